@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs, only those that are missing.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake ninja-build ccache pkg-config
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
+    # independent implementations the tests compare against
+    libicu-dev
+    # GLib main context (message windows, timers) and GIO (trash, mounts, icons)
+    libglib2.0-dev
+    # the system object's tests: gio and gvfs's trash on a private session bus, zone data for
+    # TZ, content types of files that are programs
+    libglib2.0-bin gvfs gvfs-daemons dbus-daemon tzdata shared-mime-info
+    # asynchronous name resolution
+    libc-ares-dev
+    # test fixtures of the updater: signing keys and signatures, zip packages
+    openssl zip
+    # Windows lane: cross compilers, Windows zlib, Wine
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
