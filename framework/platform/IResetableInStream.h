@@ -1,0 +1,20 @@
+// An input stream that can return to a marked position.
+#pragma once
+
+#include "framework/platform/IInStream.h"
+#include "framework/platform/IStreamMarker.h"
+
+#include "framework/core/P.h"
+
+namespace tovu {
+
+class IResetableInStream : public virtual IInStream
+{
+public:
+    /// A token for the current position.
+    virtual P<IStreamMarker> createMarker() = 0;
+    /// Returns to the position of a marker made by the same kind of stream (not null).
+    virtual void resetToMarker(IStreamMarker* marker) = 0;
+};
+
+} // namespace tovu

@@ -1,0 +1,20 @@
+// A stream that can return to a marked position.
+#pragma once
+
+#include "framework/platform/IStreamBase.h"
+#include "framework/platform/IStreamMarker.h"
+
+#include "framework/core/P.h"
+
+namespace tovu {
+
+class IResetableStream : public virtual IStreamBase
+{
+public:
+    /// A token for the current position.
+    virtual P<IStreamMarker> createMarker() = 0;
+    /// Returns to the position of a marker made by the same kind of stream (not null).
+    virtual void resetToMarker(IStreamMarker* marker) = 0;
+};
+
+} // namespace tovu

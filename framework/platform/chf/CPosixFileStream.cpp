@@ -1,0 +1,219 @@
+#include "framework/platform/chf/CPosixFileStream.h"
+
+#include "framework/platform/chf/CChunkFileError.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace chf {
+
+namespace {
+
+constexpr uint64_t kMaxOffset = INT64_MAX;
+
+/// Takes an open-file-description lock over the whole file; another open that holds a
+/// conflicting lock makes it fail with EBUSY.
+bool lockWholeFile(int descriptor, short type)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    while (fcntl(descriptor, F_OFD_SETLK, &lock) < 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            errno = EBUSY;
+        return false;
+    }
+    return true;
+}
+
+int openLocked(const char* path, int flags, short lockType)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path, flags | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0)
+        return -1;
+    if (!lockWholeFile(descriptor, lockType)) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
+}
+
+bool appendUtf8(std::string& out, const char16_t* text)
+{
+    for (; *text; ++text) {
+        char32_t c = *text;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (text[1] < 0xDC00 || text[1] > 0xDFFF)
+                return false;
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
+            ++text;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return false;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CPosixFileStream::CPosixFileStream(int descriptor) : m_descriptor(descriptor)
+{
+    const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
+    if (offset > 0)
+        m_position = static_cast<uint64_t>(offset);
+}
+
+CPosixFileStream::~CPosixFileStream()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+uint64_t CPosixFileStream::getPosition() const
+{
+    return m_position;
+}
+
+uint64_t CPosixFileStream::getSize() const
+{
+    struct stat status;
+    if (::fstat(m_descriptor, &status) < 0)
+        throw CChunkFileError(CChunkFileError::kGetSizeFailed);
+    return static_cast<uint64_t>(status.st_size);
+}
+
+void CPosixFileStream::seek(uint64_t position)
+{
+    if (position > kMaxOffset)
+        fail(CChunkFileError::kSeekFailed);
+    m_position = position;
+}
+
+void CPosixFileStream::write(const void* buffer, int n)
+{
+    if (n < 0 || m_position > kMaxOffset - static_cast<uint64_t>(n))
+        fail(CChunkFileError::kWriteFailed);
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < static_cast<size_t>(n)) {
+        const ssize_t written = ::pwrite(m_descriptor, bytes + done, static_cast<size_t>(n) - done,
+                                         static_cast<off_t>(m_position + done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            fail(CChunkFileError::kWriteFailed);
+        done += static_cast<size_t>(written);
+    }
+    m_position += static_cast<uint64_t>(n);
+}
+
+void CPosixFileStream::read(void* buffer, int n)
+{
+    if (n < 0 || m_position > kMaxOffset - static_cast<uint64_t>(n))
+        fail(CChunkFileError::kReadFailed);
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    size_t done = 0;
+    while (done < static_cast<size_t>(n)) {
+        const ssize_t got = ::pread(m_descriptor, bytes + done, static_cast<size_t>(n) - done,
+                                    static_cast<off_t>(m_position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        // The end of the file before n bytes is a failure as well.
+        if (got <= 0)
+            fail(CChunkFileError::kReadFailed);
+        done += static_cast<size_t>(got);
+    }
+    m_position += static_cast<uint64_t>(n);
+}
+
+void CPosixFileStream::truncate(uint64_t size)
+{
+    if (size > kMaxOffset)
+        fail(CChunkFileError::kTruncateFailed);
+    int result;
+    do
+        result = ::ftruncate(m_descriptor, static_cast<off_t>(size));
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        fail(CChunkFileError::kTruncateFailed);
+}
+
+void CPosixFileStream::extend(uint64_t size)
+{
+    const uint64_t current = getSize();
+    if (size <= current)
+        return;
+    if (size > kMaxOffset)
+        fail(CChunkFileError::kExtendFailed);
+    int result;
+    do
+        result = ::posix_fallocate(m_descriptor, static_cast<off_t>(current),
+                                   static_cast<off_t>(size - current));
+    while (result == EINTR);
+    if (result != 0) {
+        // A failed reservation may have grown the file part of the way.
+        while (::ftruncate(m_descriptor, static_cast<off_t>(current)) < 0 && errno == EINTR) {
+        }
+        fail(CChunkFileError::kExtendFailed);
+    }
+}
+
+void CPosixFileStream::sync()
+{
+    int result;
+    do
+        result = ::fdatasync(m_descriptor);
+    while (result < 0 && errno == EINTR);
+    if (result < 0)
+        fail(CChunkFileError::kWriteFailed);
+}
+
+int openFileForReading(const char* path)
+{
+    return openLocked(path, O_RDONLY, F_RDLCK);
+}
+
+int openFileForReading(const char16_t* path)
+{
+    std::string utf8;
+    if (!appendUtf8(utf8, path)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return openFileForReading(utf8.c_str());
+}
+
+int openFileForUpdate(const char* path)
+{
+    return openLocked(path, O_RDWR, F_WRLCK);
+}
+
+} // namespace chf
