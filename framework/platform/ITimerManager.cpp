@@ -1,0 +1,7 @@
+#include "framework/platform/ITimerManager.h"
+
+namespace tovu {
+
+constinit P<ITimerManager> ITimerManager::global;
+
+} // namespace tovu

@@ -1,0 +1,23 @@
+// Paths of the system as byte strings: UTF-8 on the way to and from the system calls.
+#pragma once
+
+#include "framework/core/String.h"
+
+#include <string>
+
+namespace tovu::posix {
+
+/// The UTF-8 bytes of `path`; the null string gives the empty string. Callers pass paths
+/// without U+0000 (uriToPath refuses them), so that c_str() names the same file.
+inline std::string toPathBytes(const String& path)
+{
+    const P<IString> utf8 = toUTF8String(path);
+    return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+}
+
+inline String fromPathBytes(const std::string& bytes)
+{
+    return utf8StringN(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+} // namespace tovu::posix
