@@ -16,6 +16,8 @@ packages=(
     libglib2.0-bin gvfs gvfs-daemons dbus-daemon tzdata shared-mime-info
     # asynchronous name resolution
     libc-ares-dev
+    # network tests: local peers and the independent HTTP client they compare against
+    socat curl
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
     # Windows lane: cross compilers, Windows zlib, Wine

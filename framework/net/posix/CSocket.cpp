@@ -1,0 +1,142 @@
+#include "framework/net/posix/CSocket.h"
+
+#include "framework/net/posix/CSocketError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace tovu::net::posix {
+
+P<CSocket> CSocket::create(int handle, int64_t connectDeadline)
+{
+    return adopt(new CSocket(handle, connectDeadline));
+}
+
+CSocket::CSocket(int handle, int64_t connectDeadline) : m_handle(handle), m_connectDeadline(connectDeadline)
+{
+    // Readiness is left to the first transfer, which also picks up a failed attempt's error
+    // before a send or receive could consume it.
+    if (m_handle != -1) {
+        const int flags = fcntl(m_handle, F_GETFL);
+        if (flags != -1 && !(flags & O_NONBLOCK))
+            fcntl(m_handle, F_SETFL, flags | O_NONBLOCK);
+    }
+}
+
+CSocket::~CSocket()
+{
+    closeHandle();
+}
+
+int64_t CSocket::now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return int64_t(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
+
+int CSocket::poll() const
+{
+    if (m_handle == -1)
+        return 0;
+    pollfd entry{m_handle, POLLIN | POLLOUT, 0};
+    int result;
+    do
+        result = ::poll(&entry, 1, 0);
+    while (result == -1 && errno == EINTR);
+    if (result <= 0)
+        return 0;
+    int bits = 0;
+    if (entry.revents & POLLIN)
+        bits |= kReadable;
+    if (entry.revents & POLLOUT)
+        bits |= kWritable;
+    if (entry.revents & (POLLERR | POLLHUP | POLLNVAL))
+        bits |= kError;
+    return bits;
+}
+
+void CSocket::fail(int code)
+{
+    m_failure = code;
+    m_ready = true;
+    throw CSocketError(code);
+}
+
+bool CSocket::checkReady()
+{
+    if (m_failure != 0)
+        throw CSocketError(m_failure);
+    if (m_ready || m_handle == -1)
+        return m_ready;
+    const int bits = poll();
+    if (bits == 0) {
+        if (m_connectDeadline >= 0 && now() >= m_connectDeadline)
+            fail(ETIMEDOUT);
+        return false;
+    }
+    m_ready = true;
+    if (bits & kError) {
+        // The attempt's own error: once read, the system forgets it, so it is kept here.
+        int code = 0;
+        socklen_t size = sizeof code;
+        if (getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &code, &size) == 0 && code != 0)
+            fail(code);
+    }
+    return true;
+}
+
+int32_t CSocket::receive(void* buffer, int32_t size)
+{
+    const ssize_t result = ::recv(m_handle, buffer, size_t(size), 0);
+    if (result > 0)
+        return int32_t(result);
+    if (result == 0)
+        return -1;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return 0;
+    throw CSocketError(errno);
+}
+
+int32_t CSocket::send(const void* data, int32_t size)
+{
+    const ssize_t result = ::send(m_handle, data, size_t(size), MSG_NOSIGNAL);
+    if (result >= 0)
+        return int32_t(result);
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR)
+        return 0;
+    throw CSocketError(errno);
+}
+
+void CSocket::wait(short events)
+{
+    if (m_handle == -1)
+        return;
+    int timeout = -1;
+    if (!m_ready && m_connectDeadline >= 0)
+        timeout = int(std::max<int64_t>(0, m_connectDeadline - now()));
+    pollfd entry{m_handle, events, 0};
+    while (::poll(&entry, 1, timeout) == -1 && errno == EINTR) {
+    }
+}
+
+void CSocket::shutdown(int how)
+{
+    if (m_handle != -1)
+        ::shutdown(m_handle, how);
+}
+
+void CSocket::closeHandle()
+{
+    if (m_handle != -1) {
+        ::close(m_handle);
+        m_handle = -1;
+    }
+}
+
+} // namespace tovu::net::posix

@@ -1,0 +1,60 @@
+#include "framework/net/posix/CSocketError.h"
+
+#include "framework/core/Localize.h"
+#include "framework/core/NumberText.h"
+
+#include <cerrno>
+
+namespace tovu::net::posix {
+
+namespace {
+
+struct Description
+{
+    const char* key;
+    const char* text;
+};
+
+Description describe(int code)
+{
+    switch (code) {
+    case ENETRESET:
+        return {"tovu.net.win32.CSocketError.ConnectionFailure",
+                "The connection was closed due to a network failure (code=%CODE%)."};
+    case ECONNABORTED:
+        return {"tovu.net.win32.CSocketError.ConnectionAborted",
+                "The connection was closed due to a timeout or protocol failure (code=%CODE%)."};
+    case ECONNRESET:
+    case EPIPE: // sending after the peer has gone
+        return {"tovu.net.win32.CSocketError.RemoteConnectionClose",
+                "The connection was closed by the remote host (code=%CODE%)."};
+    case ETIMEDOUT:
+        return {"tovu.net.win32.CSocketError.ConnectionTimeOut", "The connection timed out (code=%CODE%)."};
+    case ECONNREFUSED:
+        return {"tovu.net.win32.CSocketError.ConnectionRefused",
+                "Connection refused by the remote side (code=%CODE%)."};
+    case EHOSTDOWN:
+        return {"tovu.net.win32.CSocketError.RemoteHostDown", "The remote host is not available (code=%CODE%)."};
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+        return {"tovu.net.win32.CSocketError.NoRouteToHost", "No route to remote host (code=%CODE%)."};
+    default:
+        return {"tovu.net.win32.CSocketError.General", "Network socket error (code=%CODE%)."};
+    }
+}
+
+} // namespace
+
+CSocketError::CSocketError(int code) : CError(), m_code(code)
+{
+    const Description description = describe(code);
+    String text = localize(latin1Literal(description.key), latin1Literal(description.text));
+    setTexts(text.replaceAll(latin1Literal("%CODE%"), intToString(code)), getTitle());
+}
+
+P<CException> CSocketError::clone() const
+{
+    return adopt(new CSocketError(*this));
+}
+
+} // namespace tovu::net::posix
