@@ -694,6 +694,7 @@ void convertCaseCore(P<IString>& result, const CString& s, CodePoint (*map)(Code
         return;
     }
     ICharEncoding* encoding = s.getRawEncoding();
+    const uint32_t id = encoding->getID();
     bool changed = false;
     int64_t byteLength = 0;
     int charCount = 0;
@@ -703,7 +704,14 @@ void convertCaseCore(P<IString>& result, const CString& s, CodePoint (*map)(Code
             const CodePoint c = reader.current();
             const CodePoint mapped = map(c);
             changed = changed || mapped != c;
-            const int size = encoding->getEncodedSize(mapped);
+            const int size = storableSize(encoding, id, mapped);
+            // A mapping the receiver's encoding cannot hold (Latin-1 y-diaeresis to U+0178)
+            // moves the result to UTF-8 rather than losing the character.
+            if (size == 0 && id != kUTF8) {
+                const P<CString> copy = toUTF8Copy(s);
+                convertCaseCore(result, *copy, map);
+                return;
+            }
             byteLength += size;
             charCount += size > 0 ? 1 : 0;
         }

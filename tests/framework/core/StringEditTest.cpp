@@ -1,5 +1,6 @@
 #include "framework/core/CReferencable.h"
 #include "framework/core/CUTF32String.h"
+#include "framework/core/CUTF8String.h"
 #include "framework/core/TNullString.h"
 #include "framework/core/UnicodeTables.h"
 #include "tests/framework/core/StringOperationTestSupport.h"
@@ -339,14 +340,29 @@ TEST(StringEditNullTest, EditsOfTheNullStringAreNotNullButCaseConversionKeepsIt)
     EXPECT_EQ(null, result.get());
 }
 
-TEST(StringEditLatin1Test, MappingsBeyondLatin1AreWrittenAsQuestionMarks)
+TEST(StringEditMalformedTest, BytesThatFormNoCharacterAreNotInserted)
+{
+    const char bytes[] = "\xFF"
+                         "b\xC3";
+    const P<IString> text = adopt<IString>(new CUTF8String(3, bytes));
+    const P<IString> s = makeString(Receiver::UTF8, U"a\u00E9");
+    P<IString> result;
+    s->append(result, text.get());
+    EXPECT_EQ(U"a\u00E9b", charsOf(result.get()));
+    EXPECT_EQ(3, result->getLength());
+    EXPECT_EQ(bytesOf(result.get()), utf8Of(U"a\u00E9b"));
+}
+
+TEST(StringEditLatin1Test, MappingsBeyondLatin1SwitchToUTF8)
 {
     // Upper-case y with diaeresis and micro sign have no Latin-1 form.
     const P<IString> s = makeString(Receiver::Latin1, U"\u00FF\u00B5a");
     P<IString> result;
     s->toUpperCase(result);
-    EXPECT_EQ(U"??A", charsOf(result.get()));
-    EXPECT_EQ(kLatin1ID, result->getEncodingID());
+    EXPECT_EQ(U"\u0178\u039CA", charsOf(result.get()));
+    EXPECT_EQ(3, result->getLength());
+    EXPECT_NE(kLatin1ID, result->getEncodingID());
+    EXPECT_EQ(bytesOf(result.get()), utf8Of(U"\u0178\u039CA"));
 }
 
 /// Simple case mappings of every code point Unicode 4.0 assigned, through the string
