@@ -1,0 +1,7 @@
+#include "framework/platform/IKeyboardManager.h"
+
+namespace tovu {
+
+constinit P<IKeyboardManager> IKeyboardManager::global;
+
+} // namespace tovu

@@ -1,0 +1,138 @@
+#include "framework/platform/posix/CRegistryValueStoreFactory.h"
+
+#include "framework/platform/posix/CRegistryValueStore.h"
+#include "framework/platform/posix/PathBytes.h"
+#include "framework/platform/posix/Placeholders.h"
+
+#include "framework/core/CException.h"
+#include "framework/core/Localize.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tovu::posix {
+
+namespace {
+
+/// Below the user's and the system's configuration folders.
+constexpr const char* kRegistrySubfolder = "/tovu/registry";
+
+String text(const char* literal)
+{
+    return latin1Literal(literal);
+}
+
+struct BaseKey
+{
+    const char* name;
+    bool inUserFolder;
+};
+
+constexpr BaseKey kBaseKeys[] = {
+    {"HKEY_CURRENT_USER", true},
+    {"HKEY_LOCAL_MACHINE", false},
+    {"HKEY_CLASSES_ROOT", true},
+    {"HKEY_USERS", false},
+};
+
+std::string absoluteFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string getHomeFolder()
+{
+    std::string home = absoluteFromEnvironment("HOME");
+    if (home.empty()) {
+        std::vector<char> buffer(16 * 1024);
+        passwd entry{};
+        passwd* result = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result
+            && entry.pw_dir && entry.pw_dir[0] == '/')
+            home = entry.pw_dir;
+    }
+    return home;
+}
+
+} // namespace
+
+P<CRegistryValueStoreFactory> CRegistryValueStoreFactory::create()
+{
+    return adopt(new CRegistryValueStoreFactory(std::string(), std::string()));
+}
+
+P<CRegistryValueStoreFactory> CRegistryValueStoreFactory::create(const std::string& userFolder,
+                                                                 const std::string& systemFolder)
+{
+    return adopt(new CRegistryValueStoreFactory(userFolder, systemFolder));
+}
+
+CRegistryValueStoreFactory::CRegistryValueStoreFactory(const std::string& userFolder, const std::string& systemFolder)
+    : m_userFolder(userFolder), m_systemFolder(systemFolder)
+{}
+
+std::string CRegistryValueStoreFactory::getUserFolder() const
+{
+    if (!m_userFolder.empty())
+        return m_userFolder;
+    std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (configHome.empty()) {
+        const std::string home = getHomeFolder();
+        if (home.empty())
+            throw CError(localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
+                                  text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
+                                       "a home folder is known.")));
+        configHome = home + "/.config";
+    }
+    return configHome + kRegistrySubfolder;
+}
+
+std::string CRegistryValueStoreFactory::getSystemFolder() const
+{
+    if (!m_systemFolder.empty())
+        return m_systemFolder;
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string list = dirs ? dirs : "";
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start && list[start] == '/')
+            return list.substr(start, end - start) + kRegistrySubfolder;
+        start = end + 1;
+    }
+    return std::string("/etc/xdg") + kRegistrySubfolder;
+}
+
+RegistryFile CRegistryValueStoreFactory::getBaseKeyFile(const String& name) const
+{
+    for (const BaseKey& baseKey : kBaseKeys) {
+        // Exact code points: "hkey_current_user" names no base key.
+        if (name.equals(text(baseKey.name)))
+            return RegistryFile((baseKey.inUserFolder ? getUserFolder() : getSystemFolder()) + "/" + baseKey.name
+                                + ".reg");
+    }
+    throw CError(fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.unknownBaseKey"),
+                                           text("Unknown registry base key: %KEY%")),
+                                  {{"%KEY%", name}}));
+}
+
+P<IValueStore> CRegistryValueStoreFactory::openValueStore(const P<IURI>& uri, int mode)
+{
+    if (!uri || !uri->isScheme(text("registry")))
+        return nullptr;
+    String path = uri->getPath();
+    if (path.isNull())
+        path = emptyString();
+    const IString::Position slash = path.find(CodePoint('/'));
+    const String baseKeyName = slash.isValid() ? path.substring(IString::Position{}, slash) : path;
+    const String subKeyPath = slash.isValid() ? path.substring(path.movePosition(slash, 1)).replaceAll("/", "\\")
+                                              : emptyString();
+    return CRegistryValueStore::create(getBaseKeyFile(baseKeyName), baseKeyName, subKeyPath, mode);
+}
+
+} // namespace tovu::posix

@@ -1,0 +1,60 @@
+// Test support for the file system's tests: text conversions, URIs of paths, enumerations.
+#pragma once
+
+#include "framework/core/IConstEnum.h"
+#include "framework/core/P.h"
+#include "framework/core/String.h"
+#include "framework/platform/CURI.h"
+#include "framework/platform/IURI.h"
+#include "framework/platform/posix/PathConversion.h"
+
+#include <string>
+#include <vector>
+
+namespace tovu::test {
+
+inline std::string utf8(const String& text)
+{
+    if (text.isNull())
+        return "<null>";
+    P<IString> bytes = toUTF8String(text);
+    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
+}
+
+inline String text(const std::string& utf8Text)
+{
+    return utf8StringN(utf8Text.data(), static_cast<int>(utf8Text.size()));
+}
+
+inline P<IURI> uriOf(const std::string& path)
+{
+    return posix::pathToURI(text(path));
+}
+
+inline P<IURI> parseURI(const std::string& uriText)
+{
+    return CURI::create(text(uriText));
+}
+
+/// The text of a URI ("<null>" for none).
+inline std::string textOf(const IURI* uri)
+{
+    return uri ? utf8(uri->toString()) : "<null>";
+}
+
+/// The texts of an enumeration's elements (strings as they are, other objects by toString).
+inline std::vector<std::string> textsOf(const P<IConstEnum>& elements)
+{
+    std::vector<std::string> texts;
+    while (elements->hasMoreElements()) {
+        PC<IBase> element;
+        elements->nextElement(element);
+        if (const auto* string = dynamic_cast<const IString*>(element.get()))
+            texts.push_back(utf8(String(string)));
+        else
+            texts.push_back(element ? utf8(element->toString()) : "<null>");
+    }
+    return texts;
+}
+
+} // namespace tovu::test
