@@ -82,4 +82,8 @@ function(project_wine_test name)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "${environment}"
         ENVIRONMENT_MODIFICATION "${WINE_TEST_ENVIRONMENT_MODIFICATION}")
+    # The shared prefix has one Wine desktop, bound to the display (or none) of the first process
+    # that needs it; a test on another display cannot create windows meanwhile. So Wine tests run
+    # one at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
 endfunction()

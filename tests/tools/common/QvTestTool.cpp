@@ -1,0 +1,75 @@
+// qvtesttool.exe: a small tool that starts like the companion tools (shared services, settings,
+// single instance, administrator test, localised base window), for the start-up tests.
+#include "tools/common/CBaseLocalizedForm.h"
+#include "tools/common/CButton.h"
+#include "tools/common/CLabel.h"
+#include "tools/common/CListView.h"
+#include "tools/common/CSharedGlobals.h"
+#include "tools/common/CToolApplication.h"
+
+#include <memory>
+
+namespace {
+
+qv::SFormDesign toolDesign()
+{
+    qv::SFormDesign design;
+    design.name = L"frmTestTool";
+    design.caption = L"Test Tool";
+    design.clientWidth = 420;
+    design.clientHeight = 260;
+    design.minWidth = 300;
+    design.minHeight = 200;
+    return design;
+}
+
+class CTestToolForm : public qv::CBaseLocalizedForm {
+public:
+    CTestToolForm()
+        : CBaseLocalizedForm(toolDesign())
+    {
+    }
+
+protected:
+    void createControls() override
+    {
+        add<qv::CLabel>(L"lblGreeting", L"Hello", qv::SBounds{12, 12, 396, 20}).setFont({L"MS Sans Serif"});
+        add<qv::CLabel>(L"lblSetting", L"", qv::SBounds{12, 36, 396, 20});
+        auto& close = add<qv::CButton>(L"btnClose", L"Close", qv::SBounds{328, 224, 80, 26});
+        close.setAnchors(qv::AnchorRight | qv::AnchorBottom);
+        close.onClick = [this] { this->close(); };
+        setDefaultButton(&close);
+        setCancelButton(&close);
+        auto& list = add<qv::CListView>(L"lvItems", qv::SBounds{12, 62, 396, 150}, true, true);
+        list.setAnchors(qv::AnchorAll);
+        list.setColumns({{L"Name", 250}, {L"Size", 100, true}});
+        list.addGroup(1, L"First group");
+        list.addGroup(2, L"Second group");
+        list.addItem({L"One", {L"1 KB"}, -1, true, nullptr, 1});
+        list.addItem({L"Two", {L"2 KB"}, -1, false, nullptr, 2});
+
+        auto& exit = addAction(L"actExit", L"E&xit", {'X', FCONTROL});
+        exit.onExecute = [this] { this->close(); };
+        setMenu({qv::SMenuItem::sub(L"mnuFile", L"&File", {qv::SMenuItem::of(exit)})});
+    }
+
+    void afterCreate() override
+    {
+        CBaseLocalizedForm::afterCreate();
+        // Shows the tool's own setting, registered at its start.
+        controlByName(L"lblSetting")
+            ->setText(qv::CSharedGlobals::options()->GetBool(L"TestToolSetting") ? L"Setting on" : L"Setting off");
+    }
+};
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    qv::SToolStart start;
+    start.title = L"Pendravel Test Tool";
+    start.administratorTest = true;
+    start.startGlobals = [] { qv::CSharedGlobals::options()->RegisterBool(L"TestToolSetting", true); };
+    start.createMainForm = [] { return std::make_unique<CTestToolForm>(); };
+    return qv::CToolApplication::run(start);
+}

@@ -1,0 +1,245 @@
+#include "tests/tools/common/ToolTestSupport.h"
+
+#include <shellapi.h>
+
+#include <stdexcept>
+
+namespace tooltest {
+
+namespace {
+
+std::wstring programFolder()
+{
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+struct SProcessWindows {
+    DWORD process;
+    std::wstring_view windowClass;
+    bool visibleOnly;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
+{
+    auto& search = *reinterpret_cast<SProcessWindows*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search.process && (!search.visibleOnly || IsWindowVisible(window)) &&
+        (search.windowClass.empty() || windowClass(window) == search.windowClass))
+        search.found.push_back(window);
+    return TRUE;
+}
+
+struct SChildSearch {
+    std::wstring_view windowClass;
+    int skip;
+    HWND found;
+};
+
+BOOL CALLBACK findChildWindow(HWND window, LPARAM parameter)
+{
+    auto& search = *reinterpret_cast<SChildSearch*>(parameter);
+    if (windowClass(window) != search.windowClass)
+        return TRUE;
+    if (search.skip-- > 0)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+void pump()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+CTempFolder::CTempFolder()
+{
+    wchar_t base[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, base);
+    static unsigned counter = 0;
+    for (;;) {
+        m_path = std::wstring(base) + L"qvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L"\\";
+        if (CreateDirectoryW(m_path.c_str(), nullptr))
+            return;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot create a temporary folder");
+    }
+}
+
+CTempFolder::~CTempFolder()
+{
+    removeFolder(m_path);
+}
+
+std::wstring buildFolder()
+{
+    return programFolder();
+}
+
+void writeFile(const std::wstring& path, std::string_view bytes)
+{
+    const HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot write a test file");
+    DWORD written = 0;
+    const bool ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!ok || written != bytes.size())
+        throw std::runtime_error("cannot write a test file");
+}
+
+std::string readFile(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string bytes;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0)
+        bytes.append(buffer, got);
+    CloseHandle(file);
+    return bytes;
+}
+
+void copyFromBuild(const std::wstring& folder, const std::vector<std::wstring>& names)
+{
+    for (const std::wstring& name : names) {
+        if (!CopyFileW((buildFolder() + name).c_str(), (folder + name).c_str(), FALSE))
+            throw std::runtime_error("cannot copy a built file");
+    }
+}
+
+bool removeFolder(const std::wstring& folder)
+{
+    std::wstring from = folder;
+    if (!from.empty() && from.back() == L'\\')
+        from.pop_back();
+    if (GetFileAttributesW(from.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    from.push_back(L'\0'); // the list ends with a second NUL
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_NO_UI;
+    return SHFileOperationW(&operation) == 0;
+}
+
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        pump();
+        if (done())
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+CChildProcess::CChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder)
+{
+    std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+            folder.empty() ? nullptr : folder.c_str(), &startup, &m_info))
+        throw std::runtime_error("cannot start a child process: error " + std::to_string(GetLastError()));
+}
+
+CChildProcess::~CChildProcess()
+{
+    if (running()) {
+        TerminateProcess(m_info.hProcess, 99);
+        WaitForSingleObject(m_info.hProcess, 10000);
+    }
+    CloseHandle(m_info.hThread);
+    CloseHandle(m_info.hProcess);
+}
+
+bool CChildProcess::waitForExit(DWORD timeoutMs)
+{
+    return waitUntil([this] { return !running(); }, timeoutMs);
+}
+
+bool CChildProcess::running() const noexcept
+{
+    return WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+DWORD CChildProcess::exitCode() const noexcept
+{
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(m_info.hProcess, &code);
+    return code;
+}
+
+std::vector<HWND> CChildProcess::windows(std::wstring_view wantedClass, bool visibleOnly) const
+{
+    SProcessWindows search{m_info.dwProcessId, wantedClass, visibleOnly, {}};
+    EnumWindows(&collectProcessWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND CChildProcess::waitForWindow(std::wstring_view windowClass, DWORD timeoutMs) const
+{
+    HWND found = nullptr;
+    waitUntil(
+        [&] {
+            const std::vector<HWND> visible = windows(windowClass, true);
+            found = visible.empty() ? nullptr : visible.front();
+            return found != nullptr || !running();
+        },
+        timeoutMs);
+    return found;
+}
+
+SMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
+{
+    SMessageBox box;
+    box.window = waitForWindow(L"#32770", timeoutMs);
+    if (box.window == nullptr)
+        return {};
+    // The box may still be filling its controls.
+    waitUntil([&] { return GetDlgItem(box.window, 0xFFFF) != nullptr; }, 5000);
+    box.caption = windowText(box.window);
+    box.text = windowText(GetDlgItem(box.window, 0xFFFF));
+    PostMessageW(
+        box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box.window, IDOK)));
+    return box;
+}
+
+std::wstring windowText(HWND window)
+{
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring windowClass(HWND window)
+{
+    wchar_t name[256] = {};
+    return std::wstring(name, static_cast<size_t>(GetClassNameW(window, name, 256)));
+}
+
+HWND findChild(HWND parent, std::wstring_view wantedClass, int skip)
+{
+    SChildSearch search{wantedClass, skip, nullptr};
+    EnumChildWindows(parent, &findChildWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace tooltest

@@ -1,0 +1,80 @@
+// Helpers of the companion tools' tests: temporary folders, files, child processes of the tools
+// with their windows and message boxes, and waiting while messages are handled.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tooltest {
+
+/// A new folder below the temporary folder, removed with its content at the end.
+class CTempFolder {
+public:
+    CTempFolder();
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    /// With a trailing backslash.
+    const std::wstring& path() const noexcept { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+/// The folder of the test program and of the DLLs built with it, with a trailing backslash.
+std::wstring buildFolder();
+void writeFile(const std::wstring& path, std::string_view bytes);
+/// Empty when the file does not exist.
+std::string readFile(const std::wstring& path);
+/// Copies files of the build folder into `folder`.
+void copyFromBuild(const std::wstring& folder, const std::vector<std::wstring>& names);
+/// Deletes a folder with its content; false when it did not exist.
+bool removeFolder(const std::wstring& folder);
+
+/// Handles messages until `done` is true or `timeoutMs` passed; whether `done` became true.
+bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
+
+struct SMessageBox {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+};
+
+class CChildProcess {
+public:
+    /// Starts `program` with `arguments` (a command line after the program) in `folder`. Throws.
+    CChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder);
+    /// Ends the process when it still runs.
+    ~CChildProcess();
+    CChildProcess(const CChildProcess&) = delete;
+    CChildProcess& operator=(const CChildProcess&) = delete;
+
+    DWORD id() const noexcept { return m_info.dwProcessId; }
+    /// Whether the process ended within `timeoutMs` (messages are handled meanwhile).
+    bool waitForExit(DWORD timeoutMs = 20000);
+    bool running() const noexcept;
+    /// STILL_ACTIVE while it runs.
+    DWORD exitCode() const noexcept;
+    /// Its top-level windows of `windowClass` (all classes when empty).
+    std::vector<HWND> windows(std::wstring_view windowClass = {}, bool visibleOnly = false) const;
+    /// Waits for a visible top-level window of the class; null after the time-out.
+    HWND waitForWindow(std::wstring_view windowClass, DWORD timeoutMs = 20000) const;
+    /// Waits for a message box, reads it and presses its first button (OK); an empty result
+    /// when the process ended or no box came.
+    SMessageBox answerMessageBox(DWORD timeoutMs = 20000) const;
+
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+std::wstring windowText(HWND window);
+std::wstring windowClass(HWND window);
+/// The first child (at any depth) of `parent` of the class, or null.
+HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
+
+} // namespace tooltest

@@ -1,0 +1,190 @@
+#include "tools/bootvane/CAutoexecSource.h"
+
+#include "tools/common/CToolError.h"
+#include "tools/common/ModulePaths.h"
+#include "tools/common/TextConvert.h"
+
+namespace bootvane {
+
+namespace {
+
+constexpr const wchar_t* BuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
+    L"goto", L"cls", L"pause", L"call", L"shift", L"for"};
+
+std::wstring systemAutoexec()
+{
+    wchar_t drive[8] = {};
+    const DWORD length = GetEnvironmentVariableW(L"SystemDrive", drive, 8);
+    return (length > 0 && length < 8 ? std::wstring(drive, length) : std::wstring(L"C:")) + L"\\autoexec.bat";
+}
+
+std::wstring firstWord(std::wstring_view line)
+{
+    line = qv::trim(line);
+    if (!line.empty() && line.front() == L'"') {
+        const size_t end = line.find(L'"', 1);
+        return std::wstring(line.substr(1, end == std::wstring_view::npos ? std::wstring_view::npos : end - 1));
+    }
+    return std::wstring(line.substr(0, line.find_first_of(L" \t")));
+}
+
+bool startsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
+{
+    return text.size() >= prefix.size() && qv::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+CAutoexecSource::CAutoexecSource(std::wstring path)
+    : m_path(path.empty() ? systemAutoexec() : std::move(path))
+{
+}
+
+bool CAutoexecSource::isProgramLine(std::wstring_view line)
+{
+    line = qv::trim(line);
+    if (line.empty() || line.front() == L':' || startsWithIgnoringCase(line, DisabledMarker))
+        return false;
+    const std::wstring word = qv::asciiLower(firstWord(line));
+    for (const wchar_t* command : BuiltInCommands) {
+        if (word == command || word.starts_with(std::wstring(command) + L"."))
+            return false;
+    }
+    return !word.empty();
+}
+
+void CAutoexecSource::scan(AutorunEntries& entries)
+{
+    const std::vector<std::wstring> lines = readLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::wstring_view line = qv::trim(lines[i]);
+        const bool disabled = startsWithIgnoringCase(line, DisabledMarker);
+        const std::wstring_view command = disabled ? qv::trim(line.substr(DisabledMarker.size())) : line;
+        if (!isProgramLine(command))
+            continue;
+        auto entry = std::make_unique<SAutorunEntry>();
+        entry->source = this;
+        entry->lineIndex = static_cast<int>(i);
+        entry->line = lines[i];
+        entry->record.name = qv::fileNameOf(firstWord(command));
+        entry->record.command = std::wstring(command);
+        entry->record.detail1 = m_path;
+        entry->record.detail2 = L"System";
+        entry->record.kind = qv::AutorunAutoexecBat;
+        entry->record.enabled = !disabled;
+        describeProgram(entry->record, {});
+        entries.push_back(std::move(entry));
+    }
+}
+
+void CAutoexecSource::remove(SAutorunEntry& entry)
+{
+    std::vector<std::wstring> lines = readLines();
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(checkedLine(lines, entry)));
+    writeLines(lines);
+}
+
+void CAutoexecSource::afterRemove(const SAutorunEntry& removed, AutorunEntries& entries)
+{
+    for (const auto& entry : entries) {
+        if (entry->source == this && entry->lineIndex > removed.lineIndex)
+            --entry->lineIndex;
+    }
+}
+
+void CAutoexecSource::toggle(SAutorunEntry& entry)
+{
+    std::vector<std::wstring> lines = readLines();
+    const size_t index = checkedLine(lines, entry);
+    lines[index] =
+        entry.record.enabled ? std::wstring(DisabledMarker) + entry.record.command.str() : entry.record.command.str();
+    writeLines(lines);
+    entry.line = lines[index];
+    entry.record.enabled = !entry.record.enabled;
+}
+
+std::vector<std::wstring> CAutoexecSource::readLines() const
+{
+    std::vector<std::wstring> lines;
+    const HANDLE file = CreateFileW(
+        m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+            return lines;
+        qv::CWin32Error::throwLast(L"Reading " + m_path);
+    }
+    LARGE_INTEGER size{};
+    std::string bytes;
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+        static_cast<unsigned long long>(size.QuadPart) <= MaxFileSize;
+    if (read) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        read = bytes.empty() ||
+            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    if (!read)
+        throw qv::CToolError(m_path + L" cannot be read or is larger than 1 MiB.");
+
+    // A batch file is text of the system's OEM code page.
+    std::wstring text;
+    if (!bytes.empty()) {
+        const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        text.resize(static_cast<size_t>(length));
+        MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
+{
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += line + L"\r\n";
+    std::string bytes;
+    if (!text.empty()) {
+        const int length =
+            WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+        bytes.resize(static_cast<size_t>(length));
+        WideCharToMultiByte(
+            CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+    }
+
+    const std::wstring temporary = m_path + L".bootvane.tmp";
+    const HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        qv::CWin32Error::throwLast(L"Writing " + temporary);
+    DWORD written = 0;
+    const bool ok =
+        (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
+        written == bytes.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!ok || !MoveFileExW(temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        throw qv::CWin32Error(error, L"Replacing " + m_path);
+    }
+}
+
+size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const SAutorunEntry& entry) const
+{
+    if (entry.lineIndex < 0 || static_cast<size_t>(entry.lineIndex) >= lines.size() ||
+        lines[static_cast<size_t>(entry.lineIndex)] != entry.line)
+        throw qv::CToolError(m_path + L" was changed since it was read; refresh the list.");
+    return static_cast<size_t>(entry.lineIndex);
+}
+
+} // namespace bootvane

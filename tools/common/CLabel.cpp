@@ -1,0 +1,36 @@
+#include "tools/common/CLabel.h"
+
+namespace qv {
+
+CLabel::CLabel(std::wstring name, std::wstring caption, const SBounds& bounds, EAlignment alignment, bool wordWrap)
+    : CControl(std::move(name), bounds)
+    , m_caption(std::move(caption))
+    , m_alignment(alignment)
+    , m_wordWrap(wordWrap)
+{
+}
+
+DWORD CLabel::style() const
+{
+    DWORD style = SS_NOTIFY;
+    switch (m_alignment) {
+    case EAlignment::Left:
+        style |= m_wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+        break;
+    case EAlignment::Centre:
+        style |= SS_CENTER;
+        break;
+    case EAlignment::Right:
+        style |= SS_RIGHT;
+        break;
+    }
+    return style;
+}
+
+void CLabel::command(WORD notification)
+{
+    if (notification == STN_CLICKED && onClick)
+        onClick();
+}
+
+} // namespace qv

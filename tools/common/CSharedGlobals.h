@@ -1,0 +1,38 @@
+// The services every tool module shares (product globals, helper, settings, localiser), its
+// single-instance name and message, and their start and end.
+#pragma once
+
+#include "tools/common/CQvString.h"
+#include "tools/common/IGlobals.h"
+#include "tools/common/IHelper.h"
+#include "tools/common/ILocalizer.h"
+#include "tools/common/IOptions.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace qv {
+
+class CSharedGlobals {
+public:
+    /// Takes the services, makes the instance name and message, sets the settings location
+    /// (HKEY_CURRENT_USER, the product's registry path and "Settings"), registers and loads
+    /// "Language" and sets up the localiser with it. Any error is shown and ends the process.
+    static void startup();
+    /// Saves the settings and drops the services; errors are ignored.
+    static void shutdown() noexcept;
+    static bool started() noexcept;
+
+    static const std::wstring& instanceName() noexcept;
+    /// The registered window message of the instance name; 0 before startup.
+    static UINT instanceMessage() noexcept;
+    static IGlobals* globals() noexcept;
+    static IHelper* helper() noexcept;
+    static IOptions* options() noexcept;
+    static ILocalizer* localizer() noexcept;
+    /// The localiser's text of `key`.
+    static std::wstring text(const wchar_t* key);
+};
+
+} // namespace qv

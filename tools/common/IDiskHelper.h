@@ -1,0 +1,23 @@
+// assistix.dll: sizes of folders.
+#pragma once
+
+#include "tools/common/GuidText.h"
+
+#include <unknwn.h>
+
+#include <cstdint>
+
+namespace qv {
+
+struct IDiskHelper : IUnknown {
+    static constexpr char guidString[] = "{CA5528BF-C171-4675-9657-B9DC1B0B3AFF}";
+    static constexpr GUID iid = guidFromText(guidString);
+    static constexpr const wchar_t* libraryName = L"assistix.dll";
+    static constexpr const wchar_t* failureName = L"assistix.dll::DiskHelper";
+
+    /// Bytes of the files in `folder` (given with a trailing backslash) and its sub-folders,
+    /// without following links; 0 when nothing can be measured.
+    virtual int64_t STDMETHODCALLTYPE GetFolderSize(const wchar_t* folder) noexcept = 0;
+};
+
+} // namespace qv

@@ -1,0 +1,21 @@
+// assistix.dll: shell services.
+#pragma once
+
+#include "tools/common/CQvString.h"
+#include "tools/common/GuidText.h"
+
+#include <unknwn.h>
+
+namespace qv {
+
+struct IShellHelper : IUnknown {
+    static constexpr char guidString[] = "{6773075A-4E7A-4292-A6B9-12F24F316C36}";
+    static constexpr GUID iid = guidFromText(guidString);
+    static constexpr const wchar_t* libraryName = L"assistix.dll";
+    static constexpr const wchar_t* failureName = L"assistix.dll::ShellHelper";
+
+    /// The program file that `commandLine` starts (see commandFileName).
+    virtual CQvString STDMETHODCALLTYPE GetCommandFileName(const wchar_t* commandLine) noexcept = 0;
+};
+
+} // namespace qv

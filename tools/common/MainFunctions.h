@@ -1,0 +1,27 @@
+// The tools' single-instance name, administrator test and message box.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+constexpr std::wstring_view InstanceNamePrefix = L"{8D622ABC-7F4F-49CF-A95A-86F8A21753BA}-local-";
+
+/// The prefix and the program's file name; a name of 10 or more characters is first cut to its
+/// first 6 characters and its extension and lower-cased. Blanks are removed.
+std::wstring makeInstanceName(std::wstring_view exeFileName);
+
+/// True unless the system kind needs the test (IHelper kinds 4 to 7) and the user is no administrator.
+bool checkAdminRights();
+
+/// A topmost, task-modal box captioned with the company and program names; the button pressed.
+int showAppMessageEx(HWND owner, std::wstring_view text, UINT flags);
+int showAppMessage(std::wstring_view text, UINT flags);
+/// The caption of the tools' boxes: company, a blank and program name; the program file's name
+/// when the product's globals cannot be had.
+std::wstring appMessageCaption();
+
+} // namespace qv

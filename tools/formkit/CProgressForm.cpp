@@ -1,0 +1,48 @@
+#include "tools/formkit/CProgressForm.h"
+
+#include "tools/formkit/KitLocalizer.h"
+#include "tools/common/CLabel.h"
+#include "tools/common/CProgressBar.h"
+#include "tools/common/PluginInterfaces.h"
+
+namespace formkit {
+
+namespace {
+
+qv::SFormDesign progressDesign()
+{
+    qv::SFormDesign design;
+    design.name = L"frmSimpleProgress";
+    design.caption = L"Please wait";
+    design.clientWidth = 360;
+    design.clientHeight = 84;
+    design.border = qv::EBorderStyle::Dialog;
+    design.systemMenu = false;
+    design.topmost = true;
+    return design;
+}
+
+} // namespace
+
+CProgressForm::CProgressForm()
+    : CForm(progressDesign())
+{
+}
+
+void CProgressForm::repaint() noexcept
+{
+    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+void CProgressForm::createControls()
+{
+    m_label = &add<qv::CLabel>(L"lblText", L"", qv::SBounds{12, 10, 336, 34});
+    m_bar = &add<qv::CProgressBar>(L"prgProgress", qv::SBounds{12, 52, 336, 18});
+}
+
+void CProgressForm::afterCreate()
+{
+    translateForm(handle());
+}
+
+} // namespace formkit

@@ -1,0 +1,145 @@
+#include "tools/lingvar/CLanguageFile.h"
+
+#include "tools/common/TextConvert.h"
+
+#include <windows.h>
+
+namespace lingvar {
+
+namespace {
+
+std::wstring unescape(std::wstring_view value)
+{
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"')
+        value = value.substr(1, value.size() - 2);
+    std::wstring result;
+    result.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != L'\\' || i + 1 == value.size()) {
+            result += value[i];
+            continue;
+        }
+        switch (value[i + 1]) {
+        case L'n':
+            result += L"\r\n";
+            ++i;
+            break;
+        case L't':
+            result += L'\t';
+            ++i;
+            break;
+        case L'\\':
+            result += L'\\';
+            ++i;
+            break;
+        default:
+            result += L'\\';
+            break;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool CLanguageFile::addFile(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW(
+        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size{};
+    std::string bytes;
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+        static_cast<unsigned long long>(size.QuadPart) <= MaxFileSize;
+    if (read) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        DWORD got = 0;
+        read = bytes.empty() ||
+            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    }
+    CloseHandle(file);
+    if (read)
+        addText(decode(bytes));
+    return read;
+}
+
+void CLanguageFile::addText(std::wstring_view text)
+{
+    std::wstring section;
+    size_t position = 0;
+    while (position < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", position);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        const std::wstring_view line = qv::trim(text.substr(position, end - position));
+        position = end + 1;
+
+        if (line.empty() || line.front() == L';' || line.front() == L'#')
+            continue;
+        if (line.front() == L'[') {
+            if (line.back() == L']' && line.size() - 2 <= MaxKeyLength)
+                section = qv::trim(line.substr(1, line.size() - 2));
+            continue;
+        }
+        const size_t equals = line.find(L'=');
+        if (equals == std::wstring_view::npos)
+            continue;
+        const std::wstring_view key = qv::trim(line.substr(0, equals));
+        const std::wstring_view value = qv::trim(line.substr(equals + 1));
+        if (key.empty() || key.size() > MaxKeyLength || value.size() > MaxValueLength)
+            continue;
+        std::wstring index = entryKey(section, key);
+        if (m_entries.size() >= MaxEntries && m_entries.find(index) == m_entries.end())
+            continue;
+        m_entries[std::move(index)] = unescape(value);
+    }
+}
+
+std::optional<std::wstring> CLanguageFile::find(std::wstring_view section, std::wstring_view key) const
+{
+    const auto found = m_entries.find(entryKey(section, key));
+    if (found == m_entries.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<std::wstring> CLanguageFile::keysWithPrefix(std::wstring_view section, std::wstring_view prefix) const
+{
+    std::vector<std::wstring> keys;
+    const std::wstring start = entryKey(section, prefix);
+    for (auto entry = m_entries.lower_bound(start);
+         entry != m_entries.end() && entry->first.compare(0, start.size(), start) == 0; ++entry)
+        keys.push_back(entry->first.substr(entry->first.find(L'\n') + 1));
+    return keys;
+}
+
+std::wstring CLanguageFile::decode(std::string_view bytes)
+{
+    if (bytes.size() >= 2 &&
+        (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)) {
+        std::wstring text((bytes.size() - 2) / 2, L'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<wchar_t>(
+                static_cast<unsigned char>(bytes[2 + 2 * i]) | (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
+        return text;
+    }
+    if (bytes.size() >= 2 &&
+        (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)) {
+        std::wstring text((bytes.size() - 2) / 2, L'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<wchar_t>(
+                (static_cast<unsigned char>(bytes[2 + 2 * i]) << 8) | static_cast<unsigned char>(bytes[3 + 2 * i]));
+        return text;
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    return qv::fromUtf8(bytes);
+}
+
+std::wstring CLanguageFile::entryKey(std::wstring_view section, std::wstring_view key)
+{
+    return qv::asciiLower(section) + L"\n" + qv::asciiLower(key);
+}
+
+} // namespace lingvar
