@@ -22,3 +22,27 @@ function(project_test target)
         PROPERTIES LABELS "${ARG_LABEL}"
                    ENVIRONMENT "LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
 endfunction()
+
+# project_gui_test(<target> LABEL <label> MAIN <test main library> SOURCES <files...>
+#                  LIBRARIES <libs...> [ENVIRONMENT <VAR=value...>])
+# A toolkit test program: MAIN starts the toolkit once for all its tests (and gives them a
+# fresh home folder); each test case runs on a virtual X display of its own at 96 dpi.
+set(PROJECT_XVFB_TEST "${CMAKE_CURRENT_LIST_DIR}/../tests/app/support/xvfb-test.sh")
+function(project_gui_test target)
+    cmake_parse_arguments(ARG "" "LABEL;MAIN" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+    if(NOT ARG_MAIN)
+        message(FATAL_ERROR "project_gui_test(${target}): MAIN is required")
+    endif()
+    add_executable(${target} ${ARG_SOURCES})
+    project_warnings(${target})
+    target_link_libraries(${target} PRIVATE ${ARG_MAIN} ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    target_compile_definitions(${target} PRIVATE
+        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_XVFB_TEST}")
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${ARG_LABEL}"
+                   TIMEOUT 120
+                   ENVIRONMENT "LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
+endfunction()

@@ -20,6 +20,9 @@ packages=(
     socat curl
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
+    # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
+    # pictures and screenshots; xwininfo for the start-up measurement
+    libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
     # Windows lane: cross compilers, Windows zlib, Wine
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
 )

@@ -1,0 +1,488 @@
+#include "app/core/CSleevixApp.h"
+
+#include "app/core/CLogManager.h"
+#include "app/core/CSplashFrame.h"
+#include "app/core/CStandardPaths.h"
+#include "app/core/CWxApp.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/FrameworkPackages.h"
+#include "app/core/IInetManager.h"
+#include "app/core/IServiceFactory.h"
+#include "app/core/IWizard.h"
+#include "app/core/LocaleMeasures.h"
+#include "app/core/SystemLanguage.h"
+#include "app/core/ToolkitText.h"
+
+#include "framework/platform/ILogManager.h"
+
+#include "framework/core/CErrors.h"
+#include "framework/core/Localize.h"
+#include "framework/core/TSingletonHolder.h"
+
+#include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/evtloop.h>
+#include <wx/fileconf.h>
+#include <wx/filesys.h>
+#include <wx/frame.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/paper.h>
+#include <wx/stdpaths.h>
+#include <wx/stopwatch.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <clocale>
+
+namespace slx {
+
+namespace {
+
+const char* const kProductNumber = "1720";
+const char* const kEdition = "standard";
+const char* const kDefaultPathGroup = "/default-pathes";
+const char* const kLanguageKey = "language";
+constexpr int kMaxSplashMilliseconds = 60000;
+
+IServiceFactory* g_serviceFactory = nullptr;
+
+wxString defaultPathKey(int type)
+{
+    switch (type) {
+    case CSleevixApp::kLoadImages:
+        return "load-images";
+    case CSleevixApp::kLoadBackground:
+        return "load-background";
+    default:
+        return "default";
+    }
+}
+
+wxFileName subDir(const wxFileName& base, std::initializer_list<const char*> names)
+{
+    wxFileName dir = base;
+    for (const char* name : names)
+        dir.AppendDir(name);
+    return dir;
+}
+
+wxString folderText(const wxFileName& dir)
+{
+    return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+/// The first folder of XDG_CONFIG_DIRS, else /etc/xdg.
+wxString systemConfigDir()
+{
+    wxString dirs;
+    if (wxGetEnv("XDG_CONFIG_DIRS", &dirs)) {
+        const wxString first = dirs.BeforeFirst(':');
+        if (wxIsAbsolutePath(first))
+            return first;
+    }
+    return "/etc/xdg";
+}
+
+void logLine(int level, const tovu::String& text)
+{
+    if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
+        log->log(level, tovu::latin1Literal(CLogManager::kChannel), text, tovu::ILog::kCurrentTime);
+}
+
+} // namespace
+
+void ProcessPendingEvents()
+{
+    if (!wxTheApp)
+        return;
+    if (wxEventLoopBase::GetActive()) {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        return;
+    }
+    // Before the main loop runs, a loop of our own handles what is waiting.
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    while (loop.Pending())
+        loop.Dispatch();
+}
+
+CSleevixApp* CSleevixApp::GetInstance()
+{
+    static tovu::TSingletonHolder<CSleevixApp> holder;
+    return holder.get([] { return Create(); });
+}
+
+tovu::P<CSleevixApp> CSleevixApp::Create()
+{
+    return tovu::adopt(new CSleevixApp());
+}
+
+void CSleevixApp::SetServiceFactory(IServiceFactory* factory)
+{
+    g_serviceFactory = factory;
+}
+
+CSleevixApp::CSleevixApp()
+    : m_defaultPaper(GetLocaleDefaultPaper()),
+      m_registryKey(kRegistryKey)
+{
+    m_baseDir = wxFileName::DirName(wxutil::CStandardPaths::GetBaseDir());
+    m_miscDir = subDir(m_baseDir, {"misc"});
+    m_userDataDir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
+    m_skinDir = subDir(m_baseDir, {"skins", "vantrel2009"});
+    m_imagesDir = subDir(m_baseDir, {"images"});
+    m_languageDir = subDir(m_baseDir, {"lang"});
+    m_dataDir = subDir(m_baseDir, {"data"});
+    m_themesDir = subDir(m_baseDir, {"themes"});
+}
+
+CSleevixApp::~CSleevixApp()
+{
+    Shutdown();
+}
+
+bool CSleevixApp::Init()
+{
+    m_initialised = true;
+    InitConfig();
+    if (m_language.empty())
+        ReadLanguage(m_config);
+    if (m_language.empty())
+        m_language = wxutil::GetSystemLanguageName();
+    StartFrameworkPackages();
+    m_measurementSystem = GetLocaleMeasurementSystem();
+    InitHelp();
+    CreateUserDataDir();
+    InitHandlers();
+    LoadXrc();
+    return true;
+}
+
+void CSleevixApp::InitConfig()
+{
+    if (m_registryKey.empty()) {
+        m_config = wxConfigBase::Get();
+        return;
+    }
+    wxString name = m_registryKey;
+    name.Replace("\\Software\\", "", false);
+    name.Replace("SOFTWARE\\", "", false);
+    name.Replace("Software\\", "", false);
+    name.Replace("\\", "/");
+    name += ".conf";
+    m_configFile = wxFileName(wxStandardPaths::Get().GetUserConfigDir() + "/" + name);
+    const wxFileName globalFile(systemConfigDir() + "/" + name);
+    {
+        // A settings file that cannot be read or parsed gives the defaults, without a box.
+        wxLogNull noLog;
+        wxFileName::Mkdir(m_configFile.GetPath(), 0700, wxPATH_MKDIR_FULL);
+        auto* config = new wxFileConfig(wxString(), wxString(), m_configFile.GetFullPath(),
+                                        globalFile.GetFullPath(),
+                                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+        config->SetUmask(0077);
+        m_ownedConfig = config;
+    }
+    m_config = m_ownedConfig;
+}
+
+void CSleevixApp::ReadLanguage(wxConfigBase* config)
+{
+    if (!config)
+        return;
+    config->SetPath("/");
+    const wxString language = config->Read(kLanguageKey, wxString());
+    if (!language.empty())
+        m_language = language;
+}
+
+void CSleevixApp::SetLanguage(const wxString& language)
+{
+    m_language = language;
+    if (!m_config)
+        return;
+    m_config->SetPath("/");
+    m_config->Write(kLanguageKey,
+                    language == wxutil::GetSystemLanguageName() ? wxString() : language);
+}
+
+void CSleevixApp::InitHelp()
+{
+    static bool archivesReadable = false;
+    if (!archivesReadable) {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        archivesReadable = true;
+    }
+    m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
+    wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
+    if (!book.FileExists())
+        book = wxFileName(m_languageDir.GetPath(), "sleevix-en-us.htb");
+    m_helpFile = book;
+    wxLogNull noLog;
+    m_help->Initialize(book.GetFullPath());
+}
+
+void CSleevixApp::CreateUserDataDir()
+{
+    if (m_userDataDir.DirExists())
+        return;
+    // Without the folder the log goes to standard error; the toolkit shows nothing.
+    wxLogNull noLog;
+    wxFileName::Mkdir(m_userDataDir.GetPath(), 0700, wxPATH_MKDIR_FULL);
+}
+
+void CSleevixApp::InitHandlers()
+{
+    wxInitAllImageHandlers();
+    wxXmlResource::Get()->InitAllHandlers();
+}
+
+bool CSleevixApp::LoadXrc()
+{
+    const wxFileName file(m_skinDir.GetPath(), "slx.xrc");
+    bool loaded = false;
+    if (file.FileExists()) {
+        wxLogNull noLog;
+        loaded = wxXmlResource::Get()->Load(file.GetFullPath());
+    }
+    if (loaded) {
+        m_loadedXrc = file.GetFullPath();
+        return true;
+    }
+    wxMessageBox("Error loading XRC file",
+                 wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Error.Title")),
+                 wxOK | wxCENTRE);
+    return false;
+}
+
+int CSleevixApp::GetSplashMilliseconds()
+{
+    wxString text;
+    long value = 0;
+    if (!wxGetEnv(kSplashVariable, &text) || !text.ToLong(&value))
+        return kSplashMilliseconds;
+    if (value < 0)
+        return 0;
+    return value > kMaxSplashMilliseconds ? kMaxSplashMilliseconds : static_cast<int>(value);
+}
+
+void CSleevixApp::ShowSplash(CSplashFrame& splash)
+{
+    splash.CentreOnScreen(wxBOTH);
+    splash.Layout();
+    splash.Show();
+    const long length = GetSplashMilliseconds();
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activate(&loop);
+    const wxStopWatch watch;
+    // Each wait ends at the deadline at the latest, so an idle display cannot hold it.
+    for (long elapsed = watch.Time(); elapsed < length; elapsed = watch.Time())
+        loop.DispatchTimeout(static_cast<unsigned long>(length - elapsed));
+}
+
+bool CSleevixApp::OnInit()
+{
+    IServiceFactory* const services = g_serviceFactory;
+    if (!services)
+        throw tovu::CInvalidObjectStateError(this,
+                                             tovu::latin1Literal("no service factory is installed"));
+    if (!Init())
+        return false;
+    auto* splash = new CSplashFrame();
+    ShowSplash(*splash);
+    m_wizard = services->CreateWizard();
+    m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
+                                       wxutil::ToString(folderText(m_userDataDir)));
+    m_inetManager = services->CreateInetManager(
+        m_wizard->GetFrame(), tovu::latin1Literal(kProductNumber), tovu::latin1Literal(kVersion),
+        tovu::latin1Literal(kEdition), wxutil::ToString(m_language),
+        wxutil::ToString(m_registryKey), wxutil::ToString(folderText(m_baseDir)));
+    OpenFirstProject();
+    splash->Hide();
+    splash->Destroy();
+    m_wizard->Show();
+    StartInformationChecks();
+    ScheduleClose();
+    return true;
+}
+
+void CSleevixApp::ScheduleClose()
+{
+    wxString text;
+    long milliseconds = 0;
+    if (!wxGetEnv(kCloseVariable, &text) || !text.ToLong(&milliseconds) || milliseconds < 0)
+        return;
+    class CloseTimer : public wxTimer
+    {
+    public:
+        explicit CloseTimer(IWizard* wizard) : m_wizard(wizard) {}
+        void Notify() override
+        {
+            if (wxFrame* frame = m_wizard->GetFrame())
+                frame->Close();
+        }
+
+    private:
+        IWizard* m_wizard;
+    };
+    m_closeTimer = std::make_unique<CloseTimer>(m_wizard.get());
+    m_closeTimer->StartOnce(static_cast<int>(milliseconds));
+}
+
+void CSleevixApp::OpenFirstProject()
+{
+    bool opened = false;
+    if (wxTheApp) {
+        wxCmdLineParser parser(wxTheApp->argc, wxTheApp->argv);
+        CWxApp::DescribeCommandLine(parser);
+        parser.Parse(false);
+        if (parser.GetParamCount() > 0 && !parser.GetParam(0).empty()) {
+            const wxFileName file(parser.GetParam(0));
+            if (file.FileExists())
+                opened = m_wizard->LoadProject(file);
+        }
+    }
+    if (!opened)
+        m_wizard->NewProject();
+}
+
+void CSleevixApp::StartInformationChecks()
+{
+    // The program runs on whether or not the checks start.
+    if (!m_inetManager || !m_inetManager->HasInfoCheck()) {
+        logLine(tovu::ILog::kWarning,
+                tovu::latin1Literal("The automatic information checks were not created."));
+        return;
+    }
+    if (m_inetManager->StartChecks() == -1)
+        logLine(tovu::ILog::kWarning,
+                tovu::latin1Literal("The automatic information checks could not be started."));
+}
+
+void CSleevixApp::SaveSettings()
+{
+    if (!m_config)
+        return;
+    SetLanguage(m_language);
+    m_config->SetPath(kDefaultPathGroup);
+    for (int type : {kLoadImages, kLoadBackground, kDefault}) {
+        const wxString key = defaultPathKey(type);
+        m_config->Write(key, m_config->Read(key, wxString()));
+    }
+    m_config->SetPath("/");
+    wxLogNull noLog;
+    m_config->Flush();
+}
+
+void CSleevixApp::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_closeTimer.reset();
+    SaveSettings();
+    if (m_inetManager)
+        m_inetManager->StopChecks();
+    if (m_initialised)
+        StopFrameworkPackages();
+    delete m_help;
+    m_help = nullptr;
+    delete m_ownedConfig;
+    m_ownedConfig = nullptr;
+    m_config = nullptr;
+    m_wizard.reset();
+    delete m_paperDatabase;
+    m_paperDatabase = nullptr;
+    if (!m_loadedXrc.empty() && wxXmlResource::Get())
+        wxXmlResource::Get()->Unload(m_loadedXrc);
+    m_loadedXrc.clear();
+    m_logManager = nullptr;
+    m_inetManager = nullptr;
+}
+
+wxString CSleevixApp::GetDecimalSeparator()
+{
+    return wxString(std::localeconv()->decimal_point, *wxConvCurrent);
+}
+
+wxString CSleevixApp::GetThousandsSeparator()
+{
+    return wxString(std::localeconv()->thousands_sep, *wxConvCurrent);
+}
+
+wxPrintPaperDatabase* CSleevixApp::GetPaperDatabase()
+{
+    if (!m_paperDatabase) {
+        m_paperDatabase = new wxPrintPaperDatabase;
+        m_paperDatabase->CreateDatabase();
+    }
+    return m_paperDatabase;
+}
+
+wxFileName CSleevixApp::GetDefaultPath(int type) const
+{
+    if (!m_config)
+        return wxFileName();
+    m_config->SetPath(kDefaultPathGroup);
+    const wxString path = m_config->Read(defaultPathKey(type), wxString());
+    m_config->SetPath("/");
+    return path.empty() ? wxFileName() : wxFileName(path);
+}
+
+void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
+{
+    if (!m_config)
+        return;
+    m_config->SetPath(kDefaultPathGroup);
+    m_config->Write(defaultPathKey(type), path.GetFullPath());
+    m_config->SetPath("/");
+}
+
+void CSleevixApp::ShowHelp(const wxString& topic)
+{
+    if (!m_help)
+        return;
+    wxString page = topic;
+    page.Replace("-", "_");
+    m_help->Display(page + ".htm");
+}
+
+bool CSleevixApp::OnlineUpdate(int kind)
+{
+    bool result = false;
+    switch (kind) {
+    case 1:
+        if (m_inetManager)
+            m_inetManager->OpenUpdatePage();
+        result = true;
+        break;
+    case 2:
+        result = !m_inetManager || m_inetManager->CheckForUpdates(2, 0x800);
+        break;
+    case 3:
+        result = !m_inetManager || m_inetManager->CheckForUpdates(3, 0);
+        break;
+    default:
+        break;
+    }
+    if (!result && wxTheApp && wxTheApp->GetTopWindow())
+        wxTheApp->GetTopWindow()->Close(false);
+    return result;
+}
+
+tovu::P<IInetManager> CSleevixApp::GetInetManager() const
+{
+    return m_inetManager;
+}
+
+tovu::P<CLogManager> CSleevixApp::GetLogManager() const
+{
+    return m_logManager;
+}
+
+} // namespace slx

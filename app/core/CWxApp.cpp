@@ -1,0 +1,69 @@
+#include "app/core/CWxApp.h"
+
+#include "app/core/CAppTraits.h"
+#include "app/core/ErrorReporting.h"
+
+#include "framework/core/CException.h"
+
+#include <wx/cmdline.h>
+
+#include <exception>
+
+namespace slx {
+
+CWxApp::CWxApp() = default;
+
+CWxApp::~CWxApp() = default;
+
+void CWxApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    wxApp::OnInitCmdLine(parser);
+    AddProgramEntries(parser);
+}
+
+void CWxApp::DescribeCommandLine(wxCmdLineParser& parser)
+{
+    parser.AddSwitch("h", "help", "show this help message", wxCMD_LINE_OPTION_HELP);
+    parser.AddSwitch(wxString(), "verbose", "generate verbose log messages");
+    AddProgramEntries(parser);
+}
+
+void CWxApp::AddProgramEntries(wxCmdLineParser& parser)
+{
+    static const wxCmdLineEntryDesc entries[] = {
+        {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
+         wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_SWITCH, "open", "open", "open given file", wxCMD_LINE_VAL_NONE, 0},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+    };
+    parser.SetDesc(entries);
+}
+
+bool CWxApp::OnInit()
+{
+    wxApp::OnInit();
+    return true;
+}
+
+bool CWxApp::OnExceptionInMainLoop()
+{
+    try {
+        throw;
+    } catch (const tovu::CException& exception) {
+        LogException(tovu::String(), exception);
+        ShowErrorBox(exception);
+    } catch (const std::exception& exception) {
+        const tovu::CError error(tovu::utf8String(exception.what()));
+        LogException(tovu::String(), error);
+        ShowErrorBox(error);
+    }
+    // Anything else is no error of ours: the toolkit ends the program.
+    return true;
+}
+
+wxAppTraits* CWxApp::CreateTraits()
+{
+    return new wxutil::CAppTraits;
+}
+
+} // namespace slx

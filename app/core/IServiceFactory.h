@@ -1,0 +1,34 @@
+// Makes the main-window controller and the internet-service manager the application object
+// starts with; the program installs one with CSleevixApp::SetServiceFactory.
+#pragma once
+
+#include "app/core/IInetManager.h"
+#include "app/core/IWizard.h"
+
+#include "framework/core/P.h"
+#include "framework/core/String.h"
+
+#include <memory>
+
+class wxWindow;
+
+namespace slx {
+
+class IServiceFactory
+{
+public:
+    virtual ~IServiceFactory() = default;
+
+    /// A controller whose frame is built but not shown yet; never null.
+    virtual std::unique_ptr<IWizard> CreateWizard() = 0;
+    /// A manager with its links and its information check set up; never null. `parent` is
+    /// the window its dialogs belong to.
+    virtual tovu::P<IInetManager> CreateInetManager(wxWindow* parent, const tovu::String& product,
+                                                    const tovu::String& version,
+                                                    const tovu::String& edition,
+                                                    const tovu::String& language,
+                                                    const tovu::String& registryKey,
+                                                    const tovu::String& baseFolder) = 0;
+};
+
+} // namespace slx

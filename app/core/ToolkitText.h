@@ -1,0 +1,17 @@
+// The one crossing of texts between the toolkit's wxString and the framework's strings.
+#pragma once
+
+#include "framework/core/String.h"
+
+#include <wx/string.h>
+
+namespace wxutil {
+
+/// The null string gives the empty text.
+wxString ToWx(const tovu::String& text);
+/// Never the null string: an empty wxString gives the empty string.
+tovu::String ToString(const wxString& text);
+/// The current language's text for `key`, else `defaultText`; raises nothing.
+wxString Localize(const tovu::String& defaultText, const tovu::String& key);
+
+} // namespace wxutil

@@ -1,0 +1,27 @@
+// The program's service factory: the stand-alone main window and the internet-service
+// manager of the product.
+#pragma once
+
+#include "app/core/IServiceFactory.h"
+
+namespace slx {
+
+class CServiceFactory : public IServiceFactory
+{
+public:
+    /// Installs the one process-wide instance with CSleevixApp::SetServiceFactory; call it
+    /// before the start routine.
+    static void Install();
+
+    /// A CStandAloneWizard.
+    std::unique_ptr<IWizard> CreateWizard() override;
+    /// A CTmlInetManager.
+    tovu::P<IInetManager> CreateInetManager(wxWindow* parent, const tovu::String& product,
+                                            const tovu::String& version,
+                                            const tovu::String& edition,
+                                            const tovu::String& language,
+                                            const tovu::String& registryKey,
+                                            const tovu::String& baseFolder) override;
+};
+
+} // namespace slx

@@ -1,0 +1,37 @@
+// The main window's controller base: holds the current project and opens, loads and starts
+// projects.
+#pragma once
+
+#include "app/core/IWizard.h"
+
+#include <wx/event.h>
+#include <wx/filename.h>
+
+namespace slx {
+
+/// The frame and showing it are the concrete controller's.
+class CWizard : public wxEvtHandler, public IWizard
+{
+public:
+    ~CWizard() override;
+
+    /// Loads the file as the current project; true when it was loaded. A file that cannot
+    /// be read leaves the current project as it was.
+    bool LoadProject(const wxFileName& file) override;
+    /// Starts a new, empty project as the current one.
+    void NewProject() override;
+
+    /// The file of the current project; empty for a new project.
+    const wxFileName& GetProjectFile() const override { return m_projectFile; }
+
+protected:
+    CWizard() = default;
+
+    /// Shows the current project in the frame.
+    virtual void UpdateTitle() = 0;
+
+private:
+    wxFileName m_projectFile;
+};
+
+} // namespace slx

@@ -1,0 +1,97 @@
+#include "app/wizard/inet/CUpdateManager.h"
+
+#include "app/core/ToolkitText.h"
+#include "app/wizard/inet/CCheckExchange.h"
+#include "app/wizard/inet/CInetSettings.h"
+#include "app/wizard/inet/CheckReply.h"
+#include "app/wizard/inet/InetLinks.h"
+
+#include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/utils.h>
+
+namespace tinet {
+
+namespace {
+
+constexpr int kPollMilliseconds = 20;
+
+wxString localize(const char* key, const char* defaultText)
+{
+    return wxutil::Localize(tovu::latin1String(defaultText), tovu::latin1String(key));
+}
+
+wxString title()
+{
+    return localize("tinet.Update.Title", "Check for updates");
+}
+
+} // namespace
+
+tovu::P<CUpdateManager> CUpdateManager::Create()
+{
+    return tovu::adopt(new CUpdateManager());
+}
+
+int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String& updateLink)
+{
+    const bool quiet = (flags & kQuietWhenCurrent) != 0;
+    const tovu::P<CInetSettings> settings =
+        CInetSettings::Create(m_identity.machineKey, m_identity.userKey);
+    const tovu::String address =
+        settings->GetString(CInetSettings::kCheckAddress, tovu::emptyString()).trim(" \t");
+    if (address.isEmpty()) {
+        if (!quiet)
+            wxMessageBox(localize("tinet.Update.NoAddress",
+                                  "No address for update checks is set up."),
+                         title(), wxOK | wxICON_INFORMATION, parent);
+        return kFailed;
+    }
+
+    const tovu::P<CCheckExchange> exchange = CCheckExchange::Start(AppendProductQuery(
+        address, m_identity.product, m_identity.version, m_identity.edition, m_identity.language));
+    {
+        wxProgressDialog progress(title(), localize("tinet.Update.Checking", "Checking for updates..."),
+                                  100, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+        while (exchange->Poll() == CCheckExchange::State::kRunning) {
+            if (!progress.Pulse()) {
+                exchange->Cancel();
+                return kFailed;
+            }
+            wxMilliSleep(kPollMilliseconds);
+        }
+    }
+    if (exchange->GetState() != CCheckExchange::State::kDone || exchange->GetStatusCode() != 200) {
+        wxString reason = exchange->GetState() == CCheckExchange::State::kDone
+            ? wxString::Format("HTTP status %d", exchange->GetStatusCode())
+            : wxutil::ToWx(exchange->GetError());
+        wxString text = localize("tinet.Update.Failed", "The update check failed:\n\n%TEXT%");
+        text.Replace("%TEXT%", reason);
+        wxMessageBox(text, title(), wxOK | wxICON_ERROR, parent);
+        return kFailed;
+    }
+
+    const CheckReply reply = ParseCheckReply(exchange->GetBody());
+    const tovu::P<tovu::IString> ours = tovu::toLatin1String(m_identity.version);
+    const std::string version(reinterpret_cast<const char*>(ours->getData()),
+                              static_cast<size_t>(ours->getByteLength()));
+    if (reply.version.empty() || CompareVersions(reply.version, version) <= 0) {
+        if (!quiet)
+            wxMessageBox(localize("tinet.Update.Current", "You are using the newest version."),
+                         title(), wxOK | wxICON_INFORMATION, parent);
+        return kCurrent;
+    }
+    wxString text = localize("tinet.Update.Available",
+                             "Version %VERSION% is available.\n\nOpen the update page now?");
+    text.Replace("%VERSION%", wxString::FromUTF8(reply.version));
+    if (wxMessageBox(text, title(), wxYES_NO | wxICON_QUESTION, parent) != wxYES)
+        return kNewerDeclined;
+    const wxString page = reply.page.empty() ? wxutil::ToWx(updateLink) : wxString::FromUTF8(reply.page);
+    // Only web pages are handed to the browser.
+    if (!page.StartsWith("http://") && !page.StartsWith("https://"))
+        return kNewerDeclined;
+    wxLaunchDefaultBrowser(page);
+    return kUpdatePageOpened;
+}
+
+} // namespace tinet

@@ -1,0 +1,184 @@
+// The application object: folders, configuration, language, remembered folders, help and
+// the services it keeps.
+#include "tests/app/core/StagedInstall.h"
+
+#include "app/core/CSleevixApp.h"
+#include "app/core/SystemLanguage.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/confbase.h>
+#include <wx/frame.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
+
+namespace {
+
+using apptest::StagedInstall;
+using slx::CSleevixApp;
+
+class ApplicationObject : public StagedInstall
+{};
+
+TEST_F(ApplicationObject, FoldersLieBelowTheInstallationFolder)
+{
+    const wxString base = wxString(Base().string()) + "/";
+    const struct
+    {
+        wxFileName dir;
+        wxString expected;
+    } cases[] = {
+        {App().GetBaseDir(), base},
+        {App().GetSkinDir(), base + "skins/vantrel2009/"},
+        {App().GetLanguageDir(), base + "lang/"},
+        {App().GetDataDir(), base + "data/"},
+        {App().GetImagesDir(), base + "images/"},
+        {App().GetThemesDir(), base + "themes/"},
+        {App().GetMiscDir(), base + "misc/"},
+        {App().GetUserDataDir(), wxString(UserDataDir().string()) + "/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.utf8_string());
+        EXPECT_EQ(c.dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), c.expected);
+    }
+}
+
+TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)
+{
+    const struct
+    {
+        const char* stored;
+        wxString expected;
+    } cases[] = {
+        {nullptr, wxutil::GetSystemLanguageName()},
+        {"language=\n", wxutil::GetSystemLanguageName()},
+        {"language=de-de\n", "de-de"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(no settings file)");
+        if (c.stored)
+            testsupport::WriteFile(ConfigFile(), c.stored);
+        const tovu::P<CSleevixApp> app = CSleevixApp::Create();
+        app->Init();
+        EXPECT_EQ(app->GetLanguage(), c.expected);
+        app->Shutdown();
+        std::filesystem::remove(ConfigFile());
+    }
+}
+
+TEST_F(ApplicationObject, SetLanguageStoresEmptyTextForTheSystemLanguage)
+{
+    App().Init();
+    wxConfigBase* config = App().GetConfig();
+    ASSERT_NE(config, nullptr);
+    const struct
+    {
+        wxString language;
+        wxString stored;
+    } cases[] = {
+        {wxutil::GetSystemLanguageName(), ""},
+        {"fr-ca", "fr-ca"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language.utf8_string());
+        config->SetPath("/");
+        config->Write("language", "placeholder");
+        App().SetLanguage(c.language);
+        EXPECT_EQ(App().GetLanguage(), c.language);
+        config->SetPath("/");
+        EXPECT_EQ(config->Read("language", "missing"), c.stored);
+    }
+}
+
+TEST_F(ApplicationObject, RememberedFoldersShareTheDefaultKeyBeyondKindOne)
+{
+    App().Init();
+    EXPECT_FALSE(App().GetDefaultPath(CSleevixApp::kLoadImages).IsOk());
+    App().SetDefaultPath(0, wxFileName("/media/pictures/front.png"));
+    App().SetDefaultPath(1, wxFileName("/media/backgrounds/sky.jpg"));
+    App().SetDefaultPath(5, wxFileName("/home/user/five.slxprj"));
+    App().SetDefaultPath(7, wxFileName("/home/user/seven.slxprj"));
+    EXPECT_EQ(App().GetDefaultPath(0).GetFullPath(), "/media/pictures/front.png");
+    EXPECT_EQ(App().GetDefaultPath(1).GetFullPath(), "/media/backgrounds/sky.jpg");
+    EXPECT_EQ(App().GetDefaultPath(2).GetFullPath(), "/home/user/seven.slxprj");
+    wxConfigBase* config = App().GetConfig();
+    config->SetPath("/default-pathes");
+    EXPECT_EQ(config->Read("default", wxString()), "/home/user/seven.slxprj");
+    EXPECT_EQ(config->Read("load-images", wxString()), "/media/pictures/front.png");
+    EXPECT_EQ(config->Read("load-background", wxString()), "/media/backgrounds/sky.jpg");
+    config->SetPath("/");
+}
+
+TEST_F(ApplicationObject, ShutdownWritesLanguageAndRememberedFoldersToTheFile)
+{
+    App().Init();
+    App().SetDefaultPath(1, wxFileName("/media/backgrounds/sky.jpg"));
+    App().Shutdown();
+    const std::string text = testsupport::ReadFile(ConfigFile());
+    EXPECT_NE(text.find("language="), std::string::npos) << text;
+    EXPECT_NE(text.find("[default-pathes]"), std::string::npos) << text;
+    EXPECT_NE(text.find("load-background=/media/backgrounds/sky.jpg"), std::string::npos) << text;
+    EXPECT_EQ(std::filesystem::status(ConfigFile()).permissions()
+                  & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
+}
+
+TEST_F(ApplicationObject, UserDataFolderIsCreatedForTheUserAlone)
+{
+    App().Init();
+    const auto status = std::filesystem::status(UserDataDir());
+    ASSERT_TRUE(std::filesystem::is_directory(status));
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+}
+
+TEST_F(ApplicationObject, HelpFallsBackToTheEnglishBookOfTheLanguageFolder)
+{
+    testsupport::WriteFile(ConfigFile(), "language=de-de\n");
+    App().Init();
+    EXPECT_EQ(App().GetHelpFile().GetFullPath(),
+              wxString(Base().string()) + "/lang/sleevix-en-us.htb");
+}
+
+TEST_F(ApplicationObject, HelpShowsTheTopicPageWithUnderscoresForHyphens)
+{
+    App().Init();
+    App().ShowHelp("page-setup");
+    wxHtmlHelpWindow* window = App().GetHelpController()->GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->GetHtmlWindow()->GetOpenedPage().EndsWith("page_setup.htm"))
+        << window->GetHtmlWindow()->GetOpenedPage();
+    if (wxFrame* frame = App().GetHelpController()->GetFrame())
+        frame->Destroy();
+    testsupport::RunEventLoop(50);
+}
+
+TEST_F(ApplicationObject, PaperDatabaseIsMadeOnce)
+{
+    wxPrintPaperDatabase* first = App().GetPaperDatabase();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->FindPaperType(wxPAPER_A4), nullptr);
+    EXPECT_EQ(App().GetPaperDatabase(), first);
+}
+
+TEST_F(ApplicationObject, UnknownOnlineUpdateKindClosesTheTopWindow)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "top");
+    wxWindow* previousTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(frame);
+    bool closeAsked = false;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        closeAsked = true;
+        EXPECT_TRUE(event.CanVeto());
+        event.Skip();
+    });
+    EXPECT_FALSE(App().OnlineUpdate(7));
+    EXPECT_TRUE(closeAsked);
+    wxTheApp->SetTopWindow(previousTop);
+    testsupport::RunEventLoop(50);
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// The program's log: choice of the file, its header, exception lines and the error box.
+#include "app/core/CLogManager.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/FrameworkPackages.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include "framework/platform/CTextFileLog.h"
+#include "framework/platform/CURI.h"
+
+#include "framework/core/CException.h"
+#include "framework/core/IStringLocalizer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogManager : public testing::Test
+{
+protected:
+    void SetUp() override { slx::StartFrameworkPackages(); }
+    void TearDown() override { slx::StopFrameworkPackages(); }
+
+    tovu::String Folder() const { return tovu::utf8String((m_folder.Path().string() + "/").c_str()); }
+    fs::path File(const char* name) const { return m_folder.Path() / name; }
+
+    tovu::P<slx::CLogManager> CreateManager() const
+    {
+        return slx::CLogManager::Create(tovu::latin1Literal("Tormelin Vantrel 2009"),
+                                        tovu::latin1Literal("1.0"), Folder());
+    }
+
+    static std::string PathOf(const tovu::P<tovu::IURI>& uri)
+    {
+        const tovu::P<tovu::IString> utf8 = tovu::toUTF8String(uri->getPath());
+        return std::string(reinterpret_cast<const char*>(utf8->getData()),
+                           static_cast<size_t>(utf8->getByteLength()));
+    }
+
+    testsupport::ScratchFolder m_folder;
+};
+
+TEST_F(LogManager, FirstRunWritesTheHeaderToLogTxt)
+{
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    ASSERT_TRUE(manager->GetLogFileURI());
+    EXPECT_EQ(PathOf(manager->GetLogFileURI()), File("log.txt").string());
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    // One line of channel "slx"; the figures follow on indented continuation lines, the
+    // available physical memory with two blanks before "MB".
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("^\\d\\d:\\d\\d:\\d\\d \\[slx\\] - Tormelin Vantrel 2009 1\\.0\n"
+                        "    \n    \\S.*\n    \n"
+                        "    Available physical memory: \\d+  MB\n"
+                        "    Total physical memory: \\d+ MB\n    \n"
+                        "    Available virtual memory: \\d+ MB\n"
+                        "    Total virtual memory: \\d+ MB\n")))
+        << log;
+}
+
+TEST_F(LogManager, HeldLogGoesToARandomNameAndStaysUntouched)
+{
+    testsupport::WriteFile(File("log.txt"), "");
+    const tovu::P<tovu::CTextFileLog> holder = tovu::CTextFileLog::create(
+        tovu::CURI::createFromPath(tovu::utf8String(File("log.txt").c_str())));
+    holder->info(tovu::latin1Literal("other"), tovu::latin1Literal("first run"));
+
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    ASSERT_TRUE(manager->GetLogFileURI());
+    const fs::path chosen = PathOf(manager->GetLogFileURI());
+    EXPECT_EQ(chosen.parent_path(), m_folder.Path());
+    EXPECT_TRUE(std::regex_match(chosen.filename().string(), std::regex("log_[0-9A-F]{1,8}\\.txt")))
+        << chosen;
+    EXPECT_NE(testsupport::ReadFile(chosen).find("Tormelin Vantrel 2009 1.0"), std::string::npos);
+    const std::string first = testsupport::ReadFile(File("log.txt"));
+    EXPECT_NE(first.find("first run"), std::string::npos);
+    EXPECT_EQ(first.find("Tormelin Vantrel"), std::string::npos);
+}
+
+TEST_F(LogManager, LaterRunEmptiesTheOldLog)
+{
+    testsupport::WriteFile(File("log.txt"), "lines of an earlier run\n");
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    EXPECT_EQ(log.find("earlier run"), std::string::npos);
+    EXPECT_NE(log.find("Tormelin Vantrel 2009 1.0"), std::string::npos);
+}
+
+TEST_F(LogManager, WithoutAnyFileTheLinesGoToStandardError)
+{
+    fs::remove_all(m_folder.Path());
+    testing::internal::CaptureStderr();
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(manager->GetLogFileURI());
+    EXPECT_NE(output.find("[slx] - Tormelin Vantrel 2009 1.0"), std::string::npos) << output;
+}
+
+TEST_F(LogManager, ExceptionLinesNameTheOperationInQuotes)
+{
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const tovu::CError error(tovu::latin1Literal("The file 'a.slxprj' was not found."),
+                             tovu::latin1Literal("File error"));
+    slx::LogException(tovu::nullString(), error);
+    slx::LogException(tovu::latin1Literal("Save project"), error);
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    EXPECT_NE(log.find("[slx] ERROR - Exception during (File error): The file 'a.slxprj' was "
+                       "not found.\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[slx] ERROR - Exception during 'Save project' (File error): The file "
+                       "'a.slxprj' was not found.\n"),
+              std::string::npos)
+        << log;
+}
+
+TEST_F(LogManager, ErrorBoxShowsTheDescriptionInTheTranslatedText)
+{
+    const tovu::CError error(tovu::latin1Literal("Disk full (%TEXT%)."));
+    const struct
+    {
+        const char* translation;
+        const char* expected;
+    } cases[] = {
+        {nullptr, "An error occurred:\n\nDisk full (%TEXT%)."},
+        {"%TEXT% / %TEXT%", "Disk full (%TEXT%). / Disk full (%TEXT%)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        tovu::IStringLocalizer::global->clear();
+        if (c.translation)
+            tovu::IStringLocalizer::global->setText(tovu::latin1Literal("slx.Error.Text"),
+                                                    tovu::latin1String(c.translation));
+        const testsupport::DialogRecorder dialogs;
+        slx::ShowErrorBox(error);
+        ASSERT_EQ(dialogs.GetShown().size(), 1u);
+        EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+        EXPECT_EQ(dialogs.GetShown()[0].message, c.expected);
+    }
+    tovu::IStringLocalizer::global->clear();
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// The start routine in this process (command line, resources, services, log, settings) and the
+// program itself started on a display of its own.
+#include "tests/app/core/StagedInstall.h"
+
+#include "app/core/CSleevixApp.h"
+#include "app/core/CLogManager.h"
+#include "app/core/CWxApp.h"
+#include "app/core/IServiceFactory.h"
+#include "app/wizard/CServiceFactory.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include "framework/core/CErrors.h"
+#include "framework/core/CException.h"
+#include "framework/core/CObject.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using apptest::StagedInstall;
+namespace fs = std::filesystem;
+
+/// The toolkit application's command line for the scope.
+class CommandLine
+{
+public:
+    explicit CommandLine(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
+    {
+        m_savedArgc = wxTheApp->argc;
+        for (int i = 0; i < m_savedArgc; ++i)
+            m_saved.push_back(wxTheApp->argv[i].utf8_string());
+        Set(m_arguments);
+    }
+    ~CommandLine() { Set(m_saved); }
+
+private:
+    static void Set(const std::vector<std::string>& arguments)
+    {
+        std::vector<char*> pointers;
+        for (const std::string& argument : arguments)
+            pointers.push_back(const_cast<char*>(argument.c_str()));
+        pointers.push_back(nullptr);
+        wxTheApp->argc = static_cast<int>(arguments.size());
+        wxTheApp->argv.Init(wxTheApp->argc, pointers.data());
+    }
+
+    std::vector<std::string> m_arguments;
+    std::vector<std::string> m_saved;
+    int m_savedArgc = 0;
+};
+
+/// Stands in for the program's services and records, in order, what the start routine and
+/// the shut-down ask of them.
+class RecordingServices : public slx::IServiceFactory
+{
+public:
+    std::unique_ptr<slx::IWizard> CreateWizard() override
+    {
+        calls.push_back("CreateWizard");
+        return std::make_unique<Wizard>(calls);
+    }
+    tovu::P<slx::IInetManager> CreateInetManager(wxWindow* parent, const tovu::String&,
+                                                 const tovu::String&, const tovu::String&,
+                                                 const tovu::String&, const tovu::String&,
+                                                 const tovu::String&) override
+    {
+        calls.push_back("CreateInetManager");
+        inetParent = parent;
+        return tovu::adopt(new InetManager(calls));
+    }
+
+    std::vector<std::string> calls;
+    wxWindow* inetParent = nullptr;
+
+private:
+    class Wizard : public slx::IWizard
+    {
+    public:
+        explicit Wizard(std::vector<std::string>& calls) : m_calls(calls) {}
+        ~Wizard() override
+        {
+            m_calls.push_back("delete wizard");
+            m_frame->Destroy();
+        }
+        wxFrame* GetFrame() const override { return m_frame; }
+        const wxFileName& GetProjectFile() const override { return m_file; }
+        bool LoadProject(const wxFileName&) override
+        {
+            m_calls.push_back("LoadProject");
+            return true;
+        }
+        void NewProject() override { m_calls.push_back("NewProject"); }
+        void Show() override { m_calls.push_back("Show"); }
+
+    private:
+        std::vector<std::string>& m_calls;
+        wxFrame* m_frame = new wxFrame(nullptr, wxID_ANY, "stand-in");
+        wxFileName m_file;
+    };
+
+    class InetManager : public tovu::CObject, public slx::IInetManager
+    {
+    public:
+        explicit InetManager(std::vector<std::string>& calls) : m_calls(calls) {}
+        bool HasInfoCheck() const override { return true; }
+        int StartChecks() override
+        {
+            m_calls.push_back("StartChecks");
+            return 0;
+        }
+        void StopChecks() override { m_calls.push_back("StopChecks"); }
+        bool CheckForUpdates(int, int) override { return true; }
+        bool OpenUpdatePage() override { return false; }
+
+    private:
+        ~InetManager() override { m_calls.push_back("release inet manager"); }
+
+        std::vector<std::string>& m_calls;
+    };
+};
+
+class Startup : public StagedInstall
+{
+protected:
+    void SetUp() override
+    {
+        StagedInstall::SetUp();
+        slx::CServiceFactory::Install();
+    }
+    void TearDown() override
+    {
+        StagedInstall::TearDown();
+        slx::CSleevixApp::SetServiceFactory(nullptr);
+    }
+
+    /// Runs the start routine with the arguments after the program name.
+    bool Start(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> line{"Vantrel2009"};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        const CommandLine commandLine(line);
+        return App().OnInit();
+    }
+
+    /// Closes the main frame as a user would.
+    void CloseMainWindow()
+    {
+        if (wxFrame* frame = App().GetWizard()->GetFrame())
+            frame->Close();
+        testsupport::RunEventLoop(100);
+    }
+};
+
+struct CommandLineCase
+{
+    const char* name;
+    std::vector<std::string> arguments;
+    bool opensProject;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartupCommandLine : public Startup, public testing::WithParamInterface<CommandLineCase>
+{};
+
+TEST_P(StartupCommandLine, OpensAnExistingFileElseStartsANewProject)
+{
+    const fs::path project = Base() / "disc.slxprj";
+    testsupport::WriteFile(project, "project");
+    std::vector<std::string> arguments;
+    for (std::string argument : GetParam().arguments) {
+        if (argument == "EXISTING")
+            argument = project.string();
+        arguments.push_back(argument);
+    }
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start(arguments));
+    const wxFileName opened = App().GetWizard()->GetProjectFile();
+    if (GetParam().opensProject)
+        EXPECT_EQ(opened.GetFullPath(), wxString(project.string()));
+    else
+        EXPECT_FALSE(opened.IsOk()) << opened.GetFullPath();
+    wxFrame* frame = App().GetWizard()->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(dialogs.GetShown().empty());
+    CloseMainWindow();
+    EXPECT_EQ(App().GetWizard()->GetFrame(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, StartupCommandLine,
+    testing::Values(CommandLineCase{"None", {}, false},
+                    CommandLineCase{"ExistingFile", {"EXISTING"}, true},
+                    CommandLineCase{"MissingFile", {"/nowhere/missing.slxprj"}, false},
+                    CommandLineCase{"EmptyParameter", {""}, false},
+                    CommandLineCase{"OpenSwitchAlone", {"--open"}, false},
+                    CommandLineCase{"OpenSwitchAndFile", {"--open", "EXISTING"}, true}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, MissingResourceFileShowsOneBoxAndStartUpGoesOn)
+{
+    fs::remove(Base() / "skins" / "vantrel2009" / "slx.xrc");
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(dialogs.GetShown().size(), 1u);
+    EXPECT_EQ(dialogs.GetShown()[0].message, "Error loading XRC file");
+    EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+    ASSERT_NE(App().GetWizard()->GetFrame(), nullptr);
+    EXPECT_TRUE(App().GetWizard()->GetFrame()->IsShown());
+    CloseMainWindow();
+}
+
+TEST_F(Startup, MainWindowComesFromTheResourceFile)
+{
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start({}));
+    wxFrame* frame = App().GetWizard()->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetName(), "MainFrame");
+    EXPECT_TRUE(frame->GetTitle().EndsWith("Tormelin Vantrel 2009")) << frame->GetTitle();
+    EXPECT_NE(frame->FindWindow("ProjectLabel"), nullptr);
+    CloseMainWindow();
+}
+
+TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
+{
+    RecordingServices services;
+    slx::CSleevixApp::SetServiceFactory(&services);
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(services.inetParent, App().GetWizard()->GetFrame());
+    App().Shutdown();
+    EXPECT_EQ(services.calls,
+              (std::vector<std::string>{"CreateWizard", "CreateInetManager", "NewProject", "Show",
+                                        "StartChecks", "StopChecks", "delete wizard",
+                                        "release inet manager"}));
+}
+
+TEST_F(Startup, WithoutAServiceFactoryTheStartRoutineFailsBeforeAnythingStarts)
+{
+    slx::CSleevixApp::SetServiceFactory(nullptr);
+    const testsupport::DialogRecorder dialogs;
+    EXPECT_THROW(Start({}), tovu::CInvalidObjectStateError);
+    EXPECT_EQ(App().GetConfig(), nullptr);
+    EXPECT_EQ(App().GetWizard(), nullptr);
+    EXPECT_TRUE(dialogs.GetShown().empty());
+}
+
+TEST_F(Startup, LogOpensWithProductVersionAndMemory)
+{
+    ASSERT_TRUE(Start({}));
+    ASSERT_TRUE(App().GetLogManager());
+    const std::string log = testsupport::ReadFile(UserDataDir() / "log.txt");
+    EXPECT_TRUE(std::regex_search(
+        log, std::regex("^\\d\\d:\\d\\d:\\d\\d \\[slx\\] - Tormelin Vantrel 2009 1\\.0\n")))
+        << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n    Available physical memory: \\d+  MB\n")))
+        << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n    Total virtual memory: \\d+ MB\n")))
+        << log;
+    CloseMainWindow();
+}
+
+TEST_F(Startup, ExceptionInTheMainLoopIsLoggedShownAndSurvived)
+{
+    ASSERT_TRUE(Start({}));
+    wxAppConsole* testApp = wxTheApp;
+    bool keepsRunning = false;
+    const testsupport::DialogRecorder dialogs;
+    {
+        slx::CWxApp programApp;
+        wxApp::SetInstance(testApp);
+        try {
+            throw tovu::CError(tovu::latin1Literal("The disc could not be read."),
+                               tovu::latin1Literal("Disc error"));
+        } catch (...) {
+            keepsRunning = programApp.OnExceptionInMainLoop();
+        }
+    }
+    wxApp::SetInstance(testApp);
+    EXPECT_TRUE(keepsRunning);
+    ASSERT_EQ(dialogs.GetShown().size(), 1u);
+    EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+    EXPECT_EQ(dialogs.GetShown()[0].message, "An error occurred:\n\nThe disc could not be read.");
+    const std::string log = testsupport::ReadFile(UserDataDir() / "log.txt");
+    EXPECT_NE(log.find(" ERROR - Exception during (Disc error): The disc could not be read."),
+              std::string::npos)
+        << log;
+    CloseMainWindow();
+}
+
+/// Runs the program on a display of its own; the main window closes itself after a while.
+int RunProgram(const fs::path& home, const std::vector<std::string>& arguments)
+{
+    std::string command = "env HOME='" + home.string() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= "
+        "XDG_CONFIG_DIRS='" + (home / "etc-xdg").string() + "' LC_ALL=C.UTF-8 "
+        "VANTREL2009_BASE_FOLDER= VANTREL2009_SPLASH_MS=300 VANTREL2009_CLOSE_AFTER_MS=300 "
+        "timeout 60 '" XVFB_TEST "' '" VANTREL2009_PROGRAM "'";
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, StartsShowsItsWindowAndEndsWithCodeZero)
+{
+    const testsupport::ScratchFolder home;
+    ASSERT_EQ(RunProgram(home.Path(), {}), 0);
+    const fs::path userData = home.Path() / ".local/share/Tormelin Vantrel 2009";
+    const std::string log = testsupport::ReadFile(userData / "log.txt");
+    EXPECT_NE(log.find("[slx] - Tormelin Vantrel 2009 1.0"), std::string::npos) << log;
+    const std::string settings =
+        testsupport::ReadFile(home.Path() / ".config/Tormelin/Tormelin Vantrel 2009.conf");
+    EXPECT_NE(settings.find("language="), std::string::npos) << settings;
+    EXPECT_NE(settings.find("[default-pathes]"), std::string::npos) << settings;
+}
+
+} // namespace

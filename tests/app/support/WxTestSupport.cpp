@@ -1,0 +1,81 @@
+#include "tests/app/support/WxTestSupport.h"
+
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/stopwatch.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace testsupport {
+
+void RunEventLoop(int milliseconds, const std::function<bool()>& done)
+{
+    wxGUIEventLoop* active = static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
+    wxGUIEventLoop own;
+    wxEventLoopActivator activate(active ? active : &own);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const wxStopWatch watch;
+    while (watch.Time() < milliseconds) {
+        if (done && done())
+            return;
+        loop->DispatchTimeout(10);
+        loop->ProcessIdle();
+    }
+}
+
+DialogRecorder::DialogRecorder(int answer) : m_answer(answer)
+{
+    Register();
+}
+
+DialogRecorder::~DialogRecorder()
+{
+    Unregister();
+}
+
+int DialogRecorder::Enter(wxDialog* dialog)
+{
+    Shown shown;
+    shown.title = dialog->GetTitle();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        shown.message = box->GetMessage();
+    m_shown.push_back(shown);
+    return m_answer;
+}
+
+void DialogRecorder::Exit(wxDialog*) {}
+
+ScratchFolder::ScratchFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wxtest.XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    m_path = pattern;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace testsupport
