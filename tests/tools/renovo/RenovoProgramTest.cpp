@@ -1,0 +1,321 @@
+// renovo.exe from outside, in a program folder of its own against the local update site: driven
+// hidden ("/Q") through its three pages to an installed update and its report, its boxes when the
+// check ends early, and "/U" signalling a running updater's window.
+#include "tests/tools/common/ToolTestSupport.h"
+#include "tests/tools/renovo/SiteSupport.h"
+#include "tests/windows/WinTest.h"
+#include "tools/common/CRegistryKey.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const wchar_t* ProductKey = L"Software\\Pendravel\\Quenthalix";
+constexpr const wchar_t* SettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
+constexpr const wchar_t* Caption = L"Pendravel Quenthalix Live Update Version: 1.0";
+constexpr UINT RenovoSignal = WM_USER + 2;
+
+std::wstring ascii(const std::string& bytes)
+{
+    return std::wstring(bytes.begin(), bytes.end());
+}
+
+/// The address of the index, the key and the loopback server, set while a test runs.
+struct SUpdaterSettings {
+    explicit SUpdaterSettings(const std::wstring& indexUrl)
+    {
+        qv::CRegistryKey::create(HKEY_CURRENT_USER, ProductKey).writeString(L"LiveUpdateURL", indexUrl);
+        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, SettingsKey);
+        settings.writeString(L"UpdatePublicKey", ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
+        settings.writeString(L"UpdateLoopbackServer", renovotest::server());
+    }
+    ~SUpdaterSettings()
+    {
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, ProductKey, KEY_WRITE).deleteValue(L"LiveUpdateURL");
+        qv::CRegistryKey::deleteTree(HKEY_LOCAL_MACHINE, SettingsKey);
+    }
+    SUpdaterSettings(const SUpdaterSettings&) = delete;
+    SUpdaterSettings& operator=(const SUpdaterSettings&) = delete;
+};
+
+/// The updater with its libraries and texts, the installed files of the site and a stand-in for
+/// the product's program, in a folder of their own.
+struct SUpdaterFolder {
+    tooltest::CTempFolder folder;
+
+    SUpdaterFolder()
+    {
+        tooltest::copyFromBuild(folder.path(), {L"renovo.exe", L"assistix.dll", L"lingvar.dll"});
+        CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
+        tooltest::copyFromBuild(folder.path(), {L"Lang\\renovo.EN.lng"});
+        CreateDirectoryW((folder.path() + L"bin").c_str(), nullptr);
+        for (const std::wstring file : {L"bin\\tool.dll", L"readme.txt"})
+            tooltest::writeFile(path(file), tooltest::readFile(renovotest::sitePath(L"installed\\" + file)));
+        CopyFileW((tooltest::buildFolder() + L"renovo_fake_program.exe").c_str(), path(L"quenthalix.exe").c_str(),
+                  FALSE);
+    }
+    std::wstring path(std::wstring_view relative) const { return folder.path() + std::wstring(relative); }
+    tooltest::CChildProcess start(const std::wstring& arguments) const
+    {
+        return tooltest::CChildProcess(path(L"renovo.exe"), arguments, folder.path());
+    }
+};
+
+struct SChildText {
+    std::wstring_view text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findChildWithText(HWND window, LPARAM parameter)
+{
+    auto& wanted = *reinterpret_cast<SChildText*>(parameter);
+    if (tooltest::windowText(window) != wanted.text)
+        return TRUE;
+    wanted.found = window;
+    return FALSE;
+}
+
+HWND childWithText(HWND parent, std::wstring_view text)
+{
+    SChildText search{text};
+    EnumChildWindows(parent, &findChildWithText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+/// As a click on one of the form's buttons (the form may be hidden).
+void click(HWND form, HWND button)
+{
+    PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+/// The updater's main window, shown or not, once it is created (its caption tells the version).
+HWND waitForForm(const tooltest::CChildProcess& renovo)
+{
+    HWND form = nullptr;
+    tooltest::waitUntil([&] {
+        const std::vector<HWND> forms = renovo.windows(L"QvForm");
+        form = forms.empty() ? nullptr : forms.front();
+        return form != nullptr && tooltest::windowText(form) == Caption;
+    });
+    return form;
+}
+
+bool fileExists(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+WT_TEST(ProgramInstallsAnUpdateWhileHidden)
+{
+    const SUpdaterFolder folder;
+    const SUpdaterSettings settings(renovotest::indexUrl(L"good"));
+    tooltest::CChildProcess renovo = folder.start(L"/Q");
+    const HWND form = waitForForm(renovo);
+    WT_REQUIRE(form != nullptr);
+    WT_CHECK_EQ(tooltest::windowText(form), std::wstring(Caption));
+    WT_CHECK(!IsWindowVisible(form));
+    const HWND next = childWithText(form, L"Next >");
+    const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
+    WT_REQUIRE(next != nullptr && list != nullptr);
+
+    // Check: the two outdated entries are listed and checked.
+    click(form, next);
+    WT_REQUIRE(tooltest::waitUntil([&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
+    for (int row = 0; row < 2; ++row)
+        WT_CHECK(ListView_GetCheckState(list, row) != 0);
+    // Next is enabled exactly while an item is checked (the keyboard toggles the focused item's box).
+    const auto key = [&](WPARAM virtualKey) {
+        PostMessageW(list, WM_KEYDOWN, virtualKey, 0);
+        PostMessageW(list, WM_KEYUP, virtualKey, 0);
+    };
+    key(VK_SPACE);
+    WT_CHECK(tooltest::waitUntil([&] { return ListView_GetCheckState(list, 0) == 0; }, 5000));
+    WT_CHECK(IsWindowEnabled(next));
+    key(VK_DOWN);
+    key(VK_SPACE);
+    WT_CHECK(tooltest::waitUntil([&] { return !IsWindowEnabled(next); }, 5000));
+    key(VK_SPACE);
+    WT_CHECK(tooltest::waitUntil([&] { return IsWindowEnabled(next) != FALSE; }, 5000));
+    key(VK_UP);
+    key(VK_SPACE);
+    WT_CHECK(tooltest::waitUntil([&] { return ListView_GetCheckState(list, 0) != 0; }, 5000));
+
+    // Download: the finish page's button.
+    click(form, next);
+    WT_REQUIRE(
+        tooltest::waitUntil([&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); }));
+
+    // Install: the report, then the programs are started and the window closes.
+    click(form, next);
+    const tooltest::SMessageBox report = renovo.answerMessageBox();
+    WT_CHECK_EQ(report.caption, std::wstring(L"Quenthalix"));
+    WT_CHECK_EQ(report.text, std::wstring(L"Live Update has finished. \r\n\r\n"
+                                          L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
+                                          L"Updates that could not be installed: \r\n\r\n(none)\r\n\r\n"
+                                          L"Thank you for using Live Update."));
+    WT_REQUIRE(renovo.waitForExit());
+    WT_CHECK_EQ(renovo.exitCode(), 0ul);
+    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
+             tooltest::readFile(renovotest::sitePath(L"src\\tool.dll")));
+    // The entry marked "execute" and the product's program, each by its full path.
+    for (const wchar_t* program : {L"helper.exe", L"quenthalix.exe"}) {
+        WT_TRACE(wintest::utf8(program));
+        const std::wstring marker = folder.path(program) + L".started";
+        WT_CHECK(tooltest::waitUntil([&] { return fileExists(marker); }));
+        const std::string started = tooltest::readFile(marker);
+        WT_CHECK(std::wstring(reinterpret_cast<const wchar_t*>(started.data()), started.size() / 2) ==
+                 L"\"" + folder.path(program) + L"\"");
+    }
+    // Downloads and extracted files are gone; the folder stays.
+    WT_CHECK(fileExists(folder.path(L"Update")));
+    WT_CHECK(!fileExists(folder.path(L"Update\\renovo.ini")));
+    WT_CHECK(!fileExists(folder.path(L"Update\\tool.zip")));
+    WT_CHECK(!fileExists(folder.path(L"Update\\tool.dll")));
+}
+
+WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
+{
+    struct Case {
+        const wchar_t* index;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
+                    L"The update index is refused: The signature does not match"},
+        {L"empty", L"There are no updates available."},
+        {L"uptodate", L"There are no updates available."},
+        // Answered No: nothing is opened.
+        {L"newversion", L"A new version of Pendravel Quenthalix is available."},
+    };
+    for (const Case& test : cases) {
+        WT_TRACE(wintest::utf8(test.index));
+        const SUpdaterFolder folder;
+        const SUpdaterSettings settings(renovotest::indexUrl(test.index));
+        tooltest::CChildProcess renovo = folder.start(L"/Q");
+        const HWND form = waitForForm(renovo);
+        WT_REQUIRE(form != nullptr);
+        click(form, childWithText(form, L"Next >"));
+        const tooltest::SMessageBox box = renovo.answerMessageBox();
+        WT_TRACE(wintest::utf8(box.text));
+        WT_CHECK(box.text.find(test.text) == 0);
+        WT_CHECK(renovo.waitForExit());
+        WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
+                 tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+    }
+}
+
+WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
+{
+    const SUpdaterFolder folder;
+    const SUpdaterSettings settings(renovotest::indexUrl(L"slow"));
+    tooltest::CChildProcess renovo = folder.start(L"/Q");
+    const HWND form = waitForForm(renovo);
+    WT_REQUIRE(form != nullptr);
+    const HWND next = childWithText(form, L"Next >");
+    const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
+    click(form, next);
+    WT_REQUIRE(tooltest::waitUntil([&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
+    click(form, next);
+    // The helper's package takes minutes at this pace; Close asks while it arrives.
+    WT_REQUIRE(tooltest::waitUntil([&] { return !IsWindowEnabled(next); }));
+    click(form, childWithText(form, L"Close"));
+    const HWND question = renovo.waitForWindow(L"#32770");
+    WT_REQUIRE(question != nullptr);
+    WT_REQUIRE(tooltest::waitUntil([&] { return GetDlgItem(question, IDYES) != nullptr; }, 5000));
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
+    // The stop closes the window at once, without a report and without installing anything.
+    WT_CHECK(renovo.waitForExit(5000));
+    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
+             tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+    WT_CHECK(!fileExists(folder.path(L"helper.exe")));
+    WT_CHECK(!fileExists(folder.path(L"quenthalix.exe.started")));
+}
+
+/// A window of the updater's class and caption, as a running updater has, counting the signals it gets.
+class CRunningUpdaterWindow
+{
+public:
+    CRunningUpdaterWindow()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &CRunningUpdaterWindow::procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QvForm";
+        RegisterClassW(&windowClass);
+        m_window = CreateWindowExW(0, L"QvForm", Caption, WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    }
+    ~CRunningUpdaterWindow() { DestroyWindow(m_window); }
+    CRunningUpdaterWindow(const CRunningUpdaterWindow&) = delete;
+    CRunningUpdaterWindow& operator=(const CRunningUpdaterWindow&) = delete;
+
+    static inline int signals = 0;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == RenovoSignal)
+            ++signals;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND m_window = nullptr;
+};
+
+WT_TEST(ProgramReadsItsCommandLine)
+{
+    const CRunningUpdaterWindow running;
+    struct Case {
+        const wchar_t* arguments;
+        bool ends;
+        bool shown;
+    };
+    const Case cases[] = {
+        {L"/U", true, false},
+        // "/Q" then "/U": both, and the program ends at "/U".
+        {L"/Q /U", true, false},
+        {L"/Q", false, false},
+        // Compared case-sensitively.
+        {L"/q", false, true},
+        {L"/u", false, true},
+    };
+    for (const Case& test : cases) {
+        WT_TRACE(wintest::utf8(test.arguments));
+        CRunningUpdaterWindow::signals = 0;
+        const SUpdaterFolder folder;
+        CreateDirectoryW(folder.path(L"Update").c_str(), nullptr);
+        CreateDirectoryW(folder.path(L"Update\\sub").c_str(), nullptr);
+        tooltest::writeFile(folder.path(L"Update\\old.zip"), "old");
+        tooltest::writeFile(folder.path(L"Update\\sub\\kept.txt"), "kept");
+        tooltest::CChildProcess renovo = folder.start(test.arguments);
+        if (test.ends) {
+            WT_CHECK(renovo.waitForExit());
+            WT_CHECK_EQ(renovo.exitCode(), 0ul);
+            WT_CHECK_EQ(CRunningUpdaterWindow::signals, 1);
+            // The running updater's folder is left alone.
+            WT_CHECK(fileExists(folder.path(L"Update\\old.zip")));
+            continue;
+        }
+        const HWND form = waitForForm(renovo);
+        WT_REQUIRE(form != nullptr);
+        if (test.shown)
+            WT_CHECK(tooltest::waitUntil([&] { return IsWindowVisible(form) != FALSE; }, 5000));
+        else
+            WT_CHECK(!IsWindowVisible(form));
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        WT_CHECK(renovo.waitForExit());
+        WT_CHECK_EQ(renovo.exitCode(), 0ul);
+        WT_CHECK_EQ(CRunningUpdaterWindow::signals, 0);
+        // Files of the update folder go when the window closes; sub-folders stay.
+        WT_CHECK(!fileExists(folder.path(L"Update\\old.zip")));
+        WT_CHECK(fileExists(folder.path(L"Update\\sub\\kept.txt")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,572 @@
+// The wizard's pages and steps. Requests run on the session's workers while this thread handles its
+// messages in wait(), which is how Close reaches cancelClick during a request.
+#include "tools/renovo/CRenovoForm.h"
+
+#include "tools/common/CApplication.h"
+#include "tools/common/CButton.h"
+#include "tools/common/CCheckBox.h"
+#include "tools/common/CDiagnostics.h"
+#include "tools/common/CLabel.h"
+#include "tools/common/CListView.h"
+#include "tools/common/CPanel.h"
+#include "tools/common/CProgressBar.h"
+#include "tools/common/CSharedGlobals.h"
+#include "tools/common/MainFunctions.h"
+#include "tools/common/ModulePaths.h"
+#include "tools/common/TextFormat.h"
+#include "tools/renovo/RenovoErrors.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace renovo {
+
+namespace {
+
+constexpr UINT statusTimer = 1;
+constexpr UINT statusTimerMs = 500;
+constexpr DWORD signalTimeoutMs = 5000;
+
+qv::SFormDesign renovoDesign(bool quiet)
+{
+    qv::SFormDesign design;
+    design.name = L"frmMainRenovo";
+    design.caption = CRenovoForm::title;
+    design.clientWidth = 542;
+    design.clientHeight = 366;
+    design.border = qv::EBorderStyle::Single;
+    design.minimizeBox = true;
+    design.maximizeBox = false;
+    design.background = RGB(255, 255, 255);
+    design.showOnRun = !quiet;
+    return design;
+}
+
+std::wstring localized(const wchar_t* key)
+{
+    return qv::CSharedGlobals::text(key);
+}
+
+/// A group frame that the form's background is painted through, so that controls hidden inside
+/// it are erased.
+class CGroupFrame : public qv::CPanel
+{
+public:
+    CGroupFrame(std::wstring name, const qv::SBounds& bounds, std::wstring caption = {})
+        : CPanel(std::move(name), bounds, qv::EPanelKind::Group, std::move(caption))
+    {
+    }
+
+protected:
+    DWORD extendedStyle() const override { return WS_EX_TRANSPARENT; }
+};
+
+/// The system's small stock icons of a program, a data file, a language file and any other file.
+void addEntryImages(qv::CImageList& images)
+{
+    for (const SHSTOCKICONID id : {SIID_APPLICATION, SIID_DOCASSOC, SIID_WORLD, SIID_DOCNOASSOC}) {
+        SHSTOCKICONINFO info{};
+        info.cbSize = sizeof(info);
+        HICON icon = nullptr;
+        if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON | SHGSI_ICONLOCATION, &info))) {
+            icon = info.hIcon;
+            // Systems that only name the icon's location: taken from there.
+            if (icon == nullptr && info.szPath[0] != L'\0')
+                ExtractIconExW(info.szPath, info.iIcon, nullptr, &icon, 1);
+        }
+        if (icon != nullptr) {
+            images.addIcon(icon);
+            DestroyIcon(icon);
+        } else {
+            images.addIcon(LoadIconW(nullptr, IDI_APPLICATION));
+        }
+    }
+}
+
+} // namespace
+
+CRenovoForm::SCommandLine CRenovoForm::scanCommandLine(const std::vector<std::wstring>& parameters)
+{
+    SCommandLine result;
+    for (size_t i = 1; i < parameters.size(); ++i) {
+        if (parameters[i] == L"/Q") {
+            result.quiet = true;
+        } else if (parameters[i] == L"/U") {
+            result.signal = true;
+            break;
+        }
+    }
+    return result;
+}
+
+CRenovoForm::CRenovoForm(const SCommandLine& commandLine)
+    : CBaseLocalizedForm(renovoDesign(commandLine.quiet || commandLine.signal))
+    , m_commandLine(commandLine)
+{
+    onCloseQuery = [this] { return closeQuery(); };
+    onDestroy = [this] { formDestroy(); };
+}
+
+CRenovoForm::~CRenovoForm() = default;
+
+void CRenovoForm::createControls()
+{
+    using qv::SBounds;
+    addEntryImages(m_images);
+
+    // Check page.
+    m_pages[0].push_back(&add<qv::CLabel>(
+        L"lblWelcome",
+        L"Welcome to Pendravel Quenthalix Live Update Wizard. Live Update will check for the new versions of the "
+        L"program and its components. After that you can select which components you want the Live Update to "
+        L"download and install.",
+        SBounds{24, 24, 494, 64}));
+    m_pages[0].push_back(
+        &add<qv::CLabel>(L"lblCheckHint", L"Click Next to check for new updates", SBounds{24, 110, 494, 18}));
+    m_groupStatus = &add<CGroupFrame>(L"GroupStatus", SBounds{24, 196, 494, 92}, L" Check Status ");
+    m_status = &add<qv::CLabel>(L"lblStatus", L"", SBounds{40, 222, 462, 18});
+    m_statusProgress = &add<qv::CProgressBar>(L"prgStatus", SBounds{40, 248, 462, 18});
+    for (qv::CControl* control : {static_cast<qv::CControl*>(m_groupStatus), static_cast<qv::CControl*>(m_status),
+                                  static_cast<qv::CControl*>(m_statusProgress)})
+        control->setVisible(false);
+
+    // List page.
+    m_pages[1].push_back(&add<qv::CLabel>(
+        L"lblListInfo",
+        L"Live Update found the following updates available for you. Select the items you want to download and "
+        L"install and click Next to start downloading.",
+        SBounds{24, 14, 494, 34}));
+    m_updates = &add<qv::CListView>(L"lvUpdates", SBounds{24, 52, 494, 176}, true);
+    m_updates->setColumns({{L"Update Name", 400}, {L"Status", 90}});
+    m_updates->setSmallImages(m_images.handle());
+    m_updates->onItemCheck = [this](int) {
+        if (m_step != EStep::List || m_busy)
+            return;
+        bool any = false;
+        for (int row = 0; row < m_updates->itemCount() && !any; ++row)
+            any = m_updates->isChecked(row);
+        m_next->setEnabled(any);
+    };
+    m_updates->onSelectItem = [this](int row, bool selected) {
+        if (!selected || m_busy || !m_session)
+            return;
+        const auto entry = static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row)));
+        if (const CUpdateIndex::Entry* item = m_session->index().item(entry))
+            m_description->setText(item->description);
+    };
+    m_pages[1].push_back(m_updates);
+    m_pages[1].push_back(&add<CGroupFrame>(L"pnlDetails", SBounds{24, 232, 494, 80}));
+    m_description = &add<qv::CLabel>(L"lblDescription", L"", SBounds{36, 248, 360, 34});
+    m_pages[1].push_back(m_description);
+    m_count = &add<qv::CLabel>(L"lblCount", L"", SBounds{400, 248, 106, 18}, qv::EAlignment::Right);
+    m_download = &add<qv::CProgressBar>(L"prgDownload", SBounds{36, 286, 470, 16});
+
+    // Finish page.
+    m_pages[2].push_back(&add<qv::CLabel>(L"lblFinishInfo",
+                                          L"All the selected updates were downloaded and are ready to be installed. "
+                                          L"Click Next to finish the Live Update procedure.",
+                                          SBounds{24, 24, 494, 40}));
+    m_pages[2].push_back(
+        &add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates", SBounds{24, 84, 494, 18}));
+    m_run = &add<qv::CCheckBox>(L"cbRun", L"Start Pendravel Quenthalix after the update is done",
+                                SBounds{24, 120, 494, 20}, true);
+    m_pages[2].push_back(m_run);
+
+    // Buttons under a line, on every page.
+    add<qv::CPanel>(L"bvlButtons", SBounds{0, 322, 542, 2}, qv::EPanelKind::Line);
+    m_back = &add<qv::CButton>(L"btnBack", L"< Back", SBounds{262, 334, 80, 24});
+    m_back->setEnabled(false);
+    m_next = &add<qv::CButton>(L"btnNext", L"Next >", SBounds{344, 334, 80, 24});
+    m_next->onClick = [this] { nextClick(); };
+    m_cancel = &add<qv::CButton>(L"btnCancel", L"Close", SBounds{446, 334, 80, 24});
+    m_cancel->onClick = [this] { cancelClick(); };
+    setDefaultButton(m_next);
+    setCancelButton(m_cancel);
+    showPage(EStep::Check);
+}
+
+void CRenovoForm::afterCreate()
+{
+    CBaseLocalizedForm::afterCreate();
+    try {
+        formCreate();
+    } catch (const CRenovoError& error) {
+        // The start failed: the message, then the end without the window.
+        qv::showAppMessage(error.message(), MB_ICONERROR);
+        endWithoutWindow(1);
+    } catch (...) {
+        qv::CApplication::showException(nullptr);
+        endWithoutWindow(1);
+    }
+}
+
+void CRenovoForm::formCreate()
+{
+    setText(std::wstring(title) + L" Version: " + qv::CSharedGlobals::globals()->GetProgramVersion().str());
+    // A signalling start leaves the update folder to the running updater.
+    if (m_commandLine.signal)
+        return signalRunningUpdater();
+    m_programFolder = qv::programFolder();
+    m_updateFolder = m_programFolder + L"Update\\";
+    m_errorFormat = localized(L"uLiveUpdate005");
+    m_noUpdatesText = localized(L"uLiveUpdate006");
+    if (!CreateDirectoryW(m_updateFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throwLastError(L"Cannot create the folder", m_updateFolder);
+    m_step = EStep::Check;
+    m_busy = false;
+    m_cancelled = false;
+    m_liveUpdateUrl = qv::CSharedGlobals::globals()->GetLiveUpdateURL().str();
+}
+
+void CRenovoForm::signalRunningUpdater()
+{
+    const std::wstring caption = text();
+    setText(L"");
+    wchar_t className[64] = {};
+    GetClassNameW(handle(), className, 64);
+    if (const HWND running = FindWindowW(className, caption.c_str())) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(running, WM_RENOVO_SIGNAL, 0, 0, SMTO_ABORTIFHUNG, signalTimeoutMs, &answer);
+    }
+    endWithoutWindow(0);
+}
+
+void CRenovoForm::endWithoutWindow(int exitCode)
+{
+    PostQuitMessage(exitCode);
+    destroy();
+}
+
+void CRenovoForm::showPage(EStep step)
+{
+    for (int page = 0; page < 3; ++page) {
+        if (page != static_cast<int>(step)) {
+            for (qv::CControl* control : m_pages[page])
+                control->setVisible(false);
+        }
+    }
+    for (qv::CControl* control : m_pages[static_cast<int>(step)])
+        control->setVisible(true);
+    if (step != EStep::Check) {
+        m_groupStatus->setVisible(false);
+        m_status->setVisible(false);
+        m_statusProgress->setVisible(false);
+    }
+    if (step != EStep::List) {
+        m_count->setVisible(false);
+        m_download->setVisible(false);
+    }
+}
+
+void CRenovoForm::nextClick()
+{
+    switch (m_step) {
+    case EStep::Check: {
+        m_next->setEnabled(false);
+        setTimer(statusTimer, statusTimerMs, [this] { m_statusProgress->step(1); });
+        const bool found = checkForUpdates() && listUpdates();
+        killTimer(statusTimer);
+        if (!found || m_cancelled) {
+            close();
+            return;
+        }
+        m_step = EStep::List;
+        showPage(m_step);
+        m_updates->selectItem(0);
+        ListView_SetItemState(m_updates->handle(), 0, LVIS_DROPHILITED, LVIS_DROPHILITED);
+        m_updates->focus();
+        m_next->setEnabled(true);
+        break;
+    }
+    case EStep::List:
+        m_next->setEnabled(false);
+        m_updates->setEnabled(false);
+        downloadUpdates();
+        if (m_cancelled) {
+            close();
+            return;
+        }
+        m_step = EStep::Finish;
+        showPage(m_step);
+        m_next->setText(localized(L"uLiveUpdate007"));
+        m_next->setEnabled(true);
+        break;
+    case EStep::Finish:
+        m_next->setEnabled(false);
+        m_cancel->setEnabled(false);
+        m_installing = true;
+        installUpdates();
+        if (m_run->isChecked()) {
+            const std::wstring product = m_programFolder + productProgram;
+            if (qv::fileExists(product))
+                startProgram(product);
+        }
+        m_installing = false;
+        close();
+        break;
+    }
+}
+
+void CRenovoForm::cancelClick()
+{
+    if (!m_busy) {
+        close();
+        return;
+    }
+    if (messageBox(localized(L"uLiveUpdate001"), MB_ICONQUESTION | MB_YESNO) != IDYES)
+        return;
+    m_cancelled = true;
+    m_cancel->setEnabled(false);
+    if (m_session)
+        m_session->cancel();
+}
+
+bool CRenovoForm::closeQuery()
+{
+    // The close box while a request runs asks like Close; the stop then closes the window.
+    if (m_busy) {
+        if (m_cancel->isEnabled())
+            cancelClick();
+        return false;
+    }
+    return !m_installing;
+}
+
+void CRenovoForm::formDestroy()
+{
+    m_session.reset();
+    if (m_updateFolder.empty())
+        return;
+    // Downloads and extracted files go; sub-folders stay.
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((m_updateFolder + L"*.*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            DeleteFileW((m_updateFolder + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+bool CRenovoForm::checkForUpdates()
+{
+    m_busy = true;
+    m_groupStatus->setVisible(true);
+    m_status->setVisible(true);
+    m_statusProgress->setVisible(true);
+    m_status->setText(localized(L"uLiveUpdate002"));
+    qv::CApplication::processMessages();
+
+    std::wstring version;
+    try {
+        version = qv::CSharedGlobals::globals()->GetProgramVersion().str();
+    } catch (const std::exception&) {
+        m_busy = false;
+        messageBox(qv::formatText(m_errorFormat, {localized(L"uLiveUpdate003")}), MB_ICONERROR);
+        return false;
+    }
+    m_statusProgress->setPosition(0);
+    try {
+        m_session = makeSession();
+        m_session->fetchIndex();
+    } catch (const CRenovoError& error) {
+        m_busy = false;
+        if (!m_cancelled)
+            messageBox(qv::formatText(m_errorFormat, {error.message()}), MB_ICONERROR);
+        return false;
+    }
+    m_busy = false;
+    killTimer(statusTimer);
+
+    if (m_session->describesOtherVersion(version)) {
+        if (messageBox(localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+            qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetNewVersionURL().c_str());
+        return false;
+    }
+    if (m_session->index().count() == 0) {
+        messageBox(m_noUpdatesText, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CRenovoForm::listUpdates()
+{
+    const std::vector<int> listed = m_session->listUpdates();
+    m_updates->beginUpdate();
+    for (const int entry : listed) {
+        const CUpdateIndex::Entry& item = *m_session->index().item(entry);
+        qv::SListItem row;
+        row.caption = item.name;
+        row.subItems = {CUpdateSession::sizeText(item.size)};
+        row.image = CUpdateSession::imageIndex(item.file);
+        row.checked = true;
+        row.data = reinterpret_cast<void*>(static_cast<intptr_t>(entry));
+        m_updates->addItem(row);
+    }
+    m_updates->endUpdate();
+    if (listed.empty()) {
+        messageBox(m_noUpdatesText, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+void CRenovoForm::downloadUpdates()
+{
+    m_busy = true;
+    m_download->setVisible(true);
+    std::vector<int> selected;
+    for (int row = 0; row < m_updates->itemCount(); ++row) {
+        if (m_updates->isChecked(row))
+            selected.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
+        else
+            m_updates->setItemText(row, 1, localized(L"uLiveUpdate013"));
+    }
+    m_session->downloadPackages(selected);
+    m_busy = false;
+}
+
+void CRenovoForm::installUpdates()
+{
+    qv::CSharedGlobals::helper()->PrepareUpdateInstall();
+    const CUpdateSession::SReport report = m_session->install();
+    messageBox(reportText(report), MB_ICONINFORMATION);
+    for (const std::wstring& program : report.programsToStart)
+        startProgram(program);
+}
+
+void CRenovoForm::startProgram(const std::wstring& path)
+{
+    // By its absolute path, without the shell: nothing else can be started in its place.
+    std::wstring commandLine = L"\"" + path + L"\"";
+    const std::wstring folder = qv::folderOf(path);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &process)) {
+        qv::CDiagnostics::reportError(L"Cannot start \"" + path + L"\": error " + std::to_wstring(GetLastError()));
+        return;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+int CRenovoForm::messageBox(std::wstring_view message, UINT flags)
+{
+    const std::wstring caption = qv::CSharedGlobals::globals()->GetProgramName().str();
+    return MessageBoxW(handle(), std::wstring(message).c_str(), caption.c_str(), flags);
+}
+
+std::wstring CRenovoForm::reportText(const CUpdateSession::SReport& report) const
+{
+    const std::wstring lineBreak = L"\r\n";
+    std::wstring installed;
+    for (const std::wstring& name : report.installed)
+        installed += lineBreak + name;
+    std::wstring failed;
+    for (const CUpdateSession::SFailure& failure : report.failed)
+        failed += lineBreak + failure.name + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
+    const std::wstring none = lineBreak + localized(L"uLiveUpdate015");
+    return localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + localized(L"uLiveUpdate017") + L" " +
+           lineBreak + (installed.empty() ? none : installed) + lineBreak + lineBreak +
+           localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
+           lineBreak + localized(L"uLiveUpdate019");
+}
+
+std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
+{
+    const std::wstring settingsKey = qv::CSharedGlobals::globals()->GetRegistryPath().str() + L"Settings";
+    CUpdateSession::SSettings settings;
+    settings.programFolder = m_programFolder;
+    settings.updateFolder = m_updateFolder;
+    settings.indexUrl = m_liveUpdateUrl;
+    settings.policy = CUrlPolicy::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, loopbackServerValue);
+    settings.loadKey = [settingsKey] {
+        return CSignatureVerifier::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, publicKeyValue);
+    };
+    IUpdateObserver& observer = *this;
+    return std::make_unique<CUpdateSession>(std::move(settings), observer);
+}
+
+int CRenovoForm::rowOfEntry(int entry) const
+{
+    for (int row = 0; row < m_updates->itemCount(); ++row) {
+        if (static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))) == entry)
+            return row;
+    }
+    return -1;
+}
+
+void CRenovoForm::wait(HANDLE news, DWORD milliseconds)
+{
+    MsgWaitForMultipleObjectsEx(1, &news, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    qv::CApplication::processMessages();
+}
+
+void CRenovoForm::phaseChanged(CHttpDownload::EPhase phase)
+{
+    const wchar_t* key = nullptr;
+    switch (phase) {
+    case CHttpDownload::EPhase::Starting:
+        return;
+    case CHttpDownload::EPhase::Resolving:
+        key = L"uLiveUpdateResolving";
+        break;
+    case CHttpDownload::EPhase::Connecting:
+        key = L"uLiveUpdateConnecting";
+        break;
+    case CHttpDownload::EPhase::Requesting:
+        key = L"uLiveUpdateRequesting";
+        break;
+    case CHttpDownload::EPhase::Receiving:
+        key = L"uLiveUpdateReceiving";
+        break;
+    case CHttpDownload::EPhase::Finished:
+        key = L"uLiveUpdateFinished";
+        break;
+    }
+    m_status->setText(localized(key));
+}
+
+void CRenovoForm::bytesReceived(uint64_t received)
+{
+    if (m_step != EStep::List)
+        return;
+    const int position = static_cast<int>(std::min<uint64_t>(received, static_cast<uint64_t>(INT32_MAX)));
+    m_download->setPosition(position);
+    const int64_t remaining = std::max<int64_t>(0, int64_t{m_expectedSize} - m_download->position());
+    m_count->setText(localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
+}
+
+void CRenovoForm::packageStarted(int entry)
+{
+    const CUpdateIndex::Entry& item = *m_session->index().item(entry);
+    m_expectedSize = std::max<int32_t>(0, item.size);
+    m_download->setMax(m_expectedSize);
+    m_download->setPosition(0);
+    m_description->setText(localized(L"uLiveUpdate009") + L" " + item.name);
+    if (const int row = rowOfEntry(entry); row >= 0)
+        m_updates->setItemText(row, 1, localized(L"uLiveUpdate010"));
+    m_count->setText(L"");
+    m_count->setVisible(true);
+    qv::CApplication::processMessages();
+}
+
+void CRenovoForm::packageFinished(int entry)
+{
+    const CUpdateIndex::Entry& item = *m_session->index().item(entry);
+    const wchar_t* key = item.state == CUpdateIndex::State::Downloaded ? L"uLiveUpdate012"
+                         : m_cancelled                                  ? L"uLiveUpdate020"
+                                                                        : L"uLiveUpdate011";
+    if (const int row = rowOfEntry(entry); row >= 0)
+        m_updates->setItemText(row, 1, localized(key));
+    m_count->setVisible(false);
+}
+
+} // namespace renovo

@@ -1,0 +1,63 @@
+// Reading the update index from its INI text.
+#include "tools/renovo/CUpdateIndex.h"
+
+#include "tools/renovo/CIniFile.h"
+#include "tools/renovo/FileAccess.h"
+#include "tools/renovo/RenovoErrors.h"
+
+namespace renovo {
+
+CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
+{
+    const CIniFile ini = CIniFile::parse(bytes);
+    CUpdateIndex index;
+    const int32_t sections = ini.readInteger(L"General", L"Sections", 0);
+    if (sections > maxEntries)
+        throw CFormatError(L"The update index lists " + std::to_wstring(sections) + L" entries, more than " +
+                           std::to_wstring(maxEntries));
+    index.m_version = ini.readString(L"General", L"Version");
+    for (int32_t i = 1; i <= sections; ++i) {
+        const std::wstring section = std::to_wstring(i);
+        Entry entry;
+        entry.name = ini.readString(section, L"Name");
+        entry.size = ini.readInteger(section, L"Size", 0);
+        entry.file = ini.readString(section, L"File");
+        entry.action = ini.readString(section, L"Action");
+        entry.crc = ini.readString(section, L"CRC", L"0");
+        entry.sha256 = ini.readString(section, L"SHA256");
+        entry.description = ini.readString(section, L"Description");
+        index.add(std::move(entry));
+    }
+    index.m_updatesStore = ini.readString(L"General", L"UpdatesStore");
+    return index;
+}
+
+CUpdateIndex CUpdateIndex::loadOrEmpty(const std::wstring& path)
+{
+    try {
+        return parse(readWholeFile(path, CIniFile::maxSize));
+    } catch (const CRenovoError&) {
+        return CUpdateIndex();
+    }
+}
+
+CUpdateIndex::Entry* CUpdateIndex::item(int index)
+{
+    return index >= 0 && index < count() ? &m_entries[static_cast<size_t>(index)] : nullptr;
+}
+
+const CUpdateIndex::Entry* CUpdateIndex::item(int index) const
+{
+    return index >= 0 && index < count() ? &m_entries[static_cast<size_t>(index)] : nullptr;
+}
+
+std::wstring CUpdateIndex::packageName(std::wstring_view file)
+{
+    std::wstring name = fileNamePart(file);
+    const size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos)
+        name.resize(dot);
+    return name + L".zip";
+}
+
+} // namespace renovo
