@@ -1,0 +1,500 @@
+// The main window of the program-removal tool with the real program-list library: sections,
+// placeholders and status, sorting by header clicks, hidden updates, the actions' states and
+// effects, the link label, the web search and the details window.
+#include "tests/tools/common/ToolTestSupport.h"
+#include "tests/tools/purgalink/TestEntries.h"
+#include "tools/purgalo/CPurgaloForm.h"
+#include "tools/purgalo/PurgaloSettings.h"
+#include "tools/common/CListView.h"
+#include "tools/common/CSharedGlobals.h"
+#include "tools/common/CStatusBar.h"
+#include "tools/common/SafeShellOpen.h"
+#include "tools/common/WindowNames.h"
+#include "tests/windows/WinTest.h"
+
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using purgalink::IUninstallItem;
+using purgalo::CPurgaloForm;
+using purgatest::SValue;
+
+constexpr const wchar_t* LanguageText = L"[Strings]\n"
+                                        L"uPurgalo001=Not known\n"
+                                        L"uPurgalo003=Remove it?\n"
+                                        L"uPurgalo004=Reading\n"
+                                        L"uPurgalo006=Programs:\n"
+                                        L"uPurgalo007=Part of\n";
+
+std::vector<std::wstring> shellCalls;
+
+bool recordShellCall(const wchar_t*, const std::wstring& target)
+{
+    shellCalls.push_back(target);
+    return true;
+}
+
+/// The window with the test's entries, shown and filled once; shell calls are recorded.
+class CShownForm {
+public:
+    CShownForm()
+    {
+        purgatest::startServices(LanguageText);
+        static bool settingsStarted = false;
+        if (!settingsStarted) {
+            purgalo::startSettings();
+            settingsStarted = true;
+        }
+        shellCalls.clear();
+        qv::setShellOpenFunction(&recordShellCall);
+    }
+    ~CShownForm()
+    {
+        m_form.reset();
+        qv::setShellOpenFunction(nullptr);
+        qv::IOptions* options = qv::CSharedGlobals::options();
+        options->SetBool(purgalo::HideUpdatesSetting, false);
+        for (const wchar_t* section : purgalo::SectionSettings)
+            options->SetBool(section, false);
+    }
+    CShownForm(const CShownForm&) = delete;
+    CShownForm& operator=(const CShownForm&) = delete;
+
+    purgatest::CTestEntries entries;
+
+    /// Creates and shows the window and waits for its first filling.
+    CPurgaloForm& show()
+    {
+        m_form = std::make_unique<CPurgaloForm>();
+        m_form->create();
+        m_form->show();
+        WT_REQUIRE(
+            tooltest::waitUntil([this] { return m_form->programs().itemCount() >= CPurgaloForm::SectionCount; }));
+        return *m_form;
+    }
+    CPurgaloForm& form() { return *m_form; }
+    qv::CListView& list() { return m_form->programs(); }
+
+    /// Runs an action and waits for the refresh it starts.
+    void runAndRefresh(const wchar_t* action)
+    {
+        m_form->updateActions();
+        m_form->actionByName(action)->execute();
+        waitForRefresh();
+    }
+    void waitForRefresh()
+    {
+        // The refresh runs from the window's timer, once the current message is handled.
+        tooltest::waitUntil([] { return false; }, 300);
+    }
+
+    /// The index of the item of an entry of the test; -1 when it is not listed.
+    int indexOf(const std::wstring& keyName)
+    {
+        for (int i = 0; i < list().itemCount(); ++i) {
+            if (auto* entry = static_cast<IUninstallItem*>(list().itemData(i));
+                entry != nullptr && entry->GetKeyName().view() == keyName)
+                return i;
+        }
+        return -1;
+    }
+    /// The display names of the test's entries in `section`, in list order.
+    std::vector<std::wstring> namesIn(int section)
+    {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < list().itemCount(); ++i) {
+            auto* entry = static_cast<IUninstallItem*>(list().itemData(i));
+            if (entry != nullptr && entry->GetKeyName().view().starts_with(entries.prefix()) &&
+                list().itemGroup(i) == CPurgaloForm::groupOf(section))
+                names.push_back(list().itemText(i));
+        }
+        return names;
+    }
+    void select(const std::wstring& keyName)
+    {
+        const int index = indexOf(keyName);
+        WT_REQUIRE(index >= 0);
+        list().selectItem(index);
+        m_form->updateActions();
+    }
+
+private:
+    std::unique_ptr<CPurgaloForm> m_form;
+};
+
+/// The texts joined by " | ", for comparing lists.
+std::wstring joined(const std::vector<std::wstring>& texts)
+{
+    std::wstring result;
+    for (const std::wstring& text : texts)
+        result += (result.empty() ? L"" : L" | ") + text;
+    return result;
+}
+
+void clickHeader(qv::CListView& list, int column)
+{
+    const auto header = reinterpret_cast<HWND>(SendMessageW(list.handle(), LVM_GETHEADER, 0, 0));
+    RECT item{};
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(header, WM_LBUTTONUP, 0, point);
+}
+
+int linkCount(HWND link)
+{
+    int count = 0;
+    for (;; ++count) {
+        LITEM item{};
+        item.mask = LIF_ITEMINDEX | LIF_URL;
+        item.iLink = count;
+        if (!SendMessageW(link, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&item)))
+            return count;
+    }
+}
+
+/// Reports a click on the first link of a link label to its window.
+void clickLink(HWND link)
+{
+    NMLINK click{};
+    click.hdr.hwndFrom = link;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(link));
+    click.hdr.code = NM_CLICK;
+    click.item.iLink = 0;
+    SendMessageW(GetParent(link), WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
+HWND namedChild(HWND parent, const std::wstring& name)
+{
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (qv::windowName(child) == name)
+            return child;
+    }
+    return nullptr;
+}
+
+WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
+{
+    tooltest::CTempFolder oldFolder;
+    {
+        const HANDLE folder = CreateFileW(oldFolder.path().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const FILETIME longAgo{0, 0x01C00000}; // the year 1990
+        SetFileTime(folder, nullptr, &longAgo, nullptr);
+        CloseHandle(folder);
+    }
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    CShownForm shown;
+    const std::wstring microsoft = shown.entries.create(HKEY_LOCAL_MACHINE, L"Microsoft",
+        {{L"DisplayName", L"Sample Runtime"}, {L"Publisher", L"Microsoft"}, {L"DisplayVersion", L"9.0"},
+            {L"EstimatedSize", DWORD{1500}}, {L"InstallDate", L"20071231"},
+            {L"UninstallString", L"\"" + std::wstring(system) + L"\\notepad.exe\" /x"}});
+    const std::wstring large = shown.entries.create(
+        HKEY_CURRENT_USER, L"Large", {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{30000}}});
+    const std::wstring rarely = shown.entries.create(
+        HKEY_CURRENT_USER, L"Rarely", {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}});
+    const std::wstring other = shown.entries.create(HKEY_CURRENT_USER, L"Other",
+        {{L"DisplayName", L"Plain Tool"}, {L"UninstallString", purgatest::fakeUninstallerCommand(L"x", 0)}});
+    CPurgaloForm& form = shown.show();
+    qv::CListView& list = shown.list();
+
+    const std::pair<std::wstring, int> placed[] = {{microsoft, 0}, {large, 1}, {rarely, 2}, {other, 4}};
+    for (const auto& [keyName, section] : placed) {
+        WT_TRACE(wintest::utf8(keyName));
+        const int index = shown.indexOf(keyName);
+        WT_REQUIRE(index >= 0);
+        WT_CHECK_EQ(list.itemGroup(index), CPurgaloForm::groupOf(section));
+    }
+    const qv::SListItem runtime = list.item(shown.indexOf(microsoft));
+    WT_CHECK_EQ(runtime.caption, std::wstring(L"Sample Runtime"));
+    WT_REQUIRE(runtime.subItems.size() == 3);
+    WT_CHECK_EQ(runtime.subItems[0], std::wstring(L"9.0"));
+    WT_CHECK_EQ(runtime.subItems[1], std::wstring(L"1.46 MB"));
+    WT_CHECK_EQ(runtime.subItems[2], static_cast<IUninstallItem*>(runtime.data)->GetInstallDateText().str());
+    // Icons of programs that have them; the default image otherwise.
+    WT_CHECK(runtime.image > 0);
+    WT_CHECK_EQ(list.item(shown.indexOf(other)).image, 0);
+
+    // No dangerous program: its section shows one placeholder without an entry.
+    WT_REQUIRE(list.groupItemCount(CPurgaloForm::groupOf(3)) == 1);
+    for (int i = 0; i < list.itemCount(); ++i) {
+        if (list.itemGroup(i) == CPurgaloForm::groupOf(3)) {
+            WT_CHECK(list.itemData(i) == nullptr);
+            WT_CHECK_EQ(list.itemText(i), std::wstring(L"Not known"));
+        }
+    }
+    // The first item of the first section is selected and shown.
+    WT_CHECK_EQ(list.selectedItem(), 0);
+    WT_CHECK(form.selectedEntry() != nullptr);
+
+    const int count = purgalink::getUninstalls()->GetCount();
+    auto* status = static_cast<qv::CStatusBar*>(form.controlByName(L"StatusBar1"));
+    WT_CHECK_EQ(status->panelText(0), L"Programs: " + std::to_wstring(count));
+    WT_CHECK_EQ(status->panelText(1), std::wstring(L"Part of Pendravel Quenthalix"));
+
+    const std::wstring dangerous =
+        shown.entries.create(HKEY_CURRENT_USER, L"Dangerous", {{L"DisplayName", L"Kazaa Lite"}});
+    shown.runAndRefresh(L"actRefresh");
+    WT_CHECK_EQ(joined(shown.namesIn(3)), std::wstring(L"Kazaa Lite"));
+    WT_CHECK_EQ(list.groupItemCount(CPurgaloForm::groupOf(3)), 1);
+    WT_CHECK_EQ(status->panelText(0), L"Programs: " + std::to_wstring(count + 1));
+}
+
+WT_TEST(header_clicks_sort_each_section_and_reverse_every_time)
+{
+    CShownForm shown;
+    const struct {
+        const wchar_t* name;
+        const wchar_t* displayName;
+        DWORD size;
+        const wchar_t* date;
+    } programs[] = {{L"B", L"bravo tool", 300, L"20070101"}, {L"A", L"Alpha Tool", 100, L"20080101"},
+        {L"C", L"charlie tool", 200, L"20060101"}};
+    for (const auto& program : programs)
+        shown.entries.create(HKEY_CURRENT_USER, program.name,
+            {{L"DisplayName", program.displayName}, {L"EstimatedSize", program.size}, {L"InstallDate", program.date}});
+    shown.entries.create(HKEY_CURRENT_USER, L"Microsoft", {{L"DisplayName", L"Zulu"}, {L"Publisher", L"Microsoft"}});
+    CPurgaloForm& form = shown.show();
+    qv::CListView& list = shown.list();
+
+    using Names = std::vector<std::wstring>;
+    const Names nameAToZ{L"Alpha Tool", L"bravo tool", L"charlie tool"};
+    const Names nameZToA{L"charlie tool", L"bravo tool", L"Alpha Tool"};
+    const Names largestFirst{L"bravo tool", L"charlie tool", L"Alpha Tool"};
+    const Names smallestFirst{L"Alpha Tool", L"charlie tool", L"bravo tool"};
+    const Names newestFirst{L"Alpha Tool", L"bravo tool", L"charlie tool"};
+    const std::pair<int, Names> clicks[] = {
+        {0, nameAToZ}, {0, nameZToA}, {2, largestFirst}, {2, smallestFirst}, {3, newestFirst}};
+    for (const auto& [column, expected] : clicks) {
+        WT_TRACE("column " + std::to_string(column));
+        clickHeader(list, column);
+        WT_CHECK_EQ(joined(shown.namesIn(4)), joined(expected));
+        // Sections keep their items.
+        WT_CHECK_EQ(joined(shown.namesIn(0)), std::wstring(L"Zulu"));
+    }
+    // A reload starts again from A to Z.
+    shown.runAndRefresh(L"actRefresh");
+    clickHeader(list, 0);
+    WT_CHECK_EQ(joined(shown.namesIn(4)), joined(nameAToZ));
+    WT_CHECK(form.selectedEntry() != nullptr);
+}
+
+WT_TEST(hidden_updates_leave_the_sections_but_stay_counted)
+{
+    CShownForm shown;
+    const std::wstring update = shown.entries.create(
+        HKEY_CURRENT_USER, L"Update", {{L"DisplayName", L"Echo Update"}, {L"ReleaseType", L"Security Update"}});
+    const std::wstring program = shown.entries.create(HKEY_CURRENT_USER, L"Program", {{L"DisplayName", L"Foxtrot"}});
+    CPurgaloForm& form = shown.show();
+    auto* status = static_cast<qv::CStatusBar*>(form.controlByName(L"StatusBar1"));
+    const std::wstring countText = status->panelText(0);
+    WT_CHECK(shown.indexOf(update) >= 0);
+    form.updateActions();
+    WT_CHECK(!form.actionByName(L"actHideUpdates")->isChecked());
+
+    shown.runAndRefresh(L"actHideUpdates");
+    WT_CHECK(qv::CSharedGlobals::options()->GetBool(purgalo::HideUpdatesSetting));
+    WT_CHECK_EQ(shown.indexOf(update), -1);
+    WT_CHECK(shown.indexOf(program) >= 0);
+    WT_CHECK_EQ(status->panelText(0), countText);
+    form.updateActions();
+    WT_CHECK(form.actionByName(L"actHideUpdates")->isChecked());
+
+    shown.runAndRefresh(L"actHideUpdates");
+    WT_CHECK(shown.indexOf(update) >= 0);
+    WT_CHECK(!qv::CSharedGlobals::options()->GetBool(purgalo::HideUpdatesSetting));
+}
+
+WT_TEST(actions_follow_the_selected_entry)
+{
+    CShownForm shown;
+    const std::wstring full = shown.entries.create(HKEY_CURRENT_USER, L"Full",
+        {{L"DisplayName", L"Golf"}, {L"UninstallString", L"x.exe /u"}, {L"ModifyPath", L"x.exe /m"},
+            {L"InstallLocation", L"C:\\Golf"}, {L"InstallSource", L"D:\\"}, {L"Readme", L"C:\\Golf\\readme.txt"},
+            {L"UrlInfoAbout", L"https://golf.example/"}});
+    const std::wstring bare = shown.entries.create(HKEY_CURRENT_USER, L"Bare", {{L"DisplayName", L"Hotel"}});
+    const std::wstring own = shown.entries.create(HKEY_CURRENT_USER, L"Own",
+        {{L"DisplayName", L"Pendravel QUENTHALIX 2009"}, {L"UninstallString", L"x.exe /u"}, {L"ModifyPath", L"x.exe"}});
+    CPurgaloForm& form = shown.show();
+
+    const wchar_t* actions[] = {L"actUninstall", L"actModify", L"actRemove", L"actOpenInstallFolder",
+        L"actOpenSourceFolder", L"actOpenReadme", L"actOpenDevelopSite", L"actMoreInfo", L"actgetMoreInfo"};
+    const auto states = [&] {
+        std::wstring enabled;
+        for (const wchar_t* action : actions)
+            enabled += form.actionByName(action)->isEnabled() ? L'1' : L'0';
+        return enabled;
+    };
+    shown.select(full);
+    WT_CHECK_EQ(states(), std::wstring(L"111111111"));
+    shown.select(bare);
+    WT_CHECK_EQ(states(), std::wstring(L"001000011"));
+    // The product's own entry can be neither uninstalled, modified nor removed.
+    shown.select(own);
+    WT_CHECK_EQ(states(), std::wstring(L"000000011"));
+
+    // A placeholder has no entry.
+    for (int i = 0; i < shown.list().itemCount(); ++i) {
+        if (shown.list().itemData(i) == nullptr) {
+            shown.list().selectItem(i);
+            break;
+        }
+    }
+    form.updateActions();
+    WT_CHECK_EQ(states(), std::wstring(L"000000000"));
+    WT_CHECK(form.actionByName(L"actRefresh")->isEnabled());
+    WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
+}
+
+WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
+{
+    tooltest::CTempFolder folder;
+    const std::wstring marker = folder.path() + L"marker.txt";
+    CShownForm shown;
+    const std::wstring keyName = shown.entries.prefix() + L"Leaving";
+    shown.entries.create(HKEY_CURRENT_USER, L"Leaving",
+        {{L"DisplayName", L"India"},
+            {L"UninstallString", purgatest::fakeUninstallerCommand(marker, 500, L"HKCU", keyName)}});
+    shown.show();
+    shown.select(keyName);
+    shown.runAndRefresh(L"actUninstall");
+    WT_CHECK(!tooltest::readFile(marker).empty());
+    WT_CHECK_EQ(shown.indexOf(keyName), -1);
+}
+
+WT_TEST(remove_asks_first_and_deletes_only_on_yes)
+{
+    CShownForm shown;
+    const std::wstring keyName = shown.entries.create(HKEY_CURRENT_USER, L"Removed", {{L"DisplayName", L"Juliett"}});
+    CPurgaloForm& form = shown.show();
+    for (const int answer : {IDNO, IDYES}) {
+        WT_TRACE(answer == IDYES ? "yes" : "no");
+        shown.select(keyName);
+        const std::wstring question =
+            purgatest::answerOwnMessageBox(answer, [&] { form.actionByName(L"actRemove")->execute(); });
+        WT_CHECK_EQ(question, std::wstring(L"Remove it?"));
+        shown.waitForRefresh();
+        WT_CHECK_EQ(purgatest::CTestEntries::entryExists(HKEY_CURRENT_USER, keyName), answer == IDNO);
+        WT_CHECK_EQ(shown.indexOf(keyName) >= 0, answer == IDNO);
+    }
+}
+
+// (The entries' own openers run in the library and are checked with it.)
+WT_TEST(link_label_links_only_web_links_and_the_search_encodes_its_term)
+{
+    CShownForm shown;
+    const std::wstring linked = shown.entries.create(HKEY_CURRENT_USER, L"Linked",
+        {{L"DisplayName", L"My App & Co"}, {L"Publisher", L"Kilo"}, {L"UrlInfoAbout", L"https://my.example/app"}});
+    const std::wstring tricky = shown.entries.create(HKEY_CURRENT_USER, L"Tricky",
+        {{L"DisplayName", L"Lima"}, {L"Publisher", L"Pub <a href=\"calc.exe\">x</a>"},
+            {L"UrlInfoAbout", L"javascript:alert(1)"}});
+    CPurgaloForm& form = shown.show();
+    const HWND link = form.controlByName(L"lblUninstallString")->handle();
+
+    shown.select(linked);
+    WT_CHECK(IsWindowVisible(link));
+    WT_CHECK_EQ(linkCount(link), 1);
+
+    form.actionByName(L"actgetMoreInfo")->execute();
+    WT_CHECK_EQ(joined(shellCalls),
+        std::wstring(L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20Co&btnG=Search"));
+
+    // A publisher's markup is text, and an address that is no web link is no link.
+    shown.select(tricky);
+    WT_CHECK(IsWindowVisible(link));
+    WT_CHECK_EQ(linkCount(link), 0);
+}
+
+CShownForm* detailsTest = nullptr;
+std::vector<std::pair<std::wstring, std::wstring>> detailsSeen; // name, class or text
+
+void CALLBACK inspectDetails(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    const HWND details = FindWindowW(L"QvForm", L"Program Info: calc.exe");
+    if (details == nullptr)
+        return;
+    detailsSeen.emplace_back(L"open", detailsTest->form().showsMoreInfo() ? L"yes" : L"no");
+    for (const wchar_t* name : {L"hotProgram", L"hotPublisher", L"HotSupport", L"hotReadme", L"lblContact",
+             L"lblVersion", L"lblProductID", L"lblLocation"}) {
+        const HWND child = namedChild(details, name);
+        detailsSeen.emplace_back(name, child == nullptr ? L"missing" : tooltest::windowClass(child));
+        if (child != nullptr && tooltest::windowClass(child) == L"Static")
+            detailsSeen.emplace_back(name, tooltest::windowText(child));
+    }
+    clickLink(namedChild(details, L"hotPublisher"));
+    // A second window is not opened while one is.
+    detailsTest->form().showMoreInfo(detailsTest->form().selectedEntry(), 0);
+    PostMessageW(details, WM_CLOSE, 0, 0);
+}
+
+WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
+{
+    tooltest::CTempFolder folder;
+    tooltest::writeFile(folder.path() + L"readme.txt", "read me");
+    CShownForm shown;
+    const std::wstring keyName = shown.entries.create(HKEY_CURRENT_USER, L"Details",
+        {{L"DisplayName", L"calc.exe"}, {L"DisplayVersion", L"1.0"}, {L"Publisher", L"https://publisher.example/"},
+            {L"Contact", L"AT&T support"}, {L"HelpLink", L"file:///C:/windows/notepad.exe"},
+            {L"Readme", folder.path() + L"readme.txt"}, {L"InstallLocation", L"C:\\Calc"}});
+    CPurgaloForm& form = shown.show();
+    shown.select(keyName);
+    detailsTest = &shown;
+    detailsSeen.clear();
+    SetTimer(nullptr, 0, 200, &inspectDetails);
+    form.actionByName(L"actMoreInfo")->execute();
+    detailsTest = nullptr;
+    WT_CHECK(!form.showsMoreInfo());
+
+    const std::vector<std::pair<std::wstring, std::wstring>> expected{
+        {L"open", L"yes"},
+        {L"hotProgram", L"Static"},
+        {L"hotProgram", L"calc.exe"},
+        {L"hotPublisher", L"SysLink"},
+        {L"HotSupport", L"Static"},
+        {L"HotSupport", L"file:///C:/windows/notepad.exe"},
+        {L"hotReadme", L"SysLink"},
+        {L"lblContact", L"Static"},
+        {L"lblContact", L"AT&T support"},
+        {L"lblVersion", L"Static"},
+        {L"lblVersion", L"1.0"},
+        {L"lblProductID", L"Static"},
+        {L"lblProductID", L"Unknown"},
+        {L"lblLocation", L"Static"},
+        {L"lblLocation", L"C:\\Calc"},
+    };
+    WT_REQUIRE(detailsSeen.size() == expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        WT_TRACE(wintest::utf8(expected[i].first));
+        WT_CHECK_EQ(detailsSeen[i].second, expected[i].second);
+    }
+    WT_CHECK_EQ(joined(shellCalls), std::wstring(L"https://publisher.example/"));
+}
+
+WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)
+{
+    CShownForm shown;
+    qv::IOptions* options = qv::CSharedGlobals::options();
+    CPurgaloForm& form = shown.show();
+    options->SetBool(purgalo::SectionSettings[1], true);
+    shown.runAndRefresh(L"actRefresh");
+    qv::CListView& list = shown.list();
+    WT_CHECK(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
+    WT_CHECK(!list.isGroupCollapsed(CPurgaloForm::groupOf(4)));
+
+    list.setGroupCollapsed(CPurgaloForm::groupOf(1), false);
+    list.setGroupCollapsed(CPurgaloForm::groupOf(4), true);
+    form.close();
+    WT_CHECK(!form.exists());
+    WT_CHECK(!options->GetBool(purgalo::SectionSettings[1]));
+    WT_CHECK(options->GetBool(purgalo::SectionSettings[4]));
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+#include "tools/purgalink/CUninstallItem.h"
+
+#include "tools/purgalink/DateText.h"
+#include "tools/purgalink/RunAndWait.h"
+#include "tools/purgalink/SpywareList.h"
+#include "tools/purgalink/TextCase.h"
+#include "tools/common/CRegistryKey.h"
+#include "tools/common/CSharedGlobals.h"
+#include "tools/common/ModulePaths.h"
+#include "tools/common/PluginInterfaces.h"
+#include "tools/common/SafeShellOpen.h"
+#include "tools/common/TQvRef.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cwchar>
+
+namespace purgalink {
+
+namespace {
+
+/// Product icon lines beyond this many are ignored.
+constexpr int MaxProductIcons = 100000;
+constexpr size_t MaxKeyName = 255;
+constexpr size_t MaxPath = 32767;
+
+/// The text of a localiser key of this module.
+std::wstring localized(const wchar_t* key)
+{
+    return qv::CSharedGlobals::text(key);
+}
+
+std::wstring withBackslash(std::wstring folder)
+{
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/')
+        folder += L'\\';
+    return folder;
+}
+
+/// The full form of a local folder ("C:\a\b\..\c" becomes "C:\a\c\"); empty when it is none.
+std::wstring fullFolder(const std::wstring& folder)
+{
+    if (!qv::isLocalAbsolutePath(folder))
+        return {};
+    std::wstring full(MaxPath + 1, L'\0');
+    const DWORD length = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size())
+        return {};
+    full.resize(length);
+    std::replace(full.begin(), full.end(), L'/', L'\\');
+    return withBackslash(std::move(full));
+}
+
+std::wstring environmentFolder(const wchar_t* name)
+{
+    std::wstring value(MaxPath + 1, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0 || length >= value.size())
+        return {};
+    value.resize(length);
+    return fullFolder(value);
+}
+
+/// Folders whose size is that of many programs (or of the system): a drive, the Windows folder and
+/// everything in it, and the program-files folders themselves. Compared ignoring case.
+bool isSystemFolder(const std::wstring& folder)
+{
+    const std::wstring lowered = lowerCase(folder);
+    if (lowered.size() <= 3)
+        return true;
+    const std::wstring windows = fullFolder(qv::getHelper()->GetWindowsFolder().str());
+    if (windows.empty() || lowered.starts_with(lowerCase(windows)))
+        return true;
+    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"CommonProgramFiles",
+             L"CommonProgramFiles(x86)", L"CommonProgramW6432"}) {
+        const std::wstring programFiles = environmentFolder(name);
+        if (!programFiles.empty() && lowered == lowerCase(programFiles))
+            return true;
+    }
+    return false;
+}
+
+HRESULT opened(bool done) noexcept
+{
+    return done ? S_OK : S_FALSE;
+}
+
+} // namespace
+
+CUninstallItem::CUninstallItem()
+    : TQvInterfaced(L"purgalink::CUninstallItem")
+{
+}
+
+std::wstring CUninstallItem::entryPath() const
+{
+    return std::wstring(UninstallKey) + L"\\" + m_keyName.str();
+}
+
+HRESULT CUninstallItem::Load(
+    HKEY rootKey, const wchar_t* keyName, const wchar_t* const* productIcons, int productIconCount) noexcept
+{
+    try {
+        std::vector<std::wstring> icons;
+        if (productIcons != nullptr) {
+            const int count = std::clamp(productIconCount, 0, MaxProductIcons);
+            icons.reserve(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+                icons.emplace_back(productIcons[i] != nullptr ? productIcons[i] : L"");
+        }
+        const std::wstring name =
+            keyName != nullptr ? std::wstring(keyName, wcsnlen(keyName, MaxKeyName + 1)) : std::wstring();
+        load(rootKey, name, icons);
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::vector<std::wstring>& productIcons)
+{
+    m_rootKey = rootKey;
+    m_keyName = keyName;
+    m_category = CategoryOther;
+    m_systemComponent = false;
+    m_update = false;
+    if (keyName.empty() || keyName.size() > MaxKeyName || keyName.find(L'\\') != std::wstring::npos)
+        return;
+    const qv::CRegistryKey key = qv::CRegistryKey::open(rootKey, entryPath(), KEY_READ);
+    if (!key.isOpen())
+        return;
+    const auto text = [&key](const wchar_t* name) { return key.readString(name).value_or(std::wstring()); };
+
+    m_displayName = text(L"DisplayName");
+    m_publisher = text(L"Publisher");
+    m_displayVersion = text(L"DisplayVersion");
+    m_estimatedSize = static_cast<int32_t>(std::min<DWORD>(key.readDword(L"EstimatedSize").value_or(0), INT32_MAX));
+    m_helpLink = text(L"HelpLink");
+    m_helpTelephone = text(L"HelpTelephone");
+    m_installLocation = text(L"InstallLocation");
+    m_modifyPath = text(L"ModifyPath");
+    m_uninstallString = text(L"UninstallString");
+    m_contact = text(L"Contact");
+    m_comments = text(L"Comments");
+    m_installSource = text(L"InstallSource");
+    m_urlInfoAbout = text(L"UrlInfoAbout");
+    m_urlInfoUpdate = text(L"UrlInfoUpdate");
+    m_productId = text(L"ProductID");
+    m_readme = text(L"Readme");
+    m_displayIcon = text(L"DisplayIcon");
+
+    const auto installDate = key.readString(L"InstallDate");
+    m_installDateText = installDate ? formatInstallDate(*installDate) : localized(L"uPurgalo001");
+    const std::wstring releaseType = lowerCase(text(L"ReleaseType"));
+    m_update = releaseType.find(L"update") != std::wstring::npos || releaseType.find(L"hotfix") != std::wstring::npos ||
+        key.readDword(L"TSAware") == DWORD{1};
+    m_installDate = parseShortDate(m_installDateText.view());
+    m_systemComponent = key.readDword(L"SystemComponent") == DWORD{1};
+    m_sizeText = m_estimatedSize == 0
+        ? qv::CQvString(localized(L"uPurgalo001"))
+        : qv::getHelper()->FormatSize(4, L" ", static_cast<int64_t>(m_estimatedSize) * 1024, 2, 0, 0);
+
+    const std::wstring uninstall = m_uninstallString.str();
+    const size_t open = uninstall.find(L'{');
+    if (!m_displayIcon.empty() || open == std::wstring::npos) {
+        m_displayIcon = qv::getShellHelper()->GetCommandFileName(uninstall.c_str());
+    } else {
+        // A Windows Installer product: its code in braces names its product icon.
+        m_displayIcon = qv::CQvString();
+        const size_t close = uninstall.find(L'}', open);
+        if (close != std::wstring::npos) {
+            const std::wstring productCode = uninstall.substr(open, close - open + 1);
+            const auto icon = std::find_if(productIcons.begin(), productIcons.end(),
+                [&](const std::wstring& line) { return line.find(productCode) != std::wstring::npos; });
+            if (icon != productIcons.end())
+                m_displayIcon = *icon;
+        }
+    }
+    chooseCategory();
+}
+
+void CUninstallItem::chooseCategory()
+{
+    if (containsSpywareName(m_displayName.view()))
+        m_category = CategoryDangerous;
+    else if (containsIgnoringCase(m_publisher.view(), L"microsoft"))
+        m_category = CategoryMicrosoft;
+    else if (m_estimatedSize > LargeSize)
+        m_category = CategoryLarge;
+    else if (!m_installLocation.empty()) {
+        readLastAccessDate();
+        // A folder whose last access is unknown is not taken for rarely used.
+        if (m_lastAccessDate > 0 && std::trunc(now() - m_lastAccessDate) > RarelyUsedDays)
+            m_category = CategoryRarelyUsed;
+    }
+}
+
+void CUninstallItem::readLastAccessDate()
+{
+    m_lastAccessDate = 0;
+    const std::wstring folder = qv::unquotedPath(m_installLocation.view());
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (folder.empty() || !GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data))
+        return;
+    if (data.ftLastAccessTime.dwHighDateTime == 0 && data.ftLastAccessTime.dwLowDateTime == 0)
+        return;
+    m_lastAccessDate = localDateOfFileTime(data.ftLastAccessTime);
+}
+
+HRESULT CUninstallItem::Uninstall() noexcept
+{
+    try {
+        if (m_uninstallString.empty())
+            return S_FALSE;
+        qv::TQvRef<qv::ISimpleProgress> progress(qv::getSimpleProgress());
+        progress->Show(localized(L"uPurgalo005").c_str(), 0, 0, 0);
+        struct SHideProgress {
+            qv::ISimpleProgress* progress;
+            ~SHideProgress() { progress->Hide(); }
+        } hide{progress.get()};
+        return opened(runAndWait(m_uninstallString.view()));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::Modify() noexcept
+{
+    try {
+        if (m_modifyPath.empty())
+            return S_FALSE;
+        return opened(runAndWait(m_modifyPath.view()));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::Remove() noexcept
+{
+    try {
+        const std::wstring name = m_keyName.str();
+        // Only the entry's own key: never the Uninstall key itself or a path below another entry.
+        if (m_rootKey == nullptr || name.empty() || name.find(L'\\') != std::wstring::npos)
+            return E_UNEXPECTED;
+        return qv::CRegistryKey::deleteTree(m_rootKey, entryPath()) ? S_OK : E_FAIL;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::OpenReadme() noexcept
+{
+    try {
+        // A readme is a document on the disk or a web page; it is never run.
+        const std::wstring_view readme = m_readme.view();
+        return opened(qv::isWebLink(readme) ? qv::openWebLink(readme) : qv::openDocument(readme));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::OpenInstallLocation() noexcept
+{
+    try {
+        return opened(qv::openFolder(m_installLocation.view()));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::OpenInstallSource() noexcept
+{
+    try {
+        return opened(qv::openFolder(m_installSource.view()));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CUninstallItem::OpenUrlInfoAbout() noexcept
+{
+    try {
+        return opened(qv::openWebLink(m_urlInfoAbout.view()));
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+std::wstring CUninstallItem::sizeFolder() const
+{
+    std::wstring folder;
+    if (!m_installLocation.empty())
+        folder = qv::unquotedPath(m_installLocation.view());
+    else if (!m_uninstallString.empty())
+        folder = qv::folderOf(qv::getShellHelper()->GetCommandFileName(m_uninstallString.c_str()).view());
+    folder = fullFolder(folder);
+    if (folder.empty() || isSystemFolder(folder))
+        return {};
+    return folder;
+}
+
+HRESULT CUninstallItem::CalculateSize() noexcept
+{
+    try {
+        if (m_estimatedSize > 0)
+            return S_FALSE;
+        const std::wstring folder = sizeFolder();
+        if (folder.empty())
+            return S_FALSE;
+        const int64_t bytes = qv::getDiskHelper()->GetFolderSize(folder.c_str());
+        if (bytes <= 0)
+            return S_FALSE;
+        qv::CRegistryKey key = qv::CRegistryKey::open(m_rootKey, entryPath(), KEY_READ | KEY_WRITE);
+        // Only an entry that keeps a size gets one.
+        if (!key.isOpen() || !key.hasValue(L"EstimatedSize") || !key.deleteValue(L"EstimatedSize"))
+            return S_FALSE;
+        key.writeDword(L"EstimatedSize", static_cast<DWORD>(std::min<int64_t>(bytes / 1024, INT32_MAX)));
+        return S_OK;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+} // namespace purgalink

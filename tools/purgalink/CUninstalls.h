@@ -1,0 +1,42 @@
+// IUninstalls of purgalink.dll: the programs registered for uninstallation by the user and for
+// the machine, and the system's own tools for programs and features.
+#pragma once
+
+#include "tools/purgalink/IUninstalls.h"
+#include "tools/common/TQvInterfaced.h"
+#include "tools/common/TQvRef.h"
+
+#include <string>
+#include <vector>
+
+namespace purgalink {
+
+class CUninstalls : public qv::TQvInterfaced<IUninstalls> {
+public:
+    static constexpr const wchar_t* ProductsKey = L"SOFTWARE\\Classes\\Installer\\Products";
+    static constexpr const wchar_t* MarketPlaceAddress = L"https://www.pendravel.example/software/";
+
+    CUninstalls();
+    ~CUninstalls() override;
+
+    int STDMETHODCALLTYPE GetCount() noexcept override;
+    HRESULT STDMETHODCALLTYPE GetItem(int index, IUninstallItem** item) noexcept override;
+    HRESULT STDMETHODCALLTYPE Clear() noexcept override;
+    HRESULT STDMETHODCALLTYPE Reload() noexcept override;
+    HRESULT STDMETHODCALLTYPE Delete(int index) noexcept override;
+    HRESULT STDMETHODCALLTYPE OpenMarketPlace() noexcept override;
+    HRESULT STDMETHODCALLTYPE OpenAddRemovePrograms() noexcept override;
+    HRESULT STDMETHODCALLTYPE OpenWindowsFeatures() noexcept override;
+
+    /// The installer's product icon lines as last read (a product's key name, or its icon).
+    const std::vector<std::wstring>& productIcons() const noexcept { return m_productIcons; }
+
+private:
+    void readProductIcons();
+    void loadRoot(HKEY root);
+
+    std::vector<qv::TQvRef<IUninstallItem>> m_items;
+    std::vector<std::wstring> m_productIcons;
+};
+
+} // namespace purgalink

@@ -1,0 +1,97 @@
+// The main window of the program-removal tool: the installed programs in five sections, the
+// actions on the selected one, and the system's tools for programs and features.
+#pragma once
+
+#include "tools/purgalink/IUninstalls.h"
+#include "tools/common/CBaseLocalizedForm.h"
+#include "tools/common/CImageList.h"
+#include "tools/common/ISimpleProgress.h"
+#include "tools/common/TQvRef.h"
+
+#include <vector>
+
+namespace qv {
+class CImage;
+class CLabel;
+class CListView;
+class CStatusBar;
+struct SListItem;
+} // namespace qv
+
+namespace purgalo {
+
+class CTextLinkLabel;
+
+class CPurgaloForm : public qv::CBaseLocalizedForm {
+public:
+    static constexpr int SectionCount = 5;
+    /// The timer that reloads the list once the current message is handled.
+    static constexpr UINT RefreshTimer = 1;
+
+    CPurgaloForm();
+    ~CPurgaloForm() override;
+
+    /// The section of an entry's category: Microsoft, large, rarely used, dangerous, other.
+    static int sectionOf(uint8_t category) noexcept;
+    /// The list view's group of a section.
+    static int groupOf(int section) noexcept { return section + 1; }
+
+    /// Reloads the entries with progress and fills the list.
+    void refreshList();
+    /// Fills the list from the loaded entries.
+    void fillList();
+    /// Sorts every section by a column, then reverses the direction for the next time.
+    void sortByColumn(int column);
+    /// Negative when `a` goes before `b` for `column` in the current direction.
+    int compareItems(const qv::SListItem& a, const qv::SListItem& b, int column) const;
+    /// Opens the details window of an entry (nothing while one is open).
+    void showMoreInfo(purgalink::IUninstallItem* entry, int imageIndex);
+
+    qv::CListView& programs() const noexcept { return *m_programs; }
+    /// The entry of the selected item; null without one or for a placeholder.
+    purgalink::IUninstallItem* selectedEntry() const noexcept;
+    /// Whether a details window is open.
+    bool showsMoreInfo() const noexcept { return m_showsMoreInfo; }
+
+protected:
+    void createControls() override;
+    void afterCreate() override;
+
+private:
+    void createActions();
+    void createMenus();
+    void updateActionStates();
+    void showSelection();
+    void resizeColumns();
+    /// The reload after the current action, through the timer.
+    void refreshLater();
+    void addPlaceholder(int section);
+    /// Appends the entry's small and large icons to the image lists; the new index, or 0.
+    int addEntryIcons(const std::wstring& iconLocation);
+    void storeSectionStates();
+    void releaseEntries() noexcept;
+    /// Runs `action` on the selected entry when there is one.
+    template <typename Action> void withSelectedEntry(Action action);
+    void calculateSizes();
+    void showHelpContents();
+
+    qv::CListView* m_programs = nullptr;
+    qv::CImage* m_headerImage = nullptr;
+    qv::CImage* m_fullImage = nullptr;
+    qv::CLabel* m_displayName = nullptr;
+    CTextLinkLabel* m_uninstallString = nullptr;
+    qv::CStatusBar* m_statusBar = nullptr;
+    qv::CImageList m_smallImages;
+    qv::CImageList m_largeImages;
+    HICON m_defaultIcon = nullptr;
+    /// The icon shown in the details panel, from the large image list.
+    HICON m_shownIcon = nullptr;
+    qv::TQvRef<purgalink::IUninstalls> m_uninstalls;
+    qv::TQvRef<qv::ISimpleProgress> m_progress;
+    /// One reference for each item of the list that shows an entry.
+    std::vector<qv::TQvRef<purgalink::IUninstallItem>> m_entries;
+    bool m_sortToggle = true;
+    bool m_showsMoreInfo = false;
+};
+
+} // namespace purgalo
