@@ -14,6 +14,7 @@
 #include "tools/common/CStatusBar.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/ModulePaths.h"
+#include "tools/common/SafeShellOpen.h"
 
 #include <shellapi.h>
 
@@ -555,7 +556,7 @@ void CAutorunManagerForm::runFile()
 void CAutorunManagerForm::moreInfo()
 {
     if (const qv::SAutorunRecord* record = selectedRecord())
-        m_environment.openWebAddress(webSearchAddress(record->name.view()));
+        m_environment.openWebAddress(qv::webSearchAddress(record->name.view()));
 }
 
 void CAutorunManagerForm::showDetails()

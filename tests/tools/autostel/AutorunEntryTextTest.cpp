@@ -1,6 +1,7 @@
 // How entries are shown and searched for: captions without extensions, details without a trailing
 // "-", and web-search addresses with the name percent-encoded as UTF-8.
 #include "tools/autostel/AutorunEntryText.h"
+#include "tools/common/SafeShellOpen.h"
 #include "tests/windows/WinTest.h"
 
 #include <string>
@@ -52,12 +53,12 @@ WT_TEST(web_search_encodes_the_name_as_one_parameter)
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.name));
-        WT_CHECK_EQ(percentEncode(test.name), std::wstring(test.encoded));
+        WT_CHECK_EQ(qv::percentEncode(test.name), std::wstring(test.encoded));
     }
-    WT_CHECK_EQ(webSearchAddress(L"My App"),
+    WT_CHECK_EQ(qv::webSearchAddress(L"My App"),
                 std::wstring(L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App&btnG=Search"));
     // A long name is cut, so the address stays short enough for any browser.
-    WT_CHECK(webSearchAddress(std::wstring(5000, L'x')).size() < 400);
+    WT_CHECK(qv::webSearchAddress(std::wstring(5000, L'x')).size() < 400);
 }
 
 } // namespace
