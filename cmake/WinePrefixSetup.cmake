@@ -12,6 +12,12 @@ execute_process(COMMAND "${WINE64}" wineboot --init RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "wineboot --init failed: ${result}")
 endif()
+# Test displays have no window manager: without this Wine waits for one on every hide and destroy.
+execute_process(COMMAND "${WINE64}" reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f
+                OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "setting the Wine X11 driver options failed: ${result}")
+endif()
 # wineboot returns before the server has written the registry out.
 execute_process(COMMAND "${WINESERVER}" -w RESULT_VARIABLE result)
 if(NOT EXISTS "${PREFIX}/system.reg")
