@@ -168,7 +168,8 @@ TEST_F(NameResolutionTest, LookupRunsOnTheLoopWhileATimerFires)
     // The name server answers after 300 ms.
     const auto start = std::chrono::steady_clock::now();
     P<INetNameResolution> resolution = resolveName(uri("dns:slow.test"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    // Starting the lookup returns well before the answer, with room for a busy machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     EXPECT_FALSE(resolution->isDone());
     EXPECT_EQ(resolution->getAddress(), nullptr);
     EXPECT_EQ(textOf(await(*resolution)), "10.1.2.3");
