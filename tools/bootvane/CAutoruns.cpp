@@ -72,9 +72,7 @@ HRESULT CAutoruns::Refresh(bool full) noexcept
             try {
                 source->scan(entries);
             } catch (const qv::CToolError& error) {
-                m_lastError = error.message();
-                qv::CDiagnostics::reportError(L"Autoruns: " + error.message());
-                result = S_FALSE;
+                result = failed(error, S_FALSE);
             }
         }
         m_entries = std::move(entries);
@@ -96,9 +94,7 @@ HRESULT CAutoruns::Remove(const qv::SAutorunRecord* record) noexcept
         removed->source->afterRemove(*removed, m_entries);
         return S_OK;
     } catch (const qv::CToolError& error) {
-        m_lastError = error.message();
-        qv::CDiagnostics::reportError(L"Autoruns: " + error.message());
-        return E_FAIL;
+        return failed(error, E_FAIL);
     } catch (...) {
         return failed(E_FAIL);
     }
@@ -113,9 +109,7 @@ HRESULT CAutoruns::ToggleEnabled(const qv::SAutorunRecord* record) noexcept
         (*entry)->source->toggle(**entry);
         return S_OK;
     } catch (const qv::CToolError& error) {
-        m_lastError = error.message();
-        qv::CDiagnostics::reportError(L"Autoruns: " + error.message());
-        return E_FAIL;
+        return failed(error, E_FAIL);
     } catch (...) {
         return failed(E_FAIL);
     }
@@ -128,6 +122,17 @@ AutorunEntries::iterator CAutoruns::find(const qv::SAutorunRecord* record) noexc
             return entry;
     }
     return m_entries.end();
+}
+
+HRESULT CAutoruns::failed(const qv::CToolError& error, HRESULT result) noexcept
+{
+    try {
+        m_lastError = error.message();
+        qv::CDiagnostics::reportError(L"Autoruns: " + error.message());
+    } catch (...) {
+        m_lastError.clear();
+    }
+    return result;
 }
 
 HRESULT CAutoruns::failed(HRESULT result) noexcept

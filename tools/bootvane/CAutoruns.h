@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace qv {
+class CToolError;
+}
+
 namespace bootvane {
 
 class CAutoruns : public qv::TQvInterfaced<qv::IAutoruns> {
@@ -29,6 +33,8 @@ public:
 private:
     /// The entry of a record of the current list; null for any other pointer.
     AutorunEntries::iterator find(const qv::SAutorunRecord* record) noexcept;
+    /// Records and reports a failure of a source; returns `result`.
+    HRESULT failed(const qv::CToolError& error, HRESULT result) noexcept;
     HRESULT failed(HRESULT result) noexcept;
 
     std::vector<std::unique_ptr<CAutorunSource>> m_sources;
