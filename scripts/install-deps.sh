@@ -7,8 +7,9 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
-    # independent implementations the tests compare against
-    libicu-dev
+    # independent implementations the tests compare against: ICU's case mapping, cairo's
+    # matrices
+    libicu-dev libcairo2-dev
     # GLib main context (message windows, timers) and GIO (trash, mounts, icons)
     libglib2.0-dev
     # the system object's tests: gio and gvfs's trash on a private session bus, zone data for

@@ -4,6 +4,7 @@
 #include "app/core/CSplashFrame.h"
 #include "app/core/CStandardPaths.h"
 #include "app/core/CWxApp.h"
+#include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FrameworkPackages.h"
 #include "app/core/IInetManager.h"
@@ -50,18 +51,6 @@ const char* const kLanguageKey = "language";
 constexpr int kMaxSplashMilliseconds = 60000;
 
 IServiceFactory* g_serviceFactory = nullptr;
-
-wxString defaultPathKey(int type)
-{
-    switch (type) {
-    case CSleevixApp::kLoadImages:
-        return "load-images";
-    case CSleevixApp::kLoadBackground:
-        return "load-background";
-    default:
-        return "default";
-    }
-}
 
 wxFileName subDir(const wxFileName& base, std::initializer_list<const char*> names)
 {
@@ -371,7 +360,7 @@ void CSleevixApp::SaveSettings()
     SetLanguage(m_language);
     m_config->SetPath(kDefaultPathGroup);
     for (int type : {kLoadImages, kLoadBackground, kDefault}) {
-        const wxString key = defaultPathKey(type);
+        const wxString key = DefaultPathTypeToKey(type);
         m_config->Write(key, m_config->Read(key, wxString()));
     }
     m_config->SetPath("/");
@@ -429,7 +418,7 @@ wxFileName CSleevixApp::GetDefaultPath(int type) const
     if (!m_config)
         return wxFileName();
     m_config->SetPath(kDefaultPathGroup);
-    const wxString path = m_config->Read(defaultPathKey(type), wxString());
+    const wxString path = m_config->Read(DefaultPathTypeToKey(type), wxString());
     m_config->SetPath("/");
     return path.empty() ? wxFileName() : wxFileName(path);
 }
@@ -439,7 +428,7 @@ void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
     if (!m_config)
         return;
     m_config->SetPath(kDefaultPathGroup);
-    m_config->Write(defaultPathKey(type), path.GetFullPath());
+    m_config->Write(DefaultPathTypeToKey(type), path.GetFullPath());
     m_config->SetPath("/");
 }
 

@@ -1,0 +1,119 @@
+#include "app/core/CTranslationManager.h"
+
+#include "app/core/ToolkitText.h"
+
+#include "framework/core/P.h"
+
+namespace slx {
+
+namespace {
+
+struct Word
+{
+    const char* word;
+    const char* english;
+    const char* key;
+};
+
+// Searched in this order; the keys are exactly those of the language files.
+constexpr Word kDictionary[] = {
+    {"artist", "Artist", "slx.CTranslationManager.Artist"},
+    {"title", "Title", "slx.CTranslationManager.Title"},
+    {"duration", "Duration", "slx.CTranslationManager.Duration"},
+    {"size", "Size", "slx.CTranslationManager.Size"},
+    {"time", "Time", "slx.CTranslationManager.Time"},
+    {"sheet", "Sheet", "slx.CTranslationManager.Sheet"},
+    {"labels", "Labels", "slx.CTranslationManager.Labels"},
+    {"label", "Label", "slx.CTranslationManager.Label"},
+    {"inserts", "Inserts", "slx.CTranslationManager.Inserts"},
+    {"insert", "Insert", "slx.CTranslationManager.Insert"},
+    {"photo", "Photo", "slx.CTranslationManager.Photo"},
+    {"quality", "Quality", "slx.CTranslationManager.Quality"},
+    {"glossy", "Glossy", "slx.CTranslationManager.Glossy"},
+    {"full_face", "Full Face", "slx.CTranslationManager.FullFace"},
+    {"photo_quality", "Photo Quality", "slx.CTranslationManager.PhotoQuality"},
+    {"case", "Case", "slx.CTranslationManager.Case"},
+    {"standard", "Standard", "slx.CTranslationManager.Standard"},
+    {"slim", "Slim", "slx.CTranslationManager.Slim"},
+    {"tray", "Tray", "slx.CTranslationManager.Tray"},
+    {"folded", "Folded", "slx.CTranslationManager.Folded"},
+    {"booklet", "Booklet", "slx.CTranslationManager.Booklet"},
+    {"clear", "Clear", "slx.CTranslationManager.Clear"},
+    {"holographic", "Holographic", "slx.CTranslationManager.Holographic"},
+    {"silver", "Silver", "slx.CTranslationManager.Silver"},
+    {"gold", "Gold", "slx.CTranslationManager.Gold"},
+    {"cover", "Cover", "slx.CTranslationManager.Cover"},
+    {"tray_in_one", "Tray in one", "slx.CTranslationManager.Trayinone"},
+    {"car", "Car", "slx.CTranslationManager.Car"},
+    {"music", "Music", "slx.CTranslationManager.Music"},
+    {"audio", "Audio", "slx.CTranslationManager.Audio"},
+    {"colour", "Colour", "slx.CTranslationManager.Colour"},
+    {"laser", "Laser", "slx.CTranslationManager.Laser"},
+    {"a4_sheet", "A4 Sheet", "slx.CTranslationManager.A4Sheet"},
+    {"letter_sheet", "Letter Sheet", "slx.CTranslationManager.LetterSheet"},
+    {"inkjet", "Inkjet", "slx.CTranslationManager.Inkjet"},
+    {"movie", "Movie", "slx.CTranslationManager.Movie"},
+    {"birthday", "Birthday", "slx.CTranslationManager.Birthday"},
+    {"red stripes", "Red Stripes", "slx.CTranslationManager.RedStripes"},
+    {"summer", "Summer", "slx.CTranslationManager.Summer"},
+    {"no.", "No.", "slx.CTranslationManager.No"},
+    {"file", "File", "slx.CTranslationManager.File"},
+    {"neutral", "Neutral", "slx.CTranslationManager.neutral"},
+    {"autumn", "Autumn", "slx.CTranslationManager.autumn"},
+    {"printer", "Printer", "slx.CTranslationManager.printer"},
+    {"tray_type", "Tray Type", "slx.CTranslationManager.TryType"},
+};
+
+bool isWordChar(wxUniChar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '_';
+}
+
+} // namespace
+
+CTranslationManager* CTranslationManager::GetInstance()
+{
+    static const tovu::P<CTranslationManager> instance =
+        tovu::adopt(new CTranslationManager());
+    return instance.get();
+}
+
+bool CTranslationManager::TranslateWord(const wxString& word, wxString& translation) const
+{
+    translation = word;
+    for (const Word& entry : kDictionary) {
+        if (word.CmpNoCase(entry.word) == 0) {
+            translation = wxutil::Localize(tovu::latin1Literal(entry.english),
+                                           tovu::latin1Literal(entry.key));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CTranslationManager::TranslateVariables(const wxString& text, wxString& translation) const
+{
+    wxString work = text;
+    size_t p = work.find('%');
+    while (p != wxString::npos) {
+        size_t end = p + 1;
+        while (end < work.length() && isWordChar(work[end]))
+            ++end;
+        size_t next = p + 1;
+        if (end > p + 1) {
+            const wxString word = work.substr(p + 1, end - p - 1);
+            wxString replacement;
+            if (!TranslateWord(word, replacement))
+                replacement = "XX" + word + "XX";
+            work.replace(p, end - p, replacement);
+            // Resume after the replacement: a translation is never scanned for markers.
+            next = p + replacement.length();
+        }
+        p = next < work.length() ? work.find('%', next) : wxString::npos;
+    }
+    translation = work;
+    return true;
+}
+
+} // namespace slx

@@ -1,0 +1,46 @@
+// Numbers, lengths, file sizes and durations as the user reads and types them: in the
+// unit of the measurement system, with the user's decimal point and thousands separator.
+// Lengths of the model are millimetres, sizes bytes, durations seconds.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+class wxStaticText;
+class wxTextCtrl;
+
+namespace slx {
+
+/// Truncated towards zero, the nearest int limit beyond the range, 0 for NaN.
+int ToIntSaturated(double value);
+
+/// `decimals` (0 when negative) fixed decimals and the user's decimal point.
+wxString FormatDecimal(int decimals, double value);
+/// Decimal digits with the thousands separator between groups of three; a minus sign
+/// stays in front of the digits.
+wxString FormatThousands(int value);
+/// Kilobytes, rounded up and at least 1, with thousands separators, then " KB".
+wxString FormatSizeKB(int64_t bytes);
+/// A number with an optional unit "KB", "MB" or "GB" (any case) into bytes, at most 9999
+/// of the unit. `bytes` is 0 when the text is not one.
+bool ParseSize(const wxString& text, double& bytes);
+/// In the display unit (centimetres, inches or millimetres), with the short unit name after
+/// a blank when asked. Metric shows one decimal fewer, US one more.
+wxString FormatLength(double millimetres, int decimals, bool appendUnit);
+void SetControlDecimal(int decimals, double value, wxTextCtrl* control);
+/// ParseDouble of the control's value with the limits; 0 when it is not a number.
+double GetControlDouble(wxTextCtrl* control, double minimum, double maximum);
+/// The length in the display unit; the label gets the long unit name.
+void SetLengthControl(double millimetres, wxTextCtrl* control, wxStaticText* unitLabel);
+/// The limits are in the display unit; the result is millimetres.
+double GetLengthControl(double minimum, double maximum, wxTextCtrl* control);
+/// "minutes:seconds", both truncated.
+wxString FormatDuration(double seconds);
+/// "minutes:seconds" or minutes alone; each part at most 9999. `seconds` is left as it
+/// was when the text is not a duration.
+bool ParseDuration(const wxString& text, double& seconds);
+/// floor(value + 0.5), saturated as ToIntSaturated.
+int RoundHalfUp(double value);
+
+} // namespace slx
