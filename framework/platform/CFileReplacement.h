@@ -16,8 +16,8 @@ class CFileReplacement
 {
 public:
     /// Creates the empty temporary file "<prefix><8 hex digits><suffix>" (mode 0600) in the
-    /// target's folder. Throws CFileError when the links of `file` lead nowhere, and what
-    /// creating the temporary file throws.
+    /// target's folder. Throws CFileError when the links of `file` lead nowhere or the target
+    /// exists and may not be written, and what creating the temporary file throws.
     CFileReplacement(const IURI* file, const String& prefix, const String& suffix);
     ~CFileReplacement();
     CFileReplacement(const CFileReplacement&) = delete;

@@ -61,6 +61,9 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
 {
     const std::string path = followLinks(pathOf(file), file);
     m_target = posix::pathToURI(posix::fromPathBytes(path));
+    // A rename would replace a file that its owner protected from writing.
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+        raiseFileError("tovu.CFileReplacement.NotWritable", "Cannot write to '%URI%' (%MSG%).", m_target.get(), errno);
     m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
 }
 

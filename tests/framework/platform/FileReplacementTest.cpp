@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovu {
@@ -90,6 +91,17 @@ TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
     fs::create_symlink("nowhere", scratch / "dangling");
     EXPECT_THROW(CFileReplacement(uriOf(scratch / "dangling").get(), latin1Literal("save"), latin1Literal(".tmp")),
                  CFileError);
+}
+
+TEST_F(FileReplacementTest, RefusesAFileThatMayNotBeWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write every file";
+    ScratchFolder::write(scratch / "file.txt", "old");
+    ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0444), 0);
+    EXPECT_THROW(CFileReplacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp")),
+                 CFileError);
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
 }
 
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
