@@ -250,7 +250,8 @@ bool CID3v2Tag::loadExtendedHeader()
     m_extendedSize = size;
     m_extendedFlags = static_cast<int>(readBigEndian(extended + 4, 2));
     m_padding = readBigEndian(extended + 6, 4);
-    if (m_padding + 10 > length) {
+    // Padding that reaches into the extended header would place new frames over it.
+    if (m_padding + size + 4 > length) {
         m_padding = 0;
         writeBigEndian(extended + 6, 4, 0);
         m_changed = true;

@@ -330,6 +330,13 @@ TEST_F(ID3v2TagTest, RepairsABrokenExtendedHeaderOrRefusesIt)
     EXPECT_TRUE(tag.isChanged());
     EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("T"))));
 
+    // A declared padding that reaches into the extended header becomes 0: new frames go after it.
+    const Bytes crc = bigEndian(10, 4) + bigEndian(0x8000, 2) + bigEndian(20, 4) + "CRC!";
+    ASSERT_TRUE(load(tag, id3Tag(3, crc + Bytes(16, '\0'), 0x40)));
+    tag.setText("TIT2", text("New"));
+    EXPECT_EQ(utf8(tag.getText("TIT2")), "New");
+    EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("New")) + Bytes(16 - 15, '\0')));
+
     // An extended header larger than the tag makes it unusable.
     ASSERT_TRUE(load(tag, id3Tag(3, bigEndian(500, 4) + bigEndian(0, 2) + bigEndian(0, 4) + frame("TIT2", latin1Text("T")), 0x40)));
     EXPECT_FALSE(tag.isUsable());
