@@ -2,8 +2,12 @@
 
 #include "app/disc/CMusicGenreList.h"
 
+#include "framework/core/CStringLocalizer.h"
+#include "framework/core/IStringLocalizer.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 namespace id3tag::test {
@@ -64,6 +68,26 @@ TEST(MusicGenreListTest, NumbersEveryGenreOnceFrom0To147)
     // Without a translation the display name is the default.
     EXPECT_EQ(utf8(list->findByNumber(62)->getDisplayName()), "Funk Pop");
     EXPECT_EQ(utf8(list->findByNumber(62)->getName()), "Pop/Funk");
+}
+
+/// Builds the list in a fresh process under a localizer that translates some names.
+TEST(MusicGenreListTest, TakesDisplayNamesFromTheLanguageOfTheFirstCall)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto displayNames = [] {
+        const auto localizer = tovu::CStringLocalizer::create();
+        localizer->setText(text("id3tag.MusicGenre.Rock"), text("Rockmusik"));
+        localizer->setText(text("id3tag.MusicGenre.Drum'n'Bass"), text("Drum und Bass"));
+        localizer->setText(text("id3tag.MusicGenre.ChristianGangstaRap"), text("Christlicher Gangsta-Rap"));
+        tovu::IStringLocalizer::global = localizer;
+        const auto list = CMusicGenreList::getInstance();
+        localizer->setText(text("id3tag.MusicGenre.Blues"), text("Later"));
+        return utf8(list->findByNumber(17)->getDisplayName()) + "|" + utf8(list->findByNumber(127)->getDisplayName())
+             + "|" + utf8(list->findByNumber(136)->getDisplayName()) + "|" + utf8(list->findByNumber(0)->getDisplayName())
+             + "|" + utf8(list->findByNumber(17)->getName());
+    };
+    EXPECT_EXIT(std::exit(displayNames() == "Rockmusik|Drum und Bass|Christlicher Gangsta-Rap|Blues|Rock" ? 0 : 1),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MusicGenreListTest, SplitsAliasTexts)
