@@ -522,12 +522,16 @@ void CID3v2Tag::unsynchronise()
     if (!falseSync)
         return;
     std::vector<unsigned char> result;
-    result.reserve(std::max(m_content.capacity(), size + inserts));
+    result.reserve(std::max(m_content.capacity(), size + inserts + 1));
     for (size_t i = 0; i < size; ++i) {
         result.push_back(m_content[i]);
         if (m_content[i] == 0xFF && i + 1 < size && (m_content[i + 1] >= 0xE0 || m_content[i + 1] == 0))
             result.push_back(0);
     }
+    // A last 0xFF would form a false sync with the audio that follows, and readers refuse an
+    // unsynchronised tag that ends so; the zero after it goes again with the resynchronisation.
+    if (result.back() == 0xFF)
+        result.push_back(0);
     m_content.swap(result);
     m_flags |= kFlagUnsynchronisation;
     resetCurrentFrame();

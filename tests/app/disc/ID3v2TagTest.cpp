@@ -294,6 +294,13 @@ TEST_F(ID3v2TagTest, UnsynchronisesOnlyWhatItStores)
     ASSERT_TRUE(load(again, stored));
     EXPECT_EQ(utf8(again.getText("TIT2")), "a\u00FF\u00E0b");
     EXPECT_EQ(m_position, static_cast<int64_t>(stored.size()));
+
+    // A tag that ends in 0xFF gets a zero after it, which the next load removes.
+    ASSERT_TRUE(load(again, id3Tag(3, frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8)))));
+    const Bytes ending = store(again);
+    EXPECT_EQ(ending, id3Tag(3, frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8)) + Bytes(1, '\0'), 0x80));
+    ASSERT_TRUE(load(again, ending));
+    EXPECT_EQ(store(again), ending);
 }
 
 TEST_F(ID3v2TagTest, StoresAChangedTagWithoutItsExtendedHeader)
