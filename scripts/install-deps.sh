@@ -8,8 +8,12 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
     # independent implementations the tests compare against: ICU's case mapping, cairo's
-    # matrices
-    libicu-dev libcairo2-dev
+    # matrices, ID3 tag writers and readers
+    libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
+    # zlib for compressed ID3v2 frames
+    zlib1g-dev
+    # fuzz targets, run by hand: clang's libFuzzer
+    clang libclang-rt-14-dev
     # GLib main context (message windows, timers) and GIO (trash, mounts, icons)
     libglib2.0-dev
     # the system object's tests: gio and gvfs's trash on a private session bus, zone data for

@@ -1,0 +1,127 @@
+#include "ScratchFolder.h"
+
+#include "framework/platform/CFileReplacement.h"
+#include "framework/platform/CURIErrors.h"
+#include "framework/platform/posix/PathConversion.h"
+
+#include "framework/core/P.h"
+#include "framework/core/String.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tovu {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string utf8(const String& text)
+{
+    const P<IString> bytes = toUTF8String(text);
+    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
+}
+
+P<IURI> uriOf(const std::string& path)
+{
+    return posix::pathToURI(utf8String(path.c_str()));
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::vector<std::string> names(const std::string& folder)
+{
+    std::vector<std::string> result;
+    for (const auto& entry : fs::directory_iterator(folder))
+        result.push_back(entry.path().filename().string());
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+class FileReplacementTest : public ::testing::Test
+{
+protected:
+    ScratchFolder scratch;
+};
+
+TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlaceWithTheOldMode)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0644), 0);
+    CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+    const std::string temporary = utf8(replacement.getTemporary()->getPath());
+    EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(scratch.path()));
+    EXPECT_EQ(modeOf(temporary), 0600u);
+    ScratchFolder::write(temporary, "new");
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+
+    replacement.commit();
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new");
+    EXPECT_EQ(modeOf(scratch / "file.txt"), 0644u);
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
+{
+    fs::create_directory(scratch / "data");
+    ScratchFolder::write(scratch / "data/file.txt", "old");
+    fs::create_symlink("data/file.txt", scratch / "second");
+    fs::create_symlink("second", scratch / "first");
+    {
+        CFileReplacement replacement(uriOf(scratch / "first").get(), latin1Literal("save"), latin1Literal(".tmp"));
+        EXPECT_EQ(utf8(replacement.getTarget()->getPath()), fs::canonical(scratch / "data/file.txt").string());
+        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "new");
+        replacement.commit();
+    }
+    EXPECT_TRUE(fs::is_symlink(scratch / "first"));
+    EXPECT_TRUE(fs::is_symlink(scratch / "second"));
+    EXPECT_EQ(ScratchFolder::read(scratch / "data/file.txt"), "new");
+    EXPECT_EQ(names(scratch / "data"), std::vector<std::string>{"file.txt"});
+
+    fs::create_symlink("nowhere", scratch / "dangling");
+    EXPECT_THROW(CFileReplacement(uriOf(scratch / "dangling").get(), latin1Literal("save"), latin1Literal(".tmp")),
+                 CFileError);
+}
+
+TEST_F(FileReplacementTest, RefusesAFileThatMayNotBeWritten)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write every file";
+    ScratchFolder::write(scratch / "file.txt", "old");
+    ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0444), 0);
+    EXPECT_THROW(CFileReplacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp")),
+                 CFileError);
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    {
+        CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "new");
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+
+    // A new file: the content arrives under the given name.
+    {
+        CFileReplacement replacement(uriOf(scratch / "new.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "fresh");
+        replacement.commit();
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "new.txt"), "fresh");
+}
+
+} // namespace
+} // namespace tovu
