@@ -6,6 +6,7 @@
 #include "framework/core/Localize.h"
 
 #include <string>
+#include <vector>
 
 namespace freedb::cddb {
 
@@ -214,7 +215,10 @@ tovu::String errorReplyText(int code)
         .replaceAll(tovu::latin1Literal("%CODE%"), tovu::latin1String(std::to_string(code).c_str()));
 }
 
-bool parseMatchLine(std::string_view line, tovu::IArray& matches)
+namespace {
+
+/// parseMatchLine into a vector.
+bool parseMatch(std::string_view line, std::vector<tovu::P<CFreeDBDiscDesc>>& matches)
 {
     const size_t first = line.find(' ');
     if (first == std::string_view::npos)
@@ -227,12 +231,28 @@ bool parseMatchLine(std::string_view line, tovu::IArray& matches)
         return false;
     const std::string_view category = line.substr(0, first);
     // A category that is not a plain word is dropped; the other matches stay.
-    if (!isPlainWord(category))
-        return true;
-    const tovu::P<CFreeDBDiscDesc> match =
-        CFreeDBDiscDesc::create(toString(category), id, toString(line.substr(second + 1)));
-    matches.add(match.get());
+    if (isPlainWord(category))
+        matches.push_back(CFreeDBDiscDesc::create(toString(category), id, toString(line.substr(second + 1))));
     return true;
+}
+
+/// Appends `found` with one growth of the array: it grows by a fixed step otherwise.
+void appendAll(tovu::IArray& matches, const std::vector<tovu::P<CFreeDBDiscDesc>>& found)
+{
+    const int start = matches.getCount();
+    matches.setCount(start + int(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        matches.set(start + int(i), found[i].get());
+}
+
+} // namespace
+
+bool parseMatchLine(std::string_view line, tovu::IArray& matches)
+{
+    std::vector<tovu::P<CFreeDBDiscDesc>> found;
+    const bool valid = parseMatch(line, found);
+    appendAll(matches, found);
+    return valid;
 }
 
 bool parseMatchList(std::string_view text, tovu::IArray& matches)
@@ -241,14 +261,15 @@ bool parseMatchList(std::string_view text, tovu::IArray& matches)
     if (pos == std::string_view::npos)
         return false;
     ++pos;
-    while (pos < text.size()) {
-        if (isEndMarker(text, pos))
-            break;
-        if (!parseMatchLine(takeLine(text, pos), matches))
-            return false;
+    std::vector<tovu::P<CFreeDBDiscDesc>> found;
+    bool valid = true;
+    while (valid && pos < text.size() && !isEndMarker(text, pos)) {
+        valid = parseMatch(takeLine(text, pos), found);
         skipLineBreaks(text, pos);
     }
-    return true;
+    // Matches before an invalid line stay.
+    appendAll(matches, found);
+    return valid;
 }
 
 namespace {
