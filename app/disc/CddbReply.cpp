@@ -5,6 +5,7 @@
 #include "framework/core/CErrors.h"
 #include "framework/core/Localize.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,6 @@ bool isPlainWord(std::string_view text)
     return true;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 /// Leading blanks and a "0x" are skipped; false without a digit or with more than eight.
 bool parseDiscId(std::string_view text, uint32_t& id)
 {
@@ -48,14 +38,9 @@ bool parseDiscId(std::string_view text, uint32_t& id)
         ++i;
     if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
         i += 2;
-    size_t digits = 0;
-    id = 0;
-    for (; i < text.size() && hexValue(text[i]) >= 0; ++i, ++digits) {
-        if (digits == kMaxIdDigits)
-            return false;
-        id = (id << 4) | uint32_t(hexValue(text[i]));
-    }
-    return digits > 0;
+    const char* const first = text.data() + i;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), id, 16);
+    return error == std::errc() && size_t(end - first) <= kMaxIdDigits;
 }
 
 std::string_view trimmed(std::string_view text)
