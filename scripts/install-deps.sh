@@ -23,6 +23,8 @@ packages=(
     libc-ares-dev
     # network tests: local peers and the independent HTTP client they compare against
     socat curl
+    # disc-lookup tests: the independent disc-id implementation (libdiscid for python3)
+    python3-libdiscid
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's

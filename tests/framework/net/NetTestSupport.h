@@ -1,6 +1,8 @@
 // Helpers of the network tests: managers with the TCP factories, polling with a deadline.
 #pragma once
 
+#include "tests/framework/net/PeerProcess.h"
+
 #include "framework/net/CConnectionDockManager.h"
 #include "framework/net/CConnectionManager.h"
 #include "framework/net/IConnectionDockManager.h"
@@ -14,18 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tovu::net::test {
 
@@ -48,57 +47,24 @@ bool pollUntil(Step&& step, std::chrono::milliseconds limit = std::chrono::secon
     return true;
 }
 
-/// A helper program from the test data folder (run by python3) that prints the port it
-/// serves on and runs until stopped.
-class PeerProcess
+/// A socket listening on a free port of 127.0.0.1; -1 when none can be made.
+inline int listenOnLoopback(int& port, int backlog = 8)
 {
-public:
-    PeerProcess() = default;
-    PeerProcess(const PeerProcess&) = delete;
-    PeerProcess& operator=(const PeerProcess&) = delete;
-    ~PeerProcess() { stop(); }
-
-    /// Starts data/<script>; false when it cannot run or prints no port.
-    bool start(const char* script)
-    {
-        int out[2];
-        if (pipe(out) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string path = std::string(TEST_DATA_DIR) + "/" + script;
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(path.c_str()), nullptr};
-        const int spawned = posix_spawnp(&m_process, "python3", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            m_process = 0;
-            close(out[0]);
-            return false;
-        }
-        FILE* portLine = fdopen(out[0], "r");
-        const bool read = fscanf(portLine, "%d", &m_port) == 1;
-        fclose(portLine);
-        return read;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, backlog) != 0
+        || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        return -1;
     }
-
-    void stop()
-    {
-        if (m_process > 0) {
-            kill(m_process, SIGTERM);
-            waitpid(m_process, nullptr, 0);
-            m_process = 0;
-        }
-    }
-
-    int port() const { return m_port; }
-
-private:
-    pid_t m_process = 0;
-    int m_port = 0;
-};
+    port = ntohs(address.sin_port);
+    return listener;
+}
 
 /// Windows and lookups made in a test live on the test's own main context.
 class PrivateLoop

@@ -1,0 +1,210 @@
+// The lookup retriever over the server list of the settings, against a local CDDB server.
+#include "DiscTestSupport.h"
+
+#include "app/disc/CFreeDBInfoRetriever.h"
+#include "app/disc/CFreeDBServerList.h"
+
+#include "framework/platform/CURI.h"
+#include "framework/platform/ILog.h"
+#include "framework/platform/ILogManager.h"
+#include "framework/platform/IValueStoreManager.h"
+
+#include "framework/core/Cast.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace freedb {
+namespace {
+
+using test::RecordingHandler;
+using test::utf8;
+
+/// Keeps the lines logged on one channel.
+class CaptureLog : public tovu::CObject, public tovu::ILog
+{
+public:
+    void setLevel(int) override {}
+    int getLevel() override { return kDebug; }
+    void log(int, const tovu::String&, const tovu::String& message, int64_t) override
+    {
+        lines.push_back(utf8(message));
+    }
+    std::vector<std::string> lines;
+};
+
+std::vector<std::string> serverTexts(const tovu::P<tovu::IArray>& servers)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < servers->getCount(); ++i) {
+        const tovu::IURI* uri = tovu::cast<tovu::IURI>(servers->get(i));
+        texts.push_back(utf8(uri->getHost()) + ":" + utf8(uri->getPortText()));
+    }
+    return texts;
+}
+
+class InfoRetriever : public test::LocalCddbTest
+{
+protected:
+    void SetUp() override { setServers(("127.0.0.1:" + std::to_string(s_server->port())).c_str()); }
+    void TearDown() override { setServers(nullptr); }
+
+    /// Writes the server-list setting; null removes it.
+    static void setServers(const char* value)
+    {
+        const tovu::String key = tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
+        const tovu::P<tovu::IURI> uri = tovu::CURI::create("registry:HKEY_CURRENT_USER/" + key);
+        const tovu::P<tovu::IValueStore> store =
+            tovu::IValueStoreManager::global->openValueStore(uri, tovu::IValueStore::kReadWrite);
+        ASSERT_TRUE(store);
+        if (value)
+            store->setString(tovu::latin1Literal(CFreeDBServerList::kServersValue), tovu::latin1String(value));
+        else if (store->hasValue(tovu::latin1Literal(CFreeDBServerList::kServersValue)))
+            store->deleteValue(tovu::latin1Literal(CFreeDBServerList::kServersValue));
+        store->flush();
+    }
+
+    /// Runs a lookup whose server behaviour is picked by the client name.
+    tovu::P<CFreeDBInfoRetriever> lookUp(const char* scenario, IFreeDBHandler* handler)
+    {
+        tovu::P<CFreeDBInfoRetriever> retriever = CFreeDBInfoRetriever::create(
+            *workedDisc(), tovu::latin1String(scenario), tovu::latin1Literal("1.0"), handler);
+        EXPECT_TRUE(test::pollUntil([&] { return retriever->step(); }));
+        return retriever;
+    }
+};
+
+TEST_F(InfoRetriever, ServerListSetting)
+{
+    const tovu::P<CaptureLog> log = tovu::adopt(new CaptureLog());
+    tovu::ILogManager::global->addLog(tovu::latin1Literal("freedb"), log.get());
+    const tovu::P<tovu::IArray> parsed = CFreeDBServerList::parse(
+        tovu::latin1Literal(" 127.0.0.1:8080; cddb.lan ,,bad_host:80;x:0;y:99999;z:8a;-a;ok-1.example:1"));
+    EXPECT_EQ(serverTexts(parsed), (std::vector<std::string>{"127.0.0.1:8080", "cddb.lan:80", "ok-1.example:1"}));
+    EXPECT_EQ(log->lines.size(), 5u);
+    EXPECT_NE(log->lines[0].find("'bad_host:80'"), std::string::npos);
+
+    setServers("10.1.2.3:81 cddb.lan");
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"10.1.2.3:81", "cddb.lan:80"}));
+    setServers("%%%");
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"gnudb.gnudb.org:80"}));
+    setServers(nullptr);
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"gnudb.gnudb.org:80"}));
+    tovu::ILogManager::global->removeLog(tovu::latin1Literal("freedb"), log.get());
+}
+
+TEST_F(InfoRetriever, UnambiguousAnswersAreReadWithoutAChoice)
+{
+    for (const char* scenario : {"exact", "same"}) {
+        SCOPED_TRACE(scenario);
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(scenario, m_handler.get());
+        EXPECT_EQ(m_handler->choices, 0);
+        ASSERT_NE(retriever->getResult(), nullptr);
+        EXPECT_EQ(utf8(retriever->getResult()->getTitle()), "Album");
+        EXPECT_EQ(retriever->getResult()->getTrackCount(), 3);
+        EXPECT_FALSE(retriever->hasLookupFailed());
+    }
+    EXPECT_TRUE(m_handler->errors.empty());
+}
+
+TEST_F(InfoRetriever, DifferentMatchesAreChosen)
+{
+    struct Case
+    {
+        const char* scenario;
+        int choice;
+        bool exact;
+        std::vector<std::string> offered;
+        bool result;
+    };
+    const Case cases[] = {
+        {"several", 1, true, {"A / First", "B / Second Disc"}, true},
+        {"several", -1, true, {"A / First", "B / Second Disc"}, false},
+        {"inexact", 0, false, {"C / D"}, true},
+        {"emptylist", -1, true, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " " + std::to_string(c.choice));
+        const tovu::P<RecordingHandler> handler = RecordingHandler::create();
+        handler->choice = c.choice;
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, handler.get());
+        EXPECT_EQ(handler->choices, 1);
+        EXPECT_EQ(handler->lastExact, c.exact);
+        EXPECT_EQ(handler->offered, c.offered);
+        EXPECT_EQ(retriever->getResult() != nullptr, c.result);
+        EXPECT_FALSE(retriever->hasLookupFailed());
+        EXPECT_EQ(handler->aborts, c.result ? 0 : 1);
+    }
+
+    // Without a handler a needed choice ends the lookup silently.
+    const tovu::P<CFreeDBInfoRetriever> unhandled = lookUp("several", nullptr);
+    EXPECT_EQ(unhandled->getResult(), nullptr);
+    EXPECT_FALSE(unhandled->hasLookupFailed());
+}
+
+TEST_F(InfoRetriever, LookupsWithoutResult)
+{
+    struct Case
+    {
+        const char* scenario;
+        bool failed;
+        const char* error;
+    };
+    for (Case c : {Case{"nomatch", false, ""}, Case{"cddberror", true, "The server returned an invalid reply."},
+                   Case{"readfail", true, "The server returned an error message (code 401)."}}) {
+        SCOPED_TRACE(c.scenario);
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, m_handler.get());
+        EXPECT_EQ(retriever->getState(), CFreeDBInfoRetriever::kFinished);
+        EXPECT_EQ(retriever->getResult(), nullptr);
+        EXPECT_EQ(retriever->hasLookupFailed(), c.failed);
+        EXPECT_EQ(utf8(retriever->getErrorText()), c.error);
+    }
+
+    // A disc without tracks has no id: nothing is asked.
+    const tovu::P<CFreeDBInfoRetriever> empty = CFreeDBInfoRetriever::create(
+        *CFreeDBDiscInfo::create(), tovu::latin1Literal("exact"), tovu::latin1Literal("1.0"), m_handler.get());
+    EXPECT_TRUE(empty->step());
+    EXPECT_EQ(empty->getResult(), nullptr);
+}
+
+TEST_F(InfoRetriever, FailedServersAreSkipped)
+{
+    const std::string good = "127.0.0.1:" + std::to_string(s_server->port());
+    const std::string dead = "127.0.0.1:" + std::to_string(closedPort());
+    setServers((dead + ";" + good).c_str());
+    const tovu::P<CFreeDBInfoRetriever> retriever = lookUp("exact", m_handler.get());
+    ASSERT_NE(retriever->getResult(), nullptr);
+    EXPECT_EQ(m_handler->errors.size(), 1u);
+
+    // Each server gets one read; after the last the lookup fails.
+    setServers((good + ";" + good).c_str());
+    const tovu::P<CFreeDBInfoRetriever> failing = lookUp("readfail", m_handler.get());
+    EXPECT_EQ(failing->getResult(), nullptr);
+    EXPECT_TRUE(failing->hasLookupFailed());
+}
+
+TEST(SameDisc, TitlesAfterTheArtist)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    for (Case c : {Case{"Artist / Best Of!", "Artist / best of", true}, Case{"A / Live", "B / Live at Home", false},
+                   Case{"X / Hits Vol. 2", "Y / Hits Vol 2 (Remastered)", false},
+                   Case{"A / Greatest Hits", "B / Greatest Hits 2", true}, Case{"A / !!!", "B / ???", false},
+                   Case{"No Separator", "Other / no separator", true},
+                   Case{"A / \xC3\x9C" "ber", "B / \xC3\xBC" "ber", true}}) {
+        SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+        const tovu::P<CFreeDBDiscDesc> a = CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.a));
+        const tovu::P<CFreeDBDiscDesc> b = CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.b));
+        EXPECT_EQ(CFreeDBInfoRetriever::isSameDisc(*a, *b), c.same);
+    }
+    EXPECT_EQ(CFreeDBInfoRetriever::normalizeTitle(test::text("Hits Vol. 2 \xC3\x84")), U"hitsvol2\u00e4");
+}
+
+} // namespace
+} // namespace freedb
