@@ -1,4 +1,4 @@
-// A helper program of a test (run by python3) that serves on 127.0.0.1 until stopped.
+// A helper program of a test (run by Debian's python3) that serves on 127.0.0.1 until stopped.
 #pragma once
 
 #include <csignal>
@@ -17,6 +17,8 @@ namespace tovu::net::test {
 class PeerProcess
 {
 public:
+    static constexpr const char* kPython = "/usr/bin/python3";
+
     PeerProcess() = default;
     PeerProcess(const PeerProcess&) = delete;
     PeerProcess& operator=(const PeerProcess&) = delete;
@@ -33,8 +35,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string path = std::string(TEST_DATA_DIR) + "/" + script;
-        char* argv[] = {const_cast<char*>("python3"), const_cast<char*>(path.c_str()), nullptr};
-        const int spawned = posix_spawnp(&m_process, "python3", &actions, nullptr, argv, environ);
+        // Debian's interpreter, not whatever python3 comes first on PATH: a version manager's
+        // shim there costs seconds per start.
+        char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(path.c_str()), nullptr};
+        const int spawned = posix_spawn(&m_process, kPython, &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) {
