@@ -4,6 +4,7 @@
 #include "framework/platform/IStreamFactory.h"
 #include "framework/platform/NativePath.h"
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/Cast.h"
@@ -18,7 +19,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace tovu::posix {
 
@@ -113,26 +113,6 @@ ShareResult claimShare(int fd, int access, int shareMode)
     return ShareResult::kShared;
 }
 
-/// Closes the descriptor unless it was handed on.
-class DescriptorGuard
-{
-public:
-    explicit DescriptorGuard(int fd) : m_fd(fd) {}
-    ~DescriptorGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    DescriptorGuard(const DescriptorGuard&) = delete;
-    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 int openDescriptor(const std::string& path, int disposition, int access)
 {
     int flags = O_CLOEXEC | O_NOCTTY;
@@ -190,8 +170,8 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
     if (nativePath.empty() || nativePath.find('\0') != std::string::npos)
         throw CFileNotFoundError(m_uri.get());
 
-    DescriptorGuard fd(openDescriptor(nativePath, disposition, access));
-    if (fd.get() < 0) {
+    UniqueDescriptor fd(openDescriptor(nativePath, disposition, access));
+    if (!fd.isOpen()) {
         if (errno == ENOENT || errno == ENOTDIR)
             throw CFileNotFoundError(m_uri.get());
         raisePosixError(errno);

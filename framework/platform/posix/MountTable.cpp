@@ -1,6 +1,7 @@
 #include "framework/platform/posix/MountTable.h"
 
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -109,25 +110,21 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
 
 std::vector<MountEntry> readMountTable()
 {
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueDescriptor fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
         raisePosixError(errno);
     std::string text;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || text.size() + static_cast<size_t>(got) > kMaximumTableSize) {
-            const int code = got < 0 ? errno : EFBIG;
-            ::close(fd);
-            raisePosixError(code);
-        }
+        if (got < 0 || text.size() + static_cast<size_t>(got) > kMaximumTableSize)
+            raisePosixError(got < 0 ? errno : EFBIG);
         if (got == 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
     }
-    ::close(fd);
     return parseMountInfo(text);
 }
 

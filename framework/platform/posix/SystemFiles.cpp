@@ -4,6 +4,7 @@
 #include "framework/platform/posix/PathConversion.h"
 #include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/CaughtException.h"
@@ -24,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovu::posix {
@@ -67,38 +69,6 @@ public:
         fillPlaceholders(localize(text(key), text(defaultText)),
                          {{"%SRC%", getDisplayPath(source)}, {"%DEST%", getDisplayPath(destination)}}));
 }
-
-class FileHandle
-{
-public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    /// Closes now; 0 or the error of close.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 /// The native path of a local file URI for the existence tests and deletions, which answer "not
 /// there" for a URI that names no local file. False for such a URI.
@@ -169,7 +139,7 @@ int renameNoReplace(const std::string& source, const std::string& destination)
 
 /// An exclusive new file (mode 0600) beside `path`, named after it; the error when none
 /// could be made.
-int createFileBeside(const std::string& path, const char* tag, FileHandle& file, std::string& created)
+int createFileBeside(const std::string& path, const char* tag, UniqueDescriptor& file, std::string& created)
 {
     // Room for the tag and the digits within the 255 bytes a name may have.
     const std::string base = "." + nameOf(path).substr(0, 200) + tag;
@@ -222,7 +192,7 @@ int copyContent(int from, int to)
 /// destination; 0 or the error. The destination is untouched until the copy is complete.
 int copyToPath(const std::string& source, const std::string& destination, bool overwrite)
 {
-    FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    UniqueDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!in.isOpen())
         return errno;
     struct stat status {};
@@ -234,7 +204,7 @@ int copyToPath(const std::string& source, const std::string& destination, bool o
     if (!overwrite && ::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
 
-    FileHandle out;
+    UniqueDescriptor out;
     std::string temporary;
     if (const int error = createFileBeside(destination, ".copy-", out, temporary))
         return error;
@@ -285,14 +255,14 @@ bool deleteEmptyFolderAtPath(const std::string& path)
 
 /// Deletes everything inside the open folder `fd` (taken over), links without following
 /// them.
-void emptyFolder(int fd, const std::string& path)
+void emptyFolder(UniqueDescriptor fd, const std::string& path)
 {
-    DIR* folder = ::fdopendir(fd);
+    DIR* folder = ::fdopendir(fd.get());
     if (!folder) {
         const int error = errno;
-        ::close(fd);
         raiseDeleteFolderError(fromPathBytes(path), error);
     }
+    fd.release(); // the folder stream closes it now
     struct Closer
     {
         DIR* folder;
@@ -321,13 +291,13 @@ void emptyFolder(int fd, const std::string& path)
         }
         if (S_ISDIR(status.st_mode)) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is refused, never entered.
-            const int child = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0) {
+            UniqueDescriptor child(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!child.isOpen()) {
                 if (errno == ENOENT)
                     continue;
                 raiseDeleteFolderError(fromPathBytes(childPath), errno);
             }
-            emptyFolder(child, childPath);
+            emptyFolder(std::move(child), childPath);
             if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
                 raiseDeleteFolderError(fromPathBytes(childPath), errno);
         } else if (::unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT) {
@@ -339,8 +309,8 @@ void emptyFolder(int fd, const std::string& path)
 bool deleteFolderTreeAtPath(const std::string& givenPath)
 {
     const std::string path = withoutTrailingSlashes(givenPath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isOpen()) {
         const int error = errno;
         if (error == ENOENT)
             return false;
@@ -353,7 +323,7 @@ bool deleteFolderTreeAtPath(const std::string& givenPath)
         }
         raiseDeleteFolderError(fromPathBytes(givenPath), error);
     }
-    emptyFolder(fd, path);
+    emptyFolder(std::move(fd), path);
     return deleteEmptyFolderAtPath(path);
 }
 
@@ -425,7 +395,7 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
         } else {
             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
             if (fd >= 0) {
-                FileHandle file(fd);
+                UniqueDescriptor file(fd);
                 ::fchmod(fd, 0600); // exactly 0600, whatever the umask left
                 return uri;
             }
