@@ -3,6 +3,8 @@
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/UniqueDescriptor.h"
 
+#include "framework/core/Localize.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,6 +16,17 @@ namespace {
 
 /// A mount table larger than this is not believed.
 constexpr size_t kMaximumTableSize = 64u << 20;
+
+constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
+
+[[noreturn]] void raiseMountTableError(int code)
+{
+    // The path is a constant: putting it in first cannot bring in a placeholder.
+    const String description = localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
+                                        latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%)."))
+                                   .replaceAll(latin1Literal("%FILE%"), latin1Literal(kMountInfoPath));
+    raisePosixError(code, description);
+}
 
 std::vector<std::string_view> splitFields(std::string_view line)
 {
@@ -110,9 +123,9 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
 
 std::vector<MountEntry> readMountTable()
 {
-    const UniqueDescriptor fd(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    const UniqueDescriptor fd(::open(kMountInfoPath, O_RDONLY | O_CLOEXEC));
     if (!fd.isOpen())
-        raisePosixError(errno);
+        raiseMountTableError(errno);
     std::string text;
     char buffer[16384];
     for (;;) {
@@ -120,7 +133,7 @@ std::vector<MountEntry> readMountTable()
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 || text.size() + static_cast<size_t>(got) > kMaximumTableSize)
-            raisePosixError(got < 0 ? errno : EFBIG);
+            raiseMountTableError(got < 0 ? errno : EFBIG);
         if (got == 0)
             break;
         text.append(buffer, static_cast<size_t>(got));

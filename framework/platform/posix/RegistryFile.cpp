@@ -27,8 +27,10 @@ String text(const char* literal)
 
 [[noreturn]] void raiseFileError(const char* key, const char* defaultText, const std::string& path, int code)
 {
-    throw CError(fillPlaceholders(localize(text(key), text(defaultText)),
-                                  {{"%FILE%", fromPathBytes(path)}, {"%ERRORDESC%", getSystemErrorText(code)}}));
+    const String description = fillPlaceholders(
+        localize(text(key), text(defaultText)),
+        {{"%FILE%", fromPathBytes(path)}, {"%ERRORDESC%", getSystemErrorText(code)}});
+    throw CPosixError(code, description);
 }
 
 [[noreturn]] void raiseReadError(const std::string& path, int code)

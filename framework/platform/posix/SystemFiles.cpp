@@ -50,16 +50,16 @@ public:
 
 [[noreturn]] void raiseDeleteFileError(const String& path, int code)
 {
-    throw CError(fillPlaceholders(
+    throw CPosixError(code, fillPlaceholders(
         localize(text("tovu.CSystem.DeleteFileFailed"), text("Error deleting the file '%FILE%' (%MSG%).")),
         {{"%FILE%", path}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 [[noreturn]] void raiseDeleteFolderError(const String& path, int code)
 {
-    throw CError(fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
-                                           text("Error deleting the folder '%FOLDER%' (%MSG%).")),
-                                  {{"%FOLDER%", path}, {"%MSG%", getSystemErrorText(code)}}));
+    throw CPosixError(code, fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
+                                                      text("Error deleting the folder '%FOLDER%' (%MSG%).")),
+                                             {{"%FOLDER%", path}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 [[noreturn]] void raiseTransferError(const char* key, const char* defaultText, const IURI* source,
@@ -560,9 +560,9 @@ void createFolder(const IURI* uri, bool failIfExists)
     struct stat status {};
     if (error == EEXIST && !failIfExists && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return;
-    throw CError(fillPlaceholders(
-        localize(text("tovu.CSystem.CreateFolderFailed"), text("Error creating the folder '%DIR%' (%MSG%).")),
-        {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
+    throw CPosixError(error, fillPlaceholders(localize(text("tovu.CSystem.CreateFolderFailed"),
+                                                       text("Error creating the folder '%DIR%' (%MSG%).")),
+                                              {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
 }
 
 } // namespace tovu::posix
