@@ -362,6 +362,22 @@ TEST(SocketErrorTest, TextsByCode)
         EXPECT_EQ(utf8(error.getTitle()), "Error");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getCode(), c.code);
+        EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), 0);
+    }
+}
+
+TEST(SocketErrorTest, LookupStatusesAreKeptApartFromErrnos)
+{
+    // 11 is a c-ares status here (connection refused by the name server), not EAGAIN; 110
+    // would read as ETIMEDOUT if it were taken for an errno.
+    for (int status : {11, 110}) {
+        SCOPED_TRACE(status);
+        const posix::CSocketError error = posix::CSocketError::fromResolverStatus(status);
+        EXPECT_EQ(error.getResolverStatus(), status);
+        EXPECT_EQ(error.getCode(), 0);
+        EXPECT_EQ(utf8(error.getDescription()), "Network socket error (code=" + std::to_string(status) + ").");
+        P<CException> copy = error.clone();
+        EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), status);
     }
 }
 
