@@ -2,12 +2,13 @@
 
 #include "framework/net/posix/CSocketError.h"
 
+#include "framework/platform/Clock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <utility>
 
 namespace tovu::net::posix {
@@ -32,13 +33,6 @@ CSocket::CSocket(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline)
 CSocket::~CSocket()
 {
     closeHandle();
-}
-
-int64_t CSocket::now()
-{
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return int64_t(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
 int CSocket::poll() const
@@ -77,7 +71,7 @@ bool CSocket::checkReady()
         return m_ready;
     const int bits = poll();
     if (bits == 0) {
-        if (m_connectDeadline >= 0 && now() >= m_connectDeadline)
+        if (m_connectDeadline >= 0 && getMonotonicMilliseconds() >= m_connectDeadline)
             fail(ETIMEDOUT);
         return false;
     }
@@ -120,7 +114,7 @@ void CSocket::wait(short events)
         return;
     int timeout = -1;
     if (!m_ready && m_connectDeadline >= 0)
-        timeout = int(std::max<int64_t>(0, m_connectDeadline - now()));
+        timeout = int(std::max<int64_t>(0, m_connectDeadline - getMonotonicMilliseconds()));
     pollfd entry{m_handle.get(), events, 0};
     while (::poll(&entry, 1, timeout) == -1 && errno == EINTR) {
     }

@@ -23,9 +23,9 @@ public:
         kError = 4
     };
 
-    /// Takes over `handle` (made non-blocking again). `connectDeadline` is a steady-clock time
-    /// in milliseconds after which an unfinished connection attempt fails with ETIMEDOUT;
-    /// -1 leaves the limit to the system.
+    /// Takes over `handle` (made non-blocking again). `connectDeadline` is a time of the
+    /// framework's monotonic clock (getMonotonicMilliseconds) after which an unfinished
+    /// connection attempt fails with ETIMEDOUT; -1 leaves the limit to the system.
     static P<CSocket> create(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline = -1);
 
     /// The descriptor; -1 once closed.
@@ -45,9 +45,6 @@ public:
     void shutdown(int how);
     /// Closes the descriptor now; later transfers raise CStreamClosedError in the streams.
     void closeHandle();
-
-    /// Steady-clock milliseconds, the scale of connect deadlines.
-    static int64_t now();
 
 private:
     CSocket(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline);

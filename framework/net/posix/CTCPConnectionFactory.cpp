@@ -8,6 +8,7 @@
 #include "framework/net/CTCPAddress.h"
 #include "framework/net/ITCPAddress.h"
 
+#include "framework/platform/Clock.h"
 #include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/core/CErrors.h"
@@ -46,7 +47,7 @@ P<IConnection> connectTo(const ITCPAddress& address, const ConnectionOptions& op
     if (::connect(handle.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == -1
         && errno != EINPROGRESS && errno != EINTR)
         throw CSocketError(errno);
-    const int64_t deadline = options.timeout > 0 ? CSocket::now() + options.timeout : -1;
+    const int64_t deadline = options.timeout > 0 ? getMonotonicMilliseconds() + options.timeout : -1;
     return CTCPConnection::create(CSocket::create(std::move(handle), deadline), CTCPAddress::create(address));
 }
 
