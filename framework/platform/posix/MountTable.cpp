@@ -21,11 +21,10 @@ constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
 
 [[noreturn]] void raiseMountTableError(int code)
 {
-    // The path is a constant: putting it in first cannot bring in a placeholder.
-    const String description = localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
-                                        latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%)."))
-                                   .replaceAll(latin1Literal("%FILE%"), latin1Literal(kMountInfoPath));
-    raisePosixError(code, description);
+    raisePosixPathError(code,
+                        localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
+                                 latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%).")),
+                        latin1Literal(kMountInfoPath));
 }
 
 std::vector<std::string_view> splitFields(std::string_view line)

@@ -32,9 +32,11 @@ String getSystemErrorText(int code)
     return utf8StringN(text, static_cast<int>(length));
 }
 
-void raisePosixError(int code, const String& description, const IBase* object)
+namespace {
+
+/// `path` null: "%FILE%" stays as it is.
+[[noreturn]] void raise(int code, const String& description, const IURI* uri, const String& path)
 {
-    const IURI* uri = cast<IURI>(object);
     if (code == ENOENT || code == ENOTDIR) {
         // A missing file, or a path through something that is not a folder: both mean the
         // file named is not there.
@@ -45,10 +47,22 @@ void raisePosixError(int code, const String& description, const IBase* object)
     String systemText = getSystemErrorText(code);
     if (description.isNull())
         throw CPosixError(code, systemText);
-    if (!uri)
+    if (path.isNull())
         throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}}));
-    throw CPosixError(code,
-                      fillPlaceholders(description, {{"%ERRORDESC%", systemText}, {"%FILE%", getDisplayPath(uri)}}));
+    throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}, {"%FILE%", path}}));
+}
+
+} // namespace
+
+void raisePosixError(int code, const String& description, const IBase* object)
+{
+    const IURI* uri = cast<IURI>(object);
+    raise(code, description, uri, uri ? getDisplayPath(uri) : String());
+}
+
+void raisePosixPathError(int code, const String& description, const String& path)
+{
+    raise(code, description, nullptr, path);
 }
 
 } // namespace tovu::posix

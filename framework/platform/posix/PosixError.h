@@ -30,6 +30,10 @@ private:
 /// "%FILE%" the display path of the object's URI, so that neither value is searched again.
 [[noreturn]] void raisePosixError(int code, const String& description = String(), const IBase* object = nullptr);
 
+/// As raisePosixError for an item known by its path alone: "%FILE%" becomes `path`, and
+/// CFileNotFoundError holds no URI.
+[[noreturn]] void raisePosixPathError(int code, const String& description, const String& path);
+
 /// The system's text for an errno value; empty when there is none.
 String getSystemErrorText(int code);
 

@@ -9,6 +9,7 @@
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/RegistryFile.h"
 #include "framework/platform/posix/SystemFiles.h"
+#include "framework/platform/posix/VolumeQueries.h"
 #include "tests/framework/platform/FailureInChild.h"
 #include "tests/framework/platform/ScratchFolder.h"
 
@@ -76,6 +77,8 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
          [&] { CDiskInStream::create(uriOf(locked), IStreamFactory::kShareRead); }, EACCES, locked},
         {"registry file without permission", test::ChildSetting::kUnprivileged,
          [&] { RegistryFile(lockedStore).load(); }, EACCES, lockedStore},
+        {"volume of a folder without permission", test::ChildSetting::kUnprivileged,
+         [&] { getFreeSpace(utf8String(sub.c_str()), nullptr, nullptr); }, EACCES, sub},
         {"disk stream on a full disk", test::ChildSetting::kSmallDisk,
          [&] {
              P<CDiskOutStream> out = CDiskOutStream::create(uriOf(full), IStreamFactory::kShareNone,

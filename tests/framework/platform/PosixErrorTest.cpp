@@ -53,6 +53,14 @@ TEST(PosixErrorTest, ErrorsKeepTheirCodeAndNameTheObjectsFileInOnePass)
         EXPECT_EQ(dynamic_cast<CPosixError&>(*copy).getErrorCode(), EACCES);
         EXPECT_TRUE(copy->getDescription() == error.getDescription());
     }
+    // The same for an item known by its path alone.
+    try {
+        raisePosixPathError(EISDIR, latin1Literal("'%FILE%': %ERRORDESC%"), latin1Literal("/a/%ERRORDESC%"));
+        FAIL() << "no exception";
+    } catch (const CPosixError& error) {
+        EXPECT_EQ(error.getErrorCode(), EISDIR);
+        EXPECT_TRUE(error.getDescription() == "'/a/%ERRORDESC%': Is a directory");
+    }
     // Without an object "%FILE%" is left alone.
     try {
         raisePosixError(ENOSPC, latin1Literal("%FILE%: %ERRORDESC%"));
