@@ -62,6 +62,10 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
     const std::string full = small + "/full.bin";
     const std::string sub = folder / "sub";
     ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+    // Nobody but root may enter it.
+    const std::string closed = folder / "closed";
+    ASSERT_EQ(::mkdir(closed.c_str(), 0), 0);
+    const std::string inClosed = closed + "/inner";
 
     struct Case
     {
@@ -78,7 +82,7 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
         {"registry file without permission", test::ChildSetting::kUnprivileged,
          [&] { RegistryFile(lockedStore).load(); }, EACCES, lockedStore},
         {"volume of a folder without permission", test::ChildSetting::kUnprivileged,
-         [&] { getFreeSpace(utf8String(sub.c_str()), nullptr, nullptr); }, EACCES, sub},
+         [&] { getFreeSpace(utf8String(inClosed.c_str()), nullptr, nullptr); }, EACCES, inClosed},
         {"disk stream on a full disk", test::ChildSetting::kSmallDisk,
          [&] {
              P<CDiskOutStream> out = CDiskOutStream::create(uriOf(full), IStreamFactory::kShareNone,
@@ -103,6 +107,7 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
         EXPECT_NE(outcome.failure.text.find(utf8(getSystemErrorText(code))), std::string::npos)
             << outcome.failure.text;
     }
+    ::chmod(closed.c_str(), 0700);
 }
 
 } // namespace
