@@ -48,18 +48,21 @@ public:
     P<CException> clone() const override { return adopt(new CFileOperationError(*this)); }
 };
 
-[[noreturn]] void raiseDeleteFileError(const String& path, int code)
+/// `path` in the system's bytes: taken as it is, so that errno is read before anything that
+/// could change it.
+[[noreturn]] void raiseDeleteFileError(const std::string& path, int code)
 {
     throw CPosixError(code, fillPlaceholders(
         localize(text("tovu.CSystem.DeleteFileFailed"), text("Error deleting the file '%FILE%' (%MSG%).")),
-        {{"%FILE%", path}, {"%MSG%", getSystemErrorText(code)}}));
+        {{"%FILE%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
-[[noreturn]] void raiseDeleteFolderError(const String& path, int code)
+/// As raiseDeleteFileError.
+[[noreturn]] void raiseDeleteFolderError(const std::string& path, int code)
 {
     throw CPosixError(code, fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
                                                       text("Error deleting the folder '%FOLDER%' (%MSG%).")),
-                                             {{"%FOLDER%", path}, {"%MSG%", getSystemErrorText(code)}}));
+                                             {{"%FOLDER%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 [[noreturn]] void raiseTransferError(const char* key, const char* defaultText, const IURI* source,
@@ -237,7 +240,7 @@ bool deleteFileAtPath(const std::string& path)
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR)
         return false;
-    raiseDeleteFileError(fromPathBytes(path), error);
+    raiseDeleteFileError(path, error);
 }
 
 bool deleteEmptyFolderAtPath(const std::string& path)
@@ -250,7 +253,7 @@ bool deleteEmptyFolderAtPath(const std::string& path)
     struct stat status {};
     if (error == ENOTDIR && ::lstat(withoutTrailingSlashes(path).c_str(), &status) != 0)
         return false; // a file on the way: the folder is not there
-    raiseDeleteFolderError(fromPathBytes(path), error);
+    raiseDeleteFolderError(path, error);
 }
 
 /// Deletes everything inside the open folder `fd` (taken over), links without following
@@ -260,7 +263,7 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
     DIR* folder = ::fdopendir(fd.get());
     if (!folder) {
         const int error = errno;
-        raiseDeleteFolderError(fromPathBytes(path), error);
+        raiseDeleteFolderError(path, error);
     }
     fd.release(); // the folder stream closes it now
     struct Closer
@@ -278,7 +281,7 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
             names.push_back(name);
     }
     if (errno != 0)
-        raiseDeleteFolderError(fromPathBytes(path), errno);
+        raiseDeleteFolderError(path, errno);
 
     const int folderFd = ::dirfd(folder);
     for (const std::string& name : names) {
@@ -287,7 +290,7 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
-            raiseDeleteFileError(fromPathBytes(childPath), errno);
+            raiseDeleteFileError(childPath, errno);
         }
         if (S_ISDIR(status.st_mode)) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is refused, never entered.
@@ -295,13 +298,13 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
             if (!child.isOpen()) {
                 if (errno == ENOENT)
                     continue;
-                raiseDeleteFolderError(fromPathBytes(childPath), errno);
+                raiseDeleteFolderError(childPath, errno);
             }
             emptyFolder(std::move(child), childPath);
             if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-                raiseDeleteFolderError(fromPathBytes(childPath), errno);
+                raiseDeleteFolderError(childPath, errno);
         } else if (::unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            raiseDeleteFileError(fromPathBytes(childPath), errno);
+            raiseDeleteFileError(childPath, errno);
         }
     }
 }
@@ -321,7 +324,7 @@ bool deleteFolderTreeAtPath(const std::string& givenPath)
             if (S_ISLNK(status.st_mode))
                 return deleteFileAtPath(path); // the link goes, what it points to stays
         }
-        raiseDeleteFolderError(fromPathBytes(givenPath), error);
+        raiseDeleteFolderError(givenPath, error);
     }
     emptyFolder(std::move(fd), path);
     return deleteEmptyFolderAtPath(path);

@@ -88,8 +88,10 @@ const char* describeOperation(int code)
 TRef<IStream> openFileStream(const char* path, int flags, short lockType)
 {
     const int descriptor = openLocked(path, flags, lockType);
-    if (descriptor < 0)
-        raiseSystemError(CChunkFileError::kOpenFailed, errno, path);
+    if (descriptor < 0) {
+        const int error = errno;
+        raiseSystemError(CChunkFileError::kOpenFailed, error, path);
+    }
     tovu::posix::UniqueDescriptor owner(descriptor);
     TRef<IStream> stream = adopt(new CPosixFileStream(descriptor, path));
     owner.release();
