@@ -4,8 +4,7 @@
 #include "framework/core/TSingletonHolder.h"
 #include "framework/core/posix/CMutexImpl.h"
 #include "framework/core/posix/CNativeThreadLocalStorage.h"
-
-#include <unistd.h>
+#include "framework/core/posix/ThreadId.h"
 
 namespace tovu {
 
@@ -75,7 +74,7 @@ CThreadLocalStorageManager::Node* CThreadLocalStorageManager::getNodeForWriting(
     if (node)
         return node;
     node = new Node();
-    node->threadId = static_cast<int64_t>(gettid());
+    node->threadId = posix::getCurrentThreadId();
     LockGuard guard(m_mutex);
     // Thread ids are reused: a node left by an ended thread with this id goes now.
     for (Node** link = &m_head; *link;) {

@@ -3,6 +3,7 @@
 #include "framework/net/IConnectionManager.h"
 #include "framework/net/INetNameResolverManager.h"
 #include "framework/platform/CURI.h"
+#include "framework/platform/Clock.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/IValueList.h"
@@ -30,7 +31,7 @@ tovu::P<CCheckExchange> CCheckExchange::Start(const tovu::String& address)
 
 CCheckExchange::CCheckExchange(const tovu::String& address)
     : m_address(address),
-      m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMilliseconds))
+      m_deadline(tovu::getMonotonicMilliseconds() + kTimeoutMilliseconds)
 {}
 
 CCheckExchange::~CCheckExchange()
@@ -59,7 +60,7 @@ CCheckExchange::State CCheckExchange::Poll()
 {
     if (m_state != State::kRunning)
         return m_state;
-    if (std::chrono::steady_clock::now() > m_deadline) {
+    if (tovu::getMonotonicMilliseconds() > m_deadline) {
         Fail("No answer from " + m_address);
         return m_state;
     }

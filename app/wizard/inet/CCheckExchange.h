@@ -10,7 +10,7 @@
 #include "framework/core/P.h"
 #include "framework/core/String.h"
 
-#include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tinet {
@@ -62,7 +62,8 @@ private:
     int m_statusCode = 0;
     std::string m_body;
     tovu::String m_error;
-    std::chrono::steady_clock::time_point m_deadline;
+    /// On the framework's monotonic clock, in milliseconds.
+    int64_t m_deadline;
 };
 
 } // namespace tinet

@@ -20,7 +20,25 @@ namespace tovu::net::posix {
 
 struct AresChannel::State
 {
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State()
+    {
+        destroying = true;
+        // Closes the channel's sockets, which leave the source through onSocketState.
+        if (channel)
+            ares_destroy(channel);
+        if (source) {
+            g_source_destroy(source);
+            g_source_unref(source);
+        }
+        if (libraryInitialised)
+            ares_library_cleanup();
+    }
+
     Callback callback;
+    bool libraryInitialised = false;
     ares_channel channel = nullptr;
     GSource* source = nullptr;
     /// Descriptor -> tag of its entry in the source.
@@ -152,29 +170,23 @@ bool isReservedInvalid(std::string name)
 
 } // namespace
 
-AresChannel::AresChannel(Callback callback, const std::string& servers) : m_state(new State())
+AresChannel::AresChannel(Callback callback, const std::string& servers) : m_state(std::make_unique<State>())
 {
     m_state->callback = std::move(callback);
     int status = ares_library_init(ARES_LIB_INIT_ALL);
-    if (status != ARES_SUCCESS) {
-        delete m_state;
-        throw CSocketError(status);
-    }
+    if (status != ARES_SUCCESS)
+        throw CSocketError::fromResolverStatus(status);
+    m_state->libraryInitialised = true;
     ares_options options{};
     options.sock_state_cb = &onSocketState;
-    options.sock_state_cb_data = m_state;
+    options.sock_state_cb_data = m_state.get();
     status = ares_init_options(&m_state->channel, &options, ARES_OPT_SOCK_STATE_CB);
     if (status == ARES_SUCCESS && !servers.empty())
         status = ares_set_servers_ports_csv(m_state->channel, servers.c_str());
-    if (status != ARES_SUCCESS) {
-        if (m_state->channel)
-            ares_destroy(m_state->channel);
-        ares_library_cleanup();
-        delete m_state;
-        throw CSocketError(status);
-    }
+    if (status != ARES_SUCCESS)
+        throw CSocketError::fromResolverStatus(status);
     m_state->source = g_source_new(&g_channelFunctions, sizeof(ChannelSource));
-    reinterpret_cast<ChannelSource*>(m_state->source)->state = m_state;
+    reinterpret_cast<ChannelSource*>(m_state->source)->state = m_state.get();
     g_source_set_name(m_state->source, "tovu name lookups");
     // A blocking lookup may run inside another source's dispatch.
     g_source_set_can_recurse(m_state->source, TRUE);
@@ -183,16 +195,7 @@ AresChannel::AresChannel(Callback callback, const std::string& servers) : m_stat
     g_main_context_unref(context);
 }
 
-AresChannel::~AresChannel()
-{
-    m_state->destroying = true;
-    // Closes the channel's sockets, which leave the source through onSocketState.
-    ares_destroy(m_state->channel);
-    g_source_destroy(m_state->source);
-    g_source_unref(m_state->source);
-    ares_library_cleanup();
-    delete m_state;
-}
+AresChannel::~AresChannel() = default;
 
 void AresChannel::lookUp(uint64_t request, const std::string& name)
 {
@@ -204,7 +207,7 @@ void AresChannel::lookUp(uint64_t request, const std::string& name)
         m_state->callback(request, Answer{ARES_ENOTFOUND, false, 0});
         return;
     }
-    ares_gethostbyname(m_state->channel, name.c_str(), AF_INET, &onHost, new Query{m_state, request});
+    ares_gethostbyname(m_state->channel, name.c_str(), AF_INET, &onHost, new Query{m_state.get(), request});
 }
 
 } // namespace tovu::net::posix

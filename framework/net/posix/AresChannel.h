@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tovu::net::posix {
@@ -27,7 +28,8 @@ public:
     using Callback = std::function<void(uint64_t request, const Answer& answer)>;
 
     /// `servers` ("host:port,...") replaces the system's name servers when not empty. Raises
-    /// CSocketError (with the c-ares status) when the channel cannot be made.
+    /// CSocketError (with the c-ares status as its resolver status) when the channel cannot be
+    /// made.
     AresChannel(Callback callback, const std::string& servers);
     ~AresChannel();
     AresChannel(const AresChannel&) = delete;
@@ -40,7 +42,9 @@ public:
     struct State;
 
 private:
-    State* m_state;
+    /// Owns the library's initialisation, the channel and its source; frees them in that
+    /// order's reverse, however far the construction got.
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace tovu::net::posix

@@ -132,7 +132,7 @@ P<INetAddress> CDNSNameResolver::resolve(const P<IURI>& uri)
     waitFor(resolution);
     P<INetAddress> address = resolution.getAddress();
     if (!address)
-        throw CSocketError(resolution.getError());
+        throw CSocketError::fromResolverStatus(resolution.getError());
     return address;
 }
 

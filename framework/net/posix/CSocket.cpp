@@ -2,29 +2,31 @@
 
 #include "framework/net/posix/CSocketError.h"
 
+#include "framework/platform/Clock.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
-#include <unistd.h>
+#include <utility>
 
 namespace tovu::net::posix {
 
-P<CSocket> CSocket::create(int handle, int64_t connectDeadline)
+P<CSocket> CSocket::create(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline)
 {
-    return adopt(new CSocket(handle, connectDeadline));
+    return adopt(new CSocket(std::move(handle), connectDeadline));
 }
 
-CSocket::CSocket(int handle, int64_t connectDeadline) : m_handle(handle), m_connectDeadline(connectDeadline)
+CSocket::CSocket(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline)
+    : m_handle(std::move(handle)), m_connectDeadline(connectDeadline)
 {
     // Readiness is left to the first transfer, which also picks up a failed attempt's error
     // before a send or receive could consume it.
-    if (m_handle != -1) {
-        const int flags = fcntl(m_handle, F_GETFL);
+    if (m_handle.isOpen()) {
+        const int flags = fcntl(m_handle.get(), F_GETFL);
         if (flags != -1 && !(flags & O_NONBLOCK))
-            fcntl(m_handle, F_SETFL, flags | O_NONBLOCK);
+            fcntl(m_handle.get(), F_SETFL, flags | O_NONBLOCK);
     }
 }
 
@@ -33,18 +35,11 @@ CSocket::~CSocket()
     closeHandle();
 }
 
-int64_t CSocket::now()
-{
-    timespec time{};
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return int64_t(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
-
 int CSocket::poll() const
 {
-    if (m_handle == -1)
+    if (!m_handle.isOpen())
         return 0;
-    pollfd entry{m_handle, POLLIN | POLLOUT, 0};
+    pollfd entry{m_handle.get(), POLLIN | POLLOUT, 0};
     int result;
     do
         result = ::poll(&entry, 1, 0);
@@ -72,11 +67,11 @@ bool CSocket::checkReady()
 {
     if (m_failure != 0)
         throw CSocketError(m_failure);
-    if (m_ready || m_handle == -1)
+    if (m_ready || !m_handle.isOpen())
         return m_ready;
     const int bits = poll();
     if (bits == 0) {
-        if (m_connectDeadline >= 0 && now() >= m_connectDeadline)
+        if (m_connectDeadline >= 0 && getMonotonicMilliseconds() >= m_connectDeadline)
             fail(ETIMEDOUT);
         return false;
     }
@@ -85,7 +80,7 @@ bool CSocket::checkReady()
         // The attempt's own error: once read, the system forgets it, so it is kept here.
         int code = 0;
         socklen_t size = sizeof code;
-        if (getsockopt(m_handle, SOL_SOCKET, SO_ERROR, &code, &size) == 0 && code != 0)
+        if (getsockopt(m_handle.get(), SOL_SOCKET, SO_ERROR, &code, &size) == 0 && code != 0)
             fail(code);
     }
     return true;
@@ -93,7 +88,7 @@ bool CSocket::checkReady()
 
 int32_t CSocket::receive(void* buffer, int32_t size)
 {
-    const ssize_t result = ::recv(m_handle, buffer, size_t(size), 0);
+    const ssize_t result = ::recv(m_handle.get(), buffer, size_t(size), 0);
     if (result > 0)
         return int32_t(result);
     if (result == 0)
@@ -105,7 +100,7 @@ int32_t CSocket::receive(void* buffer, int32_t size)
 
 int32_t CSocket::send(const void* data, int32_t size)
 {
-    const ssize_t result = ::send(m_handle, data, size_t(size), MSG_NOSIGNAL);
+    const ssize_t result = ::send(m_handle.get(), data, size_t(size), MSG_NOSIGNAL);
     if (result >= 0)
         return int32_t(result);
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == ENOBUFS || errno == EINTR)
@@ -115,28 +110,25 @@ int32_t CSocket::send(const void* data, int32_t size)
 
 void CSocket::wait(short events)
 {
-    if (m_handle == -1)
+    if (!m_handle.isOpen())
         return;
     int timeout = -1;
     if (!m_ready && m_connectDeadline >= 0)
-        timeout = int(std::max<int64_t>(0, m_connectDeadline - now()));
-    pollfd entry{m_handle, events, 0};
+        timeout = int(std::max<int64_t>(0, m_connectDeadline - getMonotonicMilliseconds()));
+    pollfd entry{m_handle.get(), events, 0};
     while (::poll(&entry, 1, timeout) == -1 && errno == EINTR) {
     }
 }
 
 void CSocket::shutdown(int how)
 {
-    if (m_handle != -1)
-        ::shutdown(m_handle, how);
+    if (m_handle.isOpen())
+        ::shutdown(m_handle.get(), how);
 }
 
 void CSocket::closeHandle()
 {
-    if (m_handle != -1) {
-        ::close(m_handle);
-        m_handle = -1;
-    }
+    m_handle.reset();
 }
 
 } // namespace tovu::net::posix

@@ -1,6 +1,8 @@
 // Owns one non-blocking socket descriptor and tells when its connection attempt is over.
 #pragma once
 
+#include "framework/platform/posix/UniqueDescriptor.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -21,13 +23,13 @@ public:
         kError = 4
     };
 
-    /// Takes over `handle` (made non-blocking again). `connectDeadline` is a steady-clock time
-    /// in milliseconds after which an unfinished connection attempt fails with ETIMEDOUT;
-    /// -1 leaves the limit to the system.
-    static P<CSocket> create(int handle, int64_t connectDeadline = -1);
+    /// Takes over `handle` (made non-blocking again). `connectDeadline` is a time of the
+    /// framework's monotonic clock (getMonotonicMilliseconds) after which an unfinished
+    /// connection attempt fails with ETIMEDOUT; -1 leaves the limit to the system.
+    static P<CSocket> create(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline = -1);
 
     /// The descriptor; -1 once closed.
-    int getHandle() const { return m_handle; }
+    int getHandle() const { return m_handle.get(); }
     /// The current state without waiting, as PollBits; 0 when poll fails or the socket is closed.
     int poll() const;
     /// Whether transfers can be tried; raises CSocketError when the connection attempt failed.
@@ -44,16 +46,13 @@ public:
     /// Closes the descriptor now; later transfers raise CStreamClosedError in the streams.
     void closeHandle();
 
-    /// Steady-clock milliseconds, the scale of connect deadlines.
-    static int64_t now();
-
 private:
-    CSocket(int handle, int64_t connectDeadline);
+    CSocket(tovu::posix::UniqueDescriptor handle, int64_t connectDeadline);
     ~CSocket() override;
 
     [[noreturn]] void fail(int code);
 
-    int m_handle;
+    tovu::posix::UniqueDescriptor m_handle;
     bool m_ready = false;
     int64_t m_connectDeadline;
     /// The error of a failed connection attempt; 0 while none.

@@ -45,11 +45,20 @@ Description describe(int code)
 
 } // namespace
 
-CSocketError::CSocketError(int code) : CError(), m_code(code)
+CSocketError::CSocketError(int code) : CSocketError(code, 0) {}
+
+CSocketError::CSocketError(int code, int resolverStatus) : CError(), m_code(code), m_resolverStatus(resolverStatus)
 {
-    const Description description = describe(code);
+    // A lookup's status is no errno: it always takes the general text.
+    const Description description = resolverStatus != 0 ? describe(0) : describe(code);
     String text = localize(latin1Literal(description.key), latin1Literal(description.text));
-    setTexts(text.replaceAll(latin1Literal("%CODE%"), intToString(code)), getTitle());
+    setTexts(text.replaceAll(latin1Literal("%CODE%"), intToString(resolverStatus != 0 ? resolverStatus : code)),
+             getTitle());
+}
+
+CSocketError CSocketError::fromResolverStatus(int status)
+{
+    return CSocketError(0, status);
 }
 
 P<CException> CSocketError::clone() const

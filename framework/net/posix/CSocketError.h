@@ -1,4 +1,4 @@
-// The error of a failed socket operation, with the system's error code.
+// The error of a failed socket operation or name lookup, with the code that says why.
 #pragma once
 
 #include "framework/core/CException.h"
@@ -6,17 +6,28 @@
 
 namespace tovu::net::posix {
 
-/// The description is chosen by the code (errno, or a name lookup's status) and names it.
+/// The description is chosen by the code and names it. A socket call's errno and a name
+/// lookup's status are kept apart: each error holds one of them, the other is 0.
 class CSocketError : public CError
 {
 public:
+    /// A failed socket call, `code` its errno.
     explicit CSocketError(int code);
     P<CException> clone() const override;
 
+    /// A failed name lookup, `status` a c-ares status (ARES_ENOTFOUND, ...).
+    static CSocketError fromResolverStatus(int status);
+
+    /// The errno of a failed socket call; 0 for a failed lookup.
     int getCode() const { return m_code; }
+    /// The c-ares status of a failed lookup; 0 (ARES_SUCCESS) for a socket call.
+    int getResolverStatus() const { return m_resolverStatus; }
 
 private:
+    CSocketError(int code, int resolverStatus);
+
     int m_code;
+    int m_resolverStatus;
 };
 
 } // namespace tovu::net::posix

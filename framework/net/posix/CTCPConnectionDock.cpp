@@ -11,28 +11,21 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace tovu::net::posix {
 
-P<CTCPConnectionDock> CTCPConnectionDock::create(int handle, bool noDelay)
+P<CTCPConnectionDock> CTCPConnectionDock::create(tovu::posix::UniqueDescriptor handle, bool noDelay)
 {
-    P<CTCPAddress> localAddress = readLocalAddress(handle);
-    if (!localAddress) {
-        const int code = errno;
-        ::close(handle);
-        throw CSocketError(code);
-    }
-    try {
-        return adopt(new CTCPConnectionDock(handle, noDelay, localAddress));
-    } catch (...) {
-        ::close(handle);
-        throw;
-    }
+    P<CTCPAddress> localAddress = readLocalAddress(handle.get());
+    if (!localAddress)
+        throw CSocketError(errno);
+    return adopt(new CTCPConnectionDock(std::move(handle), noDelay, localAddress));
 }
 
-CTCPConnectionDock::CTCPConnectionDock(int handle, bool noDelay, const P<CTCPAddress>& localAddress)
-    : m_handle(handle), m_noDelay(noDelay), m_localAddress(localAddress)
+CTCPConnectionDock::CTCPConnectionDock(tovu::posix::UniqueDescriptor handle, bool noDelay,
+                                       const P<CTCPAddress>& localAddress)
+    : m_handle(std::move(handle)), m_noDelay(noDelay), m_localAddress(localAddress)
 {}
 
 CTCPConnectionDock::~CTCPConnectionDock()
@@ -42,27 +35,20 @@ CTCPConnectionDock::~CTCPConnectionDock()
 
 P<IConnection> CTCPConnectionDock::accept()
 {
-    if (m_handle == -1)
+    if (!m_handle.isOpen())
         throw CInvalidObjectStateError(this, latin1Literal("the dock is closed"));
-    const int handle = ::accept4(m_handle, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (handle == -1) {
+    tovu::posix::UniqueDescriptor handle(::accept4(m_handle.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!handle.isOpen()) {
         // A peer that gave up before being accepted leaves nothing waiting either.
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
             return nullptr;
         throw CSocketError(errno);
     }
-    P<CSocket> socket;
-    try {
-        if (m_noDelay) {
-            const int on = 1;
-            setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        }
-        socket = CSocket::create(handle);
-    } catch (...) {
-        ::close(handle);
-        throw;
+    if (m_noDelay) {
+        const int on = 1;
+        setsockopt(handle.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    return CTCPConnection::create(socket, nullptr);
+    return CTCPConnection::create(CSocket::create(std::move(handle)), nullptr);
 }
 
 P<INetAddress> CTCPConnectionDock::getLocalAddress()
@@ -72,10 +58,7 @@ P<INetAddress> CTCPConnectionDock::getLocalAddress()
 
 void CTCPConnectionDock::close()
 {
-    if (m_handle != -1) {
-        ::close(m_handle);
-        m_handle = -1;
-    }
+    m_handle.reset();
 }
 
 } // namespace tovu::net::posix

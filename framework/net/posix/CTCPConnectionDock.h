@@ -6,6 +6,8 @@
 #include "framework/net/IConnectionDock.h"
 #include "framework/net/INetAddress.h"
 
+#include "framework/platform/posix/UniqueDescriptor.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -14,9 +16,9 @@ namespace tovu::net::posix {
 class CTCPConnectionDock : public CObject, public IConnectionDock
 {
 public:
-    /// Takes over the listening `handle` (also when it raises). Raises CSocketError when the
-    /// socket's address cannot be read. `noDelay` goes to every accepted connection.
-    static P<CTCPConnectionDock> create(int handle, bool noDelay);
+    /// Takes over the listening `handle`. Raises CSocketError when the socket's address cannot
+    /// be read. `noDelay` goes to every accepted connection.
+    static P<CTCPConnectionDock> create(tovu::posix::UniqueDescriptor handle, bool noDelay);
 
     /// Null at once when nothing is waiting; CSocketError for a failing accept,
     /// CInvalidObjectStateError after close.
@@ -26,10 +28,10 @@ public:
     void close() override;
 
 private:
-    CTCPConnectionDock(int handle, bool noDelay, const P<CTCPAddress>& localAddress);
+    CTCPConnectionDock(tovu::posix::UniqueDescriptor handle, bool noDelay, const P<CTCPAddress>& localAddress);
     ~CTCPConnectionDock() override;
 
-    int m_handle;
+    tovu::posix::UniqueDescriptor m_handle;
     bool m_noDelay;
     P<CTCPAddress> m_localAddress;
 };

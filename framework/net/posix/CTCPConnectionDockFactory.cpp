@@ -6,6 +6,8 @@
 
 #include "framework/net/ITCPAddress.h"
 
+#include "framework/platform/posix/UniqueDescriptor.h"
+
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/Cast.h"
@@ -14,7 +16,7 @@
 
 #include <cerrno>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace tovu::net::posix {
 
@@ -29,19 +31,16 @@ P<IConnectionDock> listenAt(const ITCPAddress& address, const ConnectionOptions&
         throw CError(localize(latin1Literal("tovu.net.posix.CTCPConnectionDockFactory.InvalidPort"),
                               latin1Literal("The network port %PORT% is not valid."))
                          .replaceAll(latin1Literal("%PORT%"), intToString(port)));
-    const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (handle == -1)
+    tovu::posix::UniqueDescriptor handle(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!handle.isOpen())
         throw CSocketError(errno);
     const int on = 1;
-    setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    setsockopt(handle.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     const sockaddr_in local = toSocketAddress(address.getAddress(), port);
-    if (::bind(handle, reinterpret_cast<const sockaddr*>(&local), sizeof local) == -1
-        || ::listen(handle, SOMAXCONN) == -1) {
-        const int code = errno;
-        ::close(handle);
-        throw CSocketError(code);
-    }
-    return CTCPConnectionDock::create(handle, options.noDelay);
+    if (::bind(handle.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) == -1
+        || ::listen(handle.get(), SOMAXCONN) == -1)
+        throw CSocketError(errno);
+    return CTCPConnectionDock::create(std::move(handle), options.noDelay);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "framework/net/CTCPAddress.h"
 #include "framework/net/ITCPAddress.h"
 
+#include "framework/platform/Clock.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
+
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/Cast.h"
@@ -18,7 +21,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#include <utility>
 
 namespace tovu::net::posix {
 
@@ -33,26 +36,19 @@ P<IConnection> connectTo(const ITCPAddress& address, const ConnectionOptions& op
         throw CError(localize(latin1Literal("tovu.net.posix.CTCPConnectionFactory.InvalidPort"),
                               latin1Literal("The network port %PORT% is not valid."))
                          .replaceAll(latin1Literal("%PORT%"), intToString(port)));
-    const int handle = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (handle == -1)
+    tovu::posix::UniqueDescriptor handle(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!handle.isOpen())
         throw CSocketError(errno);
-    P<CSocket> socket;
-    try {
-        if (options.noDelay) {
-            const int on = 1;
-            setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        }
-        const sockaddr_in target = toSocketAddress(address.getAddress(), port);
-        if (::connect(handle, reinterpret_cast<const sockaddr*>(&target), sizeof target) == -1
-            && errno != EINPROGRESS && errno != EINTR)
-            throw CSocketError(errno);
-        const int64_t deadline = options.timeout > 0 ? CSocket::now() + options.timeout : -1;
-        socket = CSocket::create(handle, deadline);
-    } catch (...) {
-        ::close(handle);
-        throw;
+    if (options.noDelay) {
+        const int on = 1;
+        setsockopt(handle.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
-    return CTCPConnection::create(socket, CTCPAddress::create(address));
+    const sockaddr_in target = toSocketAddress(address.getAddress(), port);
+    if (::connect(handle.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == -1
+        && errno != EINPROGRESS && errno != EINTR)
+        throw CSocketError(errno);
+    const int64_t deadline = options.timeout > 0 ? getMonotonicMilliseconds() + options.timeout : -1;
+    return CTCPConnection::create(CSocket::create(std::move(handle), deadline), CTCPAddress::create(address));
 }
 
 } // namespace

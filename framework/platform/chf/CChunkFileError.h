@@ -2,10 +2,13 @@
 #pragma once
 
 #include <exception>
+#include <string>
+#include <utility>
 
 namespace chf {
 
-/// Carries no message; the code tells which kind of operation failed.
+/// The code tells which kind of operation failed. A failure of the system on a file also
+/// keeps the errno and the file's path; its what() then names both.
 class CChunkFileError : public std::exception
 {
 public:
@@ -23,14 +26,31 @@ public:
         kOutOfRange = 8,
         /// The chunk under the stream was removed.
         kChunkDeleted = 9,
+        /// The file could not be opened.
+        kOpenFailed = 10,
     };
 
     explicit CChunkFileError(int code) noexcept : m_code(code) {}
+    /// A failed system call on the file at `path`; `description` is what what() returns.
+    CChunkFileError(int code, int systemError, std::string path, std::string description)
+        : m_code(code), m_systemError(systemError), m_path(std::move(path)), m_description(std::move(description))
+    {}
 
     int getCode() const noexcept { return m_code; }
+    /// The errno of the failed call; 0 when the system did not fail.
+    int getSystemError() const noexcept { return m_systemError; }
+    /// The file's path (UTF-8); empty when unknown.
+    const std::string& getPath() const noexcept { return m_path; }
+    const char* what() const noexcept override
+    {
+        return m_description.empty() ? std::exception::what() : m_description.c_str();
+    }
 
 private:
     int m_code;
+    int m_systemError = 0;
+    std::string m_path;
+    std::string m_description;
 };
 
 } // namespace chf

@@ -1,5 +1,7 @@
 #include "framework/platform/posix/BlockDevices.h"
 
+#include "framework/platform/posix/UniqueDescriptor.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -20,12 +22,11 @@ std::string resolve(const std::string& path)
 
 std::string readSmallFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
         return {};
     char buffer[64];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     std::string text = got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();

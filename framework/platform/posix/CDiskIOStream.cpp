@@ -4,6 +4,7 @@
 #include "framework/platform/IStreamFactory.h"
 #include "framework/platform/NativePath.h"
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/Cast.h"
@@ -18,7 +19,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace tovu::posix {
 
@@ -53,10 +53,30 @@ bool isLockingUnsupported(int code)
     return code == EINVAL || code == ENOLCK || code == EOPNOTSUPP || code == EBADF || code == ENOSYS;
 }
 
+/// What a failed call was doing, for the text that names the file.
+enum class Operation { kOpen, kAccess, kRead, kWrite };
+
+/// Raises the error of a failed call on the stream's file, naming it by its path.
+[[noreturn]] void raiseFileError(int code, Operation operation, const IURI* uri)
+{
+    static const struct
+    {
+        const char* key;
+        const char* text;
+    } kTexts[] = {
+        {"tovu.posix.CDiskIOStream.OpenFailed", "Error opening the file '%FILE%' (%ERRORDESC%)."},
+        {"tovu.posix.CDiskIOStream.AccessFailed", "Error accessing the file '%FILE%' (%ERRORDESC%)."},
+        {"tovu.posix.CDiskIOStream.ReadFailed", "Error reading the file '%FILE%' (%ERRORDESC%)."},
+        {"tovu.posix.CDiskIOStream.WriteFailed", "Error writing the file '%FILE%' (%ERRORDESC%)."},
+    };
+    const auto& text = kTexts[static_cast<int>(operation)];
+    raisePosixError(code, localize(latin1Literal(text.key), latin1Literal(text.text)), uri);
+}
+
 enum class ShareResult { kShared, kConflict };
 
 /// Takes a shared lock on `offset`; a conflict means a foreign lock on the whole file.
-ShareResult registerShare(int fd, off_t offset)
+ShareResult registerShare(int fd, off_t offset, const IURI* uri)
 {
     struct flock request = lockRequest(F_RDLCK, offset);
     while (fcntl(fd, F_OFD_SETLK, &request) != 0) {
@@ -66,13 +86,13 @@ ShareResult registerShare(int fd, off_t offset)
             return ShareResult::kConflict;
         if (isLockingUnsupported(errno))
             return ShareResult::kShared;
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kOpen, uri);
     }
     return ShareResult::kShared;
 }
 
 /// Whether another open file description holds a lock on `offset`.
-ShareResult checkShare(int fd, off_t offset)
+ShareResult checkShare(int fd, off_t offset, const IURI* uri)
 {
     struct flock request = lockRequest(F_WRLCK, offset);
     while (fcntl(fd, F_OFD_GETLK, &request) != 0) {
@@ -80,12 +100,12 @@ ShareResult checkShare(int fd, off_t offset)
             continue;
         if (isLockingUnsupported(errno))
             return ShareResult::kShared;
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kOpen, uri);
     }
     return request.l_type == F_UNLCK ? ShareResult::kShared : ShareResult::kConflict;
 }
 
-ShareResult claimShare(int fd, int access, int shareMode)
+ShareResult claimShare(int fd, int access, int shareMode, const IURI* uri)
 {
     const bool reads = access & CDiskIOStream::kRead;
     const bool writes = access & CDiskIOStream::kWrite;
@@ -103,35 +123,15 @@ ShareResult claimShare(int fd, int access, int shareMode)
         {deniesWrite, kDeniesWrite, kHasWriteAccess},
     };
     for (const auto& claim : claims) {
-        if (claim.applies && registerShare(fd, claim.own) == ShareResult::kConflict)
+        if (claim.applies && registerShare(fd, claim.own, uri) == ShareResult::kConflict)
             return ShareResult::kConflict;
     }
     for (const auto& claim : claims) {
-        if (claim.applies && checkShare(fd, claim.conflicting) == ShareResult::kConflict)
+        if (claim.applies && checkShare(fd, claim.conflicting, uri) == ShareResult::kConflict)
             return ShareResult::kConflict;
     }
     return ShareResult::kShared;
 }
-
-/// Closes the descriptor unless it was handed on.
-class DescriptorGuard
-{
-public:
-    explicit DescriptorGuard(int fd) : m_fd(fd) {}
-    ~DescriptorGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    DescriptorGuard(const DescriptorGuard&) = delete;
-    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
-
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 int openDescriptor(const std::string& path, int disposition, int access)
 {
@@ -190,18 +190,15 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
     if (nativePath.empty() || nativePath.find('\0') != std::string::npos)
         throw CFileNotFoundError(m_uri.get());
 
-    DescriptorGuard fd(openDescriptor(nativePath, disposition, access));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throw CFileNotFoundError(m_uri.get());
-        raisePosixError(errno);
-    }
+    UniqueDescriptor fd(openDescriptor(nativePath, disposition, access));
+    if (!fd.isOpen())
+        raiseFileError(errno, Operation::kOpen, m_uri.get());
     struct stat status;
     if (fstat(fd.get(), &status) != 0)
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kOpen, m_uri.get());
     if (S_ISDIR(status.st_mode))
-        raisePosixError(EISDIR);
-    if (claimShare(fd.get(), access, shareMode) == ShareResult::kConflict) {
+        raiseFileError(EISDIR, Operation::kOpen, m_uri.get());
+    if (claimShare(fd.get(), access, shareMode, m_uri.get()) == ShareResult::kConflict) {
         String text = localize(latin1Literal("tovu.posix.CDiskIOStream.SharingViolation"),
                                latin1Literal("The file '%FILE%' is in use and cannot be opened in this way."));
         throw CError(text.replaceAll(latin1Literal("%FILE%"), getDisplayPath(m_uri.get())));
@@ -210,7 +207,7 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
     if (disposition == IStreamFactory::kCreateAlways && S_ISREG(status.st_mode) && status.st_size != 0) {
         while (ftruncate(fd.get(), 0) != 0) {
             if (errno != EINTR)
-                raisePosixError(errno);
+                raiseFileError(errno, Operation::kOpen, m_uri.get());
         }
     }
     createMutex(m_lock);
@@ -235,7 +232,7 @@ void CDiskIOStream::checkReadable() const
     checkOpen();
     // A writer's descriptor may be open for reading too (for its share locks).
     if (!(m_access & kRead))
-        raisePosixError(EBADF);
+        raiseFileError(EBADF, Operation::kRead, m_uri.get());
 }
 
 int64_t CDiskIOStream::seekTo(int64_t offset, int whence)
@@ -244,7 +241,7 @@ int64_t CDiskIOStream::seekTo(int64_t offset, int whence)
     checkOpen();
     off_t position = lseek(m_fd, offset, whence);
     if (position < 0)
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kAccess, m_uri.get());
     return position;
 }
 
@@ -259,7 +256,7 @@ int64_t CDiskIOStream::getSize()
     checkOpen();
     struct stat status;
     if (fstat(m_fd, &status) != 0)
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kAccess, m_uri.get());
     return status.st_size;
 }
 
@@ -299,7 +296,7 @@ int32_t CDiskIOStream::read(void* buffer, int32_t count)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            raisePosixError(errno);
+            raiseFileError(errno, Operation::kRead, m_uri.get());
         }
         if (got == 0)
             break;
@@ -318,7 +315,7 @@ int32_t CDiskIOStream::readSome(void* buffer, int32_t count)
         if (got >= 0)
             return int32_t(got);
         if (errno != EINTR)
-            raisePosixError(errno);
+            raiseFileError(errno, Operation::kRead, m_uri.get());
     }
 }
 
@@ -369,11 +366,11 @@ void CDiskIOStream::write(const void* buffer, int32_t count)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            raisePosixError(errno);
+            raiseFileError(errno, Operation::kWrite, m_uri.get());
         }
         // A regular file reports no progress only when it cannot take more.
         if (written == 0)
-            raisePosixError(ENOSPC);
+            raiseFileError(ENOSPC, Operation::kWrite, m_uri.get());
         total += int32_t(written);
     }
 }
@@ -388,7 +385,7 @@ int32_t CDiskIOStream::writeSome(const void* buffer, int32_t count)
         if (written >= 0)
             return int32_t(written);
         if (errno != EINTR)
-            raisePosixError(errno);
+            raiseFileError(errno, Operation::kWrite, m_uri.get());
     }
 }
 
@@ -398,7 +395,7 @@ void CDiskIOStream::flush()
     checkOpen();
     // Descriptors that cannot be synchronised (pipes, devices) hold nothing to flush.
     if (fsync(m_fd) != 0 && errno != EINVAL)
-        raisePosixError(errno);
+        raiseFileError(errno, Operation::kWrite, m_uri.get());
 }
 
 P<IStreamMarker> CDiskIOStream::createMarker()

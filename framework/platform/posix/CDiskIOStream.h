@@ -60,8 +60,9 @@ public:
     /// `shareMode`, `disposition` as IStreamFactory's; `access` as Access (without the write
     /// bit the file is opened for reading). Raises CFileNotFoundError for a URI of another
     /// scheme, without path or naming a missing file; CInvalidArgError for another
-    /// disposition, before the file is touched; CError with the system's text for other
-    /// failures and for a share-mode conflict.
+    /// disposition, before the file is touched; CError for a share-mode conflict; CPosixError
+    /// naming the file, with the system's text and errno, for other failures (of every
+    /// operation).
     static P<CDiskIOStream> create(const P<IURI>& uri, int shareMode, int disposition, int access);
 
     /// For the streams that embed one by value; counted instances come from create.

@@ -81,10 +81,10 @@ CFileSystem::CFileSystem() : m_listeners(TFrailArray<IFileSystemVolumeListener>:
     }
     // The kernel marks the open table with POLLPRI after every change to the mounts. Without
     // the table the file system works, but tells no volume changes.
-    m_mountTable = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (m_mountTable < 0)
+    m_mountTable.reset(::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC));
+    if (!m_mountTable.isOpen())
         return;
-    m_watch = g_unix_fd_source_new(m_mountTable, GIOCondition(G_IO_PRI | G_IO_ERR));
+    m_watch = g_unix_fd_source_new(m_mountTable.get(), GIOCondition(G_IO_PRI | G_IO_ERR));
     g_source_set_callback(m_watch, G_SOURCE_FUNC(&onMountTableChanged), this, nullptr);
     g_source_attach(m_watch, g_main_context_get_thread_default());
 }
@@ -95,8 +95,7 @@ CFileSystem::~CFileSystem()
         g_source_destroy(m_watch);
         g_source_unref(m_watch);
     }
-    if (m_mountTable >= 0)
-        ::close(m_mountTable);
+    // The table's descriptor closes after its watch is gone.
 }
 
 

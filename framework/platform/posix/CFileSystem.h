@@ -2,6 +2,7 @@
 #pragma once
 
 #include "framework/platform/posix/MountTable.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/platform/IFileSystem.h"
 #include "framework/platform/IFileSystemVolumeListener.h"
@@ -67,7 +68,7 @@ private:
     P<IMutex> m_lock;
     P<TFrailArray<IFileSystemVolumeListener>> m_listeners;
     /// The mount table, open for the kernel's change reports (POLLPRI), and its watch.
-    int m_mountTable = -1;
+    UniqueDescriptor m_mountTable;
     GSource* m_watch = nullptr;
     std::vector<std::string> m_mountPoints;
 };

@@ -5,6 +5,8 @@
 
 #include "framework/platform/NativePath.h"
 
+#include "framework/core/Localize.h"
+
 #include <fcntl.h>
 #include <string>
 
@@ -24,7 +26,10 @@ CFileSystemFileObject::CFileSystemFileObject(const P<IURI>& uri)
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     const int error = path.empty() ? ENOENT : readFileRecord(AT_FDCWD, path, fromPathBytes(name), m_record);
     if (error != 0)
-        raisePosixError(error, String(), uri.get());
+        raisePosixError(error,
+                        localize(latin1Literal("tovu.posix.CFileSystemFileObject.ReadFailed"),
+                                 latin1Literal("Error reading the file '%FILE%' (%ERRORDESC%).")),
+                        uri.get());
     m_uri = uri->clone();
 }
 

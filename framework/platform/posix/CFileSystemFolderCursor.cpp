@@ -1,6 +1,7 @@
 #include "framework/platform/posix/CFileSystemFolderCursor.h"
 
 #include "framework/platform/posix/PathBytes.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/platform/NativePath.h"
 
@@ -38,14 +39,13 @@ CFileSystemFolderCursor::CFileSystemFolderCursor(const P<IURI>& folderURI)
     : m_folderURI(inFolderForm(folderURI.get()))
 {
     const std::string path = toPathBytes(getNativePath(folderURI.get(), false));
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueDescriptor fd(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
         return;
-    m_folder = ::fdopendir(fd);
-    if (!m_folder) {
-        ::close(fd);
+    m_folder = ::fdopendir(fd.get());
+    if (!m_folder)
         return;
-    }
+    fd.release(); // the folder stream closes it now
     readEntry();
 }
 

@@ -96,9 +96,9 @@ int32_t decodeStatus(int status)
             throw CFileNotFoundError(workingFolder.get());
         throw CFileNotFoundError(program.get());
     }
-    throw CError(fillPlaceholders(localize(text("tovu.posix.CProcess.CreateProcessFailed"),
-                                           text("Error executing file '%FILE%': '%ERRORDESC%'.")),
-                                  {{"%FILE%", nativePath}, {"%ERRORDESC%", getSystemErrorText(code)}}));
+    throw CPosixError(code, fillPlaceholders(localize(text("tovu.posix.CProcess.CreateProcessFailed"),
+                                                      text("Error executing file '%FILE%': '%ERRORDESC%'.")),
+                                             {{"%FILE%", nativePath}, {"%ERRORDESC%", getSystemErrorText(code)}}));
 }
 
 } // namespace

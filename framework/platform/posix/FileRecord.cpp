@@ -6,6 +6,8 @@
 
 #include "framework/platform/NativePath.h"
 
+#include "framework/core/Localize.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +33,21 @@ std::string requirePath(const IURI* uri)
     if (path.empty())
         raisePosixError(ENOENT);
     return path;
+}
+
+/// A missing item raises CFileNotFoundError without a URI, as the attribute setters always
+/// have; other failures name the item.
+[[noreturn]] void raiseChangeError(int code, const char* key, const char* defaultText, const IURI* uri)
+{
+    if (code == ENOENT || code == ENOTDIR)
+        raisePosixError(code);
+    raisePosixError(code, localize(latin1Literal(key), latin1Literal(defaultText)), uri);
+}
+
+[[noreturn]] void raiseAttributesError(int code, const IURI* uri)
+{
+    raiseChangeError(code, "tovu.posix.FileRecord.SetAttributesFailed",
+                     "Error changing the attributes of '%FILE%' (%ERRORDESC%).", uri);
 }
 
 bool isHiddenName(const std::string& name)
@@ -74,14 +91,14 @@ int setFileAttributes(const IURI* uri, int flags)
     const std::string path = requirePath(uri);
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0)
-        raisePosixError(errno);
+        raiseAttributesError(errno, uri);
     mode_t mode = status.st_mode & 07777;
     if (flags & 2)
         mode &= ~kWritePermissions;
     else if ((mode & kWritePermissions) == 0)
         mode |= S_IWUSR;
     if (mode != (status.st_mode & 07777) && ::chmod(path.c_str(), mode) != 0)
-        raisePosixError(errno);
+        raiseAttributesError(errno, uri);
     return (isHiddenName(lastSegment(path)) ? 1 : 0) | ((mode & kWritePermissions) == 0 ? 2 : 0);
 }
 
@@ -89,9 +106,9 @@ void setFileCreationTime(const IURI* uri, int64_t)
 {
     const std::string path = requirePath(uri);
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        raisePosixError(errno);
-    raisePosixError(EOPNOTSUPP);
+    const int code = ::stat(path.c_str(), &status) == 0 ? EOPNOTSUPP : errno;
+    raiseChangeError(code, "tovu.posix.FileRecord.SetCreationTimeFailed",
+                     "Error setting the creation time of '%FILE%' (%ERRORDESC%).", uri);
 }
 
 } // namespace tovu::posix

@@ -37,12 +37,12 @@ int readFileRecord(int folder, const std::string& path, const String& name, File
 /// Sets or clears the read-only state (bit 1 of `flags`: every write permission removed, or
 /// the owner's given back); bit 0 (hidden) cannot be written here, since a leading "." of
 /// the name makes an item hidden. Returns the record's attribute flags afterwards. Throws
-/// the system error (CFileNotFoundError without a URI for a missing item).
+/// CFileNotFoundError without a URI for a missing item, else CPosixError naming it.
 int setFileAttributes(const IURI* uri, int flags);
 
 /// File systems here keep creation times themselves: for an item that exists this throws
-/// CError with the system's "operation not supported" text; for a missing one
-/// CFileNotFoundError without a URI.
+/// CPosixError naming it, with the system's "operation not supported" text; for a missing
+/// one CFileNotFoundError without a URI.
 void setFileCreationTime(const IURI* uri, int64_t time);
 
 } // namespace tovu::posix

@@ -1,6 +1,9 @@
 #include "framework/platform/posix/MountTable.h"
 
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
+
+#include "framework/core/Localize.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +16,16 @@ namespace {
 
 /// A mount table larger than this is not believed.
 constexpr size_t kMaximumTableSize = 64u << 20;
+
+constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
+
+[[noreturn]] void raiseMountTableError(int code)
+{
+    raisePosixPathError(code,
+                        localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
+                                 latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%).")),
+                        latin1Literal(kMountInfoPath));
+}
 
 std::vector<std::string_view> splitFields(std::string_view line)
 {
@@ -109,25 +122,21 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
 
 std::vector<MountEntry> readMountTable()
 {
-    const int fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        raisePosixError(errno);
+    const UniqueDescriptor fd(::open(kMountInfoPath, O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen())
+        raiseMountTableError(errno);
     std::string text;
     char buffer[16384];
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0 || text.size() + static_cast<size_t>(got) > kMaximumTableSize) {
-            const int code = got < 0 ? errno : EFBIG;
-            ::close(fd);
-            raisePosixError(code);
-        }
+        if (got < 0 || text.size() + static_cast<size_t>(got) > kMaximumTableSize)
+            raiseMountTableError(got < 0 ? errno : EFBIG);
         if (got == 0)
             break;
         text.append(buffer, static_cast<size_t>(got));
     }
-    ::close(fd);
     return parseMountInfo(text);
 }
 

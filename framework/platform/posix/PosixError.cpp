@@ -1,15 +1,23 @@
 #include "framework/platform/posix/PosixError.h"
 
+#include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/IURI.h"
+#include "framework/platform/NativePath.h"
 
-#include "framework/core/CException.h"
 #include "framework/core/Cast.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace tovu::posix {
+
+CPosixError::CPosixError(int code, const String& description) : CError(description), m_code(code) {}
+
+P<CException> CPosixError::clone() const
+{
+    return adopt(new CPosixError(*this));
+}
 
 String getSystemErrorText(int code)
 {
@@ -24,19 +32,37 @@ String getSystemErrorText(int code)
     return utf8StringN(text, static_cast<int>(length));
 }
 
-void raisePosixError(int code, const String& description, const IBase* object)
+namespace {
+
+/// `path` null: "%FILE%" stays as it is.
+[[noreturn]] void raise(int code, const String& description, const IURI* uri, const String& path)
 {
     if (code == ENOENT || code == ENOTDIR) {
         // A missing file, or a path through something that is not a folder: both mean the
         // file named is not there.
-        if (const IURI* uri = cast<IURI>(object))
+        if (uri)
             throw CFileNotFoundError(uri);
         throw CFileNotFoundError();
     }
     String systemText = getSystemErrorText(code);
     if (description.isNull())
-        throw CError(systemText);
-    throw CError(description.replaceAll(latin1Literal("%ERRORDESC%"), systemText));
+        throw CPosixError(code, systemText);
+    if (path.isNull())
+        throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}}));
+    throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}, {"%FILE%", path}}));
+}
+
+} // namespace
+
+void raisePosixError(int code, const String& description, const IBase* object)
+{
+    const IURI* uri = cast<IURI>(object);
+    raise(code, description, uri, uri ? getDisplayPath(uri) : String());
+}
+
+void raisePosixPathError(int code, const String& description, const String& path)
+{
+    raise(code, description, nullptr, path);
 }
 
 } // namespace tovu::posix

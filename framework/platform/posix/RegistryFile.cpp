@@ -4,6 +4,7 @@
 #include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/RegistryFileFormat.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/Localize.h"
@@ -26,8 +27,10 @@ String text(const char* literal)
 
 [[noreturn]] void raiseFileError(const char* key, const char* defaultText, const std::string& path, int code)
 {
-    throw CError(fillPlaceholders(localize(text(key), text(defaultText)),
-                                  {{"%FILE%", fromPathBytes(path)}, {"%ERRORDESC%", getSystemErrorText(code)}}));
+    const String description = fillPlaceholders(
+        localize(text(key), text(defaultText)),
+        {{"%FILE%", fromPathBytes(path)}, {"%ERRORDESC%", getSystemErrorText(code)}});
+    throw CPosixError(code, description);
 }
 
 [[noreturn]] void raiseReadError(const std::string& path, int code)
@@ -41,31 +44,6 @@ String text(const char* literal)
     raiseFileError("tovu.posix.RegistryFile.WriteFailed", "Error writing the registry file '%FILE%' (%ERRORDESC%).",
                    path, code);
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    /// Closes now; the error of close, 0 when none.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string folderOf(const std::string& path)
 {
@@ -107,7 +85,7 @@ RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
 
 RegistryKey RegistryFile::load() const
 {
-    Descriptor file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueDescriptor file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) {
         // A missing folder (or a file in its place) holds no registry either.
         if (errno == ENOENT || errno == ENOTDIR)
@@ -138,7 +116,7 @@ void RegistryFile::update(const std::function<bool(RegistryKey&)>& change) const
 {
     makeFolders(folderOf(m_path), m_path);
     const std::string lockPath = m_path + ".lock";
-    Descriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    UniqueDescriptor lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (lock.get() < 0)
         raiseWriteError(m_path, errno);
     while (::flock(lock.get(), LOCK_EX) != 0) {
@@ -154,7 +132,7 @@ void RegistryFile::update(const std::function<bool(RegistryKey&)>& change) const
 void RegistryFile::save(const std::string& bytes) const
 {
     std::string temporaryPath = m_path + ".XXXXXX";
-    Descriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
+    UniqueDescriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
     if (file.get() < 0)
         raiseWriteError(m_path, errno);
     bool renamed = false;
@@ -177,7 +155,7 @@ void RegistryFile::save(const std::string& bytes) const
     }
     // The rename itself is made durable by syncing the folder; a file system that cannot
     // sync folders has still replaced the file.
-    Descriptor folder(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueDescriptor folder(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
 }

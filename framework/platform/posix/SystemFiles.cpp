@@ -4,6 +4,7 @@
 #include "framework/platform/posix/PathConversion.h"
 #include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/CaughtException.h"
@@ -24,6 +25,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tovu::posix {
@@ -46,18 +48,21 @@ public:
     P<CException> clone() const override { return adopt(new CFileOperationError(*this)); }
 };
 
-[[noreturn]] void raiseDeleteFileError(const String& path, int code)
+/// `path` in the system's bytes: taken as it is, so that errno is read before anything that
+/// could change it.
+[[noreturn]] void raiseDeleteFileError(const std::string& path, int code)
 {
-    throw CError(fillPlaceholders(
+    throw CPosixError(code, fillPlaceholders(
         localize(text("tovu.CSystem.DeleteFileFailed"), text("Error deleting the file '%FILE%' (%MSG%).")),
-        {{"%FILE%", path}, {"%MSG%", getSystemErrorText(code)}}));
+        {{"%FILE%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
-[[noreturn]] void raiseDeleteFolderError(const String& path, int code)
+/// As raiseDeleteFileError.
+[[noreturn]] void raiseDeleteFolderError(const std::string& path, int code)
 {
-    throw CError(fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
-                                           text("Error deleting the folder '%FOLDER%' (%MSG%).")),
-                                  {{"%FOLDER%", path}, {"%MSG%", getSystemErrorText(code)}}));
+    throw CPosixError(code, fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
+                                                      text("Error deleting the folder '%FOLDER%' (%MSG%).")),
+                                             {{"%FOLDER%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 [[noreturn]] void raiseTransferError(const char* key, const char* defaultText, const IURI* source,
@@ -67,38 +72,6 @@ public:
         fillPlaceholders(localize(text(key), text(defaultText)),
                          {{"%SRC%", getDisplayPath(source)}, {"%DEST%", getDisplayPath(destination)}}));
 }
-
-class FileHandle
-{
-public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
-    ~FileHandle()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    /// Closes now; 0 or the error of close.
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
 
 /// The native path of a local file URI for the existence tests and deletions, which answer "not
 /// there" for a URI that names no local file. False for such a URI.
@@ -169,7 +142,7 @@ int renameNoReplace(const std::string& source, const std::string& destination)
 
 /// An exclusive new file (mode 0600) beside `path`, named after it; the error when none
 /// could be made.
-int createFileBeside(const std::string& path, const char* tag, FileHandle& file, std::string& created)
+int createFileBeside(const std::string& path, const char* tag, UniqueDescriptor& file, std::string& created)
 {
     // Room for the tag and the digits within the 255 bytes a name may have.
     const std::string base = "." + nameOf(path).substr(0, 200) + tag;
@@ -222,7 +195,7 @@ int copyContent(int from, int to)
 /// destination; 0 or the error. The destination is untouched until the copy is complete.
 int copyToPath(const std::string& source, const std::string& destination, bool overwrite)
 {
-    FileHandle in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    UniqueDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!in.isOpen())
         return errno;
     struct stat status {};
@@ -234,7 +207,7 @@ int copyToPath(const std::string& source, const std::string& destination, bool o
     if (!overwrite && ::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
 
-    FileHandle out;
+    UniqueDescriptor out;
     std::string temporary;
     if (const int error = createFileBeside(destination, ".copy-", out, temporary))
         return error;
@@ -267,7 +240,7 @@ bool deleteFileAtPath(const std::string& path)
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR)
         return false;
-    raiseDeleteFileError(fromPathBytes(path), error);
+    raiseDeleteFileError(path, error);
 }
 
 bool deleteEmptyFolderAtPath(const std::string& path)
@@ -280,19 +253,19 @@ bool deleteEmptyFolderAtPath(const std::string& path)
     struct stat status {};
     if (error == ENOTDIR && ::lstat(withoutTrailingSlashes(path).c_str(), &status) != 0)
         return false; // a file on the way: the folder is not there
-    raiseDeleteFolderError(fromPathBytes(path), error);
+    raiseDeleteFolderError(path, error);
 }
 
 /// Deletes everything inside the open folder `fd` (taken over), links without following
 /// them.
-void emptyFolder(int fd, const std::string& path)
+void emptyFolder(UniqueDescriptor fd, const std::string& path)
 {
-    DIR* folder = ::fdopendir(fd);
+    DIR* folder = ::fdopendir(fd.get());
     if (!folder) {
         const int error = errno;
-        ::close(fd);
-        raiseDeleteFolderError(fromPathBytes(path), error);
+        raiseDeleteFolderError(path, error);
     }
+    fd.release(); // the folder stream closes it now
     struct Closer
     {
         DIR* folder;
@@ -308,7 +281,7 @@ void emptyFolder(int fd, const std::string& path)
             names.push_back(name);
     }
     if (errno != 0)
-        raiseDeleteFolderError(fromPathBytes(path), errno);
+        raiseDeleteFolderError(path, errno);
 
     const int folderFd = ::dirfd(folder);
     for (const std::string& name : names) {
@@ -317,21 +290,21 @@ void emptyFolder(int fd, const std::string& path)
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
-            raiseDeleteFileError(fromPathBytes(childPath), errno);
+            raiseDeleteFileError(childPath, errno);
         }
         if (S_ISDIR(status.st_mode)) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is refused, never entered.
-            const int child = ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0) {
+            UniqueDescriptor child(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!child.isOpen()) {
                 if (errno == ENOENT)
                     continue;
-                raiseDeleteFolderError(fromPathBytes(childPath), errno);
+                raiseDeleteFolderError(childPath, errno);
             }
-            emptyFolder(child, childPath);
+            emptyFolder(std::move(child), childPath);
             if (::unlinkat(folderFd, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
-                raiseDeleteFolderError(fromPathBytes(childPath), errno);
+                raiseDeleteFolderError(childPath, errno);
         } else if (::unlinkat(folderFd, name.c_str(), 0) != 0 && errno != ENOENT) {
-            raiseDeleteFileError(fromPathBytes(childPath), errno);
+            raiseDeleteFileError(childPath, errno);
         }
     }
 }
@@ -339,8 +312,8 @@ void emptyFolder(int fd, const std::string& path)
 bool deleteFolderTreeAtPath(const std::string& givenPath)
 {
     const std::string path = withoutTrailingSlashes(givenPath);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isOpen()) {
         const int error = errno;
         if (error == ENOENT)
             return false;
@@ -351,9 +324,9 @@ bool deleteFolderTreeAtPath(const std::string& givenPath)
             if (S_ISLNK(status.st_mode))
                 return deleteFileAtPath(path); // the link goes, what it points to stays
         }
-        raiseDeleteFolderError(fromPathBytes(givenPath), error);
+        raiseDeleteFolderError(givenPath, error);
     }
-    emptyFolder(fd, path);
+    emptyFolder(std::move(fd), path);
     return deleteEmptyFolderAtPath(path);
 }
 
@@ -425,7 +398,7 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
         } else {
             const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
             if (fd >= 0) {
-                FileHandle file(fd);
+                UniqueDescriptor file(fd);
                 ::fchmod(fd, 0600); // exactly 0600, whatever the umask left
                 return uri;
             }
@@ -590,9 +563,9 @@ void createFolder(const IURI* uri, bool failIfExists)
     struct stat status {};
     if (error == EEXIST && !failIfExists && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return;
-    throw CError(fillPlaceholders(
-        localize(text("tovu.CSystem.CreateFolderFailed"), text("Error creating the folder '%DIR%' (%MSG%).")),
-        {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
+    throw CPosixError(error, fillPlaceholders(localize(text("tovu.CSystem.CreateFolderFailed"),
+                                                       text("Error creating the folder '%DIR%' (%MSG%).")),
+                                              {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
 }
 
 } // namespace tovu::posix

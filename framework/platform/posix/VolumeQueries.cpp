@@ -6,6 +6,7 @@
 
 #include "framework/core/CConstArray.h"
 #include "framework/core/CException.h"
+#include "framework/core/Localize.h"
 
 #include <cerrno>
 #include <climits>
@@ -21,6 +22,14 @@
 namespace tovu::posix {
 
 namespace {
+
+[[noreturn]] void raiseVolumeError(int code, const String& path)
+{
+    raisePosixPathError(code,
+                        localize(latin1Literal("tovu.posix.VolumeQueries.QueryFailed"),
+                                 latin1Literal("Error reading the volume of '%FILE%' (%ERRORDESC%).")),
+                        path);
+}
 
 const char* const kLabelFolder = "/dev/disk/by-label";
 
@@ -141,7 +150,7 @@ void getFreeSpace(const String& path, int64_t* forUser, int64_t* totalFree)
 {
     struct statvfs info {};
     if (::statvfs(toPathBytes(withTrailingSlash(path)).c_str(), &info) != 0)
-        raisePosixError(errno);
+        raiseVolumeError(errno, path);
     const auto bytes = [&info](unsigned long long blocks) {
         const unsigned long long blockSize = info.f_frsize ? info.f_frsize : info.f_bsize;
         if (blockSize != 0 && blocks > static_cast<unsigned long long>(INT64_MAX) / blockSize)
@@ -170,7 +179,7 @@ String getVolumeLabel(const String& root)
 {
     struct statvfs info {};
     if (::statvfs(toPathBytes(withTrailingSlash(root)).c_str(), &info) != 0)
-        raisePosixError(errno);
+        raiseVolumeError(errno, root);
     unsigned major = 0, minor = 0;
     if (!getVolumeDevice(root, major, minor) || major == 0)
         return emptyString();

@@ -7,6 +7,8 @@
 #include "framework/net/posix/CSocketError.h"
 
 #include "framework/platform/CURIErrors.h"
+#include "tests/framework/net/LoopbackListener.h"
+#include "tests/framework/platform/StoppedClock.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
@@ -35,6 +37,13 @@ constexpr uint32_t kLoopback = 0x7F000001u;
 class ConnectionTest : public test::NetManagersTest
 {
 protected:
+    void TearDown() override
+    {
+        m_fillers.clear();
+        m_listener = {};
+        NetManagersTest::TearDown();
+    }
+
     P<IConnectionDock> openDock()
     {
         return IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, 0), ConnectionOptions{});
@@ -77,6 +86,17 @@ protected:
         }));
     }
 
+    /// Opens a listener on the loopback whose backlog is full, so that it answers no further
+    /// connection attempt, and gives its port. The listener stays open until the test ends.
+    void openFullListener(int& port)
+    {
+        m_listener = ::test::listenOnLoopback(0);
+        ASSERT_NE(m_listener.port, 0);
+        port = m_listener.port;
+        for (int i = 0; i < 4; ++i)
+            m_fillers.push_back(createConnection(CTCPAddress::create(kLoopback, port), 0, true));
+    }
+
     /// The CSocketError that `transfer` raises within a few seconds of polling.
     template <class Transfer>
     static int socketErrorOf(Transfer&& transfer, std::string* text = nullptr)
@@ -90,6 +110,9 @@ protected:
         }
         return 0;
     }
+
+    ::test::LoopbackListener m_listener;
+    std::vector<P<IConnection>> m_fillers;
 };
 
 TEST_F(ConnectionTest, DockAcceptsAndBothSidesExchangeData)
@@ -255,20 +278,8 @@ TEST_F(ConnectionTest, RefusedConnectionRaisesOnFirstTransfer)
 
 TEST_F(ConnectionTest, AttemptOverItsTimeLimitTimesOut)
 {
-    // A listener whose backlog is full answers no further connection attempt.
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_NE(listener, -1);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(kLoopback);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    socklen_t size = sizeof address;
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    const int port = ntohs(address.sin_port);
-    std::vector<P<IConnection>> fillers;
-    for (int i = 0; i < 4; ++i)
-        fillers.push_back(createConnection(CTCPAddress::create(kLoopback, port), 0, true));
+    int port = 0;
+    ASSERT_NO_FATAL_FAILURE(openFullListener(port));
 
     const auto start = std::chrono::steady_clock::now();
     P<IConnection> client = createConnection(CTCPAddress::create(kLoopback, port), 300, true);
@@ -278,7 +289,29 @@ TEST_F(ConnectionTest, AttemptOverItsTimeLimitTimesOut)
     EXPECT_EQ(text, "The connection timed out (code=" + std::to_string(ETIMEDOUT) + ").");
     // Not before the limit (the clock counts whole milliseconds).
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(295));
-    ::close(listener);
+}
+
+TEST_F(ConnectionTest, AttemptTimesOutByTheFrameworksClock)
+{
+    int port = 0;
+    ASSERT_NO_FATAL_FAILURE(openFullListener(port));
+    ::test::StoppedClock clock;
+    P<IConnection> client = createConnection(CTCPAddress::create(kLoopback, port), 300, true);
+    char byte;
+    // While the clock stands, the attempt runs on however long it really takes.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(client->getOutStream()->writeSome("x", 1), 0);
+        ASSERT_EQ(client->getInStream()->readSome(&byte, 1), 0);
+    }
+    clock.advance(299);
+    EXPECT_EQ(client->getOutStream()->writeSome("x", 1), 0);
+    clock.advance(1);
+    try {
+        client->getOutStream()->writeSome("x", 1);
+        ADD_FAILURE() << "no time-out";
+    } catch (const CSocketError& error) {
+        EXPECT_EQ(error.getCode(), ETIMEDOUT);
+    }
 }
 
 TEST_F(ConnectionTest, BlockingWriteWaitsForTheConnectionAttempt)
@@ -362,6 +395,22 @@ TEST(SocketErrorTest, TextsByCode)
         EXPECT_EQ(utf8(error.getTitle()), "Error");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getCode(), c.code);
+        EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), 0);
+    }
+}
+
+TEST(SocketErrorTest, LookupStatusesAreKeptApartFromErrnos)
+{
+    // 11 is a c-ares status here (connection refused by the name server), not EAGAIN; 110
+    // would read as ETIMEDOUT if it were taken for an errno.
+    for (int status : {11, 110}) {
+        SCOPED_TRACE(status);
+        const posix::CSocketError error = posix::CSocketError::fromResolverStatus(status);
+        EXPECT_EQ(error.getResolverStatus(), status);
+        EXPECT_EQ(error.getCode(), 0);
+        EXPECT_EQ(utf8(error.getDescription()), "Network socket error (code=" + std::to_string(status) + ").");
+        P<CException> copy = error.clone();
+        EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), status);
     }
 }
 

@@ -143,7 +143,14 @@ TEST_F(NameResolutionTest, UnresolvableNamesGiveErrors)
         EXPECT_EQ(tryResolveAddress(uri(name)), nullptr);
         P<INetNameResolution> resolution = m_manager->startResolution(uri(name));
         EXPECT_EQ(await(*resolution), nullptr);
-        EXPECT_THROW(m_dns->resolve(uri(name)), posix::CSocketError);
+        try {
+            m_dns->resolve(uri(name));
+            ADD_FAILURE() << "no error";
+        } catch (const posix::CSocketError& error) {
+            // The lookup's status, not an errno.
+            EXPECT_NE(error.getResolverStatus(), 0);
+            EXPECT_EQ(error.getCode(), 0);
+        }
     }
     // The manager names the URI it was given; the "tcp" resolver asked directly names the host's.
     for (P<INetNameResolver> resolver : {P<INetNameResolver>(m_manager), P<INetNameResolver>(CTCPUDPNameResolver::create())}) {

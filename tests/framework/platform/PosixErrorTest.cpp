@@ -39,6 +39,38 @@ TEST(PosixErrorTest, WithoutDescriptionTheSystemTextIsTheDescription)
     EXPECT_TRUE(getSystemErrorText(EEXIST) == "File exists");
 }
 
+TEST(PosixErrorTest, ErrorsKeepTheirCodeAndNameTheObjectsFileInOnePass)
+{
+    // A file name that holds the placeholders themselves stays as it is.
+    P<CURI> uri = CURI::create(utf8String("file:///data/%25ERRORDESC%25/%25FILE%25.txt"));
+    try {
+        raisePosixError(EACCES, latin1Literal("Error reading '%FILE%' (%ERRORDESC%)."), uri.get());
+        FAIL() << "no exception";
+    } catch (const CPosixError& error) {
+        EXPECT_EQ(error.getErrorCode(), EACCES);
+        EXPECT_TRUE(error.getDescription() == "Error reading '/data/%ERRORDESC%/%FILE%.txt' (Permission denied).");
+        P<CException> copy = error.clone();
+        EXPECT_EQ(dynamic_cast<CPosixError&>(*copy).getErrorCode(), EACCES);
+        EXPECT_TRUE(copy->getDescription() == error.getDescription());
+    }
+    // The same for an item known by its path alone.
+    try {
+        raisePosixPathError(EISDIR, latin1Literal("'%FILE%': %ERRORDESC%"), latin1Literal("/a/%ERRORDESC%"));
+        FAIL() << "no exception";
+    } catch (const CPosixError& error) {
+        EXPECT_EQ(error.getErrorCode(), EISDIR);
+        EXPECT_TRUE(error.getDescription() == "'/a/%ERRORDESC%': Is a directory");
+    }
+    // Without an object "%FILE%" is left alone.
+    try {
+        raisePosixError(ENOSPC, latin1Literal("%FILE%: %ERRORDESC%"));
+        FAIL() << "no exception";
+    } catch (const CPosixError& error) {
+        EXPECT_EQ(error.getErrorCode(), ENOSPC);
+        EXPECT_TRUE(error.getDescription() == "%FILE%: No space left on device");
+    }
+}
+
 class CPlainObject : public CObject
 {};
 

@@ -1,5 +1,5 @@
 #include "framework/platform/chf/CChunkFileError.h"
-#include "framework/platform/chf/CPosixFileStream.h"
+#include "framework/platform/chf/posix/CPosixFileStream.h"
 #include "tests/framework/platform/chf/CMemoryStream.h"
 #include "tests/framework/platform/chf/ChunkTestSupport.h"
 

@@ -1,11 +1,18 @@
 #include "framework/platform/chf/CChunkFileError.h"
-#include "framework/platform/chf/CPosixFileStream.h"
+#include "framework/platform/chf/FileStreams.h"
+#include "framework/platform/chf/posix/CPosixFileStream.h"
+#include "tests/framework/platform/FailureInChild.h"
 #include "tests/framework/platform/chf/ChunkTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace chf_test {
 namespace {
@@ -74,6 +81,60 @@ TEST(PosixFileStreamTest, OpensShareTheFileAsReadersAndOneWriter)
     EXPECT_EQ(errno, EBUSY);
     ::close(writer);
     EXPECT_EQ(readFile(path), bytesOf("content"));
+}
+
+TEST(PosixFileStreamTest, SystemFailuresNameTheFileAndKeepTheErrno)
+{
+    TempFolder folder;
+    const std::string locked = folder.file("locked.lng").string();
+    writeFile(locked, bytesOf("content"));
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const std::string small = folder.file("small").string();
+    ASSERT_EQ(::mkdir(small.c_str(), 0700), 0);
+    const std::string full = small + "/full.lng";
+
+    struct Case
+    {
+        const char* name;
+        test::ChildSetting setting;
+        std::function<void()> action;
+        int operation;
+        /// 0: the error of running out of room.
+        int code;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"opened without permission", test::ChildSetting::kUnprivileged,
+         [&] { chf::openFileStreamForReading(locked.c_str()); }, CChunkFileError::kOpenFailed, EACCES, locked},
+        {"a folder opened for update", test::ChildSetting::kAsIs,
+         [&] { chf::openFileStreamForUpdate(small.c_str()); }, CChunkFileError::kOpenFailed, EISDIR, small},
+        {"written on a full disk", test::ChildSetting::kSmallDisk,
+         [&] {
+             writeFile(full, Bytes());
+             auto stream = chf::openFileStreamForUpdate(full.c_str());
+             const std::string block(256 * 1024, 'x');
+             stream->write(block.data(), int(block.size()));
+         },
+         CChunkFileError::kWriteFailed, 0, full},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::ChildOutcome outcome = test::runInChild(c.setting, small, [&]() -> test::Failure {
+            try {
+                c.action();
+            } catch (const CChunkFileError& error) {
+                if (error.getCode() != c.operation || error.getPath() != c.path)
+                    return {-1, "another operation or path: " + std::string(error.what())};
+                return {error.getSystemError(), error.what()};
+            }
+            return {-1, "no error"};
+        });
+        ASSERT_TRUE(outcome.reported);
+        const int code = c.code != 0 ? c.code : outcome.spaceError;
+        EXPECT_EQ(outcome.failure.code, code) << outcome.failure.text;
+        EXPECT_NE(outcome.failure.text.find("'" + c.path + "'"), std::string::npos) << outcome.failure.text;
+        EXPECT_NE(outcome.failure.text.find(std::strerror(code)), std::string::npos) << outcome.failure.text;
+    }
 }
 
 } // namespace

@@ -1,13 +1,16 @@
-#include "framework/platform/chf/CPosixFileStream.h"
+#include "framework/platform/chf/posix/CPosixFileStream.h"
 
 #include "framework/platform/chf/CChunkFileError.h"
+#include "framework/platform/chf/FileStreams.h"
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace chf {
 
@@ -36,19 +39,63 @@ bool lockWholeFile(int descriptor, short type)
 
 int openLocked(const char* path, int flags, short lockType)
 {
-    int descriptor;
+    tovu::posix::UniqueDescriptor descriptor;
     do
-        descriptor = ::open(path, flags | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0)
+        descriptor.reset(::open(path, flags | O_CLOEXEC));
+    while (!descriptor.isOpen() && errno == EINTR);
+    if (!descriptor.isOpen())
         return -1;
-    if (!lockWholeFile(descriptor, lockType)) {
+    if (!lockWholeFile(descriptor.get(), lockType)) {
         const int error = errno;
-        ::close(descriptor);
+        descriptor.reset();
         errno = error;
         return -1;
     }
-    return descriptor;
+    return descriptor.release();
+}
+
+/// What the failed operation was doing, for the text of the error.
+const char* describeOperation(int code)
+{
+    switch (code) {
+    case CChunkFileError::kOpenFailed:
+        return "opening";
+    case CChunkFileError::kReadFailed:
+        return "reading";
+    case CChunkFileError::kWriteFailed:
+        return "writing";
+    case CChunkFileError::kTruncateFailed:
+    case CChunkFileError::kExtendFailed:
+        return "resizing";
+    default:
+        return "accessing";
+    }
+}
+
+/// "Error reading the file '<path>' (<system text>)."; the file unnamed without a path.
+[[noreturn]] void raiseSystemError(int code, int error, const std::string& path)
+{
+    char buffer[256];
+    // GNU strerror_r returns the text, which need not be in the buffer.
+    const char* systemText = strerror_r(error, buffer, sizeof buffer);
+    std::string description = std::string("Error ") + describeOperation(code) + " the file";
+    if (!path.empty())
+        description += " '" + path + "'";
+    description += std::string(" (") + (systemText ? systemText : "unknown error") + ").";
+    throw CChunkFileError(code, error, path, std::move(description));
+}
+
+TRef<IStream> openFileStream(const char* path, int flags, short lockType)
+{
+    const int descriptor = openLocked(path, flags, lockType);
+    if (descriptor < 0) {
+        const int error = errno;
+        raiseSystemError(CChunkFileError::kOpenFailed, error, path);
+    }
+    tovu::posix::UniqueDescriptor owner(descriptor);
+    TRef<IStream> stream = adopt(new CPosixFileStream(descriptor, path));
+    owner.release();
+    return stream;
 }
 
 bool appendUtf8(std::string& out, const char16_t* text)
@@ -84,17 +131,19 @@ bool appendUtf8(std::string& out, const char16_t* text)
 
 } // namespace
 
-CPosixFileStream::CPosixFileStream(int descriptor) : m_descriptor(descriptor)
+CPosixFileStream::CPosixFileStream(int descriptor, std::string path)
+    : m_descriptor(descriptor), m_path(std::move(path))
 {
     const off_t offset = ::lseek(descriptor, 0, SEEK_CUR);
     if (offset > 0)
         m_position = static_cast<uint64_t>(offset);
 }
 
-CPosixFileStream::~CPosixFileStream()
+CPosixFileStream::~CPosixFileStream() = default;
+
+void CPosixFileStream::failWith(int code, int error) const
 {
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
+    raiseSystemError(code, error, m_path);
 }
 
 uint64_t CPosixFileStream::getPosition() const
@@ -105,8 +154,8 @@ uint64_t CPosixFileStream::getPosition() const
 uint64_t CPosixFileStream::getSize() const
 {
     struct stat status;
-    if (::fstat(m_descriptor, &status) < 0)
-        throw CChunkFileError(CChunkFileError::kGetSizeFailed);
+    if (::fstat(m_descriptor.get(), &status) < 0)
+        failWith(CChunkFileError::kGetSizeFailed, errno);
     return static_cast<uint64_t>(status.st_size);
 }
 
@@ -124,12 +173,13 @@ void CPosixFileStream::write(const void* buffer, int n)
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < static_cast<size_t>(n)) {
-        const ssize_t written = ::pwrite(m_descriptor, bytes + done, static_cast<size_t>(n) - done,
+        const ssize_t written = ::pwrite(m_descriptor.get(), bytes + done, static_cast<size_t>(n) - done,
                                          static_cast<off_t>(m_position + done));
         if (written < 0 && errno == EINTR)
             continue;
+        // A regular file takes nothing only when it has no room left.
         if (written <= 0)
-            fail(CChunkFileError::kWriteFailed);
+            failWith(CChunkFileError::kWriteFailed, written < 0 ? errno : ENOSPC);
         done += static_cast<size_t>(written);
     }
     m_position += static_cast<uint64_t>(n);
@@ -142,12 +192,14 @@ void CPosixFileStream::read(void* buffer, int n)
     auto* bytes = static_cast<unsigned char*>(buffer);
     size_t done = 0;
     while (done < static_cast<size_t>(n)) {
-        const ssize_t got = ::pread(m_descriptor, bytes + done, static_cast<size_t>(n) - done,
+        const ssize_t got = ::pread(m_descriptor.get(), bytes + done, static_cast<size_t>(n) - done,
                                     static_cast<off_t>(m_position + done));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0)
+            failWith(CChunkFileError::kReadFailed, errno);
         // The end of the file before n bytes is a failure as well.
-        if (got <= 0)
+        if (got == 0)
             fail(CChunkFileError::kReadFailed);
         done += static_cast<size_t>(got);
     }
@@ -160,10 +212,10 @@ void CPosixFileStream::truncate(uint64_t size)
         fail(CChunkFileError::kTruncateFailed);
     int result;
     do
-        result = ::ftruncate(m_descriptor, static_cast<off_t>(size));
+        result = ::ftruncate(m_descriptor.get(), static_cast<off_t>(size));
     while (result < 0 && errno == EINTR);
     if (result < 0)
-        fail(CChunkFileError::kTruncateFailed);
+        failWith(CChunkFileError::kTruncateFailed, errno);
 }
 
 void CPosixFileStream::extend(uint64_t size)
@@ -175,14 +227,14 @@ void CPosixFileStream::extend(uint64_t size)
         fail(CChunkFileError::kExtendFailed);
     int result;
     do
-        result = ::posix_fallocate(m_descriptor, static_cast<off_t>(current),
+        result = ::posix_fallocate(m_descriptor.get(), static_cast<off_t>(current),
                                    static_cast<off_t>(size - current));
     while (result == EINTR);
     if (result != 0) {
         // A failed reservation may have grown the file part of the way.
-        while (::ftruncate(m_descriptor, static_cast<off_t>(current)) < 0 && errno == EINTR) {
+        while (::ftruncate(m_descriptor.get(), static_cast<off_t>(current)) < 0 && errno == EINTR) {
         }
-        fail(CChunkFileError::kExtendFailed);
+        failWith(CChunkFileError::kExtendFailed, result);
     }
 }
 
@@ -190,10 +242,10 @@ void CPosixFileStream::sync()
 {
     int result;
     do
-        result = ::fdatasync(m_descriptor);
+        result = ::fdatasync(m_descriptor.get());
     while (result < 0 && errno == EINTR);
     if (result < 0)
-        fail(CChunkFileError::kWriteFailed);
+        failWith(CChunkFileError::kWriteFailed, errno);
 }
 
 int openFileForReading(const char* path)
@@ -214,6 +266,16 @@ int openFileForReading(const char16_t* path)
 int openFileForUpdate(const char* path)
 {
     return openLocked(path, O_RDWR, F_WRLCK);
+}
+
+TRef<IStream> openFileStreamForReading(const char* path)
+{
+    return openFileStream(path, O_RDONLY, F_RDLCK);
+}
+
+TRef<IStream> openFileStreamForUpdate(const char* path)
+{
+    return openFileStream(path, O_RDWR, F_WRLCK);
 }
 
 } // namespace chf

@@ -2,15 +2,21 @@
 #pragma once
 
 #include "framework/platform/chf/CBaseStream.h"
+#include "framework/platform/posix/UniqueDescriptor.h"
+
+#include <string>
 
 namespace chf {
 
+/// Failures of the system raise CChunkFileError with the errno and, when the stream was given
+/// one, the file's path.
 class CPosixFileStream : public CBaseStream
 {
 public:
     /// Takes over the descriptor and closes it on destruction. The position starts at the
-    /// descriptor's offset; reads and writes do not move that offset.
-    explicit CPosixFileStream(int descriptor);
+    /// descriptor's offset; reads and writes do not move that offset. `path` (UTF-8) names
+    /// the file in errors.
+    explicit CPosixFileStream(int descriptor, std::string path = std::string());
 
     uint64_t getPosition() const override;
     uint64_t getSize() const override;
@@ -27,7 +33,11 @@ public:
 private:
     ~CPosixFileStream() override;
 
-    int m_descriptor;
+    /// Raises `code` for the failed call whose errno is `error`.
+    [[noreturn]] void failWith(int code, int error) const;
+
+    tovu::posix::UniqueDescriptor m_descriptor;
+    std::string m_path;
     uint64_t m_position = 0;
 };
 
