@@ -15,8 +15,6 @@ namespace tovu {
 
 namespace {
 
-constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
-
 /// Returned by what() when even the fallback path fails.
 constexpr const char* kWhatFallback = "Unspecified error";
 
@@ -39,7 +37,7 @@ int terminatorBytes()
 const char* describe(const String& description)
 {
     const IString* text = description.get();
-    if (text->hasEncoding(kCodePage) && text->isTerminated())
+    if (text->hasEncoding(kCodePageEncodingID) && text->isTerminated())
         return reinterpret_cast<const char*>(text->getData());
 
     P<IString> converted = toCodePageString(description);

@@ -149,7 +149,7 @@ CUTF8CharEncoding* CUTF8CharEncoding::instance()
 
 uint32_t CUTF8CharEncoding::getID() const
 {
-    return makeEncodingID('U', 'T', 'F', '8');
+    return kUTF8EncodingID;
 }
 
 const char* CUTF8CharEncoding::getName() const
