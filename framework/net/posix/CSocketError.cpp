@@ -52,9 +52,4 @@ CSocketError::CSocketError(int code) : CError(), m_code(code)
     setTexts(text.replaceAll(latin1Literal("%CODE%"), intToString(code)), getTitle());
 }
 
-P<CException> CSocketError::clone() const
-{
-    return adopt(new CSocketError(*this));
-}
-
 } // namespace tovu::net::posix

@@ -11,7 +11,7 @@ class CSocketError : public CError
 {
 public:
     explicit CSocketError(int code);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CSocketError)
 
     int getCode() const { return m_code; }
 

@@ -43,7 +43,7 @@ class CFileOperationError final : public CFileError
 {
 public:
     explicit CFileOperationError(const String& description) : CFileError(nullptr) { setTexts(description, getTitle()); }
-    P<CException> clone() const override { return adopt(new CFileOperationError(*this)); }
+    TOVU_EXCEPTION_CLONE(CFileOperationError)
 };
 
 [[noreturn]] void raiseDeleteFileError(const String& path, int code)
