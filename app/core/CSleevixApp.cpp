@@ -76,18 +76,6 @@ wxString folderText(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
-/// The first folder of XDG_CONFIG_DIRS, else /etc/xdg.
-wxString systemConfigDir()
-{
-    wxString dirs;
-    if (wxGetEnv("XDG_CONFIG_DIRS", &dirs)) {
-        const wxString first = dirs.BeforeFirst(':');
-        if (wxIsAbsolutePath(first))
-            return first;
-    }
-    return "/etc/xdg";
-}
-
 void logLine(int level, const tovu::String& text)
 {
     if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
@@ -176,8 +164,8 @@ void CSleevixApp::InitConfig()
     name.Replace("Software\\", "", false);
     name.Replace("\\", "/");
     name += ".conf";
-    m_configFile = wxFileName(wxStandardPaths::Get().GetUserConfigDir() + "/" + name);
-    const wxFileName globalFile(systemConfigDir() + "/" + name);
+    m_configFile = wxFileName(wxutil::CStandardPaths::GetConfigHome() + "/" + name);
+    const wxFileName globalFile(wxutil::CStandardPaths::GetSystemConfigDir() + "/" + name);
     {
         // A settings file that cannot be read or parsed gives the defaults, without a box.
         wxLogNull noLog;
