@@ -288,31 +288,6 @@ int TextSearcher::findBytes(int from) const
 
 namespace {
 
-/// The total of the eight byte-wide counts in `sum`.
-inline int foldByteSums(uint64_t sum)
-{
-    return static_cast<int>((sum * 0x0101010101010101ull) >> 56);
-}
-
-/// Bytes that are continuation bytes (10xxxxxx) in [data, data + n).
-int countContinuationBytes(const unsigned char* data, int n)
-{
-    int count = 0;
-    int i = 0;
-    while (n - i >= 8) {
-        uint64_t sum = 0;
-        for (int block = 0; block < 255 && n - i >= 8; ++block, i += 8) {
-            uint64_t w;
-            std::memcpy(&w, data + i, 8);
-            sum += (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
-        }
-        count += foldByteSums(sum);
-    }
-    for (; i < n; ++i)
-        count += (data[i] & 0xC0) == 0x80;
-    return count;
-}
-
 /// Units that are low surrogates (DC00-DFFF) in [data, data + 2 n).
 int countLowSurrogates(const unsigned char* data, int n)
 {
@@ -349,7 +324,7 @@ int TextSearcher::countChars(int from, int to) const
         if (m_string.getEncodingID() == kLatin1EncodingID)
             return to - from;
         // Every byte but a continuation byte starts a character.
-        return to - from - countContinuationBytes(data + from, to - from);
+        return to - from - CUTF8CharEncoding::countContinuationBytes(data + from, to - from);
     case 2:
         // Every unit but a low surrogate starts a character.
         return (to - from) / 2 - countLowSurrogates(data + from, (to - from) / 2);
