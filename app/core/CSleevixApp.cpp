@@ -65,17 +65,27 @@ wxString folderText(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
-/// The first folder of XDG_CONFIG_DIRS, else /etc/xdg.
-wxString systemConfigDir()
+/// While it lives, the toolkit's log messages are kept as one text instead of being shown.
+class CollectingLog : public wxLog
 {
-    wxString dirs;
-    if (wxGetEnv("XDG_CONFIG_DIRS", &dirs)) {
-        const wxString first = dirs.BeforeFirst(':');
-        if (wxIsAbsolutePath(first))
-            return first;
+public:
+    CollectingLog() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CollectingLog() override { wxLog::SetActiveTarget(m_previous); }
+
+    const wxString& GetText() const { return m_text; }
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& message, const wxLogRecordInfo&) override
+    {
+        if (!m_text.empty())
+            m_text += "; ";
+        m_text += message;
     }
-    return "/etc/xdg";
-}
+
+private:
+    wxLog* m_previous;
+    wxString m_text;
+};
 
 void logLine(int level, const tovu::String& text)
 {
@@ -165,19 +175,19 @@ void CSleevixApp::InitConfig()
     name.Replace("Software\\", "", false);
     name.Replace("\\", "/");
     name += ".conf";
-    m_configFile = wxFileName(wxStandardPaths::Get().GetUserConfigDir() + "/" + name);
-    const wxFileName globalFile(systemConfigDir() + "/" + name);
+    m_configFile = wxFileName(wxutil::CStandardPaths::GetConfigHome() + "/" + name);
+    const wxFileName globalFile(wxutil::CStandardPaths::GetSystemConfigDir() + "/" + name);
     {
         // A settings file that cannot be read or parsed gives the defaults, without a box.
         wxLogNull noLog;
         wxFileName::Mkdir(m_configFile.GetPath(), 0700, wxPATH_MKDIR_FULL);
-        auto* config = new wxFileConfig(wxString(), wxString(), m_configFile.GetFullPath(),
-                                        globalFile.GetFullPath(),
-                                        wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+        auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), m_configFile.GetFullPath(),
+                                                     globalFile.GetFullPath(),
+                                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
         config->SetUmask(0077);
-        m_ownedConfig = config;
+        m_ownedConfig = std::move(config);
     }
-    m_config = m_ownedConfig;
+    m_config = m_ownedConfig.get();
 }
 
 void CSleevixApp::ReadLanguage(wxConfigBase* config)
@@ -207,7 +217,7 @@ void CSleevixApp::InitHelp()
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
         archivesReadable = true;
     }
-    m_help = new wxHtmlHelpController(wxHF_DEFAULT_STYLE);
+    m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
     wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
     if (!book.FileExists())
         book = wxFileName(m_languageDir.GetPath(), "sleevix-en-us.htb");
@@ -364,8 +374,19 @@ void CSleevixApp::SaveSettings()
         m_config->Write(key, m_config->Read(key, wxString()));
     }
     m_config->SetPath("/");
-    wxLogNull noLog;
-    m_config->Flush();
+    // The toolkit's own messages would open a box while the program closes: they are kept
+    // for the log line instead.
+    wxString reasons;
+    bool flushed = false;
+    {
+        const CollectingLog collecting;
+        flushed = m_config->Flush();
+        reasons = collecting.GetText();
+    }
+    if (!flushed)
+        logLine(tovu::ILog::kError,
+                wxutil::ToString("The settings could not be saved to \"" + m_configFile.GetFullPath()
+                                 + "\": " + (reasons.empty() ? wxString("unknown reason") : reasons)));
 }
 
 void CSleevixApp::Shutdown()
@@ -379,14 +400,15 @@ void CSleevixApp::Shutdown()
         m_inetManager->StopChecks();
     if (m_initialised)
         StopFrameworkPackages();
-    delete m_help;
-    m_help = nullptr;
-    delete m_ownedConfig;
-    m_ownedConfig = nullptr;
+    m_help.reset();
+    // SaveSettings flushed it and logged a failure; a second try on destruction would
+    // only put the toolkit's error box up while the program closes.
+    if (m_ownedConfig)
+        m_ownedConfig->DisableAutoSave();
+    m_ownedConfig.reset();
     m_config = nullptr;
     m_wizard.reset();
-    delete m_paperDatabase;
-    m_paperDatabase = nullptr;
+    m_paperDatabase.reset();
     if (!m_loadedXrc.empty() && wxXmlResource::Get())
         wxXmlResource::Get()->Unload(m_loadedXrc);
     m_loadedXrc.clear();
@@ -407,10 +429,10 @@ wxString CSleevixApp::GetThousandsSeparator()
 wxPrintPaperDatabase* CSleevixApp::GetPaperDatabase()
 {
     if (!m_paperDatabase) {
-        m_paperDatabase = new wxPrintPaperDatabase;
+        m_paperDatabase = std::make_unique<wxPrintPaperDatabase>();
         m_paperDatabase->CreateDatabase();
     }
-    return m_paperDatabase;
+    return m_paperDatabase.get();
 }
 
 wxFileName CSleevixApp::GetDefaultPath(int type) const

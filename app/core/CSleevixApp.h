@@ -12,6 +12,7 @@
 #include <memory>
 
 class wxConfigBase;
+class wxFileConfig;
 class wxHtmlHelpController;
 class wxPrintPaperDatabase;
 class wxTimer;
@@ -81,7 +82,7 @@ public:
     wxFileName GetConfigFile() const { return m_configFile; }
 
     wxConfigBase* GetConfig() const { return m_config; }
-    wxHtmlHelpController* GetHelpController() const { return m_help; }
+    wxHtmlHelpController* GetHelpController() const { return m_help.get(); }
     wxString GetLanguage() const { return m_language; }
     /// Stores "language": the name, or "" when it is the system's language.
     void SetLanguage(const wxString& language);
@@ -131,7 +132,8 @@ private:
     void OpenFirstProject();
     void StartInformationChecks();
     void ScheduleClose();
-    /// Writes "language" and the remembered folders, then flushes the configuration.
+    /// Writes "language" and the remembered folders, then flushes the configuration; a flush
+    /// that fails is logged with the toolkit's reason, never shown in a box.
     void SaveSettings();
 
     int m_defaultPaper = 0;
@@ -149,9 +151,9 @@ private:
     wxString m_registryKey;
     std::unique_ptr<IWizard> m_wizard;
     wxConfigBase* m_config = nullptr;
-    wxConfigBase* m_ownedConfig = nullptr;
-    wxHtmlHelpController* m_help = nullptr;
-    wxPrintPaperDatabase* m_paperDatabase = nullptr;
+    std::unique_ptr<wxFileConfig> m_ownedConfig;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::unique_ptr<wxPrintPaperDatabase> m_paperDatabase;
     int m_measurementSystem = 0;
     bool m_initialised = false;
     bool m_shutDown = false;

@@ -7,15 +7,6 @@ namespace slx {
 
 namespace {
 
-std::string toUTF8(const tovu::String& text)
-{
-    if (text.isNull())
-        return std::string();
-    const tovu::P<tovu::IString> utf8 = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(utf8->getData()),
-                       static_cast<size_t>(utf8->getByteLength()));
-}
-
 const char* levelTag(int level)
 {
     switch (level) {
@@ -56,10 +47,10 @@ void CStandardErrorLog::log(int level, const tovu::String& channel, const tovu::
         return;
     std::string line;
     if (!channel.isEmpty())
-        line += "[" + toUTF8(channel) + "]";
+        line += "[" + tovu::toUTF8Bytes(channel) + "]";
     line += levelTag(level);
     line += " - ";
-    line += toUTF8(message);
+    line += tovu::toUTF8Bytes(message);
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }

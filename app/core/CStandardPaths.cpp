@@ -1,9 +1,29 @@
 #include "app/core/CStandardPaths.h"
 
+#include "app/core/ToolkitText.h"
+
+#include "framework/platform/posix/PathBytes.h"
+#include "framework/platform/posix/XdgFolders.h"
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <string>
+
 namespace wxutil {
+
+namespace {
+
+/// A folder of the XDG rules as toolkit text; `below` the toolkit's home folder when the
+/// rules know no home folder.
+wxString xdgFolder(const std::string& path, const char* below)
+{
+    if (path.empty())
+        return wxFileName::GetHomeDir() + below;
+    return ToWx(tovu::posix::fromPathBytes(path));
+}
+
+} // namespace
 
 CStandardPaths::CStandardPaths()
 {
@@ -25,12 +45,19 @@ wxString CStandardPaths::GetBaseDir()
     return base.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
+wxString CStandardPaths::GetConfigHome()
+{
+    return xdgFolder(tovu::posix::getConfigHome(), "/.config");
+}
+
+wxString CStandardPaths::GetSystemConfigDir()
+{
+    return ToWx(tovu::posix::fromPathBytes(tovu::posix::getSystemConfigFolder()));
+}
+
 wxString CStandardPaths::GetUserDataDir() const
 {
-    wxString dataHome;
-    if (!wxGetEnv("XDG_DATA_HOME", &dataHome) || !wxIsAbsolutePath(dataHome))
-        dataHome = wxFileName::GetHomeDir() + "/.local/share";
-    return AppendAppInfo(dataHome);
+    return AppendAppInfo(xdgFolder(tovu::posix::getDataHome(), "/.local/share"));
 }
 
 wxString CStandardPaths::GetLocalizedResourcesDir(const wxString& lang, ResourceCat) const

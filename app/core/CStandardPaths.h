@@ -20,6 +20,11 @@ public:
     /// kBaseFolderVariable. Ends with a separator; a program in "/" keeps "/".
     static wxString GetBaseDir();
 
+    /// XDG_CONFIG_HOME, else ~/.config; no trailing separator.
+    static wxString GetConfigHome();
+    /// The first absolute folder of XDG_CONFIG_DIRS, else /etc/xdg; no trailing separator.
+    static wxString GetSystemConfigDir();
+
     /// XDG_DATA_HOME (else ~/.local/share) + the application name.
     wxString GetUserDataDir() const override;
 

@@ -12,9 +12,4 @@ CWXError::CWXError(const CWXError& other) = default;
 
 CWXError::~CWXError() = default;
 
-tovu::P<tovu::CException> CWXError::clone() const
-{
-    return tovu::adopt(new CWXError(*this));
-}
-
 } // namespace wxutil

@@ -16,7 +16,7 @@ public:
     CWXError(const CWXError& other);
     ~CWXError() override;
 
-    tovu::P<tovu::CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CWXError)
     const wxString& GetMessage() const { return m_message; }
 
 private:

@@ -40,7 +40,7 @@ CCPCharEncoding* CCPCharEncoding::instance()
 
 uint32_t CCPCharEncoding::getID() const
 {
-    return makeEncodingID('C', 'D', 'P', 'G');
+    return kCodePageEncodingID;
 }
 
 const char* CCPCharEncoding::getName() const

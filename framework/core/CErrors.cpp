@@ -28,22 +28,12 @@ CInvalidObjectStateError::CInvalidObjectStateError(const IBase* object, const St
              getTitle());
 }
 
-P<CException> CInvalidObjectStateError::clone() const
-{
-    return adopt(new CInvalidObjectStateError(*this));
-}
-
 // CEndOfEnumError
 
 CEndOfEnumError::CEndOfEnumError(const IBase* enumerator)
     : CInvalidObjectStateError(enumerator, localize(text("tovu.CEndOfEnumError.desc"),
                                                     text("end of enumeration already reached")))
 {}
-
-P<CException> CEndOfEnumError::clone() const
-{
-    return adopt(new CEndOfEnumError(*this));
-}
 
 // CInvalidArgError
 
@@ -62,30 +52,15 @@ CInvalidArgError::CInvalidArgError(const IBase* object, const String& methodName
              getTitle());
 }
 
-P<CException> CInvalidArgError::clone() const
-{
-    return adopt(new CInvalidArgError(*this));
-}
-
 // CParseError
 
 CParseError::CParseError(const String& description) : CError(description, text("Parse error")) {}
-
-P<CException> CParseError::clone() const
-{
-    return adopt(new CParseError(*this));
-}
 
 // CInvalidVolumeIDError
 
 CInvalidVolumeIDError::CInvalidVolumeIDError(const String& volumeID)
     : CError("Invalid volume id: " + volumeID, text("Invalid Volume ID Error"))
 {}
-
-P<CException> CInvalidVolumeIDError::clone() const
-{
-    return adopt(new CInvalidVolumeIDError(*this));
-}
 
 // CNoSuchObjectError
 
@@ -96,11 +71,6 @@ CNoSuchObjectError::CNoSuchObjectError(const String& description)
              text("Error"))
 {}
 
-P<CException> CNoSuchObjectError::clone() const
-{
-    return adopt(new CNoSuchObjectError(*this));
-}
-
 // CReadOnlyError
 
 CReadOnlyError::CReadOnlyError(const String& objectDescription)
@@ -109,10 +79,5 @@ CReadOnlyError::CReadOnlyError(const String& objectDescription)
                  .replaceAll(text("%DESC%"), objectDescription),
              text("Error"))
 {}
-
-P<CException> CReadOnlyError::clone() const
-{
-    return adopt(new CReadOnlyError(*this));
-}
 
 } // namespace tovu

@@ -13,7 +13,7 @@ class CInvalidObjectStateError : public CObjectError
 public:
     /// "The object is in an invalid state (<object>): <stateDescription>."
     CInvalidObjectStateError(const IBase* object, const String& stateDescription);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CInvalidObjectStateError)
 
     String getStateDescription() const { return m_stateDescription; }
 
@@ -26,7 +26,7 @@ class CEndOfEnumError : public CInvalidObjectStateError
 {
 public:
     explicit CEndOfEnumError(const IBase* enumerator);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CEndOfEnumError)
 };
 
 class CInvalidArgError : public CObjectError
@@ -36,7 +36,7 @@ public:
     CInvalidArgError(const String& methodName, const String& argumentName);
     /// The same, naming the object whose method was called.
     CInvalidArgError(const IBase* object, const String& methodName, const String& argumentName);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CInvalidArgError)
 
     String getMethodName() const { return m_methodName; }
     String getArgumentName() const { return m_argumentName; }
@@ -50,14 +50,14 @@ class CParseError : public CError
 {
 public:
     explicit CParseError(const String& description);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CParseError)
 };
 
 class CInvalidVolumeIDError : public CError
 {
 public:
     explicit CInvalidVolumeIDError(const String& volumeID);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CInvalidVolumeIDError)
 };
 
 class CNoSuchObjectError : public CError
@@ -65,7 +65,7 @@ class CNoSuchObjectError : public CError
 public:
     /// A null description gives the translated "No such object.".
     explicit CNoSuchObjectError(const String& description = String());
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CNoSuchObjectError)
 };
 
 class CReadOnlyError : public CError
@@ -73,7 +73,7 @@ class CReadOnlyError : public CError
 public:
     /// `objectDescription` names the object that refused the change.
     explicit CReadOnlyError(const String& objectDescription);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CReadOnlyError)
 };
 
 } // namespace tovu

@@ -15,8 +15,6 @@ namespace tovu {
 
 namespace {
 
-constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
-
 /// Returned by what() when even the fallback path fails.
 constexpr const char* kWhatFallback = "Unspecified error";
 
@@ -39,7 +37,7 @@ int terminatorBytes()
 const char* describe(const String& description)
 {
     const IString* text = description.get();
-    if (text->hasEncoding(kCodePage) && text->isTerminated())
+    if (text->hasEncoding(kCodePageEncodingID) && text->isTerminated())
         return reinterpret_cast<const char*>(text->getData());
 
     P<IString> converted = toCodePageString(description);
@@ -135,11 +133,6 @@ CError::CError(const String& description, const String& title)
                  title.isNull() ? text("Error") : title)
 {}
 
-P<CException> CError::clone() const
-{
-    return adopt(new CError(*this));
-}
-
 // CObjectError
 
 CObjectError::CObjectError(const IBase* object)
@@ -154,11 +147,6 @@ CObjectError::CObjectError(const IBase* object, const String& description) : COb
         setTexts(objectDescription, getTitle());
     else
         setTexts(description.replaceAll(latin1Literal("%OBJECTDESC%"), objectDescription), getTitle());
-}
-
-P<CException> CObjectError::clone() const
-{
-    return adopt(new CObjectError(*this));
 }
 
 String CObjectError::getObjectDescription(const String& fallback) const
@@ -179,11 +167,6 @@ CCastError::CCastError(const std::type_info& target, const IBase* object) : CObj
              text("Cast error"));
 }
 
-P<CException> CCastError::clone() const
-{
-    return adopt(new CCastError(*this));
-}
-
 // CMethodNotImplementedError
 
 CMethodNotImplementedError::CMethodNotImplementedError(const String& methodName)
@@ -191,11 +174,6 @@ CMethodNotImplementedError::CMethodNotImplementedError(const String& methodName)
 {
     String method = methodName.isEmpty() ? text("unspecified method.") : methodName + ".";
     setTexts("Method not implemented (" + getObjectDescription(String()) + "): " + method, getTitle());
-}
-
-P<CException> CMethodNotImplementedError::clone() const
-{
-    return adopt(new CMethodNotImplementedError(*this));
 }
 
 } // namespace tovu

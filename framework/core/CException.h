@@ -9,6 +9,14 @@
 #include <exception>
 #include <typeinfo>
 
+/// Declares the clone() of an exception class as a heap copy of that class. Every class of the
+/// hierarchy declares it, so that a clone never loses the class of what was raised.
+#define TOVU_EXCEPTION_CLONE(Class)                                                                \
+    ::tovu::P<::tovu::CException> clone() const override                                           \
+    {                                                                                              \
+        return ::tovu::adopt(new Class(*this));                                                    \
+    }
+
 namespace tovu {
 
 /// Raised by value, caught by reference. Also a counted object: clone gives a heap copy.
@@ -42,7 +50,7 @@ class CError : public CException
 public:
     /// A null title gives "Error"; a null description "Unspecified error".
     explicit CError(const String& description = String(), const String& title = String());
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CError)
 };
 
 /// An error that concerns one object, described by its toString or its class.
@@ -52,7 +60,7 @@ public:
     /// Every "%OBJECTDESC%" in `description` becomes the object's description; a null
     /// description gives the object's description alone ("unknown object" without object).
     CObjectError(const IBase* object, const String& description);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CObjectError)
 
     /// The object (may be null), no reference added.
     const IBase* getObject() const { return m_object.get(); }
@@ -75,7 +83,7 @@ class CCastError : public CObjectError
 public:
     /// `object` is the object that lacks `target`.
     CCastError(const std::type_info& target, const IBase* object);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CCastError)
 };
 
 class CMethodNotImplementedError : public CObjectError
@@ -83,7 +91,7 @@ class CMethodNotImplementedError : public CObjectError
 public:
     /// An empty method name reads "unspecified method".
     explicit CMethodNotImplementedError(const String& methodName = String());
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CMethodNotImplementedError)
 
     String getMethodName() const { return m_methodName; }
 

@@ -14,7 +14,7 @@ CLatin1CharEncoding* CLatin1CharEncoding::instance()
 
 uint32_t CLatin1CharEncoding::getID() const
 {
-    return makeEncodingID('L', 'A', 'T', '1');
+    return kLatin1EncodingID;
 }
 
 const char* CLatin1CharEncoding::getName() const

@@ -107,6 +107,26 @@ Transcoded transcode(const Target& target, const ICharEncoding* source, const un
     return result;
 }
 
+/// UTF-8 to UTF-16 in one pass, straight into a buffer of the size well-formed text needs. A
+/// larger buffer shrunk afterwards would make the allocator map fresh pages for every large
+/// conversion.
+Transcoded transcodeUTF8ToUTF16(const unsigned char* data, int byteLength)
+{
+    const int64_t units = byteLength > 0 ? CUTF8CharEncoding::getMaxUTF16Units(data, byteLength) : 0;
+    int capacity = checkedBufferSize(2 * units + 2);
+    Transcoded result;
+    result.buffer = CString::allocateBuffer(capacity);
+    auto* out = reinterpret_cast<char16_t*>(result.buffer);
+    const int written = byteLength > 0 ? CUTF8CharEncoding::decodeToUTF16(data, byteLength, out, result.count) : 0;
+    result.byteLength = 2 * written;
+    if (capacity - result.byteLength - 2 > 64) {
+        capacity = result.byteLength + 2;
+        result.buffer = resizeBuffer(result.buffer, capacity);
+    }
+    std::memset(result.buffer + result.byteLength, 0, 2);
+    return result;
+}
+
 } // namespace
 
 CString::CString(const void* data, int byteLength, int charCount, bool terminated, ICharEncoding* encoding,
@@ -204,8 +224,10 @@ void CString::transcodeFrom(const IString* source)
     Transcoded result;
     // The common targets are final classes: calling them directly saves two indirect
     // calls per character.
+    const bool fromUTF8 = dynamic_cast<const CUTF8CharEncoding*>(sourceEncoding.get()) != nullptr;
     if (const auto* utf16 = dynamic_cast<const CUTF16CharEncoding*>(target))
-        result = transcode(*utf16, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
+        result = fromUTF8 ? transcodeUTF8ToUTF16(sourceData, sourceLength)
+                          : transcode(*utf16, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
     else if (const auto* utf8 = dynamic_cast<const CUTF8CharEncoding*>(target))
         result = transcode(*utf8, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
     else

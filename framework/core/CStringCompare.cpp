@@ -33,7 +33,7 @@ int sameBytesVerdict(const CString& s, const IString* text)
     const bool same = std::memcmp(s.getData(), text->getData(), static_cast<size_t>(s.getByteLength())) == 0;
     if (same)
         return 1;
-    return s.getEncodingID() == kLatin1 ? 0 : -1;
+    return s.getEncodingID() == kLatin1EncodingID ? 0 : -1;
 }
 
 template <class T>

@@ -50,10 +50,10 @@ void replaceText(P<IString>& result, const CString& s, Position pos, int count, 
 void replaceText(P<IString>& result, const CString& s, Position pos, int count, const char* text)
 {
     const uint32_t id = s.getEncodingID();
-    if (id == kLatin1 || id == kUTF8) {
+    if (id == kLatin1EncodingID || id == kUTF8EncodingID) {
         const size_t length = std::strlen(text);
         const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        if (id == kLatin1 || std::all_of(bytes, bytes + length, [](unsigned char b) { return b < 0x80; })) {
+        if (id == kLatin1EncodingID || std::all_of(bytes, bytes + length, [](unsigned char b) { return b < 0x80; })) {
             replaceCoreBytes(result, s, pos, count, bytes, static_cast<int>(length), static_cast<int>(length));
             return;
         }

@@ -73,7 +73,7 @@ CUTF16CharEncoding* CUTF16CharEncoding::instance()
 
 uint32_t CUTF16CharEncoding::getID() const
 {
-    return makeEncodingID('U', 'F', '1', '6');
+    return kUTF16EncodingID;
 }
 
 const char* CUTF16CharEncoding::getName() const

@@ -3,7 +3,9 @@
 
 #include "framework/core/TCharEncodingBase.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace tovu {
 
@@ -72,5 +74,30 @@ public:
 private:
     CUTF16CharEncoding() noexcept = default;
 };
+
+/// The character at `units[index]` of a run of `count` units, advancing `index` past it: a
+/// surrogate pair gives its code point, any other unit (a lone surrogate too) itself.
+inline CodePoint nextUTF16Char(const char16_t* units, size_t count, size_t& index)
+{
+    CodePoint c = 0;
+    if (count - index >= 2
+        && CUTF16CharEncoding::decodeAt(c, reinterpret_cast<const unsigned char*>(units + index), 4, 0) == 4) {
+        index += 2;
+        return c;
+    }
+    return units[index++];
+}
+
+/// Appends `c` in one or two units; a surrogate code point is appended as its own unit, a
+/// value beyond U+10FFFF not at all.
+inline void appendUTF16(std::u16string& text, CodePoint c)
+{
+    char16_t units[2];
+    const int size = detail::utf16Encode(c, reinterpret_cast<unsigned char*>(units), sizeof units, 0);
+    if (size > 0)
+        text.append(units, static_cast<size_t>(size) / 2);
+    else if (c >= 0xD800 && c <= 0xDFFF)
+        text += static_cast<char16_t>(c);
+}
 
 } // namespace tovu

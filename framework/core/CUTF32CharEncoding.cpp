@@ -26,7 +26,7 @@ CUTF32CharEncoding* CUTF32CharEncoding::instance()
 
 uint32_t CUTF32CharEncoding::getID() const
 {
-    return makeEncodingID('U', 'F', '3', '2');
+    return kUTF32EncodingID;
 }
 
 const char* CUTF32CharEncoding::getName() const

@@ -67,6 +67,8 @@ public:
         return detail::utf8Encode(c, buffer, bufferSize, offset);
     }
     int getEncodedSize(CodePoint c) const override { return detail::utf8EncodedSize(c); }
+    /// As the generic form, in one tight loop.
+    int countChars(const unsigned char* data, int byteLength, int offset) const override;
     int getTerminatedLength(const unsigned char* data) const override;
     bool canDecodeBackwards() const override;
     int findPreviousChar(const unsigned char* data, int byteLength, int offset) const override;
@@ -79,6 +81,14 @@ public:
                     int byteLength, int offset, int* offsets) const override;
 
     static int decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset);
+    /// Continuation bytes (10xxxxxx) of the run.
+    static int countContinuationBytes(const unsigned char* data, int byteLength);
+    /// The most UTF-16 units decodeToUTF16 writes for the run; exact for well-formed text.
+    static int64_t getMaxUTF16Units(const unsigned char* data, int byteLength);
+    /// Decodes the run as decodeChars does and writes the characters UTF-16 can hold (all
+    /// but surrogate code points) to `out` in machine order; `out` holds getMaxUTF16Units
+    /// units. Returns the units written; `count` receives the characters.
+    static int decodeToUTF16(const unsigned char* data, int byteLength, char16_t* out, int& count);
 
 private:
     CUTF8CharEncoding() noexcept = default;

@@ -17,6 +17,14 @@ constexpr uint32_t makeEncodingID(char a, char b, char c, char d)
         | uint32_t(uint8_t(d)) << 24;
 }
 
+// The identifiers of the framework's own encodings.
+constexpr uint32_t kUTF8EncodingID = makeEncodingID('U', 'T', 'F', '8');
+constexpr uint32_t kUTF16EncodingID = makeEncodingID('U', 'F', '1', '6');
+constexpr uint32_t kUTF32EncodingID = makeEncodingID('U', 'F', '3', '2');
+constexpr uint32_t kLatin1EncodingID = makeEncodingID('L', 'A', 'T', '1');
+/// The C library's multibyte code page.
+constexpr uint32_t kCodePageEncodingID = makeEncodingID('C', 'D', 'P', 'G');
+
 /// Data arguments are a byte run (`data`, `byteLength`) and a byte offset into it. A result
 /// of -1 means "none". No operation reads outside [data, data + byteLength).
 class ICharEncoding : public virtual IBase

@@ -16,11 +16,6 @@ namespace tovu {
 
 namespace {
 
-constexpr uint32_t kUTF8 = makeEncodingID('U', 'T', 'F', '8');
-constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
-constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
-constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
-
 IString* nullUTF8()
 {
     return NullUTF8String::instance();
@@ -402,7 +397,7 @@ String emptyString()
 
 P<IString> toWCharString(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kUTF16, true))
+    if (P<IString> same = sameEncoding(text, kUTF16EncodingID, true))
         return same;
     if (text.isNull())
         return P<IString>(NullWCharString::instance());
@@ -411,7 +406,7 @@ P<IString> toWCharString(const String& text)
 
 P<IString> toUTF16String(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kUTF16, true))
+    if (P<IString> same = sameEncoding(text, kUTF16EncodingID, true))
         return same;
     if (text.isNull())
         return P<IString>(NullUTF16String::instance());
@@ -420,7 +415,7 @@ P<IString> toUTF16String(const String& text)
 
 P<IString> toUTF8String(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kUTF8, true))
+    if (P<IString> same = sameEncoding(text, kUTF8EncodingID, true))
         return same;
     if (text.isNull())
         return P<IString>(nullUTF8());
@@ -429,7 +424,7 @@ P<IString> toUTF8String(const String& text)
 
 P<IString> toLatin1String(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kLatin1, true))
+    if (P<IString> same = sameEncoding(text, kLatin1EncodingID, true))
         return same;
     if (text.isNull())
         return P<IString>(NullLatin1String::instance());
@@ -438,7 +433,7 @@ P<IString> toLatin1String(const String& text)
 
 P<IString> toCodePageString(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kCodePage, true))
+    if (P<IString> same = sameEncoding(text, kCodePageEncodingID, true))
         return same;
     if (text.isNull())
         return P<IString>(NullCPString::instance());
@@ -447,16 +442,24 @@ P<IString> toCodePageString(const String& text)
 
 P<IString> asUTF8String(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kUTF8, false))
+    if (P<IString> same = sameEncoding(text, kUTF8EncodingID, false))
         return same;
     if (text.isNull())
         return P<IString>(nullUTF8());
     return adopt(new CUTF8String(text.get()));
 }
 
+std::string toUTF8Bytes(const String& text)
+{
+    if (text.isNull())
+        return std::string();
+    const P<IString> utf8 = asUTF8String(text);
+    return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+}
+
 P<IString> asLatin1String(const String& text)
 {
-    if (P<IString> same = sameEncoding(text, kLatin1, false))
+    if (P<IString> same = sameEncoding(text, kLatin1EncodingID, false))
         return same;
     if (text.isNull())
         return P<IString>(NullLatin1String::instance());

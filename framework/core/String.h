@@ -5,6 +5,8 @@
 #include "framework/core/IString.h"
 #include "framework/core/P.h"
 
+#include <string>
+
 namespace tovu {
 
 /// Holds one IString and never a null pointer: an absent text is the null UTF-8 string.
@@ -131,6 +133,8 @@ P<IString> toUTF8String(const String& text);
 P<IString> toLatin1String(const String& text);
 P<IString> toCodePageString(const String& text);
 P<IString> asUTF8String(const String& text);
+/// The text's UTF-8 bytes as a standard string; the null string gives the empty one.
+std::string toUTF8Bytes(const String& text);
 P<IString> asLatin1String(const String& text);
 
 } // namespace tovu

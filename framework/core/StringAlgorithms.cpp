@@ -22,12 +22,12 @@ constexpr int64_t kMaxByteLength = INT32_MAX - 16;
 int unitSizeOf(uint32_t encodingID)
 {
     switch (encodingID) {
-    case kUTF8:
-    case kLatin1:
+    case kUTF8EncodingID:
+    case kLatin1EncodingID:
         return 1;
-    case kUTF16:
+    case kUTF16EncodingID:
         return 2;
-    case kUTF32:
+    case kUTF32EncodingID:
         return 4;
     default:
         return 0;
@@ -116,9 +116,9 @@ Position positionOfIndex(const CString& s, int index)
         return endOf(s);
     const ICharEncoding* encoding = s.getRawEncoding();
     const uint32_t id = encoding->getID();
-    if (id == kLatin1)
+    if (id == kLatin1EncodingID)
         return {index, index};
-    if (id == kUTF32)
+    if (id == kUTF32EncodingID)
         return {index, 4 * index};
     if (index > length / 2 && encoding->canDecodeBackwards()) {
         StringReader reader = readString(s, endOf(s), false);
@@ -171,11 +171,11 @@ int compareCore(const CString& s, Position start, StringReader& text, int count,
 bool checkWellFormed(const unsigned char* data, int byteLength, const ICharEncoding* encoding)
 {
     switch (encoding->getID()) {
-    case kLatin1:
+    case kLatin1EncodingID:
         return true;
-    case kUTF32:
+    case kUTF32EncodingID:
         return byteLength % 4 == 0;
-    case kUTF8: {
+    case kUTF8EncodingID: {
         int i = 0;
         while (i < byteLength) {
             if (byteLength - i >= 16) {
@@ -199,7 +199,7 @@ bool checkWellFormed(const unsigned char* data, int byteLength, const ICharEncod
         }
         return true;
     }
-    case kUTF16: {
+    case kUTF16EncodingID: {
         if (byteLength % 2 != 0)
             return false;
         const int units = byteLength / 2;
@@ -288,31 +288,6 @@ int TextSearcher::findBytes(int from) const
 
 namespace {
 
-/// The total of the eight byte-wide counts in `sum`.
-inline int foldByteSums(uint64_t sum)
-{
-    return static_cast<int>((sum * 0x0101010101010101ull) >> 56);
-}
-
-/// Bytes that are continuation bytes (10xxxxxx) in [data, data + n).
-int countContinuationBytes(const unsigned char* data, int n)
-{
-    int count = 0;
-    int i = 0;
-    while (n - i >= 8) {
-        uint64_t sum = 0;
-        for (int block = 0; block < 255 && n - i >= 8; ++block, i += 8) {
-            uint64_t w;
-            std::memcpy(&w, data + i, 8);
-            sum += (w & ~(w << 1) & 0x8080808080808080ull) >> 7;
-        }
-        count += foldByteSums(sum);
-    }
-    for (; i < n; ++i)
-        count += (data[i] & 0xC0) == 0x80;
-    return count;
-}
-
 /// Units that are low surrogates (DC00-DFFF) in [data, data + 2 n).
 int countLowSurrogates(const unsigned char* data, int n)
 {
@@ -346,10 +321,10 @@ int TextSearcher::countChars(int from, int to) const
     const unsigned char* data = m_string.getData();
     switch (m_unit) {
     case 1:
-        if (m_string.getEncodingID() == kLatin1)
+        if (m_string.getEncodingID() == kLatin1EncodingID)
             return to - from;
         // Every byte but a continuation byte starts a character.
-        return to - from - countContinuationBytes(data + from, to - from);
+        return to - from - CUTF8CharEncoding::countContinuationBytes(data + from, to - from);
     case 2:
         // Every unit but a low surrogate starts a character.
         return (to - from) / 2 - countLowSurrogates(data + from, (to - from) / 2);
@@ -573,7 +548,7 @@ void makeSlice(P<IString>& result, const CString& s, Position from, Position to)
 
 int storableSize(const ICharEncoding* encoding, uint32_t encodingID, CodePoint c)
 {
-    if (encodingID == kLatin1)
+    if (encodingID == kLatin1EncodingID)
         return c <= 0xFF ? 1 : 0;
     return encoding->getEncodedSize(c);
 }
@@ -592,7 +567,7 @@ void replaceCore(P<IString>& result, const CString& s, Position pos, int count, 
     for (int i = 0; i < text.size(); ++i) {
         const int size = storableSize(encoding, id, text[i]);
         if (size == 0) {
-            if (id != kUTF8) {
+            if (id != kUTF8EncodingID) {
                 const P<CString> copy = toUTF8Copy(s);
                 replaceCore(result, *copy, positionOfIndex(*copy, pos.index), count, text);
                 return;
@@ -653,7 +628,7 @@ void replaceMatches(P<IString>& result, const CString& s, const MatchFinder& fin
     for (int i = 0; i < replacement.size(); ++i) {
         const CodePoint c = replacement[i];
         if (storableSize(encoding, id, c) == 0) {
-            if (id != kUTF8) {
+            if (id != kUTF8EncodingID) {
                 const P<CString> copy = toUTF8Copy(s);
                 replaceMatches(result, *copy, finder, replacement);
                 return;
@@ -707,7 +682,7 @@ void convertCaseCore(P<IString>& result, const CString& s, CodePoint (*map)(Code
             const int size = storableSize(encoding, id, mapped);
             // A mapping the receiver's encoding cannot hold (Latin-1 y-diaeresis to U+0178)
             // moves the result to UTF-8 rather than losing the character.
-            if (size == 0 && id != kUTF8) {
+            if (size == 0 && id != kUTF8EncodingID) {
                 const P<CString> copy = toUTF8Copy(s);
                 convertCaseCore(result, *copy, map);
                 return;

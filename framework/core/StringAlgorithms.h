@@ -17,11 +17,6 @@ namespace tovu::stringcore {
 
 using Position = IString::Position;
 
-constexpr uint32_t kUTF8 = makeEncodingID('U', 'T', 'F', '8');
-constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
-constexpr uint32_t kUTF32 = makeEncodingID('U', 'F', '3', '2');
-constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
-
 /// The simple lower-case mapping, with ASCII answered inline.
 inline CodePoint foldCase(CodePoint c)
 {

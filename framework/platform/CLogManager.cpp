@@ -20,12 +20,6 @@ namespace {
 constexpr double kLoadFactor = 0.8;
 constexpr double kGrowthFactor = 2.0;
 
-std::string toUTF8(const String& text)
-{
-    P<IString> utf8 = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(utf8->getData()), utf8->getByteLength());
-}
-
 } // namespace
 
 P<CLogManager> CLogManager::create()
@@ -89,7 +83,7 @@ void CLogManager::log(int level, const String& channel, const String& message, i
         } catch (abi::__forced_unwind&) {
             throw;
         } catch (const CException& failure) {
-            reportFailure(sink.get(), toUTF8(failure.getDescription()).c_str());
+            reportFailure(sink.get(), toUTF8Bytes(failure.getDescription()).c_str());
         } catch (const std::exception& failure) {
             reportFailure(sink.get(), failure.what());
         } catch (...) {
@@ -104,7 +98,7 @@ void CLogManager::reportFailure(ILog* sink, const char* what)
         return;
     m_reportedSinks.push_back(sink);
     std::fprintf(stderr, "Log sink '%s' failed and is not reported again: %s\n",
-                 toUTF8(sink->toString()).c_str(), what);
+                 toUTF8Bytes(sink->toString()).c_str(), what);
 }
 
 void CLogManager::debug(const String& channel, const String& message)

@@ -9,18 +9,6 @@ namespace tovu {
 
 constinit P<IStreamManager> IStreamManager::global;
 
-namespace {
-
-template <class Stream>
-P<Stream> openedOrThrow(P<Stream> stream, const P<IURI>& uri)
-{
-    if (!stream)
-        throw CFileNotFoundError(uri.get());
-    return stream;
-}
-
-} // namespace
-
 P<CStreamManager> CStreamManager::create()
 {
     return adopt(new CStreamManager());
@@ -52,19 +40,9 @@ P<IInStream> CStreamManager::tryOpenInStream(const P<IURI>& uri, int shareMode)
     return askFactories(&IStreamFactory::tryOpenInStream, uri, shareMode);
 }
 
-P<IInStream> CStreamManager::openInStream(const P<IURI>& uri, int shareMode)
-{
-    return openedOrThrow(tryOpenInStream(uri, shareMode), uri);
-}
-
 P<IResetableInStream> CStreamManager::tryOpenResetableInStream(const P<IURI>& uri, int shareMode)
 {
     return askFactories(&IStreamFactory::tryOpenResetableInStream, uri, shareMode);
-}
-
-P<IResetableInStream> CStreamManager::openResetableInStream(const P<IURI>& uri, int shareMode)
-{
-    return openedOrThrow(tryOpenResetableInStream(uri, shareMode), uri);
 }
 
 P<ISeekableInStream> CStreamManager::tryOpenSeekableInStream(const P<IURI>& uri, int shareMode)
@@ -72,19 +50,9 @@ P<ISeekableInStream> CStreamManager::tryOpenSeekableInStream(const P<IURI>& uri,
     return askFactories(&IStreamFactory::tryOpenSeekableInStream, uri, shareMode);
 }
 
-P<ISeekableInStream> CStreamManager::openSeekableInStream(const P<IURI>& uri, int shareMode)
-{
-    return openedOrThrow(tryOpenSeekableInStream(uri, shareMode), uri);
-}
-
 P<IOutStream> CStreamManager::tryOpenOutStream(const P<IURI>& uri, int shareMode, int disposition)
 {
     return askFactories(&IStreamFactory::tryOpenOutStream, uri, shareMode, disposition);
-}
-
-P<IOutStream> CStreamManager::openOutStream(const P<IURI>& uri, int shareMode, int disposition)
-{
-    return openedOrThrow(tryOpenOutStream(uri, shareMode, disposition), uri);
 }
 
 P<IResetableOutStream> CStreamManager::tryOpenResetableOutStream(const P<IURI>& uri, int shareMode,
@@ -93,32 +61,15 @@ P<IResetableOutStream> CStreamManager::tryOpenResetableOutStream(const P<IURI>& 
     return askFactories(&IStreamFactory::tryOpenResetableOutStream, uri, shareMode, disposition);
 }
 
-P<IResetableOutStream> CStreamManager::openResetableOutStream(const P<IURI>& uri, int shareMode,
-                                                              int disposition)
-{
-    return openedOrThrow(tryOpenResetableOutStream(uri, shareMode, disposition), uri);
-}
-
 P<ISeekableOutStream> CStreamManager::tryOpenSeekableOutStream(const P<IURI>& uri, int shareMode,
                                                                int disposition)
 {
     return askFactories(&IStreamFactory::tryOpenSeekableOutStream, uri, shareMode, disposition);
 }
 
-P<ISeekableOutStream> CStreamManager::openSeekableOutStream(const P<IURI>& uri, int shareMode,
-                                                            int disposition)
-{
-    return openedOrThrow(tryOpenSeekableOutStream(uri, shareMode, disposition), uri);
-}
-
 P<IIOStream> CStreamManager::tryOpenIOStream(const P<IURI>& uri, int shareMode, int disposition)
 {
     return askFactories(&IStreamFactory::tryOpenIOStream, uri, shareMode, disposition);
-}
-
-P<IIOStream> CStreamManager::openIOStream(const P<IURI>& uri, int shareMode, int disposition)
-{
-    return openedOrThrow(tryOpenIOStream(uri, shareMode, disposition), uri);
 }
 
 P<IResetableIOStream> CStreamManager::tryOpenResetableIOStream(const P<IURI>& uri, int shareMode,
@@ -127,22 +78,10 @@ P<IResetableIOStream> CStreamManager::tryOpenResetableIOStream(const P<IURI>& ur
     return askFactories(&IStreamFactory::tryOpenResetableIOStream, uri, shareMode, disposition);
 }
 
-P<IResetableIOStream> CStreamManager::openResetableIOStream(const P<IURI>& uri, int shareMode,
-                                                            int disposition)
-{
-    return openedOrThrow(tryOpenResetableIOStream(uri, shareMode, disposition), uri);
-}
-
 P<ISeekableIOStream> CStreamManager::tryOpenSeekableIOStream(const P<IURI>& uri, int shareMode,
                                                              int disposition)
 {
     return askFactories(&IStreamFactory::tryOpenSeekableIOStream, uri, shareMode, disposition);
-}
-
-P<ISeekableIOStream> CStreamManager::openSeekableIOStream(const P<IURI>& uri, int shareMode,
-                                                          int disposition)
-{
-    return openedOrThrow(tryOpenSeekableIOStream(uri, shareMode, disposition), uri);
 }
 
 void CStreamManager::addFactory(const P<IStreamFactory>& factory)

@@ -1,10 +1,10 @@
 // The process-wide stream factory: passes every request to the registered factories.
 #pragma once
 
+#include "framework/platform/CStreamFactoryBase.h"
 #include "framework/platform/IStreamFactory.h"
 #include "framework/platform/IStreamManager.h"
 
-#include "framework/core/CObject.h"
 #include "framework/core/IMutex.h"
 #include "framework/core/P.h"
 #include "framework/core/TSimpleArray.h"
@@ -14,37 +14,24 @@ namespace tovu {
 /// Factories are asked first registered first; the first stream wins and an error of a
 /// factory ends the request. Every operation holds the manager's lock, also while a factory
 /// opens the stream.
-class CStreamManager : public CObject, public IStreamManager
+class CStreamManager : public CStreamFactoryBase, public IStreamManager
 {
 public:
     static P<CStreamManager> create();
 
     P<IInStream> tryOpenInStream(const P<IURI>& uri, int shareMode) override;
-    P<IInStream> openInStream(const P<IURI>& uri, int shareMode) override;
     P<IResetableInStream> tryOpenResetableInStream(const P<IURI>& uri, int shareMode) override;
-    P<IResetableInStream> openResetableInStream(const P<IURI>& uri, int shareMode) override;
     P<ISeekableInStream> tryOpenSeekableInStream(const P<IURI>& uri, int shareMode) override;
-    P<ISeekableInStream> openSeekableInStream(const P<IURI>& uri, int shareMode) override;
     P<IOutStream> tryOpenOutStream(const P<IURI>& uri, int shareMode, int disposition) override;
-    P<IOutStream> openOutStream(const P<IURI>& uri, int shareMode, int disposition) override;
     P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>& uri, int shareMode,
                                                      int disposition) override;
-    P<IResetableOutStream> openResetableOutStream(const P<IURI>& uri, int shareMode,
-                                                  int disposition) override;
     P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>& uri, int shareMode,
                                                    int disposition) override;
-    P<ISeekableOutStream> openSeekableOutStream(const P<IURI>& uri, int shareMode,
-                                                int disposition) override;
     P<IIOStream> tryOpenIOStream(const P<IURI>& uri, int shareMode, int disposition) override;
-    P<IIOStream> openIOStream(const P<IURI>& uri, int shareMode, int disposition) override;
     P<IResetableIOStream> tryOpenResetableIOStream(const P<IURI>& uri, int shareMode,
                                                    int disposition) override;
-    P<IResetableIOStream> openResetableIOStream(const P<IURI>& uri, int shareMode,
-                                                int disposition) override;
     P<ISeekableIOStream> tryOpenSeekableIOStream(const P<IURI>& uri, int shareMode,
                                                  int disposition) override;
-    P<ISeekableIOStream> openSeekableIOStream(const P<IURI>& uri, int shareMode,
-                                              int disposition) override;
 
     void addFactory(const P<IStreamFactory>& factory) override;
     void removeFactory(IStreamFactory* factory) override;

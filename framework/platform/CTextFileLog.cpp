@@ -7,6 +7,7 @@
 #include "framework/platform/ISystem.h"
 
 #include "framework/core/CErrors.h"
+#include "framework/core/CUTF8CharEncoding.h"
 #include "framework/core/GlobalInit.h"
 #include "framework/core/Localize.h"
 #include "framework/core/LockGuard.h"
@@ -23,25 +24,14 @@ namespace {
 constexpr CodePoint kReplacementCharacter = 0xFFFD;
 const char* const kContinuationIndent = "    ";
 
+/// Surrogates and values beyond U+10FFFF would make the file invalid UTF-8.
 void appendUTF8(std::string& out, CodePoint c)
 {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         c = kReplacementCharacter;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    unsigned char bytes[4];
+    const int size = utf8EncodeChar(c, bytes, sizeof bytes, 0);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
 }
 
 /// C0 controls but tab, DEL and the C1 controls, which terminals act on.
@@ -83,15 +73,6 @@ void appendMessage(std::string& out, const String& message, const std::string& c
         else
             appendCharacter(out, c);
     }
-}
-
-std::string toUTF8(const String& text)
-{
-    std::string out;
-    IString::Position pos{0, 0};
-    for (int i = 0, length = text.getLength(); i < length; ++i)
-        appendUTF8(out, text->nextChar(pos));
-    return out;
 }
 
 const char* levelWord(int level)
@@ -164,7 +145,7 @@ void CTextFileLog::log(int level, const String& channel, const String& message, 
         time = system->getTickCount();
     DateTime local;
     system->getLocalDateTimeFromMs(local, time);
-    const std::string separator = toUTF8(system->getLineSeparator());
+    const std::string separator = toUTF8Bytes(system->getLineSeparator());
     const std::string continuation = separator + kContinuationIndent;
 
     char clock[48];

@@ -25,11 +25,6 @@ CURIError::CURIError(const String& description, const IURI* uri) : CURIError(uri
         setDescription(description, "%URI%", uri ? getDisplayPath(uri) : text("<uri unknown>"));
 }
 
-P<CException> CURIError::clone() const
-{
-    return adopt(new CURIError(*this));
-}
-
 P<IURI> CURIError::getURI() const
 {
     return m_uri;
@@ -52,11 +47,6 @@ CURIFormatError::CURIFormatError(const IURI* uri) : CURIError(uri)
                  getTitle());
 }
 
-P<CException> CURIFormatError::clone() const
-{
-    return adopt(new CURIFormatError(*this));
-}
-
 // CURITypeNotSupportedError
 
 CURITypeNotSupportedError::CURITypeNotSupportedError(const IURI* uri) : CURIError(uri)
@@ -70,21 +60,11 @@ CURITypeNotSupportedError::CURITypeNotSupportedError(const IURI* uri) : CURIErro
                  getTitle());
 }
 
-P<CException> CURITypeNotSupportedError::clone() const
-{
-    return adopt(new CURITypeNotSupportedError(*this));
-}
-
 // CFileError
 
 CFileError::CFileError(const IURI* uri) : CURIError(uri) {}
 
 CFileError::CFileError(const String& description, const IURI* uri) : CURIError(description, uri) {}
-
-P<CException> CFileError::clone() const
-{
-    return adopt(new CFileError(*this));
-}
 
 // CFileNotFoundError
 
@@ -99,21 +79,11 @@ CFileNotFoundError::CFileNotFoundError(const IURI* uri) : CFileError(uri)
         setTexts(localize(text("tovu.CFileNotFoundError.GeneralDesc"), text("The file was not found.")), getTitle());
 }
 
-P<CException> CFileNotFoundError::clone() const
-{
-    return adopt(new CFileNotFoundError(*this));
-}
-
 // CStreamError
 
 CStreamError::CStreamError(const IURI* uri) : CURIError(uri) {}
 
 CStreamError::CStreamError(const String& description, const IURI* uri) : CURIError(description, uri) {}
-
-P<CException> CStreamError::clone() const
-{
-    return adopt(new CStreamError(*this));
-}
 
 // CEndOfStreamError
 
@@ -125,21 +95,11 @@ CEndOfStreamError::CEndOfStreamError(const IURI* uri) : CStreamError(uri)
         setTexts(text("Unexpected end of data stream."), getTitle());
 }
 
-P<CException> CEndOfStreamError::clone() const
-{
-    return adopt(new CEndOfStreamError(*this));
-}
-
 // CStreamClosedError
 
 CStreamClosedError::CStreamClosedError() : CStreamError(nullptr)
 {
     setTexts(text("The stream has been closed."), getTitle());
-}
-
-P<CException> CStreamClosedError::clone() const
-{
-    return adopt(new CStreamClosedError(*this));
 }
 
 } // namespace tovu

@@ -17,7 +17,7 @@ public:
     /// A null description reads "Unspecified error"; otherwise every "%URI%" becomes the URI's
     /// native path, or "<uri unknown>" without a URI.
     CURIError(const String& description, const IURI* uri);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CURIError)
 
     /// The clone of the given URI; null when none was given.
     virtual P<IURI> getURI() const;
@@ -37,14 +37,14 @@ class CURIFormatError : public CURIError
 {
 public:
     explicit CURIFormatError(const IURI* uri = nullptr);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CURIFormatError)
 };
 
 class CURITypeNotSupportedError : public CURIError
 {
 public:
     explicit CURITypeNotSupportedError(const IURI* uri = nullptr);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CURITypeNotSupportedError)
 };
 
 class CFileError : public CURIError
@@ -52,7 +52,7 @@ class CFileError : public CURIError
 public:
     /// As CURIError.
     CFileError(const String& description, const IURI* uri);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CFileError)
 
 protected:
     explicit CFileError(const IURI* uri);
@@ -65,7 +65,7 @@ public:
     CFileNotFoundError();
     /// Names the file by its native path; a null URI gives the general text.
     explicit CFileNotFoundError(const IURI* uri);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CFileNotFoundError)
 };
 
 class CStreamError : public CURIError
@@ -73,7 +73,7 @@ class CStreamError : public CURIError
 public:
     /// As CURIError.
     CStreamError(const String& description, const IURI* uri);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CStreamError)
 
 protected:
     explicit CStreamError(const IURI* uri);
@@ -83,14 +83,14 @@ class CEndOfStreamError : public CStreamError
 {
 public:
     explicit CEndOfStreamError(const IURI* uri = nullptr);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CEndOfStreamError)
 };
 
 class CStreamClosedError : public CStreamError
 {
 public:
     CStreamClosedError();
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CStreamClosedError)
 };
 
 } // namespace tovu

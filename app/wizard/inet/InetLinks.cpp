@@ -20,21 +20,12 @@ const LinkPage kPages[] = {
     {"update", "update"},         {"mytormelin", "account"}, {"translation", "languages"},
 };
 
-std::string toUTF8(const tovu::String& text)
-{
-    if (text.isNull())
-        return std::string();
-    const tovu::P<tovu::IString> utf8 = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(utf8->getData()),
-                       static_cast<size_t>(utf8->getByteLength()));
-}
-
 /// Percent-encodes everything but the unreserved characters.
 std::string encode(const tovu::String& text)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (const unsigned char c : toUTF8(text)) {
+    for (const unsigned char c : tovu::toUTF8Bytes(text)) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
             || c == '.' || c == '_' || c == '~') {
             out += static_cast<char>(c);
@@ -53,7 +44,7 @@ tovu::String AppendProductQuery(const tovu::String& address, const tovu::String&
                                 const tovu::String& version, const tovu::String& edition,
                                 const tovu::String& language)
 {
-    std::string url = toUTF8(address);
+    std::string url = tovu::toUTF8Bytes(address);
     url += url.find('?') == std::string::npos ? '?' : '&';
     url += "product=" + encode(product) + "&version=" + encode(version)
         + "&edition=" + encode(edition) + "&lang=" + encode(language);

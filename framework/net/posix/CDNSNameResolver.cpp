@@ -39,11 +39,7 @@ CDNSNameResolver::CDNSNameResolver(const String& servers)
     : m_pending(adopt(new TSimpleArray<CResolution*>())), m_window(tovu::posix::CMessageWindow::create())
 {
     createMutex(m_mutex);
-    std::string serverList;
-    if (!servers.isNull()) {
-        P<IString> bytes = toUTF8String(servers);
-        serverList.assign(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-    }
+    const std::string serverList = toUTF8Bytes(servers);
     const tovu::posix::WindowHandle window = m_window->getHandle();
     // Runs on the loop's thread; hands the answer on as a message, never touching objects.
     m_channel = std::make_unique<AresChannel>(

@@ -61,9 +61,4 @@ CSocketError CSocketError::fromResolverStatus(int status)
     return CSocketError(0, status);
 }
 
-P<CException> CSocketError::clone() const
-{
-    return adopt(new CSocketError(*this));
-}
-
 } // namespace tovu::net::posix

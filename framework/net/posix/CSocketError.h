@@ -13,7 +13,7 @@ class CSocketError : public CError
 public:
     /// A failed socket call, `code` its errno.
     explicit CSocketError(int code);
-    P<CException> clone() const override;
+    TOVU_EXCEPTION_CLONE(CSocketError)
 
     /// A failed name lookup, `status` a c-ares status (ARES_ENOTFOUND, ...).
     static CSocketError fromResolverStatus(int status);

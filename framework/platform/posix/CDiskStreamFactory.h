@@ -1,9 +1,9 @@
 // Opens disk streams for "file" URIs and URIs without scheme.
 #pragma once
 
+#include "framework/platform/CStreamFactoryBase.h"
 #include "framework/platform/IStreamFactory.h"
 
-#include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
 namespace tovu::posix {
@@ -11,7 +11,7 @@ namespace tovu::posix {
 /// Try operations give null for a URI of another scheme; for an accepted URI the errors of
 /// opening the file (see CDiskIOStream) pass out of both forms. Input streams open existing
 /// files for reading, output streams for writing, input-output streams for both.
-class CDiskStreamFactory : public CObject, public IStreamFactory
+class CDiskStreamFactory : public CStreamFactoryBase
 {
 public:
     static P<CDiskStreamFactory> create();
@@ -20,31 +20,18 @@ public:
     static bool accepts(const IURI* uri);
 
     P<IInStream> tryOpenInStream(const P<IURI>& uri, int shareMode) override;
-    P<IInStream> openInStream(const P<IURI>& uri, int shareMode) override;
     P<IResetableInStream> tryOpenResetableInStream(const P<IURI>& uri, int shareMode) override;
-    P<IResetableInStream> openResetableInStream(const P<IURI>& uri, int shareMode) override;
     P<ISeekableInStream> tryOpenSeekableInStream(const P<IURI>& uri, int shareMode) override;
-    P<ISeekableInStream> openSeekableInStream(const P<IURI>& uri, int shareMode) override;
     P<IOutStream> tryOpenOutStream(const P<IURI>& uri, int shareMode, int disposition) override;
-    P<IOutStream> openOutStream(const P<IURI>& uri, int shareMode, int disposition) override;
     P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>& uri, int shareMode,
                                                      int disposition) override;
-    P<IResetableOutStream> openResetableOutStream(const P<IURI>& uri, int shareMode,
-                                                  int disposition) override;
     P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>& uri, int shareMode,
                                                    int disposition) override;
-    P<ISeekableOutStream> openSeekableOutStream(const P<IURI>& uri, int shareMode,
-                                                int disposition) override;
     P<IIOStream> tryOpenIOStream(const P<IURI>& uri, int shareMode, int disposition) override;
-    P<IIOStream> openIOStream(const P<IURI>& uri, int shareMode, int disposition) override;
     P<IResetableIOStream> tryOpenResetableIOStream(const P<IURI>& uri, int shareMode,
                                                    int disposition) override;
-    P<IResetableIOStream> openResetableIOStream(const P<IURI>& uri, int shareMode,
-                                                int disposition) override;
     P<ISeekableIOStream> tryOpenSeekableIOStream(const P<IURI>& uri, int shareMode,
                                                  int disposition) override;
-    P<ISeekableIOStream> openSeekableIOStream(const P<IURI>& uri, int shareMode,
-                                              int disposition) override;
 
 private:
     CDiskStreamFactory() = default;

@@ -3,14 +3,12 @@
 #include "framework/platform/posix/CRegistryValueStore.h"
 #include "framework/platform/posix/PathBytes.h"
 #include "framework/platform/posix/Placeholders.h"
+#include "framework/platform/posix/XdgFolders.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/Localize.h"
 
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
+#include <string>
 
 namespace tovu::posix {
 
@@ -37,26 +35,6 @@ constexpr BaseKey kBaseKeys[] = {
     {"HKEY_USERS", false},
 };
 
-std::string absoluteFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? std::string(value) : std::string();
-}
-
-std::string getHomeFolder()
-{
-    std::string home = absoluteFromEnvironment("HOME");
-    if (home.empty()) {
-        std::vector<char> buffer(16 * 1024);
-        passwd entry{};
-        passwd* result = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result
-            && entry.pw_dir && entry.pw_dir[0] == '/')
-            home = entry.pw_dir;
-    }
-    return home;
-}
-
 } // namespace
 
 P<CRegistryValueStoreFactory> CRegistryValueStoreFactory::create()
@@ -78,15 +56,11 @@ std::string CRegistryValueStoreFactory::getUserFolder() const
 {
     if (!m_userFolder.empty())
         return m_userFolder;
-    std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (configHome.empty()) {
-        const std::string home = getHomeFolder();
-        if (home.empty())
-            throw CError(localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
-                                  text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
-                                       "a home folder is known.")));
-        configHome = home + "/.config";
-    }
+    const std::string configHome = getConfigHome();
+    if (configHome.empty())
+        throw CError(localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
+                              text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
+                                   "a home folder is known.")));
     return configHome + kRegistrySubfolder;
 }
 
@@ -94,18 +68,7 @@ std::string CRegistryValueStoreFactory::getSystemFolder() const
 {
     if (!m_systemFolder.empty())
         return m_systemFolder;
-    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
-    std::string list = dirs ? dirs : "";
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(':', start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start && list[start] == '/')
-            return list.substr(start, end - start) + kRegistrySubfolder;
-        start = end + 1;
-    }
-    return std::string("/etc/xdg") + kRegistrySubfolder;
+    return getSystemConfigFolder() + kRegistrySubfolder;
 }
 
 RegistryFile CRegistryValueStoreFactory::getBaseKeyFile(const String& name) const

@@ -11,8 +11,7 @@ namespace tovu::posix {
 /// without U+0000 (uriToPath refuses them), so that c_str() names the same file.
 inline std::string toPathBytes(const String& path)
 {
-    const P<IString> utf8 = toUTF8String(path);
-    return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+    return toUTF8Bytes(path);
 }
 
 inline String fromPathBytes(const std::string& bytes)

@@ -4,8 +4,11 @@
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
+#include "framework/core/CUTF16CharEncoding.h"
+#include "framework/core/CUTF8CharEncoding.h"
 #include "framework/core/Localize.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -51,23 +54,11 @@ constexpr TypeName kTypeNames[] = {
 
 // Writing
 
-void appendUTF8(std::string& out, uint32_t c)
+void appendUTF8(std::string& out, CodePoint c)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
+    unsigned char bytes[4];
+    const int size = utf8EncodeChar(c, bytes, sizeof bytes, 0);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
 }
 
 void appendUnitEscape(std::string& out, char16_t unit)
@@ -80,8 +71,9 @@ void appendUnitEscape(std::string& out, char16_t unit)
 void appendText(std::string& out, const std::u16string& text)
 {
     out += '"';
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const char16_t unit = text[i];
+        const CodePoint c = nextUTF16Char(text.data(), text.size(), i);
         switch (unit) {
         case u'"': out += "\\\""; continue;
         case u'\\': out += "\\\\"; continue;
@@ -90,17 +82,11 @@ void appendText(std::string& out, const std::u16string& text)
         case u'\r': out += "\\r"; continue;
         default: break;
         }
-        if (unit < 0x20 || unit == 0x7F) {
+        // A lone surrogate has no UTF-8 form: it is escaped like a control character.
+        if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000))
             appendUnitEscape(out, unit);
-        } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00
-                   && text[i + 1] < 0xE000) {
-            appendUTF8(out, 0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            appendUnitEscape(out, unit);
-        } else {
-            appendUTF8(out, unit);
-        }
+        else
+            appendUTF8(out, c);
     }
     out += '"';
 }
@@ -308,48 +294,15 @@ private:
         return -1;
     }
 
-    void appendCodePoint(std::u16string& out, uint32_t c)
+    /// One UTF-8 character starting at m_pos, which holds a byte of 0x80 or more. Encoded
+    /// surrogates are refused: they have no place in well-formed UTF-8.
+    CodePoint readUTF8()
     {
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += char16_t(0xD800 + (c >> 10));
-            out += char16_t(0xDC00 + (c & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-
-    /// One UTF-8 character starting at m_pos, which holds a byte of 0x80 or more.
-    uint32_t readUTF8()
-    {
-        const unsigned char lead = peek();
-        int length = 0;
-        uint32_t c = 0;
-        uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            c = lead & 0x07;
-            minimum = 0x10000;
-        } else {
-            fail("BadUTF8", "the text is not valid UTF-8");
-        }
-        if (m_bytes.size() - m_pos < size_t(length))
-            fail("BadUTF8", "the text is not valid UTF-8");
-        for (int i = 1; i < length; ++i) {
-            const unsigned char next = static_cast<unsigned char>(m_bytes[m_pos + size_t(i)]);
-            if ((next & 0xC0) != 0x80)
-                fail("BadUTF8", "the text is not valid UTF-8");
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000))
+        const auto* bytes = reinterpret_cast<const unsigned char*>(m_bytes.data()) + m_pos;
+        const int available = static_cast<int>(std::min<size_t>(m_bytes.size() - m_pos, 4));
+        CodePoint c = 0;
+        const int length = utf8DecodeChar(bytes, available, c, 0);
+        if (length < 0 || (c >= 0xD800 && c < 0xE000))
             fail("BadUTF8", "the text is not valid UTF-8");
         m_pos += size_t(length);
         return c;
@@ -399,7 +352,7 @@ private:
             } else if (c < 0x20 || c == 0x7F) {
                 fail("ControlCharacter", "a control character in a text must be escaped");
             } else if (c >= 0x80) {
-                appendCodePoint(out, readUTF8());
+                appendUTF16(out, readUTF8());
             } else {
                 out += char16_t(c);
                 ++m_pos;

@@ -1,21 +1,11 @@
 #include "framework/platform/posix/RegistryKey.h"
 
+#include "framework/core/CUTF16CharEncoding.h"
 #include "framework/core/UnicodeTables.h"
 
 namespace tovu::posix {
 
 namespace {
-
-void appendCodePoint(std::u16string& text, CodePoint c)
-{
-    if (c >= 0x10000) {
-        c -= 0x10000;
-        text += char16_t(0xD800 + (c >> 10));
-        text += char16_t(0xDC00 + (c & 0x3FF));
-    } else {
-        text += char16_t(c);
-    }
-}
 
 template <class Named>
 void rebuildIndex(std::unordered_map<std::u16string, size_t>& index, const std::vector<Named>& items,
@@ -83,15 +73,9 @@ std::u16string foldRegistryName(const std::u16string& name)
 {
     std::u16string folded;
     folded.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        CodePoint c = name[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (name[i + 1] - 0xDC00);
-            ++i;
-        }
-        // A lone surrogate maps to itself.
-        appendCodePoint(folded, toUpperCaseChar(c));
-    }
+    // A lone surrogate maps to itself.
+    for (size_t i = 0; i < name.size();)
+        appendUTF16(folded, toUpperCaseChar(nextUTF16Char(name.data(), name.size(), i)));
     return folded;
 }
 

@@ -3,13 +3,10 @@
 #include "framework/platform/ISystem.h"
 #include "framework/platform/posix/PathBytes.h"
 #include "framework/platform/posix/PathConversion.h"
+#include "framework/platform/posix/XdgFolders.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace tovu::posix {
 
@@ -21,35 +18,6 @@ constexpr size_t kMaxUserDirsSize = 64 * 1024;
 bool isAbsolute(const std::string& path)
 {
     return !path.empty() && path[0] == '/';
-}
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
-/// An absolute path from the environment; empty when unset or relative (the XDG rules
-/// ignore relative ones).
-std::string absoluteFromEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && isAbsolute(value) ? std::string(value) : std::string();
-}
-
-std::string getHomePath()
-{
-    std::string home = absoluteFromEnvironment("HOME");
-    if (home.empty()) {
-        std::vector<char> buffer(16 * 1024);
-        passwd entry{};
-        passwd* result = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result
-            && isAbsolute(entry.pw_dir))
-            home = entry.pw_dir;
-    }
-    return withoutTrailingSlashes(home);
 }
 
 P<IURI> folderURI(const std::string& path)
@@ -67,12 +35,9 @@ P<IURI> folderURI(const std::string& path)
 /// value is "$HOME/..." or an absolute path, in double quotes or bare.
 std::string readUserDirsEntry(const std::string& key, const std::string& home)
 {
-    std::string configHome = absoluteFromEnvironment("XDG_CONFIG_HOME");
-    if (configHome.empty()) {
-        if (home.empty())
-            return std::string();
-        configHome = home + "/.config";
-    }
+    const std::string configHome = getConfigHome();
+    if (configHome.empty())
+        return std::string();
     std::ifstream file(configHome + "/user-dirs.dirs", std::ios::binary);
     std::string content(kMaxUserDirsSize, '\0');
     file.read(content.data(), static_cast<std::streamsize>(content.size()));
@@ -121,19 +86,13 @@ std::string readUserDirsEntry(const std::string& key, const std::string& home)
 
 P<IURI> getLocalAppDataFolder()
 {
-    std::string path = absoluteFromEnvironment("XDG_DATA_HOME");
-    if (path.empty()) {
-        const std::string home = getHomePath();
-        if (home.empty())
-            return nullptr;
-        path = home + "/.local/share";
-    }
-    return folderURI(path);
+    const std::string path = getDataHome();
+    return path.empty() ? nullptr : folderURI(path);
 }
 
 P<IURI> getUserFolder(const String& key)
 {
-    const std::string home = getHomePath();
+    const std::string home = getHomeFolder();
     const std::string path = readUserDirsEntry(toPathBytes(key), home);
     if (path.empty() || withoutTrailingSlashes(path) == home)
         return nullptr;
@@ -144,7 +103,7 @@ P<IURI> getDesktopFolder()
 {
     if (P<IURI> configured = getUserFolder(latin1Literal("DESKTOP")))
         return configured;
-    const std::string home = getHomePath();
+    const std::string home = getHomeFolder();
     return home.empty() ? nullptr : folderURI(home + "/Desktop");
 }
 
@@ -170,7 +129,7 @@ P<IURI> getSpecialFolder(int kind)
     }
     if (P<IURI> documents = getUserFolder(latin1Literal("DOCUMENTS")))
         return documents;
-    const std::string home = getHomePath();
+    const std::string home = getHomeFolder();
     return home.empty() ? nullptr : folderURI(home);
 }
 

@@ -45,7 +45,7 @@ class CFileOperationError final : public CFileError
 {
 public:
     explicit CFileOperationError(const String& description) : CFileError(nullptr) { setTexts(description, getTitle()); }
-    P<CException> clone() const override { return adopt(new CFileOperationError(*this)); }
+    TOVU_EXCEPTION_CLONE(CFileOperationError)
 };
 
 /// `path` in the system's bytes: taken as it is, so that errno is read before anything that

@@ -2,9 +2,14 @@
 // the services it keeps.
 #include "tests/app/core/StagedInstall.h"
 
+#include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/SystemLanguage.h"
 #include "tests/app/support/WxTestSupport.h"
+
+#include "framework/platform/ILogManager.h"
+
+#include "framework/core/CObject.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,9 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using apptest::StagedInstall;
@@ -23,6 +31,20 @@ using slx::CSleevixApp;
 
 class ApplicationObject : public StagedInstall
 {};
+
+/// Keeps every line it gets as "<level> <message>".
+class RecordingLog : public tovu::CObject, public tovu::ILog
+{
+public:
+    void setLevel(int) override {}
+    int getLevel() override { return kDebug; }
+    void log(int level, const tovu::String&, const tovu::String& message, int64_t) override
+    {
+        lines.push_back(std::to_string(level) + " " + tovu::toUTF8Bytes(message));
+    }
+
+    std::vector<std::string> lines;
+};
 
 TEST_F(ApplicationObject, FoldersLieBelowTheInstallationFolder)
 {
@@ -125,6 +147,29 @@ TEST_F(ApplicationObject, ShutdownWritesLanguageAndRememberedFoldersToTheFile)
     EXPECT_EQ(std::filesystem::status(ConfigFile()).permissions()
                   & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
+}
+
+TEST_F(ApplicationObject, SettingsThatCannotBeSavedAtShutdownAreLogged)
+{
+    App().Init();
+    // A folder in the file's place: the rename over it fails, also for root.
+    std::filesystem::create_directories(ConfigFile());
+    const tovu::P<tovu::ILogManager> manager = tovu::ILogManager::global;
+    ASSERT_TRUE(manager);
+    const tovu::P<RecordingLog> log = tovu::adopt(new RecordingLog());
+    manager->addLog(tovu::latin1Literal(slx::CLogManager::kChannel), log.get());
+    App().Shutdown();
+    manager->removeLog(tovu::latin1Literal(slx::CLogManager::kChannel), log.get());
+    std::filesystem::remove(ConfigFile());
+
+    ASSERT_EQ(log->lines.size(), 1u);
+    const std::string& line = log->lines[0];
+    EXPECT_EQ(line.rfind(std::to_string(tovu::ILog::kError) + " The settings could not be saved to \"" + ConfigFile().string()
+                             + "\": ",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(line.find("unknown reason"), std::string::npos) << line;
 }
 
 TEST_F(ApplicationObject, UserDataFolderIsCreatedForTheUserAlone)

@@ -37,9 +37,7 @@ protected:
 
     static std::string PathOf(const tovu::P<tovu::IURI>& uri)
     {
-        const tovu::P<tovu::IString> utf8 = tovu::toUTF8String(uri->getPath());
-        return std::string(reinterpret_cast<const char*>(utf8->getData()),
-                           static_cast<size_t>(utf8->getByteLength()));
+        return tovu::toUTF8Bytes(uri->getPath());
     }
 
     testsupport::ScratchFolder m_folder;

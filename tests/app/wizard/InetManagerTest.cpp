@@ -26,13 +26,6 @@ using slx::CTmlInetManager;
 
 const char* const kKey = "Software\\Tormelin\\Tormelin Vantrel 2009";
 
-std::string utf8(const tovu::String& text)
-{
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()),
-                       static_cast<size_t>(bytes->getByteLength()));
-}
-
 /// Answers every request on 127.0.0.1 with one canned HTTP response and keeps the request
 /// lines.
 class LocalServer
@@ -156,15 +149,15 @@ TEST_F(InetManager, EveryLinkKindHasAWebAddressWithTheProductsIdentity)
         const tovu::P<tovu::IURI> link = m_manager->GetLink(kind);
         ASSERT_TRUE(link);
         EXPECT_TRUE(link->isScheme(tovu::latin1Literal("https")));
-        const std::string text = utf8(link->toString());
+        const std::string text = tovu::toUTF8Bytes(link->toString());
         EXPECT_NE(text.find("product=1720&version=1.0&edition=standard%20edition&lang=en-us"),
                   std::string::npos)
             << text;
     }
     for (int kind : {-1, 0, 1, 2, 10, 11, 14})
         EXPECT_FALSE(m_manager->GetLink(kind)) << kind;
-    EXPECT_NE(utf8(m_manager->GetLink(CTmlInetManager::kSupport)->toString()),
-              utf8(m_manager->GetLink(CTmlInetManager::kUpdate)->toString()));
+    EXPECT_NE(tovu::toUTF8Bytes(m_manager->GetLink(CTmlInetManager::kSupport)->toString()),
+              tovu::toUTF8Bytes(m_manager->GetLink(CTmlInetManager::kUpdate)->toString()));
 }
 
 TEST_F(InetManager, OpenLinkStartsNothingButWebPages)
@@ -204,9 +197,9 @@ TEST_F(InetManager, InformationCheckKeepsTheAnswerAndWaitsForTheInterval)
     EXPECT_TRUE(m_manager->GetInfoCheck()->IsRunning());
     WaitForInfoCheck();
     EXPECT_TRUE(m_manager->GetInfoCheck()->GetLastError().isEmpty())
-        << utf8(m_manager->GetInfoCheck()->GetLastError());
-    EXPECT_EQ(utf8(settings->GetString(tinet::CInetSettings::kLatestVersion, tovu::String())), "1.1");
-    EXPECT_EQ(utf8(settings->GetString(tinet::CInetSettings::kNews, tovu::String())), "New themes");
+        << tovu::toUTF8Bytes(m_manager->GetInfoCheck()->GetLastError());
+    EXPECT_EQ(tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kLatestVersion, tovu::String())), "1.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kNews, tovu::String())), "New themes");
     EXPECT_GT(settings->GetInt64(tinet::CInetSettings::kLastCheck, 0), 0);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0],

@@ -586,6 +586,8 @@ protected:
         if (written) {
             EXPECT_EQ(chars, *written);
         }
+        if (&encoding == utf8())
+            checkUTF8Shortcuts(data, length, chars);
 
         std::vector<CodePoint> blockChars;
         std::vector<int> blockOffsets;
@@ -631,6 +633,34 @@ protected:
         }
     }
 
+    /// The block operations of UTF-8 give what the single steps give.
+    static void checkUTF8Shortcuts(const unsigned char* data, int length, const std::vector<CodePoint>& chars)
+    {
+        std::u16string expected;
+        int held = 0;
+        for (const CodePoint c : chars) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            ++held;
+            if (c < 0x10000) {
+                expected += static_cast<char16_t>(c);
+            } else {
+                expected += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                expected += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+            }
+        }
+        const int64_t maxUnits = CUTF8CharEncoding::getMaxUTF16Units(data, length);
+        std::u16string units(static_cast<size_t>(maxUnits), u'\0');
+        int count = -1;
+        const int written = CUTF8CharEncoding::decodeToUTF16(data, length, units.data(), count);
+        ASSERT_LE(written, maxUnits);
+        units.resize(static_cast<size_t>(written));
+        EXPECT_EQ(units, expected);
+        EXPECT_EQ(count, held);
+        EXPECT_EQ(CUTF8CharEncoding::countContinuationBytes(data, length),
+                  std::count_if(data, data + length, [](unsigned char b) { return (b & 0xC0) == 0x80; }));
+    }
+
     CodePoint randomCodePoint(std::mt19937& random, CodePoint last)
     {
         static constexpr CodePoint kLimits[] = {0x80, 0x800, 0x10000, 0x110000};
@@ -654,6 +684,19 @@ protected:
             b = random() % 2 ? kInteresting[random() % sizeof kInteresting] : static_cast<unsigned char>(random());
         return bytes;
     }
+
+    /// Random runs between long ASCII stretches, for the operations that take eight or more
+    /// bytes at a time.
+    Bytes longRandomBytes(std::mt19937& random)
+    {
+        Bytes bytes;
+        for (int piece = 0; piece < 6; ++piece) {
+            const Bytes noise = randomBytes(random);
+            bytes.insert(bytes.end(), noise.begin(), noise.end());
+            bytes.insert(bytes.end(), random() % 80, static_cast<unsigned char>('a' + random() % 26));
+        }
+        return bytes;
+    }
 };
 
 TEST_P(EncodingWalkConsistency, OnRandomRuns)
@@ -669,6 +712,8 @@ TEST_P(EncodingWalkConsistency, OnRandomRuns)
             c = randomCodePoint(random, param.last);
         checkRun(encoding, encodeAll(encoding, written), &written, placement);
         checkRun(encoding, randomBytes(random), nullptr, placement);
+        if (round % 8 == 0)
+            checkRun(encoding, longRandomBytes(random), nullptr, placement);
         if (HasFatalFailure() || testing::Test::HasFailure())
             return;
     }

@@ -17,11 +17,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    return test::bytesOf(toUTF8String(text).get());
-}
-
 class CCursor : public CObject
 {
 public:
@@ -117,8 +112,8 @@ TEST_F(ExceptionClassesTest, EachClassComposesItsEnglishTexts)
         SCOPED_TRACE(c.name);
         P<CException> error = c.make();
         EXPECT_EQ(typeid(*error), c.type);
-        EXPECT_EQ(utf8(error->getTitle()), c.title);
-        EXPECT_EQ(utf8(error->getDescription()), c.description);
+        EXPECT_EQ(toUTF8Bytes(error->getTitle()), c.title);
+        EXPECT_EQ(toUTF8Bytes(error->getDescription()), c.description);
     }
 }
 
@@ -131,7 +126,7 @@ TEST_F(ExceptionClassesTest, KeyedTextsComeFromTheLocalizer)
     // Installed but empty: every key reads as its English default.
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(utf8(c.make()->getDescription()), c.description);
+        EXPECT_EQ(toUTF8Bytes(c.make()->getDescription()), c.description);
     }
 
     for (const ClassCase& c : cases) {
@@ -141,8 +136,8 @@ TEST_F(ExceptionClassesTest, KeyedTextsComeFromTheLocalizer)
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.name);
         P<CException> error = c.make();
-        EXPECT_EQ(utf8(error->getTitle()), c.title);
-        EXPECT_EQ(utf8(error->getDescription()), c.key ? c.translatedDescription : c.description);
+        EXPECT_EQ(toUTF8Bytes(error->getTitle()), c.title);
+        EXPECT_EQ(toUTF8Bytes(error->getDescription()), c.key ? c.translatedDescription : c.description);
     }
 }
 
@@ -168,12 +163,12 @@ TEST_F(ExceptionClassesTest, ObjectErrorsHoldTheirObjectAndFields)
     P<CException> copy = end.clone();
     auto& copied = dynamic_cast<CEndOfEnumError&>(*copy);
     EXPECT_EQ(copied.getObject(), static_cast<const IBase*>(cursor.get()));
-    EXPECT_EQ(utf8(copied.getStateDescription()), "end of enumeration already reached");
+    EXPECT_EQ(toUTF8Bytes(copied.getStateDescription()), "end of enumeration already reached");
 
     CInvalidArgError arg(latin1String("set"), latin1String("index"));
     P<CException> argCopy = arg.clone();
-    EXPECT_EQ(utf8(dynamic_cast<CInvalidArgError&>(*argCopy).getMethodName()), "set");
-    EXPECT_EQ(utf8(dynamic_cast<CInvalidArgError&>(*argCopy).getArgumentName()), "index");
+    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CInvalidArgError&>(*argCopy).getMethodName()), "set");
+    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CInvalidArgError&>(*argCopy).getArgumentName()), "index");
 }
 
 TEST_F(ExceptionClassesTest, HandlersCatchThroughTheHierarchy)

@@ -21,11 +21,6 @@ namespace {
 
 using test::bytesOf;
 
-std::string utf8(const String& text)
-{
-    return bytesOf(toUTF8String(text).get());
-}
-
 class CSample : public CObject
 {
 public:
@@ -89,8 +84,8 @@ TEST(ExceptionTest, ConstructorsComposeTheirTexts)
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.name);
         P<CException> e = c.make();
-        EXPECT_EQ(utf8(e->getTitle()), c.title);
-        EXPECT_EQ(utf8(e->getDescription()), c.description);
+        EXPECT_EQ(toUTF8Bytes(e->getTitle()), c.title);
+        EXPECT_EQ(toUTF8Bytes(e->getDescription()), c.description);
     }
 }
 
@@ -103,7 +98,7 @@ TEST(ExceptionTest, CastOrThrowRaisesCastErrorHoldingTheObject)
     } catch (const CCastError& e) {
         EXPECT_EQ(e.getObject(), static_cast<const IBase*>(quiet.get()));
         EXPECT_EQ(*e.getObjectType(), typeid(CQuiet));
-        EXPECT_EQ(utf8(e.getTitle()), "Cast error");
+        EXPECT_EQ(toUTF8Bytes(e.getTitle()), "Cast error");
     }
     // The error holds its own reference to the object.
     EXPECT_EQ(quiet->getReferenceCount(), 1);
@@ -133,7 +128,7 @@ TEST(ExceptionTest, CloneKeepsTheClassAndSharesTheTexts)
         }
     }
     P<CException> method = adopt(new CMethodNotImplementedError(latin1String("run")));
-    EXPECT_EQ(utf8(dynamic_cast<CMethodNotImplementedError&>(*method->clone()).getMethodName()), "run");
+    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CMethodNotImplementedError&>(*method->clone()).getMethodName()), "run");
 }
 
 TEST(ExceptionTest, RaisedByValueAndCaughtByReference)
@@ -144,7 +139,7 @@ TEST(ExceptionTest, RaisedByValueAndCaughtByReference)
         EXPECT_STREQ(e.what(), "Method not implemented (): seek.");
         const auto* framework = dynamic_cast<const CException*>(&e);
         ASSERT_NE(framework, nullptr);
-        EXPECT_EQ(utf8(framework->getTitle()), "Object error");
+        EXPECT_EQ(toUTF8Bytes(framework->getTitle()), "Object error");
     }
 }
 
@@ -192,7 +187,7 @@ TEST(LocalizeTest, WithoutALocalizerEveryKeyGivesItsDefault)
 {
     String text = localize(latin1String("tovu.CFileNotFoundError.GeneralDesc"),
                            latin1String("The file was not found."));
-    EXPECT_EQ(utf8(text), "The file was not found.");
+    EXPECT_EQ(toUTF8Bytes(text), "The file was not found.");
     EXPECT_TRUE(localize(latin1String("x"), String()).isNull());
 }
 

@@ -28,11 +28,6 @@ constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
 constexpr const char* kIntegerError = "Error parsing integer.";
 constexpr const char* kDoubleError = "Error parsing floating point value.";
 
-std::string utf8(const String& text)
-{
-    return test::bytesOf(toUTF8String(text).get());
-}
-
 /// Expects `call` to throw CParseError with `description`.
 void expectParseError(const std::function<void()>& call, const char* description)
 {
@@ -40,7 +35,7 @@ void expectParseError(const std::function<void()>& call, const char* description
         call();
         ADD_FAILURE() << "nothing thrown";
     } catch (const CParseError& e) {
-        EXPECT_EQ(utf8(e.getDescription()), description);
+        EXPECT_EQ(toUTF8Bytes(e.getDescription()), description);
     }
 }
 
@@ -51,7 +46,7 @@ TEST(NumberTextTest, IntToStringWritesDecimalUTF16)
         std::snprintf(expected, sizeof expected, "%d", value);
         String text = intToString(value);
         EXPECT_TRUE(text->hasEncoding(kUTF16));
-        EXPECT_EQ(utf8(text), expected);
+        EXPECT_EQ(toUTF8Bytes(text), expected);
     }
 }
 
@@ -64,7 +59,7 @@ TEST(NumberTextTest, DoubleToStringWritesTheCLibrarysG)
         std::snprintf(expected, sizeof expected, "%g", value);
         String text = doubleToString(value);
         EXPECT_TRUE(text->hasEncoding(kUTF16));
-        EXPECT_EQ(utf8(text), expected);
+        EXPECT_EQ(toUTF8Bytes(text), expected);
     }
 }
 
@@ -290,7 +285,7 @@ TEST_F(CommaLocaleTest, DoublesUseTheThreadLocalesDecimalPointAsWellAsADot)
     EXPECT_EQ(parseDouble(utf8String(",5")), 0.5);
     expectParseError([] { parseDouble(utf8String("1,5,0")); }, kDoubleError);
     expectParseError([] { parseDouble(utf8String("1.000,5")); }, kDoubleError);
-    EXPECT_EQ(utf8(doubleToString(1.5)), "1,5");
+    EXPECT_EQ(toUTF8Bytes(doubleToString(1.5)), "1,5");
     // Integers know no locale.
     expectParseError([] { parseInt(utf8String("1.000")); }, kIntegerError);
 }

@@ -22,12 +22,6 @@ namespace {
 
 using Journal = std::vector<std::string>;
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 /// Writes its hooks to a journal; provides the globals named in `provides` and counts the
 /// live ones.
 class FakePackage : public CPackageBase
@@ -58,18 +52,18 @@ protected:
     }
     bool createGlobal(const String& name) override
     {
-        if (!provides.count(utf8(name)))
+        if (!provides.count(toUTF8Bytes(name)))
             return false;
-        m_journal.push_back("create " + utf8(name) + " by " + m_name);
-        ++live[utf8(name)];
+        m_journal.push_back("create " + toUTF8Bytes(name) + " by " + m_name);
+        ++live[toUTF8Bytes(name)];
         return true;
     }
     bool destroyGlobal(const String& name) override
     {
-        if (!provides.count(utf8(name)))
+        if (!provides.count(toUTF8Bytes(name)))
             return false;
-        m_journal.push_back("destroy " + utf8(name) + " by " + m_name);
-        --live[utf8(name)];
+        m_journal.push_back("destroy " + toUTF8Bytes(name) + " by " + m_name);
+        --live[toUTF8Bytes(name)];
         return true;
     }
 
@@ -92,11 +86,11 @@ public:
 
     void packageLoaded(IPackage* package) override
     {
-        m_journal.push_back(m_tag + " loaded " + utf8(package->getName()));
+        m_journal.push_back(m_tag + " loaded " + toUTF8Bytes(package->getName()));
     }
     void packageUnloaded(IPackage* package) override
     {
-        m_journal.push_back(m_tag + " unloaded " + utf8(package->getName()));
+        m_journal.push_back(m_tag + " unloaded " + toUTF8Bytes(package->getName()));
     }
 
 private:

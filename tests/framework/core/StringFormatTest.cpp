@@ -45,11 +45,6 @@ std::u32string widen(const std::string& text)
     return std::u32string(text.begin(), text.end());
 }
 
-std::string utf8(const String& text)
-{
-    return test::bytesOf(toUTF8String(text).get());
-}
-
 std::u32string pointsOf(const String& text)
 {
     return codePointsOf(text.get());
@@ -425,11 +420,11 @@ TEST(StringFormatTest, RejectsBadFormatsAndPushes)
             ADD_FAILURE() << "nothing thrown";
         } catch (const CInvalidArgError& e) {
             EXPECT_EQ(c.error, Expected::invalidArg);
-            EXPECT_TRUE(e.getArgumentName() == c.text) << utf8(e.getDescription());
+            EXPECT_TRUE(e.getArgumentName() == c.text) << toUTF8Bytes(e.getDescription());
             EXPECT_EQ(e.getObject(), nullptr);
         } catch (const CInvalidObjectStateError& e) {
             EXPECT_EQ(c.error, Expected::invalidState);
-            EXPECT_TRUE(e.getStateDescription() == c.text) << utf8(e.getDescription());
+            EXPECT_TRUE(e.getStateDescription() == c.text) << toUTF8Bytes(e.getDescription());
             // Naming the formatter would describe it through its own failing toString.
             EXPECT_EQ(e.getObject(), nullptr);
         }

@@ -12,11 +12,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    return test::bytesOf(toUTF8String(text).get());
-}
-
 String text(const char* ascii)
 {
     return latin1String(ascii);
@@ -39,7 +34,7 @@ TEST_F(StringLocalizerTest, StoredTextsAnswerTheirExactKey)
 {
     const char* uriKey = "tovu.CURIFormatError.Desc";
     const char* uriDefault = "The URI ('%URI%') has an invalid format.";
-    EXPECT_EQ(utf8(localizer->localize(text(uriKey), text(uriDefault))), uriDefault);
+    EXPECT_EQ(toUTF8Bytes(localizer->localize(text(uriKey), text(uriDefault))), uriDefault);
 
     localizer->setText(text("tovu.CNoSuchObjectError.desc"), utf8String("Objet inexistant."));
     localizer->setText(text("tovu.CNoSuchObjectError.desc"), utf8String("Kein solches Objekt."));
@@ -59,29 +54,29 @@ TEST_F(StringLocalizerTest, StoredTextsAnswerTheirExactKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(utf8(localizer->localize(text(c.key), text("default"))), c.expected);
+        EXPECT_EQ(toUTF8Bytes(localizer->localize(text(c.key), text("default"))), c.expected);
         // Keys match by code point whatever their encoding.
         std::string key(c.key);
-        EXPECT_EQ(utf8(localizer->localize(utf8StringN(key.data(), static_cast<int>(key.size())), text("default"))),
+        EXPECT_EQ(toUTF8Bytes(localizer->localize(utf8StringN(key.data(), static_cast<int>(key.size())), text("default"))),
                   c.expected);
     }
 
     localizer->clear();
-    EXPECT_EQ(utf8(localizer->localize(text("tovu.CNoSuchObjectError.desc"), text("default"))), "default");
+    EXPECT_EQ(toUTF8Bytes(localizer->localize(text("tovu.CNoSuchObjectError.desc"), text("default"))), "default");
 }
 
 TEST_F(StringLocalizerTest, LocalizeConsultsTheGlobalLocalizerOnlyWhenSet)
 {
     localizer->setText(text("tovu.key"), text("translated"));
-    EXPECT_EQ(utf8(localize(text("tovu.key"), text("English"))), "English");
+    EXPECT_EQ(toUTF8Bytes(localize(text("tovu.key"), text("English"))), "English");
 
     IStringLocalizer::global = localizer;
-    EXPECT_EQ(utf8(localize(text("tovu.key"), text("English"))), "translated");
-    EXPECT_EQ(utf8(localize(text("tovu.other"), text("English"))), "English");
+    EXPECT_EQ(toUTF8Bytes(localize(text("tovu.key"), text("English"))), "translated");
+    EXPECT_EQ(toUTF8Bytes(localize(text("tovu.other"), text("English"))), "English");
 
     // Errors raised after the packages release the localizer still get their texts.
     IStringLocalizer::global = nullptr;
-    EXPECT_EQ(utf8(localize(text("tovu.key"), text("English"))), "English");
+    EXPECT_EQ(toUTF8Bytes(localize(text("tovu.key"), text("English"))), "English");
 }
 
 } // namespace

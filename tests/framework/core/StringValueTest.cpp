@@ -31,12 +31,6 @@ constexpr uint32_t kUTF32 = makeEncodingID('U', 'F', '3', '2');
 constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
 constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
 
-/// The text as UTF-8 bytes, for readable comparisons.
-std::string utf8(const String& text)
-{
-    return bytesOf(toUTF8String(text).get());
-}
-
 TEST(StringValueTest, DefaultAndNullPointersHoldTheNullUTF8String)
 {
     const String defaults[] = {String(), String(P<IString>()), String(static_cast<const IString*>(nullptr)),
@@ -315,6 +309,19 @@ TEST(ConversionFunctionTest, ToWCharStringOfATerminatedUTF16StringIsThatString)
     EXPECT_EQ(toWCharString(String()).get(), NullWCharString::instance());
 }
 
+TEST(ConversionFunctionTest, UTF8BytesOfEveryEncodingAndOfASliceEndWhereTheTextEnds)
+{
+    EXPECT_EQ(toUTF8Bytes(String()), "");
+    EXPECT_EQ(toUTF8Bytes(emptyString()), "");
+    EXPECT_EQ(toUTF8Bytes(wideString(u"a\u00e9\u20ac\U0001F600")), "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(toUTF8Bytes(latin1String("caf\xe9")), "caf\xc3\xa9");
+    EXPECT_EQ(toUTF8Bytes(utf8StringN("a\0b", 3)), std::string("a\0b", 3));
+
+    const String whole = utf8String("abcd");
+    const String slice(adopt(new CStringSlice(whole.get(), whole->getData(), 2, 2, whole->getEncoding().get())));
+    EXPECT_EQ(toUTF8Bytes(slice), "ab");
+}
+
 TEST(ConversionFunctionTest, Latin1ConversionWritesAQuestionMark)
 {
     P<IString> latin1 = toLatin1String(wideString(u"a\u03a9b"));
@@ -361,7 +368,7 @@ TEST(StringValueTest, ConcatenationKeepsTheLeftOperandsEncoding)
         String s = c.build();
         EXPECT_FALSE(s.isNull());
         EXPECT_EQ(s->getEncodingID(), c.encodingID);
-        EXPECT_EQ(utf8(s), c.utf8Text);
+        EXPECT_EQ(toUTF8Bytes(s), c.utf8Text);
     }
 }
 
@@ -372,29 +379,29 @@ TEST(StringValueTest, CompoundAssignmentsReplaceTheHeldString)
     s += "b";
     s += utf8String("c");
     s += u"d";
-    EXPECT_EQ(utf8(s), "abcd");
-    EXPECT_EQ(utf8(alias), "a");
+    EXPECT_EQ(toUTF8Bytes(s), "abcd");
+    EXPECT_EQ(toUTF8Bytes(alias), "a");
 }
 
 TEST(StringValueTest, MembersForwardToTheHeldString)
 {
     const String s = latin1String(" %URI% and %URI%\t");
-    EXPECT_EQ(utf8(s.trim(" \t")), "%URI% and %URI%");
-    EXPECT_EQ(utf8(s.replaceAll("%URI%", "x")), " x and x\t");
-    EXPECT_EQ(utf8(s.replaceAll(latin1String("%URI%"), wideString(u"\u0416"))), " \xd0\x96 and \xd0\x96\t");
-    EXPECT_EQ(utf8(s.substring(1, 6)), "%URI%");
-    EXPECT_EQ(utf8(s.substring(12)), "URI%\t");
+    EXPECT_EQ(toUTF8Bytes(s.trim(" \t")), "%URI% and %URI%");
+    EXPECT_EQ(toUTF8Bytes(s.replaceAll("%URI%", "x")), " x and x\t");
+    EXPECT_EQ(toUTF8Bytes(s.replaceAll(latin1String("%URI%"), wideString(u"\u0416"))), " \xd0\x96 and \xd0\x96\t");
+    EXPECT_EQ(toUTF8Bytes(s.substring(1, 6)), "%URI%");
+    EXPECT_EQ(toUTF8Bytes(s.substring(12)), "URI%\t");
     Position at = s.find("and");
     EXPECT_EQ(at.index, 7);
     EXPECT_EQ(s.find('%', s.movePosition(at, 1)).index, 11);
     EXPECT_TRUE(s.startsWith("and", at));
     EXPECT_EQ(s.getChar(at), CodePoint('a'));
     EXPECT_EQ(s.getChar(Position::invalid()), 0u);
-    EXPECT_EQ(utf8(s.replace(at, 3, "or")), " %URI% or %URI%\t");
-    EXPECT_EQ(utf8(s.replace(at, -1, latin1String("!"))), " %URI% !");
-    EXPECT_EQ(utf8(s.erase(at, 4)), " %URI% %URI%\t");
-    EXPECT_EQ(utf8(s.toUpperCase()), " %URI% AND %URI%\t");
-    EXPECT_EQ(utf8(latin1String("AbC").toLowerCase()), "abc");
+    EXPECT_EQ(toUTF8Bytes(s.replace(at, 3, "or")), " %URI% or %URI%\t");
+    EXPECT_EQ(toUTF8Bytes(s.replace(at, -1, latin1String("!"))), " %URI% !");
+    EXPECT_EQ(toUTF8Bytes(s.erase(at, 4)), " %URI% %URI%\t");
+    EXPECT_EQ(toUTF8Bytes(s.toUpperCase()), " %URI% AND %URI%\t");
+    EXPECT_EQ(toUTF8Bytes(latin1String("AbC").toLowerCase()), "abc");
     EXPECT_TRUE(s.equals(utf8String(" %URI% and %URI%\t")));
     EXPECT_TRUE(s == u" %URI% and %URI%\t");
     EXPECT_FALSE(s == "%URI%");

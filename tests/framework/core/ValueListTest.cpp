@@ -27,11 +27,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    return test::bytesOf(toUTF8String(text).get());
-}
-
 String text(const char* ascii)
 {
     return latin1String(ascii);
@@ -43,7 +38,7 @@ std::vector<std::string> namesOf(IConstEnum& names)
     std::vector<std::string> result;
     while (names.hasMoreElements()) {
         PC<IString> name = nextElementAs<IString>(names);
-        result.push_back(name ? utf8(String(name.get())) : "<not a string>");
+        result.push_back(name ? toUTF8Bytes(String(name.get())) : "<not a string>");
     }
     return result;
 }
@@ -174,10 +169,10 @@ TEST(ValueListGetterTest, StringsOtherThanTheNullStringAreReturned)
     EXPECT_TRUE(list->getString(text("empty"), text("dflt")).isEmpty());
     EXPECT_FALSE(list->getString(text("empty"), text("dflt")).isNull());
     EXPECT_TRUE(list->hasValue(text("null")));
-    EXPECT_EQ(utf8(list->getString(text("null"), text("dflt"))), "dflt");
-    EXPECT_EQ(utf8(list->getString(text("wide"), text("dflt"))), "\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(toUTF8Bytes(list->getString(text("null"), text("dflt"))), "dflt");
+    EXPECT_EQ(toUTF8Bytes(list->getString(text("wide"), text("dflt"))), "\xC3\xA9t\xC3\xA9");
     list->setInt(text("number"), 5);
-    EXPECT_EQ(utf8(list->getString(text("number"), text("dflt"))), "dflt");
+    EXPECT_EQ(toUTF8Bytes(list->getString(text("number"), text("dflt"))), "dflt");
 }
 
 // Entries and names
@@ -191,7 +186,7 @@ TEST(ValueListTest, CaseInsensitiveListKeepsTheFirstSpelling)
     EXPECT_FALSE(list->setInt(text("WIDTH"), 6));
     EXPECT_EQ(list->getInt(text("width"), 0), 6);
     EXPECT_EQ(namesOf(*list->enumNames()), std::vector<std::string>{"Width"});
-    EXPECT_EQ(utf8(list->canonicalName(text("WiDtH"))), "width");
+    EXPECT_EQ(toUTF8Bytes(list->canonicalName(text("WiDtH"))), "width");
     EXPECT_TRUE(list->removeValue(text("wIdTh")));
     EXPECT_FALSE(list->hasValue(text("Width")));
 }
@@ -334,7 +329,7 @@ TEST(ValueListTest, AssignCopiesFlagNamesAndSharedValues)
     EXPECT_FALSE(target->hasValue(text("stale")));
     EXPECT_FALSE(target->hasValue(text("size")));
     EXPECT_EQ(target->getValue(text("Size")).get(), static_cast<IBase*>(box.get()));
-    EXPECT_EQ(utf8(target->getString(text("Name"), String())), "n");
+    EXPECT_EQ(toUTF8Bytes(target->getString(text("Name"), String())), "n");
 
     target->assign(*target);
     EXPECT_EQ(target->getValue(text("Size")).get(), static_cast<IBase*>(box.get()));
@@ -365,9 +360,9 @@ TEST(ValueTextTest, ToHexWritesLowerCasePairs)
 {
     const unsigned char bytes[] = {0x00, 0xAB, 0x7F, 0xF0};
     String hex = toHex(3, bytes);
-    EXPECT_EQ(utf8(hex), "00ab7f");
+    EXPECT_EQ(toUTF8Bytes(hex), "00ab7f");
     EXPECT_TRUE(hex->isTerminated());
-    EXPECT_EQ(utf8(toHex(4, bytes)), "00ab7ff0");
+    EXPECT_EQ(toUTF8Bytes(toHex(4, bytes)), "00ab7ff0");
     EXPECT_TRUE(toHex(0, nullptr).isEmpty());
     EXPECT_FALSE(toHex(0, nullptr).isNull());
     EXPECT_THROW(toHex(-1, bytes), CInvalidArgError);
@@ -409,7 +404,7 @@ TEST(ValueTextTest, ParseHexRejectsNonDigitsKeepingEarlierBytes)
             parseHex(block.get(), wideString(source));
             ADD_FAILURE() << "no exception";
         } catch (const CParseError& e) {
-            EXPECT_EQ(utf8(e.getDescription()), "Error parsing hex data.");
+            EXPECT_EQ(toUTF8Bytes(e.getDescription()), "Error parsing hex data.");
         }
     }
     P<CMemoryBlock> block = CMemoryBlock::create();
@@ -426,7 +421,7 @@ TEST(ValueTextTest, ToStringOfIntIsPlainDecimal)
         {0, "0"}, {7, "7"}, {-42, "-42"}, {2147483647, "2147483647"}, {kIntMin, "-2147483648"},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(utf8(toString(value)), expected);
+        EXPECT_EQ(toUTF8Bytes(toString(value)), expected);
 }
 
 } // namespace

@@ -128,7 +128,7 @@ TEST_F(FrameworkStartupTest, StartsRunsAndShutsDownLeavingNoGlobalBehind)
         const P<net::INetNameResolution> resolution = net::resolveName(parseURI("dns:localhost"));
         EXPECT_TRUE(runUntil([&] { return resolution->isDone(); }));
         const P<net::INetAddress> address = resolution->getAddress();
-        EXPECT_EQ(address ? utf8(address->toString()) : "<null>", "127.0.0.1");
+        EXPECT_EQ(address ? toUTF8Bytes(address->toString()) : "<null>", "127.0.0.1");
     }
 
     packages->unloadAll();

@@ -14,12 +14,6 @@
 namespace tovu::net {
 namespace {
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 struct GoodCase
 {
     const char* text;
@@ -38,7 +32,7 @@ TEST(IPAddressTest, ParsesDottedTextAndPrintsItBack)
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseIPAddress(latin1String(c.text)), c.value);
-        EXPECT_EQ(utf8(CIPAddress::create(c.value)->toString()), c.printed);
+        EXPECT_EQ(toUTF8Bytes(CIPAddress::create(c.value)->toString()), c.printed);
     }
 }
 
@@ -64,7 +58,7 @@ TEST(IPAddressTest, RefusesMalformedText)
             parseIPAddress(latin1String(c.text));
             ADD_FAILURE() << "no error";
         } catch (const CParseError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), c.message);
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), c.message);
         }
     }
 }
@@ -86,9 +80,9 @@ TEST(IPAddressTest, FailedSetAddressKeepsTheValue)
 
 TEST(TCPAddressTest, PrintsThePortUnlessAbsent)
 {
-    EXPECT_EQ(utf8(CTCPAddress::create(0xC0A8010Au, 80)->toString()), "192.168.1.10:80");
-    EXPECT_EQ(utf8(CTCPAddress::create(0xC0A8010Au, 0)->toString()), "192.168.1.10:0");
-    EXPECT_EQ(utf8(CTCPAddress::create(0xC0A8010Au, -1)->toString()), "192.168.1.10");
+    EXPECT_EQ(toUTF8Bytes(CTCPAddress::create(0xC0A8010Au, 80)->toString()), "192.168.1.10:80");
+    EXPECT_EQ(toUTF8Bytes(CTCPAddress::create(0xC0A8010Au, 0)->toString()), "192.168.1.10:0");
+    EXPECT_EQ(toUTF8Bytes(CTCPAddress::create(0xC0A8010Au, -1)->toString()), "192.168.1.10");
 }
 
 TEST(TCPAddressTest, EqualityIsOneSidedBetweenKinds)

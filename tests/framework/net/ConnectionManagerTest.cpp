@@ -16,7 +16,6 @@
 namespace tovu::net {
 namespace {
 
-using test::utf8;
 
 /// Records its name when asked; answers with `answer` (may be null).
 class CRecordingFactory : public CObject, public IConnectionFactory
@@ -80,7 +79,7 @@ TEST(ConnectionManagerTest, AsksTheLastRegisteredFirstAndPassesOptionsOn)
         manager->createConnection(address, {});
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "Cannot create network connection. The address type is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Cannot create network connection. The address type is not supported.");
     }
     EXPECT_THROW(manager->createConnection(nullptr, {}), CInvalidArgError);
 }
@@ -93,7 +92,7 @@ TEST(ConnectionManagerTest, EmptyDockManagerRefuses)
         manager->createDock(CTCPAddress::create(1, 2), {});
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()),
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                   "Cannot create network connection dock. The address type is not supported.");
     }
     EXPECT_THROW(manager->createDock(nullptr, {}), CInvalidArgError);

@@ -30,7 +30,6 @@ namespace {
 
 using posix::CSocketError;
 using test::pollUntil;
-using test::utf8;
 
 constexpr uint32_t kLoopback = 0x7F000001u;
 
@@ -105,7 +104,7 @@ protected:
             pollUntil([&] { return transfer() != 0; });
         } catch (const CSocketError& error) {
             if (text)
-                *text = utf8(error.getDescription());
+                *text = toUTF8Bytes(error.getDescription());
             return error.getCode();
         }
         return 0;
@@ -133,7 +132,7 @@ TEST_F(ConnectionTest, DockAcceptsAndBothSidesExchangeData)
     // Both ends name each other.
     EXPECT_TRUE(client->getLocalAddress()->equals(server->getRemoteAddress().get()));
     EXPECT_TRUE(client->getRemoteAddress()->equals(server->getLocalAddress().get()));
-    EXPECT_EQ(utf8(client->getRemoteAddress()->toString()).rfind("127.0.0.1:", 0), 0u);
+    EXPECT_EQ(toUTF8Bytes(client->getRemoteAddress()->toString()).rfind("127.0.0.1:", 0), 0u);
 }
 
 TEST_F(ConnectionTest, LargeTransferSurvivesPartialWrites)
@@ -348,7 +347,7 @@ TEST_F(ConnectionTest, FactoriesRefuseBadAddresses)
             createConnection(CTCPAddress::create(kLoopback, c.port), 0, true);
             ADD_FAILURE() << "no error";
         } catch (const CError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), "The network port " + std::to_string(c.port) + " is not valid.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The network port " + std::to_string(c.port) + " is not valid.");
         }
         if (c.dockAccepts)
             EXPECT_TRUE(IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, c.port), {}));
@@ -391,8 +390,8 @@ TEST(SocketErrorTest, TextsByCode)
         posix::CSocketError error(c.code);
         std::string expected = c.text;
         expected.replace(expected.find('%'), 1, std::to_string(c.code));
-        EXPECT_EQ(utf8(error.getDescription()), expected);
-        EXPECT_EQ(utf8(error.getTitle()), "Error");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), expected);
+        EXPECT_EQ(toUTF8Bytes(error.getTitle()), "Error");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getCode(), c.code);
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), 0);

@@ -19,7 +19,6 @@ namespace tovu::net {
 namespace {
 
 using test::pollUntil;
-using test::utf8;
 
 constexpr uint32_t kLoopback = 0x7F000001u;
 
@@ -74,7 +73,7 @@ protected:
         CHTTPResponse& response = *result.response;
         EXPECT_TRUE(pollUntil([&] { return response.readHeader(); }));
         result.status = response.getStatusCode();
-        result.reason = utf8(response.getStatusMessage());
+        result.reason = toUTF8Bytes(response.getStatusMessage());
         char buffer[3000];
         EXPECT_TRUE(pollUntil([&] {
             result.body.append(buffer, size_t(response.read(buffer, sizeof buffer)));
@@ -117,7 +116,7 @@ TEST_F(HTTPExchangeTest, BodiesEqualWhatCurlReceives)
 TEST_F(HTTPExchangeTest, HeadSplitAcrossManyReads)
 {
     const Exchange exchange = fetch("/split");
-    EXPECT_EQ(utf8(exchange.response->getHeaders()->getString(latin1String("x-split"), nullString())),
+    EXPECT_EQ(toUTF8Bytes(exchange.response->getHeaders()->getString(latin1String("x-split"), nullString())),
               "yes\r\nfolded");
     EXPECT_EQ(exchange.body, "split");
 }
@@ -150,7 +149,7 @@ TEST_F(HTTPExchangeTest, BrokenResponsesRaise)
             EXPECT_FALSE(c.illegal);
         } catch (const CParseError& error) {
             EXPECT_TRUE(c.illegal);
-            EXPECT_EQ(utf8(error.getDescription()),
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                       "The response received from the HTTP server does not have the expected format.");
         }
     }

@@ -18,15 +18,9 @@ namespace {
 
 using test::CScriptedInStream;
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 std::string field(CHTTPResponse& response, const char* name)
 {
-    return utf8(response.getHeaders()->getString(latin1String(name), latin1String("<none>")));
+    return toUTF8Bytes(response.getHeaders()->getString(latin1String(name), latin1String("<none>")));
 }
 
 /// Polls the head, then the body with a buffer of `bufferSize`, until the body is complete
@@ -61,8 +55,8 @@ TEST(HTTPResponseTest, HeadSplitIntoSingleBytesIsFound)
     EXPECT_EQ(readResponse(*response, *in), "body");
     EXPECT_TRUE(response->isBodyComplete());
     EXPECT_EQ(response->getStatusCode(), 200);
-    EXPECT_EQ(utf8(response->getStatusMessage()), "OK");
-    EXPECT_EQ(utf8(response->getVersion()), "HTTP/1.1");
+    EXPECT_EQ(toUTF8Bytes(response->getStatusMessage()), "OK");
+    EXPECT_EQ(toUTF8Bytes(response->getVersion()), "HTTP/1.1");
     EXPECT_EQ(field(*response, "content-type"), "text/plain");
 }
 
@@ -95,7 +89,7 @@ TEST(HTTPResponseTest, LongHeadGrowsTheBufferUpToTheCap)
             ASSERT_TRUE(flood->hasPiecesLeft());
         ADD_FAILURE() << "no error";
     } catch (const CParseError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), illegalText());
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), illegalText());
     }
 }
 
@@ -146,11 +140,11 @@ TEST(HTTPResponseTest, StatusLines)
             EXPECT_TRUE(response->readHeader());
             EXPECT_EQ(c.error, nullptr);
             EXPECT_EQ(response->getStatusCode(), c.code);
-            EXPECT_EQ(utf8(response->getStatusMessage()), c.reason);
+            EXPECT_EQ(toUTF8Bytes(response->getStatusMessage()), c.reason);
         } catch (const CParseError& error) {
             ASSERT_NE(c.error, nullptr);
             const std::string expected = std::string(c.error) == "illegal" ? illegalText() : c.error;
-            EXPECT_EQ(utf8(error.getDescription()), expected);
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), expected);
         }
     }
 }
@@ -252,11 +246,11 @@ TEST(HTTPResponseTest, BrokenResponsesRaise)
                 readResponse(*response, *in, 3);
                 ADD_FAILURE() << "no error";
             } catch (const CEndOfStreamError& error) {
-                EXPECT_FALSE(c.illegal) << utf8(error.getDescription());
-                EXPECT_EQ(utf8(error.getDescription()), "Unexpected end of data stream.");
+                EXPECT_FALSE(c.illegal) << toUTF8Bytes(error.getDescription());
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Unexpected end of data stream.");
             } catch (const CParseError& error) {
-                EXPECT_TRUE(c.illegal) << utf8(error.getDescription());
-                EXPECT_EQ(utf8(error.getDescription()), illegalText());
+                EXPECT_TRUE(c.illegal) << toUTF8Bytes(error.getDescription());
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), illegalText());
             }
             EXPECT_FALSE(response->isBodyComplete());
         }

@@ -27,7 +27,6 @@ namespace tovu::net {
 namespace {
 
 using posix::CDNSNameResolver;
-using test::utf8;
 
 P<IURI> uri(const char* text)
 {
@@ -36,7 +35,7 @@ P<IURI> uri(const char* text)
 
 std::string textOf(const P<INetAddress>& address)
 {
-    return address ? utf8(address->toString()) : "<null>";
+    return address ? toUTF8Bytes(address->toString()) : "<null>";
 }
 
 /// Counts the timer messages of its window.
@@ -114,7 +113,7 @@ TEST_F(NameResolutionTest, LocalNamesAndLiteralAddressesResolveThroughTheManager
         SCOPED_TRACE(c.uri);
         EXPECT_EQ(textOf(m_manager->resolve(uri(c.uri))), c.address);
         P<INetNameResolution> resolution = resolveName(uri(c.uri));
-        EXPECT_EQ(utf8(resolution->getURI()->toString()), c.uri);
+        EXPECT_EQ(toUTF8Bytes(resolution->getURI()->toString()), c.uri);
         EXPECT_EQ(textOf(await(*resolution)), c.address);
     }
     P<INetAddress> tcp = m_manager->resolve(uri("tcp://localhost:80"));
@@ -138,7 +137,7 @@ TEST_F(NameResolutionTest, UnresolvableNamesGiveErrors)
             m_manager->resolve(uri(name));
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), std::string("Error resolving the network name '") + name + "'.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), std::string("Error resolving the network name '") + name + "'.");
         }
         EXPECT_EQ(tryResolveAddress(uri(name)), nullptr);
         P<INetNameResolution> resolution = m_manager->startResolution(uri(name));
@@ -158,7 +157,7 @@ TEST_F(NameResolutionTest, UnresolvableNamesGiveErrors)
             resolver->resolve(uri("tcp://nothing.invalid:80"));
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), resolver == m_manager
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), resolver == m_manager
                                                         ? "Error resolving the network name 'tcp://nothing.invalid:80'."
                                                         : "Error resolving the network name 'dns:nothing.invalid'.");
         }
@@ -235,7 +234,7 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
         adopt(new CURI(latin1String("dns"), name, none, none, none, none, latin1String("f"))),
     };
     for (const P<IURI>& refusedURI : refused) {
-        const std::string text = utf8(refusedURI->toString());
+        const std::string text = toUTF8Bytes(refusedURI->toString());
         SCOPED_TRACE(text);
         EXPECT_EQ(m_dns->tryStartResolution(refusedURI), nullptr);
         EXPECT_EQ(m_dns->tryResolve(refusedURI), nullptr);
@@ -243,7 +242,7 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
             m_dns->startResolution(refusedURI);
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), "The network name '" + text
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The network name '" + text
                                                         + "' could not be resolved to an address because the "
                                                           "naming scheme is not supported.");
         }
@@ -252,7 +251,7 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
             m_manager->startResolution(refusedURI);
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(utf8(error.getDescription()),
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                       "Error resolving the network name '" + text + "'. The naming scheme is not supported.");
         }
     }

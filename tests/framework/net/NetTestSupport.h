@@ -28,12 +28,6 @@
 
 namespace tovu::net::test {
 
-inline std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 /// Calls `step` until it returns true; false after `limit`. Sleeps a little between calls.
 template <class Step>
 bool pollUntil(Step&& step, std::chrono::milliseconds limit = std::chrono::seconds(10))

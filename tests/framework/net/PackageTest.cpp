@@ -22,7 +22,6 @@ namespace tovu::net {
 namespace {
 
 using test::pollUntil;
-using test::utf8;
 
 /// A package manager of its own with the two network packages; every global is restored.
 class NetPackageTest : public ::testing::Test
@@ -65,7 +64,7 @@ TEST_F(NetPackageTest, HostPackageLoadsTheNetworkPackageAndServes)
     EXPECT_TRUE(m_packages->getPackage(latin1String("tovu::net"))->isLoaded());
 
     // The DNS resolver answers the "tcp" resolver's host lookup.
-    EXPECT_EQ(utf8(resolveAddress(CURI::create(latin1String("tcp://localhost:80")))->toString()), "127.0.0.1:80");
+    EXPECT_EQ(toUTF8Bytes(resolveAddress(CURI::create(latin1String("tcp://localhost:80")))->toString()), "127.0.0.1:80");
     P<IConnectionDock> dock = IConnectionDockManager::global->createDock(CTCPAddress::create(0x7F000001u, 0), {});
     P<INetAddress> dockAddress = dock->getLocalAddress();
     P<IConnection> client = createConnection(dockAddress, 0, true);
@@ -77,7 +76,7 @@ TEST_F(NetPackageTest, HostPackageLoadsTheNetworkPackageAndServes)
         createConnection(dockAddress, 0, true);
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "Cannot create network connection. The address type is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Cannot create network connection. The address type is not supported.");
     }
     EXPECT_EQ(tryResolveAddress(CURI::create(latin1String("tcp://localhost:80"))), nullptr);
     EXPECT_EQ(IConnectionDockManager::global->tryCreateDock(dockAddress, {}), nullptr);

@@ -64,7 +64,7 @@ protected:
         } else {
             return false;
         }
-        m_journal.push_back("create " + name8(name));
+        m_journal.push_back("create " + toUTF8Bytes(name));
         return true;
     }
     bool destroyGlobal(const String& name) override
@@ -77,17 +77,11 @@ protected:
             ITimerManager::global = nullptr;
         else
             return false;
-        m_journal.push_back("destroy " + name8(name));
+        m_journal.push_back("destroy " + toUTF8Bytes(name));
         return true;
     }
 
 private:
-    static std::string name8(const String& name)
-    {
-        P<IString> bytes = toUTF8String(name);
-        return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-    }
-
     Journal& m_journal;
 };
 

@@ -36,12 +36,6 @@ namespace {
 
 using Factory = IStreamFactory;
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 /// A fresh folder per test, and the stream manager with the disk factory as the global one.
 class DiskStreamTest : public ::testing::Test
 {
@@ -159,7 +153,7 @@ TEST_F(DiskStreamTest, DispositionsCreateOpenAndCut)
         } catch (const CFileNotFoundError& error) {
             EXPECT_FALSE(c.opens);
             ASSERT_TRUE(error.getURI());
-            EXPECT_EQ(utf8(error.getURI()->toString()), utf8(fileURI(name)->toString()));
+            EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), toUTF8Bytes(fileURI(name)->toString()));
         }
         if (c.contentAfter)
             EXPECT_EQ(readFile(name), c.contentAfter);
@@ -199,7 +193,7 @@ TEST_F(DiskStreamTest, URIsThatNameNoDiskFileAreNotFound)
             ADD_FAILURE() << "opened";
         } catch (const CFileNotFoundError& error) {
             ASSERT_TRUE(error.getURI());
-            EXPECT_EQ(utf8(error.getURI()->toString()), text);
+            EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), text);
         }
     }
 }
@@ -325,7 +319,7 @@ TEST_F(DiskStreamTest, ClosedStreamRefusesEveryOperationButTheThree)
     stream->close();
     EXPECT_TRUE(stream->isClosed());
     ASSERT_TRUE(stream->getURI());
-    EXPECT_EQ(utf8(stream->getURI()->toString()), utf8(uri->toString()));
+    EXPECT_EQ(toUTF8Bytes(stream->getURI()->toString()), toUTF8Bytes(uri->toString()));
 
     char buffer[4] = {};
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
@@ -362,7 +356,7 @@ TEST_F(DiskStreamTest, GetURIIsACopyOfTheOpeningURI)
     P<IURI> held = in->getURI();
     ASSERT_TRUE(held);
     EXPECT_NE(held.get(), uri.get());
-    EXPECT_EQ(utf8(held->toString()), utf8(uri->toString()));
+    EXPECT_EQ(toUTF8Bytes(held->toString()), toUTF8Bytes(uri->toString()));
     EXPECT_EQ(in->getURI().get(), held.get());
 }
 
@@ -435,8 +429,8 @@ TEST_F(DiskStreamTest, ShareModesDecideWhetherASecondOpenSucceeds)
         } catch (const CFileNotFoundError&) {
             ADD_FAILURE() << "not found";
         } catch (const CError& error) {
-            EXPECT_FALSE(c.secondOpens) << utf8(error.getDescription());
-            EXPECT_NE(utf8(error.getDescription()).find(path("shared.txt")), std::string::npos);
+            EXPECT_FALSE(c.secondOpens) << toUTF8Bytes(error.getDescription());
+            EXPECT_NE(toUTF8Bytes(error.getDescription()).find(path("shared.txt")), std::string::npos);
         }
     }
     EXPECT_EQ(readFile("shared.txt"), "content");

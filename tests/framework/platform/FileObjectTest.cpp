@@ -52,7 +52,7 @@ std::map<std::string, std::string> listEntries(IFileObjectCursor& cursor)
 {
     std::map<std::string, std::string> entries;
     while (cursor.next()) {
-        const std::string name = utf8(cursor.getName());
+        const std::string name = toUTF8Bytes(cursor.getName());
         EXPECT_TRUE(entries.emplace(name, textOf(cursor.getURI().get())).second) << name;
     }
     return entries;
@@ -98,7 +98,7 @@ TEST_F(FileObjectTest, FileObjectDescribesFilesAndFolders)
         EXPECT_EQ(object->isFile(), c.type == IFileObject::kTypeFile);
         EXPECT_EQ(object->mayHaveChildren(), object->isFolder());
         EXPECT_EQ(object->isFileSystemAncestor(), object->isFolder());
-        EXPECT_EQ(utf8(object->getName()), c.name);
+        EXPECT_EQ(toUTF8Bytes(object->getName()), c.name);
         EXPECT_EQ(object->getAttributes(), c.attributes);
     }
 
@@ -192,7 +192,7 @@ TEST_F(FileObjectTest, FolderCursorListsEveryEntryButTheDotEntries)
     // Each URI names the entry itself (a folder's in folder form), whatever its characters.
     std::map<std::string, std::string> paths;
     for (const auto& [name, uriText] : entries)
-        paths[name] = utf8(parseURI(uriText)->getPath());
+        paths[name] = toUTF8Bytes(parseURI(uriText)->getPath());
     const std::map<std::string, std::string> expected = {
         {".hidden", scratch / ".hidden"},     {"a", scratch / "a/"},
         {"a b%#?.txt", scratch / "a b%#?.txt"}, {"b.txt", scratch / "b.txt"},
@@ -209,7 +209,7 @@ TEST_F(FileObjectTest, FolderCursorEntriesDescribeTheEntry)
     setTimes(scratch / "data.bin");
     const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch.path()));
     ASSERT_TRUE(cursor->next());
-    EXPECT_EQ(utf8(cursor->getName()), "data.bin");
+    EXPECT_EQ(toUTF8Bytes(cursor->getName()), "data.bin");
     EXPECT_TRUE(cursor->isFile());
     EXPECT_EQ(cursor->getSize(), 77);
     EXPECT_EQ(cursor->getLastWriteTime(), kWriteTime);
@@ -225,7 +225,7 @@ TEST_F(FileObjectTest, FolderURIWithoutSlashStillNamesEntriesInsideTheFolder)
     ScratchFolder::write(scratch / "dir/a.txt", "a");
     const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch / "dir"));
     ASSERT_TRUE(cursor->next());
-    EXPECT_EQ(utf8(cursor->getURI()->getPath()), scratch / "dir/a.txt");
+    EXPECT_EQ(toUTF8Bytes(cursor->getURI()->getPath()), scratch / "dir/a.txt");
 }
 
 TEST_F(FileObjectTest, EmptyMissingAndUnreadableFoldersGiveEmptyCursors)
@@ -252,15 +252,15 @@ TEST_F(FileObjectTest, SubCursorsOpenOnFoldersOnly)
         if (cursor->isFolder()) {
             const P<IFileObjectCursor> sub = cursor->openSubCursor();
             ASSERT_TRUE(sub->next());
-            EXPECT_EQ(utf8(sub->getName()), "inner.txt");
-            EXPECT_EQ(utf8(sub->getURI()->getPath()), scratch / "dir/inner.txt");
+            EXPECT_EQ(toUTF8Bytes(sub->getName()), "inner.txt");
+            EXPECT_EQ(toUTF8Bytes(sub->getURI()->getPath()), scratch / "dir/inner.txt");
             EXPECT_FALSE(sub->next());
         } else {
             try {
                 cursor->openSubCursor();
                 FAIL() << "no error";
             } catch (const CError& error) {
-                EXPECT_EQ(utf8(error.getDescription()), "The file object is not a folder.");
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The file object is not a folder.");
             }
         }
     }

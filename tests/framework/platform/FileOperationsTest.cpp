@@ -31,14 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 P<IURI> uriOf(const std::string& path)
 {
     return pathToURI(utf8String(path.c_str()));
@@ -46,7 +38,7 @@ P<IURI> uriOf(const std::string& path)
 
 std::string description(const CException& error)
 {
-    return utf8(error.getDescription());
+    return toUTF8Bytes(error.getDescription());
 }
 
 unsigned modeOf(const std::string& path)
@@ -90,17 +82,17 @@ TEST_F(FileOperationsTest, UniqueFilesAndFoldersAreNewPrivateAndNamedFromPrefixA
     const P<IURI> folder = uriOf(scratch.path() + "/");
 
     const P<IURI> file = createUniqueFile(folder.get(), utf8String("tmp"), utf8String(".dat"));
-    const std::string filePath = utf8(file->getPath());
-    EXPECT_TRUE(std::regex_match(utf8(file->getFileName()), std::regex("tmp[0-9A-F]{8}\\.dat")));
+    const std::string filePath = toUTF8Bytes(file->getPath());
+    EXPECT_TRUE(std::regex_match(toUTF8Bytes(file->getFileName()), std::regex("tmp[0-9A-F]{8}\\.dat")));
     EXPECT_EQ(fs::path(filePath).parent_path(), fs::path(scratch.path()));
     EXPECT_EQ(modeOf(filePath), 0600u);
     EXPECT_EQ(fs::file_size(filePath), 0u);
 
     const P<IURI> sub = createUniqueFolder(folder.get(), utf8String("dir-"), utf8String(".d"));
     EXPECT_TRUE(sub->isFolder());
-    EXPECT_TRUE(std::regex_match(utf8(sub->getName()), std::regex("dir-[0-9A-F]{8}\\.d")));
-    EXPECT_TRUE(fs::is_directory(utf8(sub->getPath())));
-    EXPECT_EQ(modeOf(utf8(sub->getPath())), 0700u);
+    EXPECT_TRUE(std::regex_match(toUTF8Bytes(sub->getName()), std::regex("dir-[0-9A-F]{8}\\.d")));
+    EXPECT_TRUE(fs::is_directory(toUTF8Bytes(sub->getPath())));
+    EXPECT_EQ(modeOf(toUTF8Bytes(sub->getPath())), 0700u);
 }
 
 TEST_F(FileOperationsTest, UniqueFileSkipsATakenNameAndLeavesThatFileAlone)
@@ -114,7 +106,7 @@ TEST_F(FileOperationsTest, UniqueFileSkipsATakenNameAndLeavesThatFileAlone)
     CMersenneTwisterRandomNumberGenerator::getInstance()->seed(7);
     const P<IURI> file = createUniqueFile(uriOf(scratch.path() + "/").get(), utf8String("tmp"), utf8String(".dat"));
 
-    EXPECT_NE(utf8(file->getFileName()), taken);
+    EXPECT_NE(toUTF8Bytes(file->getFileName()), taken);
     EXPECT_EQ(ScratchFolder::read(scratch / taken), "keep");
 }
 
@@ -171,7 +163,7 @@ TEST_F(FileOperationsTest, ExistenceTestsTellFilesFromFolders)
         FAIL() << "no error";
     } catch (const CFileNotFoundError& error) {
         ASSERT_NE(error.getURI(), nullptr);
-        EXPECT_EQ(utf8(error.getURI()->getPath()), scratch / "missing");
+        EXPECT_EQ(toUTF8Bytes(error.getURI()->getPath()), scratch / "missing");
     }
 }
 

@@ -19,12 +19,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 P<IURI> uri(const char* text)
 {
     return CURI::create(latin1Literal(text));
@@ -85,7 +79,7 @@ public:
     P<IFileSystemVolume> getVolume(const String&) override { return adopt(new FakeVolume(name)); }
     P<IConstEnum> getVolumeIDs(const String& scheme) override
     {
-        return gather(utf8String((name + ":" + (scheme.isNull() ? "*" : utf8(scheme))).c_str()));
+        return gather(utf8String((name + ":" + (scheme.isNull() ? "*" : toUTF8Bytes(scheme))).c_str()));
     }
     void addVolumeListener(IFileSystemVolumeListener* listener) override { m_listeners->add(listener); }
     void addVolumeListener(const P<IFileSystemVolumeListener>& listener) override
@@ -161,7 +155,7 @@ std::vector<std::string> texts(const P<IConstEnum>& elements)
     while (elements->hasMoreElements()) {
         PC<IBase> element;
         elements->nextElement(element);
-        all.push_back(utf8(element->toString()));
+        all.push_back(toUTF8Bytes(element->toString()));
     }
     return all;
 }
@@ -186,7 +180,7 @@ TEST(FileSystemManagerTest, WithoutFileSystemsNothingIsSupported)
         manager->getVolume(latin1Literal("osfs:x"));
         ADD_FAILURE() << "no error";
     } catch (const CInvalidVolumeIDError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "Invalid volume id: osfs:x");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Invalid volume id: osfs:x");
     }
     EXPECT_FALSE(manager->getRoots()->hasMoreElements());
     EXPECT_FALSE(manager->getVolumeIDs(String())->hasMoreElements());
@@ -220,7 +214,7 @@ TEST(FileSystemManagerTest, LastRegisteredClaimantAnswersEveryDispatchedRequest)
             ADD_FAILURE() << "answered";
         } catch (const CURITypeNotSupportedError& error) {
             ASSERT_TRUE(error.getURI());
-            EXPECT_EQ(utf8(error.getURI()->toString()), "registry:HKEY_USERS");
+            EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), "registry:HKEY_USERS");
         }
     }
     EXPECT_TRUE(manager->supportsURI(uri("shellid:/")));

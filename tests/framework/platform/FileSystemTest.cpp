@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 std::string description(const CException& error)
 {
-    return utf8(error.getDescription());
+    return toUTF8Bytes(error.getDescription());
 }
 
 std::string computerURI()
@@ -174,23 +174,23 @@ TEST_F(FileSystemTest, FileObjectsComeFromTheFileSystemOrTheShell)
 {
     ScratchFolder::write(scratch / "a.txt", "abc");
     const P<IFileObject> file = fileSystem->getFileObject(uriOf(scratch / "a.txt"));
-    EXPECT_EQ(utf8(file->getName()), "a.txt");
+    EXPECT_EQ(toUTF8Bytes(file->getName()), "a.txt");
     EXPECT_EQ(file->getSize(), 3);
 
     const P<IURI> shellFileURI = itemIDListToURI(*pathToItemIDList(text(scratch / "a.txt")), false);
     const P<IFileObject> shellFile = fileSystem->getFileObject(shellFileURI);
-    EXPECT_EQ(utf8(shellFile->getName()), "a.txt");
+    EXPECT_EQ(toUTF8Bytes(shellFile->getName()), "a.txt");
     EXPECT_EQ(textOf(shellFile->getURI().get()), textOf(uriOf(scratch / "a.txt").get()));
     EXPECT_EQ(shellFile->getSize(), 3);
 
     const P<IFileObject> computer = fileSystem->getFileObject(parseURI(computerURI()));
-    EXPECT_EQ(utf8(computer->getName()), "Computer");
+    EXPECT_EQ(toUTF8Bytes(computer->getName()), "Computer");
     EXPECT_EQ(textOf(computer->getURI().get()), computerURI());
     EXPECT_THROW(computer->setAttributes(0), CReadOnlyError);
 
     const P<IFileObject> root = fileSystem->getFileObject(parseURI("shellid:/"));
     EXPECT_EQ(root->getType(), IFileObject::kTypeFolder);
-    EXPECT_EQ(utf8(root->getName()), "Desktop");
+    EXPECT_EQ(toUTF8Bytes(root->getName()), "Desktop");
     EXPECT_EQ(textOf(root->getURI().get()), "shellid:/");
     EXPECT_EQ(root->getSize(), -1);
     EXPECT_EQ(root->getAttributes(), 0);
@@ -215,7 +215,7 @@ TEST_F(FileSystemTest, FolderCursorsNeedAFileSystemPath)
     const P<IURI> shellURI = itemIDListToURI(*pathToItemIDList(text(scratch.path())), true);
     const P<IFileObjectCursor> cursor = fileSystem->openFolderCursor(shellURI);
     ASSERT_TRUE(cursor->next());
-    EXPECT_EQ(utf8(cursor->getURI()->getPath()), scratch / "a.txt");
+    EXPECT_EQ(toUTF8Bytes(cursor->getURI()->getPath()), scratch / "a.txt");
 
     try {
         fileSystem->openFolderCursor(parseURI(computerURI()));

@@ -13,14 +13,6 @@
 
 namespace tovu::test {
 
-inline std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 inline String text(const std::string& utf8Text)
 {
     return utf8StringN(utf8Text.data(), static_cast<int>(utf8Text.size()));
@@ -39,7 +31,7 @@ inline P<IURI> parseURI(const std::string& uriText)
 /// The text of a URI ("<null>" for none).
 inline std::string textOf(const IURI* uri)
 {
-    return uri ? utf8(uri->toString()) : "<null>";
+    return uri ? toUTF8Bytes(uri->toString()) : "<null>";
 }
 
 /// The texts of an enumeration's elements (strings as they are, other objects by toString).
@@ -50,9 +42,9 @@ inline std::vector<std::string> textsOf(const P<IConstEnum>& elements)
         PC<IBase> element;
         elements->nextElement(element);
         if (const auto* string = dynamic_cast<const IString*>(element.get()))
-            texts.push_back(utf8(String(string)));
+            texts.push_back(toUTF8Bytes(String(string)));
         else
-            texts.push_back(element ? utf8(element->toString()) : "<null>");
+            texts.push_back(element ? toUTF8Bytes(element->toString()) : "<null>");
     }
     return texts;
 }

@@ -10,14 +10,6 @@
 namespace tovu::posix {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 struct KeyRow
 {
     int keyCode;
@@ -86,7 +78,7 @@ TEST(KeyboardManagerTest, NamedKeysConvertBothWays)
     P<CKeyboardManager> keyboard = CKeyboardManager::create();
     for (const KeyRow& row : namedKeys()) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(utf8(keyboard->getKeyName(row.keyCode)), row.name);
+        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(row.keyCode)), row.name);
         EXPECT_EQ(keyboard->getKeyCode(latin1String(row.name.c_str())), row.keyCode);
         EXPECT_EQ(keyboard->getKeyCode(lowerCase(row.name)), row.keyCode);
         EXPECT_EQ(keyboard->keyToVirtualKey(row.keyCode), row.virtualKey);
@@ -115,12 +107,12 @@ TEST(KeyboardManagerTest, DigitsAndLettersMapToVirtualKeysWithoutNames)
 TEST(KeyboardManagerTest, NamesOfOtherCodesAndCodesOfOtherNames)
 {
     P<CKeyboardManager> keyboard = CKeyboardManager::create();
-    EXPECT_EQ(utf8(keyboard->getKeyName(0)), "");
+    EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(0)), "");
     EXPECT_FALSE(keyboard->getKeyName(0).isNull());
     EXPECT_TRUE(keyboard->getKeyName(-18).isNull());
-    EXPECT_EQ(utf8(keyboard->getKeyName(100)), "d");
-    EXPECT_EQ(utf8(keyboard->getKeyName(53)), "5");
-    EXPECT_EQ(utf8(keyboard->getKeyName(0x20AC)), "€");
+    EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(100)), "d");
+    EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(53)), "5");
+    EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(0x20AC)), "€");
     EXPECT_TRUE(keyboard->getKeyName(0xD800).isNull());
     EXPECT_TRUE(keyboard->getKeyName(0x110000).isNull());
 

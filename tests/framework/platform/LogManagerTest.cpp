@@ -13,14 +13,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 /// Writes "<sink>:<level>:<channel>:<message>:<time>" to a shared journal; may fail instead.
 class FakeSink : public CObject, public ILog
 {
@@ -31,7 +23,7 @@ public:
     int getLevel() override { return 0; }
     void log(int level, const String& channel, const String& message, int64_t time) override
     {
-        m_journal.push_back(m_name + ":" + std::to_string(level) + ":" + utf8(channel) + ":" + utf8(message) + ":" +
+        m_journal.push_back(m_name + ":" + std::to_string(level) + ":" + toUTF8Bytes(channel) + ":" + toUTF8Bytes(message) + ":" +
                             std::to_string(time));
         if (fails)
             throw CError(latin1Literal("disk full"));
@@ -84,7 +76,7 @@ TEST_F(LogManagerTest, ChannelsMatchExactlyAndTheNullChannelMeansEvery)
         {String(), "all"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(utf8(c.channel));
+        SCOPED_TRACE(toUTF8Bytes(c.channel));
         m_manager->warning(c.channel, latin1Literal("m"));
         EXPECT_EQ(receivers(), c.receivers);
     }

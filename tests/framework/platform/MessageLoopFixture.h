@@ -95,16 +95,10 @@ public:
     int getLevel() override { return kDebug; }
     void log(int level, const String& channel, const String& message, int64_t) override
     {
-        lines.push_back(Line{level, toStd(channel), toStd(message)});
+        lines.push_back(Line{level, toUTF8Bytes(channel), toUTF8Bytes(message)});
     }
     void addLog(const String&, ILog*) override {}
     void removeLog(const String&, ILog*) override {}
-
-    static std::string toStd(const String& text)
-    {
-        P<IString> utf8 = toUTF8String(text);
-        return std::string(reinterpret_cast<const char*>(utf8->getData()), utf8->getByteLength());
-    }
 
     std::vector<Line> lines;
 };

@@ -16,14 +16,6 @@
 namespace tovu::posix {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 P<CURI> parse(const char* text)
 {
     return CURI::create(utf8String(text));
@@ -75,12 +67,12 @@ TEST(PathConversionTest, LocalFileURIsGiveTheirDecodedPath)
         EXPECT_EQ(isLocalFileURI(uri.get()), c.local);
         String path = uriToPath(uri.get(), false);
         EXPECT_EQ(path.isNull(), c.path == nullptr);
-        EXPECT_EQ(utf8(path), c.path ? c.path : "");
+        EXPECT_EQ(toUTF8Bytes(path), c.path ? c.path : "");
         String kept = uriToPath(uri.get(), true);
-        EXPECT_EQ(utf8(kept), c.local || !*c.uri ? utf8(path) : c.uri);
-        EXPECT_EQ(utf8(getNativePath(uri.get(), false)), utf8(path));
+        EXPECT_EQ(toUTF8Bytes(kept), c.local || !*c.uri ? toUTF8Bytes(path) : c.uri);
+        EXPECT_EQ(toUTF8Bytes(getNativePath(uri.get(), false)), toUTF8Bytes(path));
     }
-    EXPECT_EQ(utf8(uriToPath(nullptr, true)), "");
+    EXPECT_EQ(toUTF8Bytes(uriToPath(nullptr, true)), "");
 }
 
 TEST(PathConversionTest, APathWithANulCharacterIsRefused)
@@ -95,19 +87,19 @@ TEST(PathConversionTest, APathWithANulCharacterIsRefused)
                 FAIL() << "no exception";
             } catch (const CFileNotFoundError& error) {
                 ASSERT_NE(error.getURI(), nullptr);
-                EXPECT_EQ(utf8(error.getURI()->toString()), text);
-                EXPECT_EQ(utf8(error.getDescription()), std::string("The file '") + text + "' was not found.");
+                EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), text);
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), std::string("The file '") + text + "' was not found.");
             }
         }
     }
     // A path built from a text that holds U+0000 is refused the same way.
     const char16_t withNul[] = u"/tmp/a.txt\0.png";
     P<IURI> built = pathToURI(wideStringN(withNul, 15));
-    EXPECT_EQ(utf8(built->toString()), "file:///tmp/a.txt%00.png");
+    EXPECT_EQ(toUTF8Bytes(built->toString()), "file:///tmp/a.txt%00.png");
     EXPECT_THROW(uriToPath(built.get(), true), CFileNotFoundError);
     // Elsewhere an escaped zero is just text.
     EXPECT_FALSE(hasRefusedPath(parse("http://h/a%00").get()));
-    EXPECT_EQ(utf8(uriToPath(parse("http://h/a%00").get(), true)), "http://h/a%00");
+    EXPECT_EQ(toUTF8Bytes(uriToPath(parse("http://h/a%00").get(), true)), "http://h/a%00");
 }
 
 TEST(PathConversionTest, PathsBecomeFileURIsThatGiveThePathBack)
@@ -143,13 +135,13 @@ TEST(PathConversionTest, PathsBecomeFileURIsThatGiveThePathBack)
         EXPECT_TRUE(uri->isScheme(latin1Literal("file")));
         EXPECT_TRUE(isLocalFileURI(uri.get()));
         if (!c.uriText.empty()) {
-            EXPECT_EQ(utf8(uri->toString()), c.uriText);
+            EXPECT_EQ(toUTF8Bytes(uri->toString()), c.uriText);
         }
-        EXPECT_EQ(utf8(uriToPath(uri.get(), false)), c.pathBack);
+        EXPECT_EQ(toUTF8Bytes(uriToPath(uri.get(), false)), c.pathBack);
         // The text of the URI, parsed again, names the same file.
         P<CURI> reparsed = CURI::create(uri->toString());
         EXPECT_TRUE(reparsed->isScheme(latin1Literal("file")));
-        EXPECT_EQ(utf8(uriToPath(reparsed.get(), false)), c.pathBack);
+        EXPECT_EQ(toUTF8Bytes(uriToPath(reparsed.get(), false)), c.pathBack);
     }
 }
 
@@ -158,7 +150,7 @@ TEST(PathConversionTest, TheEmptyPathGivesTheEmptyURI)
     P<IURI> uri = pathToURI(emptyString());
     EXPECT_TRUE(uri->isEmpty());
     EXPECT_TRUE(uri->isRelative());
-    EXPECT_EQ(utf8(uriToPath(uri.get(), true)), "");
+    EXPECT_EQ(toUTF8Bytes(uriToPath(uri.get(), true)), "");
 }
 
 TEST(PathConversionTest, DisplayPathShowsLocalPathsAndMasksPasswords)
@@ -173,7 +165,7 @@ TEST(PathConversionTest, DisplayPathShowsLocalPathsAndMasksPasswords)
     };
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(utf8(getDisplayPath(parse(text).get())), shown);
+        EXPECT_EQ(toUTF8Bytes(getDisplayPath(parse(text).get())), shown);
     }
     EXPECT_TRUE(getDisplayPath(nullptr).isNull());
 }

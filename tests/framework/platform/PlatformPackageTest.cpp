@@ -181,7 +181,7 @@ protected:
 
 TEST_F(PlatformPackageTest, LoadingRegistersOneOfEachAndUnloadingTakesThemBack)
 {
-    EXPECT_EQ(utf8(package->getName()), "tovu::posix");
+    EXPECT_EQ(toUTF8Bytes(package->getName()), "tovu::posix");
     package->load();
     ASSERT_TRUE(package->isLoaded());
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"stream add CDiskStreamFactory", "files add CFileSystem",

@@ -92,12 +92,6 @@ private:
     P<CURI> m_uri;
 };
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 TEST(PosixErrorTest, MissingFilesRaiseFileNotFoundForTheObjectsURI)
 {
     P<CURI> uri = CURI::create(utf8String("file:///no/such/file.txt"));
@@ -126,11 +120,11 @@ TEST(PosixErrorTest, MissingFilesRaiseFileNotFoundForTheObjectsURI)
             P<IURI> held = error.getURI();
             if (c.uriText) {
                 ASSERT_NE(held, nullptr);
-                EXPECT_EQ(utf8(held->toString()), c.uriText);
-                EXPECT_EQ(utf8(error.getDescription()), "The file '/no/such/file.txt' was not found.");
+                EXPECT_EQ(toUTF8Bytes(held->toString()), c.uriText);
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The file '/no/such/file.txt' was not found.");
             } else {
                 EXPECT_EQ(held, nullptr);
-                EXPECT_EQ(utf8(error.getDescription()), "The file was not found.");
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The file was not found.");
             }
         }
     }

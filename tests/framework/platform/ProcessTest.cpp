@@ -28,14 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 P<IURI> fileURI(const std::string& path)
 {
     return pathToURI(fromPathBytes(path));
@@ -75,7 +67,7 @@ TEST_P(SplitArgumentsTest, SplitsAsAWindowsProgramWould)
 {
     std::vector<std::string> split;
     for (const String& argument : CProcess::splitArguments(utf8String(GetParam().arguments)))
-        split.push_back(utf8(argument));
+        split.push_back(toUTF8Bytes(argument));
     EXPECT_EQ(split, GetParam().expected);
 }
 
@@ -150,7 +142,7 @@ TEST(ProcessTest, FailuresToStartNameTheirCause)
         CProcess::create(shell(), nullString(), fileURI(scratch / "no such folder/"));
         FAIL() << "no error";
     } catch (const CFileNotFoundError& error) {
-        EXPECT_EQ(utf8(getNativePath(error.getURI().get(), true)), scratch / "no such folder/");
+        EXPECT_EQ(toUTF8Bytes(getNativePath(error.getURI().get(), true)), scratch / "no such folder/");
     }
 
     ScratchFolder::write(scratch / "not executable", "exit 0\n");
@@ -161,7 +153,7 @@ TEST(ProcessTest, FailuresToStartNameTheirCause)
     } catch (const CFileNotFoundError&) {
         FAIL() << "a file that is there";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()),
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                   "Error executing file '" + (scratch / "not executable") + "': 'Permission denied'.");
     }
 

@@ -36,14 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 String text(const char* utf8Text)
 {
     return utf8String(utf8Text);
@@ -53,7 +45,7 @@ std::vector<std::string> names(const P<IEnum>& elements)
 {
     std::vector<std::string> result;
     while (elements->hasMoreElements())
-        result.push_back(utf8(String(nextElementAs<IString>(*elements).get())));
+        result.push_back(toUTF8Bytes(String(nextElementAs<IString>(*elements).get())));
     return result;
 }
 
@@ -182,7 +174,7 @@ TEST_P(DamagedRegistryFileTest, NamesFileLineAndColumn)
         readRegistryFile(damaged.content, text("/some/where.reg"));
         FAIL() << "no error";
     } catch (const CParseError& error) {
-        const std::string message = utf8(error.getDescription());
+        const std::string message = toUTF8Bytes(error.getDescription());
         EXPECT_NE(message.find("'/some/where.reg'"), std::string::npos) << message;
         const std::string position =
             "line " + std::to_string(damaged.line) + ", column " + std::to_string(damaged.column) + ":";
@@ -260,9 +252,11 @@ TEST_F(RegistryValueStoreTest, ValuesOfEveryTypeReadBackThroughANewStore)
     }
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kRead);
     bool found = false;
-    EXPECT_EQ(utf8(store->getString(text("String"), nullString(), &found)), "Grüße \"aus\" C:\\Temp");
+    EXPECT_EQ(toUTF8Bytes(store->getString(text("String"), nullString(), &found)), "Grüße \"aus\" C:\\Temp");
     EXPECT_TRUE(found);
-    EXPECT_EQ(utf8(store->getString(text("Empty"), nullString(), &found)), "");
+    const String emptyText = store->getString(text("Empty"), nullString(), &found);
+    EXPECT_FALSE(emptyText.isNull());
+    EXPECT_EQ(toUTF8Bytes(emptyText), "");
     EXPECT_TRUE(found);
     EXPECT_EQ(store->getInt(text("Int"), 0, &found), -7);
     EXPECT_TRUE(found);
@@ -327,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"BoolOfIntMinusOne", [](IValueStore& s) { s.setInt(valueName(), -1); },
                  [](IValueStore& s, bool* f) { return std::to_string(s.getBool(valueName(), false, f)); }, "1", true},
         TypeCase{"StringOfInt", [](IValueStore& s) { s.setInt(valueName(), 5); },
-                 [](IValueStore& s, bool* f) { return utf8(s.getString(valueName(), latin1Literal("dflt"), f)); }, "dflt",
+                 [](IValueStore& s, bool* f) { return toUTF8Bytes(s.getString(valueName(), latin1Literal("dflt"), f)); }, "dflt",
                  false},
         TypeCase{"DoubleOfFourBytes", [](IValueStore& s) { s.setBinary(valueName(), "abcd", 4); },
                  [](IValueStore& s, bool* f) { return std::to_string(s.getDouble(valueName(), 2.5, f)); }, "2.500000",
@@ -368,7 +362,7 @@ TEST_F(RegistryValueStoreTest, MissingKeyOpenedForReadingReadsNothingAndRefusesC
         store->setInt(text("x"), 1);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()),
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                   "Access to the registry key 'HKEY_CURRENT_USER\\Software\\NoSuchKey' is denied.");
     }
     EXPECT_THROW(store->deleteValue(text("x")), CFileNotFoundError);
@@ -489,7 +483,7 @@ TEST_F(RegistryValueStoreTest, FactoryMapsURIsToBaseKeyFiles)
         open("registry:hkey_current_user/Software", IValueStore::kRead);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "Unknown registry base key: hkey_current_user");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Unknown registry base key: hkey_current_user");
     }
 }
 
@@ -567,7 +561,7 @@ TEST_F(RegistryValueStoreTest, AFolderThatCannotBeWrittenGivesAReadOnlyBaseKey)
         blocked->openValueStore(CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")), IValueStore::kReadWrite);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "Error writing the registry file '" + scratch.path()
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Error writing the registry file '" + scratch.path()
                                                     + "/blocked/registry/HKEY_LOCAL_MACHINE.reg' (Not a directory).");
     }
 }
@@ -586,7 +580,7 @@ TEST(RegistryAcrossProcessesTest, ValuesOfEveryTypeSurviveARestart)
         P<IValueStore> store =
             factory->openValueStore(CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")), IValueStore::kRead);
         bool found = false;
-        EXPECT_EQ(utf8(store->getString(text("s"), nullString(), &found)), "text ü");
+        EXPECT_EQ(toUTF8Bytes(store->getString(text("s"), nullString(), &found)), "text ü");
         EXPECT_TRUE(found);
         EXPECT_EQ(store->getInt(text("i"), 0, &found), INT32_MIN);
         EXPECT_TRUE(found);

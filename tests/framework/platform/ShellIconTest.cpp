@@ -49,8 +49,8 @@ TEST(ShellIconURITest, IconURIsNameThemeIconsOrIconFiles)
     EXPECT_EQ(makeThemedIconURI({}), nullptr);
     EXPECT_EQ(textOf(makeIconFileURI(text("/usr/share/a b.png"), -101).get()), "iconfile:///usr/share/a%20b.png#-101");
     const P<IURI> parsed = parseURI(textOf(makeIconFileURI(text("/usr/share/a b.png"), 12).get()));
-    EXPECT_EQ(utf8(parsed->getPath()), "/usr/share/a b.png");
-    EXPECT_EQ(utf8(parsed->getFragment()), "12");
+    EXPECT_EQ(toUTF8Bytes(parsed->getPath()), "/usr/share/a b.png");
+    EXPECT_EQ(toUTF8Bytes(parsed->getFragment()), "12");
 }
 
 class ShellIconTest : public ::testing::Test

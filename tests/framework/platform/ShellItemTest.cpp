@@ -37,7 +37,7 @@ P<CItemIDList> listOf(const std::vector<std::string>& items)
 
 std::string description(const CException& error)
 {
-    return utf8(error.getDescription());
+    return toUTF8Bytes(error.getDescription());
 }
 
 /// The item list of an absolute path, as the namespace builds it.
@@ -152,10 +152,10 @@ TEST_F(ShellItemTest, PathsAndListsConvertBothWays)
     fs::create_directory(scratch / "dir");
     const P<CItemIDList> list = pathToItemIDList(text(scratch / "dir/"));
     EXPECT_TRUE(list->equals(*pathList(scratch / "dir")));
-    EXPECT_EQ(utf8(itemIDListToPath(*list, false)), scratch / "dir");
-    EXPECT_EQ(utf8(itemIDListToPath(*list, true)), scratch / "dir/");
+    EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*list, false)), scratch / "dir");
+    EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*list, true)), scratch / "dir/");
     EXPECT_EQ(textOf(toFileURI(itemIDListToURI(*list, true)).get()), textOf(uriOf(scratch / "dir/").get()));
-    EXPECT_EQ(utf8(itemIDListToPath(*pathList("/"), true)), "/");
+    EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*pathList("/"), true)), "/");
 
     for (const std::vector<std::string>& items :
          std::vector<std::vector<std::string>>{{}, {makeComputerItem()}, {"Xjunk"}, {makeChildItem("etc")}}) {
@@ -215,7 +215,7 @@ TEST_F(ShellItemTest, ShellCursorListsFoldersAndFilesButNoHiddenItems)
 
     std::map<std::string, std::string> entries;
     while (cursor->next()) {
-        const std::string name = utf8(cursor->getName());
+        const std::string name = toUTF8Bytes(cursor->getName());
         entries[name] = textOf(cursor->getURI().get());
         if (name == "sub") {
             EXPECT_TRUE(cursor->isFolder());
@@ -239,7 +239,7 @@ TEST_F(ShellItemTest, ShellCursorOverTheRootShowsTheComputerAndTheHomeFolder)
 {
     const P<CShellFolderCursor> root = CShellFolderCursor::create(parseURI("shellid:/"));
     ASSERT_TRUE(root->next());
-    EXPECT_EQ(utf8(root->getName()), "Computer");
+    EXPECT_EQ(toUTF8Bytes(root->getName()), "Computer");
     const std::string computerURI = textOf(root->getURI().get());
     EXPECT_EQ(computerURI, textOf(itemIDListToURI(*listOf({makeComputerItem()}), true).get()));
     EXPECT_TRUE(root->isFolder());
@@ -256,7 +256,7 @@ TEST_F(ShellItemTest, ShellCursorOverTheRootShowsTheComputerAndTheHomeFolder)
 
     ASSERT_TRUE(root->next());
     const std::string home = fs::path(g_get_home_dir()).lexically_normal().string();
-    EXPECT_EQ(utf8(root->getURI()->getPath()), home + (home == "/" ? "" : "/"));
+    EXPECT_EQ(toUTF8Bytes(root->getURI()->getPath()), home + (home == "/" ? "" : "/"));
     EXPECT_FALSE(root->next());
 }
 

@@ -2,6 +2,7 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 #include "framework/core/String.h"
+#include "framework/platform/CStreamFactoryBase.h"
 #include "framework/platform/CStreamManager.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
@@ -55,7 +56,7 @@ public:
 
 /// Serves URIs of one scheme and writes every request it gets to a journal as
 /// "<name>:<share mode>/<disposition>".
-class FakeFactory : public CObject, public IStreamFactory
+class FakeFactory : public CStreamFactoryBase
 {
 public:
     FakeFactory(std::string name, const char* scheme, std::vector<std::string>& journal, bool fails = false)
@@ -63,73 +64,37 @@ public:
     {}
 
     P<IInStream> tryOpenInStream(const P<IURI>& uri, int share) override { return serve(uri, share, 0); }
-    P<IInStream> openInStream(const P<IURI>& uri, int share) override
-    {
-        return required(tryOpenInStream(uri, share), uri);
-    }
     P<IResetableInStream> tryOpenResetableInStream(const P<IURI>& uri, int share) override
     {
         return serve(uri, share, 0);
-    }
-    P<IResetableInStream> openResetableInStream(const P<IURI>& uri, int share) override
-    {
-        return required(tryOpenResetableInStream(uri, share), uri);
     }
     P<ISeekableInStream> tryOpenSeekableInStream(const P<IURI>& uri, int share) override
     {
         return serve(uri, share, 0);
     }
-    P<ISeekableInStream> openSeekableInStream(const P<IURI>& uri, int share) override
-    {
-        return required(tryOpenSeekableInStream(uri, share), uri);
-    }
     P<IOutStream> tryOpenOutStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
-    }
-    P<IOutStream> openOutStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenOutStream(uri, share, disposition), uri);
     }
     P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
     }
-    P<IResetableOutStream> openResetableOutStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenResetableOutStream(uri, share, disposition), uri);
-    }
     P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
-    }
-    P<ISeekableOutStream> openSeekableOutStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenSeekableOutStream(uri, share, disposition), uri);
     }
     P<IIOStream> tryOpenIOStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
     }
-    P<IIOStream> openIOStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenIOStream(uri, share, disposition), uri);
-    }
     P<IResetableIOStream> tryOpenResetableIOStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
     }
-    P<IResetableIOStream> openResetableIOStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenResetableIOStream(uri, share, disposition), uri);
-    }
     P<ISeekableIOStream> tryOpenSeekableIOStream(const P<IURI>& uri, int share, int disposition) override
     {
         return serve(uri, share, disposition);
-    }
-    P<ISeekableIOStream> openSeekableIOStream(const P<IURI>& uri, int share, int disposition) override
-    {
-        return required(tryOpenSeekableIOStream(uri, share, disposition), uri);
     }
 
 private:
@@ -141,14 +106,6 @@ private:
         if (!uri->isScheme(latin1Literal(m_scheme)))
             return nullptr;
         return adopt(new FakeStream(m_name));
-    }
-
-    template <class Stream>
-    static P<Stream> required(P<Stream> stream, const P<IURI>& uri)
-    {
-        if (!stream)
-            throw CFileNotFoundError(uri.get());
-        return stream;
     }
 
     std::string m_name;
@@ -331,6 +288,13 @@ TEST(StreamManagerTest, DiskFactoryAloneRefusesOtherSchemes)
     const P<IURI> other = uri("http://example.org/a.txt");
     EXPECT_FALSE(manager->tryOpenInStream(other, 1));
     expectNotFound([&] { manager->openInStream(other, 1); }, other);
+
+    const P<posix::CDiskStreamFactory> disk = posix::CDiskStreamFactory::create();
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        EXPECT_FALSE(kind.tryOpen(*disk, other));
+        expectNotFound([&] { kind.open(*disk, other); }, other);
+    }
 }
 
 } // namespace

@@ -25,17 +25,9 @@
 namespace tovu::posix {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 std::string pathOf(const P<IURI>& uri)
 {
-    return uri ? utf8(uri->getPath()) : std::string("(null)");
+    return uri ? toUTF8Bytes(uri->getPath()) : std::string("(null)");
 }
 
 std::string firstLineOf(const char* command)
@@ -54,7 +46,7 @@ std::string firstLineOf(const char* command)
 
 TEST(SystemInfoTest, NamesTheKernelReleaseAndUser)
 {
-    const std::string name = utf8(getOSName());
+    const std::string name = toUTF8Bytes(getOSName());
     const std::string kernel = firstLineOf("uname -sr");
     ASSERT_FALSE(kernel.empty());
     EXPECT_EQ(name.rfind(kernel, 0), 0u) << name;
@@ -63,7 +55,7 @@ TEST(SystemInfoTest, NamesTheKernelReleaseAndUser)
         EXPECT_EQ(name, kernel + " (" + distribution + ")");
     }
 
-    EXPECT_EQ(utf8(getUserName()), firstLineOf("id -un 2>/dev/null || id -u"));
+    EXPECT_EQ(toUTF8Bytes(getUserName()), firstLineOf("id -un 2>/dev/null || id -u"));
 }
 
 TEST(SystemInfoTest, MemoryFiguresAreConsistent)
@@ -127,7 +119,7 @@ TEST_F(SpecialFoldersTest, FoldersComeFromTheUserDirsFileWithFallbacks)
     EXPECT_EQ(getUserFolder(latin1String("TEMPLATES")), nullptr);
     EXPECT_EQ(pathOf(getUserFolder(latin1String("PUBLICSHARE"))), home / "Public/");
     EXPECT_EQ(getUserFolder(latin1String("DOWNLOAD")), nullptr);
-    EXPECT_EQ(utf8(getDesktopFolder()->getScheme()), "file");
+    EXPECT_EQ(toUTF8Bytes(getDesktopFolder()->getScheme()), "file");
 }
 
 TEST_F(SpecialFoldersTest, WithoutConfigurationTheHomeFolderServes)
@@ -167,7 +159,7 @@ TEST(ShellOpenTest, RefusesOtherSchemesAndProgramsBeforeStartingAnything)
             openWithShell(pathToURI(utf8String((scratch / name).c_str())).get());
             FAIL() << "opened";
         } catch (const CFileError& error) {
-            EXPECT_NE(utf8(error.getDescription()).find(scratch / name), std::string::npos);
+            EXPECT_NE(toUTF8Bytes(error.getDescription()).find(scratch / name), std::string::npos);
         }
     }
 }

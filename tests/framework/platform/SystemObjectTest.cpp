@@ -38,14 +38,6 @@ using test::FakeClockFixture;
 using test::LogCapture;
 using test::MessageLoopFixture;
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 /// Records its runs in a shared log; may run a hook.
 class CTestWorker : public CObject, public IWorker
 {
@@ -330,19 +322,19 @@ TEST_F(SystemObjectTest, SubSystemsAreFoundByTypeIgnoringCase)
         system->getSubSystem(latin1Literal("Printer"));
         FAIL() << "no error";
     } catch (const CNoSuchObjectError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "No sub system of type Printer was found.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "No sub system of type Printer was found.");
     }
 }
 
 TEST_F(SystemObjectTest, AnswersAboutTheProgramAndTheProcess)
 {
-    EXPECT_EQ(utf8(system->getLineSeparator()), "\n");
+    EXPECT_EQ(toUTF8Bytes(system->getLineSeparator()), "\n");
     const P<IURI> program = system->getProgramURI();
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->isScheme(latin1Literal("file")));
-    EXPECT_EQ(utf8(program->getPath()), std::filesystem::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(toUTF8Bytes(program->getPath()), std::filesystem::read_symlink("/proc/self/exe").string());
     EXPECT_EQ(system->getCurrentProcessId(), static_cast<uint32_t>(::getpid()));
-    EXPECT_EQ(utf8(system->getWindowsFolder()->getPath()), "/");
+    EXPECT_EQ(toUTF8Bytes(system->getWindowsFolder()->getPath()), "/");
 
     EXPECT_EQ(system->getExitCode(), 0);
     system->setExitCode(3);
@@ -358,9 +350,9 @@ TEST_F(SystemObjectTest, AnswersAboutTheProgramAndTheProcess)
     ScratchFolder scratch;
     const ScopedEnvironment temporary("TMPDIR", scratch.path());
     const P<IURI> file = system->createTempFile(latin1Literal("tmp"), latin1Literal(".dat"));
-    EXPECT_TRUE(std::regex_match(utf8(file->getPath()), std::regex(scratch.path() + "/tmp[0-9A-F]{8}\\.dat")));
+    EXPECT_TRUE(std::regex_match(toUTF8Bytes(file->getPath()), std::regex(scratch.path() + "/tmp[0-9A-F]{8}\\.dat")));
     struct stat status {};
-    ASSERT_EQ(::stat(utf8(file->getPath()).c_str(), &status), 0);
+    ASSERT_EQ(::stat(toUTF8Bytes(file->getPath()).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }
 
@@ -377,9 +369,9 @@ TEST_F(SystemObjectTest, NativePathsGoThroughTheGlobalSystemWhenThereIsOne)
     const P<IURI> uri = CURI::create(latin1Literal("file:///tmp/a.txt"));
     const P<ISystem> previous = ISystem::global;
     ISystem::global = nullptr;
-    EXPECT_EQ(utf8(getNativePath(uri.get(), false)), "/tmp/a.txt");
+    EXPECT_EQ(toUTF8Bytes(getNativePath(uri.get(), false)), "/tmp/a.txt");
     ISystem::global = CMarkingSystem::create();
-    EXPECT_EQ(utf8(getNativePath(uri.get(), false)), "through the system");
+    EXPECT_EQ(toUTF8Bytes(getNativePath(uri.get(), false)), "through the system");
     ISystem::global = previous;
 }
 

@@ -17,14 +17,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 String u(const char* text)
 {
     return text ? utf8String(text) : String();
@@ -138,12 +130,12 @@ TEST_F(URIErrorsTest, EachClassComposesItsEnglishTexts)
         SCOPED_TRACE(c.name);
         P<CURIError> error = c.make();
         EXPECT_EQ(typeid(*error), c.type);
-        EXPECT_EQ(utf8(error->getTitle()), "Error");
-        EXPECT_EQ(utf8(error->getDescription()), c.description);
+        EXPECT_EQ(toUTF8Bytes(error->getTitle()), "Error");
+        EXPECT_EQ(toUTF8Bytes(error->getDescription()), c.description);
         P<IURI> held = error->getURI();
         EXPECT_EQ(held == nullptr, c.uri == nullptr);
         if (held && c.uri) {
-            EXPECT_EQ(utf8(held->toString()), c.uri);
+            EXPECT_EQ(toUTF8Bytes(held->toString()), c.uri);
         }
     }
 }
@@ -159,7 +151,7 @@ TEST_F(URIErrorsTest, KeyedTextsComeFromTheLocalizer)
     }
     for (const ErrorCase& c : all) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(utf8(c.make()->getDescription()), c.key ? c.translatedDescription : c.description);
+        EXPECT_EQ(toUTF8Bytes(c.make()->getDescription()), c.key ? c.translatedDescription : c.description);
     }
 }
 
@@ -173,8 +165,8 @@ TEST_F(URIErrorsTest, TheURIIsHeldAsAClone)
     P<CURI> relative = CURI::create(u("b.txt"));
     CFileNotFoundError later(relative.get());
     relative->resolve(file.get());
-    EXPECT_EQ(utf8(later.getURI()->toString()), "b.txt");
-    EXPECT_EQ(utf8(later.getDescription()), "The file 'b.txt' was not found.");
+    EXPECT_EQ(toUTF8Bytes(later.getURI()->toString()), "b.txt");
+    EXPECT_EQ(toUTF8Bytes(later.getDescription()), "The file 'b.txt' was not found.");
 }
 
 TEST_F(URIErrorsTest, CloneKeepsTheClassTheTextsAndTheURI)

@@ -14,14 +14,6 @@ namespace {
 
 const char* const kNull = nullptr;
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return {};
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
-
 String u(const char* text)
 {
     return text ? utf8String(text) : String();
@@ -43,13 +35,13 @@ std::string describe(const IURI& uri)
             return;
         out += out.empty() ? "" : " ";
         out += name;
-        out += "=" + utf8(value);
+        out += "=" + toUTF8Bytes(value);
     };
     auto addPair = [&](const char* name, const String& raw, const String& decoded) {
         // A decoded form is absent exactly when its raw form is.
         EXPECT_EQ(raw.isNull(), decoded.isNull()) << name;
         add(name, raw);
-        if (!raw.isNull() && utf8(raw) != utf8(decoded))
+        if (!raw.isNull() && toUTF8Bytes(raw) != toUTF8Bytes(decoded))
             add((std::string(name) + "~").c_str(), decoded);
     };
     add("scheme", uri.getScheme());
@@ -150,7 +142,7 @@ TEST(URITest, ParsingSplitsEveryPart)
         SCOPED_TRACE(c.text);
         P<CURI> uri = parse(c.text);
         EXPECT_EQ(describe(*uri), c.parts);
-        EXPECT_EQ(utf8(uri->toString()), c.textBack ? c.textBack : c.text);
+        EXPECT_EQ(toUTF8Bytes(uri->toString()), c.textBack ? c.textBack : c.text);
     }
 }
 
@@ -240,27 +232,27 @@ TEST(URITest, BuildingFromPartsEncodesEachPart)
         SCOPED_TRACE(c.name);
         P<CURI> uri = adopt(new CURI(u(c.scheme), u(c.path), u(c.host), u(c.portText), u(c.userInfo), u(c.query),
                                      u(c.fragment)));
-        EXPECT_EQ(utf8(uri->toString()), c.text);
+        EXPECT_EQ(toUTF8Bytes(uri->toString()), c.text);
         EXPECT_EQ(uri->isRelative(), c.scheme == nullptr);
         EXPECT_TRUE(uri->isHierarchical());
         // The decoded parts are those given (the path freed of its dot segments).
         if (c.query) {
-            EXPECT_EQ(utf8(uri->getQuery()), c.query);
+            EXPECT_EQ(toUTF8Bytes(uri->getQuery()), c.query);
         }
         if (c.userInfo) {
-            EXPECT_EQ(utf8(uri->getUserInfo()), c.userInfo);
+            EXPECT_EQ(toUTF8Bytes(uri->getUserInfo()), c.userInfo);
         }
         if (c.fragment) {
-            EXPECT_EQ(utf8(uri->getFragment()), c.fragment);
+            EXPECT_EQ(toUTF8Bytes(uri->getFragment()), c.fragment);
         }
-        EXPECT_EQ(utf8(uri->getHost()), c.host ? c.host : "");
+        EXPECT_EQ(toUTF8Bytes(uri->getHost()), c.host ? c.host : "");
         EXPECT_EQ(uri->hasHost(), c.host != nullptr);
         // Parsing the text again gives the same decoded path, query and fragment.
         P<CURI> again = CURI::create(uri->toString());
-        EXPECT_EQ(utf8(again->getPath()), utf8(uri->getPath()));
+        EXPECT_EQ(toUTF8Bytes(again->getPath()), toUTF8Bytes(uri->getPath()));
         EXPECT_EQ(again->hasScheme(), uri->hasScheme());
-        EXPECT_EQ(utf8(again->getQuery()), utf8(uri->getQuery()));
-        EXPECT_EQ(utf8(again->getFragment()), utf8(uri->getFragment()));
+        EXPECT_EQ(toUTF8Bytes(again->getQuery()), toUTF8Bytes(uri->getQuery()));
+        EXPECT_EQ(toUTF8Bytes(again->getFragment()), toUTF8Bytes(uri->getFragment()));
     }
 }
 
@@ -281,7 +273,7 @@ TEST(URITest, CreateFromPathGivesARelativeURIWithOnlyAPath)
                               "fileName=My%20File.txt fileName~=My File.txt name=My%20File.txt name~=My File.txt "
                               "ext=.txt folder=dir/ relative");
     P<CURI> colon = CURI::createFromPath(u("a:b.txt"));
-    EXPECT_EQ(utf8(colon->getPath()), "a:b.txt");
+    EXPECT_EQ(toUTF8Bytes(colon->getPath()), "a:b.txt");
     EXPECT_FALSE(CURI::create(colon->toString())->hasScheme());
 }
 
@@ -293,7 +285,7 @@ TEST(URITest, APortThatIsNotANumberRefusesTheParts)
             CURI uri(u("x"), u("/"), u("h"), u(port), String(), String(), String());
             FAIL() << "no exception";
         } catch (const CParseError& error) {
-            EXPECT_EQ(utf8(error.getDescription()), "Error parsing integer.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Error parsing integer.");
         }
     }
     CURI largest(u("x"), u("/"), u("h"), u("2147483647"), String(), String(), String());
@@ -302,10 +294,10 @@ TEST(URITest, APortThatIsNotANumberRefusesTheParts)
 
 TEST(URITest, EncodedTextEscapesEveryCharacterFromU0080)
 {
-    EXPECT_EQ(utf8(parse("%c3%a9")->toEncodedString()), "%c3%a9");
-    EXPECT_EQ(utf8(parse("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
+    EXPECT_EQ(toUTF8Bytes(parse("%c3%a9")->toEncodedString()), "%c3%a9");
+    EXPECT_EQ(toUTF8Bytes(parse("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
               "x:/a%20%e2%82%ac/%f0%9f%98%80?%c3%a9#%c3%a9");
-    EXPECT_EQ(utf8(parse("x:/plain%41")->toEncodedString()), "x:/plain%41");
+    EXPECT_EQ(toUTF8Bytes(parse("x:/plain%41")->toEncodedString()), "x:/plain%41");
 }
 
 struct QueryCase
@@ -342,7 +334,7 @@ TEST(URITest, QueryValuesAreFoundByNameAndDecodedOnce)
         String value = uri->getQueryValue(u(c.name));
         EXPECT_EQ(value.isNull(), c.value == nullptr);
         if (c.value) {
-            EXPECT_EQ(utf8(value), c.value);
+            EXPECT_EQ(toUTF8Bytes(value), c.value);
         }
     }
     EXPECT_TRUE(parse("x:/p")->getQueryValue(u("a")).isNull());
@@ -350,9 +342,9 @@ TEST(URITest, QueryValuesAreFoundByNameAndDecodedOnce)
 
 TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)
 {
-    EXPECT_EQ(utf8(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()), "x://u%20v@h:8/a%20b/c/");
-    EXPECT_EQ(utf8(parse("/a/b/")->getFolderURI()->toString()), "/a/");
-    EXPECT_EQ(utf8(parse("file:///x")->getFolderURI()->toString()), "file:///");
+    EXPECT_EQ(toUTF8Bytes(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()), "x://u%20v@h:8/a%20b/c/");
+    EXPECT_EQ(toUTF8Bytes(parse("/a/b/")->getFolderURI()->toString()), "/a/");
+    EXPECT_EQ(toUTF8Bytes(parse("file:///x")->getFolderURI()->toString()), "file:///");
     EXPECT_EQ(parse("notes")->getFolderURI(), nullptr);
     EXPECT_EQ(parse("a/")->getFolderURI(), nullptr);
 }
@@ -365,14 +357,14 @@ TEST(URITest, CloneAndAssignCopyEveryPartWithoutParsing)
         P<IURI> copy = original->clone();
         EXPECT_NE(copy.get(), static_cast<IURI*>(original.get()));
         EXPECT_EQ(describe(*copy), describe(*original));
-        EXPECT_EQ(utf8(copy->toString()), utf8(original->toString()));
+        EXPECT_EQ(toUTF8Bytes(copy->toString()), toUTF8Bytes(original->toString()));
     }
     // The copy is independent of the original.
     P<CURI> relative = parse("c");
     P<IURI> copy = relative->clone();
     relative->resolve(parse("x:/a/b").get());
-    EXPECT_EQ(utf8(copy->toString()), "c");
-    EXPECT_EQ(utf8(relative->toString()), "x:/a/c");
+    EXPECT_EQ(toUTF8Bytes(copy->toString()), "c");
+    EXPECT_EQ(toUTF8Bytes(relative->toString()), "x:/a/c");
 
     CURI target(parse("x://h/p?q").get());
     target.assign(parse("y:z").get());
@@ -410,7 +402,7 @@ TEST(URITest, ResolvingAgainstABase)
         P<CURI> uri = parse(c.reference);
         P<CURI> base = parse(c.base);
         uri->resolve(base.get());
-        EXPECT_EQ(utf8(uri->toString()), c.resolved);
+        EXPECT_EQ(toUTF8Bytes(uri->toString()), c.resolved);
         EXPECT_EQ(uri->isRelative(), !uri->hasScheme());
     }
 }
@@ -428,10 +420,10 @@ TEST(URITest, ResolvedPartsAreSplitAndDecodedAgain)
     // A path of its own that begins with "/" is not merged: its dot segments stay in the
     // decoded path as well.
     P<CURI> rooted = parse("/a/./b");
-    EXPECT_EQ(utf8(rooted->getPath()), "/a/b");
+    EXPECT_EQ(toUTF8Bytes(rooted->getPath()), "/a/b");
     rooted->resolve(parse("x://h/c").get());
-    EXPECT_EQ(utf8(rooted->getPath()), "/a/./b");
-    EXPECT_EQ(utf8(rooted->toString()), "x://h/a/./b");
+    EXPECT_EQ(toUTF8Bytes(rooted->getPath()), "/a/./b");
+    EXPECT_EQ(toUTF8Bytes(rooted->toString()), "x://h/a/./b");
 }
 
 // RFC 2396, Appendix C: every example, resolved against the base given there.
@@ -490,19 +482,19 @@ TEST(URITest, ResolutionMatchesTheRFC2396Examples)
         SCOPED_TRACE(reference);
         P<CURI> uri = parse(reference);
         uri->resolve(parse(base).get());
-        EXPECT_EQ(utf8(uri->toString()), expected);
+        EXPECT_EQ(toUTF8Bytes(uri->toString()), expected);
         EXPECT_FALSE(uri->isRelative());
         // The resolved parts agree with those of the answer parsed afresh (the decoded path
         // aside, which keeps the dot segments of a reference that starts with "/").
         P<CURI> answer = parse(expected);
-        EXPECT_EQ(utf8(uri->getHost()), utf8(answer->getHost()));
-        EXPECT_EQ(utf8(uri->getRawPath()), utf8(answer->getRawPath()));
-        EXPECT_EQ(utf8(uri->getRawFolder()), utf8(answer->getRawFolder()));
-        EXPECT_EQ(utf8(uri->getRawFileName()), utf8(answer->getRawFileName()));
+        EXPECT_EQ(toUTF8Bytes(uri->getHost()), toUTF8Bytes(answer->getHost()));
+        EXPECT_EQ(toUTF8Bytes(uri->getRawPath()), toUTF8Bytes(answer->getRawPath()));
+        EXPECT_EQ(toUTF8Bytes(uri->getRawFolder()), toUTF8Bytes(answer->getRawFolder()));
+        EXPECT_EQ(toUTF8Bytes(uri->getRawFileName()), toUTF8Bytes(answer->getRawFileName()));
         EXPECT_EQ(uri->hasQuery(), answer->hasQuery());
-        EXPECT_EQ(utf8(uri->getQuery()), utf8(answer->getQuery()));
+        EXPECT_EQ(toUTF8Bytes(uri->getQuery()), toUTF8Bytes(answer->getQuery()));
         EXPECT_EQ(uri->hasFragment(), answer->hasFragment());
-        EXPECT_EQ(utf8(uri->getSchemeSpecificPart()), utf8(answer->getSchemeSpecificPart()));
+        EXPECT_EQ(toUTF8Bytes(uri->getSchemeSpecificPart()), toUTF8Bytes(answer->getSchemeSpecificPart()));
     }
 }
 
@@ -521,8 +513,8 @@ TEST(URITest, SafeDisplayTextMasksAPassword)
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(text);
         P<CURI> uri = parse(text);
-        EXPECT_EQ(utf8(toSafeDisplayText(uri.get())), shown);
-        EXPECT_EQ(utf8(uri->toString()), text);
+        EXPECT_EQ(toUTF8Bytes(toSafeDisplayText(uri.get())), shown);
+        EXPECT_EQ(toUTF8Bytes(uri->toString()), text);
     }
     EXPECT_TRUE(toSafeDisplayText(nullptr).isNull());
 }

@@ -17,14 +17,6 @@
 namespace tovu {
 namespace {
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return "<null>";
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
-
 P<IURI> uri(const char* text)
 {
     return CURI::create(latin1Literal(text));
@@ -115,8 +107,8 @@ public:
             throw CError(latin1Literal("cannot start"));
         if (!program->isScheme(latin1Literal(m_scheme)))
             return nullptr;
-        return adopt(new FakeProcess(m_name, utf8(program->toString()) + " " + utf8(arguments) + " in " +
-                                                 (folder ? utf8(folder->toString()) : "<none>")));
+        return adopt(new FakeProcess(m_name, toUTF8Bytes(program->toString()) + " " + (arguments.isNull() ? "<null>" : toUTF8Bytes(arguments)) + " in " +
+                                                 (folder ? toUTF8Bytes(folder->toString()) : "<none>")));
     }
     P<IProcess> startProcess(const P<IURI>& program, const String& arguments, const P<IURI>& folder) override
     {
@@ -223,7 +215,7 @@ TEST(ProcessManagerTest, URINobodyServesIsNotSupported)
         manager->startProcess(uri("http://host/app"), String(), nullptr);
         ADD_FAILURE() << "started";
     } catch (const CURITypeNotSupportedError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), "This type of URI ('http://host/app') is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "This type of URI ('http://host/app') is not supported.");
     }
 }
 

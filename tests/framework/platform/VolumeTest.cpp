@@ -170,11 +170,11 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
         const P<IFileSystemVolume> volume = fileSystem->getVolumeOf(uriOf(path));
         const auto* posixVolume = dynamic_cast<CFileSystemVolume*>(volume.get());
         ASSERT_NE(posixVolume, nullptr);
-        EXPECT_EQ(utf8(posixVolume->getRoot()), withSlash(target));
+        EXPECT_EQ(toUTF8Bytes(posixVolume->getRoot()), withSlash(target));
 
         const std::vector<std::string> points = textsOf(volume->getMountPoints());
         EXPECT_NE(std::find(points.begin(), points.end(), textOf(uriOf(withSlash(target)).get())), points.end());
-        EXPECT_EQ(utf8(volume->getLabel()), label);
+        EXPECT_EQ(toUTF8Bytes(volume->getLabel()), label);
 
         // Others write to the disk meanwhile: df is asked before and after, until our answer
         // lies between the two (within a block).
@@ -192,14 +192,14 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
 
         // The id names the volume again.
         const String id = volume->getID();
-        EXPECT_EQ(utf8(id).rfind("osfs:/", 0), 0u);
+        EXPECT_EQ(toUTF8Bytes(id).rfind("osfs:/", 0), 0u);
         const std::vector<std::string> again = textsOf(fileSystem->getVolume(id)->getMountPoints());
         EXPECT_EQ(again, points);
     }
 
     // A shell URI of the same folder leads to the same volume.
     const P<IURI> shellURI = itemIDListToURI(*pathToItemIDList(text(scratch.path())), true);
-    EXPECT_EQ(utf8(dynamic_cast<CFileSystemVolume*>(fileSystem->getVolumeOf(shellURI).get())->getRoot()),
+    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CFileSystemVolume*>(fileSystem->getVolumeOf(shellURI).get())->getRoot()),
               withSlash(target));
 }
 
@@ -208,16 +208,17 @@ TEST_F(VolumeTest, VolumeRootsComeFromIdsOrPaths)
     for (const auto& [given, root] : std::vector<std::pair<std::string, std::string>>{
              {"osfs:/", "/"}, {"osfs:/mnt/x", "/mnt/x/"}, {"osfs:/mnt/x/", "/mnt/x/"}, {"/mnt/x/", "/mnt/x/"}}) {
         SCOPED_TRACE(given);
-        EXPECT_EQ(utf8(CFileSystemVolume::create(text(given))->getRoot()), root);
+        EXPECT_EQ(toUTF8Bytes(CFileSystemVolume::create(text(given))->getRoot()), root);
     }
 }
 
 TEST_F(VolumeTest, VolumesOfFoldersThatAreNoMountPoints)
 {
     const P<CFileSystemVolume> plain = CFileSystemVolume::create(text("osfs:" + scratch.path()));
-    EXPECT_EQ(utf8(plain->getID()), "osfs:" + scratch.path() + "/");
+    EXPECT_EQ(toUTF8Bytes(plain->getID()), "osfs:" + scratch.path() + "/");
     EXPECT_TRUE(textsOf(plain->getMountPoints()).empty());
-    EXPECT_EQ(utf8(plain->getDeviceLocation()), "");
+    EXPECT_FALSE(plain->getDeviceLocation().isNull());
+    EXPECT_EQ(toUTF8Bytes(plain->getDeviceLocation()), "");
     EXPECT_GT(plain->getFreeSpace(), 0);
 
     const P<CFileSystemVolume> missing = CFileSystemVolume::create(text("osfs:" + scratch.path() + "/missing"));
@@ -225,7 +226,8 @@ TEST_F(VolumeTest, VolumesOfFoldersThatAreNoMountPoints)
     EXPECT_THROW(missing->getLabel(), CFileNotFoundError);
     EXPECT_THROW(missing->getFreeSpace(), CFileNotFoundError);
     EXPECT_THROW(missing->getFreeSpaceForUser(), CFileNotFoundError);
-    EXPECT_EQ(utf8(missing->getDeviceLocation()), "");
+    EXPECT_FALSE(missing->getDeviceLocation().isNull());
+    EXPECT_EQ(toUTF8Bytes(missing->getDeviceLocation()), "");
 }
 
 TEST_F(VolumeTest, VolumesNeedAPath)

@@ -3,6 +3,9 @@
 #include "framework/platform/chf/CChunkFileError.h"
 #include "framework/platform/chf/FileStreams.h"
 
+#include "framework/core/CUTF16CharEncoding.h"
+#include "framework/core/CUTF8CharEncoding.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -98,33 +101,17 @@ TRef<IStream> openFileStream(const char* path, int flags, short lockType)
     return stream;
 }
 
+/// False for a lone surrogate, which names no file.
 bool appendUtf8(std::string& out, const char16_t* text)
 {
-    for (; *text; ++text) {
-        char32_t c = *text;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (text[1] < 0xDC00 || text[1] > 0xDFFF)
-                return false;
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
-            ++text;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+    const size_t length = std::char_traits<char16_t>::length(text);
+    for (size_t i = 0; i < length;) {
+        const tovu::CodePoint c = tovu::nextUTF16Char(text, length, i);
+        if (c >= 0xD800 && c <= 0xDFFF)
             return false;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        unsigned char bytes[4];
+        const int size = tovu::utf8EncodeChar(c, bytes, sizeof bytes, 0);
+        out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
     }
     return true;
 }
