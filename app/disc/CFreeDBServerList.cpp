@@ -17,11 +17,6 @@ namespace {
 
 constexpr size_t kMaxHostLength = 253;
 
-std::string utf8(const tovu::String& text)
-{
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
 
 bool isHostName(const std::string& host)
 {
@@ -72,7 +67,7 @@ tovu::String readSetting()
             if (found)
                 return value;
         } catch (const tovu::CException& exception) {
-            warn("The disc-information servers cannot be read from the settings: " + utf8(exception.getDescription()));
+            warn("The disc-information servers cannot be read from the settings: " + tovu::toUTF8Bytes(exception.getDescription()));
         }
     }
     return tovu::String();
@@ -101,7 +96,7 @@ tovu::P<tovu::IArray> CFreeDBServerList::parse(const tovu::String& text)
 {
     tovu::P<tovu::IArray> servers;
     tovu::createArray(servers);
-    const std::string value = text.isNull() ? std::string() : utf8(text);
+    const std::string value = text.isNull() ? std::string() : tovu::toUTF8Bytes(text);
     const char* const separators = ";, \t\r\n";
     size_t start = value.find_first_not_of(separators);
     while (start != std::string::npos) {

@@ -10,13 +10,6 @@ namespace {
 
 const char* const kLogChannel = "net";
 
-std::string utf8(const String& text)
-{
-    if (text.isNull())
-        return std::string();
-    const P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
 
 std::string lower(std::string text)
 {
@@ -76,7 +69,7 @@ P<CProxyEnvironment> CProxyEnvironment::fromEnvironment()
 
 P<CProxyEnvironment> CProxyEnvironment::create(const String& httpProxy, const String& noProxy)
 {
-    return adopt(new CProxyEnvironment(utf8(httpProxy), utf8(noProxy)));
+    return adopt(new CProxyEnvironment(toUTF8Bytes(httpProxy), toUTF8Bytes(noProxy)));
 }
 
 CProxyEnvironment::CProxyEnvironment(const std::string& httpProxy, const std::string& noProxy)
@@ -167,7 +160,7 @@ bool CProxyEnvironment::isBypassed(const String& host) const
 {
     if (m_bypassAll)
         return true;
-    std::string name = lower(utf8(host.toLowerCase()));
+    std::string name = lower(toUTF8Bytes(host.toLowerCase()));
     if (!name.empty() && name.back() == '.')
         name.pop_back();
     for (const std::string& entry : m_bypass) {

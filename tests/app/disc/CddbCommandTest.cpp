@@ -15,7 +15,6 @@ namespace freedb {
 namespace {
 
 using test::RecordingHandler;
-using test::utf8;
 
 const char* const kInvalidReply = "The server returned an invalid reply.";
 
@@ -51,7 +50,7 @@ TEST_F(CddbCommand, RequestBodiesAndHead)
         *workedDisc(), tovu::latin1Literal("TormelinVantrel2009"), tovu::latin1Literal("1.0"), nullptr, nullptr);
     EXPECT_EQ(worked->getRequestBody(),
               "cmd=cddb+query+0601d202+2+150+15150+466&hello=anon+anon+TormelinVantrel2009+1.0&proto=6");
-    EXPECT_EQ(utf8(worked->getServerHost()), CFreeDBCommand::kDefaultHost);
+    EXPECT_EQ(tovu::toUTF8Bytes(worked->getServerHost()), CFreeDBCommand::kDefaultHost);
     EXPECT_EQ(worked->getRequestHead().substr(0, 31), "POST /~cddb/cddb.cgi HTTP/1.1\r\n");
     EXPECT_NE(worked->getRequestHead().find("Host: gnudb.gnudb.org:80\r\n"), std::string::npos);
     EXPECT_NE(worked->getRequestHead().find("Content-Length: 87\r\n"), std::string::npos);
@@ -97,13 +96,13 @@ TEST_F(CddbCommand, QueryReplies)
         SCOPED_TRACE(c.scenario);
         const tovu::P<CFreeDBQueryCommand> command = query(c.scenario);
         EXPECT_EQ(command->getResultKind(), c.kind);
-        EXPECT_EQ(utf8(command->getErrorText()), c.error);
+        EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()), c.error);
         ASSERT_EQ(command->getMatchCount(), int(c.matches.size()));
         for (size_t i = 0; i < c.matches.size(); ++i) {
             const CFreeDBDiscDesc* match = command->getMatch(int(i));
-            EXPECT_EQ(utf8(match->getCategory()), c.matches[i].category);
+            EXPECT_EQ(tovu::toUTF8Bytes(match->getCategory()), c.matches[i].category);
             EXPECT_EQ(match->getDiscId(), c.matches[i].id);
-            EXPECT_EQ(utf8(match->getTitle()), c.matches[i].title);
+            EXPECT_EQ(tovu::toUTF8Bytes(match->getTitle()), c.matches[i].title);
         }
     }
     EXPECT_TRUE(m_handler->errors.empty());
@@ -114,43 +113,43 @@ TEST_F(CddbCommand, ReadReplies)
     const tovu::P<CFreeDBReadCommand> entry = read("exact");
     ASSERT_EQ(entry->getResultKind(), 1);
     const CAudioCDInfo* info = entry->getCDInfo();
-    EXPECT_EQ(utf8(info->getTitle()), "Album");
-    EXPECT_EQ(utf8(info->getArtist()), "Artist");
-    EXPECT_EQ(utf8(info->getYear()), "1999");
-    EXPECT_EQ(utf8(info->getGenre()), "Rock");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTitle()), "Album");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getArtist()), "Artist");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getYear()), "1999");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getGenre()), "Rock");
     ASSERT_EQ(info->getTrackCount(), 3);
-    EXPECT_EQ(utf8(info->getTrack(0)->getTitle()), "Intro");
-    EXPECT_EQ(utf8(info->getTrack(1)->getTitle()), "");
-    EXPECT_EQ(utf8(info->getTrack(2)->getTitle()), "Song");
-    EXPECT_EQ(utf8(info->getTrack(2)->getArtist()), "Guest");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(0)->getTitle()), "Intro");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(1)->getTitle()), "");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(2)->getTitle()), "Song");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(2)->getArtist()), "Guest");
 
     const tovu::P<CFreeDBReadCommand> joined = read("joined");
     ASSERT_EQ(joined->getResultKind(), 1);
     info = joined->getCDInfo();
-    EXPECT_EQ(utf8(info->getTitle()), "Long album");
-    EXPECT_EQ(utf8(info->getArtist()), "A");
-    EXPECT_EQ(utf8(info->getYear()), "");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTitle()), "Long album");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getArtist()), "A");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getYear()), "");
     ASSERT_EQ(info->getTrackCount(), 2);
-    EXPECT_EQ(utf8(info->getTrack(0)->getTitle()), "Tab\\tkept");
-    EXPECT_EQ(utf8(info->getTrack(1)->getTitle()), "Very long name");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(0)->getTitle()), "Tab\\tkept");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(1)->getTitle()), "Very long name");
 
     // Track numbers of 99 and more are dropped, not turned into billions of tracks.
     const tovu::P<CFreeDBReadCommand> hostile = read("hostile");
     ASSERT_EQ(hostile->getResultKind(), 1);
     info = hostile->getCDInfo();
     ASSERT_EQ(info->getTrackCount(), 99);
-    EXPECT_EQ(utf8(info->getTrack(1)->getTitle()), "One");
-    EXPECT_EQ(utf8(info->getTrack(98)->getTitle()), "Last");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(1)->getTitle()), "One");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(98)->getTitle()), "Last");
 
     const tovu::P<CFreeDBReadCommand> only = read("entryonly");
     ASSERT_EQ(only->getResultKind(), 1);
     EXPECT_EQ(only->getCDInfo()->getTrackCount(), 0);
-    EXPECT_EQ(utf8(only->getCDInfo()->getTitle()), "");
+    EXPECT_EQ(tovu::toUTF8Bytes(only->getCDInfo()->getTitle()), "");
 
     const tovu::P<CFreeDBReadCommand> failed = read("readfail");
     EXPECT_EQ(failed->getResultKind(), -1);
     EXPECT_EQ(failed->getCDInfo(), nullptr);
-    EXPECT_EQ(utf8(failed->getErrorText()), "The server returned an error message (code 401).");
+    EXPECT_EQ(tovu::toUTF8Bytes(failed->getErrorText()), "The server returned an error message (code 401).");
     EXPECT_TRUE(m_handler->errors.empty());
 }
 
@@ -173,9 +172,9 @@ TEST_F(CddbCommand, TransportFailures)
         const tovu::P<CFreeDBQueryCommand> command = query(c.scenario);
         EXPECT_EQ(command->getResultKind(), -1);
         EXPECT_EQ(command->getMatchCount(), 0);
-        EXPECT_EQ(utf8(command->getErrorText()).rfind(c.error, 0), 0u) << utf8(command->getErrorText());
+        EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()).rfind(c.error, 0), 0u) << tovu::toUTF8Bytes(command->getErrorText());
         ASSERT_EQ(m_handler->errors.size(), 1u);
-        EXPECT_EQ(m_handler->errors[0], utf8(command->getErrorText()));
+        EXPECT_EQ(m_handler->errors[0], tovu::toUTF8Bytes(command->getErrorText()));
         EXPECT_EQ(m_handler->contexts[0], "CFreeDBCommand: work");
     }
 }
@@ -197,7 +196,7 @@ TEST_F(CddbCommand, TimeOutAndCancel)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(test::runCommand(*command));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(utf8(command->getErrorText()), "The internet music database server did not answer in time.");
+    EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()), "The internet music database server did not answer in time.");
     EXPECT_EQ(m_handler->errors.size(), 1u);
 
     command = CFreeDBQueryCommand::create(*workedDisc(), tovu::latin1Literal("silent"), tovu::latin1Literal("1.0"),
@@ -209,7 +208,7 @@ TEST_F(CddbCommand, TimeOutAndCancel)
     command->cancel();
     EXPECT_EQ(command->getState(), CFreeDBCommand::kFinished);
     EXPECT_EQ(command->getResultKind(), -1);
-    EXPECT_EQ(utf8(command->getErrorText()), "The operation has been aborted");
+    EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()), "The operation has been aborted");
     EXPECT_EQ(m_handler->errors.size(), 1u);
 }
 
@@ -220,9 +219,9 @@ TEST_F(CddbCommand, ProxyFromTheEnvironment)
     // The name is never resolved: the proxy gets the request in absolute form.
     const tovu::P<tovu::IURI> named = CFreeDBServerList::createServer(tovu::latin1Literal("cddb.example"), 8880);
     const tovu::P<CFreeDBQueryCommand> viaProxy = query("echo", named.get());
-    EXPECT_EQ(utf8(viaProxy->getProxyHost()), "127.0.0.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(viaProxy->getProxyHost()), "127.0.0.1");
     ASSERT_EQ(viaProxy->getMatchCount(), 1);
-    EXPECT_EQ(utf8(viaProxy->getMatch(0)->getTitle()), "POST http://cddb.example:8880/~cddb/cddb.cgi HTTP/1.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(viaProxy->getMatch(0)->getTitle()), "POST http://cddb.example:8880/~cddb/cddb.cgi HTTP/1.1");
     EXPECT_NE(viaProxy->getRequestHead().find("Host: cddb.example:8880\r\n"), std::string::npos);
 
     const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort());
@@ -231,7 +230,7 @@ TEST_F(CddbCommand, ProxyFromTheEnvironment)
     const tovu::P<CFreeDBQueryCommand> direct = query("echo");
     EXPECT_TRUE(direct->getProxyHost().isEmpty());
     ASSERT_EQ(direct->getMatchCount(), 1);
-    EXPECT_EQ(utf8(direct->getMatch(0)->getTitle()), "POST /~cddb/cddb.cgi HTTP/1.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(direct->getMatch(0)->getTitle()), "POST /~cddb/cddb.cgi HTTP/1.1");
     EXPECT_TRUE(m_handler->errors.empty());
 }
 

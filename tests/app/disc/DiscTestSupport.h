@@ -23,11 +23,6 @@
 
 namespace freedb::test {
 
-inline std::string utf8(const tovu::String& text)
-{
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
 
 inline tovu::String text(const std::string& utf8Text)
 {
@@ -69,8 +64,8 @@ public:
 
     void reportError(const tovu::CException& error, const tovu::String& context) override
     {
-        errors.push_back(utf8(error.getDescription()));
-        contexts.push_back(utf8(context));
+        errors.push_back(tovu::toUTF8Bytes(error.getDescription()));
+        contexts.push_back(tovu::toUTF8Bytes(context));
     }
 
     tovu::P<CFreeDBDiscDesc> chooseDisc(const tovu::P<tovu::IEnum>& matches, bool exact) override
@@ -85,7 +80,7 @@ public:
             CFreeDBDiscDesc* match = tovu::cast<CFreeDBDiscDesc>(element.get());
             if (int(offered.size()) == choice)
                 chosen = tovu::P<CFreeDBDiscDesc>(match);
-            offered.push_back(utf8(match->getTitle()));
+            offered.push_back(tovu::toUTF8Bytes(match->getTitle()));
         }
         return chosen;
     }

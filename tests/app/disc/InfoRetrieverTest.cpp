@@ -20,7 +20,6 @@ namespace freedb {
 namespace {
 
 using test::RecordingHandler;
-using test::utf8;
 
 /// Keeps the lines logged on one channel.
 class CaptureLog : public tovu::CObject, public tovu::ILog
@@ -30,7 +29,7 @@ public:
     int getLevel() override { return kDebug; }
     void log(int, const tovu::String&, const tovu::String& message, int64_t) override
     {
-        lines.push_back(utf8(message));
+        lines.push_back(tovu::toUTF8Bytes(message));
     }
     std::vector<std::string> lines;
 };
@@ -40,7 +39,7 @@ std::vector<std::string> serverTexts(const tovu::P<tovu::IArray>& servers)
     std::vector<std::string> texts;
     for (int i = 0; i < servers->getCount(); ++i) {
         const tovu::IURI* uri = tovu::cast<tovu::IURI>(servers->get(i));
-        texts.push_back(utf8(uri->getHost()) + ":" + utf8(uri->getPortText()));
+        texts.push_back(tovu::toUTF8Bytes(uri->getHost()) + ":" + tovu::toUTF8Bytes(uri->getPortText()));
     }
     return texts;
 }
@@ -102,7 +101,7 @@ TEST_F(InfoRetriever, UnambiguousAnswersAreReadWithoutAChoice)
         const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(scenario, m_handler.get());
         EXPECT_EQ(m_handler->choices, 0);
         ASSERT_NE(retriever->getResult(), nullptr);
-        EXPECT_EQ(utf8(retriever->getResult()->getTitle()), "Album");
+        EXPECT_EQ(tovu::toUTF8Bytes(retriever->getResult()->getTitle()), "Album");
         EXPECT_EQ(retriever->getResult()->getTrackCount(), 3);
         EXPECT_FALSE(retriever->hasLookupFailed());
     }
@@ -159,7 +158,7 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
         EXPECT_EQ(retriever->getState(), CFreeDBInfoRetriever::kFinished);
         EXPECT_EQ(retriever->getResult(), nullptr);
         EXPECT_EQ(retriever->hasLookupFailed(), c.failed);
-        EXPECT_EQ(utf8(retriever->getErrorText()), c.error);
+        EXPECT_EQ(tovu::toUTF8Bytes(retriever->getErrorText()), c.error);
     }
 
     // A disc without tracks has no id: nothing is asked.

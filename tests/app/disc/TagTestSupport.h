@@ -23,10 +23,7 @@ using Bytes = std::string;
 
 inline std::string utf8(const tovu::String& text)
 {
-    if (text.isNull())
-        return "<null>";
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
+    return text.isNull() ? std::string("<null>") : tovu::toUTF8Bytes(text);
 }
 
 inline tovu::String text(const std::string& utf8Text)

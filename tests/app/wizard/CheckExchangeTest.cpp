@@ -17,12 +17,6 @@ namespace {
 
 using tinet::CCheckExchange;
 
-std::string utf8(const tovu::String& text)
-{
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()),
-                       static_cast<size_t>(bytes->getByteLength()));
-}
 
 class CheckExchange : public testing::Test
 {
@@ -58,7 +52,7 @@ TEST_F(CheckExchange, GivesUpOnceTheFrameworksClockPassesTheLimit)
     EXPECT_EQ(exchange->Poll(), CCheckExchange::State::kRunning);
     clock.advance(1);
     EXPECT_EQ(exchange->Poll(), CCheckExchange::State::kFailed);
-    EXPECT_EQ(utf8(exchange->GetError()), "No answer from " + target);
+    EXPECT_EQ(tovu::toUTF8Bytes(exchange->GetError()), "No answer from " + target);
 }
 
 } // namespace

@@ -407,7 +407,7 @@ TEST(SocketErrorTest, LookupStatusesAreKeptApartFromErrnos)
         const posix::CSocketError error = posix::CSocketError::fromResolverStatus(status);
         EXPECT_EQ(error.getResolverStatus(), status);
         EXPECT_EQ(error.getCode(), 0);
-        EXPECT_EQ(utf8(error.getDescription()), "Network socket error (code=" + std::to_string(status) + ").");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Network socket error (code=" + std::to_string(status) + ").");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), status);
     }

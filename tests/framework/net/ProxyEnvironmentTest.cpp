@@ -18,8 +18,6 @@
 namespace tovu::net {
 namespace {
 
-using test::utf8;
-
 TEST(ProxyEnvironment, ProxyValues)
 {
     struct Case
@@ -37,7 +35,7 @@ TEST(ProxyEnvironment, ProxyValues)
                    Case{"", "", 0}, Case{"pro xy:80", "", 0}}) {
         SCOPED_TRACE(c.value);
         const P<CProxyEnvironment> proxy = CProxyEnvironment::create(latin1String(c.value), String());
-        EXPECT_EQ(utf8(proxy->getProxyHost()), c.host);
+        EXPECT_EQ(toUTF8Bytes(proxy->getProxyHost()), c.host);
         EXPECT_EQ(proxy->hasProxy(), *c.host != '\0');
         if (proxy->hasProxy()) {
             EXPECT_EQ(proxy->getProxyPort(), c.port);
@@ -78,7 +76,7 @@ TEST(ProxyEnvironment, LowerCaseVariablesComeFirst)
         ScopedEnvironment lowerBypass("no_proxy", "a.lan");
         ScopedEnvironment upperBypass("NO_PROXY", "b.lan");
         proxy = CProxyEnvironment::fromEnvironment();
-        EXPECT_EQ(utf8(proxy->getProxyHost()), "lower");
+        EXPECT_EQ(toUTF8Bytes(proxy->getProxyHost()), "lower");
         EXPECT_TRUE(proxy->isBypassed(latin1Literal("a.lan")));
         EXPECT_FALSE(proxy->isBypassed(latin1Literal("b.lan")));
     }
@@ -86,7 +84,7 @@ TEST(ProxyEnvironment, LowerCaseVariablesComeFirst)
     ScopedEnvironment noLowerBypass("no_proxy", nullptr);
     ScopedEnvironment upperBypass("NO_PROXY", "b.lan");
     proxy = CProxyEnvironment::fromEnvironment();
-    EXPECT_EQ(utf8(proxy->getProxyHost()), "upper");
+    EXPECT_EQ(toUTF8Bytes(proxy->getProxyHost()), "upper");
     EXPECT_TRUE(proxy->isBypassed(latin1Literal("b.lan")));
 }
 
@@ -171,7 +169,7 @@ TEST(ProxyEnvironment, ChoicesAgreeWithCurl)
         int proxyPort = 0;
         const bool viaProxy = ours->findProxy(latin1String(c.host), proxyHost, proxyPort);
         if (viaProxy) {
-            EXPECT_EQ(utf8(proxyHost), "127.0.0.1");
+            EXPECT_EQ(toUTF8Bytes(proxyHost), "127.0.0.1");
             EXPECT_EQ(proxyPort, proxy.port());
         }
 

@@ -24,11 +24,6 @@
 namespace tovu::posix {
 namespace {
 
-std::string utf8(const String& text)
-{
-    P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
-}
 
 P<IURI> uriOf(const std::string& path)
 {
@@ -41,9 +36,9 @@ test::Failure failureOf(const std::function<void()>& action)
     try {
         action();
     } catch (const CPosixError& error) {
-        return {error.getErrorCode(), utf8(error.getDescription())};
+        return {error.getErrorCode(), toUTF8Bytes(error.getDescription())};
     } catch (const CException& error) {
-        return {-1, "another error: " + utf8(error.getDescription())};
+        return {-1, "another error: " + toUTF8Bytes(error.getDescription())};
     }
     return {-1, "no error"};
 }
@@ -104,7 +99,7 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
         const int code = c.code != 0 ? c.code : outcome.spaceError;
         EXPECT_EQ(outcome.failure.code, code) << outcome.failure.text;
         EXPECT_NE(outcome.failure.text.find(c.path), std::string::npos) << outcome.failure.text;
-        EXPECT_NE(outcome.failure.text.find(utf8(getSystemErrorText(code))), std::string::npos)
+        EXPECT_NE(outcome.failure.text.find(toUTF8Bytes(getSystemErrorText(code))), std::string::npos)
             << outcome.failure.text;
     }
     ::chmod(closed.c_str(), 0700);

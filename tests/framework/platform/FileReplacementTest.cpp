@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string utf8(const String& text)
-{
-    const P<IString> bytes = toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), static_cast<size_t>(bytes->getByteLength()));
-}
 
 P<IURI> uriOf(const std::string& path)
 {
@@ -59,7 +54,7 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlaceWithTheOldMode)
     ScratchFolder::write(scratch / "file.txt", "old");
     ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0644), 0);
     CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
-    const std::string temporary = utf8(replacement.getTemporary()->getPath());
+    const std::string temporary = toUTF8Bytes(replacement.getTemporary()->getPath());
     EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(scratch.path()));
     EXPECT_EQ(modeOf(temporary), 0600u);
     ScratchFolder::write(temporary, "new");
@@ -79,8 +74,8 @@ TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
     fs::create_symlink("second", scratch / "first");
     {
         CFileReplacement replacement(uriOf(scratch / "first").get(), latin1Literal("save"), latin1Literal(".tmp"));
-        EXPECT_EQ(utf8(replacement.getTarget()->getPath()), fs::canonical(scratch / "data/file.txt").string());
-        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "new");
+        EXPECT_EQ(toUTF8Bytes(replacement.getTarget()->getPath()), fs::canonical(scratch / "data/file.txt").string());
+        ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "new");
         replacement.commit();
     }
     EXPECT_TRUE(fs::is_symlink(scratch / "first"));
@@ -109,7 +104,7 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
     ScratchFolder::write(scratch / "file.txt", "old");
     {
         CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
-        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "new");
+        ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "new");
     }
     EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
@@ -117,7 +112,7 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
     // A new file: the content arrives under the given name.
     {
         CFileReplacement replacement(uriOf(scratch / "new.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
-        ScratchFolder::write(utf8(replacement.getTemporary()->getPath()), "fresh");
+        ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "fresh");
         replacement.commit();
     }
     EXPECT_EQ(ScratchFolder::read(scratch / "new.txt"), "fresh");
