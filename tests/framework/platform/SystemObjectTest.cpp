@@ -1,6 +1,6 @@
 #include "MessageLoopFixture.h"
 #include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
