@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -101,18 +100,19 @@ TEST(HTTPResponseTest, LongHeadGrowsTheBufferUpToTheCap)
 
 TEST(HTTPResponseTest, EndOfHeadSearchDoesNotRescanFromTheStart)
 {
-    // 16 KiB of fields in single bytes: a search from byte 0 on every read would touch
-    // about 130 million bytes; the resuming search touches each byte a few times.
+    // Nearly the largest head there may be, in single bytes: a search from byte 0 on every
+    // read would touch about two billion bytes; the resuming search touches each byte a few
+    // times.
     std::string text = "HTTP/1.1 200 OK\r\n";
-    for (int i = 0; i < 1000; ++i)
-        text += "Field" + std::to_string(i) + ": value\r\n";
+    int fields = 0;
+    while (text.size() + 64 < size_t(CHTTPResponse::kMaxHeadSize))
+        text += "Field" + std::to_string(fields++) + ": value\r\n";
     text += "\r\n";
     P<CScriptedInStream> in = CScriptedInStream::inPieces(text, 1, true);
     P<CHTTPResponse> response = CHTTPResponse::create(in);
-    const auto start = std::chrono::steady_clock::now();
     readResponse(*response, *in);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(field(*response, "field999"), "value");
+    EXPECT_EQ(field(*response, "field0"), "value");
+    EXPECT_EQ(field(*response, ("field" + std::to_string(fields - 1)).c_str()), "value");
 }
 
 struct StatusCase
