@@ -1,4 +1,5 @@
 #include "ScopedEnvironment.h"
+#include "TestInChild.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
@@ -72,21 +73,6 @@ std::vector<std::string> filesBelow(const std::string& folder)
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-/// Runs this test again in a new process of this program with `variable` set to `value`;
-/// the process's exit code (0: every check of that run passed).
-int runThisTestInChild(const char* variable, const std::string& value)
-{
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    const ScopedEnvironment childMode(variable, value);
-    P<CProcess> child = CProcess::create(pathToURI(fromPathBytes(fs::read_symlink("/proc/self/exe").string())),
-                                         latin1String(filter.c_str()), nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!child->hasExited() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return child->getExitCode();
 }
 
 RegistryKey makeSampleTree()
