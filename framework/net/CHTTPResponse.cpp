@@ -297,6 +297,11 @@ CHTTPResponse::SizeLine CHTTPResponse::readChunkSizeLine()
         size = size * 16 + hexValue(bytes[at]);
     if (at == skip)
         raiseIllegalResponse();
+    // Only a chunk extension may follow the digits, after optional blanks.
+    while (at < lineEnd && (bytes[at] == ' ' || bytes[at] == '\t'))
+        ++at;
+    if (at < lineEnd && bytes[at] != ';')
+        raiseIllegalResponse();
     m_available -= lineEnd + 2;
     m_chunkRemaining = size;
     m_firstChunk = false;

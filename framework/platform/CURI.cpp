@@ -151,47 +151,52 @@ Text percentEncode(const Text& text, const char32_t* keep)
     return result;
 }
 
-bool isDotSegment(const Text& path, size_t at, size_t length)
-{
-    for (size_t k = 0; k < length; ++k) {
-        if (at + k >= path.size() || path[at + k] != U'.')
-            return false;
-    }
-    return (at == 0 || path[at - 1] == U'/') && (at + length == path.size() || path[at + length] == U'/');
-}
-
-size_t findDotSegment(const Text& path, size_t from, size_t length)
-{
-    for (size_t at = from; at < path.size(); ++at) {
-        if (isDotSegment(path, at, length))
-            return at;
-    }
-    return npos;
-}
-
 /// Removes "." segments, and ".." segments with the segment before them; a ".." that
-/// cannot go further up stays.
-Text removeDotSegments(Text path)
+/// cannot go further up stays. Each pass appends whole segments (with the slash after them)
+/// and only ever takes back the end of its output, so the cost is linear.
+Text removeDotSegments(const Text& path)
 {
-    for (size_t at; (at = findDotSegment(path, 0, 1)) != npos;)
-        path.erase(at, at + 1 == path.size() ? 1 : 2);
-
-    size_t start = 0;
-    for (size_t at; (at = findDotSegment(path, start, 2)) != npos;) {
-        if (at == start || (at == start + 1 && path[start] == U'/')) {
-            start = at + 2;
-            continue;
-        }
-        size_t segment = start;
-        if (at >= 2) {
-            const size_t slash = path.rfind(U'/', at - 2);
-            if (slash != npos && slash >= start)
-                segment = slash + 1;
-        }
-        const bool slashAfter = at + 2 < path.size() && path[at + 2] == U'/';
-        path.erase(segment, at - segment + (slashAfter ? 3 : 2));
+    Text kept;
+    kept.reserve(path.size());
+    for (size_t i = 0; i < path.size();) {
+        size_t end = path.find(U'/', i);
+        if (end == npos)
+            end = path.size();
+        // A "." goes with the slash after it; a last "." leaves the slash before it.
+        if (!(end - i == 1 && path[i] == U'.'))
+            kept.append(path, i, end + 1 - i);
+        i = end + 1;
     }
-    return path;
+
+    Text out;
+    out.reserve(kept.size());
+    // What lies before `start` is never taken back: leading ".." segments.
+    size_t start = 0;
+    for (size_t i = 0; i < kept.size();) {
+        size_t end = kept.find(U'/', i);
+        if (end == npos)
+            end = kept.size();
+        const bool isDotDot = end - i == 2 && kept[i] == U'.' && kept[i + 1] == U'.';
+        const size_t at = out.size();
+        if (isDotDot && !(at == start || (at == start + 1 && out[start] == U'/'))) {
+            // The output ends with "/" here; drop the segment before it, the ".." and the
+            // slash after it.
+            size_t segment = start;
+            for (size_t k = at - 1; k-- > start;) {
+                if (out[k] == U'/') {
+                    segment = k + 1;
+                    break;
+                }
+            }
+            out.resize(segment);
+        } else {
+            out.append(kept, i, end + 1 - i);
+            if (isDotDot)
+                start = at + 2;
+        }
+        i = end + 1;
+    }
+    return out;
 }
 
 String removeDotSegments(const String& path)
@@ -564,8 +569,9 @@ String CURI::getQueryValue(const String& name) const
         size_t end = query.find(U'&', start);
         if (end == npos)
             end = query.size();
-        const size_t equals = query.find(U'=', start);
-        if (equals != npos && equals < end) {
+        const size_t equals = size_t(std::find(query.begin() + ptrdiff_t(start), query.begin() + ptrdiff_t(end), U'=')
+                                     - query.begin());
+        if (equals < end) {
             const String pairName = decode(makeString(query.substr(start, equals - start)));
             if (pairName->equalsNoCase(name.get(), 0))
                 return decode(makeString(query.substr(equals + 1, end - equals - 1)));

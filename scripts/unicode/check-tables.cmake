@@ -1,5 +1,6 @@
 # Fails when the generated Unicode tables or their test fixture were not regenerated after
-# generate-tables.mjs or package-lock.json changed. Run with: cmake -DROOT=<repository> -P <this>
+# generate-tables.mjs or package-lock.json changed, or were edited by hand (each carries the
+# digest of its own text without that line). Run with: cmake -DROOT=<repository> -P <this>
 if(NOT ROOT)
     message(FATAL_ERROR "check-tables.cmake: pass -DROOT=<repository root>")
 endif()
@@ -24,6 +25,19 @@ foreach(generated
         message(FATAL_ERROR
             "${generated} is out of date: scripts/unicode/generate-tables.mjs or its "
             "package-lock.json changed since it was generated.\n"
+            "Regenerate it with: cd scripts/unicode && npm ci && npm run generate")
+    endif()
+    file(READ "${generated}" content)
+    set(recorded "")
+    if(content MATCHES "content-sha256: ([0-9a-f]+)\n")
+        set(recorded "${CMAKE_MATCH_1}")
+    endif()
+    string(REGEX REPLACE "[^\n]*content-sha256: [0-9a-f]+\n" "" rest "${content}")
+    string(SHA256 actual "${rest}")
+    if(NOT recorded STREQUAL actual)
+        message(FATAL_ERROR
+            "${generated} was changed after it was generated: its content no longer matches the "
+            "digest it carries.\n"
             "Regenerate it with: cd scripts/unicode && npm ci && npm run generate")
     endif()
 endforeach()

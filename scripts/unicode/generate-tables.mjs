@@ -91,6 +91,15 @@ function inputsHash() {
     return sha256(script + lock);
 }
 
+// Adds the digest of `text` (the file without this line) after its generator-inputs line,
+// so that the build notices a hand edit of the generated file.
+function withContentHash(text, comment) {
+    const lines = text.split('\n');
+    const at = lines.findIndex((line) => line.includes('generator-inputs-sha256:')) + 1;
+    lines.splice(at, 0, `${comment} content-sha256: ${sha256(text)}`);
+    return lines.join('\n');
+}
+
 const require = createRequire(import.meta.url);
 const packageDir = dirname(require.resolve(`${packageName}/package.json`));
 const installed = JSON.parse(readFileSync(join(packageDir, 'package.json'), 'utf8')).version;
@@ -271,8 +280,8 @@ checkRanges();
 const hash = inputsHash();
 const category = twoLevel([buildCategories()], kCategoryPageSize);
 const casing = twoLevel([buildDeltas(lowerMap), buildDeltas(upperMap)], kCasePageSize);
-writeFileSync(tablesPath, emitTables(hash, category, casing));
-writeFileSync(fixturePath, await emitFixture(hash));
+writeFileSync(tablesPath, withContentHash(emitTables(hash, category, casing), '//'));
+writeFileSync(fixturePath, withContentHash(await emitFixture(hash), '#'));
 console.log(`${relative(root, tablesPath)}: ${category.blocks.length} category blocks for `
     + `${category.indexes[0].length} pages, ${casing.blocks.length} case blocks for `
     + `${casing.indexes[0].length} pages`);

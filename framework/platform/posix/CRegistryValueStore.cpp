@@ -86,7 +86,7 @@ CRegistryValueStore::CRegistryValueStore(const RegistryFile& file, const String&
         });
         m_hasKey = true;
     } else {
-        m_hasKey = m_file.load().findPath(m_path) != nullptr;
+        m_hasKey = m_file.load()->findPath(m_path) != nullptr;
     }
 }
 
@@ -111,8 +111,8 @@ bool CRegistryValueStore::readValue(const String& name, RegistryType type, Regis
         return false;
     if (!(m_mode & kRead))
         raiseAccessDenied();
-    const RegistryKey root = m_file.load();
-    const RegistryKey* key = root.findPath(m_path);
+    const std::shared_ptr<const RegistryKey> root = m_file.load();
+    const RegistryKey* key = root->findPath(m_path);
     const RegistryValue* stored = key ? key->findValue(toUnits(name)) : nullptr;
     if (!stored || stored->type != type)
         return false;
@@ -257,8 +257,8 @@ bool CRegistryValueStore::hasValue(const String& name)
 {
     if (!m_hasKey || !(m_mode & kRead))
         return false;
-    const RegistryKey root = m_file.load();
-    const RegistryKey* key = root.findPath(m_path);
+    const std::shared_ptr<const RegistryKey> root = m_file.load();
+    const RegistryKey* key = root->findPath(m_path);
     return key && key->findValue(toUnits(name));
 }
 
@@ -266,8 +266,8 @@ bool CRegistryValueStore::hasSubStore(const String& name)
 {
     if (!m_hasKey)
         return false;
-    const RegistryKey root = m_file.load();
-    const RegistryKey* key = root.findPath(m_path);
+    const std::shared_ptr<const RegistryKey> root = m_file.load();
+    const RegistryKey* key = root->findPath(m_path);
     return key && key->findPath(splitPath(name));
 }
 
@@ -277,9 +277,9 @@ P<IEnum> CRegistryValueStore::enumValueNames()
         return CEmptyEnum::create();
     if (!(m_mode & kRead))
         raiseAccessDenied();
-    const RegistryKey root = m_file.load();
+    const std::shared_ptr<const RegistryKey> root = m_file.load();
     std::vector<const std::u16string*> names;
-    if (const RegistryKey* key = root.findPath(m_path)) {
+    if (const RegistryKey* key = root->findPath(m_path)) {
         for (const RegistryKey::NamedValue& value : key->getValues())
             names.push_back(&value.first);
     }
@@ -292,9 +292,9 @@ P<IEnum> CRegistryValueStore::enumSubStoreNames()
         return CEmptyEnum::create();
     if (!(m_mode & kRead))
         raiseAccessDenied();
-    const RegistryKey root = m_file.load();
+    const std::shared_ptr<const RegistryKey> root = m_file.load();
     std::vector<const std::u16string*> names;
-    if (const RegistryKey* key = root.findPath(m_path)) {
+    if (const RegistryKey* key = root->findPath(m_path)) {
         for (const std::unique_ptr<RegistryKey>& subKey : key->getSubKeys())
             names.push_back(&subKey->getName());
     }

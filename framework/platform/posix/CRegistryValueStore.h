@@ -24,7 +24,7 @@ namespace tovu::posix {
 /// values compare without regard to case. Key paths are "\"-separated, their empty parts
 /// skipped; every other character, "/" and ".." included, is part of a key's name.
 ///
-/// Every operation reads the file again and every change is saved at once (see
+/// Every operation sees the file as it is now and every change is saved at once (see
 /// RegistryFile). A store opened without IValueStore::kWrite on a missing key stays without
 /// a key: it reads nothing and refuses every change. Changes need kWrite and reads kRead,
 /// else they raise CError (access denied); hasValue without kRead answers false. A change

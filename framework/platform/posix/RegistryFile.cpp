@@ -11,10 +11,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tovu::posix {
 
@@ -79,23 +84,149 @@ void writeAll(int fd, const std::string& bytes, const std::string& path)
     }
 }
 
+/// What tells one state of a file from another without reading it.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    explicit FileIdentity(const struct stat& status)
+        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
+          changed(status.st_ctim)
+    {
+    }
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
+               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+/// Parsed files by path, shared by every store of the process. The least recently used are
+/// dropped beyond kMaxFiles files, and beyond the newest one when the files kept would
+/// together be larger than one file may be, so that the memory held stays in proportion to
+/// the largest file in use.
+class ParsedFiles
+{
+public:
+    static ParsedFiles& instance()
+    {
+        static ParsedFiles files;
+        return files;
+    }
+
+    std::shared_ptr<const RegistryKey> find(const std::string& path, const FileIdentity& identity)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+            if (entry->path != path)
+                continue;
+            if (!(entry->identity == identity)) {
+                m_entries.erase(entry);
+                return nullptr;
+            }
+            m_entries.splice(m_entries.begin(), m_entries, entry);
+            return entry->root;
+        }
+        return nullptr;
+    }
+
+    void keep(const std::string& path, const FileIdentity& identity, std::shared_ptr<const RegistryKey> root)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        forgetLocked(path);
+        m_entries.push_front(Entry{path, identity, std::move(root)});
+        size_t files = 0;
+        uint64_t bytes = 0;
+        for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+            bytes += uint64_t(entry->identity.size);
+            if (++files > kMaxFiles || (files > 1 && bytes > kMaxRegistryFileSize))
+                entry = m_entries.erase(entry);
+            else
+                ++entry;
+        }
+    }
+
+    void forget(const std::string& path)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        forgetLocked(path);
+    }
+
+private:
+    static constexpr size_t kMaxFiles = 8;
+
+    struct Entry
+    {
+        std::string path;
+        FileIdentity identity;
+        std::shared_ptr<const RegistryKey> root;
+    };
+
+    void forgetLocked(const std::string& path)
+    {
+        m_entries.remove_if([&](const Entry& entry) { return entry.path == path; });
+    }
+
+    std::mutex m_mutex;
+    std::list<Entry> m_entries; // the most recently used first
+};
+
+bool isTemporarySuffixChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+/// Whether `name` is "<base>.XXXXXX" as mkostemp makes it.
+bool isTemporaryName(std::string_view name, std::string_view base)
+{
+    constexpr size_t kSuffixLength = 6;
+    if (name.size() != base.size() + 1 + kSuffixLength || name.substr(0, base.size()) != base
+        || name[base.size()] != '.')
+        return false;
+    for (char c : name.substr(base.size() + 1)) {
+        if (!isTemporarySuffixChar(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
 
-RegistryKey RegistryFile::load() const
+std::shared_ptr<const RegistryKey> RegistryFile::load() const
 {
-    UniqueDescriptor file(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a pipe or a device in the file's place cannot hang the open.
+    UniqueDescriptor file(::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
+        const int error = errno;
+        ParsedFiles::instance().forget(m_path);
         // A missing folder (or a file in its place) holds no registry either.
-        if (errno == ENOENT || errno == ENOTDIR)
-            return RegistryKey();
-        raiseReadError(m_path, errno);
+        if (error == ENOENT || error == ENOTDIR)
+            return std::make_shared<const RegistryKey>();
+        raiseReadError(m_path, error);
     }
+    struct stat status{};
+    if (::fstat(file.get(), &status) != 0)
+        raiseReadError(m_path, errno);
+    if (!S_ISREG(status.st_mode)) {
+        throw CError(fillPlaceholders(localize(text("tovu.posix.RegistryFile.NotAFile"),
+                                               text("The registry file '%FILE%' is not a regular file.")),
+                                      {{"%FILE%", fromPathBytes(m_path)}}));
+    }
+    const FileIdentity identity(status);
+    if (std::shared_ptr<const RegistryKey> parsed = ParsedFiles::instance().find(m_path, identity))
+        return parsed;
+
     // One byte past the limit is enough to tell that the file is too large.
     std::string bytes;
-    struct stat status{};
-    if (::fstat(file.get(), &status) == 0 && status.st_size > 0)
+    if (status.st_size > 0)
         bytes.reserve(std::min<size_t>(size_t(status.st_size), kMaxRegistryFileSize + 1));
     char buffer[64 * 1024];
     while (bytes.size() <= kMaxRegistryFileSize) {
@@ -109,7 +240,12 @@ RegistryKey RegistryFile::load() const
             break;
         bytes.append(buffer, size_t(count));
     }
-    return readRegistryFile(bytes, fromPathBytes(m_path));
+    auto parsed = std::make_shared<const RegistryKey>(readRegistryFile(bytes, fromPathBytes(m_path)));
+    // Kept only when the file was not changed in place while it was read.
+    struct stat after{};
+    if (::fstat(file.get(), &after) == 0 && FileIdentity(after) == identity)
+        ParsedFiles::instance().keep(m_path, identity, parsed);
+    return parsed;
 }
 
 void RegistryFile::update(const std::function<bool(RegistryKey&)>& change) const
@@ -123,25 +259,58 @@ void RegistryFile::update(const std::function<bool(RegistryKey&)>& change) const
         if (errno != EINTR)
             raiseWriteError(m_path, errno);
     }
-    RegistryKey root = load();
-    if (!change(root))
+    // The kept form is shared with readers: changes go to a copy.
+    auto root = std::make_shared<RegistryKey>(load()->clone());
+    if (!change(*root))
         return;
-    save(writeRegistryFile(root));
+    const std::string bytes = writeRegistryFile(*root);
+    removeStaleTemporaries();
+    save(bytes, std::move(root));
 }
 
-void RegistryFile::save(const std::string& bytes) const
+void RegistryFile::removeStaleTemporaries() const
+{
+    // Only writers holding the lock write temporaries, so those found now belong to saves that
+    // died before their rename. A temporary still locked by its writer is left all the same,
+    // and so is anything that is not a regular file of this user.
+    const size_t slash = m_path.rfind('/');
+    const std::string base = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+    DIR* folder = ::opendir(folderOf(m_path).c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isTemporaryName(entry->d_name, base))
+            stale.emplace_back(entry->d_name);
+    }
+    for (const std::string& name : stale) {
+        UniqueDescriptor file(::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status{};
+        if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
+            && status.st_uid == ::geteuid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+    }
+    ::closedir(folder);
+}
+
+void RegistryFile::save(const std::string& bytes, std::shared_ptr<const RegistryKey> saved) const
 {
     std::string temporaryPath = m_path + ".XXXXXX";
     UniqueDescriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
     if (file.get() < 0)
         raiseWriteError(m_path, errno);
+    // Tells a later save that this temporary is still being written.
+    ::flock(file.get(), LOCK_EX | LOCK_NB);
     bool renamed = false;
+    struct stat written{};
     try {
         struct stat old{};
         if (::stat(m_path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 0777) != 0)
             raiseWriteError(m_path, errno);
         writeAll(file.get(), bytes, m_path);
         if (::fsync(file.get()) != 0)
+            raiseWriteError(m_path, errno);
+        if (::fstat(file.get(), &written) != 0)
             raiseWriteError(m_path, errno);
         if (const int code = file.close())
             raiseWriteError(m_path, code);
@@ -151,8 +320,16 @@ void RegistryFile::save(const std::string& bytes) const
     } catch (...) {
         if (!renamed)
             ::unlink(temporaryPath.c_str());
+        ParsedFiles::instance().forget(m_path);
         throw;
     }
+    // The rename changed the file's change time: its identity is taken again, and the
+    // saved key kept only when the file is still the one written.
+    struct stat status{};
+    if (::stat(m_path.c_str(), &status) == 0 && status.st_dev == written.st_dev && status.st_ino == written.st_ino)
+        ParsedFiles::instance().keep(m_path, FileIdentity(status), std::move(saved));
+    else
+        ParsedFiles::instance().forget(m_path);
     // The rename itself is made durable by syncing the folder; a file system that cannot
     // sync folders has still replaced the file.
     UniqueDescriptor folder(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

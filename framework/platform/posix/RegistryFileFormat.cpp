@@ -91,6 +91,24 @@ void appendText(std::string& out, const std::u16string& text)
     out += '"';
 }
 
+/// The shorter of the number's signed and unsigned decimal forms: the reader takes both,
+/// and a file it took must not grow when it is written again.
+template <class Unsigned, class Signed>
+void appendNumber(std::string& out, Unsigned number)
+{
+    const std::string unsignedForm = std::to_string(number);
+    const std::string signedForm = std::to_string(Signed(number));
+    out += signedForm.size() <= unsignedForm.size() ? signedForm : unsignedForm;
+}
+
+/// The size of `text` as appendText writes it.
+size_t textSize(const std::u16string& text)
+{
+    std::string written;
+    appendText(written, text);
+    return written.size();
+}
+
 std::string_view typeName(RegistryType type)
 {
     for (const TypeName& entry : kTypeNames) {
@@ -122,11 +140,11 @@ void appendValue(std::string& out, const std::u16string& name, const RegistryVal
         break;
     case RegistryType::DWord:
         out += ' ';
-        out += std::to_string(int32_t(uint32_t(value.number)));
+        appendNumber<uint32_t, int32_t>(out, uint32_t(value.number));
         break;
     case RegistryType::QWord:
         out += ' ';
-        out += std::to_string(int64_t(value.number));
+        appendNumber<uint64_t, int64_t>(out, value.number);
         break;
     case RegistryType::Binary:
         if (!value.bytes.empty()) {
@@ -197,6 +215,8 @@ public:
                 markToken();
                 if (m_pos != m_bytes.size())
                     fail("DataAfterEnd", "there is data after the closing line");
+                if (m_bytes.size() + m_growth > kMaxRegistryFileSize)
+                    fail("TooLargeToSave", "the file would grow beyond the limit of %MAXSIZE% bytes when saved");
                 return root;
             }
             if (word == "key") {
@@ -387,9 +407,20 @@ private:
         m_tokenPos = lineStart;
         std::u16string name = std::move(path.back());
         path.pop_back();
-        RegistryKey* parent = root.findPath(path);
-        if (!parent)
-            fail("MissingParent", "the key is listed before its parent");
+        // The writer spells each parent as it was first listed; a longer spelling grows the
+        // file when it is saved.
+        RegistryKey* parent = &root;
+        for (const std::u16string& segment : path) {
+            parent = parent->findSubKey(segment);
+            if (!parent)
+                fail("MissingParent", "the key is listed before its parent");
+            if (parent->getName() != segment) {
+                const size_t written = textSize(parent->getName());
+                const size_t read = textSize(segment);
+                if (written > read)
+                    m_growth += written - read;
+            }
+        }
         if (parent->findSubKey(name))
             fail("DuplicateKey", "the key is listed twice");
         return parent->obtainSubKey(name);
@@ -499,6 +530,8 @@ private:
     size_t m_tokenLine = 1;
     size_t m_tokenLineStart = 0;
     size_t m_tokenPos = 0;
+    /// How much longer the writer's form of what was read is.
+    size_t m_growth = 0;
 };
 
 } // namespace

@@ -27,8 +27,8 @@ namespace tovu::posix {
 //   listed before it (the base key is never listed); the values that follow belong to it.
 // - a value: its type, a blank, its name, then its data:
 //   `sz` and `expand_sz`: a blank and one text; `multi_sz`: a blank and a text for each
-//   string (none for an empty list); `dword` and `qword`: a blank and a decimal number (the
-//   writer writes them signed; the reader also takes the unsigned range); `binary`: a blank
+//   string (none for an empty list); `dword` and `qword`: a blank and a decimal number,
+//   signed or unsigned (the writer writes the shorter form); `binary`: a blank
 //   and two hex digits a byte (written in lower case), or nothing for no bytes.
 // A text is written in double quotes. Inside, `\"`, `\\`, `\n`, `\t`, `\r` and `\uXXXX`
 // (one UTF-16 unit in hex) are escapes; other characters are UTF-8. Control characters
@@ -36,8 +36,9 @@ namespace tovu::posix {
 // Names and values compare without regard to case: a key or value listed twice in one key
 // is an error. Key names are never empty and hold at most 255 UTF-16 units, value names at
 // most 16383; paths reach at most 512 keys deep; files are at most kMaxRegistryFileSize
-// bytes. The writer writes the base key's values, then each key after its parent with its
-// values, in the order they were added.
+// bytes, and a file is read only when it still fits once written again. The writer writes
+// the base key's values, then each key after its parent with its values, in the order they
+// were added.
 
 constexpr size_t kMaxRegistryFileSize = 16 * 1024 * 1024;
 

@@ -184,6 +184,18 @@ RegistryKey& RegistryKey::obtainPath(const std::vector<std::u16string>& path, bo
     return *key;
 }
 
+RegistryKey RegistryKey::clone() const
+{
+    RegistryKey copy(m_name);
+    copy.m_values = m_values;
+    copy.m_valueIndex = m_valueIndex;
+    copy.m_subKeyIndex = m_subKeyIndex;
+    copy.m_subKeys.reserve(m_subKeys.size());
+    for (const std::unique_ptr<RegistryKey>& subKey : m_subKeys)
+        copy.m_subKeys.push_back(std::make_unique<RegistryKey>(subKey->clone()));
+    return copy;
+}
+
 bool RegistryKey::sameAs(const RegistryKey& other) const
 {
     if (m_name != other.m_name || m_values != other.m_values

@@ -87,6 +87,8 @@ public:
     /// The same, adding the missing keys; `created`, when given, tells whether any was added.
     RegistryKey& obtainPath(const std::vector<std::u16string>& path, bool* created = nullptr);
 
+    /// A deep copy.
+    RegistryKey clone() const;
     /// Equal names as spelt, values and sub-keys in the same order.
     bool sameAs(const RegistryKey& other) const;
 

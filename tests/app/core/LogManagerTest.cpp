@@ -3,6 +3,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/FrameworkPackages.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/platform/CTextFileLog.h"
 #include "framework/platform/CURI.h"
@@ -26,8 +27,8 @@ protected:
     void SetUp() override { slx::StartFrameworkPackages(); }
     void TearDown() override { slx::StopFrameworkPackages(); }
 
-    tovu::String Folder() const { return tovu::utf8String((m_folder.Path().string() + "/").c_str()); }
-    fs::path File(const char* name) const { return m_folder.Path() / name; }
+    tovu::String Folder() const { return tovu::utf8String((m_folder.path() + "/").c_str()); }
+    fs::path File(const char* name) const { return fs::path(m_folder / name); }
 
     tovu::P<slx::CLogManager> CreateManager() const
     {
@@ -40,7 +41,7 @@ protected:
         return tovu::toUTF8Bytes(uri->getPath());
     }
 
-    testsupport::ScratchFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(LogManager, FirstRunWritesTheHeaderToLogTxt)
@@ -71,7 +72,7 @@ TEST_F(LogManager, HeldLogGoesToARandomNameAndStaysUntouched)
     const tovu::P<slx::CLogManager> manager = CreateManager();
     ASSERT_TRUE(manager->GetLogFileURI());
     const fs::path chosen = PathOf(manager->GetLogFileURI());
-    EXPECT_EQ(chosen.parent_path(), m_folder.Path());
+    EXPECT_EQ(chosen.parent_path(), fs::path(m_folder.path()));
     EXPECT_TRUE(std::regex_match(chosen.filename().string(), std::regex("log_[0-9A-F]{1,8}\\.txt")))
         << chosen;
     EXPECT_NE(testsupport::ReadFile(chosen).find("Tormelin Vantrel 2009 1.0"), std::string::npos);
@@ -91,7 +92,7 @@ TEST_F(LogManager, LaterRunEmptiesTheOldLog)
 
 TEST_F(LogManager, WithoutAnyFileTheLinesGoToStandardError)
 {
-    fs::remove_all(m_folder.Path());
+    fs::remove_all(m_folder.path());
     testing::internal::CaptureStderr();
     const tovu::P<slx::CLogManager> manager = CreateManager();
     const std::string output = testing::internal::GetCapturedStderr();

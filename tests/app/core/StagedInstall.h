@@ -5,6 +5,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CStandardPaths.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
         ResetUserFolders();
     }
 
-    fs::path Base() const { return m_scratch.Path() / "install"; }
+    fs::path Base() const { return fs::path(m_scratch / "install"); }
     static fs::path ConfigFile()
     {
         return fs::path(std::getenv("XDG_CONFIG_HOME")) / "Tormelin" / "Tormelin Vantrel 2009.conf";
@@ -69,7 +70,7 @@ private:
         fs::remove_all(UserDataDir(), ignored);
     }
 
-    testsupport::ScratchFolder m_scratch;
+    ScratchFolder m_scratch;
     tovu::P<slx::CSleevixApp> m_app;
 };
 

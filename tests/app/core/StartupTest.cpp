@@ -8,6 +8,7 @@
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CServiceFactory.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
@@ -319,13 +320,13 @@ int RunProgram(const fs::path& home, const std::vector<std::string>& arguments)
 
 TEST(Program, StartsShowsItsWindowAndEndsWithCodeZero)
 {
-    const testsupport::ScratchFolder home;
-    ASSERT_EQ(RunProgram(home.Path(), {}), 0);
-    const fs::path userData = home.Path() / ".local/share/Tormelin Vantrel 2009";
+    const ScratchFolder home;
+    ASSERT_EQ(RunProgram(home.path(), {}), 0);
+    const fs::path userData = fs::path(home / ".local/share/Tormelin Vantrel 2009");
     const std::string log = testsupport::ReadFile(userData / "log.txt");
     EXPECT_NE(log.find("[slx] - Tormelin Vantrel 2009 1.0"), std::string::npos) << log;
     const std::string settings =
-        testsupport::ReadFile(home.Path() / ".config/Tormelin/Tormelin Vantrel 2009.conf");
+        testsupport::ReadFile(home / ".config/Tormelin/Tormelin Vantrel 2009.conf");
     EXPECT_NE(settings.find("language="), std::string::npos) << settings;
     EXPECT_NE(settings.find("[default-pathes]"), std::string::npos) << settings;
 }

@@ -1,6 +1,7 @@
 // The one GoogleTest main of the toolkit tests: a fresh home folder, then the toolkit
 // application started once for all tests of the program.
 #include "app/core/CAppTraits.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,7 @@ class FreshHome
 public:
     FreshHome()
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/wxtest-home.XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_folder = pattern;
-        const std::filesystem::path home(m_folder);
+        const std::filesystem::path home(m_folder.path());
         setFolder("HOME", home);
         setFolder("XDG_CONFIG_HOME", home / ".config");
         setFolder("XDG_DATA_HOME", home / ".local/share");
@@ -45,11 +41,6 @@ public:
         // Machine-wide settings of the host must not reach the tests.
         setFolder("XDG_CONFIG_DIRS", home / "etc-xdg");
         ::setenv("LC_ALL", "C.UTF-8", 1);
-    }
-    ~FreshHome()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
@@ -62,7 +53,7 @@ private:
         ::setenv(name, folder.c_str(), 1);
     }
 
-    std::string m_folder;
+    ScratchFolder m_folder;
 };
 
 bool listsTestsOnly(int argc, char** argv)

@@ -42,21 +42,6 @@ private:
     std::vector<Shown> m_shown;
 };
 
-/// A new empty folder below the temporary folder, removed with everything in it.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
 /// Writes `text` to the file, creating its folders.
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 /// The whole file; empty when it cannot be read.

@@ -4,6 +4,7 @@
 #include "framework/core/NumberText.h"
 #include "framework/core/String.h"
 #include "tests/framework/core/StringTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,26 +227,22 @@ protected:
     void SetUp() override
     {
         namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "numbertext-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            GTEST_SKIP() << "no temporary folder";
-        m_folder = pattern;
         {
             std::ofstream definition(m_folder / "comma.def");
             definition << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n";
         }
         // localedef warns about the categories left out and then writes the locale anyway.
-        std::string command = "localedef -c -i '" + (m_folder / "comma.def").string() + "' -f UTF-8 '" +
-                              (m_folder / "comma.UTF-8").string() + "' >/dev/null 2>&1";
+        std::string command = "localedef -c -i '" + (m_folder / "comma.def") + "' -f UTF-8 '" +
+                              (m_folder / "comma.UTF-8") + "' >/dev/null 2>&1";
         [[maybe_unused]] int status = std::system(command.c_str());
-        if (!fs::exists(m_folder / "comma.UTF-8" / "LC_NUMERIC"))
+        if (!fs::exists(m_folder / "comma.UTF-8/LC_NUMERIC"))
             GTEST_SKIP() << "localedef could not build a test locale";
 
         const char* previousPath = std::getenv("LOCPATH");
         if (previousPath)
             m_previousPath = previousPath;
         m_hadPath = previousPath != nullptr;
-        setenv("LOCPATH", m_folder.c_str(), 1);
+        setenv("LOCPATH", m_folder.path().c_str(), 1);
         m_locale = newlocale(LC_NUMERIC_MASK, "comma.UTF-8", static_cast<locale_t>(nullptr));
         if (!m_locale)
             GTEST_SKIP() << "the test locale does not load";
@@ -262,14 +259,10 @@ protected:
             setenv("LOCPATH", m_previousPath.c_str(), 1);
         else
             unsetenv("LOCPATH");
-        if (!m_folder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_folder, ignored);
-        }
     }
 
 private:
-    std::filesystem::path m_folder;
+    ScratchFolder m_folder;
     std::string m_previousPath;
     bool m_hadPath = false;
     locale_t m_locale = nullptr;

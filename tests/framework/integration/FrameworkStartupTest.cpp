@@ -1,7 +1,7 @@
 #include "tests/framework/platform/FileSystemTestSupport.h"
 #include "tests/framework/platform/MessageLoopFixture.h"
 #include "tests/framework/platform/ScopedEnvironment.h"
-#include "tests/framework/platform/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/IMutex.h"

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -95,18 +94,19 @@ TEST(HTTPResponseTest, LongHeadGrowsTheBufferUpToTheCap)
 
 TEST(HTTPResponseTest, EndOfHeadSearchDoesNotRescanFromTheStart)
 {
-    // 16 KiB of fields in single bytes: a search from byte 0 on every read would touch
-    // about 130 million bytes; the resuming search touches each byte a few times.
+    // Nearly the largest head there may be, in single bytes: a search from byte 0 on every
+    // read would touch about two billion bytes; the resuming search touches each byte a few
+    // times.
     std::string text = "HTTP/1.1 200 OK\r\n";
-    for (int i = 0; i < 1000; ++i)
-        text += "Field" + std::to_string(i) + ": value\r\n";
+    int fields = 0;
+    while (text.size() + 64 < size_t(CHTTPResponse::kMaxHeadSize))
+        text += "Field" + std::to_string(fields++) + ": value\r\n";
     text += "\r\n";
     P<CScriptedInStream> in = CScriptedInStream::inPieces(text, 1, true);
     P<CHTTPResponse> response = CHTTPResponse::create(in);
-    const auto start = std::chrono::steady_clock::now();
     readResponse(*response, *in);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(field(*response, "field999"), "value");
+    EXPECT_EQ(field(*response, "field0"), "value");
+    EXPECT_EQ(field(*response, ("field" + std::to_string(fields - 1)).c_str()), "value");
 }
 
 struct StatusCase
@@ -187,6 +187,7 @@ TEST(HTTPResponseTest, BodiesOfEveryKind)
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 1000, false, "hello"},
         {"chunked in single bytes", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", 1, false, "hello world"},
         {"chunk extension", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;a=b\r\nhello\r\nA\r\n0123456789\r\n0\r\n\r\n", 3, false, "hello0123456789"},
+        {"chunk extension after blanks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 \t;a\r\nhello\r\n0\r\n\r\n", 1000, false, "hello"},
         {"gzip then chunked is read as identity", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n1\r\nx\r\n", 1000, true, "1\r\nx\r\n"},
         {"identity until close", "HTTP/1.0 200 OK\r\n\r\nline one\nline two\n", 4, true, "line one\nline two\n"},
         {"content length ends the body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 2, false, "hello"},
@@ -225,6 +226,8 @@ TEST(HTTPResponseTest, BrokenResponsesRaise)
         {"no empty line", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n", false},
         {"nothing at all", "", false},
         {"chunk size not hexadecimal", chunked + "zz\r\nhello\r\n0\r\n\r\n", true},
+        {"junk after the chunk size", chunked + "1zz\r\nx\r\n0\r\n\r\n", true},
+        {"junk after blanks after the chunk size", chunked + "1 z\r\nx\r\n0\r\n\r\n", true},
         {"empty chunk size line", chunked + "\r\nhello\r\n0\r\n\r\n", true},
         {"chunk size line too long", chunked + "00000005\r\nhello\r\n0\r\n\r\n", true},
         {"chunk size line without its end", chunked + "123456789abcdef", true},

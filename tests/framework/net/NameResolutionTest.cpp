@@ -19,8 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tovu::net {
@@ -84,6 +88,19 @@ protected:
         m_manager = nullptr;
         m_dns = nullptr;
         m_loop.pump();
+    }
+
+    /// Lets the name server send the answers it holds.
+    static void releaseHeldAnswers()
+    {
+        const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(socket, 0);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        server.sin_port = htons(uint16_t(s_nameServer->port()));
+        EXPECT_EQ(::sendto(socket, "release", 7, 0, reinterpret_cast<sockaddr*>(&server), sizeof server), 7);
+        ::close(socket);
     }
 
     /// Polls the resolution while the loop runs, as the lookup client does.
@@ -171,15 +188,15 @@ TEST_F(NameResolutionTest, LookupRunsOnTheLoopWhileATimerFires)
     window->getMessageListeners().add(counter.get());
     ASSERT_NE(tovu::posix::setTimer(window->getHandle(), 1, 20), 0u);
 
-    // The name server answers after 300 ms.
-    const auto start = std::chrono::steady_clock::now();
-    P<INetNameResolution> resolution = resolveName(uri("dns:slow.test"));
-    // Starting the lookup returns well before the answer, with room for a busy machine.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    // The name server holds this answer until it is released: starting the lookup returns
+    // before the answer, and the loop runs while the lookup waits.
+    P<INetNameResolution> resolution = resolveName(uri("dns:held.test"));
     EXPECT_FALSE(resolution->isDone());
     EXPECT_EQ(resolution->getAddress(), nullptr);
-    EXPECT_EQ(textOf(await(*resolution)), "10.1.2.3");
-    EXPECT_GE(counter->ticks, 5);
+    EXPECT_TRUE(m_loop.runUntil([&] { return counter->ticks >= 5; }));
+    EXPECT_FALSE(resolution->isDone());
+    releaseHeldAnswers();
+    EXPECT_EQ(textOf(await(*resolution)), "10.1.2.4");
 
     // The blocking form runs the loop itself.
     counter->ticks = 0;

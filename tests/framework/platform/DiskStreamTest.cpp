@@ -13,6 +13,7 @@
 #include "framework/platform/posix/CDiskOutStream.h"
 #include "framework/platform/posix/CDiskStreamFactory.h"
 #include "framework/platform/posix/PathConversion.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,9 +43,6 @@ class DiskStreamTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/disk-stream-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
         m_savedManager = IStreamManager::global;
         P<CStreamManager> manager = CStreamManager::create();
         manager->addFactory(CDiskStreamFactory::create());
@@ -54,12 +52,11 @@ protected:
     void TearDown() override
     {
         IStreamManager::global = m_savedManager;
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
+        const std::error_code error = m_folder.remove();
         EXPECT_FALSE(error) << error.message();
     }
 
-    std::string path(const std::string& name) const { return m_folder + "/" + name; }
+    std::string path(const std::string& name) const { return m_folder / name; }
     P<IURI> fileURI(const std::string& name) const { return pathToURI(utf8String(path(name).c_str())); }
     /// A URI without scheme: the plain path.
     P<IURI> plainURI(const std::string& name) const { return CURI::createFromPath(utf8String(path(name).c_str())); }
@@ -77,7 +74,7 @@ protected:
 
     bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
 
-    std::string m_folder;
+    ScratchFolder m_folder;
     P<IStreamManager> m_savedManager;
 };
 
@@ -177,7 +174,7 @@ TEST_F(DiskStreamTest, BadDispositionIsRefusedBeforeTheFileIsTouched)
 TEST_F(DiskStreamTest, URIsThatNameNoDiskFileAreNotFound)
 {
     writeFile("a.txt", "secret");
-    const std::string folder = m_folder;
+    const std::string folder = m_folder.path();
     const std::vector<std::string> texts = {
         "http://example.org" + folder + "/a.txt",
         "C:/a.txt",                             // the scheme "C"

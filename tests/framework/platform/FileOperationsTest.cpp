@@ -1,5 +1,6 @@
 #include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "TestInChild.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
@@ -361,28 +362,38 @@ TEST_F(FileOperationsTest, CreateFolderMakesAncestorsAndFailsOnlyForAFolderThatW
     EXPECT_THROW(createFolder(uriOf(scratch / "file/sub/").get(), false), CError);
 }
 
+constexpr const char* kTrashHomeVariable = "TOVU_TEST_TRASH_HOME";
+
 TEST_F(FileOperationsTest, RecycledItemsAppearInTheDesktopTrash)
 {
-    // GLib reads the home and data folders once per process: set them before it does.
-    ScratchFolder home;
-    const ScopedEnvironment homeVariable("HOME", home.path());
-    const ScopedEnvironment dataVariable("XDG_DATA_HOME", home / "data");
-    if (std::string(g_get_user_data_dir()) != home / "data")
-        GTEST_SKIP() << "GLib read the user folders before this test set them";
+    // GLib reads the home and data folders once per process and keeps them: the test runs in
+    // a process of its own, which sets them before GLib reads them, so that no other test of
+    // this process finds a home folder that is gone.
+    const char* const homeFolder = std::getenv(kTrashHomeVariable);
+    if (!homeFolder) {
+        ScratchFolder scratch;
+        EXPECT_EQ(runThisTestInChild(kTrashHomeVariable, scratch.path()), 0);
+        return;
+    }
+    const std::string home = homeFolder;
+    const ScopedEnvironment homeVariable("HOME", home);
+    const ScopedEnvironment dataVariable("XDG_DATA_HOME", home + "/data");
+    ASSERT_EQ(std::string(g_get_user_data_dir()), home + "/data");
+    const auto in = [&](const char* name) { return home + "/" + name; };
 
-    ScratchFolder::write(home / "recycled.txt", "x");
-    fs::create_directories(home / "recycled-folder/inner");
-    EXPECT_TRUE(recycleFile(uriOf(home / "recycled.txt").get()));
-    EXPECT_TRUE(recycleFolder(uriOf(home / "recycled-folder/").get()));
-    EXPECT_FALSE(fs::exists(home / "recycled.txt"));
-    EXPECT_FALSE(fs::exists(home / "recycled-folder"));
-    EXPECT_FALSE(recycleFile(uriOf(home / "recycled.txt").get()));
-    EXPECT_FALSE(recycleFolder(uriOf(home / "recycled-folder/").get()));
+    ScratchFolder::write(in("recycled.txt"), "x");
+    fs::create_directories(in("recycled-folder/inner"));
+    EXPECT_TRUE(recycleFile(uriOf(in("recycled.txt")).get()));
+    EXPECT_TRUE(recycleFolder(uriOf(in("recycled-folder/")).get()));
+    EXPECT_FALSE(fs::exists(in("recycled.txt")));
+    EXPECT_FALSE(fs::exists(in("recycled-folder")));
+    EXPECT_FALSE(recycleFile(uriOf(in("recycled.txt")).get()));
+    EXPECT_FALSE(recycleFolder(uriOf(in("recycled-folder/")).get()));
 
     // The trash is listed by gvfs, started on a private session bus.
     const std::string listing = runCommand("dbus-run-session -- gio trash --list 2>/dev/null");
-    EXPECT_NE(listing.find(home / "recycled.txt"), std::string::npos) << listing;
-    EXPECT_NE(listing.find(home / "recycled-folder"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(in("recycled.txt")), std::string::npos) << listing;
+    EXPECT_NE(listing.find(in("recycled-folder")), std::string::npos) << listing;
 }
 
 } // namespace

@@ -4,66 +4,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace tovu::posix {
 namespace {
 
-struct KeyRow
+/// Windows virtual-key codes as the platform publishes them, with the key names the
+/// program writes in its files.
+struct PublishedKey
 {
-    int keyCode;
+    const char* name;
     int virtualKey;
-    std::string name;
 };
 
-std::vector<KeyRow> namedKeys()
-{
-    std::vector<KeyRow> rows = {
-        {8, 8, "Backspace"},
-        {9, 9, "Tab"},
-        {27, 27, "Escape"},
-        {32, 32, "Space"},
-        {-1, 13, "Enter"},
-        {-2, 17, "Control"},
-        {-3, 16, "Shift"},
-        {-4, 18, "Alt"},
-        {-5, 19, "Pause"},
-        {-6, 34, "PageDown"},
-        {-7, 33, "PageUp"},
-        {-8, 35, "End"},
-        {-9, 36, "Home"},
-        {-10, 37, "LeftArrow"},
-        {-11, 39, "RightArrow"},
-        {-12, 38, "UpArrow"},
-        {-13, 40, "DownArrow"},
-        {-14, 45, "Insert"},
-        {-15, 46, "Delete"},
-        {-16, 93, "Applications"},
-        {-17, 95, "Sleep"},
-        {-60, 166, "BrowserBack"},
-        {-61, 167, "BrowserForward"},
-        {-62, 168, "BrowserRefresh"},
-        {-63, 169, "BrowserStop"},
-        {-64, 170, "BrowserSearch"},
-        {-65, 171, "Favorites"},
-        {-66, 172, "BrowserHome"},
-        {-67, 173, "VolumeMute"},
-        {-68, 174, "VolumeDown"},
-        {-69, 175, "VolumeUp"},
-        {-70, 176, "MediaNext"},
-        {-71, 177, "MediaPrev"},
-        {-72, 178, "MediaStop"},
-        {-73, 179, "MediaPlayPause"},
-        {-74, 180, "Mail"},
-        {-75, 181, "MediaSelect"},
-        {-76, 182, "LaunchApp1"},
-        {-77, 183, "LaunchApp2"},
-    };
-    for (int i = 0; i < 24; ++i)
-        rows.push_back({-31 - i, 112 + i, "F" + std::to_string(i + 1)});
-    return rows;
-}
+constexpr PublishedKey kPublishedKeys[] = {
+    {"Backspace", 0x08},    // VK_BACK
+    {"Tab", 0x09},          // VK_TAB
+    {"Enter", 0x0D},        // VK_RETURN
+    {"Shift", 0x10},        // VK_SHIFT
+    {"Control", 0x11},      // VK_CONTROL
+    {"Alt", 0x12},          // VK_MENU
+    {"Pause", 0x13},        // VK_PAUSE
+    {"Escape", 0x1B},       // VK_ESCAPE
+    {"Space", 0x20},        // VK_SPACE
+    {"PageUp", 0x21},       // VK_PRIOR
+    {"PageDown", 0x22},     // VK_NEXT
+    {"End", 0x23},          // VK_END
+    {"Home", 0x24},         // VK_HOME
+    {"LeftArrow", 0x25},    // VK_LEFT
+    {"UpArrow", 0x26},      // VK_UP
+    {"RightArrow", 0x27},   // VK_RIGHT
+    {"DownArrow", 0x28},    // VK_DOWN
+    {"Insert", 0x2D},       // VK_INSERT
+    {"Delete", 0x2E},       // VK_DELETE
+    {"Applications", 0x5D}, // VK_APPS
+    {"Sleep", 0x5F},        // VK_SLEEP
+    {"F1", 0x70},           // VK_F1
+    {"F12", 0x7B},          // VK_F12
+    {"F13", 0x7C},          // VK_F13
+    {"F24", 0x87},          // VK_F24
+    {"BrowserBack", 0xA6},  // VK_BROWSER_BACK
+    {"BrowserHome", 0xAC},  // VK_BROWSER_HOME
+    {"VolumeMute", 0xAD},   // VK_VOLUME_MUTE
+    {"MediaNext", 0xB0},    // VK_MEDIA_NEXT_TRACK
+    {"MediaPlayPause", 0xB3}, // VK_MEDIA_PLAY_PAUSE
+    {"Mail", 0xB4},         // VK_LAUNCH_MAIL
+    {"LaunchApp2", 0xB7},   // VK_LAUNCH_APP2
+};
 
 String lowerCase(const std::string& text)
 {
@@ -73,19 +63,60 @@ String lowerCase(const std::string& text)
     return latin1String(lower.c_str());
 }
 
-TEST(KeyboardManagerTest, NamedKeysConvertBothWays)
+TEST(KeyboardManagerTest, NamedKeysHaveThePublishedVirtualKeys)
 {
     P<CKeyboardManager> keyboard = CKeyboardManager::create();
-    for (const KeyRow& row : namedKeys()) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(row.keyCode)), row.name);
-        EXPECT_EQ(keyboard->getKeyCode(latin1String(row.name.c_str())), row.keyCode);
-        EXPECT_EQ(keyboard->getKeyCode(lowerCase(row.name)), row.keyCode);
-        EXPECT_EQ(keyboard->keyToVirtualKey(row.keyCode), row.virtualKey);
-        EXPECT_EQ(keyboard->virtualKeyToKey(row.virtualKey), row.keyCode);
+    for (const PublishedKey& key : kPublishedKeys) {
+        SCOPED_TRACE(key.name);
+        const int keyCode = keyboard->getKeyCode(latin1String(key.name));
+        ASSERT_NE(keyCode, 0);
+        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(keyCode)), key.name);
+        EXPECT_EQ(keyboard->getKeyCode(lowerCase(key.name)), keyCode);
+        EXPECT_EQ(keyboard->keyToVirtualKey(keyCode), key.virtualKey);
+        EXPECT_EQ(keyboard->virtualKeyToKey(key.virtualKey), keyCode);
     }
-    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("PAGEUP")), -7);
-    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("f12")), -42);
+    // The four special keys whose codes are their characters; the others are negative.
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("Backspace")), 8);
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("Tab")), 9);
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("Escape")), 27);
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("Space")), 32);
+    EXPECT_LT(keyboard->getKeyCode(latin1Literal("Enter")), 0);
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("PAGEUP")), keyboard->virtualKeyToKey(0x21));
+    EXPECT_EQ(keyboard->getKeyCode(latin1Literal("f12")), keyboard->virtualKeyToKey(0x7B));
+}
+
+TEST(KeyboardManagerTest, EveryVirtualKeyRoundTripsThroughItsCodeAndName)
+{
+    P<CKeyboardManager> keyboard = CKeyboardManager::create();
+    std::vector<std::string> names;
+    int mapped = 0;
+    for (int virtualKey = 1; virtualKey < 256; ++virtualKey) {
+        const int keyCode = keyboard->virtualKeyToKey(virtualKey);
+        if (keyCode == 0)
+            continue;
+        SCOPED_TRACE(virtualKey);
+        ++mapped;
+        EXPECT_EQ(keyboard->keyToVirtualKey(keyCode), virtualKey);
+        const String name = keyboard->getKeyName(keyCode);
+        ASSERT_FALSE(name.isNull());
+        EXPECT_EQ(keyboard->getKeyCode(name), keyCode) << toUTF8Bytes(name);
+        if (name->getLength() > 1) {
+            EXPECT_EQ(keyboard->getKeyCode(lowerCase(toUTF8Bytes(name))), keyCode) << toUTF8Bytes(name);
+            names.push_back(toUTF8Bytes(name));
+        }
+    }
+    // Every F key from F1 to F24 (VK_F1 to VK_F24) is there under its name.
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(keyboard->virtualKeyToKey(0x70 + i))), "F" + std::to_string(i + 1));
+    // And the codes without a virtual key have neither a name.
+    for (int keyCode = -1; keyCode >= -200; --keyCode) {
+        if (keyboard->keyToVirtualKey(keyCode) == 0) {
+            EXPECT_TRUE(keyboard->getKeyName(keyCode).isNull()) << keyCode;
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_GE(mapped, int(std::size(kPublishedKeys)) + 10 + 26);
 }
 
 TEST(KeyboardManagerTest, DigitsAndLettersMapToVirtualKeysWithoutNames)

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"

@@ -1,5 +1,6 @@
 #include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "TestInChild.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
@@ -19,6 +20,11 @@
 #include "framework/platform/posix/RegistryKey.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -59,21 +65,6 @@ std::vector<std::string> filesBelow(const std::string& folder)
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-/// Runs this test again in a new process of this program with `variable` set to `value`;
-/// the process's exit code (0: every check of that run passed).
-int runThisTestInChild(const char* variable, const std::string& value)
-{
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
-    const ScopedEnvironment childMode(variable, value);
-    P<CProcess> child = CProcess::create(pathToURI(fromPathBytes(fs::read_symlink("/proc/self/exe").string())),
-                                         latin1String(filter.c_str()), nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!child->hasExited() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return child->getExitCode();
 }
 
 RegistryKey makeSampleTree()
@@ -154,6 +145,44 @@ TEST(RegistryFileFormatTest, ReaderTakesUnsignedNumbersAndUpperCaseHex)
     EXPECT_EQ(root.findValue(u"q")->number, ~uint64_t(0));
     EXPECT_EQ(root.findValue(u"b")->bytes, (std::vector<unsigned char>{0xAB, 0xCD}));
     EXPECT_EQ(root.findValue(u"s")->text, u"\U0001F600");
+}
+
+/// `records` with a string value "pad" added so that the file is exactly `size` bytes.
+std::string fileOfSize(const std::string& records, size_t size)
+{
+    const std::string head = "tovu-registry 1\n" + records + "sz \"pad\" \"";
+    const std::string tail = "\"\nend\n";
+    return head + std::string(size - head.size() - tail.size(), 'p') + tail;
+}
+
+// A file the reader took must be savable again: the writer may not lengthen it.
+TEST(RegistryFileFormatTest, AFileAtTheSizeLimitStaysSavable)
+{
+    const char* const records[] = {
+        "dword \"d\" 2147483648\n",
+        "dword \"d\" 3000000000\n",
+        "dword \"d\" -2147483648\n",
+        "qword \"q\" 9223372036854775808\n",
+        "qword \"q\" 9223372036854787654\n",
+        "qword \"q\" -9223372036854775808\n",
+        "key \"K\"\nkey \"k\" \"x\"\n",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        const std::string file = fileOfSize(record, kMaxRegistryFileSize);
+        const RegistryKey root = readRegistryFile(file, text("x.reg"));
+        std::string written;
+        ASSERT_NO_THROW(written = writeRegistryFile(root));
+        EXPECT_LE(written.size(), file.size());
+        EXPECT_TRUE(readRegistryFile(written, text("x.reg")).sameAs(root));
+    }
+
+    // The writer spells a parent key as first listed: a parent listed as "\u0131" (dotless i)
+    // and then named "I" grows by a byte, so that file is refused at the limit.
+    const std::string spelling = "key \"\xC4\xB1\"\nkey \"I\" \"x\"\n";
+    EXPECT_THROW(readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize), text("x.reg")), CParseError);
+    const RegistryKey root = readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize - 1), text("x.reg"));
+    EXPECT_EQ(writeRegistryFile(root).size(), kMaxRegistryFileSize);
 }
 
 struct DamagedCase
@@ -546,6 +575,92 @@ TEST_F(RegistryValueStoreTest, LimitsAreRefusedBeforeAnythingIsSaved)
     store->setInt(text(std::string(16383, 'v').c_str()), 1);
     store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kReadWrite)->setInt(text("n"), 5);
     EXPECT_EQ(store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kRead)->getInt(text("n"), 0, nullptr), 5);
+}
+
+TEST_F(RegistryValueStoreTest, ASaveRemovesOnlyItsOwnStaleTemporaries)
+{
+    P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite);
+    // Left by saves killed before their rename.
+    ScratchFolder::write(userFile() + ".aB3xYz", "tovu-registry 1\n");
+    ScratchFolder::write(userFile() + ".Q0q0Q0", "");
+    // A temporary its writer still holds, another store's, and names of other kinds.
+    const std::string held = userFile() + ".Held00";
+    ScratchFolder::write(held, "");
+    const int heldFile = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(heldFile, 0);
+    ASSERT_EQ(::flock(heldFile, LOCK_EX), 0);
+    ScratchFolder::write(scratch / "user/HKEY_CLASSES_ROOT.reg.aB3xYz", "");
+    ScratchFolder::write(userFile() + ".backup1", "");
+    ScratchFolder::write(userFile() + ".bak", "");
+    ScratchFolder::write(userFile() + ".a-3xYz", "");
+    fs::create_directory(userFile() + ".Folder");
+
+    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 0);
+    EXPECT_EQ(filesBelow(scratch / "user").size(), size_t(9));
+    store->setInt(text("n"), 1);
+    ::close(heldFile);
+    EXPECT_EQ(filesBelow(scratch / "user"),
+              (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.aB3xYz", "HKEY_CURRENT_USER.reg",
+                                        "HKEY_CURRENT_USER.reg.Held00", "HKEY_CURRENT_USER.reg.a-3xYz",
+                                        "HKEY_CURRENT_USER.reg.backup1", "HKEY_CURRENT_USER.reg.bak",
+                                        "HKEY_CURRENT_USER.reg.lock"}));
+    EXPECT_TRUE(fs::is_directory(userFile() + ".Folder"));
+    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 1);
+}
+
+TEST_F(RegistryValueStoreTest, OnlyARegularFileIsRead)
+{
+    fs::create_directories(scratch / "user");
+    ASSERT_EQ(::mkfifo(userFile().c_str(), 0600), 0);
+    const std::string message = "The registry file '" + userFile() + "' is not a regular file.";
+    try {
+        open("registry:HKEY_CURRENT_USER/Software", IValueStore::kRead);
+        FAIL() << "no error";
+    } catch (const CError& error) {
+        EXPECT_EQ(utf8(error.getDescription()), message);
+    }
+    EXPECT_THROW(open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite), CError);
+    EXPECT_TRUE(fs::is_fifo(userFile()));
+
+    fs::remove(userFile());
+    fs::create_directory(userFile());
+    EXPECT_THROW(open("registry:HKEY_CURRENT_USER/Software", IValueStore::kRead), CError);
+    EXPECT_TRUE(fs::is_directory(userFile()));
+}
+
+TEST_F(RegistryValueStoreTest, TheParsedFileIsKeptWhileTheFileIsUnchanged)
+{
+    fs::create_directories(scratch / "user");
+    ScratchFolder::write(userFile(), "tovu-registry 1\ndword \"n\" 1\nend\n");
+    const RegistryFile file(userFile());
+    const std::shared_ptr<const RegistryKey> first = file.load();
+    EXPECT_EQ(first->findValue(u"n")->number, 1u);
+    EXPECT_EQ(file.load().get(), first.get());
+    EXPECT_EQ(RegistryFile(userFile()).load().get(), first.get());
+
+    // Replaced by a file of the same size, and changed in place to another size.
+    ScratchFolder::write(scratch / "next", "tovu-registry 1\ndword \"n\" 2\nend\n");
+    fs::rename(scratch / "next", userFile());
+    EXPECT_EQ(file.load()->findValue(u"n")->number, 2u);
+    ScratchFolder::write(userFile(), "tovu-registry 1\ndword \"n\" 30\nend\n");
+    EXPECT_EQ(file.load()->findValue(u"n")->number, 30u);
+
+    // A save keeps what it wrote; readers see it without reading the file.
+    P<IValueStore> store = open("registry:HKEY_CURRENT_USER", IValueStore::kReadWrite);
+    store->setInt(text("n"), 4);
+    const std::shared_ptr<const RegistryKey> saved = file.load();
+    EXPECT_EQ(saved->findValue(u"n")->number, 4u);
+    EXPECT_EQ(file.load().get(), saved.get());
+    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 4);
+
+    // Only a few files are kept.
+    for (int i = 0; i < 20; ++i) {
+        const std::string other = scratch / ("other" + std::to_string(i) + ".reg");
+        ScratchFolder::write(other, "tovu-registry 1\nend\n");
+        RegistryFile(other).load();
+    }
+    EXPECT_NE(file.load().get(), saved.get());
+    EXPECT_TRUE(file.load()->sameAs(*saved));
 }
 
 TEST_F(RegistryValueStoreTest, AFolderThatCannotBeWrittenGivesAReadOnlyBaseKey)

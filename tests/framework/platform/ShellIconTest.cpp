@@ -1,5 +1,5 @@
 #include "FileSystemTestSupport.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/P.h"
 #include "framework/platform/IFileObject.h"

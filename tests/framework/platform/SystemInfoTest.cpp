@@ -1,5 +1,5 @@
 #include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/P.h"
 #include "framework/core/String.h"

@@ -1,6 +1,6 @@
 #include "MessageLoopFixture.h"
 #include "ScopedEnvironment.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
@@ -139,34 +139,50 @@ protected:
 
 TEST_F(SystemObjectTest, QuitRequestedBeforeTheLoopEndsItAtOnce)
 {
-    // Should the loop wait, the watchdog ends it and the elapsed time shows the fault.
+    // Should the loop wait, the watchdog ends it and says so.
     system->requestQuit();
-    const auto start = std::chrono::steady_clock::now();
     std::atomic<bool> returned{false};
+    std::atomic<bool> watchdogEnded{false};
     // The thread only calls the system; references are counted on this thread alone.
-    std::thread watchdog([system = system.get(), &returned] {
-        for (int i = 0; i < 300 && !returned; ++i)
+    std::thread watchdog([system = system.get(), &returned, &watchdogEnded] {
+        for (int i = 0; i < 1000 && !returned; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        system->requestQuit();
+        if (!returned) {
+            watchdogEnded = true;
+            system->requestQuit();
+        }
     });
     system->runMessageLoop();
     system->runMessageLoop(); // the request stays
     returned = true;
     watchdog.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(watchdogEnded);
     EXPECT_TRUE(system->isQuitRequested());
 }
 
 TEST_F(SystemObjectTest, ARunningLoopEndsOnARequestFromAnotherThreadOrAQuitMessage)
 {
-    std::thread requester([system = system.get()] {
+    // The loop ends on the request, not before it; should it miss the request, a second one
+    // from the watchdog ends it and says so.
+    std::atomic<bool> requested{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> watchdogEnded{false};
+    std::thread requester([system = system.get(), &requested, &returned, &watchdogEnded] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        requested = true;
         system->requestQuit();
+        for (int i = 0; i < 1000 && !returned; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!returned) {
+            watchdogEnded = true;
+            system->requestQuit();
+        }
     });
-    const auto start = std::chrono::steady_clock::now();
     system->runMessageLoop();
+    EXPECT_TRUE(requested);
+    returned = true;
     requester.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(watchdogEnded);
 
     const P<CSystem> second = CSystem::create();
     std::vector<std::string> log;

@@ -1,5 +1,5 @@
 #include "FakeSystem.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/platform/DateTime.h"
 #include "framework/platform/posix/SystemCalendar.h"

@@ -340,6 +340,23 @@ TEST(URITest, QueryValuesAreFoundByNameAndDecodedOnce)
     EXPECT_TRUE(parse("x:/p")->getQueryValue(u("a")).isNull());
 }
 
+// Inputs that took seconds when each pair or segment rescanned the rest of the text.
+TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
+{
+    const std::string ampersands(100000, '&');
+    EXPECT_TRUE(parse(("x:/p?" + ampersands).c_str())->getQueryValue(u("a")).isNull());
+    EXPECT_EQ(utf8(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))), "1");
+
+    std::string down;
+    std::string up;
+    for (int i = 0; i < 20000; ++i) {
+        down += "d/./";
+        up += "../";
+    }
+    EXPECT_EQ(utf8(parse(("/r/" + down + up + "x").c_str())->getPath()), "/r/x");
+    EXPECT_EQ(utf8(parse((up + "x").c_str())->getPath()), up + "x");
+}
+
 TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)
 {
     EXPECT_EQ(toUTF8Bytes(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()), "x://u%20v@h:8/a%20b/c/");

@@ -1,6 +1,6 @@
 #include "FileSystemTestSupport.h"
 #include "MessageLoopFixture.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/Cast.h"

@@ -3,6 +3,7 @@
 
 Prints its port and serves until killed:
   slow.test -> 10.1.2.3, answered after 300 ms
+  held.test -> 10.1.2.4, answered when the datagram "release" comes (or after 20 s)
   fast.test -> 10.9.8.7
   anything else -> "no such name"
 """
@@ -12,7 +13,9 @@ import struct
 import sys
 import threading
 
-ANSWERS = {"slow.test": ("10.1.2.3", 0.3), "fast.test": ("10.9.8.7", 0.0)}
+HELD = None
+ANSWERS = {"slow.test": ("10.1.2.3", 0.3), "held.test": ("10.1.2.4", HELD), "fast.test": ("10.9.8.7", 0.0)}
+HELD_LIMIT = 20.0
 
 
 def parse_name(packet, at):
@@ -41,13 +44,23 @@ def main():
     server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     server.bind(("127.0.0.1", 0))
     print(server.getsockname()[1], flush=True)
+    held = []
     while True:
         query, peer = server.recvfrom(4096)
+        if query == b"release":
+            for timer in held:
+                timer.cancel()
+                timer.function(*timer.args)
+            held = []
+            continue
         try:
             packet, delay = reply(query)
         except (IndexError, struct.error):
             continue
-        threading.Timer(delay, server.sendto, (packet, peer)).start()
+        timer = threading.Timer(HELD_LIMIT if delay is HELD else delay, server.sendto, (packet, peer))
+        if delay is HELD:
+            held.append(timer)
+        timer.start()
 
 
 if __name__ == "__main__":

@@ -42,9 +42,9 @@ void onBothStreams(const Bytes& content, Check check)
     }
     {
         SCOPED_TRACE("file stream");
-        TempFolder folder;
-        writeFile(folder.file("content"), content);
-        const int descriptor = chf::openFileForUpdate(folder.file("content").c_str());
+        ScratchFolder folder;
+        writeFile(folder / "content", content);
+        const int descriptor = chf::openFileForUpdate((folder / "content").c_str());
         ASSERT_GE(descriptor, 0);
         auto file = chf::adopt(new chf::CPosixFileStream(descriptor));
         check(*file);

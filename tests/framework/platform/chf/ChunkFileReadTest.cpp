@@ -130,18 +130,18 @@ TEST(ChunkFileReadTest, ReadingPastTheChunkFailsAndKeepsThePosition)
 
 TEST(ChunkFileReadTest, ReadsAFileOnDiskByItsUtf16Path)
 {
-    TempFolder folder;
-    writeFile(folder.file("Sprache-\xC3\xBC.lng"), chunkFile("URESFILE", kNestedArea));
+    ScratchFolder folder;
+    writeFile(folder / "Sprache-\xC3\xBC.lng", chunkFile("URESFILE", kNestedArea));
 
     const int descriptor = chf::openFileForReading(
-        (folder.file("Sprache-").u16string() + u"\u00FC.lng").c_str());
+        (std::filesystem::path(folder / "Sprache-").u16string() + u"\u00FC.lng").c_str());
     ASSERT_GE(descriptor, 0);
     auto stream = chf::adopt(new chf::CPosixFileStream(descriptor));
     auto file = chf::openChunkFile(stream.get());
     EXPECT_EQ(describe(*file), "head=hello LIST[a   =xyz b   =] data=0123456789");
 
     errno = 0;
-    EXPECT_EQ(chf::openFileForReading(folder.file("missing.lng").c_str()), -1);
+    EXPECT_EQ(chf::openFileForReading((folder / "missing.lng").c_str()), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(chf::openFileForReading(u"bad-\xD800"), -1);
     EXPECT_EQ(errno, EINVAL);

@@ -30,8 +30,8 @@ void writeText(CChunkStream& stream, std::string_view text)
 
 TEST(ChunkFileWriteTest, WrittenFileReadsBackChunkByChunk)
 {
-    TempFolder folder;
-    const auto path = folder.file("new.lng");
+    ScratchFolder folder;
+    const std::string path = folder / "new.lng";
     writeFile(path, {});
     {
         const int descriptor = chf::openFileForUpdate(path.c_str());
@@ -216,8 +216,8 @@ TEST(ChunkFileWriteTest, StreamsThatChangedNothingWriteNothing)
 
 TEST(ChunkFileWriteTest, FailedGrowthLeavesTheFileAsItWas)
 {
-    TempFolder folder;
-    const auto path = folder.file("read-only.lng");
+    ScratchFolder folder;
+    const std::string path = folder / "read-only.lng";
     const Bytes original = chunkFile("URESFILE", concat({chunk("LIST", chunk("a   ", "xyz")), chunk("next", "n")}));
     writeFile(path, original);
 

@@ -1,41 +1,21 @@
-// Helpers of the chunk-file tests: a temporary folder, whole-file reads and a recursive walk.
+// Helpers of the chunk-file tests: whole-file reads and writes and a recursive walk.
 #pragma once
 
 #include "framework/platform/chf/CChunkFile.h"
 #include "framework/platform/chf/CChunkFileError.h"
 #include "framework/platform/chf/CChunkStream.h"
 #include "tests/framework/platform/chf/ChunkBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace chf_test {
-
-/// A private folder under the system's temporary folder, removed with everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "chf-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(m_path); }
-
-    std::filesystem::path file(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes)
 {

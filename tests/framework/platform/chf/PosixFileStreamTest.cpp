@@ -21,9 +21,9 @@ using chf::CChunkFileError;
 
 TEST(PosixFileStreamTest, ReadsAndWritesPastFourGibibytes)
 {
-    TempFolder folder;
-    writeFile(folder.file("sparse"), bytesOf("start"));
-    const int descriptor = chf::openFileForUpdate(folder.file("sparse").c_str());
+    ScratchFolder folder;
+    writeFile(folder / "sparse", bytesOf("start"));
+    const int descriptor = chf::openFileForUpdate((folder / "sparse").c_str());
     ASSERT_GE(descriptor, 0);
     auto stream = chf::adopt(new chf::CPosixFileStream(descriptor));
 
@@ -43,9 +43,9 @@ TEST(PosixFileStreamTest, ReadsAndWritesPastFourGibibytes)
 
 TEST(PosixFileStreamTest, ReadingPastTheEndFailsAndKeepsThePosition)
 {
-    TempFolder folder;
-    writeFile(folder.file("short"), bytesOf("abcdef"));
-    const int descriptor = chf::openFileForReading(folder.file("short").c_str());
+    ScratchFolder folder;
+    writeFile(folder / "short", bytesOf("abcdef"));
+    const int descriptor = chf::openFileForReading((folder / "short").c_str());
     ASSERT_GE(descriptor, 0);
     auto stream = chf::adopt(new chf::CPosixFileStream(descriptor));
 
@@ -61,8 +61,8 @@ TEST(PosixFileStreamTest, ReadingPastTheEndFailsAndKeepsThePosition)
 
 TEST(PosixFileStreamTest, OpensShareTheFileAsReadersAndOneWriter)
 {
-    TempFolder folder;
-    const auto path = folder.file("shared.lng");
+    ScratchFolder folder;
+    const std::string path = folder / "shared.lng";
     writeFile(path, bytesOf("content"));
 
     const int reader = chf::openFileForReading(path.c_str());

@@ -1,4 +1,4 @@
-// A fresh folder under the temporary folder for one test, removed with its content after.
+// A fresh folder under the temporary folder (TMPDIR) for one test, removed with its content after.
 #pragma once
 
 #include <cstdlib>
@@ -19,17 +19,21 @@ public:
             throw std::runtime_error("cannot create a scratch folder");
         m_path = pattern;
     }
-    ~ScratchFolder()
-    {
-        // Links are removed, not followed.
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    ~ScratchFolder() { remove(); }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::string& path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+    /// Removes the folder with everything in it now (links are removed, not followed); the
+    /// error, if any.
+    std::error_code remove()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+        return error;
+    }
 
     static void write(const std::string& path, const std::string& content)
     {
