@@ -63,7 +63,7 @@ std::wstring CAutostelEnvironment::text(const wchar_t* key)
 
 std::wstring CAutostelEnvironment::localizedText(const wchar_t* key)
 {
-    return qv::CSharedGlobals::text(key);
+    return qv::localized(key);
 }
 
 std::wstring CAutostelEnvironment::defaultText(std::wstring_view key)

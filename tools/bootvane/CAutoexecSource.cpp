@@ -1,6 +1,7 @@
 #include "tools/bootvane/CAutoexecSource.h"
 
 #include "tools/common/CToolError.h"
+#include "tools/common/FileContents.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
 
@@ -106,34 +107,18 @@ void CAutoexecSource::toggle(SAutorunEntry& entry)
 std::vector<std::wstring> CAutoexecSource::readLines() const
 {
     std::vector<std::wstring> lines;
-    const HANDLE file = CreateFileW(
-        m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+    const std::optional<std::string> bytes = qv::readFileBytes(m_path, MaxFileSize);
+    if (!bytes) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return lines;
-        qv::CWin32Error::throwLast(L"Reading " + m_path);
+        if (error == ERROR_FILE_TOO_LARGE)
+            throw qv::CToolError(m_path + L" is larger than 1 MiB.");
+        throw qv::CWin32Error(error, L"Reading " + m_path);
     }
-    LARGE_INTEGER size{};
-    std::string bytes;
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-        static_cast<unsigned long long>(size.QuadPart) <= MaxFileSize;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        read = bytes.empty() ||
-            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    if (!read)
-        throw qv::CToolError(m_path + L" cannot be read or is larger than 1 MiB.");
 
     // A batch file is text of the system's OEM code page.
-    std::wstring text;
-    if (!bytes.empty()) {
-        const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        text.resize(static_cast<size_t>(length));
-        MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    }
+    const std::wstring text = *qv::fromCodePage(*bytes, CP_OEMCP);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(L'\n', start);
@@ -153,14 +138,7 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
     std::wstring text;
     for (const std::wstring& line : lines)
         text += line + L"\r\n";
-    std::string bytes;
-    if (!text.empty()) {
-        const int length =
-            WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-        bytes.resize(static_cast<size_t>(length));
-        WideCharToMultiByte(
-            CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    }
+    const std::string bytes = qv::toCodePage(text, CP_OEMCP);
 
     const std::wstring temporary = m_path + L".bootvane.tmp";
     const HANDLE file =

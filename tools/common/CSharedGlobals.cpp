@@ -99,7 +99,7 @@ ILocalizer* CSharedGlobals::localizer() noexcept
     return sharedLocalizer.get();
 }
 
-std::wstring CSharedGlobals::text(const wchar_t* key)
+std::wstring localized(const wchar_t* key)
 {
     return sharedLocalizer ? sharedLocalizer->GetString(key).str() : std::wstring(key);
 }

@@ -85,7 +85,7 @@ int CToolApplication::run(const SToolStart& start)
         SendMessageTimeoutW(HWND_BROADCAST, CSharedGlobals::instanceMessage(), 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
             BroadcastTimeoutMs, &answer);
     } else if (start.administratorTest && !checkAdminRights()) {
-        showAppMessageEx(nullptr, CSharedGlobals::text(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
+        showAppMessageEx(nullptr, localized(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
         exitCode = NotAdministratorExitCode;
     } else {
         CApplication::setTitle(start.title);

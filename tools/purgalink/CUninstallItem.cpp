@@ -3,13 +3,13 @@
 #include "tools/purgalink/DateText.h"
 #include "tools/purgalink/RunAndWait.h"
 #include "tools/purgalink/SpywareList.h"
-#include "tools/purgalink/TextCase.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/SafeShellOpen.h"
 #include "tools/common/TQvRef.h"
+#include "tools/common/TextConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +24,6 @@ namespace {
 constexpr int MaxProductIcons = 100000;
 constexpr size_t MaxKeyName = 255;
 constexpr size_t MaxPath = 32767;
-
-/// The text of a localiser key of this module.
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
 
 std::wstring withBackslash(std::wstring folder)
 {
@@ -66,16 +60,16 @@ std::wstring environmentFolder(const wchar_t* name)
 /// everything in it, and the program-files folders themselves. Compared ignoring case.
 bool isSystemFolder(const std::wstring& folder)
 {
-    const std::wstring lowered = lowerCase(folder);
+    const std::wstring lowered = qv::lowerCase(folder);
     if (lowered.size() <= 3)
         return true;
     const std::wstring windows = fullFolder(qv::getHelper()->GetWindowsFolder().str());
-    if (windows.empty() || lowered.starts_with(lowerCase(windows)))
+    if (windows.empty() || lowered.starts_with(qv::lowerCase(windows)))
         return true;
     for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"CommonProgramFiles",
              L"CommonProgramFiles(x86)", L"CommonProgramW6432"}) {
         const std::wstring programFiles = environmentFolder(name);
-        if (!programFiles.empty() && lowered == lowerCase(programFiles))
+        if (!programFiles.empty() && lowered == qv::lowerCase(programFiles))
             return true;
     }
     return false;
@@ -151,14 +145,14 @@ void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::
     m_displayIcon = text(L"DisplayIcon");
 
     const auto installDate = key.readString(L"InstallDate");
-    m_installDateText = installDate ? formatInstallDate(*installDate) : localized(L"uPurgalo001");
-    const std::wstring releaseType = lowerCase(text(L"ReleaseType"));
+    m_installDateText = installDate ? formatInstallDate(*installDate) : qv::localized(L"uPurgalo001");
+    const std::wstring releaseType = qv::lowerCase(text(L"ReleaseType"));
     m_update = releaseType.find(L"update") != std::wstring::npos || releaseType.find(L"hotfix") != std::wstring::npos ||
         key.readDword(L"TSAware") == DWORD{1};
     m_installDate = parseShortDate(m_installDateText.view());
     m_systemComponent = key.readDword(L"SystemComponent") == DWORD{1};
     m_sizeText = m_estimatedSize == 0
-        ? qv::CQvString(localized(L"uPurgalo001"))
+        ? qv::CQvString(qv::localized(L"uPurgalo001"))
         : qv::getHelper()->FormatSize(4, L" ", static_cast<int64_t>(m_estimatedSize) * 1024, 2, 0, 0);
 
     const std::wstring uninstall = m_uninstallString.str();
@@ -184,7 +178,7 @@ void CUninstallItem::chooseCategory()
 {
     if (containsSpywareName(m_displayName.view()))
         m_category = CategoryDangerous;
-    else if (containsIgnoringCase(m_publisher.view(), L"microsoft"))
+    else if (qv::containsIgnoringCase(m_publisher.view(), L"microsoft"))
         m_category = CategoryMicrosoft;
     else if (m_estimatedSize > LargeSize)
         m_category = CategoryLarge;
@@ -214,7 +208,7 @@ HRESULT CUninstallItem::Uninstall() noexcept
         if (m_uninstallString.empty())
             return S_FALSE;
         qv::TQvRef<qv::ISimpleProgress> progress(qv::getSimpleProgress());
-        progress->Show(localized(L"uPurgalo005").c_str(), 0, 0, 0);
+        progress->Show(qv::localized(L"uPurgalo005").c_str(), 0, 0, 0);
         struct SHideProgress {
             qv::ISimpleProgress* progress;
             ~SHideProgress() { progress->Hide(); }

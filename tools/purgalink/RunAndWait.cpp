@@ -45,7 +45,7 @@ bool runAndWait(std::wstring_view commandLine)
         const DWORD error = GetLastError();
         const std::wstring reason = qv::CWin32Error::systemMessage(error).substr(0, MaxReason);
         qv::showAppMessage(
-            qv::CSharedGlobals::text(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" " + reason, MB_ICONERROR);
+            qv::localized(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" " + reason, MB_ICONERROR);
         return false;
     }
     WaitForInputIdle(process.hProcess, INFINITE);

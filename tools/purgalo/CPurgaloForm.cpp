@@ -15,6 +15,7 @@
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/SafeShellOpen.h"
+#include "tools/common/TextConvert.h"
 
 #include <shellapi.h>
 
@@ -46,27 +47,6 @@ qv::SFormDesign mainDesign()
     return design;
 }
 
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
-
-std::wstring lowerCase(std::wstring_view value)
-{
-    std::wstring lowered(value);
-    if (!lowered.empty())
-        CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
-    return lowered;
-}
-
-/// -1, 0 or 1 as `a` sorts before, with or after `b`, ignoring case.
-int compareText(const std::wstring& a, const std::wstring& b)
-{
-    const int result =
-        CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE);
-    return result == 0 ? 0 : result - CSTR_EQUAL;
-}
-
 /// The entry a list item holds (its reference is kept by the form).
 IUninstallItem* entryOf(const qv::SListItem& item)
 {
@@ -84,7 +64,7 @@ public:
     CProgressShown(qv::ISimpleProgress& progress, int max)
         : m_progress(progress)
     {
-        m_progress.Show(localized(L"uPurgalo004").c_str(), max, 0, 1);
+        m_progress.Show(qv::localized(L"uPurgalo004").c_str(), max, 0, 1);
     }
     ~CProgressShown() { m_progress.Hide(); }
     CProgressShown(const CProgressShown&) = delete;
@@ -253,7 +233,7 @@ void CPurgaloForm::createActions()
     });
     action(L"actRemove", L"&Remove", {VK_DELETE, 0}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            if (qv::showAppMessage(localized(L"uPurgalo003"), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            if (qv::showAppMessage(qv::localized(L"uPurgalo003"), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
                 return;
             entry.Remove();
             refreshLater();
@@ -400,16 +380,16 @@ void CPurgaloForm::fillList()
         m_programs->selectItem(0);
         showSelection();
     }
-    m_statusBar->setPanelText(0, localized(L"uPurgalo006") + L" " + std::to_wstring(count));
+    m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
     m_statusBar->setPanelText(
-        1, localized(L"uPurgalo007") + L" " + qv::CSharedGlobals::globals()->GetStatusBarText().str());
+        1, qv::localized(L"uPurgalo007") + L" " + qv::CSharedGlobals::globals()->GetStatusBarText().str());
     for (int section = 0; section < SectionCount; ++section)
         m_programs->setGroupCollapsed(groupOf(section), options().GetBool(SectionSettings[section]));
 }
 
 void CPurgaloForm::addPlaceholder(int section)
 {
-    m_programs->addItem({localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
+    m_programs->addItem({qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)
@@ -497,7 +477,7 @@ void CPurgaloForm::updateActionStates()
             enable(name, false);
         return;
     }
-    if (lowerCase(entry->GetDisplayName().view()).find(OwnProductName) != std::wstring::npos) {
+    if (qv::lowerCase(entry->GetDisplayName().view()).find(OwnProductName) != std::wstring::npos) {
         for (const wchar_t* name : {L"actUninstall", L"actRemove", L"actModify"})
             enable(name, false);
         return;
@@ -514,7 +494,7 @@ void CPurgaloForm::updateActionStates()
 
 void CPurgaloForm::calculateSizes()
 {
-    if (qv::showAppMessage(localized(L"uPurgalo002"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (qv::showAppMessage(qv::localized(L"uPurgalo002"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     {
         const CProgressShown progress(*m_progress.get(), m_uninstalls->GetCount());
@@ -544,7 +524,7 @@ int CPurgaloForm::compareItems(const qv::SListItem& a, const qv::SListItem& b, i
     IUninstallItem* second = entryOf(b);
     int c = 0;
     if (column == 0) {
-        c = -compareText(a.caption, b.caption);
+        c = -qv::compareIgnoringCase(a.caption, b.caption);
     } else if (column == 2 && first != nullptr && second != nullptr) {
         const int32_t sizeA = first->GetEstimatedSize();
         const int32_t sizeB = second->GetEstimatedSize();
@@ -558,7 +538,7 @@ int CPurgaloForm::compareItems(const qv::SListItem& a, const qv::SListItem& b, i
             const auto position = static_cast<size_t>(column - 1);
             return position < item.subItems.size() ? item.subItems[position] : std::wstring();
         };
-        c = -compareText(subItem(a), subItem(b));
+        c = -qv::compareIgnoringCase(subItem(a), subItem(b));
     }
     return m_sortToggle ? -c : c;
 }

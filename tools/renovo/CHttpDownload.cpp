@@ -121,17 +121,7 @@ std::wstring winInetText(DWORD code)
     if (known != nullptr) {
         text = known;
     } else {
-        wchar_t* buffer = nullptr;
-        const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                                FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                            GetModuleHandleW(L"wininet.dll"), code, 0,
-                                            reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        if (length != 0 && buffer != nullptr)
-            text.assign(buffer, length);
-        LocalFree(buffer);
-        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                                 text.back() == L'.'))
-            text.pop_back();
+        text = qv::CWin32Error::systemText(code, GetModuleHandleW(L"wininet.dll"));
         if (text.empty())
             text = L"network error";
     }

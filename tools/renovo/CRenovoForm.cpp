@@ -45,11 +45,6 @@ qv::SFormDesign renovoDesign(bool quiet)
     return design;
 }
 
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
-
 /// A group frame that the form's background is painted through, so that controls hidden inside
 /// it are erased.
 class CGroupFrame : public qv::CPanel
@@ -193,7 +188,7 @@ void CRenovoForm::afterCreate()
     CBaseLocalizedForm::afterCreate();
     try {
         formCreate();
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         // The start failed: the message, then the end without the window.
         qv::showAppMessage(error.message(), MB_ICONERROR);
         endWithoutWindow(1);
@@ -211,8 +206,8 @@ void CRenovoForm::formCreate()
         return signalRunningUpdater();
     m_programFolder = qv::programFolder();
     m_updateFolder = m_programFolder + L"Update\\";
-    m_errorFormat = localized(L"uLiveUpdate005");
-    m_noUpdatesText = localized(L"uLiveUpdate006");
+    m_errorFormat = qv::localized(L"uLiveUpdate005");
+    m_noUpdatesText = qv::localized(L"uLiveUpdate006");
     if (!CreateDirectoryW(m_updateFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         throwLastError(L"Cannot create the folder", m_updateFolder);
     m_step = EStep::Check;
@@ -291,7 +286,7 @@ void CRenovoForm::nextClick()
         }
         m_step = EStep::Finish;
         showPage(m_step);
-        m_next->setText(localized(L"uLiveUpdate007"));
+        m_next->setText(qv::localized(L"uLiveUpdate007"));
         m_next->setEnabled(true);
         break;
     case EStep::Finish:
@@ -316,7 +311,7 @@ void CRenovoForm::cancelClick()
         close();
         return;
     }
-    if (messageBox(localized(L"uLiveUpdate001"), MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (messageBox(qv::localized(L"uLiveUpdate001"), MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     m_cancelled = true;
     m_cancel->setEnabled(false);
@@ -358,7 +353,7 @@ bool CRenovoForm::checkForUpdates()
     m_groupStatus->setVisible(true);
     m_status->setVisible(true);
     m_statusProgress->setVisible(true);
-    m_status->setText(localized(L"uLiveUpdate002"));
+    m_status->setText(qv::localized(L"uLiveUpdate002"));
     qv::CApplication::processMessages();
 
     std::wstring version;
@@ -366,14 +361,14 @@ bool CRenovoForm::checkForUpdates()
         version = qv::CSharedGlobals::globals()->GetProgramVersion().str();
     } catch (const std::exception&) {
         m_busy = false;
-        messageBox(qv::formatText(m_errorFormat, {localized(L"uLiveUpdate003")}), MB_ICONERROR);
+        messageBox(qv::formatText(m_errorFormat, {qv::localized(L"uLiveUpdate003")}), MB_ICONERROR);
         return false;
     }
     m_statusProgress->setPosition(0);
     try {
         m_session = makeSession();
         m_session->fetchIndex();
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         m_busy = false;
         if (!m_cancelled)
             messageBox(qv::formatText(m_errorFormat, {error.message()}), MB_ICONERROR);
@@ -383,7 +378,7 @@ bool CRenovoForm::checkForUpdates()
     killTimer(statusTimer);
 
     if (m_session->describesOtherVersion(version)) {
-        if (messageBox(localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+        if (messageBox(qv::localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
             qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetNewVersionURL().c_str());
         return false;
     }
@@ -425,7 +420,7 @@ void CRenovoForm::downloadUpdates()
         if (m_updates->isChecked(row))
             selected.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
         else
-            m_updates->setItemText(row, 1, localized(L"uLiveUpdate013"));
+            m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate013"));
     }
     m_session->downloadPackages(selected);
     m_busy = false;
@@ -472,11 +467,11 @@ std::wstring CRenovoForm::reportText(const CUpdateSession::SReport& report) cons
     std::wstring failed;
     for (const CUpdateSession::SFailure& failure : report.failed)
         failed += lineBreak + failure.name + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
-    const std::wstring none = lineBreak + localized(L"uLiveUpdate015");
-    return localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + localized(L"uLiveUpdate017") + L" " +
+    const std::wstring none = lineBreak + qv::localized(L"uLiveUpdate015");
+    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + qv::localized(L"uLiveUpdate017") + L" " +
            lineBreak + (installed.empty() ? none : installed) + lineBreak + lineBreak +
-           localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
-           lineBreak + localized(L"uLiveUpdate019");
+           qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
+           lineBreak + qv::localized(L"uLiveUpdate019");
 }
 
 std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
@@ -531,7 +526,7 @@ void CRenovoForm::phaseChanged(CHttpDownload::EPhase phase)
         key = L"uLiveUpdateFinished";
         break;
     }
-    m_status->setText(localized(key));
+    m_status->setText(qv::localized(key));
 }
 
 void CRenovoForm::bytesReceived(uint64_t received)
@@ -541,7 +536,7 @@ void CRenovoForm::bytesReceived(uint64_t received)
     const int position = static_cast<int>(std::min<uint64_t>(received, static_cast<uint64_t>(INT32_MAX)));
     m_download->setPosition(position);
     const int64_t remaining = std::max<int64_t>(0, int64_t{m_expectedSize} - m_download->position());
-    m_count->setText(localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
+    m_count->setText(qv::localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
 }
 
 void CRenovoForm::packageStarted(int entry)
@@ -550,9 +545,9 @@ void CRenovoForm::packageStarted(int entry)
     m_expectedSize = std::max<int32_t>(0, item.size);
     m_download->setMax(m_expectedSize);
     m_download->setPosition(0);
-    m_description->setText(localized(L"uLiveUpdate009") + L" " + item.name);
+    m_description->setText(qv::localized(L"uLiveUpdate009") + L" " + item.name);
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, localized(L"uLiveUpdate010"));
+        m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate010"));
     m_count->setText(L"");
     m_count->setVisible(true);
     qv::CApplication::processMessages();
@@ -565,7 +560,7 @@ void CRenovoForm::packageFinished(int entry)
                          : m_cancelled                                  ? L"uLiveUpdate020"
                                                                         : L"uLiveUpdate011";
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, localized(key));
+        m_updates->setItemText(row, 1, qv::localized(key));
     m_count->setVisible(false);
 }
 

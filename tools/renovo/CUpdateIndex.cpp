@@ -36,7 +36,7 @@ CUpdateIndex CUpdateIndex::loadOrEmpty(const std::wstring& path)
 {
     try {
         return parse(readWholeFile(path, CIniFile::maxSize));
-    } catch (const CRenovoError&) {
+    } catch (const qv::CToolError&) {
         return CUpdateIndex();
     }
 }

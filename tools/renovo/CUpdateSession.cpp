@@ -77,7 +77,7 @@ std::vector<int> CUpdateSession::listUpdates()
         try {
             if (installer.needsUpdate(*index().item(i)))
                 listed.push_back(i);
-        } catch (const CRenovoError& error) {
+        } catch (const qv::CToolError& error) {
             m_failures[static_cast<size_t>(i)] = error.message();
             m_refused[static_cast<size_t>(i)] = true;
             listed.push_back(i);
@@ -117,7 +117,7 @@ void CUpdateSession::downloadPackage(int entry)
                   [&](std::string_view data) { writeAll(file.get(), data.data(), data.size(), path); });
         }
         item.state = CUpdateIndex::State::Downloaded;
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         if (!path.empty())
             DeleteFileW(path.c_str());
         fail(entry, error.message());
@@ -137,7 +137,7 @@ CUpdateSession::SReport CUpdateSession::install()
                 report.installed.push_back(entry.name);
                 if (entry.action == L"execute")
                     report.programsToStart.push_back(installer.installedPath(entry));
-            } catch (const CRenovoError& error) {
+            } catch (const qv::CToolError& error) {
                 report.failed.push_back({entry.name, error.message()});
             }
             break;

@@ -3,6 +3,7 @@
 #include "tools/renovo/CUrlPolicy.h"
 
 #include "tools/renovo/RenovoErrors.h"
+#include "tools/common/TextConvert.h"
 
 #include <wininet.h>
 
@@ -17,19 +18,6 @@ struct SAddress {
     std::wstring host; ///< lower case, IPv6 in brackets
     unsigned port = 0;
 };
-
-wchar_t lower(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-std::wstring lowered(std::wstring_view text)
-{
-    std::wstring result(text);
-    for (wchar_t& c : result)
-        c = lower(c);
-    return result;
-}
 
 [[noreturn]] void refuse(std::wstring_view url, std::wstring_view why)
 {
@@ -81,7 +69,7 @@ std::optional<std::pair<std::wstring, std::optional<unsigned>>> splitHostPort(st
         if (rest.front() != L':' || !(port = parsePort(rest.substr(1))))
             return std::nullopt;
     }
-    return std::make_pair(lowered(host), port);
+    return std::make_pair(qv::asciiLower(host), port);
 }
 
 /// 127.0.0.0/8 written as four decimal numbers, or the IPv6 loopback.
@@ -126,7 +114,7 @@ SAddress parseAddress(std::wstring_view url)
     if (separator == std::wstring_view::npos)
         refuse(url, L"it is no absolute address");
     SAddress address;
-    address.scheme = lowered(url.substr(0, separator));
+    address.scheme = qv::asciiLower(url.substr(0, separator));
     if (address.scheme != L"https" && address.scheme != L"http")
         refuse(url, L"only https addresses are fetched");
     const std::wstring_view rest = url.substr(separator + 3);
@@ -155,7 +143,7 @@ void compareWithWinInet(std::wstring_view url, const SAddress& address)
     if (!InternetCrackUrlW(text.c_str(), static_cast<DWORD>(text.size()), 0, &parts))
         refuse(url, L"it cannot be read as an address");
     const INTERNET_SCHEME expected = address.scheme == L"https" ? INTERNET_SCHEME_HTTPS : INTERNET_SCHEME_HTTP;
-    std::wstring host = parts.lpszHostName != nullptr ? lowered({parts.lpszHostName, parts.dwHostNameLength})
+    std::wstring host = parts.lpszHostName != nullptr ? qv::asciiLower({parts.lpszHostName, parts.dwHostNameLength})
                                                       : std::wstring();
     std::wstring ours = address.host;
     if (ours.size() >= 2 && ours.front() == L'[') {

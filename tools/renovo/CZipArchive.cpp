@@ -5,6 +5,7 @@
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
 #include "tools/renovo/SafePath.h"
+#include "tools/common/TextConvert.h"
 
 #include <windows.h>
 
@@ -43,26 +44,12 @@ uint32_t read32(const unsigned char* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-struct NoCaseLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const
-    {
-        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                    TRUE) == CSTR_LESS_THAN;
-    }
-};
-
 std::wstring decodeName(std::string_view bytes, bool utf8, const std::wstring& archive)
 {
-    if (bytes.empty())
-        return {};
-    const UINT codePage = utf8 ? CP_UTF8 : 437;
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-    if (size <= 0)
+    std::optional<std::wstring> name = qv::fromCodePage(bytes, utf8 ? CP_UTF8 : 437, true);
+    if (!name)
         throw CFormatError(L"An entry name in \"" + archive + L"\" cannot be decoded");
-    std::wstring name(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, name.data(), size);
-    return name;
+    return std::move(*name);
 }
 
 /// Inflation state released on every path.
@@ -287,7 +274,7 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
         std::wstring target;
     };
     std::vector<Planned> plan;
-    std::set<std::wstring, NoCaseLess> seen;
+    std::set<std::wstring, qv::LessIgnoringCase> seen;
     for (const Entry& entry : m_entries) {
         std::wstring_view name = entry.name;
         if (entry.isFolder)

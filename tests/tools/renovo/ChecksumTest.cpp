@@ -62,7 +62,7 @@ WT_TEST(Sha256MatchesKnownValuesAndFiles)
         WT_TRACE(name);
         WT_CHECK_EQ(CSha256::toText(CSha256::ofFile(dataPath(L"sums\\" + wide(name)))), expected("sha256", name));
     }
-    EXPECT_THROW_AS(renovo::CWin32Error, CSha256::ofFile(dataPath(L"sums\\missing.bin")));
+    EXPECT_THROW_AS(qv::CWin32Error, CSha256::ofFile(dataPath(L"sums\\missing.bin")));
 }
 
 WT_TEST(Sha256TextMatchesOnlyTheWholeDigest)

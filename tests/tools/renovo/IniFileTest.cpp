@@ -131,7 +131,7 @@ WT_TEST(IniRefusesTooLargeInputAndReadsFiles)
     renovotest::CScratchFolder folder;
     renovotest::writeFile(folder / L"big.ini", std::string(CIniFile::maxSize + 1, ' '));
     EXPECT_THROW_AS(renovo::CFormatError, CIniFile::load(folder / L"big.ini"));
-    EXPECT_THROW_AS(renovo::CWin32Error, CIniFile::load(folder / L"missing.ini"));
+    EXPECT_THROW_AS(qv::CWin32Error, CIniFile::load(folder / L"missing.ini"));
     renovotest::writeFile(folder / L"a.ini", sample);
     WT_CHECK_EQ(CIniFile::load(folder / L"a.ini").readString(L"general", L"version"), std::wstring(L"1.0 beta"));
 }

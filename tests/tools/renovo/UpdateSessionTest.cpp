@@ -188,7 +188,7 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
             try {
                 setup.session.fetchIndex();
                 wintest::fail(__FILE__, __LINE__, "the index was taken");
-            } catch (const renovo::CRenovoError& error) {
+            } catch (const qv::CToolError& error) {
                 WT_TRACE(wintest::utf8(error.message()));
                 WT_CHECK(contains(error.message(), test.reason));
             }
