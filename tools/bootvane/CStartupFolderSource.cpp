@@ -1,5 +1,6 @@
 #include "tools/bootvane/CStartupFolderSource.h"
 
+#include "tools/common/CComScope.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
@@ -23,16 +24,6 @@ std::wstring specialFolder(int folder)
     return result;
 }
 
-/// COM for the calling thread while it lives, when it was not started yet.
-struct ComScope {
-    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ~ComScope()
-    {
-        if (SUCCEEDED(result))
-            CoUninitialize();
-    }
-};
-
 } // namespace
 
 CStartupFolderSource::CStartupFolderSource(bool allUsers)
@@ -53,7 +44,7 @@ std::wstring CStartupFolderSource::disabledFolder() const
 
 void CStartupFolderSource::scan(AutorunEntries& entries)
 {
-    const ComScope com;
+    const qv::CComScope com;
     if (const std::wstring folder = activeFolder(); !folder.empty())
         scanFolder(entries, folder, true);
     if (const std::wstring folder = disabledFolder(); !folder.empty())

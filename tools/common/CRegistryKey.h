@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,11 @@ private:
         : m_key(key)
     {
     }
+
+    /// The names `enumerate` gives for indexes 0, 1, ... into a buffer of `longest` characters,
+    /// at most MaxNames of them.
+    std::vector<std::wstring> names(
+        size_t longest, const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const;
 
     HKEY m_key = nullptr;
 };
