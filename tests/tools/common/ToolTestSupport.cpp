@@ -1,5 +1,7 @@
 #include "tests/tools/common/ToolTestSupport.h"
 
+#include "tools/common/SafeShellOpen.h"
+
 #include <shellapi.h>
 
 #include <stdexcept>
@@ -7,6 +9,14 @@
 namespace tooltest {
 
 namespace {
+
+std::vector<ShellCall> recordedShellCalls;
+
+bool recordShellCall(const wchar_t* verb, const std::wstring& target)
+{
+    recordedShellCalls.push_back({verb, target});
+    return true;
+}
 
 std::wstring programFolder()
 {
@@ -240,6 +250,35 @@ HWND findChild(HWND parent, std::wstring_view wantedClass, int skip)
     SChildSearch search{wantedClass, skip, nullptr};
     EnumChildWindows(parent, &findChildWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+CShellRecorder::CShellRecorder()
+{
+    recordedShellCalls.clear();
+    qv::setShellOpenFunction(&recordShellCall);
+}
+
+CShellRecorder::~CShellRecorder()
+{
+    qv::setShellOpenFunction(nullptr);
+}
+
+const std::vector<ShellCall>& CShellRecorder::calls() const noexcept
+{
+    return recordedShellCalls;
+}
+
+std::wstring CShellRecorder::targets() const
+{
+    std::wstring joined;
+    for (const ShellCall& call : recordedShellCalls)
+        joined += (joined.empty() ? L"" : L" | ") + call.target;
+    return joined;
+}
+
+void CShellRecorder::clear() noexcept
+{
+    recordedShellCalls.clear();
 }
 
 } // namespace tooltest

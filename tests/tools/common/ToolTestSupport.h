@@ -1,5 +1,5 @@
 // Helpers of the companion tools' tests: temporary folders, files, child processes of the tools
-// with their windows and message boxes, and waiting while messages are handled.
+// with their windows and message boxes, waiting while messages are handled, and recorded shell calls.
 #pragma once
 
 #include <windows.h>
@@ -76,5 +76,25 @@ std::wstring windowText(HWND window);
 std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
+
+struct ShellCall {
+    std::wstring verb;
+    std::wstring target;
+};
+
+/// Records the calls the shell openers of the tools make instead of making them while it lives
+/// (one recorder at a time).
+class CShellRecorder {
+public:
+    CShellRecorder();
+    ~CShellRecorder();
+    CShellRecorder(const CShellRecorder&) = delete;
+    CShellRecorder& operator=(const CShellRecorder&) = delete;
+
+    const std::vector<ShellCall>& calls() const noexcept;
+    /// The targets of the calls joined by " | ".
+    std::wstring targets() const;
+    void clear() noexcept;
+};
 
 } // namespace tooltest

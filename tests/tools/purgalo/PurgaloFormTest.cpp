@@ -8,7 +8,6 @@
 #include "tools/common/CListView.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/CStatusBar.h"
-#include "tools/common/SafeShellOpen.h"
 #include "tools/common/WindowNames.h"
 #include "tests/windows/WinTest.h"
 
@@ -32,14 +31,6 @@ constexpr const wchar_t* LanguageText = L"[Strings]\n"
                                         L"uPurgalo006=Programs:\n"
                                         L"uPurgalo007=Part of\n";
 
-std::vector<std::wstring> shellCalls;
-
-bool recordShellCall(const wchar_t*, const std::wstring& target)
-{
-    shellCalls.push_back(target);
-    return true;
-}
-
 /// The window with the test's entries, shown and filled once; shell calls are recorded.
 class CShownForm {
 public:
@@ -51,13 +42,10 @@ public:
             purgalo::startSettings();
             settingsStarted = true;
         }
-        shellCalls.clear();
-        qv::setShellOpenFunction(&recordShellCall);
     }
     ~CShownForm()
     {
         m_form.reset();
-        qv::setShellOpenFunction(nullptr);
         qv::IOptions* options = qv::CSharedGlobals::options();
         options->SetBool(purgalo::HideUpdatesSetting, false);
         for (const wchar_t* section : purgalo::SectionSettings)
@@ -67,6 +55,7 @@ public:
     CShownForm& operator=(const CShownForm&) = delete;
 
     purgatest::CTestEntries entries;
+    const tooltest::CShellRecorder shell;
 
     /// Creates and shows the window and waits for its first filling.
     CPurgaloForm& show()
@@ -403,7 +392,7 @@ WT_TEST(link_label_links_only_web_links_and_the_search_encodes_its_term)
     WT_CHECK_EQ(linkCount(link), 1);
 
     form.actionByName(L"actgetMoreInfo")->execute();
-    WT_CHECK_EQ(joined(shellCalls),
+    WT_CHECK_EQ(shown.shell.targets(),
         std::wstring(L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20Co&btnG=Search"));
 
     // A publisher's markup is text, and an address that is no web link is no link.
@@ -475,7 +464,7 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         WT_TRACE(wintest::utf8(expected[i].first));
         WT_CHECK_EQ(detailsSeen[i].second, expected[i].second);
     }
-    WT_CHECK_EQ(joined(shellCalls), std::wstring(L"https://publisher.example/"));
+    WT_CHECK_EQ(shown.shell.targets(), std::wstring(L"https://publisher.example/"));
 }
 
 WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)
