@@ -9,7 +9,7 @@ namespace bootvane {
 
 namespace {
 
-constexpr const wchar_t* BuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
+constexpr const wchar_t* kBuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
     L"goto", L"cls", L"pause", L"call", L"shift", L"for"};
 
 std::wstring systemAutoexec()
@@ -44,10 +44,10 @@ CAutoexecSource::CAutoexecSource(std::wstring path)
 bool CAutoexecSource::isProgramLine(std::wstring_view line)
 {
     line = qv::trim(line);
-    if (line.empty() || line.front() == L':' || startsWithIgnoringCase(line, DisabledMarker))
+    if (line.empty() || line.front() == L':' || startsWithIgnoringCase(line, kDisabledMarker))
         return false;
     const std::wstring word = qv::asciiLower(firstWord(line));
-    for (const wchar_t* command : BuiltInCommands) {
+    for (const wchar_t* command : kBuiltInCommands) {
         if (word == command || word.starts_with(std::wstring(command) + L"."))
             return false;
     }
@@ -59,11 +59,11 @@ void CAutoexecSource::scan(AutorunEntries& entries)
     const std::vector<std::wstring> lines = readLines();
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view line = qv::trim(lines[i]);
-        const bool disabled = startsWithIgnoringCase(line, DisabledMarker);
-        const std::wstring_view command = disabled ? qv::trim(line.substr(DisabledMarker.size())) : line;
+        const bool disabled = startsWithIgnoringCase(line, kDisabledMarker);
+        const std::wstring_view command = disabled ? qv::trim(line.substr(kDisabledMarker.size())) : line;
         if (!isProgramLine(command))
             continue;
-        auto entry = std::make_unique<SAutorunEntry>();
+        auto entry = std::make_unique<AutorunEntry>();
         entry->source = this;
         entry->lineIndex = static_cast<int>(i);
         entry->line = lines[i];
@@ -71,21 +71,21 @@ void CAutoexecSource::scan(AutorunEntries& entries)
         entry->record.command = std::wstring(command);
         entry->record.detail1 = m_path;
         entry->record.detail2 = L"System";
-        entry->record.kind = qv::AutorunAutoexecBat;
+        entry->record.kind = qv::kAutorunAutoexecBat;
         entry->record.enabled = !disabled;
         describeProgram(entry->record, {});
         entries.push_back(std::move(entry));
     }
 }
 
-void CAutoexecSource::remove(SAutorunEntry& entry)
+void CAutoexecSource::remove(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(checkedLine(lines, entry)));
     writeLines(lines);
 }
 
-void CAutoexecSource::afterRemove(const SAutorunEntry& removed, AutorunEntries& entries)
+void CAutoexecSource::afterRemove(const AutorunEntry& removed, AutorunEntries& entries)
 {
     for (const auto& entry : entries) {
         if (entry->source == this && entry->lineIndex > removed.lineIndex)
@@ -93,12 +93,12 @@ void CAutoexecSource::afterRemove(const SAutorunEntry& removed, AutorunEntries& 
     }
 }
 
-void CAutoexecSource::toggle(SAutorunEntry& entry)
+void CAutoexecSource::toggle(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     const size_t index = checkedLine(lines, entry);
     lines[index] =
-        entry.record.enabled ? std::wstring(DisabledMarker) + entry.record.command.str() : entry.record.command.str();
+        entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str() : entry.record.command.str();
     writeLines(lines);
     entry.line = lines[index];
     entry.record.enabled = !entry.record.enabled;
@@ -107,7 +107,7 @@ void CAutoexecSource::toggle(SAutorunEntry& entry)
 std::vector<std::wstring> CAutoexecSource::readLines() const
 {
     std::vector<std::wstring> lines;
-    const std::optional<std::string> bytes = qv::readFileBytes(m_path, MaxFileSize);
+    const std::optional<std::string> bytes = qv::readFileBytes(m_path, kMaxFileSize);
     if (!bytes) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -157,7 +157,7 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
     }
 }
 
-size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const SAutorunEntry& entry) const
+size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const AutorunEntry& entry) const
 {
     if (entry.lineIndex < 0 || static_cast<size_t>(entry.lineIndex) >= lines.size() ||
         lines[static_cast<size_t>(entry.lineIndex)] != entry.line)

@@ -11,7 +11,7 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxPngSize = 16 * 1024 * 1024;
+constexpr size_t kMaxPngSize = 16 * 1024 * 1024;
 
 template <typename Interface>
 struct ComPointer {
@@ -85,7 +85,7 @@ int CImageList::addIcon(HICON icon)
 
 int CImageList::addPng(const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > MaxPngSize)
+    if (data == nullptr || size == 0 || size > kMaxPngSize)
         throw CToolError(L"The PNG image is empty or too large.");
     int width = 0;
     int height = 0;

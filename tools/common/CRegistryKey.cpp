@@ -70,7 +70,7 @@ std::optional<std::wstring> CRegistryKey::readString(std::wstring_view name) con
     DWORD bytes = 0;
     if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
         return std::nullopt;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > (MaxStringLength + 1) * sizeof(wchar_t))
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > (kMaxStringLength + 1) * sizeof(wchar_t))
         return std::nullopt;
     // The value may change between the two calls: a grown one is read as absent.
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
@@ -147,7 +147,7 @@ std::vector<std::wstring> CRegistryKey::names(
     if (m_key == nullptr)
         return names;
     std::wstring name(longest, L'\0');
-    for (DWORD index = 0; names.size() < MaxNames; ++index) {
+    for (DWORD index = 0; names.size() < kMaxNames; ++index) {
         DWORD length = static_cast<DWORD>(name.size());
         const LSTATUS status = enumerate(index, name.data(), &length);
         if (status == ERROR_NO_MORE_ITEMS)

@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-constexpr int StartupFailedExitCode = 4;
+constexpr int kStartupFailedExitCode = 4;
 
 std::wstring sharedInstanceName;
 UINT sharedInstanceMessage = 0;
@@ -46,10 +46,10 @@ void CSharedGlobals::startup()
         sharedLocalizer = createAppLocalizer(sharedOptions->GetString(L"Language").view());
     } catch (const CToolError& error) {
         showAppMessage(error.message(), MB_ICONEXCLAMATION);
-        std::exit(StartupFailedExitCode);
+        std::exit(kStartupFailedExitCode);
     } catch (const std::exception& error) {
         showAppMessage(fromUtf8(error.what()), MB_ICONEXCLAMATION);
-        std::exit(StartupFailedExitCode);
+        std::exit(kStartupFailedExitCode);
     }
 }
 

@@ -26,11 +26,11 @@ void* simpleProgressCache = nullptr;
 void* autorunsCache = nullptr;
 
 /// The exit code of a program ended for a missing library or interface.
-constexpr int MissingPluginExitCode = 3;
+constexpr int kMissingPluginExitCode = 3;
 
 } // namespace
 
-void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString, int32_t flags) noexcept
+void* getPluginInterface(void*& cache, std::wstring_view kLibraryName, const char* kGuidString, int32_t flags) noexcept
 {
     if (cache == FailureMark)
         return nullptr;
@@ -38,14 +38,14 @@ void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char
         return cache;
 
     cache = FailureMark;
-    const HMODULE module = CLibraryList::global().getModule(libraryName);
+    const HMODULE module = CLibraryList::global().getModule(kLibraryName);
     if (module == nullptr)
         return nullptr;
     const auto getInstance =
         reinterpret_cast<GetInstanceFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstance")));
     if (getInstance == nullptr)
         return nullptr;
-    void* result = getInstance(guidString, flags);
+    void* result = getInstance(kGuidString, flags);
     if (result != nullptr)
         cache = result;
     return result;
@@ -60,7 +60,7 @@ void checkPluginInterface(void* pluginInterface, std::wstring_view name)
                               L"support.",
                        {name}),
         MB_ICONERROR);
-    std::exit(MissingPluginExitCode);
+    std::exit(kMissingPluginExitCode);
 }
 
 IHelper* getHelper()
@@ -115,7 +115,7 @@ IAutoruns* getAutoruns()
 
 IGlobals* tryGetGlobals() noexcept
 {
-    return static_cast<IGlobals*>(getPluginInterface(globalsCache, IGlobals::libraryName, IGlobals::guidString, 0));
+    return static_cast<IGlobals*>(getPluginInterface(globalsCache, IGlobals::kLibraryName, IGlobals::kGuidString, 0));
 }
 
 } // namespace qv

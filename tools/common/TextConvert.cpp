@@ -121,11 +121,11 @@ int compareIgnoringCase(std::wstring_view a, std::wstring_view b) noexcept
 
 std::wstring_view trim(std::wstring_view text) noexcept
 {
-    constexpr std::wstring_view blanks = L" \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
+    constexpr std::wstring_view kBlanks = L" \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
     if (first == std::wstring_view::npos)
         return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 } // namespace qv

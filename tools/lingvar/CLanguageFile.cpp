@@ -45,7 +45,7 @@ std::wstring unescape(std::wstring_view value)
 
 bool CLanguageFile::addFile(const std::wstring& path)
 {
-    const std::optional<std::string> bytes = qv::readFileBytes(path, MaxFileSize);
+    const std::optional<std::string> bytes = qv::readFileBytes(path, kMaxFileSize);
     if (bytes)
         addText(decode(*bytes));
     return bytes.has_value();
@@ -65,7 +65,7 @@ void CLanguageFile::addText(std::wstring_view text)
         if (line.empty() || line.front() == L';' || line.front() == L'#')
             continue;
         if (line.front() == L'[') {
-            if (line.back() == L']' && line.size() - 2 <= MaxKeyLength)
+            if (line.back() == L']' && line.size() - 2 <= kMaxKeyLength)
                 section = qv::trim(line.substr(1, line.size() - 2));
             continue;
         }
@@ -74,10 +74,10 @@ void CLanguageFile::addText(std::wstring_view text)
             continue;
         const std::wstring_view key = qv::trim(line.substr(0, equals));
         const std::wstring_view value = qv::trim(line.substr(equals + 1));
-        if (key.empty() || key.size() > MaxKeyLength || value.size() > MaxValueLength)
+        if (key.empty() || key.size() > kMaxKeyLength || value.size() > kMaxValueLength)
             continue;
         std::wstring index = entryKey(section, key);
-        if (m_entries.size() >= MaxEntries && m_entries.find(index) == m_entries.end())
+        if (m_entries.size() >= kMaxEntries && m_entries.find(index) == m_entries.end())
             continue;
         m_entries[std::move(index)] = unescape(value);
     }

@@ -9,8 +9,8 @@ namespace purgalink {
 namespace {
 
 /// Days from 1 January 1601 (the file times' epoch) to 30 December 1899.
-constexpr double DaysFrom1601To1899 = 109205.0;
-constexpr double FileTimeUnitsPerDay = 864000000000.0;
+constexpr double kDaysFrom1601To1899 = 109205.0;
+constexpr double kFileTimeUnitsPerDay = 864000000000.0;
 
 std::optional<SYSTEMTIME> makeDate(int year, int month, int day)
 {
@@ -130,7 +130,7 @@ double dateOf(const SYSTEMTIME& time) noexcept
     if (!SystemTimeToFileTime(&time, &fileTime))
         return 0;
     const ULONGLONG units = (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
-    return static_cast<double>(units) / FileTimeUnitsPerDay - DaysFrom1601To1899;
+    return static_cast<double>(units) / kFileTimeUnitsPerDay - kDaysFrom1601To1899;
 }
 
 double localDateOfFileTime(const FILETIME& time) noexcept

@@ -65,8 +65,8 @@ bool parseInteger(std::wstring_view text, int32_t& value)
 
 CIniFile CIniFile::parse(std::string_view bytes)
 {
-    if (bytes.size() > maxSize)
-        throw CFormatError(L"The INI file is larger than " + std::to_wstring(maxSize) + L" bytes");
+    if (bytes.size() > kMaxSize)
+        throw CFormatError(L"The INI file is larger than " + std::to_wstring(kMaxSize) + L" bytes");
 
     CIniFile ini;
     const std::wstring text = decodeText(bytes);
@@ -108,7 +108,7 @@ CIniFile CIniFile::parse(std::string_view bytes)
 
 CIniFile CIniFile::load(const std::wstring& path)
 {
-    return parse(readWholeFile(path, maxSize));
+    return parse(readWholeFile(path, kMaxSize));
 }
 
 bool CIniFile::hasSection(std::wstring_view section) const

@@ -20,13 +20,13 @@ namespace renovo {
 class CIniFile
 {
 public:
-    static constexpr size_t maxSize = 1024 * 1024;
+    static constexpr size_t kMaxSize = 1024 * 1024;
 
     CIniFile() = default;
 
-    /// Throws CFormatError when `bytes` are longer than maxSize.
+    /// Throws CFormatError when `bytes` are longer than kMaxSize.
     static CIniFile parse(std::string_view bytes);
-    /// Throws CWin32Error when the file cannot be read, CFormatError when it is longer than maxSize.
+    /// Throws CWin32Error when the file cannot be read, CFormatError when it is longer than kMaxSize.
     static CIniFile load(const std::wstring& path);
 
     bool hasSection(std::wstring_view section) const;

@@ -13,7 +13,7 @@ namespace renovo {
 
 namespace {
 
-struct SAddress {
+struct Address {
     std::wstring scheme; ///< lower case
     std::wstring host; ///< lower case, IPv6 in brackets
     unsigned port = 0;
@@ -102,9 +102,9 @@ bool isLoopbackHost(std::wstring_view host)
     return count == 4 && parts[0] == 127;
 }
 
-SAddress parseAddress(std::wstring_view url)
+Address parseAddress(std::wstring_view url)
 {
-    if (url.empty() || url.size() > CUrlPolicy::maxUrlLength)
+    if (url.empty() || url.size() > CUrlPolicy::kMaxUrlLength)
         refuse(url, L"it is empty or too long");
     for (const wchar_t c : url) {
         if (c <= L' ' || c >= 0x7F)
@@ -113,7 +113,7 @@ SAddress parseAddress(std::wstring_view url)
     const size_t separator = url.find(L"://");
     if (separator == std::wstring_view::npos)
         refuse(url, L"it is no absolute address");
-    SAddress address;
+    Address address;
     address.scheme = qv::asciiLower(url.substr(0, separator));
     if (address.scheme != L"https" && address.scheme != L"http")
         refuse(url, L"only https addresses are fetched");
@@ -130,7 +130,7 @@ SAddress parseAddress(std::wstring_view url)
 }
 
 /// WinINet's reading of the address must agree with ours.
-void compareWithWinInet(std::wstring_view url, const SAddress& address)
+void compareWithWinInet(std::wstring_view url, const Address& address)
 {
     const std::wstring text(url);
     URL_COMPONENTSW parts{};
@@ -185,7 +185,7 @@ CUrlPolicy CUrlPolicy::fromRegistry(HKEY root, const std::wstring& subKey, const
 
 bool CUrlPolicy::check(std::wstring_view url) const
 {
-    const SAddress address = parseAddress(url);
+    const Address address = parseAddress(url);
     compareWithWinInet(url, address);
     const bool loopback = isLoopbackHost(address.host);
     if (address.scheme == L"http" && (m_host.empty() || address.host != m_host || address.port != m_port))

@@ -23,8 +23,8 @@ bool isDeviceName(std::wstring_view segment)
     while (!base.empty() && base.back() == L' ')
         base.remove_suffix(1);
     const auto is = [](std::wstring_view text, std::wstring_view name) { return qv::compareIgnoringCase(text, name) == 0; };
-    static constexpr std::array<std::wstring_view, 4> plain{L"CON", L"PRN", L"AUX", L"NUL"};
-    for (std::wstring_view name : plain) {
+    static constexpr std::array<std::wstring_view, 4> kPlain{L"CON", L"PRN", L"AUX", L"NUL"};
+    for (std::wstring_view name : kPlain) {
         if (is(base, name))
             return true;
     }
@@ -69,7 +69,7 @@ std::wstring checkRelativePath(std::wstring_view path)
 {
     if (path.empty())
         refuse(path, L"it is empty");
-    if (path.size() > maxRelativePathLength)
+    if (path.size() > kMaxRelativePathLength)
         refuse(path.substr(0, 64), L"it is too long");
     std::wstring result;
     result.reserve(path.size());

@@ -25,7 +25,7 @@ std::wstring programFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-struct SProcessWindows {
+struct ProcessWindows {
     DWORD process;
     std::wstring_view windowClass;
     bool visibleOnly;
@@ -34,7 +34,7 @@ struct SProcessWindows {
 
 BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SProcessWindows*>(parameter);
+    auto& search = *reinterpret_cast<ProcessWindows*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process == search.process && (!search.visibleOnly || IsWindowVisible(window)) &&
@@ -43,7 +43,7 @@ BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
     return TRUE;
 }
 
-struct SChildSearch {
+struct ChildSearch {
     std::wstring_view windowClass;
     int skip;
     HWND found;
@@ -51,7 +51,7 @@ struct SChildSearch {
 
 BOOL CALLBACK findChildWindow(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SChildSearch*>(parameter);
+    auto& search = *reinterpret_cast<ChildSearch*>(parameter);
     if (windowClass(window) != search.windowClass)
         return TRUE;
     if (search.skip-- > 0)
@@ -199,7 +199,7 @@ DWORD CChildProcess::exitCode() const noexcept
 
 std::vector<HWND> CChildProcess::windows(std::wstring_view wantedClass, bool visibleOnly) const
 {
-    SProcessWindows search{m_info.dwProcessId, wantedClass, visibleOnly, {}};
+    ProcessWindows search{m_info.dwProcessId, wantedClass, visibleOnly, {}};
     EnumWindows(&collectProcessWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -217,9 +217,9 @@ HWND CChildProcess::waitForWindow(std::wstring_view windowClass, DWORD timeoutMs
     return found;
 }
 
-SMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
+ShownMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
 {
-    SMessageBox box;
+    ShownMessageBox box;
     box.window = waitForWindow(L"#32770", timeoutMs);
     if (box.window == nullptr)
         return {};
@@ -247,7 +247,7 @@ std::wstring windowClass(HWND window)
 
 HWND findChild(HWND parent, std::wstring_view wantedClass, int skip)
 {
-    SChildSearch search{wantedClass, skip, nullptr};
+    ChildSearch search{wantedClass, skip, nullptr};
     EnumChildWindows(parent, &findChildWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }

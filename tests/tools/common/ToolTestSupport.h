@@ -39,7 +39,7 @@ bool removeFolder(const std::wstring& folder);
 /// Handles messages until `done` is true or `timeoutMs` passed; whether `done` became true.
 bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
-struct SMessageBox {
+struct ShownMessageBox {
     HWND window = nullptr;
     std::wstring caption;
     std::wstring text;
@@ -66,7 +66,7 @@ public:
     HWND waitForWindow(std::wstring_view windowClass, DWORD timeoutMs = 20000) const;
     /// Waits for a message box, reads it and presses its first button (OK); an empty result
     /// when the process ended or no box came.
-    SMessageBox answerMessageBox(DWORD timeoutMs = 20000) const;
+    ShownMessageBox answerMessageBox(DWORD timeoutMs = 20000) const;
 
 private:
     PROCESS_INFORMATION m_info{};

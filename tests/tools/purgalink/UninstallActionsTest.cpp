@@ -17,14 +17,14 @@
 namespace {
 
 using purgalink::IUninstallItem;
-using purgatest::SValue;
+using purgatest::Value;
 
-constexpr const wchar_t* LanguageText =
+constexpr const wchar_t* kLanguageText =
     L"[Strings]\nuPurgalo001=Not known\nuPurgalo002=Cannot start\nuPurgalo005=Uninstalling\n";
 
 qv::TQvRef<IUninstallItem> loadEntry(HKEY root, const std::wstring& keyName)
 {
-    purgatest::startServices(LanguageText);
+    purgatest::startServices(kLanguageText);
     qv::TQvRef<IUninstallItem> item(new purgalink::CUninstallItem());
     WT_REQUIRE(item->Load(root, keyName.c_str(), nullptr, 0) == S_OK);
     return item;
@@ -111,7 +111,7 @@ WT_TEST(removing_an_entry_deletes_its_key_and_nothing_else)
         WT_TRACE(wintest::utf8(keyName));
         const auto nameless = loadEntry(HKEY_LOCAL_MACHINE, keyName);
         WT_CHECK(nameless->Remove() != S_OK);
-        WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::UninstallKey).isOpen());
+        WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::kUninstallKey).isOpen());
         WT_CHECK(purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, name));
     }
 }
@@ -122,7 +122,7 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     tooltest::writeFile(program.path() + L"tool.exe", std::string(5000, 'x'));
     CreateDirectoryW((program.path() + L"data").c_str(), nullptr);
     tooltest::writeFile(program.path() + L"data\\big.bin", std::string(300000, 'y'));
-    constexpr DWORD Kilobytes = 305000 / 1024;
+    constexpr DWORD kKilobytes = 305000 / 1024;
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     std::wstring upperSystem = std::wstring(windows) + L"\\SYSTEM32\\whatever.exe /x";
@@ -132,17 +132,17 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     std::wstring lowerProgramFiles = programFiles;
     CharLowerBuffW(lowerProgramFiles.data(), static_cast<DWORD>(lowerProgramFiles.size()));
 
-    struct SCase {
+    struct Case {
         const wchar_t* name;
-        std::vector<SValue> values;
+        std::vector<Value> values;
         std::optional<DWORD> stored;
     };
-    const std::vector<SCase> cases{
-        {L"Location", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}}, Kilobytes},
+    const std::vector<Case> cases{
+        {L"Location", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
         {L"QuotedLocation", {{L"InstallLocation", L"\"" + program.path() + L"\""}, {L"EstimatedSize", DWORD{0}}},
-            Kilobytes},
+            kKilobytes},
         {L"UninstallerFolder",
-            {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"}, {L"EstimatedSize", DWORD{0}}}, Kilobytes},
+            {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
         // Only an entry that keeps a size gets one.
         {L"NoSizeValue", {{L"InstallLocation", program.path()}}, std::nullopt},
         {L"KnownSize", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{5}}}, DWORD{5}},
@@ -163,13 +163,13 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
         {L"Nothing", {{L"EstimatedSize", DWORD{0}}}, DWORD{0}},
     };
     purgatest::CTestEntries entries;
-    for (const SCase& test : cases) {
+    for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.name));
-        std::vector<SValue> values = test.values;
+        std::vector<Value> values = test.values;
         values.push_back({L"DisplayName", test.name});
         const std::wstring name = entries.create(HKEY_CURRENT_USER, test.name, values);
         const auto entry = loadEntry(HKEY_CURRENT_USER, name);
-        const bool measured = test.stored.has_value() && *test.stored == Kilobytes;
+        const bool measured = test.stored.has_value() && *test.stored == kKilobytes;
         WT_CHECK_EQ(entry->CalculateSize() == S_OK, measured);
         WT_CHECK_EQ(storedSize(HKEY_CURRENT_USER, name), test.stored ? static_cast<long long>(*test.stored) : -1);
         // The object keeps the size it was loaded with.
