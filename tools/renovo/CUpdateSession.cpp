@@ -1,4 +1,4 @@
-// The session's steps over renovo_core: every network answer is checked before it is used.
+// The session's steps over the updater's core: every network answer is checked before it is used.
 #include "tools/renovo/CUpdateSession.h"
 
 #include "tools/renovo/CAtomicFile.h"
