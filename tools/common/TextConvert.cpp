@@ -119,6 +119,19 @@ int compareIgnoringCase(std::wstring_view a, std::wstring_view b) noexcept
     }
 }
 
+std::optional<unsigned> decimalValue(std::wstring_view digits, size_t maxDigits) noexcept
+{
+    if (digits.empty() || digits.size() > std::min<size_t>(maxDigits, 9))
+        return std::nullopt;
+    unsigned value = 0;
+    for (const wchar_t c : digits) {
+        if (c < L'0' || c > L'9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - L'0');
+    }
+    return value;
+}
+
 std::wstring_view trim(std::wstring_view text) noexcept
 {
     constexpr std::wstring_view kBlanks = L" \t\r\n";

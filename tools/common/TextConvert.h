@@ -39,6 +39,10 @@ struct LessIgnoringCase {
     }
 };
 
+/// The value of 1 to `maxDigits` (at most 9) ASCII decimal digits; nullopt for anything else
+/// (signs, blanks, no digits, more digits).
+std::optional<unsigned> decimalValue(std::wstring_view digits, size_t maxDigits) noexcept;
+
 /// Without leading and trailing blanks, tabs and line breaks.
 std::wstring_view trim(std::wstring_view text) noexcept;
 

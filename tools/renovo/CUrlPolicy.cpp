@@ -27,15 +27,8 @@ struct Address {
 /// 1 to 65535 in decimal digits only.
 std::optional<unsigned> parsePort(std::wstring_view text)
 {
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
-    unsigned port = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - L'0');
-    }
-    if (port == 0 || port > 65535)
+    const std::optional<unsigned> port = qv::decimalValue(text, 5);
+    if (!port || *port == 0 || *port > 65535)
         return std::nullopt;
     return port;
 }
@@ -84,17 +77,10 @@ bool isLoopbackHost(std::wstring_view host)
         const size_t dot = host.find(L'.', start);
         const std::wstring_view part = host.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos
                                                                                           : dot - start);
-        if (count == 4 || part.empty() || part.size() > 3)
+        const std::optional<unsigned> value = count < 4 ? qv::decimalValue(part, 3) : std::nullopt;
+        if (!value || *value > 255)
             return false;
-        unsigned value = 0;
-        for (const wchar_t c : part) {
-            if (c < L'0' || c > L'9')
-                return false;
-            value = value * 10 + static_cast<unsigned>(c - L'0');
-        }
-        if (value > 255)
-            return false;
-        parts[count++] = value;
+        parts[count++] = *value;
         if (dot == std::wstring_view::npos)
             break;
         start = dot + 1;

@@ -1,10 +1,12 @@
-// The tools' text layer: code-page conversions and case-insensitive comparison of names.
+// The tools' text layer: code-page conversions, case-insensitive comparison of names and
+// decimal numbers.
 #include "tools/common/TextConvert.h"
 #include "tests/windows/WinTest.h"
 
 #include <windows.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -51,6 +53,33 @@ WT_TEST(code_page_text_decodes_strictly_only_when_asked)
     WT_CHECK_EQ(qv::toCodePage(L"\u00fc\u2554", 437), std::string("\x81\xC9"));
     WT_CHECK_EQ(qv::fromUtf16Bytes(std::string("A\0\x42\x26", 4), false), std::wstring(L"A\u2642"));
     WT_CHECK_EQ(qv::fromUtf16Bytes(std::string("\0A\x26\x42!", 5), true), std::wstring(L"A\u2642"));
+}
+
+WT_TEST(decimal_values_take_plain_digits_only)
+{
+    struct Case {
+        const wchar_t* text;
+        size_t maxDigits;
+        long long value; // -1: none
+    };
+    const Case cases[] = {
+        {L"0", 1, 0},
+        {L"65535", 5, 65535},
+        {L"007", 3, 7},
+        {L"999999999", 12, 999999999},
+        {L"1234567890", 12, -1},
+        {L"123", 2, -1},
+        {L"", 4, -1},
+        {L"+1", 4, -1},
+        {L" 1", 4, -1},
+        {L"1a", 4, -1},
+        {L"\u0661", 4, -1},
+    };
+    for (const Case& test : cases) {
+        WT_TRACE(wintest::utf8(test.text));
+        const std::optional<unsigned> value = qv::decimalValue(test.text, test.maxDigits);
+        WT_CHECK_EQ(value.has_value() ? static_cast<long long>(*value) : -1, test.value);
+    }
 }
 
 } // namespace
