@@ -20,20 +20,20 @@ qv::TQvRef<qv::IShellDialogsHelper> shellDialogsHelper;
 } // namespace
 
 /// One object per interface for the whole process, alive until the library is unloaded.
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(kGuidString, qv::IHelper::kGuidString))
+        if (qv::isGuidString(guidString, qv::IHelper::kGuidString))
             return qv::libraryObject<assistix::CHelper>(helper);
-        if (qv::isGuidString(kGuidString, qv::IDiskHelper::kGuidString))
+        if (qv::isGuidString(guidString, qv::IDiskHelper::kGuidString))
             return qv::libraryObject<assistix::CDiskHelper>(diskHelper);
-        if (qv::isGuidString(kGuidString, qv::IOptions::kGuidString))
+        if (qv::isGuidString(guidString, qv::IOptions::kGuidString))
             return assistix::COptions::shared();
-        if (qv::isGuidString(kGuidString, qv::IGlobals::kGuidString))
+        if (qv::isGuidString(guidString, qv::IGlobals::kGuidString))
             return qv::libraryObject<assistix::CGlobals>(globals);
-        if (qv::isGuidString(kGuidString, qv::IShellHelper::kGuidString))
+        if (qv::isGuidString(guidString, qv::IShellHelper::kGuidString))
             return qv::libraryObject<assistix::CShellHelper>(shellHelper);
-        if (qv::isGuidString(kGuidString, qv::IShellDialogsHelper::kGuidString))
+        if (qv::isGuidString(guidString, qv::IShellDialogsHelper::kGuidString))
             return qv::libraryObject<assistix::CShellDialogsHelper>(shellDialogsHelper);
     } catch (...) {
     }

@@ -11,10 +11,10 @@ qv::TQvRef<qv::IAutoruns> autoruns;
 } // namespace
 
 /// One list for the whole process, alive until the library is unloaded.
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(kGuidString, qv::IAutoruns::kGuidString))
+        if (qv::isGuidString(guidString, qv::IAutoruns::kGuidString))
             return qv::libraryObject<bootvane::CAutoruns>(autoruns);
     } catch (...) {
     }

@@ -30,7 +30,7 @@ constexpr int kMissingPluginExitCode = 3;
 
 } // namespace
 
-void* getPluginInterface(void*& cache, std::wstring_view kLibraryName, const char* kGuidString, int32_t flags) noexcept
+void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString, int32_t flags) noexcept
 {
     if (cache == FailureMark)
         return nullptr;
@@ -38,14 +38,14 @@ void* getPluginInterface(void*& cache, std::wstring_view kLibraryName, const cha
         return cache;
 
     cache = FailureMark;
-    const HMODULE module = CLibraryList::global().getModule(kLibraryName);
+    const HMODULE module = CLibraryList::global().getModule(libraryName);
     if (module == nullptr)
         return nullptr;
     const auto getInstance =
         reinterpret_cast<GetInstanceFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstance")));
     if (getInstance == nullptr)
         return nullptr;
-    void* result = getInstance(kGuidString, flags);
+    void* result = getInstance(guidString, flags);
     if (result != nullptr)
         cache = result;
     return result;

@@ -20,14 +20,14 @@
 
 namespace qv {
 
-/// The export of every plug-in library: the interface for `kGuidString` (NUL-terminated ASCII),
+/// The export of every plug-in library: the interface for `guidString` (NUL-terminated ASCII),
 /// or null. The pointer carries no reference for the caller; the library keeps the object alive
 /// until it is unloaded.
-using GetInstanceFunction = void*(WINAPI*)(const char* kGuidString, int32_t flags);
+using GetInstanceFunction = void*(WINAPI*)(const char* guidString, int32_t flags);
 
 /// The interface of `cache`, asking the library the first time only: a failure (library not
 /// loadable, no "GetInstance", null answer) is cached too and gives null at once afterwards.
-void* getPluginInterface(void*& cache, std::wstring_view kLibraryName, const char* kGuidString, int32_t flags) noexcept;
+void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString, int32_t flags) noexcept;
 /// When `pluginInterface` is null: shows the load-failure message naming `name` and ends the process.
 void checkPluginInterface(void* pluginInterface, std::wstring_view name);
 

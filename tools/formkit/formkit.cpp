@@ -14,12 +14,12 @@ qv::TQvRef<qv::ISimpleProgress> simpleProgress;
 } // namespace
 
 /// One object per interface for the whole process, alive until the library is unloaded.
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(kGuidString, qv::IAbout::kGuidString))
+        if (qv::isGuidString(guidString, qv::IAbout::kGuidString))
             return qv::libraryObject<formkit::CAbout>(about);
-        if (qv::isGuidString(kGuidString, qv::ISimpleProgress::kGuidString))
+        if (qv::isGuidString(guidString, qv::ISimpleProgress::kGuidString))
             return qv::libraryObject<formkit::CSimpleProgress>(simpleProgress);
     } catch (...) {
     }

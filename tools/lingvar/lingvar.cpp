@@ -13,10 +13,10 @@ std::vector<qv::TQvRef<qv::ILocalizer>> localizers;
 } // namespace
 
 /// Each request gets a localiser of its own: every module sets up its own language files.
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(kGuidString, qv::ILocalizer::kGuidString)) {
+        if (qv::isGuidString(guidString, qv::ILocalizer::kGuidString)) {
             localizers.reserve(localizers.size() + 1);
             localizers.emplace_back(new lingvar::CLocalizer());
             return localizers.back().get();

@@ -47,10 +47,10 @@ CLibraryServices services;
 } // namespace
 
 /// One list for the whole process, alive until the library is unloaded.
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(kGuidString, purgalink::IUninstalls::kGuidString)) {
+        if (qv::isGuidString(guidString, purgalink::IUninstalls::kGuidString)) {
             services.start();
             return qv::libraryObject<purgalink::CUninstalls>(services.uninstalls);
         }

@@ -36,11 +36,11 @@ int getInstanceCalls = 0;
 
 } // namespace
 
-extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* kGuidString, int32_t)
+extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     ++getInstanceCalls;
     try {
-        if (qv::isGuidString(kGuidString, ITestPlugin::kGuidString))
+        if (qv::isGuidString(guidString, ITestPlugin::kGuidString))
             return qv::libraryObject<CTestPlugin>(plugin);
     } catch (...) {
     }
