@@ -11,7 +11,7 @@ CDiskHelper::CDiskHelper()
 
 uint64_t CDiskHelper::folderSize(const std::wstring& folder, int depth)
 {
-    if (depth > MaxDepth)
+    if (depth > kMaxDepth)
         return 0;
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileExW(

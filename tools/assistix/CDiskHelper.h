@@ -11,7 +11,7 @@ namespace assistix {
 class CDiskHelper : public qv::TQvInterfaced<qv::IDiskHelper> {
 public:
     /// Deeper folders are not measured.
-    static constexpr int MaxDepth = 64;
+    static constexpr int kMaxDepth = 64;
 
     CDiskHelper();
 

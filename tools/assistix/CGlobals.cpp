@@ -23,8 +23,8 @@ qv::CQvString CGlobals::setting(const wchar_t* name, const std::wstring& builtIn
 {
     try {
         for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            const qv::CRegistryKey key = qv::CRegistryKey::open(root, ProductKey, KEY_READ);
-            if (auto value = key.readString(name); value && !value->empty() && value->size() <= MaxValueLength)
+            const qv::CRegistryKey key = qv::CRegistryKey::open(root, kProductKey, KEY_READ);
+            if (auto value = key.readString(name); value && !value->empty() && value->size() <= kMaxValueLength)
                 return *value;
         }
         return builtIn;

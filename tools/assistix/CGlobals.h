@@ -13,8 +13,8 @@ namespace assistix {
 class CGlobals : public qv::TQvInterfaced<qv::IGlobals> {
 public:
     /// The product key below HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
-    static constexpr const wchar_t* ProductKey = L"Software\\Pendravel\\Quenthalix";
-    static constexpr size_t MaxValueLength = 2048;
+    static constexpr const wchar_t* kProductKey = L"Software\\Pendravel\\Quenthalix";
+    static constexpr size_t kMaxValueLength = 2048;
 
     CGlobals();
 

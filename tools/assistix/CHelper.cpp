@@ -14,17 +14,17 @@ namespace assistix {
 
 namespace {
 
-constexpr size_t MaxUrlLength = 2048;
-constexpr size_t MaxIconLocation = 1024;
+constexpr size_t kMaxUrlLength = 2048;
+constexpr size_t kMaxIconLocation = 1024;
 
-struct SVersion {
+struct Version {
     DWORD platform = 2;
     DWORD major = 0;
     DWORD minor = 0;
 };
 
 /// The true version: GetVersionEx answers what the program's manifest declares.
-SVersion systemVersion()
+Version systemVersion()
 {
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
     OSVERSIONINFOW info{};
@@ -49,7 +49,7 @@ std::wstring withBackslash(std::wstring folder)
 /// belongs to the file.
 std::pair<std::wstring, int> splitIconLocation(std::wstring_view location)
 {
-    location = qv::trim(location.substr(0, std::min(location.size(), MaxIconLocation)));
+    location = qv::trim(location.substr(0, std::min(location.size(), kMaxIconLocation)));
     const size_t comma = location.find_last_of(L',');
     if (comma != std::wstring_view::npos) {
         const std::wstring number(qv::trim(location.substr(comma + 1)));
@@ -79,21 +79,21 @@ CHelper::CHelper()
 int CHelper::windowsKind(DWORD platform, DWORD major, DWORD minor) noexcept
 {
     if (platform == VER_PLATFORM_WIN32_WINDOWS)
-        return major == 4 && minor >= 90 ? qv::WindowsMe : qv::Windows9x;
+        return major == 4 && minor >= 90 ? qv::kWindowsMe : qv::kWindows9x;
     if (platform != VER_PLATFORM_WIN32_NT || major == 0)
-        return qv::WindowsUnknown;
+        return qv::kWindowsUnknown;
     if (major < 5 || (major == 5 && minor == 0))
-        return qv::Windows2000;
+        return qv::kWindows2000;
     if (major == 5)
-        return minor == 1 ? qv::WindowsXP : qv::WindowsServer2003;
+        return minor == 1 ? qv::kWindowsXP : qv::kWindowsServer2003;
     if (major == 6 && minor == 0)
-        return qv::WindowsVista;
-    return qv::Windows7OrLater;
+        return qv::kWindowsVista;
+    return qv::kWindows7OrLater;
 }
 
 bool CHelper::isWebAddress(std::wstring_view url) noexcept
 {
-    if (url.empty() || url.size() > MaxUrlLength)
+    if (url.empty() || url.size() > kMaxUrlLength)
         return false;
     for (const wchar_t c : url) {
         if (c < 0x20 || c == 0x7F)
@@ -108,17 +108,17 @@ bool CHelper::isWebAddress(std::wstring_view url) noexcept
 std::wstring CHelper::sizeText(int digits, std::wstring_view separator, int64_t bytes, int decimals, int smallestUnit,
     std::wstring_view decimalSeparator)
 {
-    static constexpr const wchar_t* Units[] = {L"bytes", L"KB", L"MB", L"GB", L"TB"};
-    constexpr int LastUnit = 4;
+    static constexpr const wchar_t* kUnits[] = {L"bytes", L"KB", L"MB", L"GB", L"TB"};
+    constexpr int kLastUnit = 4;
     const uint64_t count = bytes > 0 ? static_cast<uint64_t>(bytes) : 0;
     digits = std::clamp(digits, 1, 20);
     decimals = std::clamp(decimals, 0, 9);
-    int unit = std::clamp(smallestUnit, 0, LastUnit);
-    while (unit < LastUnit && count >> (10 * (unit + 1)) != 0)
+    int unit = std::clamp(smallestUnit, 0, kLastUnit);
+    while (unit < kLastUnit && count >> (10 * (unit + 1)) != 0)
         ++unit;
 
     if (unit == 0)
-        return std::to_wstring(count) + std::wstring(separator) + Units[0];
+        return std::to_wstring(count) + std::wstring(separator) + kUnits[0];
     std::wstring result;
     for (;;) {
         const double value = static_cast<double>(count) / std::pow(1024.0, unit);
@@ -128,24 +128,24 @@ std::wstring CHelper::sizeText(int digits, std::wstring_view separator, int64_t 
         std::swprintf(text, 64, L"%.*f", shown, value);
         result = text;
         // 1023.9 KB rounds to 1024: that is 1 MB.
-        if (unit == LastUnit || std::wcstod(text, nullptr) < 1024.0)
+        if (unit == kLastUnit || std::wcstod(text, nullptr) < 1024.0)
             break;
         ++unit;
     }
     if (const size_t dot = result.find(L'.'); dot != std::wstring::npos)
         result.replace(dot, 1, decimalSeparator);
-    return result + std::wstring(separator) + Units[unit];
+    return result + std::wstring(separator) + kUnits[unit];
 }
 
 int CHelper::GetWindowsKind() noexcept
 {
-    const SVersion version = systemVersion();
+    const Version version = systemVersion();
     return windowsKind(version.platform, version.major, version.minor);
 }
 
 HRESULT CHelper::OpenURL(const wchar_t* url) noexcept
 {
-    if (url == nullptr || !isWebAddress(std::wstring_view(url, wcsnlen(url, MaxUrlLength + 1))))
+    if (url == nullptr || !isWebAddress(std::wstring_view(url, wcsnlen(url, kMaxUrlLength + 1))))
         return E_INVALIDARG;
     const auto result =
         reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL));

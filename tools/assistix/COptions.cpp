@@ -48,8 +48,8 @@ HRESULT COptions::SetLocation(HKEY rootKey, const wchar_t* keyPath) noexcept
 {
     if (!isPredefinedRoot(rootKey) || keyPath == nullptr)
         return E_INVALIDARG;
-    const size_t length = wcsnlen(keyPath, MaxKeyPathLength + 1);
-    if (length == 0 || length > MaxKeyPathLength || keyPath[0] == L'\\')
+    const size_t length = wcsnlen(keyPath, kMaxKeyPathLength + 1);
+    if (length == 0 || length > kMaxKeyPathLength || keyPath[0] == L'\\')
         return E_INVALIDARG;
     try {
         m_keyPath.assign(keyPath, length);
@@ -70,7 +70,7 @@ HRESULT COptions::Load() noexcept
         m_loaded = true;
         if (!key.isOpen())
             return S_FALSE;
-        for (SValue& value : m_values)
+        for (Value& value : m_values)
             readStored(value);
         return S_OK;
     } catch (...) {
@@ -84,7 +84,7 @@ HRESULT COptions::Save() noexcept
         return E_UNEXPECTED;
     try {
         qv::CRegistryKey key = qv::CRegistryKey::create(m_root, m_keyPath, KEY_WRITE);
-        for (const SValue& value : m_values) {
+        for (const Value& value : m_values) {
             if (value.isBool)
                 key.writeDword(value.name, value.boolValue ? 1 : 0);
             else
@@ -103,7 +103,7 @@ HRESULT COptions::RegisterBool(const wchar_t* name, bool defaultValue) noexcept
     try {
         if (find(name) != nullptr)
             return S_FALSE;
-        SValue* value = add(name, true);
+        Value* value = add(name, true);
         if (value == nullptr)
             return E_INVALIDARG;
         value->boolValue = defaultValue;
@@ -119,11 +119,11 @@ HRESULT COptions::RegisterString(const wchar_t* name, const wchar_t* defaultValu
     try {
         if (find(name) != nullptr)
             return S_FALSE;
-        SValue* value = add(name, false);
+        Value* value = add(name, false);
         if (value == nullptr)
             return E_INVALIDARG;
         if (defaultValue != nullptr)
-            value->text.assign(defaultValue, wcsnlen(defaultValue, qv::CRegistryKey::MaxStringLength));
+            value->text.assign(defaultValue, wcsnlen(defaultValue, qv::CRegistryKey::kMaxStringLength));
         readStored(*value);
         return S_OK;
     } catch (...) {
@@ -134,7 +134,7 @@ HRESULT COptions::RegisterString(const wchar_t* name, const wchar_t* defaultValu
 HRESULT COptions::SetBool(const wchar_t* name, bool value) noexcept
 {
     try {
-        SValue* target = find(name);
+        Value* target = find(name);
         if (target == nullptr)
             target = add(name, true);
         if (target == nullptr)
@@ -151,7 +151,7 @@ HRESULT COptions::SetBool(const wchar_t* name, bool value) noexcept
 qv::CQvString COptions::GetString(const wchar_t* name) noexcept
 {
     try {
-        const SValue* value = find(name);
+        const Value* value = find(name);
         if (value == nullptr)
             return {};
         return value->isBool ? std::wstring(value->boolValue ? L"1" : L"0") : value->text;
@@ -162,37 +162,37 @@ qv::CQvString COptions::GetString(const wchar_t* name) noexcept
 
 bool COptions::GetBool(const wchar_t* name) noexcept
 {
-    const SValue* value = find(name);
+    const Value* value = find(name);
     return value != nullptr && value->isBool && value->boolValue;
 }
 
-COptions::SValue* COptions::find(const wchar_t* name) noexcept
+COptions::Value* COptions::find(const wchar_t* name) noexcept
 {
     if (name == nullptr)
         return nullptr;
-    const std::wstring_view wanted(name, wcsnlen(name, MaxNameLength + 1));
-    for (SValue& value : m_values) {
+    const std::wstring_view wanted(name, wcsnlen(name, kMaxNameLength + 1));
+    for (Value& value : m_values) {
         if (qv::equalsIgnoreAsciiCase(value.name, wanted))
             return &value;
     }
     return nullptr;
 }
 
-COptions::SValue* COptions::add(const wchar_t* name, bool isBool)
+COptions::Value* COptions::add(const wchar_t* name, bool isBool)
 {
-    if (name == nullptr || m_values.size() >= MaxNames)
+    if (name == nullptr || m_values.size() >= kMaxNames)
         return nullptr;
-    const size_t length = wcsnlen(name, MaxNameLength + 1);
-    if (length == 0 || length > MaxNameLength)
+    const size_t length = wcsnlen(name, kMaxNameLength + 1);
+    if (length == 0 || length > kMaxNameLength)
         return nullptr;
-    SValue value;
+    Value value;
     value.name.assign(name, length);
     value.isBool = isBool;
     m_values.push_back(std::move(value));
     return &m_values.back();
 }
 
-void COptions::readStored(SValue& value) const
+void COptions::readStored(Value& value) const
 {
     if (!m_loaded || m_root == nullptr)
         return;

@@ -11,9 +11,9 @@ namespace assistix {
 
 class COptions : public qv::TQvInterfaced<qv::IOptions> {
 public:
-    static constexpr size_t MaxNames = 1024;
-    static constexpr size_t MaxNameLength = 255;
-    static constexpr size_t MaxKeyPathLength = 1024;
+    static constexpr size_t kMaxNames = 1024;
+    static constexpr size_t kMaxNameLength = 255;
+    static constexpr size_t kMaxKeyPathLength = 1024;
 
     COptions();
 
@@ -32,23 +32,23 @@ public:
     bool STDMETHODCALLTYPE GetBool(const wchar_t* name) noexcept override;
 
 private:
-    struct SValue {
+    struct Value {
         std::wstring name;
         bool isBool = false;
         bool boolValue = false;
         std::wstring text;
     };
 
-    SValue* find(const wchar_t* name) noexcept;
+    Value* find(const wchar_t* name) noexcept;
     /// Adds a value; null when the name is invalid or the list is full.
-    SValue* add(const wchar_t* name, bool isBool);
+    Value* add(const wchar_t* name, bool isBool);
     /// Reads the stored value of `value` when the key has one of its type.
-    void readStored(SValue& value) const;
+    void readStored(Value& value) const;
 
     HKEY m_root = nullptr;
     std::wstring m_keyPath;
     bool m_loaded = false;
-    std::vector<SValue> m_values;
+    std::vector<Value> m_values;
 };
 
 } // namespace assistix

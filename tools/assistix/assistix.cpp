@@ -23,17 +23,17 @@ qv::TQvRef<qv::IShellDialogsHelper> shellDialogsHelper;
 extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(guidString, qv::IHelper::guidString))
+        if (qv::isGuidString(guidString, qv::IHelper::kGuidString))
             return qv::libraryObject<assistix::CHelper>(helper);
-        if (qv::isGuidString(guidString, qv::IDiskHelper::guidString))
+        if (qv::isGuidString(guidString, qv::IDiskHelper::kGuidString))
             return qv::libraryObject<assistix::CDiskHelper>(diskHelper);
-        if (qv::isGuidString(guidString, qv::IOptions::guidString))
+        if (qv::isGuidString(guidString, qv::IOptions::kGuidString))
             return assistix::COptions::shared();
-        if (qv::isGuidString(guidString, qv::IGlobals::guidString))
+        if (qv::isGuidString(guidString, qv::IGlobals::kGuidString))
             return qv::libraryObject<assistix::CGlobals>(globals);
-        if (qv::isGuidString(guidString, qv::IShellHelper::guidString))
+        if (qv::isGuidString(guidString, qv::IShellHelper::kGuidString))
             return qv::libraryObject<assistix::CShellHelper>(shellHelper);
-        if (qv::isGuidString(guidString, qv::IShellDialogsHelper::guidString))
+        if (qv::isGuidString(guidString, qv::IShellDialogsHelper::kGuidString))
             return qv::libraryObject<assistix::CShellDialogsHelper>(shellDialogsHelper);
     } catch (...) {
     }

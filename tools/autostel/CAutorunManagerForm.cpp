@@ -24,23 +24,23 @@ namespace autostel {
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Grey = RGB(128, 128, 128);
-constexpr UINT ScanTimer = 1;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr UINT kScanTimer = 1;
 /// Entries beyond this many are not listed.
-constexpr int MaxEntries = 100000;
+constexpr int kMaxEntries = 100000;
 
 /// Design captions of the sections; the localiser names them "lvFiles.Group1" to "lvFiles.Group4".
-constexpr const wchar_t* SectionCaptions[] = {
+constexpr const wchar_t* kSectionCaptions[] = {
     L"Entries of the \"Startup\" folder",
     L"Entries of the system registry",
     L"Entries of the win.ini file",
     L"Entries of the autoexec.bat file",
 };
 
-qv::SFormDesign managerDesign()
+qv::FormDesign managerDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmAutorunManager";
     design.caption = L"Autorun Manager";
     design.clientWidth = 703;
@@ -67,13 +67,13 @@ private:
 int CAutorunManagerForm::sectionOfKind(uint8_t kind) noexcept
 {
     switch (kind) {
-    case qv::AutorunStartupFolder:
+    case qv::kAutorunStartupFolder:
         return 0;
-    case qv::AutorunRegistry:
+    case qv::kAutorunRegistry:
         return 1;
-    case qv::AutorunWinIni:
+    case qv::kAutorunWinIni:
         return 2;
-    case qv::AutorunAutoexecBat:
+    case qv::kAutorunAutoexecBat:
         return 3;
     default:
         return -1;
@@ -106,64 +106,64 @@ void CAutorunManagerForm::createControls()
     m_placeholderIcon = static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED));
 
     // The header band.
-    auto& header = add<qv::CPanel>(L"pnlHeader", qv::SBounds{0, 0, 703, 60});
-    header.setColors(CLR_INVALID, White);
-    header.setAnchors(qv::AnchorLeft | qv::AnchorTop | qv::AnchorRight);
-    auto& title = add<qv::CLabel>(L"lblTitle", L"Autorun Manager", qv::SBounds{16, 10, 600, 22});
+    auto& header = add<qv::CPanel>(L"pnlHeader", qv::Bounds{0, 0, 703, 60});
+    header.setColors(CLR_INVALID, kWhite);
+    header.setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
+    auto& title = add<qv::CLabel>(L"lblTitle", L"Autorun Manager", qv::Bounds{16, 10, 600, 22});
     title.setFont({L"", 12, true});
-    title.setColors(CLR_INVALID, White);
+    title.setColors(CLR_INVALID, kWhite);
     auto& subtitle = add<qv::CLabel>(
         L"lblSubtitle",
         L"Increase Windows loading speed by stopping unwanted program from running on Windows startup",
-        qv::SBounds{16, 34, 600, 18});
-    subtitle.setColors(Grey, White);
-    auto& picture = add<qv::CImage>(L"imHeader", qv::SBounds{655, 14, 32, 32});
-    picture.setAnchors(qv::AnchorRight | qv::AnchorTop);
-    picture.setColors(CLR_INVALID, White);
+        qv::Bounds{16, 34, 600, 18});
+    subtitle.setColors(kGrey, kWhite);
+    auto& picture = add<qv::CImage>(L"imHeader", qv::Bounds{655, 14, 32, 32});
+    picture.setAnchors(qv::kAnchorRight | qv::kAnchorTop);
+    picture.setColors(CLR_INVALID, kWhite);
     picture.setIcon(static_cast<HICON>(LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, 32, 32, LR_SHARED)));
-    add<qv::CPanel>(L"bvlHeader", qv::SBounds{0, 60, 703, 2}, qv::EPanelKind::Line)
-        .setAnchors(qv::AnchorLeft | qv::AnchorTop | qv::AnchorRight);
+    add<qv::CPanel>(L"bvlHeader", qv::Bounds{0, 60, 703, 2}, qv::PanelKind::Line)
+        .setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
 
     // The sectioned list.
-    m_list = &add<qv::CListView>(L"lvFiles", qv::SBounds{8, 70, 568, 248}, true, true);
-    m_list->setAnchors(qv::AnchorAll);
+    m_list = &add<qv::CListView>(L"lvFiles", qv::Bounds{8, 70, 568, 248}, true, true);
+    m_list->setAnchors(qv::kAnchorAll);
     m_list->setColumns({{L"Name", 150}, {L"Command", 150}, {L"Location", 150}, {L"User", 100}});
-    for (int section = 0; section < SectionCount; ++section)
-        m_list->addGroup(sectionGroup(section), SectionCaptions[section]);
+    for (int section = 0; section < kSectionCount; ++section)
+        m_list->addGroup(sectionGroup(section), kSectionCaptions[section]);
     m_list->onSelectItem = [this](int, bool) { showDetails(); };
     m_list->onDoubleClick = [this](int) { runAction(L"actFileProperties"); };
     m_list->onContextMenu = [this](POINT point) { popupMenu(m_popupMenu, point); };
 
     // The details of the selected entry.
-    auto& details = add<qv::CPanel>(L"pnlDetails", qv::SBounds{8, 326, 568, 58});
-    details.setColors(CLR_INVALID, White);
-    details.setAnchors(qv::AnchorLeft | qv::AnchorRight | qv::AnchorBottom);
-    m_icon = &add<qv::CImage>(L"imFullIcon", qv::SBounds{18, 339, 32, 32});
-    m_icon->setAnchors(qv::AnchorLeft | qv::AnchorBottom);
-    m_icon->setColors(CLR_INVALID, White);
+    auto& details = add<qv::CPanel>(L"pnlDetails", qv::Bounds{8, 326, 568, 58});
+    details.setColors(CLR_INVALID, kWhite);
+    details.setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
+    m_icon = &add<qv::CImage>(L"imFullIcon", qv::Bounds{18, 339, 32, 32});
+    m_icon->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
+    m_icon->setColors(CLR_INVALID, kWhite);
     m_icon->setCursor(LoadCursorW(nullptr, IDC_HAND));
     m_icon->setIcon(m_defaultIcon);
     m_icon->onClick = [this] { runAction(L"actFileProperties"); };
-    m_description = &add<qv::CLabel>(L"lblDesc", L"<no items selected>", qv::SBounds{60, 332, 508, 18},
-                                     qv::EAlignment::Left, false);
+    m_description = &add<qv::CLabel>(L"lblDesc", L"<no items selected>", qv::Bounds{60, 332, 508, 18},
+                                     qv::Alignment::Left, false);
     m_description->setFont({L"", 0, true});
-    m_company = &add<qv::CLabel>(L"lblCompany", L"", qv::SBounds{60, 350, 508, 16}, qv::EAlignment::Left, false);
-    m_version = &add<qv::CLabel>(L"lblVersion", L"", qv::SBounds{60, 366, 508, 16}, qv::EAlignment::Left, false);
+    m_company = &add<qv::CLabel>(L"lblCompany", L"", qv::Bounds{60, 350, 508, 16}, qv::Alignment::Left, false);
+    m_version = &add<qv::CLabel>(L"lblVersion", L"", qv::Bounds{60, 366, 508, 16}, qv::Alignment::Left, false);
     for (qv::CLabel* label : {m_description, m_company, m_version}) {
-        label->setColors(CLR_INVALID, White);
-        label->setAnchors(qv::AnchorLeft | qv::AnchorRight | qv::AnchorBottom);
+        label->setColors(CLR_INVALID, kWhite);
+        label->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
     }
     m_company->setVisible(false);
     m_version->setVisible(false);
 
     m_skipBad = &add<qv::CCheckBox>(L"checkSkipBad", L"Automatically uncheck invalid files (recommended)",
-                                    qv::SBounds{8, 388, 420, 18});
-    m_skipBad->setAnchors(qv::AnchorLeft | qv::AnchorBottom);
-    m_skipBad->onClick = [this] { m_environment.options()->SetBool(SkipBadSetting, m_skipBad->isChecked()); };
+                                    qv::Bounds{8, 388, 420, 18});
+    m_skipBad->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
+    m_skipBad->onClick = [this] { m_environment.options()->SetBool(kSkipBadSetting, m_skipBad->isChecked()); };
     m_onGuard = &add<qv::CCheckBox>(L"checkOnGuard", L"Automatically protect Autorun sections (recommended)",
-                                    qv::SBounds{8, 407, 420, 18});
-    m_onGuard->setAnchors(qv::AnchorLeft | qv::AnchorBottom);
-    m_onGuard->onClick = [this] { m_environment.options()->SetBool(OnGuardSetting, m_onGuard->isChecked()); };
+                                    qv::Bounds{8, 407, 420, 18});
+    m_onGuard->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
+    m_onGuard->onClick = [this] { m_environment.options()->SetBool(kOnGuardSetting, m_onGuard->isChecked()); };
 
     m_status = &add<qv::CStatusBar>(L"StatusBar", std::vector<int>{250, 50});
 
@@ -183,9 +183,9 @@ void CAutorunManagerForm::createActions()
     folder.onExecute = [this] { openFolder(); };
     auto& remove = addAction(L"actRemove", L"Re&move ...", {VK_DELETE, 0});
     remove.onExecute = [this] { removeSelected(); };
-    addAction(L"actCheckAll", L"&Check All", {'C', FCONTROL}).onExecute = [this] { setChecks(ECheck::All); };
-    addAction(L"actUncheckAll", L"&Uncheck All", {'U', FCONTROL}).onExecute = [this] { setChecks(ECheck::None); };
-    addAction(L"actInvert", L"&Invert Check All", {'I', FCONTROL}).onExecute = [this] { setChecks(ECheck::Invert); };
+    addAction(L"actCheckAll", L"&Check All", {'C', FCONTROL}).onExecute = [this] { setChecks(Check::All); };
+    addAction(L"actUncheckAll", L"&Uncheck All", {'U', FCONTROL}).onExecute = [this] { setChecks(Check::None); };
+    addAction(L"actInvert", L"&Invert Check All", {'I', FCONTROL}).onExecute = [this] { setChecks(Check::Invert); };
     auto& run = addAction(L"actRunFile", L"&Run File", {'E', FCONTROL | FALT});
     run.onExecute = [this] { runFile(); };
     addAction(L"actCheckInvalid", L"C&heck Invalid", {'H', FCONTROL}).onExecute = [this] { checkInvalid(); };
@@ -194,13 +194,13 @@ void CAutorunManagerForm::createActions()
     addAction(L"actExit", L"E&xit", {'X', FCONTROL}).onExecute = [this] { close(); };
     addAction(L"actHelpContents", L"&Help Contents").onExecute = [this] { m_environment.showHelp(handle()); };
     addAction(L"actCompanyWebSite", L"&Company Web Site").onExecute = [this] {
-        m_environment.openProductSite(EProductSite::Company);
+        m_environment.openProductSite(ProductSite::Company);
     };
     addAction(L"actprogramWebSite", L"&Program Web Site").onExecute = [this] {
-        m_environment.openProductSite(EProductSite::Program);
+        m_environment.openProductSite(ProductSite::Program);
     };
     addAction(L"actContactSupport", L"Contact &Support").onExecute = [this] {
-        m_environment.openProductSite(EProductSite::ContactSupport);
+        m_environment.openProductSite(ProductSite::ContactSupport);
     };
     addAction(L"actLiveUpdate", L"&Live Update").onExecute = [this] { m_environment.runLiveUpdate(); };
     addAction(L"actAbout", L"&About ...").onExecute = [this] { m_environment.showAbout(); };
@@ -209,15 +209,15 @@ void CAutorunManagerForm::createActions()
     const struct {
         const wchar_t* name;
         const wchar_t* action;
-        qv::SBounds bounds;
+        qv::Bounds bounds;
         unsigned anchors;
     } buttons[] = {
-        {L"btnRemove", L"actRemove", {584, 70, 111, 25}, qv::AnchorRight | qv::AnchorTop},
-        {L"Button1", L"actRunFile", {584, 101, 111, 25}, qv::AnchorRight | qv::AnchorTop},
-        {L"Button2", L"actOpenFolder", {584, 132, 111, 25}, qv::AnchorRight | qv::AnchorTop},
-        {L"Button3", L"actMoreInfo", {584, 163, 111, 25}, qv::AnchorRight | qv::AnchorTop},
-        {L"btnRefresh", L"actRefresh", {584, 194, 111, 25}, qv::AnchorRight | qv::AnchorTop},
-        {L"btnUpdate", L"actUpdate", {584, 394, 111, 30}, qv::AnchorRight | qv::AnchorBottom},
+        {L"btnRemove", L"actRemove", {584, 70, 111, 25}, qv::kAnchorRight | qv::kAnchorTop},
+        {L"Button1", L"actRunFile", {584, 101, 111, 25}, qv::kAnchorRight | qv::kAnchorTop},
+        {L"Button2", L"actOpenFolder", {584, 132, 111, 25}, qv::kAnchorRight | qv::kAnchorTop},
+        {L"Button3", L"actMoreInfo", {584, 163, 111, 25}, qv::kAnchorRight | qv::kAnchorTop},
+        {L"btnRefresh", L"actRefresh", {584, 194, 111, 25}, qv::kAnchorRight | qv::kAnchorTop},
+        {L"btnUpdate", L"actUpdate", {584, 394, 111, 30}, qv::kAnchorRight | qv::kAnchorBottom},
     };
     for (const auto& design : buttons) {
         qv::CAction* action = actionByName(design.action);
@@ -237,27 +237,27 @@ void CAutorunManagerForm::runAction(const wchar_t* name)
 
 void CAutorunManagerForm::createMenus()
 {
-    using qv::SMenuItem;
+    using qv::MenuItem;
     const auto of = [this](const wchar_t* name, bool isDefault = false) {
-        return SMenuItem::of(*actionByName(name), isDefault);
+        return MenuItem::of(*actionByName(name), isDefault);
     };
     setMenu({
-        SMenuItem::sub(L"mnuFile", L"&File", {of(L"actUpdate"), SMenuItem::separator(), of(L"actExit")}),
-        SMenuItem::sub(L"mnuEdit", L"&Edit",
-                       {of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"), SMenuItem::separator(),
+        MenuItem::sub(L"mnuFile", L"&File", {of(L"actUpdate"), MenuItem::separator(), of(L"actExit")}),
+        MenuItem::sub(L"mnuEdit", L"&Edit",
+                       {of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"), MenuItem::separator(),
                         of(L"actCheckInvalid")}),
-        SMenuItem::sub(L"mnuAutoruns", L"&Autoruns",
+        MenuItem::sub(L"mnuAutoruns", L"&Autoruns",
                        {of(L"actRemove", true), of(L"actRunFile"), of(L"actOpenFolder"), of(L"actFileProperties"),
-                        SMenuItem::separator(), of(L"actRefresh")}),
-        SMenuItem::sub(L"mnuTools", L"&Tools", {of(L"actMoreInfo")}),
-        SMenuItem::sub(L"mnuHelp", L"&Help",
-                       {of(L"actHelpContents"), SMenuItem::separator(), of(L"actCompanyWebSite"),
+                        MenuItem::separator(), of(L"actRefresh")}),
+        MenuItem::sub(L"mnuTools", L"&Tools", {of(L"actMoreInfo")}),
+        MenuItem::sub(L"mnuHelp", L"&Help",
+                       {of(L"actHelpContents"), MenuItem::separator(), of(L"actCompanyWebSite"),
                         of(L"actprogramWebSite"), of(L"actContactSupport"), of(L"actLiveUpdate"),
-                        SMenuItem::separator(), of(L"actAbout")}),
+                        MenuItem::separator(), of(L"actAbout")}),
     });
     m_popupMenu = {of(L"actFileProperties", true), of(L"actRunFile"), of(L"actOpenFolder"), of(L"actMoreInfo"),
-                   SMenuItem::separator(), of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"),
-                   SMenuItem::separator(), of(L"actRemove")};
+                   MenuItem::separator(), of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"),
+                   MenuItem::separator(), of(L"actRemove")};
 }
 
 void CAutorunManagerForm::afterCreate()
@@ -285,14 +285,14 @@ void CAutorunManagerForm::afterCreate()
 void CAutorunManagerForm::formShow()
 {
     qv::IOptions* options = m_environment.options();
-    m_skipBad->setChecked(options->GetBool(SkipBadSetting));
-    m_onGuard->setChecked(options->GetBool(OnGuardSetting));
+    m_skipBad->setChecked(options->GetBool(kSkipBadSetting));
+    m_onGuard->setChecked(options->GetBool(kOnGuardSetting));
     if (m_skipBad->isChecked())
         checkInvalid();
     m_autoruns = m_environment.autoruns();
     // The first scan runs once the window is on the screen.
-    setTimer(ScanTimer, 1, [this] {
-        killTimer(ScanTimer);
+    setTimer(kScanTimer, 1, [this] {
+        killTimer(kScanTimer);
         refreshList();
     });
 }
@@ -300,8 +300,8 @@ void CAutorunManagerForm::formShow()
 void CAutorunManagerForm::formClose()
 {
     qv::IOptions* options = m_environment.options();
-    for (int section = 0; section < SectionCount; ++section)
-        options->SetBool(SectionSettings[section], m_list->isGroupCollapsed(sectionGroup(section)));
+    for (int section = 0; section < kSectionCount; ++section)
+        options->SetBool(kSectionSettings[section], m_list->isGroupCollapsed(sectionGroup(section)));
 }
 
 void CAutorunManagerForm::formDestroy()
@@ -360,25 +360,25 @@ void CAutorunManagerForm::fillList()
         m_list->setCheckBoxes(true);
         m_list->clear();
         qv::IAutoruns& entries = autoruns();
-        const int count = std::clamp(entries.GetCount(), 0, MaxEntries);
+        const int count = std::clamp(entries.GetCount(), 0, kMaxEntries);
         for (int index = 0; index < count; ++index) {
-            const qv::SAutorunRecord* record = entries.GetItem(index);
+            const qv::AutorunRecord* record = entries.GetItem(index);
             if (record == nullptr)
                 continue;
             const int section = sectionOfKind(record->kind);
             if (section < 0)
                 continue;
-            qv::SListItem item;
+            qv::ListItem item;
             item.caption = entryCaption(record->name.view());
             item.subItems = {record->command.str(), record->detail1.str(), shownDetail(record->detail2.view()),
                              record->detail3.str()};
             item.image = m_systemImages ? record->imageIndex : -1;
             item.checked = record->enabled;
-            item.data = const_cast<qv::SAutorunRecord*>(record);
+            item.data = const_cast<qv::AutorunRecord*>(record);
             item.group = sectionGroup(section);
             m_list->addItem(item);
         }
-        for (int section = 0; section < SectionCount; ++section) {
+        for (int section = 0; section < kSectionCount; ++section) {
             if (m_list->groupItemCount(sectionGroup(section)) == 0)
                 m_list->addItem({m_environment.text(L"uAutorunmanager001"), {}, m_placeholderImage, false, nullptr,
                                  sectionGroup(section)});
@@ -407,17 +407,17 @@ void CAutorunManagerForm::finishFill() noexcept
         options = m_environment.options();
     } catch (...) {
     }
-    for (int section = 0; section < SectionCount; ++section)
-        m_list->setGroupCollapsed(sectionGroup(section), options != nullptr && options->GetBool(SectionSettings[section]));
+    for (int section = 0; section < kSectionCount; ++section)
+        m_list->setGroupCollapsed(sectionGroup(section), options != nullptr && options->GetBool(kSectionSettings[section]));
     m_list->endUpdate();
 }
 
-const qv::SAutorunRecord* CAutorunManagerForm::recordOf(int item) const noexcept
+const qv::AutorunRecord* CAutorunManagerForm::recordOf(int item) const noexcept
 {
-    return static_cast<const qv::SAutorunRecord*>(m_list->itemData(item));
+    return static_cast<const qv::AutorunRecord*>(m_list->itemData(item));
 }
 
-const qv::SAutorunRecord* CAutorunManagerForm::selectedRecord() const noexcept
+const qv::AutorunRecord* CAutorunManagerForm::selectedRecord() const noexcept
 {
     const int selected = m_list->selectedItem();
     return selected >= 0 ? recordOf(selected) : nullptr;
@@ -426,7 +426,7 @@ const qv::SAutorunRecord* CAutorunManagerForm::selectedRecord() const noexcept
 void CAutorunManagerForm::updateActionStates()
 {
     actionByName(L"actRefresh")->setEnabled(true);
-    const qv::SAutorunRecord* record = selectedRecord();
+    const qv::AutorunRecord* record = selectedRecord();
     for (const wchar_t* name : {L"actFileProperties", L"actOpenFolder", L"actRunFile"})
         actionByName(name)->setEnabled(record != nullptr && record->fileExists);
     for (const wchar_t* name : {L"actRemove", L"actMoreInfo"})
@@ -440,7 +440,7 @@ void CAutorunManagerForm::updateActionStates()
 bool CAutorunManagerForm::hasChanges() const
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
-        if (const qv::SAutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
+        if (const qv::AutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
             return true;
     }
     return false;
@@ -460,13 +460,13 @@ void CAutorunManagerForm::applyChanges()
 {
     const int items = m_list->itemCount();
     const int checked = countChecked();
-    std::vector<const qv::SAutorunRecord*> changed;
+    std::vector<const qv::AutorunRecord*> changed;
     for (int item = 0; item < items; ++item) {
-        if (const qv::SAutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
+        if (const qv::AutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
             changed.push_back(record);
     }
     int failures = 0;
-    for (const qv::SAutorunRecord* record : changed) {
+    for (const qv::AutorunRecord* record : changed) {
         if (FAILED(autoruns().ToggleEnabled(record)))
             ++failures;
     }
@@ -492,7 +492,7 @@ bool CAutorunManagerForm::confirmRemove(const std::wstring& caption)
 void CAutorunManagerForm::removeSelected()
 {
     const int selected = m_list->selectedItem();
-    const qv::SAutorunRecord* record = selected >= 0 ? recordOf(selected) : nullptr;
+    const qv::AutorunRecord* record = selected >= 0 ? recordOf(selected) : nullptr;
     if (record == nullptr)
         return;
     const std::wstring caption = m_list->itemText(selected);
@@ -508,10 +508,10 @@ void CAutorunManagerForm::removeSelected()
         throw qv::CToolError(L"The entry " + caption + L" cannot be removed from the programs started with Windows.");
 }
 
-void CAutorunManagerForm::setChecks(ECheck check)
+void CAutorunManagerForm::setChecks(Check check)
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
-        const bool checked = check == ECheck::All ? true : check == ECheck::None ? false : !m_list->isChecked(item);
+        const bool checked = check == Check::All ? true : check == Check::None ? false : !m_list->isChecked(item);
         m_list->setChecked(item, checked);
     }
 }
@@ -519,14 +519,14 @@ void CAutorunManagerForm::setChecks(ECheck check)
 void CAutorunManagerForm::checkInvalid()
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
-        if (const qv::SAutorunRecord* record = recordOf(item))
+        if (const qv::AutorunRecord* record = recordOf(item))
             m_list->setChecked(item, qv::fileExists(m_environment.commandFileName(record->command.view())));
     }
 }
 
 std::wstring CAutorunManagerForm::selectedExistingFile() const
 {
-    const qv::SAutorunRecord* record = selectedRecord();
+    const qv::AutorunRecord* record = selectedRecord();
     if (record == nullptr)
         return {};
     std::wstring file = m_environment.commandFileName(record->command.view());
@@ -555,13 +555,13 @@ void CAutorunManagerForm::runFile()
 
 void CAutorunManagerForm::moreInfo()
 {
-    if (const qv::SAutorunRecord* record = selectedRecord())
+    if (const qv::AutorunRecord* record = selectedRecord())
         m_environment.openWebAddress(qv::webSearchAddress(record->name.view()));
 }
 
 void CAutorunManagerForm::showDetails()
 {
-    const qv::SAutorunRecord* record = m_autoruns ? selectedRecord() : nullptr;
+    const qv::AutorunRecord* record = m_autoruns ? selectedRecord() : nullptr;
     const auto showNothing = [this](const wchar_t* text) {
         setDetailsIcon(nullptr);
         m_company->setVisible(false);

@@ -26,7 +26,7 @@ namespace autostel {
 
 class CAutorunManagerForm : public qv::CBaseLocalizedForm {
 public:
-    static constexpr int SectionCount = 4;
+    static constexpr int kSectionCount = 4;
     /// The list's group id of section 0 to 3.
     static constexpr int sectionGroup(int section) noexcept { return section + 1; }
     /// The section of an entry kind; -1 for a kind the tool does not show.
@@ -56,15 +56,15 @@ public:
 
     qv::CListView& list() const noexcept { return *m_list; }
     /// Null for a placeholder item or an index outside the list.
-    const qv::SAutorunRecord* recordOf(int item) const noexcept;
-    const qv::SAutorunRecord* selectedRecord() const noexcept;
+    const qv::AutorunRecord* recordOf(int item) const noexcept;
+    const qv::AutorunRecord* selectedRecord() const noexcept;
 
 protected:
     void createControls() override;
     void afterCreate() override;
 
 private:
-    enum class ECheck {
+    enum class Check {
         All,
         None,
         Invert,
@@ -84,7 +84,7 @@ private:
     /// The end of every filling: the first entry of section 0 selected, the sections collapsed as
     /// stored, drawing resumed.
     void finishFill() noexcept;
-    void setChecks(ECheck check);
+    void setChecks(Check check);
     void checkInvalid();
     void removeSelected();
     void fileProperties();
@@ -117,7 +117,7 @@ private:
     /// The icon extracted from the shown file; destroyed with the next one.
     HICON m_fileIcon = nullptr;
 
-    std::vector<qv::SMenuItem> m_popupMenu;
+    std::vector<qv::MenuItem> m_popupMenu;
 };
 
 } // namespace autostel

@@ -15,12 +15,12 @@ namespace autostel {
 
 namespace {
 
-struct SDefaultText {
+struct DefaultText {
     const wchar_t* key;
     const wchar_t* text;
 };
 
-constexpr SDefaultText DefaultTexts[] = {
+constexpr DefaultText kDefaultTexts[] = {
     {L"uAutorunmanager001", L"(no entries)"},
     {L"uAutorunmanager005", L"Some of the changes could not be saved. You may lack the rights to change these "
                             L"entries, or another program changed them meanwhile."},
@@ -63,12 +63,12 @@ std::wstring CAutostelEnvironment::text(const wchar_t* key)
 
 std::wstring CAutostelEnvironment::localizedText(const wchar_t* key)
 {
-    return qv::CSharedGlobals::text(key);
+    return qv::localized(key);
 }
 
 std::wstring CAutostelEnvironment::defaultText(std::wstring_view key)
 {
-    for (const SDefaultText& entry : DefaultTexts) {
+    for (const DefaultText& entry : kDefaultTexts) {
         if (key == entry.key)
             return entry.text;
     }
@@ -121,11 +121,11 @@ void CAutostelEnvironment::showHelp(HWND owner)
     HtmlHelpW(owner, file.c_str(), HH_DISPLAY_TOC, 0);
 }
 
-void CAutostelEnvironment::openProductSite(EProductSite site)
+void CAutostelEnvironment::openProductSite(ProductSite site)
 {
     qv::IGlobals* globals = qv::CSharedGlobals::globals();
-    const qv::CQvString address = site == EProductSite::Company   ? globals->GetCompanyWebSite()
-                                  : site == EProductSite::Program ? globals->GetProgramWebSite()
+    const qv::CQvString address = site == ProductSite::Company   ? globals->GetCompanyWebSite()
+                                  : site == ProductSite::Program ? globals->GetProgramWebSite()
                                                                   : globals->GetContactSupportURL();
     if (FAILED(qv::CSharedGlobals::helper()->OpenURL(address.c_str())))
         throw qv::CToolError(L"The page " + address.str() + L" cannot be opened.");

@@ -13,7 +13,7 @@
 
 namespace autostel {
 
-enum class EProductSite {
+enum class ProductSite {
     Company,
     Program,
     ContactSupport,
@@ -45,7 +45,7 @@ public:
 
     /// The contents of the product's help. Throws.
     virtual void showHelp(HWND owner);
-    virtual void openProductSite(EProductSite site);
+    virtual void openProductSite(ProductSite site);
     virtual void showAbout();
     virtual void runLiveUpdate();
 

@@ -27,9 +27,9 @@ void CAutostelGlobals::startup()
     qv::IOptions* options = qv::CSharedGlobals::options();
     if (options == nullptr)
         throw qv::CToolError(L"The settings were not started.");
-    registerBool(*options, SkipBadSetting, true);
-    registerBool(*options, OnGuardSetting, false);
-    for (const wchar_t* section : SectionSettings)
+    registerBool(*options, kSkipBadSetting, true);
+    registerBool(*options, kOnGuardSetting, false);
+    for (const wchar_t* section : kSectionSettings)
         registerBool(*options, section, false);
     options->Load();
 }

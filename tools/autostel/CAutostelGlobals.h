@@ -8,10 +8,10 @@
 namespace autostel {
 
 /// The tool's settings in the shared settings, with their defaults.
-constexpr const wchar_t* SkipBadSetting = L"AutorunSkipBad";
-constexpr const wchar_t* OnGuardSetting = L"Autorun OnGuard";
+constexpr const wchar_t* kSkipBadSetting = L"AutorunSkipBad";
+constexpr const wchar_t* kOnGuardSetting = L"Autorun OnGuard";
 /// Whether sections 0 to 3 of the list are collapsed.
-constexpr const wchar_t* SectionSettings[] = {L"Autorun_sec_1", L"Autorun_sec_2", L"Autorun_sec_3", L"Autorun_sec_4"};
+constexpr const wchar_t* kSectionSettings[] = {L"Autorun_sec_1", L"Autorun_sec_2", L"Autorun_sec_3", L"Autorun_sec_4"};
 
 class CAutostelGlobals {
 public:

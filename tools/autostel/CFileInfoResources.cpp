@@ -11,7 +11,7 @@ namespace autostel {
 namespace {
 
 /// Used when a file's block names no translation: US English in Windows Latin-1, then in Unicode.
-constexpr const wchar_t* FallbackTranslations[] = {L"040904E4", L"040904B0"};
+constexpr const wchar_t* kFallbackTranslations[] = {L"040904E4", L"040904B0"};
 
 std::wstring translationName(WORD language, WORD codePage)
 {
@@ -29,7 +29,7 @@ CFileInfoResources::CFileInfoResources(std::wstring fileName)
         return;
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(m_fileName.c_str(), &handle);
-    if (size == 0 || size > MaxBlockSize)
+    if (size == 0 || size > kMaxBlockSize)
         return;
     m_block.resize(size);
     if (!GetFileVersionInfoW(m_fileName.c_str(), 0, size, m_block.data())) {
@@ -38,7 +38,7 @@ CFileInfoResources::CFileInfoResources(std::wstring fileName)
     }
     readTranslations();
     if (m_translations.empty())
-        m_translations.assign(std::begin(FallbackTranslations), std::end(FallbackTranslations));
+        m_translations.assign(std::begin(kFallbackTranslations), std::end(kFallbackTranslations));
 }
 
 void CFileInfoResources::readTranslations()
@@ -49,7 +49,7 @@ void CFileInfoResources::readTranslations()
         return;
     // Pairs of words: language, then code page.
     const auto* words = static_cast<const WORD*>(data);
-    const size_t pairs = std::min<size_t>(length / (2 * sizeof(WORD)), MaxTranslations);
+    const size_t pairs = std::min<size_t>(length / (2 * sizeof(WORD)), kMaxTranslations);
     for (size_t i = 0; i < pairs; ++i) {
         std::wstring name = translationName(words[2 * i], words[2 * i + 1]);
         if (std::find(m_translations.begin(), m_translations.end(), name) == m_translations.end())

@@ -13,9 +13,9 @@ namespace autostel {
 class CFileInfoResources {
 public:
     /// Larger version blocks are not read.
-    static constexpr DWORD MaxBlockSize = 1024 * 1024;
+    static constexpr DWORD kMaxBlockSize = 1024 * 1024;
     /// Further translations of a file are ignored.
-    static constexpr size_t MaxTranslations = 64;
+    static constexpr size_t kMaxTranslations = 64;
 
     /// Reads the file's version block; a file without one (or missing) answers no texts.
     explicit CFileInfoResources(std::wstring fileName);

@@ -15,7 +15,7 @@ autostel::CAutostelEnvironment environment;
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
-    qv::SToolStart start;
+    qv::ToolStart start;
     start.title = L"Pendravel Autostel";
     start.administratorTest = true;
     start.startGlobals = [] { autostel::CAutostelGlobals::startup(); };

@@ -1,6 +1,7 @@
 #include "tools/bootvane/CAutoexecSource.h"
 
 #include "tools/common/CToolError.h"
+#include "tools/common/FileContents.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
 
@@ -8,7 +9,7 @@ namespace bootvane {
 
 namespace {
 
-constexpr const wchar_t* BuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
+constexpr const wchar_t* kBuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
     L"goto", L"cls", L"pause", L"call", L"shift", L"for"};
 
 std::wstring systemAutoexec()
@@ -43,10 +44,10 @@ CAutoexecSource::CAutoexecSource(std::wstring path)
 bool CAutoexecSource::isProgramLine(std::wstring_view line)
 {
     line = qv::trim(line);
-    if (line.empty() || line.front() == L':' || startsWithIgnoringCase(line, DisabledMarker))
+    if (line.empty() || line.front() == L':' || startsWithIgnoringCase(line, kDisabledMarker))
         return false;
     const std::wstring word = qv::asciiLower(firstWord(line));
-    for (const wchar_t* command : BuiltInCommands) {
+    for (const wchar_t* command : kBuiltInCommands) {
         if (word == command || word.starts_with(std::wstring(command) + L"."))
             return false;
     }
@@ -58,11 +59,11 @@ void CAutoexecSource::scan(AutorunEntries& entries)
     const std::vector<std::wstring> lines = readLines();
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view line = qv::trim(lines[i]);
-        const bool disabled = startsWithIgnoringCase(line, DisabledMarker);
-        const std::wstring_view command = disabled ? qv::trim(line.substr(DisabledMarker.size())) : line;
+        const bool disabled = startsWithIgnoringCase(line, kDisabledMarker);
+        const std::wstring_view command = disabled ? qv::trim(line.substr(kDisabledMarker.size())) : line;
         if (!isProgramLine(command))
             continue;
-        auto entry = std::make_unique<SAutorunEntry>();
+        auto entry = std::make_unique<AutorunEntry>();
         entry->source = this;
         entry->lineIndex = static_cast<int>(i);
         entry->line = lines[i];
@@ -70,21 +71,21 @@ void CAutoexecSource::scan(AutorunEntries& entries)
         entry->record.command = std::wstring(command);
         entry->record.detail1 = m_path;
         entry->record.detail2 = L"System";
-        entry->record.kind = qv::AutorunAutoexecBat;
+        entry->record.kind = qv::kAutorunAutoexecBat;
         entry->record.enabled = !disabled;
         describeProgram(entry->record, {});
         entries.push_back(std::move(entry));
     }
 }
 
-void CAutoexecSource::remove(SAutorunEntry& entry)
+void CAutoexecSource::remove(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(checkedLine(lines, entry)));
     writeLines(lines);
 }
 
-void CAutoexecSource::afterRemove(const SAutorunEntry& removed, AutorunEntries& entries)
+void CAutoexecSource::afterRemove(const AutorunEntry& removed, AutorunEntries& entries)
 {
     for (const auto& entry : entries) {
         if (entry->source == this && entry->lineIndex > removed.lineIndex)
@@ -92,12 +93,12 @@ void CAutoexecSource::afterRemove(const SAutorunEntry& removed, AutorunEntries& 
     }
 }
 
-void CAutoexecSource::toggle(SAutorunEntry& entry)
+void CAutoexecSource::toggle(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     const size_t index = checkedLine(lines, entry);
     lines[index] =
-        entry.record.enabled ? std::wstring(DisabledMarker) + entry.record.command.str() : entry.record.command.str();
+        entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str() : entry.record.command.str();
     writeLines(lines);
     entry.line = lines[index];
     entry.record.enabled = !entry.record.enabled;
@@ -106,34 +107,18 @@ void CAutoexecSource::toggle(SAutorunEntry& entry)
 std::vector<std::wstring> CAutoexecSource::readLines() const
 {
     std::vector<std::wstring> lines;
-    const HANDLE file = CreateFileW(
-        m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        if (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)
+    const std::optional<std::string> bytes = qv::readFileBytes(m_path, kMaxFileSize);
+    if (!bytes) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return lines;
-        qv::CWin32Error::throwLast(L"Reading " + m_path);
+        if (error == ERROR_FILE_TOO_LARGE)
+            throw qv::CToolError(m_path + L" is larger than 1 MiB.");
+        throw qv::CWin32Error(error, L"Reading " + m_path);
     }
-    LARGE_INTEGER size{};
-    std::string bytes;
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-        static_cast<unsigned long long>(size.QuadPart) <= MaxFileSize;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        read = bytes.empty() ||
-            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    if (!read)
-        throw qv::CToolError(m_path + L" cannot be read or is larger than 1 MiB.");
 
     // A batch file is text of the system's OEM code page.
-    std::wstring text;
-    if (!bytes.empty()) {
-        const int length = MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        text.resize(static_cast<size_t>(length));
-        MultiByteToWideChar(CP_OEMCP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
-    }
+    const std::wstring text = *qv::fromCodePage(*bytes, CP_OEMCP);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(L'\n', start);
@@ -153,14 +138,7 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
     std::wstring text;
     for (const std::wstring& line : lines)
         text += line + L"\r\n";
-    std::string bytes;
-    if (!text.empty()) {
-        const int length =
-            WideCharToMultiByte(CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-        bytes.resize(static_cast<size_t>(length));
-        WideCharToMultiByte(
-            CP_OEMCP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
-    }
+    const std::string bytes = qv::toCodePage(text, CP_OEMCP);
 
     const std::wstring temporary = m_path + L".bootvane.tmp";
     const HANDLE file =
@@ -179,7 +157,7 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
     }
 }
 
-size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const SAutorunEntry& entry) const
+size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const AutorunEntry& entry) const
 {
     if (entry.lineIndex < 0 || static_cast<size_t>(entry.lineIndex) >= lines.size() ||
         lines[static_cast<size_t>(entry.lineIndex)] != entry.line)

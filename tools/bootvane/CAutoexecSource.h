@@ -10,8 +10,8 @@ namespace bootvane {
 
 class CAutoexecSource : public CAutorunSource {
 public:
-    static constexpr std::wstring_view DisabledMarker = L"REM [bootvane] ";
-    static constexpr size_t MaxFileSize = 1024 * 1024;
+    static constexpr std::wstring_view kDisabledMarker = L"REM [bootvane] ";
+    static constexpr size_t kMaxFileSize = 1024 * 1024;
 
     /// The file; empty path: autoexec.bat in the root of the system drive.
     explicit CAutoexecSource(std::wstring path = {});
@@ -19,10 +19,10 @@ public:
     const std::wstring& path() const noexcept { return m_path; }
 
     void scan(AutorunEntries& entries) override;
-    void remove(SAutorunEntry& entry) override;
-    void toggle(SAutorunEntry& entry) override;
+    void remove(AutorunEntry& entry) override;
+    void toggle(AutorunEntry& entry) override;
     /// The lines after a removed one moved up.
-    void afterRemove(const SAutorunEntry& removed, AutorunEntries& entries) override;
+    void afterRemove(const AutorunEntry& removed, AutorunEntries& entries) override;
 
     /// Whether a line (without its line break) starts a program: not empty, no comment, label or
     /// built-in command of the batch language.
@@ -34,7 +34,7 @@ private:
     /// Writes a temporary file beside it and replaces it. Throws CToolError.
     void writeLines(const std::vector<std::wstring>& lines) const;
     /// The entry's line, checked to be as it was read. Throws CToolError.
-    size_t checkedLine(const std::vector<std::wstring>& lines, const SAutorunEntry& entry) const;
+    size_t checkedLine(const std::vector<std::wstring>& lines, const AutorunEntry& entry) const;
 
     std::wstring m_path;
 };

@@ -7,11 +7,11 @@
 
 namespace bootvane {
 
-void CAutorunSource::afterRemove(const SAutorunEntry&, AutorunEntries&)
+void CAutorunSource::afterRemove(const AutorunEntry&, AutorunEntries&)
 {
 }
 
-void CAutorunSource::describeProgram(qv::SAutorunRecord& record, const std::wstring& programFile)
+void CAutorunSource::describeProgram(qv::AutorunRecord& record, const std::wstring& programFile)
 {
     const std::wstring file = programFile.empty() ? qv::commandFileName(record.command.view()) : programFile;
     record.detail3 = file;

@@ -15,8 +15,8 @@ namespace bootvane {
 class CAutorunSource;
 
 /// An entry and where it is kept; the record is the part callers see.
-struct SAutorunEntry {
-    qv::SAutorunRecord record;
+struct AutorunEntry {
+    qv::AutorunRecord record;
     CAutorunSource* source = nullptr;
     /// Registry: the key now holding the value, and the value's name.
     HKEY root = nullptr;
@@ -30,7 +30,7 @@ struct SAutorunEntry {
     std::wstring line;
 };
 
-using AutorunEntries = std::vector<std::unique_ptr<SAutorunEntry>>;
+using AutorunEntries = std::vector<std::unique_ptr<AutorunEntry>>;
 
 class CAutorunSource {
 public:
@@ -39,14 +39,14 @@ public:
     /// Appends the source's entries, active and inactive. Throws CToolError.
     virtual void scan(AutorunEntries& entries) = 0;
     /// Deletes the entry where it is kept. Throws CToolError.
-    virtual void remove(SAutorunEntry& entry) = 0;
+    virtual void remove(AutorunEntry& entry) = 0;
     /// Moves the entry between its active and inactive places and updates it. Throws CToolError.
-    virtual void toggle(SAutorunEntry& entry) = 0;
+    virtual void toggle(AutorunEntry& entry) = 0;
     /// After `removed` was deleted and taken from the list: brings the source's other entries up to date.
-    virtual void afterRemove(const SAutorunEntry& removed, AutorunEntries& entries);
+    virtual void afterRemove(const AutorunEntry& removed, AutorunEntries& entries);
 
     /// The program file, its icon and whether it exists, from the record's command.
-    static void describeProgram(qv::SAutorunRecord& record, const std::wstring& programFile);
+    static void describeProgram(qv::AutorunRecord& record, const std::wstring& programFile);
 };
 
 } // namespace bootvane

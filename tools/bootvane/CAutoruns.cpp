@@ -50,7 +50,7 @@ int CAutoruns::GetCount() noexcept
     return static_cast<int>(m_entries.size());
 }
 
-const qv::SAutorunRecord* CAutoruns::GetItem(int index) noexcept
+const qv::AutorunRecord* CAutoruns::GetItem(int index) noexcept
 {
     if (index < 0 || static_cast<size_t>(index) >= m_entries.size())
         return nullptr;
@@ -82,14 +82,14 @@ HRESULT CAutoruns::Refresh(bool full) noexcept
     }
 }
 
-HRESULT CAutoruns::Remove(const qv::SAutorunRecord* record) noexcept
+HRESULT CAutoruns::Remove(const qv::AutorunRecord* record) noexcept
 {
     const auto entry = find(record);
     if (entry == m_entries.end())
         return E_INVALIDARG;
     try {
         (*entry)->source->remove(**entry);
-        const std::unique_ptr<SAutorunEntry> removed = std::move(*entry);
+        const std::unique_ptr<AutorunEntry> removed = std::move(*entry);
         m_entries.erase(entry);
         removed->source->afterRemove(*removed, m_entries);
         return S_OK;
@@ -100,7 +100,7 @@ HRESULT CAutoruns::Remove(const qv::SAutorunRecord* record) noexcept
     }
 }
 
-HRESULT CAutoruns::ToggleEnabled(const qv::SAutorunRecord* record) noexcept
+HRESULT CAutoruns::ToggleEnabled(const qv::AutorunRecord* record) noexcept
 {
     const auto entry = find(record);
     if (entry == m_entries.end())
@@ -115,7 +115,7 @@ HRESULT CAutoruns::ToggleEnabled(const qv::SAutorunRecord* record) noexcept
     }
 }
 
-AutorunEntries::iterator CAutoruns::find(const qv::SAutorunRecord* record) noexcept
+AutorunEntries::iterator CAutoruns::find(const qv::AutorunRecord* record) noexcept
 {
     for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
         if (&(*entry)->record == record)

@@ -22,17 +22,17 @@ public:
     explicit CAutoruns(std::vector<std::unique_ptr<CAutorunSource>> sources);
 
     int STDMETHODCALLTYPE GetCount() noexcept override;
-    const qv::SAutorunRecord* STDMETHODCALLTYPE GetItem(int index) noexcept override;
+    const qv::AutorunRecord* STDMETHODCALLTYPE GetItem(int index) noexcept override;
     HRESULT STDMETHODCALLTYPE Refresh(bool full) noexcept override;
-    HRESULT STDMETHODCALLTYPE Remove(const qv::SAutorunRecord* entry) noexcept override;
-    HRESULT STDMETHODCALLTYPE ToggleEnabled(const qv::SAutorunRecord* entry) noexcept override;
+    HRESULT STDMETHODCALLTYPE Remove(const qv::AutorunRecord* entry) noexcept override;
+    HRESULT STDMETHODCALLTYPE ToggleEnabled(const qv::AutorunRecord* entry) noexcept override;
 
     /// The error of the last failed operation, for the debug log.
     const std::wstring& lastError() const noexcept { return m_lastError; }
 
 private:
     /// The entry of a record of the current list; null for any other pointer.
-    AutorunEntries::iterator find(const qv::SAutorunRecord* record) noexcept;
+    AutorunEntries::iterator find(const qv::AutorunRecord* record) noexcept;
     /// Records and reports a failure of a source; returns `result`.
     HRESULT failed(const qv::CToolError& error, HRESULT result) noexcept;
     HRESULT failed(HRESULT result) noexcept;

@@ -27,7 +27,7 @@ void CRunKeySource::scanKey(AutorunEntries& entries, const std::wstring& keyPath
         const std::optional<std::wstring> command = key.readString(name);
         if (!command || name.empty())
             continue;
-        auto entry = std::make_unique<SAutorunEntry>();
+        auto entry = std::make_unique<AutorunEntry>();
         entry->source = this;
         entry->root = m_root;
         entry->keyPath = keyPath;
@@ -36,21 +36,21 @@ void CRunKeySource::scanKey(AutorunEntries& entries, const std::wstring& keyPath
         entry->record.command = *command;
         entry->record.detail1 = location();
         entry->record.detail2 = m_root == HKEY_CURRENT_USER ? L"Current user" : L"All users";
-        entry->record.kind = qv::AutorunRegistry;
+        entry->record.kind = qv::kAutorunRegistry;
         entry->record.enabled = enabled;
         describeProgram(entry->record, {});
         entries.push_back(std::move(entry));
     }
 }
 
-void CRunKeySource::remove(SAutorunEntry& entry)
+void CRunKeySource::remove(AutorunEntry& entry)
 {
     qv::CRegistryKey key = qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);
     if (!key.isOpen() || !key.deleteValue(entry.valueName))
         throw qv::CToolError(L"The entry " + entry.valueName + L" cannot be deleted from " + entry.keyPath + L".");
 }
 
-void CRunKeySource::toggle(SAutorunEntry& entry)
+void CRunKeySource::toggle(AutorunEntry& entry)
 {
     const std::wstring target = entry.record.enabled ? disabledKey() : activeKey();
     qv::CRegistryKey from = qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);

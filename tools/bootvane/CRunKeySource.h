@@ -13,15 +13,15 @@ public:
     /// or KEY_WOW64_32KEY.
     CRunKeySource(HKEY root, std::wstring keyName, REGSAM view = 0);
 
-    static constexpr const wchar_t* WindowsKeys = L"Software\\Microsoft\\Windows\\CurrentVersion\\";
-    static constexpr const wchar_t* DisabledKeys = L"Software\\Pendravel\\Bootvane\\Disabled\\";
+    static constexpr const wchar_t* kWindowsKeys = L"Software\\Microsoft\\Windows\\CurrentVersion\\";
+    static constexpr const wchar_t* kDisabledKeys = L"Software\\Pendravel\\Bootvane\\Disabled\\";
 
-    std::wstring activeKey() const { return WindowsKeys + m_keyName; }
-    std::wstring disabledKey() const { return DisabledKeys + m_keyName; }
+    std::wstring activeKey() const { return kWindowsKeys + m_keyName; }
+    std::wstring disabledKey() const { return kDisabledKeys + m_keyName; }
 
     void scan(AutorunEntries& entries) override;
-    void remove(SAutorunEntry& entry) override;
-    void toggle(SAutorunEntry& entry) override;
+    void remove(AutorunEntry& entry) override;
+    void toggle(AutorunEntry& entry) override;
 
 private:
     void scanKey(AutorunEntries& entries, const std::wstring& keyPath, bool enabled);

@@ -1,5 +1,6 @@
 #include "tools/bootvane/CStartupFolderSource.h"
 
+#include "tools/common/CComScope.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
@@ -23,16 +24,6 @@ std::wstring specialFolder(int folder)
     return result;
 }
 
-/// COM for the calling thread while it lives, when it was not started yet.
-struct ComScope {
-    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ~ComScope()
-    {
-        if (SUCCEEDED(result))
-            CoUninitialize();
-    }
-};
-
 } // namespace
 
 CStartupFolderSource::CStartupFolderSource(bool allUsers)
@@ -48,12 +39,12 @@ std::wstring CStartupFolderSource::activeFolder() const
 std::wstring CStartupFolderSource::disabledFolder() const
 {
     const std::wstring base = specialFolder(m_allUsers ? CSIDL_COMMON_APPDATA : CSIDL_APPDATA);
-    return base.empty() ? std::wstring() : base + DisabledFolder;
+    return base.empty() ? std::wstring() : base + kDisabledFolder;
 }
 
 void CStartupFolderSource::scan(AutorunEntries& entries)
 {
-    const ComScope com;
+    const qv::CComScope com;
     if (const std::wstring folder = activeFolder(); !folder.empty())
         scanFolder(entries, folder, true);
     if (const std::wstring folder = disabledFolder(); !folder.empty())
@@ -70,9 +61,9 @@ void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstrin
     do {
         if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
             continue;
-        if (++files > MaxFiles)
+        if (++files > kMaxFiles)
             break;
-        auto entry = std::make_unique<SAutorunEntry>();
+        auto entry = std::make_unique<AutorunEntry>();
         entry->source = this;
         entry->folder = folder;
         entry->fileName = found.cFileName;
@@ -89,7 +80,7 @@ void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstrin
         entry->record.command = command;
         entry->record.detail1 = activeFolder();
         entry->record.detail2 = m_allUsers ? L"All users" : L"Current user";
-        entry->record.kind = qv::AutorunStartupFolder;
+        entry->record.kind = qv::kAutorunStartupFolder;
         entry->record.enabled = enabled;
         describeProgram(entry->record, program);
         entries.push_back(std::move(entry));
@@ -97,14 +88,14 @@ void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstrin
     FindClose(search);
 }
 
-void CStartupFolderSource::remove(SAutorunEntry& entry)
+void CStartupFolderSource::remove(AutorunEntry& entry)
 {
     const std::wstring path = entry.folder + entry.fileName;
     if (!DeleteFileW(path.c_str()))
         qv::CWin32Error::throwLast(L"Deleting " + path);
 }
 
-void CStartupFolderSource::toggle(SAutorunEntry& entry)
+void CStartupFolderSource::toggle(AutorunEntry& entry)
 {
     const std::wstring target = entry.record.enabled ? disabledFolder() : activeFolder();
     if (target.empty())

@@ -10,17 +10,17 @@ class CStartupFolderSource : public CAutorunSource {
 public:
     explicit CStartupFolderSource(bool allUsers);
 
-    static constexpr const wchar_t* DisabledFolder = L"Pendravel\\Bootvane\\Disabled Startup\\";
+    static constexpr const wchar_t* kDisabledFolder = L"Pendravel\\Bootvane\\Disabled Startup\\";
     /// Files beyond this many per folder are not listed.
-    static constexpr size_t MaxFiles = 4096;
+    static constexpr size_t kMaxFiles = 4096;
 
     /// With a trailing backslash; empty when the system has none.
     std::wstring activeFolder() const;
     std::wstring disabledFolder() const;
 
     void scan(AutorunEntries& entries) override;
-    void remove(SAutorunEntry& entry) override;
-    void toggle(SAutorunEntry& entry) override;
+    void remove(AutorunEntry& entry) override;
+    void toggle(AutorunEntry& entry) override;
 
     /// The target and arguments of a shortcut file as a command line; empty when it cannot be read.
     static std::wstring shortcutCommand(const std::wstring& shortcut, std::wstring& target);

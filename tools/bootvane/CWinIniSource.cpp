@@ -8,7 +8,7 @@ namespace bootvane {
 
 namespace {
 
-constexpr const wchar_t* Lists[] = {L"load", L"run"};
+constexpr const wchar_t* kLists[] = {L"load", L"run"};
 
 bool isSeparator(wchar_t c)
 {
@@ -50,8 +50,8 @@ bool CWinIniSource::removeFromList(std::wstring& list, std::wstring_view program
 
 std::wstring CWinIniSource::readList(const std::wstring& key)
 {
-    std::wstring list(MaxListLength + 1, L'\0');
-    const DWORD length = GetProfileStringW(Section, key.c_str(), L"", list.data(), static_cast<DWORD>(list.size()));
+    std::wstring list(kMaxListLength + 1, L'\0');
+    const DWORD length = GetProfileStringW(kSection, key.c_str(), L"", list.data(), static_cast<DWORD>(list.size()));
     list.resize(length);
     return list;
 }
@@ -59,25 +59,25 @@ std::wstring CWinIniSource::readList(const std::wstring& key)
 void CWinIniSource::writeList(const std::wstring& key, const std::wstring& list)
 {
     // An empty inactive list goes; an active one stays, empty.
-    const bool drop = list.empty() && key.starts_with(DisabledPrefix);
-    if (!WriteProfileStringW(Section, key.c_str(), drop ? nullptr : list.c_str()))
+    const bool drop = list.empty() && key.starts_with(kDisabledPrefix);
+    if (!WriteProfileStringW(kSection, key.c_str(), drop ? nullptr : list.c_str()))
         qv::CWin32Error::throwLast(L"Writing the list " + key + L" of win.ini");
 }
 
 void CWinIniSource::scan(AutorunEntries& entries)
 {
-    for (const wchar_t* list : Lists) {
+    for (const wchar_t* list : kLists) {
         for (const bool enabled : {true, false}) {
-            const std::wstring key = enabled ? std::wstring(list) : DisabledPrefix + std::wstring(list);
+            const std::wstring key = enabled ? std::wstring(list) : kDisabledPrefix + std::wstring(list);
             for (const std::wstring& program : splitList(readList(key))) {
-                auto entry = std::make_unique<SAutorunEntry>();
+                auto entry = std::make_unique<AutorunEntry>();
                 entry->source = this;
                 entry->valueName = key;
                 entry->record.name = qv::fileNameOf(program);
                 entry->record.command = program;
                 entry->record.detail1 = L"win.ini [windows] " + std::wstring(list);
                 entry->record.detail2 = L"Current user";
-                entry->record.kind = qv::AutorunWinIni;
+                entry->record.kind = qv::kAutorunWinIni;
                 entry->record.enabled = enabled;
                 describeProgram(entry->record, {});
                 entries.push_back(std::move(entry));
@@ -86,7 +86,7 @@ void CWinIniSource::scan(AutorunEntries& entries)
     }
 }
 
-void CWinIniSource::remove(SAutorunEntry& entry)
+void CWinIniSource::remove(AutorunEntry& entry)
 {
     std::wstring list = readList(entry.valueName);
     if (!removeFromList(list, entry.record.command.view()))
@@ -94,16 +94,16 @@ void CWinIniSource::remove(SAutorunEntry& entry)
     writeList(entry.valueName, list);
 }
 
-void CWinIniSource::toggle(SAutorunEntry& entry)
+void CWinIniSource::toggle(AutorunEntry& entry)
 {
-    const bool toDisabled = !entry.valueName.starts_with(DisabledPrefix);
-    const std::wstring target = toDisabled ? DisabledPrefix + entry.valueName
-                                           : entry.valueName.substr(std::wstring_view(DisabledPrefix).size());
+    const bool toDisabled = !entry.valueName.starts_with(kDisabledPrefix);
+    const std::wstring target = toDisabled ? kDisabledPrefix + entry.valueName
+                                           : entry.valueName.substr(std::wstring_view(kDisabledPrefix).size());
     std::wstring from = readList(entry.valueName);
     if (!removeFromList(from, entry.record.command.view()))
         throw qv::CToolError(L"The program " + entry.record.command.str() + L" is no longer in win.ini.");
     std::wstring to = readList(target);
-    if (to.size() + entry.record.command.size() + 1 > MaxListLength)
+    if (to.size() + entry.record.command.size() + 1 > kMaxListLength)
         throw qv::CToolError(L"The list " + target + L" of win.ini is full.");
     to += (to.empty() ? L"" : L" ") + entry.record.command.str();
     writeList(target, to);

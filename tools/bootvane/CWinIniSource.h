@@ -10,13 +10,13 @@ namespace bootvane {
 
 class CWinIniSource : public CAutorunSource {
 public:
-    static constexpr const wchar_t* Section = L"windows";
-    static constexpr const wchar_t* DisabledPrefix = L"bootvane-";
-    static constexpr size_t MaxListLength = 32767;
+    static constexpr const wchar_t* kSection = L"windows";
+    static constexpr const wchar_t* kDisabledPrefix = L"bootvane-";
+    static constexpr size_t kMaxListLength = 32767;
 
     void scan(AutorunEntries& entries) override;
-    void remove(SAutorunEntry& entry) override;
-    void toggle(SAutorunEntry& entry) override;
+    void remove(AutorunEntry& entry) override;
+    void toggle(AutorunEntry& entry) override;
 
     /// The programs of a list.
     static std::vector<std::wstring> splitList(std::wstring_view list);

@@ -14,7 +14,7 @@ qv::TQvRef<qv::IAutoruns> autoruns;
 extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(guidString, qv::IAutoruns::guidString))
+        if (qv::isGuidString(guidString, qv::IAutoruns::kGuidString))
             return qv::libraryObject<bootvane::CAutoruns>(autoruns);
     } catch (...) {
     }

@@ -33,7 +33,7 @@ std::wstring keyName(WORD key)
 
 } // namespace
 
-CAction::CAction(int id, std::wstring name, std::wstring caption, SShortcut shortcut)
+CAction::CAction(int id, std::wstring name, std::wstring caption, Shortcut shortcut)
     : m_id(id)
     , m_name(std::move(name))
     , m_caption(std::move(caption))

@@ -10,20 +10,20 @@
 namespace qv {
 
 /// A key with FCONTROL, FALT and FSHIFT modifiers; key 0 means none.
-struct SShortcut {
+struct Shortcut {
     WORD key = 0;
     BYTE modifiers = 0;
 };
 
 class CAction {
 public:
-    CAction(int id, std::wstring name, std::wstring caption, SShortcut shortcut);
+    CAction(int id, std::wstring name, std::wstring caption, Shortcut shortcut);
 
     int id() const noexcept { return m_id; }
     const std::wstring& name() const noexcept { return m_name; }
     const std::wstring& caption() const noexcept { return m_caption; }
     void setCaption(std::wstring caption) { m_caption = std::move(caption); }
-    const SShortcut& shortcut() const noexcept { return m_shortcut; }
+    const Shortcut& shortcut() const noexcept { return m_shortcut; }
     /// "Ctrl+Alt+F", "Del", "Enter"; empty without a shortcut.
     std::wstring shortcutText() const;
     bool isEnabled() const noexcept { return m_enabled; }
@@ -39,7 +39,7 @@ private:
     int m_id;
     std::wstring m_name;
     std::wstring m_caption;
-    SShortcut m_shortcut;
+    Shortcut m_shortcut;
     bool m_enabled = true;
     bool m_checked = false;
 };

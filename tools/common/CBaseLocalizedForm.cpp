@@ -8,7 +8,7 @@
 
 namespace qv {
 
-CBaseLocalizedForm::CBaseLocalizedForm(SFormDesign design)
+CBaseLocalizedForm::CBaseLocalizedForm(FormDesign design)
     : CForm(std::move(design))
 {
 }
@@ -35,11 +35,11 @@ LRESULT CBaseLocalizedForm::handleMessage(UINT message, WPARAM wParam, LPARAM lP
     const UINT instanceMessage = CSharedGlobals::instanceMessage();
     if (instanceMessage != 0 && message == instanceMessage) {
         if (!m_destroying && CApplication::mainForm() == this)
-            PostMessageW(handle(), WM_RESTOREINSTANCE, 0, 0);
+            PostMessageW(handle(), kRestoreInstanceMessage, 0, 0);
         return 0;
     }
     switch (message) {
-    case WM_RESTOREINSTANCE:
+    case kRestoreInstanceMessage:
         restoreInstance();
         return 0;
     case WM_DESTROY:

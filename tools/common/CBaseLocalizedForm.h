@@ -10,11 +10,11 @@
 namespace qv {
 
 /// Posted by the main window to itself when a second start of the tool announces itself.
-constexpr UINT WM_RESTOREINSTANCE = WM_USER + 3;
+constexpr UINT kRestoreInstanceMessage = WM_USER + 3;
 
 class CBaseLocalizedForm : public CForm {
 public:
-    explicit CBaseLocalizedForm(SFormDesign design);
+    explicit CBaseLocalizedForm(FormDesign design);
 
     /// The shared localiser translates this window.
     void localize();

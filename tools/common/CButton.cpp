@@ -2,7 +2,7 @@
 
 namespace qv {
 
-CButton::CButton(std::wstring name, std::wstring caption, const SBounds& bounds)
+CButton::CButton(std::wstring name, std::wstring caption, const Bounds& bounds)
     : CControl(std::move(name), bounds)
     , m_caption(std::move(caption))
 {

@@ -10,7 +10,7 @@ namespace qv {
 
 class CButton : public CControl {
 public:
-    CButton(std::wstring name, std::wstring caption, const SBounds& bounds);
+    CButton(std::wstring name, std::wstring caption, const Bounds& bounds);
 
     /// The button runs the action and follows its enabled state.
     void setAction(CAction* action) noexcept { m_action = action; }

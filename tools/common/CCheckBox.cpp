@@ -2,7 +2,7 @@
 
 namespace qv {
 
-CCheckBox::CCheckBox(std::wstring name, std::wstring caption, const SBounds& bounds, bool checked)
+CCheckBox::CCheckBox(std::wstring name, std::wstring caption, const Bounds& bounds, bool checked)
     : CControl(std::move(name), bounds)
     , m_caption(std::move(caption))
     , m_initiallyChecked(checked)

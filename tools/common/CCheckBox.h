@@ -9,7 +9,7 @@ namespace qv {
 
 class CCheckBox : public CControl {
 public:
-    CCheckBox(std::wstring name, std::wstring caption, const SBounds& bounds, bool checked = false);
+    CCheckBox(std::wstring name, std::wstring caption, const Bounds& bounds, bool checked = false);
 
     bool isChecked() const noexcept;
     /// Does not run onClick.

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-CControl::CControl(std::wstring name, const SBounds& bounds)
+CControl::CControl(std::wstring name, const Bounds& bounds)
     : m_name(std::move(name))
     , m_bounds(bounds)
 {
@@ -57,7 +57,7 @@ void CControl::focus() noexcept
     SetFocus(m_handle);
 }
 
-void CControl::setBounds(const SBounds& designBounds) noexcept
+void CControl::setBounds(const Bounds& designBounds) noexcept
 {
     m_bounds = designBounds;
     const RECT bounds = m_form->scaled(designBounds);
@@ -65,7 +65,7 @@ void CControl::setBounds(const SBounds& designBounds) noexcept
         SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CControl::setFont(const SFontDesign& font)
+void CControl::setFont(const FontDesign& font)
 {
     SendMessageW(m_handle, WM_SETFONT, reinterpret_cast<WPARAM>(m_form->font(font)), TRUE);
 }
@@ -120,14 +120,14 @@ HBRUSH CControl::paintColors(HDC context) noexcept
 void CControl::anchor(int dx, int dy) noexcept
 {
     RECT bounds = m_form->scaled(m_bounds);
-    if (m_anchors & AnchorRight) {
+    if (m_anchors & kAnchorRight) {
         bounds.right += dx;
-        if (!(m_anchors & AnchorLeft))
+        if (!(m_anchors & kAnchorLeft))
             bounds.left += dx;
     }
-    if (m_anchors & AnchorBottom) {
+    if (m_anchors & kAnchorBottom) {
         bounds.bottom += dy;
-        if (!(m_anchors & AnchorTop))
+        if (!(m_anchors & kAnchorTop))
             bounds.top += dy;
     }
     SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,

@@ -12,17 +12,17 @@ namespace qv {
 class CForm;
 
 /// Which edges of the form a control keeps its distance to when the form is resized.
-enum EAnchor : unsigned {
-    AnchorLeft = 1,
-    AnchorTop = 2,
-    AnchorRight = 4,
-    AnchorBottom = 8,
-    AnchorLeftTop = AnchorLeft | AnchorTop,
-    AnchorAll = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom,
+enum Anchor : unsigned {
+    kAnchorLeft = 1,
+    kAnchorTop = 2,
+    kAnchorRight = 4,
+    kAnchorBottom = 8,
+    kAnchorLeftTop = kAnchorLeft | kAnchorTop,
+    kAnchorAll = kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom,
 };
 
 /// Design bounds in pixels at 96 dpi.
-struct SBounds {
+struct Bounds {
     int x = 0;
     int y = 0;
     int width = 0;
@@ -30,7 +30,7 @@ struct SBounds {
 };
 
 /// A font of a control: an empty face keeps the form's face, a size of 0 its size (points).
-struct SFontDesign {
+struct FontDesign {
     std::wstring face;
     int pointSize = 0;
     bool bold = false;
@@ -57,9 +57,9 @@ public:
     void setVisible(bool visible) noexcept;
     void focus() noexcept;
     /// Pixels on the screen (design bounds scaled).
-    void setBounds(const SBounds& designBounds) noexcept;
+    void setBounds(const Bounds& designBounds) noexcept;
     void setAnchors(unsigned anchors) noexcept { m_anchors = anchors; }
-    void setFont(const SFontDesign& font);
+    void setFont(const FontDesign& font);
     /// CLR_INVALID: the form's colour.
     void setColors(COLORREF text, COLORREF background) noexcept;
     void setCursor(HCURSOR cursor) noexcept { m_cursor = cursor; }
@@ -77,7 +77,7 @@ public:
     virtual bool isBackground() const noexcept { return false; }
 
 protected:
-    CControl(std::wstring name, const SBounds& bounds);
+    CControl(std::wstring name, const Bounds& bounds);
 
     /// The control's window class, styles and initial text.
     virtual const wchar_t* windowClass() const = 0;
@@ -90,11 +90,11 @@ protected:
 
 private:
     std::wstring m_name;
-    SBounds m_bounds;
+    Bounds m_bounds;
     HWND m_handle = nullptr;
     int m_id = 0;
     CForm* m_form = nullptr;
-    unsigned m_anchors = AnchorLeftTop;
+    unsigned m_anchors = kAnchorLeftTop;
     COLORREF m_textColor = CLR_INVALID;
     COLORREF m_background = CLR_INVALID;
     HBRUSH m_brush = nullptr;

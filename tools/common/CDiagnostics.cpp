@@ -16,7 +16,7 @@ namespace {
 
 // Plain pointers: the unit starts before and ends after every other static object of the module,
 // so its own state must need no construction or destruction of its own.
-ERunMode cachedRunMode = ERunMode::NotComputed;
+RunMode cachedRunMode = RunMode::NotComputed;
 std::wstring* cachedLogFolder = nullptr;
 std::vector<std::wstring>* liveInterfaces = nullptr;
 
@@ -31,9 +31,9 @@ std::wstring timeStamp()
 
 } // namespace
 
-ERunMode CDiagnostics::runMode() noexcept
+RunMode CDiagnostics::runMode() noexcept
 {
-    if (cachedRunMode == ERunMode::NotComputed) {
+    if (cachedRunMode == RunMode::NotComputed) {
         bool debugParameter = false;
         try {
             const std::vector<std::wstring> parameters = commandLineParameters();
@@ -41,23 +41,23 @@ ERunMode CDiagnostics::runMode() noexcept
         } catch (...) {
         }
         if (debugParameter)
-            cachedRunMode = ERunMode::DebugLog;
+            cachedRunMode = RunMode::DebugLog;
         else if (isDebuggerAttached())
-            cachedRunMode = ERunMode::ShowMessage;
+            cachedRunMode = RunMode::ShowMessage;
         else
-            cachedRunMode = ERunMode::Silent;
+            cachedRunMode = RunMode::Silent;
     }
     return cachedRunMode;
 }
 
 bool CDiagnostics::isDebugLogMode() noexcept
 {
-    return runMode() == ERunMode::DebugLog;
+    return runMode() == RunMode::DebugLog;
 }
 
 bool CDiagnostics::isSilentMode() noexcept
 {
-    return runMode() == ERunMode::Silent;
+    return runMode() == RunMode::Silent;
 }
 
 bool CDiagnostics::isDebuggerAttached() noexcept

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-enum class ERunMode {
+enum class RunMode {
     NotComputed = 0,
     ShowMessage = 1,
     Silent = 2,
@@ -18,7 +18,7 @@ class CDiagnostics {
 public:
     /// Computed once per module: "-debug" as the first parameter (any letter case) gives
     /// DebugLog, else an attached debugger gives MessageBox, else Silent.
-    static ERunMode runMode() noexcept;
+    static RunMode runMode() noexcept;
     static bool isDebugLogMode() noexcept;
     static bool isSilentMode() noexcept;
     static bool isDebuggerAttached() noexcept;

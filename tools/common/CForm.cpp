@@ -12,7 +12,7 @@ namespace qv {
 
 namespace {
 
-constexpr const wchar_t* FormClassName = L"QvForm";
+constexpr const wchar_t* kFormClassName = L"QvForm";
 
 int screenDpi()
 {
@@ -31,7 +31,7 @@ bool sameFont(const LOGFONTW& a, const LOGFONTW& b)
 
 } // namespace
 
-CForm::CForm(SFormDesign design)
+CForm::CForm(FormDesign design)
     : m_design(std::move(design))
     , m_dpi(screenDpi())
 {
@@ -54,14 +54,14 @@ void CForm::create(HWND owner)
 {
     if (exists())
         return;
-    registerClass(FormClassName, CS_DBLCLKS, nullptr);
+    registerClass(kFormClassName, CS_DBLCLKS, nullptr);
     if (m_brush == nullptr)
         m_brush = CreateSolidBrush(backgroundColor());
 
     // The design's client size; the frame is added once the menu is known.
     const RECT bounds{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + scale(m_design.clientWidth),
         CW_USEDEFAULT + scale(m_design.clientHeight)};
-    createWindow(windowExtendedStyle(), FormClassName, m_design.caption, windowStyle(), bounds, owner);
+    createWindow(windowExtendedStyle(), kFormClassName, m_design.caption, windowStyle(), bounds, owner);
     setWindowName(handle(), m_design.name);
     createControls();
     fitClientSize();
@@ -125,14 +125,14 @@ int CForm::scale(int designPixels) const noexcept
     return MulDiv(designPixels, m_dpi, 96);
 }
 
-RECT CForm::scaled(const SBounds& bounds) const noexcept
+RECT CForm::scaled(const Bounds& bounds) const noexcept
 {
     const int left = scale(bounds.x);
     const int top = scale(bounds.y);
     return {left, top, left + scale(bounds.width), top + scale(bounds.height)};
 }
 
-HFONT CForm::font(const SFontDesign& design)
+HFONT CForm::font(const FontDesign& design)
 {
     if (!m_hasBaseFont) {
         NONCLIENTMETRICSW metrics{};
@@ -162,7 +162,7 @@ HFONT CForm::fontOf(const LOGFONTW& wanted)
     return created;
 }
 
-void CForm::applyFontDesign(LOGFONTW& font, const SFontDesign& design) const
+void CForm::applyFontDesign(LOGFONTW& font, const FontDesign& design) const
 {
     if (!design.face.empty()) {
         std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
@@ -210,7 +210,7 @@ void CForm::setCancelButton(CButton* button) noexcept
     m_cancelButton = button != nullptr ? button->id() : 0;
 }
 
-CAction& CForm::addAction(std::wstring name, std::wstring caption, SShortcut shortcut)
+CAction& CForm::addAction(std::wstring name, std::wstring caption, Shortcut shortcut)
 {
     m_actions.push_back(std::make_unique<CAction>(m_nextActionId++, std::move(name), std::move(caption), shortcut));
     m_acceleratorsCurrent = false;
@@ -238,7 +238,7 @@ void CForm::updateActions()
     }
 }
 
-void CForm::setMenu(const std::vector<SMenuItem>& items)
+void CForm::setMenu(const std::vector<MenuItem>& items)
 {
     const HMENU menu = buildMenu(CreateMenu(), items);
     const HMENU old = GetMenu(handle());
@@ -251,7 +251,7 @@ void CForm::setMenu(const std::vector<SMenuItem>& items)
     fitClientSize();
 }
 
-void CForm::popupMenu(const std::vector<SMenuItem>& items, POINT screenPoint)
+void CForm::popupMenu(const std::vector<MenuItem>& items, POINT screenPoint)
 {
     const HMENU menu = buildMenu(CreatePopupMenu(), items);
     updateActions();
@@ -439,22 +439,22 @@ DWORD CForm::windowStyle() const noexcept
 {
     DWORD style = WS_CLIPCHILDREN;
     switch (m_design.border) {
-    case EBorderStyle::Sizeable:
+    case BorderStyle::Sizeable:
         style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
         break;
-    case EBorderStyle::Single:
+    case BorderStyle::Single:
         style |= WS_OVERLAPPED | WS_CAPTION;
         break;
-    case EBorderStyle::Dialog:
+    case BorderStyle::Dialog:
         style |= WS_POPUP | WS_CAPTION | DS_MODALFRAME;
         break;
     }
     if (m_design.systemMenu)
         style |= WS_SYSMENU;
-    if (m_design.border != EBorderStyle::Dialog && m_design.systemMenu) {
+    if (m_design.border != BorderStyle::Dialog && m_design.systemMenu) {
         if (m_design.minimizeBox)
             style |= WS_MINIMIZEBOX;
-        if (m_design.maximizeBox && m_design.border == EBorderStyle::Sizeable)
+        if (m_design.maximizeBox && m_design.border == BorderStyle::Sizeable)
             style |= WS_MAXIMIZEBOX;
     }
     return style;
@@ -463,7 +463,7 @@ DWORD CForm::windowStyle() const noexcept
 DWORD CForm::windowExtendedStyle() const noexcept
 {
     DWORD style = WS_EX_CONTROLPARENT;
-    if (m_design.border == EBorderStyle::Dialog)
+    if (m_design.border == BorderStyle::Dialog)
         style |= WS_EX_DLGMODALFRAME;
     if (m_design.topmost)
         style |= WS_EX_TOPMOST;
@@ -498,12 +498,12 @@ void CForm::centre(HWND owner)
     SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HMENU CForm::buildMenu(HMENU menu, const std::vector<SMenuItem>& items)
+HMENU CForm::buildMenu(HMENU menu, const std::vector<MenuItem>& items)
 {
     if (menu == nullptr)
         CWin32Error::throwLast(L"Creating a menu");
     UINT position = 0;
-    for (const SMenuItem& item : items) {
+    for (const MenuItem& item : items) {
         MENUITEMINFOW info{};
         info.cbSize = sizeof(info);
         std::wstring text;

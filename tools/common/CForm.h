@@ -19,20 +19,20 @@ namespace qv {
 
 class CButton;
 
-enum class EBorderStyle {
+enum class BorderStyle {
     Sizeable,
     Single,
     Dialog,
 };
 
-struct SFormDesign {
+struct FormDesign {
     /// The form's name: the localiser's section for its texts.
     std::wstring name;
     std::wstring caption;
     /// Client size in pixels at 96 dpi.
     int clientWidth = 400;
     int clientHeight = 300;
-    EBorderStyle border = EBorderStyle::Sizeable;
+    BorderStyle border = BorderStyle::Sizeable;
     bool minimizeBox = true;
     bool maximizeBox = true;
     /// The close box and window menu.
@@ -48,33 +48,33 @@ struct SFormDesign {
     /// Whether CApplication::run shows the form.
     bool showOnRun = true;
     /// An empty face: the system's message font.
-    SFontDesign font;
+    FontDesign font;
 };
 
 /// An item of a menu bar or pop-up menu: an action, a sub-menu or a separator.
-struct SMenuItem {
+struct MenuItem {
     /// The localiser's name; an action's item takes the action's name.
     std::wstring name;
     std::wstring caption;
     CAction* action = nullptr;
-    std::vector<SMenuItem> items;
+    std::vector<MenuItem> items;
     bool isDefault = false;
     bool isSeparator = false;
 
-    static SMenuItem separator() { return SMenuItem{{}, {}, nullptr, {}, false, true}; }
-    static SMenuItem of(CAction& action, bool isDefault = false)
+    static MenuItem separator() { return MenuItem{{}, {}, nullptr, {}, false, true}; }
+    static MenuItem of(CAction& action, bool isDefault = false)
     {
-        return SMenuItem{action.name(), {}, &action, {}, isDefault, false};
+        return MenuItem{action.name(), {}, &action, {}, isDefault, false};
     }
-    static SMenuItem sub(std::wstring name, std::wstring caption, std::vector<SMenuItem> items)
+    static MenuItem sub(std::wstring name, std::wstring caption, std::vector<MenuItem> items)
     {
-        return SMenuItem{std::move(name), std::move(caption), nullptr, std::move(items), false, false};
+        return MenuItem{std::move(name), std::move(caption), nullptr, std::move(items), false, false};
     }
 };
 
 class CForm : public CWindow {
 public:
-    explicit CForm(SFormDesign design);
+    explicit CForm(FormDesign design);
     ~CForm() override;
 
     /// Creates the (hidden) window and its controls. Throws.
@@ -93,9 +93,9 @@ public:
 
     /// Design pixels (96 dpi) to screen pixels.
     int scale(int designPixels) const noexcept;
-    RECT scaled(const SBounds& bounds) const noexcept;
+    RECT scaled(const Bounds& bounds) const noexcept;
     /// A font derived from the form's, owned by the form.
-    HFONT font(const SFontDesign& design);
+    HFONT font(const FontDesign& design);
     /// The font of exactly `font`, owned by the form.
     HFONT fontOf(const LOGFONTW& font);
     COLORREF backgroundColor() const noexcept;
@@ -117,15 +117,15 @@ public:
     void setDefaultButton(CButton* button) noexcept;
     void setCancelButton(CButton* button) noexcept;
 
-    CAction& addAction(std::wstring name, std::wstring caption, SShortcut shortcut = {});
+    CAction& addAction(std::wstring name, std::wstring caption, Shortcut shortcut = {});
     CAction* actionByName(std::wstring_view name) const noexcept;
     const std::vector<std::unique_ptr<CAction>>& actions() const noexcept { return m_actions; }
     /// Runs onUpdateActions and passes the actions' states to their buttons.
     void updateActions();
-    void setMenu(const std::vector<SMenuItem>& items);
+    void setMenu(const std::vector<MenuItem>& items);
     HMENU menuBar() const noexcept { return m_menuBar; }
     /// Shows a pop-up menu at a screen point and runs the chosen action.
-    void popupMenu(const std::vector<SMenuItem>& items, POINT screenPoint);
+    void popupMenu(const std::vector<MenuItem>& items, POINT screenPoint);
 
     void setTimer(UINT id, UINT milliseconds, std::function<void()> handler);
     void killTimer(UINT id) noexcept;
@@ -150,18 +150,18 @@ protected:
 
 private:
     void adopt(std::unique_ptr<CControl> control);
-    void applyFontDesign(LOGFONTW& font, const SFontDesign& design) const;
+    void applyFontDesign(LOGFONTW& font, const FontDesign& design) const;
     DWORD windowStyle() const noexcept;
     DWORD windowExtendedStyle() const noexcept;
     void fitClientSize();
     void centre(HWND owner);
-    HMENU buildMenu(HMENU menu, const std::vector<SMenuItem>& items);
+    HMENU buildMenu(HMENU menu, const std::vector<MenuItem>& items);
     void syncMenu(HMENU menu);
     void releaseMenuNames(HMENU menu) noexcept;
     void buildAccelerators();
     void commandFromMenuOrShortcut(int id);
 
-    SFormDesign m_design;
+    FormDesign m_design;
     int m_dpi = 96;
     HBRUSH m_brush = nullptr;
     LOGFONTW m_baseFont{};

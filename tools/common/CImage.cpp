@@ -2,7 +2,7 @@
 
 namespace qv {
 
-CImage::CImage(std::wstring name, const SBounds& bounds)
+CImage::CImage(std::wstring name, const Bounds& bounds)
     : CControl(std::move(name), bounds)
 {
 }

@@ -9,7 +9,7 @@ namespace qv {
 
 class CImage : public CControl {
 public:
-    CImage(std::wstring name, const SBounds& bounds);
+    CImage(std::wstring name, const Bounds& bounds);
 
     /// The icon stays owned by the caller and must outlive its showing.
     void setIcon(HICON icon) noexcept;

@@ -1,5 +1,6 @@
 #include "tools/common/CImageList.h"
 
+#include "tools/common/CComScope.h"
 #include "tools/common/CToolError.h"
 
 #include <wincodec.h>
@@ -10,7 +11,7 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxPngSize = 16 * 1024 * 1024;
+constexpr size_t kMaxPngSize = 16 * 1024 * 1024;
 
 template <typename Interface>
 struct ComPointer {
@@ -30,16 +31,6 @@ void check(HRESULT result, const wchar_t* step)
         throw CToolError(std::wstring(L"The PNG image cannot be read (") + step + L": " +
             CWin32Error::systemMessage(static_cast<DWORD>(result)) + L").");
 }
-
-/// COM for the calling thread while it lives, when it was not started yet.
-struct ComScope {
-    HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ~ComScope()
-    {
-        if (SUCCEEDED(result))
-            CoUninitialize();
-    }
-};
 
 } // namespace
 
@@ -94,13 +85,13 @@ int CImageList::addIcon(HICON icon)
 
 int CImageList::addPng(const void* data, size_t size)
 {
-    if (data == nullptr || size == 0 || size > MaxPngSize)
+    if (data == nullptr || size == 0 || size > kMaxPngSize)
         throw CToolError(L"The PNG image is empty or too large.");
     int width = 0;
     int height = 0;
     ImageList_GetIconSize(m_list, &width, &height);
 
-    const ComScope com;
+    const CComScope com;
     ComPointer<IWICImagingFactory> factory;
     check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
               reinterpret_cast<void**>(factory.out())),

@@ -2,7 +2,7 @@
 
 namespace qv {
 
-CLabel::CLabel(std::wstring name, std::wstring caption, const SBounds& bounds, EAlignment alignment, bool wordWrap)
+CLabel::CLabel(std::wstring name, std::wstring caption, const Bounds& bounds, Alignment alignment, bool wordWrap)
     : CControl(std::move(name), bounds)
     , m_caption(std::move(caption))
     , m_alignment(alignment)
@@ -14,13 +14,13 @@ DWORD CLabel::style() const
 {
     DWORD style = SS_NOTIFY;
     switch (m_alignment) {
-    case EAlignment::Left:
+    case Alignment::Left:
         style |= m_wordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
         break;
-    case EAlignment::Centre:
+    case Alignment::Centre:
         style |= SS_CENTER;
         break;
-    case EAlignment::Right:
+    case Alignment::Right:
         style |= SS_RIGHT;
         break;
     }

@@ -7,7 +7,7 @@
 
 namespace qv {
 
-enum class EAlignment {
+enum class Alignment {
     Left,
     Centre,
     Right,
@@ -15,7 +15,7 @@ enum class EAlignment {
 
 class CLabel : public CControl {
 public:
-    CLabel(std::wstring name, std::wstring caption, const SBounds& bounds, EAlignment alignment = EAlignment::Left,
+    CLabel(std::wstring name, std::wstring caption, const Bounds& bounds, Alignment alignment = Alignment::Left,
         bool wordWrap = true);
 
     /// Set before the form adds the label, so that it receives clicks.
@@ -30,7 +30,7 @@ protected:
 
 private:
     std::wstring m_caption;
-    EAlignment m_alignment;
+    Alignment m_alignment;
     bool m_wordWrap;
 };
 

@@ -28,7 +28,7 @@ std::wstring linkText(const std::wstring& markup, int index)
 
 } // namespace
 
-CLinkLabel::CLinkLabel(std::wstring name, std::wstring markup, const SBounds& bounds)
+CLinkLabel::CLinkLabel(std::wstring name, std::wstring markup, const Bounds& bounds)
     : CControl(std::move(name), bounds)
     , m_markup(std::move(markup))
 {

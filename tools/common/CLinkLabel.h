@@ -10,7 +10,7 @@ namespace qv {
 
 class CLinkLabel : public CControl {
 public:
-    CLinkLabel(std::wstring name, std::wstring markup, const SBounds& bounds);
+    CLinkLabel(std::wstring name, std::wstring markup, const Bounds& bounds);
 
     /// The link's href, or its text when it has none.
     std::function<void(const std::wstring& link)> onLinkClick;

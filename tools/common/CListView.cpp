@@ -10,18 +10,18 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxItemText = 4096;
+constexpr size_t kMaxItemText = 4096;
 
 } // namespace
 
-CListView::CListView(std::wstring name, const SBounds& bounds, bool checkBoxes, bool groups)
+CListView::CListView(std::wstring name, const Bounds& bounds, bool checkBoxes, bool groups)
     : CControl(std::move(name), bounds)
     , m_checkBoxes(checkBoxes)
     , m_grouped(groups)
 {
 }
 
-void CListView::setColumns(const std::vector<SListColumn>& columns)
+void CListView::setColumns(const std::vector<ListColumn>& columns)
 {
     while (columnCount() > 0)
         send(LVM_DELETECOLUMN, 0);
@@ -158,13 +158,13 @@ void CListView::clear() noexcept
     --m_quiet;
 }
 
-int CListView::addItem(const SListItem& item)
+int CListView::addItem(const ListItem& item)
 {
     const bool grouped = m_grouped && groupPosition(item.group) >= 0;
-    auto itemRecord = std::make_unique<SItemRecord>(SItemRecord{item.data, grouped ? item.group : -1});
+    auto itemRecord = std::make_unique<ItemRecord>(ItemRecord{item.data, grouped ? item.group : -1});
     m_records.reserve(m_records.size() + 1);
 
-    std::wstring caption = item.caption.substr(0, MaxItemText);
+    std::wstring caption = item.caption.substr(0, kMaxItemText);
     LVITEMW row{};
     row.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
     row.iItem = grouped ? insertPosition(item.group) : itemCount();
@@ -192,7 +192,7 @@ int CListView::addItem(const SListItem& item)
 
 void CListView::deleteItem(int index) noexcept
 {
-    SItemRecord* itemRecord = record(index);
+    ItemRecord* itemRecord = record(index);
     if (itemRecord == nullptr)
         return;
     ++m_quiet;
@@ -206,9 +206,9 @@ int CListView::itemCount() const noexcept
     return static_cast<int>(send(LVM_GETITEMCOUNT));
 }
 
-SListItem CListView::item(int index) const
+ListItem CListView::item(int index) const
 {
-    SListItem result;
+    ListItem result;
     result.caption = itemText(index);
     for (int column = 1; column < columnCount(); ++column)
         result.subItems.push_back(itemText(index, column));
@@ -225,19 +225,19 @@ SListItem CListView::item(int index) const
 
 std::wstring CListView::itemText(int index, int column) const
 {
-    std::wstring text(MaxItemText + 1, L'\0');
+    std::wstring text(kMaxItemText + 1, L'\0');
     LVITEMW row{};
     row.iSubItem = column;
     row.pszText = text.data();
     row.cchTextMax = static_cast<int>(text.size());
     const auto length = send(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
-    text.resize(static_cast<size_t>(std::clamp<LRESULT>(length, 0, MaxItemText)));
+    text.resize(static_cast<size_t>(std::clamp<LRESULT>(length, 0, kMaxItemText)));
     return text;
 }
 
 void CListView::setItemText(int index, int column, std::wstring_view text)
 {
-    std::wstring value(text.substr(0, MaxItemText));
+    std::wstring value(text.substr(0, kMaxItemText));
     LVITEMW row{};
     row.iSubItem = column;
     row.pszText = value.data();
@@ -246,13 +246,13 @@ void CListView::setItemText(int index, int column, std::wstring_view text)
 
 void* CListView::itemData(int index) const noexcept
 {
-    const SItemRecord* itemRecord = record(index);
+    const ItemRecord* itemRecord = record(index);
     return itemRecord != nullptr ? itemRecord->data : nullptr;
 }
 
 int CListView::itemGroup(int index) const noexcept
 {
-    const SItemRecord* itemRecord = record(index);
+    const ItemRecord* itemRecord = record(index);
     return itemRecord != nullptr ? itemRecord->group : -1;
 }
 
@@ -288,12 +288,12 @@ void CListView::selectItem(int index) noexcept
     send(LVM_ENSUREVISIBLE, static_cast<WPARAM>(index), FALSE);
 }
 
-void CListView::sortItems(const std::function<int(const SListItem& a, const SListItem& b)>& compare)
+void CListView::sortItems(const std::function<int(const ListItem& a, const ListItem& b)>& compare)
 {
     // Sorted as values and added again: the order of groups and the compare routine's view of the
     // items stay the same on every system.
     const int count = itemCount();
-    std::vector<SListItem> items;
+    std::vector<ListItem> items;
     items.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         items.push_back(item(i));
@@ -382,7 +382,7 @@ void CListView::created()
         send(LVM_ENABLEGROUPVIEW, TRUE);
 }
 
-CListView::SItemRecord* CListView::record(int index) const noexcept
+CListView::ItemRecord* CListView::record(int index) const noexcept
 {
     if (index < 0 || index >= itemCount())
         return nullptr;
@@ -391,7 +391,7 @@ CListView::SItemRecord* CListView::record(int index) const noexcept
     row.iItem = index;
     if (!send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&row)))
         return nullptr;
-    return reinterpret_cast<SItemRecord*>(row.lParam);
+    return reinterpret_cast<ItemRecord*>(row.lParam);
 }
 
 int CListView::insertPosition(int group) const noexcept

@@ -16,14 +16,14 @@
 
 namespace qv {
 
-struct SListColumn {
+struct ListColumn {
     std::wstring text;
     /// Pixels at 96 dpi.
     int width = 100;
     bool rightAligned = false;
 };
 
-struct SListItem {
+struct ListItem {
     std::wstring caption;
     std::vector<std::wstring> subItems;
     int image = -1;
@@ -36,9 +36,9 @@ struct SListItem {
 
 class CListView : public CControl {
 public:
-    CListView(std::wstring name, const SBounds& bounds, bool checkBoxes = false, bool groups = false);
+    CListView(std::wstring name, const Bounds& bounds, bool checkBoxes = false, bool groups = false);
 
-    void setColumns(const std::vector<SListColumn>& columns);
+    void setColumns(const std::vector<ListColumn>& columns);
     int columnCount() const noexcept;
     /// Screen pixels.
     void setColumnWidth(int column, int width) noexcept;
@@ -64,10 +64,10 @@ public:
     void clear() noexcept;
     /// Adds after the last item of its group (groups in the order they were added). The new
     /// item's index. Throws CWin32Error.
-    int addItem(const SListItem& item);
+    int addItem(const ListItem& item);
     void deleteItem(int index) noexcept;
     int itemCount() const noexcept;
-    SListItem item(int index) const;
+    ListItem item(int index) const;
     std::wstring itemText(int index, int column = 0) const;
     void setItemText(int index, int column, std::wstring_view text);
     void* itemData(int index) const noexcept;
@@ -80,7 +80,7 @@ public:
     void selectItem(int index) noexcept;
     /// Orders the items of each group by `compare` (negative: a before b, stable); groups keep
     /// their order, the selected item stays selected.
-    void sortItems(const std::function<int(const SListItem& a, const SListItem& b)>& compare);
+    void sortItems(const std::function<int(const ListItem& a, const ListItem& b)>& compare);
 
     /// (item, selected) on every change of an item's selection.
     std::function<void(int, bool)> onSelectItem;
@@ -100,13 +100,13 @@ protected:
     void created() override;
 
 private:
-    struct SItemRecord {
+    struct ItemRecord {
         void* data = nullptr;
         int group = -1;
     };
 
     int groupPosition(int id) const noexcept;
-    SItemRecord* record(int index) const noexcept;
+    ItemRecord* record(int index) const noexcept;
     int insertPosition(int group) const noexcept;
 
     bool m_checkBoxes;
@@ -114,7 +114,7 @@ private:
     std::vector<int> m_groups;
     /// The collapsed state as last set, for systems whose lists do not report it.
     std::vector<int> m_collapsedGroups;
-    std::vector<std::unique_ptr<SItemRecord>> m_records;
+    std::vector<std::unique_ptr<ItemRecord>> m_records;
     int m_updates = 0;
     /// Changes made by the list itself report no events.
     int m_quiet = 0;

@@ -2,7 +2,7 @@
 
 namespace qv {
 
-CPanel::CPanel(std::wstring name, const SBounds& bounds, EPanelKind kind, std::wstring caption)
+CPanel::CPanel(std::wstring name, const Bounds& bounds, PanelKind kind, std::wstring caption)
     : CControl(std::move(name), bounds)
     , m_kind(kind)
     , m_caption(std::move(caption))
@@ -11,17 +11,17 @@ CPanel::CPanel(std::wstring name, const SBounds& bounds, EPanelKind kind, std::w
 
 const wchar_t* CPanel::windowClass() const
 {
-    return m_kind == EPanelKind::Group ? L"BUTTON" : L"STATIC";
+    return m_kind == PanelKind::Group ? L"BUTTON" : L"STATIC";
 }
 
 DWORD CPanel::style() const
 {
     switch (m_kind) {
-    case EPanelKind::Line:
+    case PanelKind::Line:
         return SS_ETCHEDHORZ;
-    case EPanelKind::Group:
+    case PanelKind::Group:
         return BS_GROUPBOX;
-    case EPanelKind::Filled:
+    case PanelKind::Filled:
         break;
     }
     return SS_LEFT;

@@ -5,7 +5,7 @@
 
 namespace qv {
 
-enum class EPanelKind {
+enum class PanelKind {
     Filled,
     /// An etched horizontal line.
     Line,
@@ -15,7 +15,7 @@ enum class EPanelKind {
 
 class CPanel : public CControl {
 public:
-    CPanel(std::wstring name, const SBounds& bounds, EPanelKind kind = EPanelKind::Filled, std::wstring caption = {});
+    CPanel(std::wstring name, const Bounds& bounds, PanelKind kind = PanelKind::Filled, std::wstring caption = {});
 
     bool isBackground() const noexcept override { return true; }
 
@@ -25,7 +25,7 @@ protected:
     std::wstring initialText() const override { return m_caption; }
 
 private:
-    EPanelKind m_kind;
+    PanelKind m_kind;
     std::wstring m_caption;
 };
 

@@ -4,7 +4,7 @@
 
 namespace qv {
 
-CProgressBar::CProgressBar(std::wstring name, const SBounds& bounds)
+CProgressBar::CProgressBar(std::wstring name, const Bounds& bounds)
     : CControl(std::move(name), bounds)
 {
 }

@@ -7,7 +7,7 @@ namespace qv {
 
 class CProgressBar : public CControl {
 public:
-    CProgressBar(std::wstring name, const SBounds& bounds);
+    CProgressBar(std::wstring name, const Bounds& bounds);
 
     void setMax(int max) noexcept;
     int max() const noexcept;

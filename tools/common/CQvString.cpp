@@ -13,7 +13,7 @@ CQvString::CQvString(std::wstring_view text)
 {
     if (text.empty())
         return;
-    if (text.size() > MaxLength)
+    if (text.size() > kMaxLength)
         throw std::length_error("text too long");
     void* block = CSharedMemory::getMem(sizeof(Header) + (text.size() + 1) * sizeof(wchar_t));
     auto* header = static_cast<Header*>(block);

@@ -10,10 +10,10 @@ namespace qv {
 
 class CQvString {
 public:
-    static constexpr size_t MaxLength = 64 * 1024 * 1024;
+    static constexpr size_t kMaxLength = 64 * 1024 * 1024;
 
     CQvString() noexcept = default;
-    /// Throws std::bad_alloc, or std::length_error beyond MaxLength.
+    /// Throws std::bad_alloc, or std::length_error beyond kMaxLength.
     CQvString(std::wstring_view text);
     CQvString(const wchar_t* text)
         : CQvString(std::wstring_view(text != nullptr ? text : L""))

@@ -70,7 +70,7 @@ std::optional<std::wstring> CRegistryKey::readString(std::wstring_view name) con
     DWORD bytes = 0;
     if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
         return std::nullopt;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > (MaxStringLength + 1) * sizeof(wchar_t))
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > (kMaxStringLength + 1) * sizeof(wchar_t))
         return std::nullopt;
     // The value may change between the two calls: a grown one is read as absent.
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
@@ -126,32 +126,30 @@ DWORD CRegistryKey::valueType(std::wstring_view name) const noexcept
 
 std::vector<std::wstring> CRegistryKey::valueNames() const
 {
-    std::vector<std::wstring> names;
-    if (m_key == nullptr)
-        return names;
-    std::wstring name(16384, L'\0'); // the longest value name the registry allows
-    for (DWORD index = 0; names.size() < MaxNames; ++index) {
-        DWORD length = static_cast<DWORD>(name.size());
-        const LSTATUS status = RegEnumValueW(m_key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-        if (status == ERROR_NO_MORE_ITEMS)
-            break;
-        if (status == ERROR_SUCCESS)
-            names.emplace_back(name.data(), length);
-        else if (status != ERROR_MORE_DATA)
-            break;
-    }
-    return names;
+    // 16383: the longest value name the registry allows.
+    return names(16384, [this](DWORD index, wchar_t* name, DWORD* length) {
+        return RegEnumValueW(m_key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 std::vector<std::wstring> CRegistryKey::subkeyNames() const
 {
+    // 255: the longest key name the registry allows.
+    return names(256, [this](DWORD index, wchar_t* name, DWORD* length) {
+        return RegEnumKeyExW(m_key, index, name, length, nullptr, nullptr, nullptr, nullptr);
+    });
+}
+
+std::vector<std::wstring> CRegistryKey::names(
+    size_t longest, const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const
+{
     std::vector<std::wstring> names;
     if (m_key == nullptr)
         return names;
-    std::wstring name(256, L'\0'); // the longest key name the registry allows
-    for (DWORD index = 0; names.size() < MaxNames; ++index) {
+    std::wstring name(longest, L'\0');
+    for (DWORD index = 0; names.size() < kMaxNames; ++index) {
         DWORD length = static_cast<DWORD>(name.size());
-        const LSTATUS status = RegEnumKeyExW(m_key, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        const LSTATUS status = enumerate(index, name.data(), &length);
         if (status == ERROR_NO_MORE_ITEMS)
             break;
         if (status == ERROR_SUCCESS)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,9 @@ namespace qv {
 class CRegistryKey {
 public:
     /// Longer string values are read as absent.
-    static constexpr size_t MaxStringLength = 32767;
+    static constexpr size_t kMaxStringLength = 32767;
     /// Enumerations stop after this many names.
-    static constexpr size_t MaxNames = 100000;
+    static constexpr size_t kMaxNames = 100000;
 
     CRegistryKey() noexcept = default;
     CRegistryKey(CRegistryKey&& other) noexcept;
@@ -53,6 +54,11 @@ private:
         : m_key(key)
     {
     }
+
+    /// The names `enumerate` gives for indexes 0, 1, ... into a buffer of `longest` characters,
+    /// at most kMaxNames of them.
+    std::vector<std::wstring> names(
+        size_t longest, const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const;
 
     HKEY m_key = nullptr;
 };

@@ -14,7 +14,7 @@ namespace qv {
 
 namespace {
 
-constexpr int StartupFailedExitCode = 4;
+constexpr int kStartupFailedExitCode = 4;
 
 std::wstring sharedInstanceName;
 UINT sharedInstanceMessage = 0;
@@ -46,10 +46,10 @@ void CSharedGlobals::startup()
         sharedLocalizer = createAppLocalizer(sharedOptions->GetString(L"Language").view());
     } catch (const CToolError& error) {
         showAppMessage(error.message(), MB_ICONEXCLAMATION);
-        std::exit(StartupFailedExitCode);
+        std::exit(kStartupFailedExitCode);
     } catch (const std::exception& error) {
         showAppMessage(fromUtf8(error.what()), MB_ICONEXCLAMATION);
-        std::exit(StartupFailedExitCode);
+        std::exit(kStartupFailedExitCode);
     }
 }
 
@@ -99,7 +99,7 @@ ILocalizer* CSharedGlobals::localizer() noexcept
     return sharedLocalizer.get();
 }
 
-std::wstring CSharedGlobals::text(const wchar_t* key)
+std::wstring localized(const wchar_t* key)
 {
     return sharedLocalizer ? sharedLocalizer->GetString(key).str() : std::wstring(key);
 }

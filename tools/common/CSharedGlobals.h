@@ -31,8 +31,9 @@ public:
     static IHelper* helper() noexcept;
     static IOptions* options() noexcept;
     static ILocalizer* localizer() noexcept;
-    /// The localiser's text of `key`.
-    static std::wstring text(const wchar_t* key);
 };
+
+/// The shared localiser's text of `key`; `key` itself before start-up.
+std::wstring localized(const wchar_t* key);
 
 } // namespace qv

@@ -19,15 +19,15 @@ struct BlockHeader {
     const void* owner;
     size_t size;
 };
-constexpr size_t HeaderSize = (sizeof(BlockHeader) + 15) / 16 * 16;
-constexpr uint32_t BlockMagic = 0x51564D4D; // "QVMM"
-constexpr size_t MaxBlockSize = SIZE_MAX / 2;
+constexpr size_t kHeaderSize = (sizeof(BlockHeader) + 15) / 16 * 16;
+constexpr uint32_t kBlockMagic = 0x51564D4D; // "QVMM"
+constexpr size_t kMaxBlockSize = SIZE_MAX / 2;
 
 /// The module's own manager: a private heap of its own with plain statistics.
 HANDLE ownHeap = nullptr;
 std::atomic<size_t> ownBytes{0};
 std::atomic<size_t> ownBlocks{0};
-const char ownManagerIdentity = 0;
+const char kOwnManagerIdentity = 0;
 
 HANDLE heap()
 {
@@ -38,21 +38,21 @@ HANDLE heap()
 
 BlockHeader* headerOf(void* block)
 {
-    auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - HeaderSize);
-    return header->magic == BlockMagic && header->owner == &ownManagerIdentity ? header : nullptr;
+    auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - kHeaderSize);
+    return header->magic == kBlockMagic && header->owner == &kOwnManagerIdentity ? header : nullptr;
 }
 
 void* WINAPI ownGetMem(size_t size)
 {
-    if (size > MaxBlockSize || heap() == nullptr)
+    if (size > kMaxBlockSize || heap() == nullptr)
         return nullptr;
-    auto* header = static_cast<BlockHeader*>(HeapAlloc(heap(), 0, HeaderSize + size));
+    auto* header = static_cast<BlockHeader*>(HeapAlloc(heap(), 0, kHeaderSize + size));
     if (header == nullptr)
         return nullptr;
-    *header = {BlockMagic, 0, &ownManagerIdentity, size};
+    *header = {kBlockMagic, 0, &kOwnManagerIdentity, size};
     ownBytes += size;
     ++ownBlocks;
-    return reinterpret_cast<char*>(header) + HeaderSize;
+    return reinterpret_cast<char*>(header) + kHeaderSize;
 }
 
 int WINAPI ownFreeMem(void* block)
@@ -76,16 +76,16 @@ void* WINAPI ownReallocMem(void* block, size_t size)
     if (block == nullptr)
         return ownGetMem(size);
     BlockHeader* header = headerOf(block);
-    if (header == nullptr || size > MaxBlockSize)
+    if (header == nullptr || size > kMaxBlockSize)
         return nullptr;
     const size_t oldSize = header->size;
-    auto* moved = static_cast<BlockHeader*>(HeapReAlloc(heap(), 0, header, HeaderSize + size));
+    auto* moved = static_cast<BlockHeader*>(HeapReAlloc(heap(), 0, header, kHeaderSize + size));
     if (moved == nullptr)
         return nullptr;
     moved->size = size;
     ownBytes += size;
     ownBytes -= oldSize;
-    return reinterpret_cast<char*>(moved) + HeaderSize;
+    return reinterpret_cast<char*>(moved) + kHeaderSize;
 }
 
 size_t WINAPI ownAllocatedBytes()
@@ -98,12 +98,12 @@ size_t WINAPI ownAllocatedBlocks()
     return ownBlocks;
 }
 
-constexpr SSharedMemoryManager OwnManager{ownGetMem, ownFreeMem, ownReallocMem, ownAllocatedBytes, ownAllocatedBlocks};
+constexpr SharedMemoryManager kOwnManager{ownGetMem, ownFreeMem, ownReallocMem, ownAllocatedBytes, ownAllocatedBlocks};
 
 /// The record this module publishes when it is the first; lives as long as the module.
-SSharedMemoryManager publishedManager{};
+SharedMemoryManager publishedManager{};
 /// The manager in use: the module's own until it adopts the published one.
-const SSharedMemoryManager* currentManager = &OwnManager;
+const SharedMemoryManager* currentManager = &kOwnManager;
 bool classRegistered = false;
 
 /// Runs the unit's start before every other static initialisation of the module and its end
@@ -154,7 +154,7 @@ bool CSharedMemory::registeredClass() noexcept
     return classRegistered;
 }
 
-const SSharedMemoryManager& CSharedMemory::manager() noexcept
+const SharedMemoryManager& CSharedMemory::manager() noexcept
 {
     return *currentManager;
 }
@@ -162,17 +162,17 @@ const SSharedMemoryManager& CSharedMemory::manager() noexcept
 void CSharedMemory::initialize() noexcept
 {
     WNDCLASSW found{};
-    if (GetClassInfoW(thisModule(), ClassName, &found)) {
+    if (GetClassInfoW(thisModule(), kClassName, &found)) {
         // A global class of an earlier module: its window-procedure field holds the record.
-        currentManager = reinterpret_cast<const SSharedMemoryManager*>(found.lpfnWndProc);
+        currentManager = reinterpret_cast<const SharedMemoryManager*>(found.lpfnWndProc);
         classRegistered = false;
     } else {
-        publishedManager = OwnManager;
+        publishedManager = kOwnManager;
         WNDCLASSW windowClass{};
         windowClass.style = CS_GLOBALCLASS;
         windowClass.lpfnWndProc = reinterpret_cast<WNDPROC>(&publishedManager);
         windowClass.hInstance = thisModule();
-        windowClass.lpszClassName = ClassName;
+        windowClass.lpszClassName = kClassName;
         if (RegisterClassW(&windowClass) == 0) {
             CDiagnostics::reportError(L"Could not register class for shared memory.");
             ExitProcess(1);
@@ -186,10 +186,10 @@ void CSharedMemory::finalize() noexcept
 {
     CDiagnostics::finalize();
     if (classRegistered) {
-        UnregisterClassW(ClassName, thisModule());
+        UnregisterClassW(kClassName, thisModule());
         classRegistered = false;
     }
-    currentManager = &OwnManager;
+    currentManager = &kOwnManager;
     if (ownHeap != nullptr && ownBlocks == 0) {
         HeapDestroy(ownHeap);
         ownHeap = nullptr;

@@ -9,7 +9,7 @@
 namespace qv {
 
 /// The memory manager a module publishes: get, free and reallocate, then the two statistics.
-struct SSharedMemoryManager {
+struct SharedMemoryManager {
     void*(WINAPI* getMem)(size_t size);
     /// 0 when the block was freed; not 0 when the manager did not hand it out.
     int(WINAPI* freeMem)(void* block);
@@ -21,7 +21,7 @@ struct SSharedMemoryManager {
 class CSharedMemory {
 public:
     /// The window class that carries the manager; no window is ever created with it.
-    static constexpr const wchar_t* ClassName = L"QvSharedMemoryManager.{3F0B9C52-6A1E-4D87-B3C4-91E2D75A08F6}";
+    static constexpr const wchar_t* kClassName = L"QvSharedMemoryManager.{3F0B9C52-6A1E-4D87-B3C4-91E2D75A08F6}";
 
     /// A block of the process's manager. Throws std::bad_alloc.
     static void* getMem(size_t size);
@@ -36,7 +36,7 @@ public:
     /// Whether this module registered the class (it was the first module of the process).
     static bool registeredClass() noexcept;
     /// The manager this module uses now.
-    static const SSharedMemoryManager& manager() noexcept;
+    static const SharedMemoryManager& manager() noexcept;
 
     /// Start and end of the module's use of the shared manager; run before every other
     /// initialisation and after every other finalisation of the module.

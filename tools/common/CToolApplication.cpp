@@ -16,7 +16,7 @@ namespace qv {
 namespace {
 
 /// How long the announcement of a second start waits for each window that does not answer.
-constexpr UINT BroadcastTimeoutMs = 5000;
+constexpr UINT kBroadcastTimeoutMs = 5000;
 
 /// The single-instance mutex, held until the process ends.
 class CInstanceMutex {
@@ -58,12 +58,12 @@ bool startPlatform()
 [[noreturn]] void failStart(std::wstring_view message)
 {
     showAppMessage(message, MB_ICONEXCLAMATION);
-    std::exit(CToolApplication::StartFailedExitCode);
+    std::exit(CToolApplication::kStartFailedExitCode);
 }
 
 } // namespace
 
-int CToolApplication::run(const SToolStart& start)
+int CToolApplication::run(const ToolStart& start)
 {
     const bool comStarted = startPlatform();
     CSharedGlobals::startup();
@@ -83,10 +83,10 @@ int CToolApplication::run(const SToolStart& start)
     if (mutex.existed()) {
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(HWND_BROADCAST, CSharedGlobals::instanceMessage(), 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-            BroadcastTimeoutMs, &answer);
+            kBroadcastTimeoutMs, &answer);
     } else if (start.administratorTest && !checkAdminRights()) {
-        showAppMessageEx(nullptr, CSharedGlobals::text(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
-        exitCode = NotAdministratorExitCode;
+        showAppMessageEx(nullptr, localized(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
+        exitCode = kNotAdministratorExitCode;
     } else {
         CApplication::setTitle(start.title);
         try {

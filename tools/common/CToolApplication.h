@@ -10,7 +10,7 @@
 
 namespace qv {
 
-struct SToolStart {
+struct ToolStart {
     /// The application title.
     std::wstring title;
     /// Refuse to start for a user who is no administrator (where the system needs one).
@@ -26,10 +26,10 @@ struct SToolStart {
 class CToolApplication {
 public:
     /// The process's exit code: 0 also when another instance was brought to the front.
-    static int run(const SToolStart& start);
+    static int run(const ToolStart& start);
 
-    static constexpr int NotAdministratorExitCode = 5;
-    static constexpr int StartFailedExitCode = 4;
+    static constexpr int kNotAdministratorExitCode = 5;
+    static constexpr int kStartFailedExitCode = 4;
 };
 
 } // namespace qv

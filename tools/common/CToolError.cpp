@@ -16,18 +16,27 @@ CWin32Error::CWin32Error(DWORD code, std::wstring_view context)
 {
 }
 
-std::wstring CWin32Error::systemMessage(DWORD code)
+std::wstring CWin32Error::systemText(DWORD code, HMODULE messages)
 {
+    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    if (messages != nullptr)
+        flags |= FORMAT_MESSAGE_FROM_HMODULE;
     wchar_t* buffer = nullptr;
     const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer != nullptr ? buffer : L"", length);
-    if (buffer != nullptr)
-        LocalFree(buffer);
+        FormatMessageW(flags, messages, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text;
+    if (length != 0 && buffer != nullptr)
+        text.assign(buffer, length);
+    LocalFree(buffer);
     while (
         !text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
         text.pop_back();
+    return text;
+}
+
+std::wstring CWin32Error::systemMessage(DWORD code)
+{
+    const std::wstring text = systemText(code);
     return text.empty() ? L"error " + std::to_wstring(code) : text;
 }
 

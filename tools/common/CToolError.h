@@ -28,7 +28,10 @@ public:
 
     DWORD code() const noexcept { return m_code; }
 
-    /// The system's text for `code` without its line break; "error <code>" when it has none.
+    /// The system's text for `code` (looked up in `messages` first when given) without its line
+    /// break and final full stop; empty when there is none.
+    static std::wstring systemText(DWORD code, HMODULE messages = nullptr);
+    /// systemText, or "error <code>" when the system has none.
     static std::wstring systemMessage(DWORD code);
     /// Throws the error of GetLastError() with `context` (what was done, and on which path).
     [[noreturn]] static void throwLast(std::wstring_view context);

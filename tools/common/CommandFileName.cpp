@@ -11,11 +11,11 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxCommandLine = 32767;
+constexpr size_t kMaxCommandLine = 32767;
 
 std::wstring expandEnvironment(const std::wstring& text)
 {
-    std::wstring expanded(MaxCommandLine + 1, L'\0');
+    std::wstring expanded(kMaxCommandLine + 1, L'\0');
     const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
     if (length == 0 || length > expanded.size())
         return text;
@@ -45,7 +45,7 @@ std::wstring searchProgram(const std::wstring& name)
         folders += std::wstring(folder, length) + L";";
     if (const UINT length = GetWindowsDirectoryW(folder, MAX_PATH); length > 0 && length < MAX_PATH)
         folders += std::wstring(folder, length) + L";";
-    std::wstring path(MaxCommandLine + 1, L'\0');
+    std::wstring path(kMaxCommandLine + 1, L'\0');
     const DWORD pathLength = GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size()));
     if (pathLength > 0 && pathLength < path.size())
         folders += path.substr(0, pathLength);
@@ -63,7 +63,7 @@ std::wstring searchProgram(const std::wstring& name)
 
 std::wstring commandFileName(std::wstring_view commandLine)
 {
-    if (commandLine.size() > MaxCommandLine)
+    if (commandLine.size() > kMaxCommandLine)
         return {};
     const std::wstring line = expandEnvironment(std::wstring(trim(commandLine)));
     if (line.empty())

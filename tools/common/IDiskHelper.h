@@ -10,10 +10,10 @@
 namespace qv {
 
 struct IDiskHelper : IUnknown {
-    static constexpr char guidString[] = "{CA5528BF-C171-4675-9657-B9DC1B0B3AFF}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::DiskHelper";
+    static constexpr char kGuidString[] = "{CA5528BF-C171-4675-9657-B9DC1B0B3AFF}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::DiskHelper";
 
     /// Bytes of the files in `folder` (given with a trailing backslash) and its sub-folders,
     /// without following links; 0 when nothing can be measured.

@@ -9,10 +9,10 @@
 namespace qv {
 
 struct IGlobals : IUnknown {
-    static constexpr char guidString[] = "{E3B78765-F359-4D65-86A3-5FE2CA92922E}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::Globals";
+    static constexpr char kGuidString[] = "{E3B78765-F359-4D65-86A3-5FE2CA92922E}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::Globals";
 
     virtual CQvString STDMETHODCALLTYPE GetCompanyName() noexcept = 0;
     virtual CQvString STDMETHODCALLTYPE GetProgramName() noexcept = 0;

@@ -12,22 +12,22 @@
 namespace qv {
 
 /// Answers of IHelper::GetWindowsKind.
-enum EWindowsKind : int {
-    WindowsUnknown = 0,
-    Windows9x = 1,
-    WindowsMe = 2,
-    Windows2000 = 3,
-    WindowsXP = 4,
-    WindowsServer2003 = 5,
-    WindowsVista = 6,
-    Windows7OrLater = 7,
+enum WindowsKind : int {
+    kWindowsUnknown = 0,
+    kWindows9x = 1,
+    kWindowsMe = 2,
+    kWindows2000 = 3,
+    kWindowsXP = 4,
+    kWindowsServer2003 = 5,
+    kWindowsVista = 6,
+    kWindows7OrLater = 7,
 };
 
 struct IHelper : IUnknown {
-    static constexpr char guidString[] = "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::Helper";
+    static constexpr char kGuidString[] = "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::Helper";
 
     virtual int STDMETHODCALLTYPE GetWindowsKind() noexcept = 0;
     /// Opens an http, https or mailto address in the browser; other addresses are refused (E_INVALIDARG).

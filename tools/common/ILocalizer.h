@@ -12,10 +12,10 @@ namespace qv {
 /// Set up in the order SetLanguageFolder, SetModuleFileName, SetLanguage, SetExtraText; the texts
 /// are read on first use after a change.
 struct ILocalizer : IUnknown {
-    static constexpr char guidString[] = "{6F79FD80-41BF-42B9-80E7-D811CE73A0D6}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"lingvar.dll";
-    static constexpr const wchar_t* failureName = L"lingvar.dll::Localizer";
+    static constexpr char kGuidString[] = "{6F79FD80-41BF-42B9-80E7-D811CE73A0D6}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"lingvar.dll";
+    static constexpr const wchar_t* kFailureName = L"lingvar.dll::Localizer";
 
     /// Replaces the captions of `form`, its named controls, list-view columns and groups and its
     /// named menu items with the texts of the form's section.

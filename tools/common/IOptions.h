@@ -12,10 +12,10 @@ namespace qv {
 /// A registered name answers its default until a value is loaded or set; Save writes every
 /// value under the location. A name registered after Load takes its stored value.
 struct IOptions : IUnknown {
-    static constexpr char guidString[] = "{6D84DC42-1982-4CEE-A37E-5DF3BD71C1AD}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::Options";
+    static constexpr char kGuidString[] = "{6D84DC42-1982-4CEE-A37E-5DF3BD71C1AD}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::Options";
 
     virtual HRESULT STDMETHODCALLTYPE SetLocation(HKEY rootKey, const wchar_t* keyPath) noexcept = 0;
     /// A missing key leaves every value as it is; a value of the wrong type is ignored.

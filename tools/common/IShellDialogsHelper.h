@@ -9,10 +9,10 @@
 namespace qv {
 
 struct IShellDialogsHelper : IUnknown {
-    static constexpr char guidString[] = "{77E19BE1-1240-496E-9650-2D951D7396DF}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::ShellDialogsHelper";
+    static constexpr char kGuidString[] = "{77E19BE1-1240-496E-9650-2D951D7396DF}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::ShellDialogsHelper";
 
     /// Readies the calling thread for the shell's dialogs; call before ShowFileProperties.
     virtual HRESULT STDMETHODCALLTYPE Prepare() noexcept = 0;

@@ -9,10 +9,10 @@
 namespace qv {
 
 struct IShellHelper : IUnknown {
-    static constexpr char guidString[] = "{6773075A-4E7A-4292-A6B9-12F24F316C36}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"assistix.dll";
-    static constexpr const wchar_t* failureName = L"assistix.dll::ShellHelper";
+    static constexpr char kGuidString[] = "{6773075A-4E7A-4292-A6B9-12F24F316C36}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"assistix.dll";
+    static constexpr const wchar_t* kFailureName = L"assistix.dll::ShellHelper";
 
     /// The program file that `commandLine` starts (see commandFileName).
     virtual CQvString STDMETHODCALLTYPE GetCommandFileName(const wchar_t* commandLine) noexcept = 0;

@@ -8,10 +8,10 @@
 namespace qv {
 
 struct ISimpleProgress : IUnknown {
-    static constexpr char guidString[] = "{ADD1D004-614F-4F42-907D-F725F53B4743}";
-    static constexpr GUID iid = guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"formkit.dll";
-    static constexpr const wchar_t* failureName = L"formkit.dll::SimpleProgress";
+    static constexpr char kGuidString[] = "{ADD1D004-614F-4F42-907D-F725F53B4743}";
+    static constexpr GUID kIid = guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"formkit.dll";
+    static constexpr const wchar_t* kFailureName = L"formkit.dll::SimpleProgress";
 
     /// Shows `text` and a bar from 0 to `max` at `position` (a moving bar when `max` is 0 or less).
     /// `disableOwner` 1 disables the active window until Hide.

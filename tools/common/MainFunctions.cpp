@@ -14,13 +14,13 @@ std::wstring makeInstanceName(std::wstring_view exeFileName)
     if (name.size() >= 10)
         name = asciiLower(name.substr(0, 6) + extensionOf(name));
     std::erase(name, L' ');
-    return std::wstring(InstanceNamePrefix) + name;
+    return std::wstring(kInstanceNamePrefix) + name;
 }
 
 bool checkAdminRights()
 {
     const int kind = getHelper()->GetWindowsKind();
-    if (kind >= WindowsXP && kind <= Windows7OrLater)
+    if (kind >= kWindowsXP && kind <= kWindows7OrLater)
         return IsUserAdmin() != FALSE;
     return true;
 }

@@ -8,7 +8,7 @@
 
 namespace qv {
 
-constexpr std::wstring_view InstanceNamePrefix = L"{8D622ABC-7F4F-49CF-A95A-86F8A21753BA}-local-";
+constexpr std::wstring_view kInstanceNamePrefix = L"{8D622ABC-7F4F-49CF-A95A-86F8A21753BA}-local-";
 
 /// The prefix and the program's file name; a name of 10 or more characters is first cut to its
 /// first 6 characters and its extension and lower-cased. Blanks are removed.

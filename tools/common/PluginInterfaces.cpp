@@ -26,7 +26,7 @@ void* simpleProgressCache = nullptr;
 void* autorunsCache = nullptr;
 
 /// The exit code of a program ended for a missing library or interface.
-constexpr int MissingPluginExitCode = 3;
+constexpr int kMissingPluginExitCode = 3;
 
 } // namespace
 
@@ -60,7 +60,7 @@ void checkPluginInterface(void* pluginInterface, std::wstring_view name)
                               L"support.",
                        {name}),
         MB_ICONERROR);
-    std::exit(MissingPluginExitCode);
+    std::exit(kMissingPluginExitCode);
 }
 
 IHelper* getHelper()
@@ -115,7 +115,7 @@ IAutoruns* getAutoruns()
 
 IGlobals* tryGetGlobals() noexcept
 {
-    return static_cast<IGlobals*>(getPluginInterface(globalsCache, IGlobals::libraryName, IGlobals::guidString, 0));
+    return static_cast<IGlobals*>(getPluginInterface(globalsCache, IGlobals::kLibraryName, IGlobals::kGuidString, 0));
 }
 
 } // namespace qv

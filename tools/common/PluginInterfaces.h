@@ -51,8 +51,8 @@ IGlobals* tryGetGlobals() noexcept;
 template <typename Interface>
 Interface* requirePluginInterface(void*& cache)
 {
-    void* pluginInterface = getPluginInterface(cache, Interface::libraryName, Interface::guidString, 0);
-    checkPluginInterface(pluginInterface, Interface::failureName);
+    void* pluginInterface = getPluginInterface(cache, Interface::kLibraryName, Interface::kGuidString, 0);
+    checkPluginInterface(pluginInterface, Interface::kFailureName);
     return static_cast<Interface*>(pluginInterface);
 }
 

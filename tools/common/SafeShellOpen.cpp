@@ -12,17 +12,17 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxWebLink = 2048;
-constexpr size_t MaxPath = 32767;
+constexpr size_t kMaxWebLink = 2048;
+constexpr size_t kMaxPath = 32767;
 
-constexpr std::wstring_view SearchPage = L"https://www.google.com";
-constexpr std::wstring_view SearchQuery = L"/search?hl=en&ie=UTF-8&q=";
-constexpr std::wstring_view SearchClosing = L"&btnG=Search";
+constexpr std::wstring_view kSearchPage = L"https://www.google.com";
+constexpr std::wstring_view kSearchQuery = L"/search?hl=en&ie=UTF-8&q=";
+constexpr std::wstring_view kSearchClosing = L"&btnG=Search";
 /// Longer search terms are cut.
-constexpr size_t MaxSearchTerm = 256;
+constexpr size_t kMaxSearchTerm = 256;
 
 /// Types opened by a viewer, never run.
-constexpr std::array<std::wstring_view, 14> DocumentExtensions{L".txt", L".text", L".rtf", L".pdf", L".htm", L".html",
+constexpr std::array<std::wstring_view, 14> kDocumentExtensions{L".txt", L".text", L".rtf", L".pdf", L".htm", L".html",
     L".doc", L".docx", L".odt", L".wri", L".md", L".log", L".nfo", L".me"};
 
 bool shellOpen(const wchar_t* verb, const std::wstring& target)
@@ -49,7 +49,7 @@ bool isHostCharacter(wchar_t c) noexcept
 
 bool isWebLink(std::wstring_view text) noexcept
 {
-    if (text.size() > MaxWebLink)
+    if (text.size() > kMaxWebLink)
         return false;
     std::wstring_view rest;
     if (startsWithIgnoreCase(text, L"http://"))
@@ -79,7 +79,7 @@ bool isWebLink(std::wstring_view text) noexcept
 
 bool isLocalAbsolutePath(std::wstring_view path) noexcept
 {
-    if (path.size() < 3 || path.size() > MaxPath)
+    if (path.size() < 3 || path.size() > kMaxPath)
         return false;
     const wchar_t drive = asciiLower(path[0]);
     if (drive < L'a' || drive > L'z' || path[1] != L':' || (path[2] != L'\\' && path[2] != L'/'))
@@ -97,7 +97,7 @@ bool isDocumentFile(std::wstring_view path) noexcept
         if (!fileExists(file))
             return false;
         const std::wstring extension = asciiLower(extensionOf(file));
-        for (const std::wstring_view document : DocumentExtensions) {
+        for (const std::wstring_view document : kDocumentExtensions) {
             if (extension == document)
                 return true;
         }
@@ -143,7 +143,7 @@ bool openDocument(std::wstring_view path)
 
 std::wstring percentEncode(std::wstring_view text)
 {
-    static constexpr wchar_t Hex[] = L"0123456789ABCDEF";
+    static constexpr wchar_t kHex[] = L"0123456789ABCDEF";
     std::wstring encoded;
     for (const char byte : toUtf8(text)) {
         const auto c = static_cast<unsigned char>(byte);
@@ -152,8 +152,8 @@ std::wstring percentEncode(std::wstring_view text)
             encoded += static_cast<wchar_t>(c);
         } else {
             encoded += L'%';
-            encoded += Hex[c >> 4];
-            encoded += Hex[c & 0x0F];
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
         }
     }
     return encoded;
@@ -161,8 +161,8 @@ std::wstring percentEncode(std::wstring_view text)
 
 std::wstring webSearchAddress(std::wstring_view term)
 {
-    return std::wstring(SearchPage) + std::wstring(SearchQuery) + percentEncode(term.substr(0, MaxSearchTerm)) +
-        std::wstring(SearchClosing);
+    return std::wstring(kSearchPage) + std::wstring(kSearchQuery) + percentEncode(term.substr(0, kMaxSearchTerm)) +
+        std::wstring(kSearchClosing);
 }
 
 void setShellOpenFunction(ShellOpenFunction function) noexcept

@@ -9,7 +9,7 @@
 
 namespace qv {
 
-/// Each interface names its identifier as the static member `iid`.
+/// Each interface names its identifier as the static member `kIid`.
 template <typename First, typename... Others>
 class TQvInterfaced : public CQvInterfacedObject, public First, public Others... {
 public:
@@ -40,7 +40,7 @@ private:
     template <typename Interface>
     bool offer(REFIID iid, void** object) noexcept
     {
-        if (!IsEqualGUID(iid, Interface::iid))
+        if (!IsEqualGUID(iid, Interface::kIid))
             return false;
         *object = static_cast<Interface*>(this);
         return true;

@@ -4,14 +4,14 @@ namespace qv {
 
 namespace {
 
-constexpr size_t MaxAtomName = 255;
-constexpr ULONG_PTR FirstStringAtom = 0xC000;
+constexpr size_t kMaxAtomName = 255;
+constexpr ULONG_PTR kFirstStringAtom = 0xC000;
 
 ATOM addName(std::wstring_view name) noexcept
 {
-    if (name.empty() || name.size() > MaxAtomName || name.front() == L'#')
+    if (name.empty() || name.size() > kMaxAtomName || name.front() == L'#')
         return 0;
-    wchar_t text[MaxAtomName + 1];
+    wchar_t text[kMaxAtomName + 1];
     name.copy(text, name.size());
     text[name.size()] = L'\0';
     return AddAtomW(text);
@@ -19,10 +19,10 @@ ATOM addName(std::wstring_view name) noexcept
 
 std::wstring nameOf(ULONG_PTR atom)
 {
-    if (atom < FirstStringAtom || atom > 0xFFFF)
+    if (atom < kFirstStringAtom || atom > 0xFFFF)
         return {};
-    wchar_t text[MaxAtomName + 1];
-    const UINT length = GetAtomNameW(static_cast<ATOM>(atom), text, MaxAtomName + 1);
+    wchar_t text[kMaxAtomName + 1];
+    const UINT length = GetAtomNameW(static_cast<ATOM>(atom), text, kMaxAtomName + 1);
     return std::wstring(text, length);
 }
 
@@ -32,18 +32,18 @@ void setWindowName(HWND window, std::wstring_view name) noexcept
 {
     removeWindowName(window);
     if (const ATOM atom = addName(name))
-        SetPropW(window, WindowNameProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(atom)));
+        SetPropW(window, kWindowNameProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(atom)));
 }
 
 std::wstring windowName(HWND window)
 {
-    return nameOf(reinterpret_cast<ULONG_PTR>(GetPropW(window, WindowNameProperty)));
+    return nameOf(reinterpret_cast<ULONG_PTR>(GetPropW(window, kWindowNameProperty)));
 }
 
 void removeWindowName(HWND window) noexcept
 {
-    const auto atom = reinterpret_cast<ULONG_PTR>(RemovePropW(window, WindowNameProperty));
-    if (atom >= FirstStringAtom && atom <= 0xFFFF)
+    const auto atom = reinterpret_cast<ULONG_PTR>(RemovePropW(window, kWindowNameProperty));
+    if (atom >= kFirstStringAtom && atom <= 0xFFFF)
         DeleteAtom(static_cast<ATOM>(atom));
 }
 
@@ -59,7 +59,7 @@ std::wstring menuItemName(ULONG_PTR itemData)
 
 void releaseMenuItemName(ULONG_PTR itemData) noexcept
 {
-    if (itemData >= FirstStringAtom && itemData <= 0xFFFF)
+    if (itemData >= kFirstStringAtom && itemData <= 0xFFFF)
         DeleteAtom(static_cast<ATOM>(itemData));
 }
 

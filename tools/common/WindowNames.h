@@ -9,7 +9,7 @@
 
 namespace qv {
 
-constexpr const wchar_t* WindowNameProperty = L"QvName";
+constexpr const wchar_t* kWindowNameProperty = L"QvName";
 
 /// Names `window`; an empty name, or one too long or starting with '#', removes the name.
 void setWindowName(HWND window, std::wstring_view name) noexcept;

@@ -13,14 +13,14 @@ namespace formkit {
 
 namespace {
 
-qv::SFormDesign aboutDesign()
+qv::FormDesign aboutDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmAbout";
     design.caption = L"About %s";
     design.clientWidth = 380;
     design.clientHeight = 176;
-    design.border = qv::EBorderStyle::Dialog;
+    design.border = qv::BorderStyle::Dialog;
     design.background = RGB(255, 255, 255);
     return design;
 }
@@ -34,17 +34,17 @@ CAboutForm::CAboutForm()
 
 void CAboutForm::createControls()
 {
-    auto& icon = add<qv::CImage>(L"imgIcon", qv::SBounds{16, 16, 32, 32});
+    auto& icon = add<qv::CImage>(L"imgIcon", qv::Bounds{16, 16, 32, 32});
     HICON programIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     icon.setIcon(programIcon != nullptr ? programIcon : LoadIconW(nullptr, IDI_APPLICATION));
 
-    add<qv::CLabel>(L"lblProgram", L"%s %s", qv::SBounds{64, 16, 300, 20}).setFont({L"", 10, true});
-    add<qv::CLabel>(L"lblVersion", L"Version %s", qv::SBounds{64, 40, 300, 18});
-    add<qv::CLabel>(L"lblCopyright", L"Copyright (C) %s. All rights reserved.", qv::SBounds{64, 60, 300, 18});
-    auto& link = add<qv::CLinkLabel>(L"lnkWebSite", L"", qv::SBounds{64, 84, 300, 18});
+    add<qv::CLabel>(L"lblProgram", L"%s %s", qv::Bounds{64, 16, 300, 20}).setFont({L"", 10, true});
+    add<qv::CLabel>(L"lblVersion", L"Version %s", qv::Bounds{64, 40, 300, 18});
+    add<qv::CLabel>(L"lblCopyright", L"Copyright (C) %s. All rights reserved.", qv::Bounds{64, 60, 300, 18});
+    auto& link = add<qv::CLinkLabel>(L"lnkWebSite", L"", qv::Bounds{64, 84, 300, 18});
     link.onLinkClick = [](const std::wstring& address) { qv::getHelper()->OpenURL(address.c_str()); };
-    add<qv::CPanel>(L"bvlBottom", qv::SBounds{0, 124, 380, 52}).setColors(CLR_INVALID, GetSysColor(COLOR_BTNFACE));
-    auto& ok = add<qv::CButton>(L"btnOK", L"OK", qv::SBounds{288, 136, 80, 26});
+    add<qv::CPanel>(L"bvlBottom", qv::Bounds{0, 124, 380, 52}).setColors(CLR_INVALID, GetSysColor(COLOR_BTNFACE));
+    auto& ok = add<qv::CButton>(L"btnOK", L"OK", qv::Bounds{288, 136, 80, 26});
     ok.onClick = [this] { endModal(IDOK); };
     setDefaultButton(&ok);
     setCancelButton(&ok);

@@ -9,14 +9,14 @@ namespace formkit {
 
 namespace {
 
-qv::SFormDesign progressDesign()
+qv::FormDesign progressDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmSimpleProgress";
     design.caption = L"Please wait";
     design.clientWidth = 360;
     design.clientHeight = 84;
-    design.border = qv::EBorderStyle::Dialog;
+    design.border = qv::BorderStyle::Dialog;
     design.systemMenu = false;
     design.topmost = true;
     return design;
@@ -36,8 +36,8 @@ void CProgressForm::repaint() noexcept
 
 void CProgressForm::createControls()
 {
-    m_label = &add<qv::CLabel>(L"lblText", L"", qv::SBounds{12, 10, 336, 34});
-    m_bar = &add<qv::CProgressBar>(L"prgProgress", qv::SBounds{12, 52, 336, 18});
+    m_label = &add<qv::CLabel>(L"lblText", L"", qv::Bounds{12, 10, 336, 34});
+    m_bar = &add<qv::CProgressBar>(L"prgProgress", qv::Bounds{12, 52, 336, 18});
 }
 
 void CProgressForm::afterCreate()

@@ -10,7 +10,7 @@ namespace formkit {
 
 namespace {
 
-constexpr size_t MaxText = 4096;
+constexpr size_t kMaxText = 4096;
 
 } // namespace
 
@@ -31,7 +31,7 @@ HRESULT CSimpleProgress::Show(const wchar_t* text, int max, int position, int di
             m_form = std::make_unique<CProgressForm>();
             m_form->create();
         }
-        m_form->label().setText(text != nullptr ? std::wstring(text, wcsnlen(text, MaxText)) : std::wstring());
+        m_form->label().setText(text != nullptr ? std::wstring(text, wcsnlen(text, kMaxText)) : std::wstring());
         m_form->bar().setMarquee(max <= 0);
         if (max > 0) {
             m_form->bar().setMax(max);

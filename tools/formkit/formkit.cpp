@@ -17,9 +17,9 @@ qv::TQvRef<qv::ISimpleProgress> simpleProgress;
 extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(guidString, qv::IAbout::guidString))
+        if (qv::isGuidString(guidString, qv::IAbout::kGuidString))
             return qv::libraryObject<formkit::CAbout>(about);
-        if (qv::isGuidString(guidString, qv::ISimpleProgress::guidString))
+        if (qv::isGuidString(guidString, qv::ISimpleProgress::kGuidString))
             return qv::libraryObject<formkit::CSimpleProgress>(simpleProgress);
     } catch (...) {
     }

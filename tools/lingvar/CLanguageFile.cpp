@@ -1,5 +1,6 @@
 #include "tools/lingvar/CLanguageFile.h"
 
+#include "tools/common/FileContents.h"
 #include "tools/common/TextConvert.h"
 
 #include <windows.h>
@@ -44,24 +45,10 @@ std::wstring unescape(std::wstring_view value)
 
 bool CLanguageFile::addFile(const std::wstring& path)
 {
-    const HANDLE file = CreateFileW(
-        path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    LARGE_INTEGER size{};
-    std::string bytes;
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-        static_cast<unsigned long long>(size.QuadPart) <= MaxFileSize;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        DWORD got = 0;
-        read = bytes.empty() ||
-            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
-    }
-    CloseHandle(file);
-    if (read)
-        addText(decode(bytes));
-    return read;
+    const std::optional<std::string> bytes = qv::readFileBytes(path, kMaxFileSize);
+    if (bytes)
+        addText(decode(*bytes));
+    return bytes.has_value();
 }
 
 void CLanguageFile::addText(std::wstring_view text)
@@ -78,7 +65,7 @@ void CLanguageFile::addText(std::wstring_view text)
         if (line.empty() || line.front() == L';' || line.front() == L'#')
             continue;
         if (line.front() == L'[') {
-            if (line.back() == L']' && line.size() - 2 <= MaxKeyLength)
+            if (line.back() == L']' && line.size() - 2 <= kMaxKeyLength)
                 section = qv::trim(line.substr(1, line.size() - 2));
             continue;
         }
@@ -87,10 +74,10 @@ void CLanguageFile::addText(std::wstring_view text)
             continue;
         const std::wstring_view key = qv::trim(line.substr(0, equals));
         const std::wstring_view value = qv::trim(line.substr(equals + 1));
-        if (key.empty() || key.size() > MaxKeyLength || value.size() > MaxValueLength)
+        if (key.empty() || key.size() > kMaxKeyLength || value.size() > kMaxValueLength)
             continue;
         std::wstring index = entryKey(section, key);
-        if (m_entries.size() >= MaxEntries && m_entries.find(index) == m_entries.end())
+        if (m_entries.size() >= kMaxEntries && m_entries.find(index) == m_entries.end())
             continue;
         m_entries[std::move(index)] = unescape(value);
     }
@@ -116,22 +103,10 @@ std::vector<std::wstring> CLanguageFile::keysWithPrefix(std::wstring_view sectio
 
 std::wstring CLanguageFile::decode(std::string_view bytes)
 {
-    if (bytes.size() >= 2 &&
-        (static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)) {
-        std::wstring text((bytes.size() - 2) / 2, L'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<wchar_t>(
-                static_cast<unsigned char>(bytes[2 + 2 * i]) | (static_cast<unsigned char>(bytes[3 + 2 * i]) << 8));
-        return text;
-    }
-    if (bytes.size() >= 2 &&
-        (static_cast<unsigned char>(bytes[0]) == 0xFE && static_cast<unsigned char>(bytes[1]) == 0xFF)) {
-        std::wstring text((bytes.size() - 2) / 2, L'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<wchar_t>(
-                (static_cast<unsigned char>(bytes[2 + 2 * i]) << 8) | static_cast<unsigned char>(bytes[3 + 2 * i]));
-        return text;
-    }
+    if (bytes.starts_with("\xFF\xFE"))
+        return qv::fromUtf16Bytes(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF"))
+        return qv::fromUtf16Bytes(bytes.substr(2), true);
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
     return qv::fromUtf8(bytes);

@@ -12,13 +12,13 @@ namespace lingvar {
 
 class CLanguageFile {
 public:
-    static constexpr size_t MaxFileSize = 4 * 1024 * 1024;
-    static constexpr size_t MaxEntries = 100000;
-    static constexpr size_t MaxKeyLength = 256;
-    static constexpr size_t MaxValueLength = 16384;
+    static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
+    static constexpr size_t kMaxEntries = 100000;
+    static constexpr size_t kMaxKeyLength = 256;
+    static constexpr size_t kMaxValueLength = 16384;
 
     /// Adds the texts of a file (UTF-8, or UTF-16 with its byte-order mark). A missing file adds
-    /// nothing and answers false; a larger file than MaxFileSize is not read (false).
+    /// nothing and answers false; a larger file than kMaxFileSize is not read (false).
     bool addFile(const std::wstring& path);
     /// Adds the texts of `text` in the files' format. A value may be quoted to keep its blanks;
     /// "\n" gives a line break (CR LF), "\t" a tab and "\\" a backslash.

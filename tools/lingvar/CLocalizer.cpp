@@ -12,10 +12,10 @@ namespace lingvar {
 
 namespace {
 
-constexpr size_t MaxSetting = 32768;
-constexpr size_t MaxExtraText = 1024 * 1024;
-constexpr int MaxMenuDepth = 8;
-constexpr size_t MaxClassName = 64;
+constexpr size_t kMaxSetting = 32768;
+constexpr size_t kMaxExtraText = 1024 * 1024;
+constexpr int kMaxMenuDepth = 8;
+constexpr size_t kMaxClassName = 64;
 
 std::wstring copied(const wchar_t* text, size_t limit)
 {
@@ -30,8 +30,8 @@ BOOL CALLBACK collectWindow(HWND window, LPARAM list)
 
 std::wstring windowClassName(HWND window)
 {
-    wchar_t name[MaxClassName] = {};
-    const int length = GetClassNameW(window, name, static_cast<int>(MaxClassName));
+    wchar_t name[kMaxClassName] = {};
+    const int length = GetClassNameW(window, name, static_cast<int>(kMaxClassName));
     return std::wstring(name, static_cast<size_t>(length > 0 ? length : 0));
 }
 
@@ -46,12 +46,12 @@ std::wstring CLocalizer::checkedLanguage(std::wstring_view language)
 {
     language = qv::trim(language);
     if (language.empty() || language.size() > 16)
-        return DefaultLanguage;
+        return kDefaultLanguage;
     for (const wchar_t c : language) {
         const bool plain =
             (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
         if (!plain)
-            return DefaultLanguage;
+            return kDefaultLanguage;
     }
     return std::wstring(language);
 }
@@ -61,8 +61,8 @@ std::vector<std::wstring> CLocalizer::languageFiles() const
     std::vector<std::wstring> files;
     if (m_folder.empty())
         return files;
-    std::vector<std::wstring> languages{DefaultLanguage};
-    if (!qv::equalsIgnoreAsciiCase(m_language, DefaultLanguage))
+    std::vector<std::wstring> languages{kDefaultLanguage};
+    if (!qv::equalsIgnoreAsciiCase(m_language, kDefaultLanguage))
         languages.push_back(m_language);
     for (const std::wstring& language : languages) {
         files.push_back(m_folder + L"common." + language + L".lng");
@@ -101,9 +101,9 @@ HRESULT CLocalizer::TranslateForm(HWND form) noexcept
 qv::CQvString CLocalizer::GetString(const wchar_t* key) noexcept
 {
     try {
-        const std::wstring wanted = copied(key, CLanguageFile::MaxKeyLength + 1);
+        const std::wstring wanted = copied(key, CLanguageFile::kMaxKeyLength + 1);
         ensureLoaded();
-        if (const auto text = m_texts.find(StringsSection, wanted))
+        if (const auto text = m_texts.find(kStringsSection, wanted))
             return *text;
         return wanted;
     } catch (...) {
@@ -114,7 +114,7 @@ qv::CQvString CLocalizer::GetString(const wchar_t* key) noexcept
 HRESULT CLocalizer::SetLanguage(const wchar_t* language) noexcept
 {
     try {
-        m_language = checkedLanguage(copied(language, MaxSetting));
+        m_language = checkedLanguage(copied(language, kMaxSetting));
         m_loaded = false;
         return S_OK;
     } catch (...) {
@@ -125,7 +125,7 @@ HRESULT CLocalizer::SetLanguage(const wchar_t* language) noexcept
 HRESULT CLocalizer::SetExtraText(const wchar_t* text) noexcept
 {
     try {
-        m_extra = copied(text, MaxExtraText);
+        m_extra = copied(text, kMaxExtraText);
         m_loaded = false;
         return S_OK;
     } catch (...) {
@@ -136,7 +136,7 @@ HRESULT CLocalizer::SetExtraText(const wchar_t* text) noexcept
 HRESULT CLocalizer::SetModuleFileName(const wchar_t* fileName) noexcept
 {
     try {
-        std::wstring name = qv::fileNameOf(copied(fileName, MaxSetting));
+        std::wstring name = qv::fileNameOf(copied(fileName, kMaxSetting));
         name = name.substr(0, name.find_last_of(L'.'));
         m_module = qv::isPlainFileName(name) ? name : std::wstring();
         m_loaded = false;
@@ -149,7 +149,7 @@ HRESULT CLocalizer::SetModuleFileName(const wchar_t* fileName) noexcept
 HRESULT CLocalizer::SetLanguageFolder(const wchar_t* folder) noexcept
 {
     try {
-        m_folder = copied(folder, MaxSetting);
+        m_folder = copied(folder, kMaxSetting);
         if (!m_folder.empty() && m_folder.back() != L'\\' && m_folder.back() != L'/')
             m_folder += L'\\';
         m_loaded = false;
@@ -212,7 +212,7 @@ void CLocalizer::translateListView(const std::wstring& section, const std::wstri
 
 void CLocalizer::translateMenu(const std::wstring& section, HMENU menu, int depth)
 {
-    if (depth > MaxMenuDepth)
+    if (depth > kMaxMenuDepth)
         return;
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {

@@ -13,9 +13,9 @@ namespace lingvar {
 
 class CLocalizer : public qv::TQvInterfaced<qv::ILocalizer> {
 public:
-    static constexpr const wchar_t* DefaultLanguage = L"EN";
+    static constexpr const wchar_t* kDefaultLanguage = L"EN";
     /// The section of the texts asked for by key.
-    static constexpr const wchar_t* StringsSection = L"Strings";
+    static constexpr const wchar_t* kStringsSection = L"Strings";
 
     CLocalizer();
 
@@ -40,7 +40,7 @@ private:
 
     std::wstring m_folder;
     std::wstring m_module;
-    std::wstring m_language = DefaultLanguage;
+    std::wstring m_language = kDefaultLanguage;
     std::wstring m_extra;
     bool m_loaded = false;
     CLanguageFile m_texts;

@@ -16,7 +16,7 @@ std::vector<qv::TQvRef<qv::ILocalizer>> localizers;
 extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(guidString, qv::ILocalizer::guidString)) {
+        if (qv::isGuidString(guidString, qv::ILocalizer::kGuidString)) {
             localizers.reserve(localizers.size() + 1);
             localizers.emplace_back(new lingvar::CLocalizer());
             return localizers.back().get();

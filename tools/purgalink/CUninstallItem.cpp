@@ -3,13 +3,13 @@
 #include "tools/purgalink/DateText.h"
 #include "tools/purgalink/RunAndWait.h"
 #include "tools/purgalink/SpywareList.h"
-#include "tools/purgalink/TextCase.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/SafeShellOpen.h"
 #include "tools/common/TQvRef.h"
+#include "tools/common/TextConvert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +21,9 @@ namespace purgalink {
 namespace {
 
 /// Product icon lines beyond this many are ignored.
-constexpr int MaxProductIcons = 100000;
-constexpr size_t MaxKeyName = 255;
-constexpr size_t MaxPath = 32767;
-
-/// The text of a localiser key of this module.
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
+constexpr int kMaxProductIcons = 100000;
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxPath = 32767;
 
 std::wstring withBackslash(std::wstring folder)
 {
@@ -43,7 +37,7 @@ std::wstring fullFolder(const std::wstring& folder)
 {
     if (!qv::isLocalAbsolutePath(folder))
         return {};
-    std::wstring full(MaxPath + 1, L'\0');
+    std::wstring full(kMaxPath + 1, L'\0');
     const DWORD length = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size())
         return {};
@@ -54,7 +48,7 @@ std::wstring fullFolder(const std::wstring& folder)
 
 std::wstring environmentFolder(const wchar_t* name)
 {
-    std::wstring value(MaxPath + 1, L'\0');
+    std::wstring value(kMaxPath + 1, L'\0');
     const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     if (length == 0 || length >= value.size())
         return {};
@@ -66,16 +60,16 @@ std::wstring environmentFolder(const wchar_t* name)
 /// everything in it, and the program-files folders themselves. Compared ignoring case.
 bool isSystemFolder(const std::wstring& folder)
 {
-    const std::wstring lowered = lowerCase(folder);
+    const std::wstring lowered = qv::lowerCase(folder);
     if (lowered.size() <= 3)
         return true;
     const std::wstring windows = fullFolder(qv::getHelper()->GetWindowsFolder().str());
-    if (windows.empty() || lowered.starts_with(lowerCase(windows)))
+    if (windows.empty() || lowered.starts_with(qv::lowerCase(windows)))
         return true;
     for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"CommonProgramFiles",
              L"CommonProgramFiles(x86)", L"CommonProgramW6432"}) {
         const std::wstring programFiles = environmentFolder(name);
-        if (!programFiles.empty() && lowered == lowerCase(programFiles))
+        if (!programFiles.empty() && lowered == qv::lowerCase(programFiles))
             return true;
     }
     return false;
@@ -95,7 +89,7 @@ CUninstallItem::CUninstallItem()
 
 std::wstring CUninstallItem::entryPath() const
 {
-    return std::wstring(UninstallKey) + L"\\" + m_keyName.str();
+    return std::wstring(kUninstallKey) + L"\\" + m_keyName.str();
 }
 
 HRESULT CUninstallItem::Load(
@@ -104,13 +98,13 @@ HRESULT CUninstallItem::Load(
     try {
         std::vector<std::wstring> icons;
         if (productIcons != nullptr) {
-            const int count = std::clamp(productIconCount, 0, MaxProductIcons);
+            const int count = std::clamp(productIconCount, 0, kMaxProductIcons);
             icons.reserve(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i)
                 icons.emplace_back(productIcons[i] != nullptr ? productIcons[i] : L"");
         }
         const std::wstring name =
-            keyName != nullptr ? std::wstring(keyName, wcsnlen(keyName, MaxKeyName + 1)) : std::wstring();
+            keyName != nullptr ? std::wstring(keyName, wcsnlen(keyName, kMaxKeyName + 1)) : std::wstring();
         load(rootKey, name, icons);
         return S_OK;
     } catch (...) {
@@ -122,10 +116,10 @@ void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::
 {
     m_rootKey = rootKey;
     m_keyName = keyName;
-    m_category = CategoryOther;
+    m_category = kCategoryOther;
     m_systemComponent = false;
     m_update = false;
-    if (keyName.empty() || keyName.size() > MaxKeyName || keyName.find(L'\\') != std::wstring::npos)
+    if (keyName.empty() || keyName.size() > kMaxKeyName || keyName.find(L'\\') != std::wstring::npos)
         return;
     const qv::CRegistryKey key = qv::CRegistryKey::open(rootKey, entryPath(), KEY_READ);
     if (!key.isOpen())
@@ -151,14 +145,14 @@ void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::
     m_displayIcon = text(L"DisplayIcon");
 
     const auto installDate = key.readString(L"InstallDate");
-    m_installDateText = installDate ? formatInstallDate(*installDate) : localized(L"uPurgalo001");
-    const std::wstring releaseType = lowerCase(text(L"ReleaseType"));
+    m_installDateText = installDate ? formatInstallDate(*installDate) : qv::localized(L"uPurgalo001");
+    const std::wstring releaseType = qv::lowerCase(text(L"ReleaseType"));
     m_update = releaseType.find(L"update") != std::wstring::npos || releaseType.find(L"hotfix") != std::wstring::npos ||
         key.readDword(L"TSAware") == DWORD{1};
     m_installDate = parseShortDate(m_installDateText.view());
     m_systemComponent = key.readDword(L"SystemComponent") == DWORD{1};
     m_sizeText = m_estimatedSize == 0
-        ? qv::CQvString(localized(L"uPurgalo001"))
+        ? qv::CQvString(qv::localized(L"uPurgalo001"))
         : qv::getHelper()->FormatSize(4, L" ", static_cast<int64_t>(m_estimatedSize) * 1024, 2, 0, 0);
 
     const std::wstring uninstall = m_uninstallString.str();
@@ -183,16 +177,16 @@ void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::
 void CUninstallItem::chooseCategory()
 {
     if (containsSpywareName(m_displayName.view()))
-        m_category = CategoryDangerous;
-    else if (containsIgnoringCase(m_publisher.view(), L"microsoft"))
-        m_category = CategoryMicrosoft;
-    else if (m_estimatedSize > LargeSize)
-        m_category = CategoryLarge;
+        m_category = kCategoryDangerous;
+    else if (qv::containsIgnoringCase(m_publisher.view(), L"microsoft"))
+        m_category = kCategoryMicrosoft;
+    else if (m_estimatedSize > kLargeSize)
+        m_category = kCategoryLarge;
     else if (!m_installLocation.empty()) {
         readLastAccessDate();
         // A folder whose last access is unknown is not taken for rarely used.
-        if (m_lastAccessDate > 0 && std::trunc(now() - m_lastAccessDate) > RarelyUsedDays)
-            m_category = CategoryRarelyUsed;
+        if (m_lastAccessDate > 0 && std::trunc(now() - m_lastAccessDate) > kRarelyUsedDays)
+            m_category = kCategoryRarelyUsed;
     }
 }
 
@@ -214,10 +208,10 @@ HRESULT CUninstallItem::Uninstall() noexcept
         if (m_uninstallString.empty())
             return S_FALSE;
         qv::TQvRef<qv::ISimpleProgress> progress(qv::getSimpleProgress());
-        progress->Show(localized(L"uPurgalo005").c_str(), 0, 0, 0);
-        struct SHideProgress {
+        progress->Show(qv::localized(L"uPurgalo005").c_str(), 0, 0, 0);
+        struct HideProgress {
             qv::ISimpleProgress* progress;
-            ~SHideProgress() { progress->Hide(); }
+            ~HideProgress() { progress->Hide(); }
         } hide{progress.get()};
         return opened(runAndWait(m_uninstallString.view()));
     } catch (...) {

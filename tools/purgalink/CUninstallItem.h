@@ -12,11 +12,11 @@ namespace purgalink {
 
 class CUninstallItem : public qv::TQvInterfaced<IUninstallItem> {
 public:
-    static constexpr const wchar_t* UninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
     /// An estimated size above this many kilobytes makes a large program.
-    static constexpr int32_t LargeSize = 20000;
+    static constexpr int32_t kLargeSize = 20000;
     /// A program whose folder was not opened for more days than this is rarely used.
-    static constexpr double RarelyUsedDays = 30;
+    static constexpr double kRarelyUsedDays = 30;
 
     CUninstallItem();
 
@@ -89,7 +89,7 @@ private:
     qv::CQvString m_urlInfoUpdate;
     qv::CQvString m_productId;
     qv::CQvString m_readme;
-    uint8_t m_category = CategoryOther;
+    uint8_t m_category = kCategoryOther;
     double m_lastAccessDate = 0;
     qv::CQvString m_displayIcon;
     bool m_systemComponent = false;

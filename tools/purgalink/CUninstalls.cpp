@@ -11,7 +11,7 @@ namespace purgalink {
 namespace {
 
 /// Entries beyond this many per root are not read.
-constexpr size_t MaxEntries = 100000;
+constexpr size_t kMaxEntries = 100000;
 
 void shellRun(const std::wstring& program, const std::wstring& parameters)
 {
@@ -65,13 +65,13 @@ HRESULT CUninstalls::Reload() noexcept
 
 void CUninstalls::readProductIcons()
 {
-    const qv::CRegistryKey products = qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, ProductsKey, KEY_READ);
+    const qv::CRegistryKey products = qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, kProductsKey, KEY_READ);
     if (!products.isOpen())
         return; // the last lines read stay
     m_productIcons = products.subkeyNames();
     for (std::wstring& line : m_productIcons) {
         const qv::CRegistryKey product =
-            qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, std::wstring(ProductsKey) + L"\\" + line, KEY_READ);
+            qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, std::wstring(kProductsKey) + L"\\" + line, KEY_READ);
         if (auto icon = product.readString(L"ProductIcon"))
             line = std::move(*icon);
     }
@@ -79,7 +79,7 @@ void CUninstalls::readProductIcons()
 
 void CUninstalls::loadRoot(HKEY root)
 {
-    const qv::CRegistryKey uninstall = qv::CRegistryKey::open(root, CUninstallItem::UninstallKey, KEY_READ);
+    const qv::CRegistryKey uninstall = qv::CRegistryKey::open(root, CUninstallItem::kUninstallKey, KEY_READ);
     if (!uninstall.isOpen())
         return;
     std::vector<const wchar_t*> icons;
@@ -88,8 +88,8 @@ void CUninstalls::loadRoot(HKEY root)
         icons.push_back(line.c_str());
 
     std::vector<std::wstring> names = uninstall.subkeyNames();
-    if (names.size() > MaxEntries)
-        names.resize(MaxEntries);
+    if (names.size() > kMaxEntries)
+        names.resize(kMaxEntries);
     for (const std::wstring& name : names) {
         const qv::TQvRef<IUninstallItem> item(new CUninstallItem());
         item->Load(root, name.c_str(), icons.data(), static_cast<int>(icons.size()));
@@ -108,14 +108,14 @@ HRESULT CUninstalls::Delete(int index) noexcept
 
 HRESULT CUninstalls::OpenMarketPlace() noexcept
 {
-    return qv::getHelper()->OpenURL(MarketPlaceAddress);
+    return qv::getHelper()->OpenURL(kMarketPlaceAddress);
 }
 
 HRESULT CUninstalls::OpenAddRemovePrograms() noexcept
 {
     try {
         qv::IHelper* helper = qv::getHelper();
-        if (helper->GetWindowsKind() > qv::WindowsMe) {
+        if (helper->GetWindowsKind() > qv::kWindowsMe) {
             const std::wstring system = helper->GetSystemFolder().str();
             shellRun(system + L"RUNDLL32.EXE", L"shell32.dll,Control_RunDLL " + system + L"appwiz.cpl");
         } else {
@@ -133,7 +133,7 @@ HRESULT CUninstalls::OpenWindowsFeatures() noexcept
     try {
         qv::IHelper* helper = qv::getHelper();
         const std::wstring system = helper->GetSystemFolder().str();
-        if (helper->GetWindowsKind() == qv::Windows7OrLater)
+        if (helper->GetWindowsKind() == qv::kWindows7OrLater)
             shellRun(system + L"optionalfeatures.exe", L"");
         else
             shellRun(system + L"sysocmgr.exe", L"/i:" + system + L"sysoc.inf");

@@ -13,8 +13,8 @@ namespace purgalink {
 
 class CUninstalls : public qv::TQvInterfaced<IUninstalls> {
 public:
-    static constexpr const wchar_t* ProductsKey = L"SOFTWARE\\Classes\\Installer\\Products";
-    static constexpr const wchar_t* MarketPlaceAddress = L"https://www.pendravel.example/software/";
+    static constexpr const wchar_t* kProductsKey = L"SOFTWARE\\Classes\\Installer\\Products";
+    static constexpr const wchar_t* kMarketPlaceAddress = L"https://www.pendravel.example/software/";
 
     CUninstalls();
     ~CUninstalls() override;

@@ -1,5 +1,7 @@
 #include "tools/purgalink/DateText.h"
 
+#include "tools/common/TextConvert.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -9,8 +11,8 @@ namespace purgalink {
 namespace {
 
 /// Days from 1 January 1601 (the file times' epoch) to 30 December 1899.
-constexpr double DaysFrom1601To1899 = 109205.0;
-constexpr double FileTimeUnitsPerDay = 864000000000.0;
+constexpr double kDaysFrom1601To1899 = 109205.0;
+constexpr double kFileTimeUnitsPerDay = 864000000000.0;
 
 std::optional<SYSTEMTIME> makeDate(int year, int month, int day)
 {
@@ -24,19 +26,6 @@ std::optional<SYSTEMTIME> makeDate(int year, int month, int day)
     if (!SystemTimeToFileTime(&time, &check)) // also refuses 31 April or 29 February 2007
         return std::nullopt;
     return time;
-}
-
-std::optional<int> digits(std::wstring_view text)
-{
-    if (text.empty() || text.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        value = value * 10 + (c - L'0');
-    }
-    return value;
 }
 
 std::wstring shortDateText(const SYSTEMTIME& date)
@@ -71,11 +60,11 @@ std::wstring formatInstallDate(std::wstring_view text)
 {
     std::wstring result(text);
     if (text.size() == 8) {
-        const auto year = digits(text.substr(0, 4));
-        const auto month = digits(text.substr(4, 2));
-        const auto day = digits(text.substr(6, 2));
+        const auto year = qv::decimalValue(text.substr(0, 4), 4);
+        const auto month = qv::decimalValue(text.substr(4, 2), 2);
+        const auto day = qv::decimalValue(text.substr(6, 2), 2);
         if (year && month && day) {
-            if (const auto date = makeDate(*year, *month, *day)) {
+            if (const auto date = makeDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day))) {
                 if (std::wstring formatted = shortDateText(*date); !formatted.empty())
                     result = std::move(formatted);
             }
@@ -100,10 +89,10 @@ double parseShortDate(std::wstring_view text)
         const size_t start = position;
         while (position < text.size() && text[position] >= L'0' && text[position] <= L'9')
             ++position;
-        const auto number = digits(text.substr(start, position - start));
+        const auto number = qv::decimalValue(text.substr(start, position - start), 4);
         if (!number)
             return 0;
-        numbers[field] = *number;
+        numbers[field] = static_cast<int>(*number);
         lengths[field] = position - start;
         if (field < 2) {
             if (position >= text.size() || (text[position] != L'/' && text[position] != L'.' && text[position] != L'-'))
@@ -130,7 +119,7 @@ double dateOf(const SYSTEMTIME& time) noexcept
     if (!SystemTimeToFileTime(&time, &fileTime))
         return 0;
     const ULONGLONG units = (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
-    return static_cast<double>(units) / FileTimeUnitsPerDay - DaysFrom1601To1899;
+    return static_cast<double>(units) / kFileTimeUnitsPerDay - kDaysFrom1601To1899;
 }
 
 double localDateOfFileTime(const FILETIME& time) noexcept

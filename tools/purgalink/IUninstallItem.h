@@ -11,18 +11,18 @@
 
 namespace purgalink {
 
-enum EUninstallCategory : uint8_t {
-    CategoryDangerous = 1,
-    CategoryMicrosoft = 2,
-    CategoryLarge = 3,
-    CategoryRarelyUsed = 4,
-    CategoryOther = 5,
+enum UninstallCategory : uint8_t {
+    kCategoryDangerous = 1,
+    kCategoryMicrosoft = 2,
+    kCategoryLarge = 3,
+    kCategoryRarelyUsed = 4,
+    kCategoryOther = 5,
 };
 
 /// Dates are days since 30 December 1899 with the time of day as the fraction (0: none).
 struct IUninstallItem : IUnknown {
-    static constexpr char guidString[] = "{1E7DE1E7-AFEF-4FBB-A5B4-457AE7E5FA4B}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
+    static constexpr char kGuidString[] = "{1E7DE1E7-AFEF-4FBB-A5B4-457AE7E5FA4B}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
 
     virtual qv::CQvString STDMETHODCALLTYPE GetDisplayName() noexcept = 0;
     /// The name of the entry's key below the Uninstall key.

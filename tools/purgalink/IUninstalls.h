@@ -11,10 +11,10 @@
 namespace purgalink {
 
 struct IUninstalls : IUnknown {
-    static constexpr char guidString[] = "{D1465CA9-77C6-49DF-929C-4E4D64736F84}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"purgalink.dll";
-    static constexpr const wchar_t* failureName = L"purgalink.dll::Uninstalls";
+    static constexpr char kGuidString[] = "{D1465CA9-77C6-49DF-929C-4E4D64736F84}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"purgalink.dll";
+    static constexpr const wchar_t* kFailureName = L"purgalink.dll::Uninstalls";
 
     virtual int STDMETHODCALLTYPE GetCount() noexcept = 0;
     /// `*item` becomes null, or for 0 <= index < count the entry with a reference for the caller.

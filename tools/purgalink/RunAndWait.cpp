@@ -12,8 +12,8 @@ namespace purgalink {
 
 namespace {
 
-constexpr size_t MaxCommandLine = 32767;
-constexpr size_t MaxReason = 256;
+constexpr size_t kMaxCommandLine = 32767;
+constexpr size_t kMaxReason = 256;
 
 /// Waits for `process` while painting this thread's windows and answering messages sent to them,
 /// so that the tool neither looks dead nor blocks programs that broadcast to every window. Input
@@ -34,7 +34,7 @@ void waitForProcess(HANDLE process)
 
 bool runAndWait(std::wstring_view commandLine)
 {
-    std::wstring command(commandLine.substr(0, MaxCommandLine));
+    std::wstring command(commandLine.substr(0, kMaxCommandLine));
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -43,9 +43,9 @@ bool runAndWait(std::wstring_view commandLine)
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
             &startup, &process)) {
         const DWORD error = GetLastError();
-        const std::wstring reason = qv::CWin32Error::systemMessage(error).substr(0, MaxReason);
+        const std::wstring reason = qv::CWin32Error::systemMessage(error).substr(0, kMaxReason);
         qv::showAppMessage(
-            qv::CSharedGlobals::text(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" " + reason, MB_ICONERROR);
+            qv::localized(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" " + reason, MB_ICONERROR);
         return false;
     }
     WaitForInputIdle(process.hProcess, INFINITE);

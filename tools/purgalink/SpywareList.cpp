@@ -1,6 +1,6 @@
 #include "tools/purgalink/SpywareList.h"
 
-#include "tools/purgalink/TextCase.h"
+#include "tools/common/TextConvert.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ const std::vector<std::wstring>& spywareNames()
             L"WildTangent", L"xolox", L"Zilla Mp3 Finder", L"Internet Optimizer", L"CoolWebSearch", L"Transponder",
             L"iMesh", L"LimeWire", L"Claria", L"180Solutions", L"WhenU", L"toolbarhub.net Client"};
         std::sort(list.begin(), list.end(),
-            [](const std::wstring& a, const std::wstring& b) { return lowerCase(a) < lowerCase(b); });
+            [](const std::wstring& a, const std::wstring& b) { return qv::lowerCase(a) < qv::lowerCase(b); });
         return list;
     }();
     return names;
@@ -24,9 +24,9 @@ const std::vector<std::wstring>& spywareNames()
 
 bool containsSpywareName(std::wstring_view displayName)
 {
-    const std::wstring name = lowerCase(displayName);
+    const std::wstring name = qv::lowerCase(displayName);
     return std::any_of(spywareNames().begin(), spywareNames().end(),
-        [&](const std::wstring& spyware) { return name.find(lowerCase(spyware)) != std::wstring::npos; });
+        [&](const std::wstring& spyware) { return name.find(qv::lowerCase(spyware)) != std::wstring::npos; });
 }
 
 } // namespace purgalink

@@ -50,7 +50,7 @@ CLibraryServices services;
 extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString, int32_t)
 {
     try {
-        if (qv::isGuidString(guidString, purgalink::IUninstalls::guidString)) {
+        if (qv::isGuidString(guidString, purgalink::IUninstalls::kGuidString)) {
             services.start();
             return qv::libraryObject<purgalink::CUninstalls>(services.uninstalls);
         }

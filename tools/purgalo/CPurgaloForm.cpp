@@ -15,6 +15,7 @@
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/SafeShellOpen.h"
+#include "tools/common/TextConvert.h"
 
 #include <shellapi.h>
 
@@ -27,16 +28,16 @@ using purgalink::IUninstallItem;
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr COLORREF Grey = RGB(128, 128, 128);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
 /// HH_DISPLAY_TOC of the HTML Help viewer.
-constexpr UINT HelpDisplayContents = 0x0001;
+constexpr UINT kHelpDisplayContents = 0x0001;
 /// The product's own entry can be neither uninstalled, modified nor removed from here.
-constexpr std::wstring_view OwnProductName = L"quenthalix";
+constexpr std::wstring_view kOwnProductName = L"quenthalix";
 
-qv::SFormDesign mainDesign()
+qv::FormDesign mainDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmPurgalo";
     design.caption = L"Purgalo";
     design.clientWidth = 692;
@@ -46,29 +47,8 @@ qv::SFormDesign mainDesign()
     return design;
 }
 
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
-
-std::wstring lowerCase(std::wstring_view value)
-{
-    std::wstring lowered(value);
-    if (!lowered.empty())
-        CharLowerBuffW(lowered.data(), static_cast<DWORD>(lowered.size()));
-    return lowered;
-}
-
-/// -1, 0 or 1 as `a` sorts before, with or after `b`, ignoring case.
-int compareText(const std::wstring& a, const std::wstring& b)
-{
-    const int result =
-        CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE);
-    return result == 0 ? 0 : result - CSTR_EQUAL;
-}
-
 /// The entry a list item holds (its reference is kept by the form).
-IUninstallItem* entryOf(const qv::SListItem& item)
+IUninstallItem* entryOf(const qv::ListItem& item)
 {
     return static_cast<IUninstallItem*>(item.data);
 }
@@ -84,7 +64,7 @@ public:
     CProgressShown(qv::ISimpleProgress& progress, int max)
         : m_progress(progress)
     {
-        m_progress.Show(localized(L"uPurgalo004").c_str(), max, 0, 1);
+        m_progress.Show(qv::localized(L"uPurgalo004").c_str(), max, 0, 1);
     }
     ~CProgressShown() { m_progress.Hide(); }
     CProgressShown(const CProgressShown&) = delete;
@@ -116,13 +96,13 @@ CPurgaloForm::~CPurgaloForm()
 int CPurgaloForm::sectionOf(uint8_t category) noexcept
 {
     switch (category) {
-    case purgalink::CategoryMicrosoft:
+    case purgalink::kCategoryMicrosoft:
         return 0;
-    case purgalink::CategoryLarge:
+    case purgalink::kCategoryLarge:
         return 1;
-    case purgalink::CategoryRarelyUsed:
+    case purgalink::kCategoryRarelyUsed:
         return 2;
-    case purgalink::CategoryDangerous:
+    case purgalink::kCategoryDangerous:
         return 3;
     default:
         return 4;
@@ -131,47 +111,47 @@ int CPurgaloForm::sectionOf(uint8_t category) noexcept
 
 void CPurgaloForm::createControls()
 {
-    auto& header = add<qv::CPanel>(L"pnlHeader", qv::SBounds{0, 0, 692, 58});
-    header.setColors(CLR_INVALID, White);
-    header.setAnchors(qv::AnchorLeft | qv::AnchorTop | qv::AnchorRight);
-    auto& title = add<qv::CLabel>(L"lblTitle", L"Purgalo", qv::SBounds{14, 8, 400, 24}, qv::EAlignment::Left, false);
-    title.setColors(CLR_INVALID, White);
+    auto& header = add<qv::CPanel>(L"pnlHeader", qv::Bounds{0, 0, 692, 58});
+    header.setColors(CLR_INVALID, kWhite);
+    header.setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
+    auto& title = add<qv::CLabel>(L"lblTitle", L"Purgalo", qv::Bounds{14, 8, 400, 24}, qv::Alignment::Left, false);
+    title.setColors(CLR_INVALID, kWhite);
     title.setFont({{}, 14, true});
     auto& subtitle = add<qv::CLabel>(L"lblSubtitle", L"Free disk space by removing programs you no longer need",
-        qv::SBounds{14, 34, 560, 18}, qv::EAlignment::Left, false);
-    subtitle.setColors(Grey, White);
-    m_headerImage = &add<qv::CImage>(L"Image1", qv::SBounds{644, 13, 32, 32});
-    m_headerImage->setColors(CLR_INVALID, White);
-    m_headerImage->setAnchors(qv::AnchorTop | qv::AnchorRight);
-    add<qv::CPanel>(L"pnlHeaderLine", qv::SBounds{0, 58, 692, 2}, qv::EPanelKind::Line)
-        .setAnchors(qv::AnchorLeft | qv::AnchorTop | qv::AnchorRight);
+        qv::Bounds{14, 34, 560, 18}, qv::Alignment::Left, false);
+    subtitle.setColors(kGrey, kWhite);
+    m_headerImage = &add<qv::CImage>(L"Image1", qv::Bounds{644, 13, 32, 32});
+    m_headerImage->setColors(CLR_INVALID, kWhite);
+    m_headerImage->setAnchors(qv::kAnchorTop | qv::kAnchorRight);
+    add<qv::CPanel>(L"pnlHeaderLine", qv::Bounds{0, 58, 692, 2}, qv::PanelKind::Line)
+        .setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
 
-    m_programs = &add<qv::CListView>(L"Qvprograms", qv::SBounds{8, 68, 560, 268}, false, true);
-    m_programs->setAnchors(qv::AnchorAll);
+    m_programs = &add<qv::CListView>(L"Qvprograms", qv::Bounds{8, 68, 560, 268}, false, true);
+    m_programs->setAnchors(qv::kAnchorAll);
     m_programs->setColumns({{L"Name", 280}, {L"Version", 84}, {L"Size", 84, true}, {L"Installed", 84}});
-    const wchar_t* sections[SectionCount] = {
+    const wchar_t* sections[kSectionCount] = {
         L"Microsoft programs", L"Large programs", L"Rarely used programs", L"Dangerous programs", L"Other programs"};
-    for (int section = 0; section < SectionCount; ++section)
+    for (int section = 0; section < kSectionCount; ++section)
         m_programs->addGroup(groupOf(section), sections[section]);
     m_smallImages.addIcon(m_defaultIcon);
     m_largeImages.addIcon(m_defaultIcon);
     m_programs->setSmallImages(m_smallImages.handle());
 
-    auto& details = add<qv::CPanel>(L"pnlDetails", qv::SBounds{8, 344, 676, 76});
-    details.setColors(CLR_INVALID, White);
-    details.setAnchors(qv::AnchorLeft | qv::AnchorRight | qv::AnchorBottom);
-    m_fullImage = &add<qv::CImage>(L"imFull", qv::SBounds{18, 360, 32, 32});
-    m_fullImage->setColors(CLR_INVALID, White);
-    m_fullImage->setAnchors(qv::AnchorLeft | qv::AnchorBottom);
+    auto& details = add<qv::CPanel>(L"pnlDetails", qv::Bounds{8, 344, 676, 76});
+    details.setColors(CLR_INVALID, kWhite);
+    details.setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
+    m_fullImage = &add<qv::CImage>(L"imFull", qv::Bounds{18, 360, 32, 32});
+    m_fullImage->setColors(CLR_INVALID, kWhite);
+    m_fullImage->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
     m_fullImage->setCursor(LoadCursorW(nullptr, IDC_HAND));
     m_displayName = &add<CTextLabel>(
-        L"lblDisplayName", L"No information", qv::SBounds{60, 354, 612, 18}, qv::EAlignment::Left, false);
-    m_displayName->setColors(CLR_INVALID, White);
+        L"lblDisplayName", L"No information", qv::Bounds{60, 354, 612, 18}, qv::Alignment::Left, false);
+    m_displayName->setColors(CLR_INVALID, kWhite);
     m_displayName->setFont({{}, 0, true});
-    m_displayName->setAnchors(qv::AnchorLeft | qv::AnchorRight | qv::AnchorBottom);
-    m_uninstallString = &add<CTextLinkLabel>(L"lblUninstallString", L"", qv::SBounds{60, 376, 612, 36});
-    m_uninstallString->setColors(CLR_INVALID, White);
-    m_uninstallString->setAnchors(qv::AnchorLeft | qv::AnchorRight | qv::AnchorBottom);
+    m_displayName->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
+    m_uninstallString = &add<CTextLinkLabel>(L"lblUninstallString", L"", qv::Bounds{60, 376, 612, 36});
+    m_uninstallString->setColors(CLR_INVALID, kWhite);
+    m_uninstallString->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
 
     m_statusBar = &add<qv::CStatusBar>(L"StatusBar1", std::vector<int>{250, 2});
 
@@ -179,10 +159,10 @@ void CPurgaloForm::createControls()
     createMenus();
 
     const auto button = [this](const wchar_t* name, const wchar_t* action, int y) -> qv::CButton& {
-        auto& created = add<qv::CButton>(name, L"", qv::SBounds{576, y, 108, 26});
+        auto& created = add<qv::CButton>(name, L"", qv::Bounds{576, y, 108, 26});
         created.setAction(actionByName(action));
         created.setText(actionByName(action)->caption());
-        created.setAnchors(qv::AnchorTop | qv::AnchorRight);
+        created.setAnchors(qv::kAnchorTop | qv::kAnchorRight);
         return created;
     };
     button(L"btnUpdate", L"actUninstall", 68).setFont({{}, 0, true});
@@ -202,12 +182,12 @@ void CPurgaloForm::createControls()
     m_programs->onHeaderClick = [this](int column) { sortByColumn(column); };
     m_programs->onContextMenu = [this](POINT point) {
         const auto item = [this](const wchar_t* name, bool isDefault = false) {
-            return qv::SMenuItem::of(*actionByName(name), isDefault);
+            return qv::MenuItem::of(*actionByName(name), isDefault);
         };
-        popupMenu({item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"), qv::SMenuItem::separator(),
+        popupMenu({item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"), qv::MenuItem::separator(),
                       item(L"actMoreInfo"), item(L"actgetMoreInfo"), item(L"actOpenInstallFolder"),
-                      item(L"actOpenSourceFolder"), qv::SMenuItem::separator(), item(L"actOpenDevelopSite"),
-                      item(L"actOpenReadme"), qv::SMenuItem::separator(), item(L"actCalculate"), item(L"actRefresh")},
+                      item(L"actOpenSourceFolder"), qv::MenuItem::separator(), item(L"actOpenDevelopSite"),
+                      item(L"actOpenReadme"), qv::MenuItem::separator(), item(L"actCalculate"), item(L"actRefresh")},
             point);
     };
     m_fullImage->onClick = [this] {
@@ -234,7 +214,7 @@ void CPurgaloForm::createControls()
 
 void CPurgaloForm::createActions()
 {
-    const auto action = [this](const wchar_t* name, const wchar_t* caption, qv::SShortcut shortcut,
+    const auto action = [this](const wchar_t* name, const wchar_t* caption, qv::Shortcut shortcut,
                             std::function<void()> handler) {
         addAction(name, caption, shortcut).onExecute = std::move(handler);
     };
@@ -253,7 +233,7 @@ void CPurgaloForm::createActions()
     });
     action(L"actRemove", L"&Remove", {VK_DELETE, 0}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            if (qv::showAppMessage(localized(L"uPurgalo003"), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            if (qv::showAppMessage(qv::localized(L"uPurgalo003"), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
                 return;
             entry.Remove();
             refreshLater();
@@ -281,7 +261,7 @@ void CPurgaloForm::createActions()
     action(L"actCalculate", L"Calculate", {'C', ctrlAlt}, [this] { calculateSizes(); });
     action(L"actExit", L"E&xit", {'X', FCONTROL}, [this] { close(); });
     action(L"actHideUpdates", L"Hide Installed Updates", {'H', ctrlAlt}, [this] {
-        options().SetBool(HideUpdatesSetting, !options().GetBool(HideUpdatesSetting));
+        options().SetBool(kHideUpdatesSetting, !options().GetBool(kHideUpdatesSetting));
         refreshLater();
     });
     action(L"actVisitMarketPlace", L"Get new programs online", {'S', ctrlAlt},
@@ -302,20 +282,20 @@ void CPurgaloForm::createActions()
 void CPurgaloForm::createMenus()
 {
     const auto item = [this](const wchar_t* name, bool isDefault = false) {
-        return qv::SMenuItem::of(*actionByName(name), isDefault);
+        return qv::MenuItem::of(*actionByName(name), isDefault);
     };
-    const qv::SMenuItem separator = qv::SMenuItem::separator();
+    const qv::MenuItem separator = qv::MenuItem::separator();
     setMenu({
-        qv::SMenuItem::sub(L"mnuFile", L"&File", {item(L"actExit")}),
-        qv::SMenuItem::sub(L"mnuView", L"&View", {item(L"actHideUpdates")}),
-        qv::SMenuItem::sub(L"mnuUninstalls", L"&Uninstalls",
+        qv::MenuItem::sub(L"mnuFile", L"&File", {item(L"actExit")}),
+        qv::MenuItem::sub(L"mnuView", L"&View", {item(L"actHideUpdates")}),
+        qv::MenuItem::sub(L"mnuUninstalls", L"&Uninstalls",
             {item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"), separator, item(L"actMoreInfo"),
                 item(L"actOpenDevelopSite"), item(L"actOpenReadme"), separator, item(L"actOpenInstallFolder"),
                 item(L"actOpenSourceFolder"), separator, item(L"actRefresh")}),
-        qv::SMenuItem::sub(L"mnuTools", L"&Tools",
+        qv::MenuItem::sub(L"mnuTools", L"&Tools",
             {item(L"actgetMoreInfo"), item(L"actCalculate"), separator, item(L"actOpenWindowsTool"),
                 item(L"actUpdateWinFeatures"), item(L"actVisitMarketPlace")}),
-        qv::SMenuItem::sub(L"mnuHelp", L"&Help",
+        qv::MenuItem::sub(L"mnuHelp", L"&Help",
             {item(L"actHelpContents"), separator, item(L"actCompanyWebSite"), item(L"actprogramWebSite"),
                 item(L"actContactSupport"), item(L"actLiveUpdate"), separator, item(L"actAbout")}),
     });
@@ -338,12 +318,12 @@ void CPurgaloForm::afterCreate()
 
 void CPurgaloForm::refreshLater()
 {
-    setTimer(RefreshTimer, 1, [this] { refreshList(); });
+    setTimer(kRefreshTimer, 1, [this] { refreshList(); });
 }
 
 void CPurgaloForm::refreshList()
 {
-    killTimer(RefreshTimer);
+    killTimer(kRefreshTimer);
     if (!m_uninstalls)
         return;
     const CProgressShown progress(*m_progress.get(), m_uninstalls->GetCount());
@@ -362,9 +342,9 @@ void CPurgaloForm::releaseEntries() noexcept
 void CPurgaloForm::fillList()
 {
     m_programs->beginUpdate();
-    struct SEndUpdate {
+    struct EndUpdate {
         qv::CListView& list;
-        ~SEndUpdate() { list.endUpdate(); }
+        ~EndUpdate() { list.endUpdate(); }
     } endUpdate{*m_programs};
 
     releaseEntries();
@@ -373,7 +353,7 @@ void CPurgaloForm::fillList()
     ImageList_SetImageCount(m_largeImages.handle(), 1);
     const int count = m_uninstalls->GetCount();
     m_progress->SetMax(count);
-    const bool hideUpdates = options().GetBool(HideUpdatesSetting);
+    const bool hideUpdates = options().GetBool(kHideUpdatesSetting);
     for (int i = 0; i < count; ++i) {
         IUninstallItem* got = nullptr;
         m_uninstalls->GetItem(i, &got);
@@ -392,7 +372,7 @@ void CPurgaloForm::fillList()
             false, entry.get(), groupOf(sectionOf(entry->GetCategory()))});
         m_progress->SetPosition(i);
     }
-    for (int section = 0; section < SectionCount; ++section) {
+    for (int section = 0; section < kSectionCount; ++section) {
         if (m_programs->groupItemCount(groupOf(section)) == 0)
             addPlaceholder(section);
     }
@@ -400,16 +380,16 @@ void CPurgaloForm::fillList()
         m_programs->selectItem(0);
         showSelection();
     }
-    m_statusBar->setPanelText(0, localized(L"uPurgalo006") + L" " + std::to_wstring(count));
+    m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
     m_statusBar->setPanelText(
-        1, localized(L"uPurgalo007") + L" " + qv::CSharedGlobals::globals()->GetStatusBarText().str());
-    for (int section = 0; section < SectionCount; ++section)
-        m_programs->setGroupCollapsed(groupOf(section), options().GetBool(SectionSettings[section]));
+        1, qv::localized(L"uPurgalo007") + L" " + qv::CSharedGlobals::globals()->GetStatusBarText().str());
+    for (int section = 0; section < kSectionCount; ++section)
+        m_programs->setGroupCollapsed(groupOf(section), options().GetBool(kSectionSettings[section]));
 }
 
 void CPurgaloForm::addPlaceholder(int section)
 {
-    m_programs->addItem({localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
+    m_programs->addItem({qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)
@@ -488,7 +468,7 @@ void CPurgaloForm::showSelection()
 
 void CPurgaloForm::updateActionStates()
 {
-    actionByName(L"actHideUpdates")->setChecked(options().GetBool(HideUpdatesSetting));
+    actionByName(L"actHideUpdates")->setChecked(options().GetBool(kHideUpdatesSetting));
     const auto enable = [this](const wchar_t* name, bool enabled) { actionByName(name)->setEnabled(enabled); };
     IUninstallItem* entry = selectedEntry();
     if (entry == nullptr) {
@@ -497,7 +477,7 @@ void CPurgaloForm::updateActionStates()
             enable(name, false);
         return;
     }
-    if (lowerCase(entry->GetDisplayName().view()).find(OwnProductName) != std::wstring::npos) {
+    if (qv::lowerCase(entry->GetDisplayName().view()).find(kOwnProductName) != std::wstring::npos) {
         for (const wchar_t* name : {L"actUninstall", L"actRemove", L"actModify"})
             enable(name, false);
         return;
@@ -514,7 +494,7 @@ void CPurgaloForm::updateActionStates()
 
 void CPurgaloForm::calculateSizes()
 {
-    if (qv::showAppMessage(localized(L"uPurgalo002"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (qv::showAppMessage(qv::localized(L"uPurgalo002"), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     {
         const CProgressShown progress(*m_progress.get(), m_uninstalls->GetCount());
@@ -534,17 +514,17 @@ void CPurgaloForm::calculateSizes()
 void CPurgaloForm::sortByColumn(int column)
 {
     m_programs->sortItems(
-        [this, column](const qv::SListItem& a, const qv::SListItem& b) { return compareItems(a, b, column); });
+        [this, column](const qv::ListItem& a, const qv::ListItem& b) { return compareItems(a, b, column); });
     m_sortToggle = !m_sortToggle;
 }
 
-int CPurgaloForm::compareItems(const qv::SListItem& a, const qv::SListItem& b, int column) const
+int CPurgaloForm::compareItems(const qv::ListItem& a, const qv::ListItem& b, int column) const
 {
     IUninstallItem* first = entryOf(a);
     IUninstallItem* second = entryOf(b);
     int c = 0;
     if (column == 0) {
-        c = -compareText(a.caption, b.caption);
+        c = -qv::compareIgnoringCase(a.caption, b.caption);
     } else if (column == 2 && first != nullptr && second != nullptr) {
         const int32_t sizeA = first->GetEstimatedSize();
         const int32_t sizeB = second->GetEstimatedSize();
@@ -554,11 +534,11 @@ int CPurgaloForm::compareItems(const qv::SListItem& a, const qv::SListItem& b, i
         const double dayB = std::floor(second->GetInstallDate());
         c = dayA > dayB ? 1 : dayA < dayB ? -1 : 0;
     } else if (column > 0) {
-        const auto subItem = [column](const qv::SListItem& item) {
+        const auto subItem = [column](const qv::ListItem& item) {
             const auto position = static_cast<size_t>(column - 1);
             return position < item.subItems.size() ? item.subItems[position] : std::wstring();
         };
-        c = -compareText(subItem(a), subItem(b));
+        c = -qv::compareIgnoringCase(subItem(a), subItem(b));
     }
     return m_sortToggle ? -c : c;
 }
@@ -573,23 +553,23 @@ void CPurgaloForm::resizeColumns()
 
 void CPurgaloForm::storeSectionStates()
 {
-    for (int section = 0; section < SectionCount; ++section)
-        options().SetBool(SectionSettings[section], m_programs->isGroupCollapsed(groupOf(section)));
+    for (int section = 0; section < kSectionCount; ++section)
+        options().SetBool(kSectionSettings[section], m_programs->isGroupCollapsed(groupOf(section)));
 }
 
 void CPurgaloForm::showMoreInfo(IUninstallItem* entry, int imageIndex)
 {
     if (m_showsMoreInfo || entry == nullptr)
         return;
-    SProgramDetails details{entry->GetDisplayName().str(), entry->GetDisplayVersion().str(),
+    ProgramDetails details{entry->GetDisplayName().str(), entry->GetDisplayVersion().str(),
         entry->GetPublisher().str(), entry->GetUrlInfoAbout().str(), entry->GetUrlInfoUpdate().str(),
         entry->GetContact().str(), entry->GetHelpTelephone().str(), entry->GetHelpLink().str(),
         entry->GetReadme().str(), entry->GetInstallLocation().str(), entry->GetProductID().str()};
     const HICON icon = ImageList_GetIcon(m_largeImages.handle(), imageIndex, ILD_NORMAL);
-    struct SState {
+    struct State {
         bool& shows;
         HICON icon;
-        ~SState()
+        ~State()
         {
             shows = false;
             if (icon != nullptr)
@@ -610,7 +590,7 @@ void CPurgaloForm::showHelpContents()
     const auto htmlHelp =
         reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(GetProcAddress(viewer, "HtmlHelpW")));
     if (htmlHelp != nullptr)
-        htmlHelp(handle(), qv::CSharedGlobals::globals()->GetHelpFile().c_str(), HelpDisplayContents, 0);
+        htmlHelp(handle(), qv::CSharedGlobals::globals()->GetHelpFile().c_str(), kHelpDisplayContents, 0);
 }
 
 } // namespace purgalo

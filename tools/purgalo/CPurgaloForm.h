@@ -15,7 +15,7 @@ class CImage;
 class CLabel;
 class CListView;
 class CStatusBar;
-struct SListItem;
+struct ListItem;
 } // namespace qv
 
 namespace purgalo {
@@ -24,9 +24,9 @@ class CTextLinkLabel;
 
 class CPurgaloForm : public qv::CBaseLocalizedForm {
 public:
-    static constexpr int SectionCount = 5;
+    static constexpr int kSectionCount = 5;
     /// The timer that reloads the list once the current message is handled.
-    static constexpr UINT RefreshTimer = 1;
+    static constexpr UINT kRefreshTimer = 1;
 
     CPurgaloForm();
     ~CPurgaloForm() override;
@@ -43,7 +43,7 @@ public:
     /// Sorts every section by a column, then reverses the direction for the next time.
     void sortByColumn(int column);
     /// Negative when `a` goes before `b` for `column` in the current direction.
-    int compareItems(const qv::SListItem& a, const qv::SListItem& b, int column) const;
+    int compareItems(const qv::ListItem& a, const qv::ListItem& b, int column) const;
     /// Opens the details window of an entry (nothing while one is open).
     void showMoreInfo(purgalink::IUninstallItem* entry, int imageIndex);
 

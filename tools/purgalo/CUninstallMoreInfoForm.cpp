@@ -10,23 +10,23 @@ namespace purgalo {
 
 namespace {
 
-constexpr COLORREF White = RGB(255, 255, 255);
-constexpr int CaptionX = 24;
-constexpr int ValueX = 140;
-constexpr int ValueWidth = 346;
-constexpr int RowHeight = 16;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr int kCaptionX = 24;
+constexpr int kValueX = 140;
+constexpr int kValueWidth = 346;
+constexpr int kRowHeight = 16;
 
-qv::SFormDesign moreInfoDesign()
+qv::FormDesign moreInfoDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmUninstallMoreInfo";
     design.caption = L"Details: ";
     design.clientWidth = 498;
     design.clientHeight = 243;
-    design.border = qv::EBorderStyle::Single;
+    design.border = qv::BorderStyle::Single;
     design.minimizeBox = false;
     design.maximizeBox = false;
-    design.background = White;
+    design.background = kWhite;
     return design;
 }
 
@@ -42,7 +42,7 @@ bool openDocumentOrLink(std::wstring_view value)
 
 } // namespace
 
-CUninstallMoreInfoForm::CUninstallMoreInfoForm(SProgramDetails details, HICON icon)
+CUninstallMoreInfoForm::CUninstallMoreInfoForm(ProgramDetails details, HICON icon)
     : CBaseLocalizedForm(moreInfoDesign())
     , m_details(std::move(details))
     , m_icon(icon)
@@ -54,7 +54,7 @@ std::wstring CUninstallMoreInfoForm::shownValue(const std::wstring& value)
     return value.empty() ? L"Unknown" : value;
 }
 
-void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value, const qv::SBounds& bounds,
+void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds,
     bool bold, bool openable, bool (*open)(std::wstring_view))
 {
     qv::CControl* control = nullptr;
@@ -65,54 +65,54 @@ void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& v
         link.setCursor(LoadCursorW(nullptr, IDC_HAND));
         control = &link;
     } else {
-        control = &add<CTextLabel>(name, shownValue(value), bounds, qv::EAlignment::Left, false);
+        control = &add<CTextLabel>(name, shownValue(value), bounds, qv::Alignment::Left, false);
     }
-    control->setColors(CLR_INVALID, White);
+    control->setColors(CLR_INVALID, kWhite);
     if (bold)
         control->setFont({{}, 0, true});
 }
 
 void CUninstallMoreInfoForm::createControls()
 {
-    add<qv::CImage>(L"prgIcon", qv::SBounds{12, 12, 32, 32}).setColors(CLR_INVALID, White);
+    add<qv::CImage>(L"prgIcon", qv::Bounds{12, 12, 32, 32}).setColors(CLR_INVALID, kWhite);
 
     const std::wstring program = m_details.urlInfoAbout.empty() ? m_details.displayName : m_details.urlInfoAbout;
-    addValue(L"hotProgram", program, {56, 12, 430, RowHeight + 2}, true, qv::isWebLink(program), &qv::openWebLink);
+    addValue(L"hotProgram", program, {56, 12, 430, kRowHeight + 2}, true, qv::isWebLink(program), &qv::openWebLink);
 
     // A caption before its value, or a bold heading of a group of values.
     const auto caption = [this](const wchar_t* name, const wchar_t* text, int x, int y, bool heading = false) {
-        const int width = heading ? 300 : ValueX - x - 4;
-        auto& label = add<qv::CLabel>(name, text, qv::SBounds{x, y, width, RowHeight}, qv::EAlignment::Left, false);
-        label.setColors(CLR_INVALID, White);
+        const int width = heading ? 300 : kValueX - x - 4;
+        auto& label = add<qv::CLabel>(name, text, qv::Bounds{x, y, width, kRowHeight}, qv::Alignment::Left, false);
+        label.setColors(CLR_INVALID, kWhite);
         if (heading)
             label.setFont({{}, 0, true});
     };
     caption(L"lblVersionCaption", L"Version:", 56, 34);
-    addValue(L"lblVersion", m_details.displayVersion, {ValueX, 34, ValueWidth, RowHeight + 2}, false, false, nullptr);
+    addValue(L"lblVersion", m_details.displayVersion, {kValueX, 34, kValueWidth, kRowHeight + 2}, false, false, nullptr);
     caption(L"lblPublisherCaption", L"Publisher:", 56, 52);
     const std::wstring publisher = m_details.urlInfoUpdate.empty() ? m_details.publisher : m_details.urlInfoUpdate;
-    addValue(L"hotPublisher", publisher, {ValueX, 52, ValueWidth, RowHeight + 2}, false, qv::isWebLink(publisher),
+    addValue(L"hotPublisher", publisher, {kValueX, 52, kValueWidth, kRowHeight + 2}, false, qv::isWebLink(publisher),
         &qv::openWebLink);
 
     caption(L"lblSupportHeading", L"Support Information", 12, 78, true);
-    caption(L"lblContactCaption", L"Support:", CaptionX, 96);
-    addValue(L"lblContact", m_details.contact, {ValueX, 96, ValueWidth, RowHeight + 2}, false, false, nullptr);
-    caption(L"lblPhoneCaption", L"Telephone:", CaptionX, 114);
-    addValue(L"lblPhone", m_details.helpTelephone, {ValueX, 114, ValueWidth, RowHeight + 2}, false, false, nullptr);
-    caption(L"lblHelpLinkCaption", L"Help Link:", CaptionX, 132);
-    addValue(L"HotSupport", m_details.helpLink, {ValueX, 132, ValueWidth, RowHeight + 2}, false,
+    caption(L"lblContactCaption", L"Support:", kCaptionX, 96);
+    addValue(L"lblContact", m_details.contact, {kValueX, 96, kValueWidth, kRowHeight + 2}, false, false, nullptr);
+    caption(L"lblPhoneCaption", L"Telephone:", kCaptionX, 114);
+    addValue(L"lblPhone", m_details.helpTelephone, {kValueX, 114, kValueWidth, kRowHeight + 2}, false, false, nullptr);
+    caption(L"lblHelpLinkCaption", L"Help Link:", kCaptionX, 132);
+    addValue(L"HotSupport", m_details.helpLink, {kValueX, 132, kValueWidth, kRowHeight + 2}, false,
         qv::isWebLink(m_details.helpLink), &qv::openWebLink);
 
     caption(L"lblTechnicalHeading", L"Technical Information", 12, 156, true);
-    caption(L"lblReadmeCaption", L"Readme File:", CaptionX, 174);
-    addValue(L"hotReadme", m_details.readme, {ValueX, 174, ValueWidth, RowHeight + 2}, false,
+    caption(L"lblReadmeCaption", L"Readme File:", kCaptionX, 174);
+    addValue(L"hotReadme", m_details.readme, {kValueX, 174, kValueWidth, kRowHeight + 2}, false,
         isOpenableDocument(m_details.readme), &openDocumentOrLink);
-    caption(L"lblLocationCaption", L"Location:", CaptionX, 192);
-    addValue(L"lblLocation", m_details.installLocation, {ValueX, 192, 256, RowHeight + 2}, false, false, nullptr);
-    caption(L"lblProductIdCaption", L"ProductID:", CaptionX, 210);
-    addValue(L"lblProductID", m_details.productId, {ValueX, 210, 256, RowHeight + 2}, false, false, nullptr);
+    caption(L"lblLocationCaption", L"Location:", kCaptionX, 192);
+    addValue(L"lblLocation", m_details.installLocation, {kValueX, 192, 256, kRowHeight + 2}, false, false, nullptr);
+    caption(L"lblProductIdCaption", L"ProductID:", kCaptionX, 210);
+    addValue(L"lblProductID", m_details.productId, {kValueX, 210, 256, kRowHeight + 2}, false, false, nullptr);
 
-    auto& close = add<qv::CButton>(L"Button1", L"Close", qv::SBounds{406, 207, 80, 26});
+    auto& close = add<qv::CButton>(L"Button1", L"Close", qv::Bounds{406, 207, 80, 26});
     close.onClick = [this] { this->close(); };
     setCancelButton(&close);
     setDefaultButton(&close);

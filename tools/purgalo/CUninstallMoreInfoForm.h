@@ -9,7 +9,7 @@
 
 namespace purgalo {
 
-struct SProgramDetails {
+struct ProgramDetails {
     std::wstring displayName;
     std::wstring displayVersion;
     std::wstring publisher;
@@ -26,7 +26,7 @@ struct SProgramDetails {
 class CUninstallMoreInfoForm : public qv::CBaseLocalizedForm {
 public:
     /// `icon` stays the caller's and must outlive the window.
-    CUninstallMoreInfoForm(SProgramDetails details, HICON icon);
+    CUninstallMoreInfoForm(ProgramDetails details, HICON icon);
 
     /// The text of a value for the window: "Unknown" when empty.
     static std::wstring shownValue(const std::wstring& value);
@@ -37,10 +37,10 @@ protected:
 
 private:
     /// A link when `openable` (`open` runs on a click), else plain text.
-    void addValue(const wchar_t* name, const std::wstring& value, const qv::SBounds& bounds, bool bold, bool openable,
+    void addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds, bool bold, bool openable,
         bool (*open)(std::wstring_view));
 
-    SProgramDetails m_details;
+    ProgramDetails m_details;
     HICON m_icon;
 };
 

@@ -18,9 +18,9 @@ void startSettings()
     diskHelper = qv::getDiskHelper();
     shellHelper = qv::getShellHelper();
     qv::IOptions* options = qv::CSharedGlobals::options();
-    for (const wchar_t* section : SectionSettings)
+    for (const wchar_t* section : kSectionSettings)
         options->RegisterBool(section, false);
-    options->RegisterBool(HideUpdatesSetting, false);
+    options->RegisterBool(kHideUpdatesSetting, false);
 }
 
 void stopSettings() noexcept

@@ -4,9 +4,9 @@
 namespace purgalo {
 
 /// Whether installed updates are left out of the list.
-constexpr const wchar_t* HideUpdatesSetting = L"Hide Updates";
+constexpr const wchar_t* kHideUpdatesSetting = L"Hide Updates";
 /// "Uninst_Sec_1" to "Uninst_Sec_5": sections 0 to 4 collapsed.
-constexpr const wchar_t* SectionSettings[] = {
+constexpr const wchar_t* kSectionSettings[] = {
     L"Uninst_Sec_1", L"Uninst_Sec_2", L"Uninst_Sec_3", L"Uninst_Sec_4", L"Uninst_Sec_5"};
 
 /// Takes the disk and shell helpers and registers the tool's settings (after the shared start-up

@@ -7,7 +7,7 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    qv::SToolStart start;
+    qv::ToolStart start;
     start.title = L"Pendravel Purgalo";
     start.administratorTest = true;
     start.startGlobals = &purgalo::startSettings;

@@ -14,32 +14,32 @@
 
 namespace renovo {
 
-struct CHttpDownload::SShared {
+struct CHttpDownload::Shared {
     std::wstring url;
     bool direct = false;
-    SLimits limits;
+    Limits limits;
     uint64_t maxSize = 0;
 
     std::mutex lock;
     std::string pending;
     uint64_t received = 0;
-    EPhase phase = EPhase::Starting;
+    Phase phase = Phase::Starting;
     bool finished = false;
     std::wstring error;
     ULONGLONG lastNews = GetTickCount64();
     std::atomic<bool> abandoned{false};
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 
-    SShared() = default;
-    SShared(const SShared&) = delete;
-    SShared& operator=(const SShared&) = delete;
-    ~SShared()
+    Shared() = default;
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    ~Shared()
     {
         if (event != nullptr)
             CloseHandle(event);
     }
 
-    void setPhase(EPhase newPhase)
+    void setPhase(Phase newPhase)
     {
         {
             const std::lock_guard<std::mutex> guard(lock);
@@ -66,7 +66,7 @@ struct CHttpDownload::SShared {
 
 namespace {
 
-constexpr DWORD readChunk = 64 * 1024;
+constexpr DWORD kReadChunk = 64 * 1024;
 
 class CInternetHandle
 {
@@ -121,17 +121,7 @@ std::wstring winInetText(DWORD code)
     if (known != nullptr) {
         text = known;
     } else {
-        wchar_t* buffer = nullptr;
-        const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                                FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                            GetModuleHandleW(L"wininet.dll"), code, 0,
-                                            reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        if (length != 0 && buffer != nullptr)
-            text.assign(buffer, length);
-        LocalFree(buffer);
-        while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                                 text.back() == L'.'))
-            text.pop_back();
+        text = qv::CWin32Error::systemText(code, GetModuleHandleW(L"wininet.dll"));
         if (text.empty())
             text = L"network error";
     }
@@ -140,10 +130,10 @@ std::wstring winInetText(DWORD code)
 
 } // namespace
 
-CHttpDownload::CHttpDownload(std::wstring url, bool direct, const SLimits& limits, uint64_t maxSize)
+CHttpDownload::CHttpDownload(std::wstring url, bool direct, const Limits& limits, uint64_t maxSize)
     : m_url(std::move(url))
     , m_stallTimeoutMs(limits.stallTimeoutMs)
-    , m_shared(std::make_shared<SShared>())
+    , m_shared(std::make_shared<Shared>())
 {
     if (m_shared->event == nullptr)
         throwLastError(L"Cannot start the download of", m_url);
@@ -152,7 +142,7 @@ CHttpDownload::CHttpDownload(std::wstring url, bool direct, const SLimits& limit
     m_shared->limits = limits;
     m_shared->maxSize = maxSize;
     // The thread holds its own reference; it is handed over through the start parameter.
-    auto* reference = new std::shared_ptr<SShared>(m_shared);
+    auto* reference = new std::shared_ptr<Shared>(m_shared);
     const HANDLE thread = CreateThread(nullptr, 0, &CHttpDownload::threadMain, reference, 0, nullptr);
     if (thread == nullptr) {
         const DWORD error = GetLastError();
@@ -172,9 +162,9 @@ HANDLE CHttpDownload::newsEvent() const
     return m_shared->event;
 }
 
-CHttpDownload::SProgress CHttpDownload::poll(std::string& data)
+CHttpDownload::Progress CHttpDownload::poll(std::string& data)
 {
-    SProgress progress;
+    Progress progress;
     std::wstring error;
     bool stalled = false;
     {
@@ -202,8 +192,8 @@ void CHttpDownload::abandon() noexcept
 
 DWORD WINAPI CHttpDownload::threadMain(void* parameter)
 {
-    auto* reference = static_cast<std::shared_ptr<SShared>*>(parameter);
-    std::shared_ptr<SShared> shared = std::move(*reference);
+    auto* reference = static_cast<std::shared_ptr<Shared>*>(parameter);
+    std::shared_ptr<Shared> shared = std::move(*reference);
     delete reference;
     run(std::move(shared));
     return 0;
@@ -213,25 +203,25 @@ void CALLBACK CHttpDownload::statusChanged(void*, ULONG_PTR context, DWORD statu
 {
     if (context == 0)
         return;
-    auto& state = *reinterpret_cast<SShared*>(context);
+    auto& state = *reinterpret_cast<Shared*>(context);
     switch (status) {
     case INTERNET_STATUS_RESOLVING_NAME:
-        state.setPhase(EPhase::Resolving);
+        state.setPhase(Phase::Resolving);
         break;
     case INTERNET_STATUS_CONNECTING_TO_SERVER:
-        state.setPhase(EPhase::Connecting);
+        state.setPhase(Phase::Connecting);
         break;
     case INTERNET_STATUS_SENDING_REQUEST:
-        state.setPhase(EPhase::Requesting);
+        state.setPhase(Phase::Requesting);
         break;
     default:
         break;
     }
 }
 
-void CHttpDownload::run(std::shared_ptr<SShared> shared)
+void CHttpDownload::run(std::shared_ptr<Shared> shared)
 {
-    SShared& state = *shared;
+    Shared& state = *shared;
     const CInternetHandle session(InternetOpenW(L"Renovo Live Update",
                                                 state.direct ? INTERNET_OPEN_TYPE_DIRECT
                                                              : INTERNET_OPEN_TYPE_PRECONFIG,
@@ -272,9 +262,9 @@ void CHttpDownload::run(std::shared_ptr<SShared> shared)
         if (length > state.maxSize)
             return state.fail(L"the answer is larger than " + std::to_wstring(state.maxSize) + L" bytes");
     }
-    state.setPhase(EPhase::Receiving);
+    state.setPhase(Phase::Receiving);
 
-    std::string buffer(readChunk, '\0');
+    std::string buffer(kReadChunk, '\0');
     for (;;) {
         if (state.abandoned)
             return;
@@ -284,7 +274,7 @@ void CHttpDownload::run(std::shared_ptr<SShared> shared)
             return state.fail(winInetText(GetLastError()));
         DWORD read = 0;
         if (available != 0 &&
-            !InternetReadFile(request.get(), buffer.data(), std::min<DWORD>(available, readChunk), &read))
+            !InternetReadFile(request.get(), buffer.data(), std::min<DWORD>(available, kReadChunk), &read))
             return state.fail(winInetText(GetLastError()));
         if (read == 0)
             break;
@@ -308,7 +298,7 @@ void CHttpDownload::run(std::shared_ptr<SShared> shared)
     {
         const std::lock_guard<std::mutex> guard(state.lock);
         state.finished = true;
-        state.phase = EPhase::Finished;
+        state.phase = Phase::Finished;
     }
     SetEvent(state.event);
 }

@@ -15,9 +15,9 @@ namespace renovo {
 class CHttpDownload
 {
 public:
-    enum class EPhase { Starting, Resolving, Connecting, Requesting, Receiving, Finished };
+    enum class Phase { Starting, Resolving, Connecting, Requesting, Receiving, Finished };
 
-    struct SLimits {
+    struct Limits {
         DWORD connectTimeoutMs = 20000;
         /// WinINet's time-out of each send and receive.
         DWORD receiveTimeoutMs = 30000;
@@ -25,8 +25,8 @@ public:
         DWORD stallTimeoutMs = 45000;
     };
 
-    struct SProgress {
-        EPhase phase = EPhase::Starting;
+    struct Progress {
+        Phase phase = Phase::Starting;
         uint64_t received = 0;
         bool finished = false;
     };
@@ -34,7 +34,7 @@ public:
     /// Starts fetching `url` (checked by the caller) with certificate checking and without
     /// following redirects; `direct` fetches without the system's proxy. The answer must be
     /// status 200 and at most `maxSize` bytes. Throws CWin32Error when the worker cannot start.
-    CHttpDownload(std::wstring url, bool direct, const SLimits& limits, uint64_t maxSize);
+    CHttpDownload(std::wstring url, bool direct, const Limits& limits, uint64_t maxSize);
     ~CHttpDownload();
     CHttpDownload(const CHttpDownload&) = delete;
     CHttpDownload& operator=(const CHttpDownload&) = delete;
@@ -45,22 +45,22 @@ public:
 
     /// Appends the bytes that arrived since the last call to `data`. Throws CDownloadError when
     /// the request failed or nothing arrived for the stall time.
-    SProgress poll(std::string& data);
+    Progress poll(std::string& data);
 
     /// Lets the worker go; later polls are not allowed.
     void abandon() noexcept;
 
 private:
-    struct SShared;
+    struct Shared;
     static DWORD WINAPI threadMain(void* parameter);
     /// WinINet's status callback; `context` is the worker's state.
     static void CALLBACK statusChanged(void* handle, ULONG_PTR context, DWORD status, void* information,
                                        DWORD length);
-    static void run(std::shared_ptr<SShared> shared);
+    static void run(std::shared_ptr<Shared> shared);
 
     std::wstring m_url;
     DWORD m_stallTimeoutMs;
-    std::shared_ptr<SShared> m_shared;
+    std::shared_ptr<Shared> m_shared;
 };
 
 } // namespace renovo

@@ -22,38 +22,18 @@ std::wstring_view trim(std::wstring_view text)
     return text;
 }
 
-std::wstring decode(std::string_view bytes, UINT codePage, DWORD flags)
-{
-    if (bytes.empty())
-        return {};
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(codePage, flags, bytes.data(), length, nullptr, 0);
-    if (size <= 0)
-        throw CFormatError(L"The text cannot be decoded");
-    std::wstring text(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, flags, bytes.data(), length, text.data(), size);
-    return text;
-}
-
 /// UTF-16LE with byte-order mark, UTF-8 with or without one, else the system code page.
 std::wstring decodeText(std::string_view bytes)
 {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        bytes.remove_prefix(2);
-        std::wstring text(bytes.size() / 2, L'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                           static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-        return text;
+        return qv::fromUtf16Bytes(bytes.substr(2), false);
     }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    try {
-        return decode(bytes, CP_UTF8, MB_ERR_INVALID_CHARS);
-    } catch (const CFormatError&) {
-        return decode(bytes, CP_ACP, 0);
-    }
+    if (std::optional<std::wstring> text = qv::fromCodePage(bytes, CP_UTF8, true))
+        return std::move(*text);
+    return *qv::fromCodePage(bytes, CP_ACP);
 }
 
 bool parseInteger(std::wstring_view text, int32_t& value)
@@ -83,16 +63,10 @@ bool parseInteger(std::wstring_view text, int32_t& value)
 
 } // namespace
 
-bool CIniFile::NoCaseLess::operator()(std::wstring_view a, std::wstring_view b) const
-{
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_LESS_THAN;
-}
-
 CIniFile CIniFile::parse(std::string_view bytes)
 {
-    if (bytes.size() > maxSize)
-        throw CFormatError(L"The INI file is larger than " + std::to_wstring(maxSize) + L" bytes");
+    if (bytes.size() > kMaxSize)
+        throw CFormatError(L"The INI file is larger than " + std::to_wstring(kMaxSize) + L" bytes");
 
     CIniFile ini;
     const std::wstring text = decodeText(bytes);
@@ -134,7 +108,7 @@ CIniFile CIniFile::parse(std::string_view bytes)
 
 CIniFile CIniFile::load(const std::wstring& path)
 {
-    return parse(readWholeFile(path, maxSize));
+    return parse(readWholeFile(path, kMaxSize));
 }
 
 bool CIniFile::hasSection(std::wstring_view section) const

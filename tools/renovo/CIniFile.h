@@ -1,6 +1,8 @@
 // A read-only INI file parsed from its bytes, with the names and value rules of Windows' profile files.
 #pragma once
 
+#include "tools/common/TextConvert.h"
+
 #include <windows.h>
 
 #include <cstddef>
@@ -18,13 +20,13 @@ namespace renovo {
 class CIniFile
 {
 public:
-    static constexpr size_t maxSize = 1024 * 1024;
+    static constexpr size_t kMaxSize = 1024 * 1024;
 
     CIniFile() = default;
 
-    /// Throws CFormatError when `bytes` are longer than maxSize.
+    /// Throws CFormatError when `bytes` are longer than kMaxSize.
     static CIniFile parse(std::string_view bytes);
-    /// Throws CWin32Error when the file cannot be read, CFormatError when it is longer than maxSize.
+    /// Throws CWin32Error when the file cannot be read, CFormatError when it is longer than kMaxSize.
     static CIniFile load(const std::wstring& path);
 
     bool hasSection(std::wstring_view section) const;
@@ -37,15 +39,11 @@ public:
     int32_t readInteger(std::wstring_view section, std::wstring_view key, int32_t defaultValue) const;
 
 private:
-    struct NoCaseLess {
-        using is_transparent = void;
-        bool operator()(std::wstring_view a, std::wstring_view b) const;
-    };
-    using Keys = std::map<std::wstring, std::wstring, NoCaseLess>;
+    using Keys = std::map<std::wstring, std::wstring, qv::LessIgnoringCase>;
 
     const std::wstring* find(std::wstring_view section, std::wstring_view key) const;
 
-    std::map<std::wstring, Keys, NoCaseLess> m_sections;
+    std::map<std::wstring, Keys, qv::LessIgnoringCase> m_sections;
 };
 
 } // namespace renovo

@@ -26,18 +26,18 @@ namespace renovo {
 
 namespace {
 
-constexpr UINT statusTimer = 1;
-constexpr UINT statusTimerMs = 500;
-constexpr DWORD signalTimeoutMs = 5000;
+constexpr UINT kStatusTimer = 1;
+constexpr UINT kStatusTimerMs = 500;
+constexpr DWORD kSignalTimeoutMs = 5000;
 
-qv::SFormDesign renovoDesign(bool quiet)
+qv::FormDesign renovoDesign(bool quiet)
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmMainRenovo";
-    design.caption = CRenovoForm::title;
+    design.caption = CRenovoForm::kTitle;
     design.clientWidth = 542;
     design.clientHeight = 366;
-    design.border = qv::EBorderStyle::Single;
+    design.border = qv::BorderStyle::Single;
     design.minimizeBox = true;
     design.maximizeBox = false;
     design.background = RGB(255, 255, 255);
@@ -45,18 +45,13 @@ qv::SFormDesign renovoDesign(bool quiet)
     return design;
 }
 
-std::wstring localized(const wchar_t* key)
-{
-    return qv::CSharedGlobals::text(key);
-}
-
 /// A group frame that the form's background is painted through, so that controls hidden inside
 /// it are erased.
 class CGroupFrame : public qv::CPanel
 {
 public:
-    CGroupFrame(std::wstring name, const qv::SBounds& bounds, std::wstring caption = {})
-        : CPanel(std::move(name), bounds, qv::EPanelKind::Group, std::move(caption))
+    CGroupFrame(std::wstring name, const qv::Bounds& bounds, std::wstring caption = {})
+        : CPanel(std::move(name), bounds, qv::PanelKind::Group, std::move(caption))
     {
     }
 
@@ -88,9 +83,9 @@ void addEntryImages(qv::CImageList& images)
 
 } // namespace
 
-CRenovoForm::SCommandLine CRenovoForm::scanCommandLine(const std::vector<std::wstring>& parameters)
+CRenovoForm::CommandLine CRenovoForm::scanCommandLine(const std::vector<std::wstring>& parameters)
 {
-    SCommandLine result;
+    CommandLine result;
     for (size_t i = 1; i < parameters.size(); ++i) {
         if (parameters[i] == L"/Q") {
             result.quiet = true;
@@ -102,7 +97,7 @@ CRenovoForm::SCommandLine CRenovoForm::scanCommandLine(const std::vector<std::ws
     return result;
 }
 
-CRenovoForm::CRenovoForm(const SCommandLine& commandLine)
+CRenovoForm::CRenovoForm(const CommandLine& commandLine)
     : CBaseLocalizedForm(renovoDesign(commandLine.quiet || commandLine.signal))
     , m_commandLine(commandLine)
 {
@@ -114,7 +109,7 @@ CRenovoForm::~CRenovoForm() = default;
 
 void CRenovoForm::createControls()
 {
-    using qv::SBounds;
+    using qv::Bounds;
     addEntryImages(m_images);
 
     // Check page.
@@ -123,12 +118,12 @@ void CRenovoForm::createControls()
         L"Welcome to Pendravel Quenthalix Live Update Wizard. Live Update will check for the new versions of the "
         L"program and its components. After that you can select which components you want the Live Update to "
         L"download and install.",
-        SBounds{24, 24, 494, 64}));
+        Bounds{24, 24, 494, 64}));
     m_pages[0].push_back(
-        &add<qv::CLabel>(L"lblCheckHint", L"Click Next to check for new updates", SBounds{24, 110, 494, 18}));
-    m_groupStatus = &add<CGroupFrame>(L"GroupStatus", SBounds{24, 196, 494, 92}, L" Check Status ");
-    m_status = &add<qv::CLabel>(L"lblStatus", L"", SBounds{40, 222, 462, 18});
-    m_statusProgress = &add<qv::CProgressBar>(L"prgStatus", SBounds{40, 248, 462, 18});
+        &add<qv::CLabel>(L"lblCheckHint", L"Click Next to check for new updates", Bounds{24, 110, 494, 18}));
+    m_groupStatus = &add<CGroupFrame>(L"GroupStatus", Bounds{24, 196, 494, 92}, L" Check Status ");
+    m_status = &add<qv::CLabel>(L"lblStatus", L"", Bounds{40, 222, 462, 18});
+    m_statusProgress = &add<qv::CProgressBar>(L"prgStatus", Bounds{40, 248, 462, 18});
     for (qv::CControl* control : {static_cast<qv::CControl*>(m_groupStatus), static_cast<qv::CControl*>(m_status),
                                   static_cast<qv::CControl*>(m_statusProgress)})
         control->setVisible(false);
@@ -138,12 +133,12 @@ void CRenovoForm::createControls()
         L"lblListInfo",
         L"Live Update found the following updates available for you. Select the items you want to download and "
         L"install and click Next to start downloading.",
-        SBounds{24, 14, 494, 34}));
-    m_updates = &add<qv::CListView>(L"lvUpdates", SBounds{24, 52, 494, 176}, true);
+        Bounds{24, 14, 494, 34}));
+    m_updates = &add<qv::CListView>(L"lvUpdates", Bounds{24, 52, 494, 176}, true);
     m_updates->setColumns({{L"Update Name", 400}, {L"Status", 90}});
     m_updates->setSmallImages(m_images.handle());
     m_updates->onItemCheck = [this](int) {
-        if (m_step != EStep::List || m_busy)
+        if (m_step != Step::List || m_busy)
             return;
         bool any = false;
         for (int row = 0; row < m_updates->itemCount() && !any; ++row)
@@ -158,34 +153,34 @@ void CRenovoForm::createControls()
             m_description->setText(item->description);
     };
     m_pages[1].push_back(m_updates);
-    m_pages[1].push_back(&add<CGroupFrame>(L"pnlDetails", SBounds{24, 232, 494, 80}));
-    m_description = &add<qv::CLabel>(L"lblDescription", L"", SBounds{36, 248, 360, 34});
+    m_pages[1].push_back(&add<CGroupFrame>(L"pnlDetails", Bounds{24, 232, 494, 80}));
+    m_description = &add<qv::CLabel>(L"lblDescription", L"", Bounds{36, 248, 360, 34});
     m_pages[1].push_back(m_description);
-    m_count = &add<qv::CLabel>(L"lblCount", L"", SBounds{400, 248, 106, 18}, qv::EAlignment::Right);
-    m_download = &add<qv::CProgressBar>(L"prgDownload", SBounds{36, 286, 470, 16});
+    m_count = &add<qv::CLabel>(L"lblCount", L"", Bounds{400, 248, 106, 18}, qv::Alignment::Right);
+    m_download = &add<qv::CProgressBar>(L"prgDownload", Bounds{36, 286, 470, 16});
 
     // Finish page.
     m_pages[2].push_back(&add<qv::CLabel>(L"lblFinishInfo",
                                           L"All the selected updates were downloaded and are ready to be installed. "
                                           L"Click Next to finish the Live Update procedure.",
-                                          SBounds{24, 24, 494, 40}));
+                                          Bounds{24, 24, 494, 40}));
     m_pages[2].push_back(
-        &add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates", SBounds{24, 84, 494, 18}));
+        &add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates", Bounds{24, 84, 494, 18}));
     m_run = &add<qv::CCheckBox>(L"cbRun", L"Start Pendravel Quenthalix after the update is done",
-                                SBounds{24, 120, 494, 20}, true);
+                                Bounds{24, 120, 494, 20}, true);
     m_pages[2].push_back(m_run);
 
     // Buttons under a line, on every page.
-    add<qv::CPanel>(L"bvlButtons", SBounds{0, 322, 542, 2}, qv::EPanelKind::Line);
-    m_back = &add<qv::CButton>(L"btnBack", L"< Back", SBounds{262, 334, 80, 24});
+    add<qv::CPanel>(L"bvlButtons", Bounds{0, 322, 542, 2}, qv::PanelKind::Line);
+    m_back = &add<qv::CButton>(L"btnBack", L"< Back", Bounds{262, 334, 80, 24});
     m_back->setEnabled(false);
-    m_next = &add<qv::CButton>(L"btnNext", L"Next >", SBounds{344, 334, 80, 24});
+    m_next = &add<qv::CButton>(L"btnNext", L"Next >", Bounds{344, 334, 80, 24});
     m_next->onClick = [this] { nextClick(); };
-    m_cancel = &add<qv::CButton>(L"btnCancel", L"Close", SBounds{446, 334, 80, 24});
+    m_cancel = &add<qv::CButton>(L"btnCancel", L"Close", Bounds{446, 334, 80, 24});
     m_cancel->onClick = [this] { cancelClick(); };
     setDefaultButton(m_next);
     setCancelButton(m_cancel);
-    showPage(EStep::Check);
+    showPage(Step::Check);
 }
 
 void CRenovoForm::afterCreate()
@@ -193,7 +188,7 @@ void CRenovoForm::afterCreate()
     CBaseLocalizedForm::afterCreate();
     try {
         formCreate();
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         // The start failed: the message, then the end without the window.
         qv::showAppMessage(error.message(), MB_ICONERROR);
         endWithoutWindow(1);
@@ -205,17 +200,17 @@ void CRenovoForm::afterCreate()
 
 void CRenovoForm::formCreate()
 {
-    setText(std::wstring(title) + L" Version: " + qv::CSharedGlobals::globals()->GetProgramVersion().str());
+    setText(std::wstring(kTitle) + L" Version: " + qv::CSharedGlobals::globals()->GetProgramVersion().str());
     // A signalling start leaves the update folder to the running updater.
     if (m_commandLine.signal)
         return signalRunningUpdater();
     m_programFolder = qv::programFolder();
     m_updateFolder = m_programFolder + L"Update\\";
-    m_errorFormat = localized(L"uLiveUpdate005");
-    m_noUpdatesText = localized(L"uLiveUpdate006");
+    m_errorFormat = qv::localized(L"uLiveUpdate005");
+    m_noUpdatesText = qv::localized(L"uLiveUpdate006");
     if (!CreateDirectoryW(m_updateFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         throwLastError(L"Cannot create the folder", m_updateFolder);
-    m_step = EStep::Check;
+    m_step = Step::Check;
     m_busy = false;
     m_cancelled = false;
     m_liveUpdateUrl = qv::CSharedGlobals::globals()->GetLiveUpdateURL().str();
@@ -229,7 +224,7 @@ void CRenovoForm::signalRunningUpdater()
     GetClassNameW(handle(), className, 64);
     if (const HWND running = FindWindowW(className, caption.c_str())) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(running, WM_RENOVO_SIGNAL, 0, 0, SMTO_ABORTIFHUNG, signalTimeoutMs, &answer);
+        SendMessageTimeoutW(running, kRenovoSignalMessage, 0, 0, SMTO_ABORTIFHUNG, kSignalTimeoutMs, &answer);
     }
     endWithoutWindow(0);
 }
@@ -240,7 +235,7 @@ void CRenovoForm::endWithoutWindow(int exitCode)
     destroy();
 }
 
-void CRenovoForm::showPage(EStep step)
+void CRenovoForm::showPage(Step step)
 {
     for (int page = 0; page < 3; ++page) {
         if (page != static_cast<int>(step)) {
@@ -250,12 +245,12 @@ void CRenovoForm::showPage(EStep step)
     }
     for (qv::CControl* control : m_pages[static_cast<int>(step)])
         control->setVisible(true);
-    if (step != EStep::Check) {
+    if (step != Step::Check) {
         m_groupStatus->setVisible(false);
         m_status->setVisible(false);
         m_statusProgress->setVisible(false);
     }
-    if (step != EStep::List) {
+    if (step != Step::List) {
         m_count->setVisible(false);
         m_download->setVisible(false);
     }
@@ -264,16 +259,16 @@ void CRenovoForm::showPage(EStep step)
 void CRenovoForm::nextClick()
 {
     switch (m_step) {
-    case EStep::Check: {
+    case Step::Check: {
         m_next->setEnabled(false);
-        setTimer(statusTimer, statusTimerMs, [this] { m_statusProgress->step(1); });
+        setTimer(kStatusTimer, kStatusTimerMs, [this] { m_statusProgress->step(1); });
         const bool found = checkForUpdates() && listUpdates();
-        killTimer(statusTimer);
+        killTimer(kStatusTimer);
         if (!found || m_cancelled) {
             close();
             return;
         }
-        m_step = EStep::List;
+        m_step = Step::List;
         showPage(m_step);
         m_updates->selectItem(0);
         ListView_SetItemState(m_updates->handle(), 0, LVIS_DROPHILITED, LVIS_DROPHILITED);
@@ -281,7 +276,7 @@ void CRenovoForm::nextClick()
         m_next->setEnabled(true);
         break;
     }
-    case EStep::List:
+    case Step::List:
         m_next->setEnabled(false);
         m_updates->setEnabled(false);
         downloadUpdates();
@@ -289,18 +284,18 @@ void CRenovoForm::nextClick()
             close();
             return;
         }
-        m_step = EStep::Finish;
+        m_step = Step::Finish;
         showPage(m_step);
-        m_next->setText(localized(L"uLiveUpdate007"));
+        m_next->setText(qv::localized(L"uLiveUpdate007"));
         m_next->setEnabled(true);
         break;
-    case EStep::Finish:
+    case Step::Finish:
         m_next->setEnabled(false);
         m_cancel->setEnabled(false);
         m_installing = true;
         installUpdates();
         if (m_run->isChecked()) {
-            const std::wstring product = m_programFolder + productProgram;
+            const std::wstring product = m_programFolder + kProductProgram;
             if (qv::fileExists(product))
                 startProgram(product);
         }
@@ -316,7 +311,7 @@ void CRenovoForm::cancelClick()
         close();
         return;
     }
-    if (messageBox(localized(L"uLiveUpdate001"), MB_ICONQUESTION | MB_YESNO) != IDYES)
+    if (messageBox(qv::localized(L"uLiveUpdate001"), MB_ICONQUESTION | MB_YESNO) != IDYES)
         return;
     m_cancelled = true;
     m_cancel->setEnabled(false);
@@ -358,7 +353,7 @@ bool CRenovoForm::checkForUpdates()
     m_groupStatus->setVisible(true);
     m_status->setVisible(true);
     m_statusProgress->setVisible(true);
-    m_status->setText(localized(L"uLiveUpdate002"));
+    m_status->setText(qv::localized(L"uLiveUpdate002"));
     qv::CApplication::processMessages();
 
     std::wstring version;
@@ -366,24 +361,24 @@ bool CRenovoForm::checkForUpdates()
         version = qv::CSharedGlobals::globals()->GetProgramVersion().str();
     } catch (const std::exception&) {
         m_busy = false;
-        messageBox(qv::formatText(m_errorFormat, {localized(L"uLiveUpdate003")}), MB_ICONERROR);
+        messageBox(qv::formatText(m_errorFormat, {qv::localized(L"uLiveUpdate003")}), MB_ICONERROR);
         return false;
     }
     m_statusProgress->setPosition(0);
     try {
         m_session = makeSession();
         m_session->fetchIndex();
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         m_busy = false;
         if (!m_cancelled)
             messageBox(qv::formatText(m_errorFormat, {error.message()}), MB_ICONERROR);
         return false;
     }
     m_busy = false;
-    killTimer(statusTimer);
+    killTimer(kStatusTimer);
 
     if (m_session->describesOtherVersion(version)) {
-        if (messageBox(localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
+        if (messageBox(qv::localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
             qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetNewVersionURL().c_str());
         return false;
     }
@@ -400,7 +395,7 @@ bool CRenovoForm::listUpdates()
     m_updates->beginUpdate();
     for (const int entry : listed) {
         const CUpdateIndex::Entry& item = *m_session->index().item(entry);
-        qv::SListItem row;
+        qv::ListItem row;
         row.caption = item.name;
         row.subItems = {CUpdateSession::sizeText(item.size)};
         row.image = CUpdateSession::imageIndex(item.file);
@@ -425,7 +420,7 @@ void CRenovoForm::downloadUpdates()
         if (m_updates->isChecked(row))
             selected.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
         else
-            m_updates->setItemText(row, 1, localized(L"uLiveUpdate013"));
+            m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate013"));
     }
     m_session->downloadPackages(selected);
     m_busy = false;
@@ -434,7 +429,7 @@ void CRenovoForm::downloadUpdates()
 void CRenovoForm::installUpdates()
 {
     qv::CSharedGlobals::helper()->PrepareUpdateInstall();
-    const CUpdateSession::SReport report = m_session->install();
+    const CUpdateSession::Report report = m_session->install();
     messageBox(reportText(report), MB_ICONINFORMATION);
     for (const std::wstring& program : report.programsToStart)
         startProgram(program);
@@ -463,32 +458,32 @@ int CRenovoForm::messageBox(std::wstring_view message, UINT flags)
     return MessageBoxW(handle(), std::wstring(message).c_str(), caption.c_str(), flags);
 }
 
-std::wstring CRenovoForm::reportText(const CUpdateSession::SReport& report) const
+std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
 {
     const std::wstring lineBreak = L"\r\n";
     std::wstring installed;
     for (const std::wstring& name : report.installed)
         installed += lineBreak + name;
     std::wstring failed;
-    for (const CUpdateSession::SFailure& failure : report.failed)
+    for (const CUpdateSession::Failure& failure : report.failed)
         failed += lineBreak + failure.name + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
-    const std::wstring none = lineBreak + localized(L"uLiveUpdate015");
-    return localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + localized(L"uLiveUpdate017") + L" " +
+    const std::wstring none = lineBreak + qv::localized(L"uLiveUpdate015");
+    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + qv::localized(L"uLiveUpdate017") + L" " +
            lineBreak + (installed.empty() ? none : installed) + lineBreak + lineBreak +
-           localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
-           lineBreak + localized(L"uLiveUpdate019");
+           qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
+           lineBreak + qv::localized(L"uLiveUpdate019");
 }
 
 std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
 {
     const std::wstring settingsKey = qv::CSharedGlobals::globals()->GetRegistryPath().str() + L"Settings";
-    CUpdateSession::SSettings settings;
+    CUpdateSession::Settings settings;
     settings.programFolder = m_programFolder;
     settings.updateFolder = m_updateFolder;
     settings.indexUrl = m_liveUpdateUrl;
-    settings.policy = CUrlPolicy::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, loopbackServerValue);
+    settings.policy = CUrlPolicy::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, kLoopbackServerValue);
     settings.loadKey = [settingsKey] {
-        return CSignatureVerifier::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, publicKeyValue);
+        return CSignatureVerifier::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, kPublicKeyValue);
     };
     IUpdateObserver& observer = *this;
     return std::make_unique<CUpdateSession>(std::move(settings), observer);
@@ -509,39 +504,39 @@ void CRenovoForm::wait(HANDLE news, DWORD milliseconds)
     qv::CApplication::processMessages();
 }
 
-void CRenovoForm::phaseChanged(CHttpDownload::EPhase phase)
+void CRenovoForm::phaseChanged(CHttpDownload::Phase phase)
 {
     const wchar_t* key = nullptr;
     switch (phase) {
-    case CHttpDownload::EPhase::Starting:
+    case CHttpDownload::Phase::Starting:
         return;
-    case CHttpDownload::EPhase::Resolving:
+    case CHttpDownload::Phase::Resolving:
         key = L"uLiveUpdateResolving";
         break;
-    case CHttpDownload::EPhase::Connecting:
+    case CHttpDownload::Phase::Connecting:
         key = L"uLiveUpdateConnecting";
         break;
-    case CHttpDownload::EPhase::Requesting:
+    case CHttpDownload::Phase::Requesting:
         key = L"uLiveUpdateRequesting";
         break;
-    case CHttpDownload::EPhase::Receiving:
+    case CHttpDownload::Phase::Receiving:
         key = L"uLiveUpdateReceiving";
         break;
-    case CHttpDownload::EPhase::Finished:
+    case CHttpDownload::Phase::Finished:
         key = L"uLiveUpdateFinished";
         break;
     }
-    m_status->setText(localized(key));
+    m_status->setText(qv::localized(key));
 }
 
 void CRenovoForm::bytesReceived(uint64_t received)
 {
-    if (m_step != EStep::List)
+    if (m_step != Step::List)
         return;
     const int position = static_cast<int>(std::min<uint64_t>(received, static_cast<uint64_t>(INT32_MAX)));
     m_download->setPosition(position);
     const int64_t remaining = std::max<int64_t>(0, int64_t{m_expectedSize} - m_download->position());
-    m_count->setText(localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
+    m_count->setText(qv::localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
 }
 
 void CRenovoForm::packageStarted(int entry)
@@ -550,9 +545,9 @@ void CRenovoForm::packageStarted(int entry)
     m_expectedSize = std::max<int32_t>(0, item.size);
     m_download->setMax(m_expectedSize);
     m_download->setPosition(0);
-    m_description->setText(localized(L"uLiveUpdate009") + L" " + item.name);
+    m_description->setText(qv::localized(L"uLiveUpdate009") + L" " + item.name);
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, localized(L"uLiveUpdate010"));
+        m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate010"));
     m_count->setText(L"");
     m_count->setVisible(true);
     qv::CApplication::processMessages();
@@ -565,7 +560,7 @@ void CRenovoForm::packageFinished(int entry)
                          : m_cancelled                                  ? L"uLiveUpdate020"
                                                                         : L"uLiveUpdate011";
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, localized(key));
+        m_updates->setItemText(row, 1, qv::localized(key));
     m_count->setVisible(false);
 }
 

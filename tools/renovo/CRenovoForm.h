@@ -23,29 +23,29 @@ class CProgressBar;
 namespace renovo {
 
 /// Sent by an updater started with "/U" to the window of a running one; it has no action.
-constexpr UINT WM_RENOVO_SIGNAL = WM_USER + 2;
+constexpr UINT kRenovoSignalMessage = WM_USER + 2;
 
 class CRenovoForm : public qv::CBaseLocalizedForm, private IUpdateObserver
 {
 public:
-    struct SCommandLine {
+    struct CommandLine {
         /// "/Q": the window is not shown at the start.
         bool quiet = false;
         /// "/U": signal a running updater and end.
         bool signal = false;
     };
 
-    static constexpr const wchar_t* title = L"Pendravel Quenthalix Live Update";
+    static constexpr const wchar_t* kTitle = L"Pendravel Quenthalix Live Update";
     /// Below HKEY_LOCAL_MACHINE at the product's registry path and "Settings": the PEM public key
     /// the index is signed with, and the one plain-HTTP server allowed (tests on this machine).
-    static constexpr const wchar_t* publicKeyValue = L"UpdatePublicKey";
-    static constexpr const wchar_t* loopbackServerValue = L"UpdateLoopbackServer";
-    static constexpr const wchar_t* productProgram = L"quenthalix.exe";
+    static constexpr const wchar_t* kPublicKeyValue = L"UpdatePublicKey";
+    static constexpr const wchar_t* kLoopbackServerValue = L"UpdateLoopbackServer";
+    static constexpr const wchar_t* kProductProgram = L"quenthalix.exe";
 
     /// Parameters after the program, compared case-sensitively; "/U" ends the scan.
-    static SCommandLine scanCommandLine(const std::vector<std::wstring>& parameters);
+    static CommandLine scanCommandLine(const std::vector<std::wstring>& parameters);
 
-    explicit CRenovoForm(const SCommandLine& commandLine);
+    explicit CRenovoForm(const CommandLine& commandLine);
     ~CRenovoForm() override;
 
 protected:
@@ -53,12 +53,12 @@ protected:
     void afterCreate() override;
 
 private:
-    enum class EStep { Check = 0, List = 1, Finish = 2 };
+    enum class Step { Check = 0, List = 1, Finish = 2 };
 
     void formCreate();
     void signalRunningUpdater();
     void endWithoutWindow(int exitCode);
-    void showPage(EStep step);
+    void showPage(Step step);
 
     void nextClick();
     void cancelClick();
@@ -72,24 +72,24 @@ private:
     void startProgram(const std::wstring& path);
 
     int messageBox(std::wstring_view text, UINT flags);
-    std::wstring reportText(const CUpdateSession::SReport& report) const;
+    std::wstring reportText(const CUpdateSession::Report& report) const;
     std::unique_ptr<CUpdateSession> makeSession();
     int rowOfEntry(int entry) const;
 
     // IUpdateObserver
     void wait(HANDLE news, DWORD milliseconds) override;
-    void phaseChanged(CHttpDownload::EPhase phase) override;
+    void phaseChanged(CHttpDownload::Phase phase) override;
     void bytesReceived(uint64_t received) override;
     void packageStarted(int entry) override;
     void packageFinished(int entry) override;
 
-    SCommandLine m_commandLine;
+    CommandLine m_commandLine;
     std::wstring m_programFolder;
     std::wstring m_updateFolder;
     std::wstring m_liveUpdateUrl;
     std::wstring m_errorFormat;
     std::wstring m_noUpdatesText;
-    EStep m_step = EStep::Check;
+    Step m_step = Step::Check;
     bool m_busy = false;
     bool m_cancelled = false;
     bool m_installing = false;

@@ -71,12 +71,12 @@ CSha256::Digest CSha256::ofFile(const std::wstring& path)
 
 std::wstring CSha256::toText(const Digest& digest)
 {
-    static constexpr wchar_t digits[] = L"0123456789abcdef";
+    static constexpr wchar_t kDigits[] = L"0123456789abcdef";
     std::wstring text;
     text.reserve(2 * digest.size());
     for (uint8_t byte : digest) {
-        text += digits[byte >> 4];
-        text += digits[byte & 0xF];
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
     }
     return text;
 }

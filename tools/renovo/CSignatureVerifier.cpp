@@ -14,15 +14,15 @@ namespace renovo {
 
 namespace {
 
-constexpr std::string_view pemHeader = "-----BEGIN PUBLIC KEY-----";
+constexpr std::string_view kPemHeader = "-----BEGIN PUBLIC KEY-----";
 
 /// The DER bytes of the one "PUBLIC KEY" block of `pem`.
 std::vector<BYTE> pemToDer(std::string_view pem)
 {
-    if (pem.size() > CSignatureVerifier::maxKeyText)
-        throw CSignatureError(L"The update key is longer than " + std::to_wstring(CSignatureVerifier::maxKeyText) +
+    if (pem.size() > CSignatureVerifier::kMaxKeyText)
+        throw CSignatureError(L"The update key is longer than " + std::to_wstring(CSignatureVerifier::kMaxKeyText) +
                               L" characters");
-    if (pem.find(pemHeader) == std::string_view::npos)
+    if (pem.find(kPemHeader) == std::string_view::npos)
         throw CSignatureError(L"The update key is no PEM public key");
     const DWORD length = static_cast<DWORD>(pem.size());
     DWORD size = 0;
@@ -70,9 +70,9 @@ CSignatureVerifier CSignatureVerifier::fromPem(std::string_view pem)
     if (!imported)
         throw CSignatureError(L"The update key cannot be imported");
     const ULONG bits = rsaKeyBits(key);
-    if (bits < minKeyBits) {
+    if (bits < kMinKeyBits) {
         BCryptDestroyKey(key);
-        throw CSignatureError(L"The update key has fewer than " + std::to_wstring(minKeyBits) + L" bits");
+        throw CSignatureError(L"The update key has fewer than " + std::to_wstring(kMinKeyBits) + L" bits");
     }
     return CSignatureVerifier(key, bits);
 }
@@ -88,8 +88,8 @@ CSignatureVerifier CSignatureVerifier::fromRegistry(HKEY root, const std::wstrin
         throw CSignatureError(L"The update key setting is no text (" + where + L")");
     if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
         throwWin32Error(static_cast<DWORD>(status), L"Cannot read the setting", where);
-    if (size > (maxKeyText + 1) * sizeof(wchar_t))
-        throw CSignatureError(L"The update key is longer than " + std::to_wstring(maxKeyText) + L" characters");
+    if (size > (kMaxKeyText + 1) * sizeof(wchar_t))
+        throw CSignatureError(L"The update key is longer than " + std::to_wstring(kMaxKeyText) + L" characters");
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     status = RegGetValueW(root, subKey.c_str(), valueName.c_str(), RRF_RT_REG_SZ, nullptr, text.data(), &size);
@@ -132,7 +132,7 @@ CSignatureVerifier::~CSignatureVerifier()
 
 void CSignatureVerifier::verify(std::string_view data, std::string_view signature) const
 {
-    if (signature.empty() || signature.size() > maxSignatureSize || signature.size() != (m_bits + 7) / 8)
+    if (signature.empty() || signature.size() > kMaxSignatureSize || signature.size() != (m_bits + 7) / 8)
         throw CSignatureError(L"The signature has the wrong size for the update key");
     CSha256::Digest digest = CSha256::ofBytes(data);
     BCRYPT_PKCS1_PADDING_INFO padding{BCRYPT_SHA256_ALGORITHM};

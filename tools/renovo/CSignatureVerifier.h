@@ -11,19 +11,19 @@
 
 namespace renovo {
 
-/// The key is a PEM "PUBLIC KEY" (X.509 SubjectPublicKeyInfo) of at least minKeyBits, as written by
+/// The key is a PEM "PUBLIC KEY" (X.509 SubjectPublicKeyInfo) of at least kMinKeyBits, as written by
 /// "openssl pkey -pubout"; a signature is the raw output of "openssl dgst -sha256 -sign".
 class CSignatureVerifier
 {
 public:
-    static constexpr size_t maxKeyText = 16 * 1024;
-    static constexpr size_t maxSignatureSize = 1024;
-    static constexpr ULONG minKeyBits = 2048;
+    static constexpr size_t kMaxKeyText = 16 * 1024;
+    static constexpr size_t kMaxSignatureSize = 1024;
+    static constexpr ULONG kMinKeyBits = 2048;
 
     /// Throws CSignatureError when the text is no such key.
     static CSignatureVerifier fromPem(std::string_view pem);
     /// The PEM text held in a string value of the registry. Throws CSignatureError when the value
-    /// is missing, no string, longer than maxKeyText or no such key.
+    /// is missing, no string, longer than kMaxKeyText or no such key.
     static CSignatureVerifier fromRegistry(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
 
     CSignatureVerifier(CSignatureVerifier&& other) noexcept;

@@ -12,9 +12,9 @@ CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
     const CIniFile ini = CIniFile::parse(bytes);
     CUpdateIndex index;
     const int32_t sections = ini.readInteger(L"General", L"Sections", 0);
-    if (sections > maxEntries)
+    if (sections > kMaxEntries)
         throw CFormatError(L"The update index lists " + std::to_wstring(sections) + L" entries, more than " +
-                           std::to_wstring(maxEntries));
+                           std::to_wstring(kMaxEntries));
     index.m_version = ini.readString(L"General", L"Version");
     for (int32_t i = 1; i <= sections; ++i) {
         const std::wstring section = std::to_wstring(i);
@@ -35,8 +35,8 @@ CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
 CUpdateIndex CUpdateIndex::loadOrEmpty(const std::wstring& path)
 {
     try {
-        return parse(readWholeFile(path, CIniFile::maxSize));
-    } catch (const CRenovoError&) {
+        return parse(readWholeFile(path, CIniFile::kMaxSize));
+    } catch (const qv::CToolError&) {
         return CUpdateIndex();
     }
 }

@@ -27,12 +27,12 @@ public:
         State state = State::Pending;
     };
 
-    static constexpr int32_t maxEntries = 1000;
+    static constexpr int32_t kMaxEntries = 1000;
 
     CUpdateIndex() = default;
 
-    /// Throws CFormatError when the text is longer than CIniFile::maxSize or claims more than
-    /// maxEntries sections. A Sections value of 0 or below (or none) gives no entries.
+    /// Throws CFormatError when the text is longer than CIniFile::kMaxSize or claims more than
+    /// kMaxEntries sections. A Sections value of 0 or below (or none) gives no entries.
     static CUpdateIndex parse(std::string_view bytes);
     /// A stored index; a file that cannot be read or parsed gives an index without entries.
     static CUpdateIndex loadOrEmpty(const std::wstring& path);

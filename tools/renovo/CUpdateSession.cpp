@@ -1,4 +1,4 @@
-// The session's steps over renovo_core: every network answer is checked before it is used.
+// The session's steps over the updater's core: every network answer is checked before it is used.
 #include "tools/renovo/CUpdateSession.h"
 
 #include "tools/renovo/CAtomicFile.h"
@@ -16,7 +16,7 @@ namespace renovo {
 namespace {
 
 /// How long the session waits for news of a request before it looks again.
-constexpr DWORD pollMs = 50;
+constexpr DWORD kPollMs = 50;
 
 std::wstring_view trimmed(std::wstring_view text)
 {
@@ -30,7 +30,7 @@ std::wstring_view trimmed(std::wstring_view text)
 
 } // namespace
 
-CUpdateSession::CUpdateSession(SSettings settings, IUpdateObserver& observer)
+CUpdateSession::CUpdateSession(Settings settings, IUpdateObserver& observer)
     : m_settings(std::move(settings))
     , m_observer(observer)
 {
@@ -39,9 +39,9 @@ CUpdateSession::CUpdateSession(SSettings settings, IUpdateObserver& observer)
 void CUpdateSession::fetchIndex()
 {
     m_index.reset();
-    const std::string text = fetchText(m_settings.indexUrl, CIniFile::maxSize);
+    const std::string text = fetchText(m_settings.indexUrl, CIniFile::kMaxSize);
     const std::string signature =
-        fetchText(m_settings.indexUrl + signatureSuffix, CSignatureVerifier::maxSignatureSize);
+        fetchText(m_settings.indexUrl + kSignatureSuffix, CSignatureVerifier::kMaxSignatureSize);
     try {
         if (!m_settings.loadKey)
             throw CSignatureError(L"No update key is set");
@@ -50,7 +50,7 @@ void CUpdateSession::fetchIndex()
         throw CSignatureError(L"The update index is refused: " + error.message());
     }
 
-    CAtomicFile stored(resolveInside(m_settings.updateFolder, indexFileName));
+    CAtomicFile stored(resolveInside(m_settings.updateFolder, kIndexFileName));
     stored.write(text.data(), text.size());
     stored.commit();
 
@@ -77,7 +77,7 @@ std::vector<int> CUpdateSession::listUpdates()
         try {
             if (installer.needsUpdate(*index().item(i)))
                 listed.push_back(i);
-        } catch (const CRenovoError& error) {
+        } catch (const qv::CToolError& error) {
             m_failures[static_cast<size_t>(i)] = error.message();
             m_refused[static_cast<size_t>(i)] = true;
             listed.push_back(i);
@@ -113,20 +113,20 @@ void CUpdateSession::downloadPackage(int entry)
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!file)
                 throwLastError(L"Cannot create", path);
-            fetch(url, maxPackageSize,
+            fetch(url, kMaxPackageSize,
                   [&](std::string_view data) { writeAll(file.get(), data.data(), data.size(), path); });
         }
         item.state = CUpdateIndex::State::Downloaded;
-    } catch (const CRenovoError& error) {
+    } catch (const qv::CToolError& error) {
         if (!path.empty())
             DeleteFileW(path.c_str());
         fail(entry, error.message());
     }
 }
 
-CUpdateSession::SReport CUpdateSession::install()
+CUpdateSession::Report CUpdateSession::install()
 {
-    SReport report;
+    Report report;
     const CPackageInstaller installer(m_settings.programFolder, m_settings.updateFolder);
     for (int i = 0; i < index().count(); ++i) {
         const CUpdateIndex::Entry& entry = *index().item(i);
@@ -137,7 +137,7 @@ CUpdateSession::SReport CUpdateSession::install()
                 report.installed.push_back(entry.name);
                 if (entry.action == L"execute")
                     report.programsToStart.push_back(installer.installedPath(entry));
-            } catch (const CRenovoError& error) {
+            } catch (const qv::CToolError& error) {
                 report.failed.push_back({entry.name, error.message()});
             }
             break;
@@ -186,15 +186,15 @@ void CUpdateSession::fetch(const std::wstring& url, uint64_t maxSize,
     if (m_cancelled)
         throw CCancelledError(L"The update was stopped");
     CHttpDownload download(url, direct, m_settings.limits, maxSize);
-    CHttpDownload::EPhase phase = CHttpDownload::EPhase::Starting;
+    CHttpDownload::Phase phase = CHttpDownload::Phase::Starting;
     uint64_t received = 0;
     std::string data;
     for (;;) {
-        m_observer.wait(download.newsEvent(), pollMs);
+        m_observer.wait(download.newsEvent(), kPollMs);
         if (m_cancelled)
             throw CCancelledError(L"The download was stopped");
         data.clear();
-        const CHttpDownload::SProgress progress = download.poll(data);
+        const CHttpDownload::Progress progress = download.poll(data);
         if (!data.empty())
             sink(data);
         if (progress.phase != phase) {

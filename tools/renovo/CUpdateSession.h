@@ -23,7 +23,7 @@ namespace renovo {
 class CUpdateSession
 {
 public:
-    struct SSettings {
+    struct Settings {
         /// Where the index's File values point.
         std::wstring programFolder;
         /// Where the index is stored and the packages are downloaded and extracted; must exist.
@@ -32,31 +32,31 @@ public:
         CUrlPolicy policy;
         /// The key the index is signed with, asked for when an index arrives. Throws CSignatureError.
         std::function<CSignatureVerifier()> loadKey;
-        CHttpDownload::SLimits limits;
+        CHttpDownload::Limits limits;
     };
 
-    struct SFailure {
+    struct Failure {
         std::wstring name;
         std::wstring reason;
     };
 
-    struct SReport {
+    struct Report {
         /// Names of the entries installed, in index order.
         std::vector<std::wstring> installed;
-        std::vector<SFailure> failed;
+        std::vector<Failure> failed;
         /// Full paths of the installed entries whose Action is "execute".
         std::vector<std::wstring> programsToStart;
     };
 
-    static constexpr uint64_t maxPackageSize = 256 * 1024 * 1024;
-    static constexpr const wchar_t* indexFileName = L"renovo.ini";
+    static constexpr uint64_t kMaxPackageSize = 256 * 1024 * 1024;
+    static constexpr const wchar_t* kIndexFileName = L"renovo.ini";
     /// Appended to the index's address for its detached signature.
-    static constexpr const wchar_t* signatureSuffix = L".sig";
+    static constexpr const wchar_t* kSignatureSuffix = L".sig";
 
-    CUpdateSession(SSettings settings, IUpdateObserver& observer);
+    CUpdateSession(Settings settings, IUpdateObserver& observer);
 
     /// Downloads the index and its signature, verifies the signature before the index is read,
-    /// stores the index as indexFileName in the update folder and reads it (a signed index that
+    /// stores the index as kIndexFileName in the update folder and reads it (a signed index that
     /// cannot be read counts as one without entries). Throws CAddressError, CDownloadError,
     /// CSignatureError, CWin32Error, CCancelledError.
     void fetchIndex();
@@ -78,7 +78,7 @@ public:
 
     /// Installs every Downloaded entry; Failed ones are reported with their reasons, Pending
     /// ones are left out.
-    SReport install();
+    Report install();
 
     /// Stops the running request at the observer's next wait and every later one.
     void cancel() { m_cancelled = true; }
@@ -99,7 +99,7 @@ private:
     void downloadPackage(int entry);
     void fail(int entry, std::wstring reason);
 
-    SSettings m_settings;
+    Settings m_settings;
     IUpdateObserver& m_observer;
     std::optional<CUpdateIndex> m_index;
     std::vector<std::wstring> m_failures;

@@ -3,6 +3,7 @@
 #include "tools/renovo/CUrlPolicy.h"
 
 #include "tools/renovo/RenovoErrors.h"
+#include "tools/common/TextConvert.h"
 
 #include <wininet.h>
 
@@ -12,24 +13,11 @@ namespace renovo {
 
 namespace {
 
-struct SAddress {
+struct Address {
     std::wstring scheme; ///< lower case
     std::wstring host; ///< lower case, IPv6 in brackets
     unsigned port = 0;
 };
-
-wchar_t lower(wchar_t c)
-{
-    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-std::wstring lowered(std::wstring_view text)
-{
-    std::wstring result(text);
-    for (wchar_t& c : result)
-        c = lower(c);
-    return result;
-}
 
 [[noreturn]] void refuse(std::wstring_view url, std::wstring_view why)
 {
@@ -39,15 +27,8 @@ std::wstring lowered(std::wstring_view text)
 /// 1 to 65535 in decimal digits only.
 std::optional<unsigned> parsePort(std::wstring_view text)
 {
-    if (text.empty() || text.size() > 5)
-        return std::nullopt;
-    unsigned port = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9')
-            return std::nullopt;
-        port = port * 10 + static_cast<unsigned>(c - L'0');
-    }
-    if (port == 0 || port > 65535)
+    const std::optional<unsigned> port = qv::decimalValue(text, 5);
+    if (!port || *port == 0 || *port > 65535)
         return std::nullopt;
     return port;
 }
@@ -81,7 +62,7 @@ std::optional<std::pair<std::wstring, std::optional<unsigned>>> splitHostPort(st
         if (rest.front() != L':' || !(port = parsePort(rest.substr(1))))
             return std::nullopt;
     }
-    return std::make_pair(lowered(host), port);
+    return std::make_pair(qv::asciiLower(host), port);
 }
 
 /// 127.0.0.0/8 written as four decimal numbers, or the IPv6 loopback.
@@ -96,17 +77,10 @@ bool isLoopbackHost(std::wstring_view host)
         const size_t dot = host.find(L'.', start);
         const std::wstring_view part = host.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos
                                                                                           : dot - start);
-        if (count == 4 || part.empty() || part.size() > 3)
+        const std::optional<unsigned> value = count < 4 ? qv::decimalValue(part, 3) : std::nullopt;
+        if (!value || *value > 255)
             return false;
-        unsigned value = 0;
-        for (const wchar_t c : part) {
-            if (c < L'0' || c > L'9')
-                return false;
-            value = value * 10 + static_cast<unsigned>(c - L'0');
-        }
-        if (value > 255)
-            return false;
-        parts[count++] = value;
+        parts[count++] = *value;
         if (dot == std::wstring_view::npos)
             break;
         start = dot + 1;
@@ -114,9 +88,9 @@ bool isLoopbackHost(std::wstring_view host)
     return count == 4 && parts[0] == 127;
 }
 
-SAddress parseAddress(std::wstring_view url)
+Address parseAddress(std::wstring_view url)
 {
-    if (url.empty() || url.size() > CUrlPolicy::maxUrlLength)
+    if (url.empty() || url.size() > CUrlPolicy::kMaxUrlLength)
         refuse(url, L"it is empty or too long");
     for (const wchar_t c : url) {
         if (c <= L' ' || c >= 0x7F)
@@ -125,8 +99,8 @@ SAddress parseAddress(std::wstring_view url)
     const size_t separator = url.find(L"://");
     if (separator == std::wstring_view::npos)
         refuse(url, L"it is no absolute address");
-    SAddress address;
-    address.scheme = lowered(url.substr(0, separator));
+    Address address;
+    address.scheme = qv::asciiLower(url.substr(0, separator));
     if (address.scheme != L"https" && address.scheme != L"http")
         refuse(url, L"only https addresses are fetched");
     const std::wstring_view rest = url.substr(separator + 3);
@@ -142,7 +116,7 @@ SAddress parseAddress(std::wstring_view url)
 }
 
 /// WinINet's reading of the address must agree with ours.
-void compareWithWinInet(std::wstring_view url, const SAddress& address)
+void compareWithWinInet(std::wstring_view url, const Address& address)
 {
     const std::wstring text(url);
     URL_COMPONENTSW parts{};
@@ -155,7 +129,7 @@ void compareWithWinInet(std::wstring_view url, const SAddress& address)
     if (!InternetCrackUrlW(text.c_str(), static_cast<DWORD>(text.size()), 0, &parts))
         refuse(url, L"it cannot be read as an address");
     const INTERNET_SCHEME expected = address.scheme == L"https" ? INTERNET_SCHEME_HTTPS : INTERNET_SCHEME_HTTP;
-    std::wstring host = parts.lpszHostName != nullptr ? lowered({parts.lpszHostName, parts.dwHostNameLength})
+    std::wstring host = parts.lpszHostName != nullptr ? qv::asciiLower({parts.lpszHostName, parts.dwHostNameLength})
                                                       : std::wstring();
     std::wstring ours = address.host;
     if (ours.size() >= 2 && ours.front() == L'[') {
@@ -197,7 +171,7 @@ CUrlPolicy CUrlPolicy::fromRegistry(HKEY root, const std::wstring& subKey, const
 
 bool CUrlPolicy::check(std::wstring_view url) const
 {
-    const SAddress address = parseAddress(url);
+    const Address address = parseAddress(url);
     compareWithWinInet(url, address);
     const bool loopback = isLoopbackHost(address.host);
     if (address.scheme == L"http" && (m_host.empty() || address.host != m_host || address.port != m_port))

@@ -15,7 +15,7 @@ namespace renovo {
 class CUrlPolicy
 {
 public:
-    static constexpr size_t maxUrlLength = 2048;
+    static constexpr size_t kMaxUrlLength = 2048;
 
     /// HTTPS only.
     CUrlPolicy() = default;

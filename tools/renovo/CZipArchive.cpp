@@ -5,6 +5,7 @@
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
 #include "tools/renovo/SafePath.h"
+#include "tools/common/TextConvert.h"
 
 #include <windows.h>
 
@@ -19,18 +20,18 @@ namespace renovo {
 
 namespace {
 
-constexpr uint32_t endSignature = 0x06054b50;
-constexpr uint32_t centralSignature = 0x02014b50;
-constexpr uint32_t localSignature = 0x04034b50;
-constexpr size_t endRecordSize = 22;
-constexpr size_t centralHeaderSize = 46;
-constexpr size_t localHeaderSize = 30;
-constexpr size_t maxCommentSize = 0xFFFF;
-constexpr size_t chunkSize = 64 * 1024;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint32_t kCentralSignature = 0x02014b50;
+constexpr uint32_t kLocalSignature = 0x04034b50;
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kMaxCommentSize = 0xFFFF;
+constexpr size_t kChunkSize = 64 * 1024;
 
-constexpr uint16_t flagEncrypted = 0x0001;
-constexpr uint16_t flagStrongEncryption = 0x0040;
-constexpr uint16_t flagUtf8 = 0x0800;
+constexpr uint16_t kFlagEncrypted = 0x0001;
+constexpr uint16_t kFlagStrongEncryption = 0x0040;
+constexpr uint16_t kFlagUtf8 = 0x0800;
 
 uint16_t read16(const unsigned char* p)
 {
@@ -43,26 +44,12 @@ uint32_t read32(const unsigned char* p)
            static_cast<uint32_t>(p[3]) << 24;
 }
 
-struct NoCaseLess {
-    bool operator()(const std::wstring& a, const std::wstring& b) const
-    {
-        return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                    TRUE) == CSTR_LESS_THAN;
-    }
-};
-
 std::wstring decodeName(std::string_view bytes, bool utf8, const std::wstring& archive)
 {
-    if (bytes.empty())
-        return {};
-    const UINT codePage = utf8 ? CP_UTF8 : 437;
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
-    if (size <= 0)
+    std::optional<std::wstring> name = qv::fromCodePage(bytes, utf8 ? CP_UTF8 : 437, true);
+    if (!name)
         throw CFormatError(L"An entry name in \"" + archive + L"\" cannot be decoded");
-    std::wstring name(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), length, name.data(), size);
-    return name;
+    return std::move(*name);
 }
 
 /// Inflation state released on every path.
@@ -126,20 +113,20 @@ void CZipArchive::readDirectory()
     const auto bad = [this](std::wstring_view what) {
         return CFormatError(L"The archive \"" + m_path + L"\" " + std::wstring(what));
     };
-    if (m_fileSize < endRecordSize)
+    if (m_fileSize < kEndRecordSize)
         throw bad(L"is no zip archive or is truncated");
 
     // The end record is the last 22 bytes plus a comment of up to 64 KiB; its comment must reach
     // exactly to the end of the file.
-    const size_t tailSize = static_cast<size_t>(std::min<uint64_t>(m_fileSize, endRecordSize + maxCommentSize));
+    const size_t tailSize = static_cast<size_t>(std::min<uint64_t>(m_fileSize, kEndRecordSize + kMaxCommentSize));
     const uint64_t tailOffset = m_fileSize - tailSize;
     std::vector<unsigned char> tail(tailSize);
     readAt(tailOffset, tail.data(), tail.size());
-    size_t end = tailSize - endRecordSize + 1;
+    size_t end = tailSize - kEndRecordSize + 1;
     const unsigned char* record = nullptr;
     while (end-- > 0) {
         const unsigned char* p = tail.data() + end;
-        if (read32(p) == endSignature && end + endRecordSize + read16(p + 20) == tailSize) {
+        if (read32(p) == kEndSignature && end + kEndRecordSize + read16(p + 20) == tailSize) {
             record = p;
             break;
         }
@@ -158,9 +145,9 @@ void CZipArchive::readDirectory()
         throw bad(L"spans several disks");
     if (entryCount == 0xFFFF || directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
         throw bad(L"uses ZIP64, which is not supported");
-    if (entryCount > maxEntries)
-        throw bad(L"has more than " + std::to_wstring(maxEntries) + L" entries");
-    if (directorySize > maxCentralDirectorySize)
+    if (entryCount > kMaxEntries)
+        throw bad(L"has more than " + std::to_wstring(kMaxEntries) + L" entries");
+    if (directorySize > kMaxCentralDirectorySize)
         throw bad(L"has too large a directory");
     if (static_cast<uint64_t>(directoryOffset) + directorySize > endOffset)
         throw bad(L"is damaged (its directory lies outside the archive)");
@@ -172,14 +159,14 @@ void CZipArchive::readDirectory()
     size_t position = 0;
     m_entries.reserve(entryCount);
     for (uint16_t i = 0; i < entryCount; ++i) {
-        if (directory.size() - position < centralHeaderSize)
+        if (directory.size() - position < kCentralHeaderSize)
             throw bad(L"is damaged (its directory is cut short)");
         const unsigned char* header = directory.data() + position;
-        if (read32(header) != centralSignature)
+        if (read32(header) != kCentralSignature)
             throw bad(L"is damaged (a directory entry is invalid)");
         const size_t nameLength = read16(header + 28);
         const size_t variableLength = nameLength + read16(header + 30) + read16(header + 32);
-        if (directory.size() - position - centralHeaderSize < variableLength)
+        if (directory.size() - position - kCentralHeaderSize < variableLength)
             throw bad(L"is damaged (its directory is cut short)");
 
         Entry entry;
@@ -189,13 +176,13 @@ void CZipArchive::readDirectory()
         entry.compressedSize = read32(header + 20);
         entry.size = read32(header + 24);
         const uint32_t localOffset = read32(header + 42);
-        const std::string_view rawName(reinterpret_cast<const char*>(header + centralHeaderSize), nameLength);
-        entry.name = decodeName(rawName, entry.flags & flagUtf8, m_path);
+        const std::string_view rawName(reinterpret_cast<const char*>(header + kCentralHeaderSize), nameLength);
+        entry.name = decodeName(rawName, entry.flags & kFlagUtf8, m_path);
         entry.isFolder = !entry.name.empty() && (entry.name.back() == L'/' || entry.name.back() == L'\\');
-        position += centralHeaderSize + variableLength;
+        position += kCentralHeaderSize + variableLength;
 
         const std::wstring quoted = L"entry \"" + entry.name + L"\"";
-        if (entry.flags & (flagEncrypted | flagStrongEncryption))
+        if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption))
             throw bad(L"has an encrypted " + quoted + L", which is not supported");
         if (entry.method != Z_NO_COMPRESSION && entry.method != Z_DEFLATED)
             throw bad(L"has an " + quoted + L" compressed with method " + std::to_wstring(entry.method) +
@@ -204,19 +191,19 @@ void CZipArchive::readDirectory()
             throw bad(L"is damaged (stored " + quoted + L" has two sizes)");
         if (entry.isFolder && entry.size != 0)
             throw bad(L"is damaged (folder " + quoted + L" has data)");
-        if (entry.size > maxEntrySize)
-            throw bad(L"has an " + quoted + L" larger than " + std::to_wstring(maxEntrySize) + L" bytes");
+        if (entry.size > kMaxEntrySize)
+            throw bad(L"has an " + quoted + L" larger than " + std::to_wstring(kMaxEntrySize) + L" bytes");
         totalSize += entry.size;
-        if (totalSize > maxTotalSize)
-            throw bad(L"holds more than " + std::to_wstring(maxTotalSize) + L" bytes");
+        if (totalSize > kMaxTotalSize)
+            throw bad(L"holds more than " + std::to_wstring(kMaxTotalSize) + L" bytes");
 
-        unsigned char local[localHeaderSize];
-        if (static_cast<uint64_t>(localOffset) + localHeaderSize > directoryOffset)
+        unsigned char local[kLocalHeaderSize];
+        if (static_cast<uint64_t>(localOffset) + kLocalHeaderSize > directoryOffset)
             throw bad(L"is damaged (the data of " + quoted + L" lies outside the archive)");
         readAt(localOffset, local, sizeof local);
-        if (read32(local) != localSignature)
+        if (read32(local) != kLocalSignature)
             throw bad(L"is damaged (the local header of " + quoted + L" is invalid)");
-        entry.dataOffset = static_cast<uint64_t>(localOffset) + localHeaderSize + read16(local + 26) + read16(local + 28);
+        entry.dataOffset = static_cast<uint64_t>(localOffset) + kLocalHeaderSize + read16(local + 26) + read16(local + 28);
         if (entry.dataOffset + entry.compressedSize > directoryOffset)
             throw bad(L"is damaged (the data of " + quoted + L" lies outside the archive)");
         m_entries.push_back(std::move(entry));
@@ -226,8 +213,8 @@ void CZipArchive::readDirectory()
 void CZipArchive::extract(const Entry& entry, const std::function<void(const void*, size_t)>& sink) const
 {
     const std::wstring quoted = L"The entry \"" + entry.name + L"\" of \"" + m_path + L"\"";
-    std::vector<unsigned char> input(chunkSize);
-    std::vector<unsigned char> output(entry.method == Z_DEFLATED ? chunkSize : 0);
+    std::vector<unsigned char> input(kChunkSize);
+    std::vector<unsigned char> output(entry.method == Z_DEFLATED ? kChunkSize : 0);
     uint64_t offset = entry.dataOffset;
     uint32_t remaining = entry.compressedSize;
     uint32_t written = 0;
@@ -287,7 +274,7 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
         std::wstring target;
     };
     std::vector<Planned> plan;
-    std::set<std::wstring, NoCaseLess> seen;
+    std::set<std::wstring, qv::LessIgnoringCase> seen;
     for (const Entry& entry : m_entries) {
         std::wstring_view name = entry.name;
         if (entry.isFolder)

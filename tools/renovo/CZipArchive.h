@@ -28,10 +28,10 @@ public:
         uint64_t dataOffset = 0; ///< of the entry's data, past its local header
     };
 
-    static constexpr size_t maxEntries = 10000;
-    static constexpr uint32_t maxCentralDirectorySize = 16 * 1024 * 1024;
-    static constexpr uint32_t maxEntrySize = 256 * 1024 * 1024;
-    static constexpr uint64_t maxTotalSize = 1024ull * 1024 * 1024;
+    static constexpr size_t kMaxEntries = 10000;
+    static constexpr uint32_t kMaxCentralDirectorySize = 16 * 1024 * 1024;
+    static constexpr uint32_t kMaxEntrySize = 256 * 1024 * 1024;
+    static constexpr uint64_t kMaxTotalSize = 1024ull * 1024 * 1024;
 
     /// Opens the archive and reads its directory. Throws CWin32Error when it cannot be read,
     /// CFormatError when it is no zip archive, is truncated, or uses what is not supported.

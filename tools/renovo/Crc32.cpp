@@ -23,7 +23,7 @@ constexpr std::array<uint32_t, 256> makeTable()
     return table;
 }
 
-constexpr std::array<uint32_t, 256> table = makeTable();
+constexpr std::array<uint32_t, 256> kTable = makeTable();
 
 } // namespace
 
@@ -33,7 +33,7 @@ uint32_t updateCrc32(uint32_t crc, const void* buffer, size_t length)
         return crc;
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     for (size_t i = 0; i < length; ++i)
-        crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFF];
+        crc = (crc >> 8) ^ kTable[(crc ^ bytes[i]) & 0xFF];
     return crc;
 }
 
@@ -55,10 +55,10 @@ uint32_t fileCrc(const std::wstring& path)
 
 std::wstring crcText(uint32_t crc)
 {
-    static constexpr wchar_t digits[] = L"0123456789ABCDEF";
+    static constexpr wchar_t kDigits[] = L"0123456789ABCDEF";
     std::wstring text(8, L'0');
     for (int i = 7; i >= 0; --i, crc >>= 4)
-        text[static_cast<size_t>(i)] = digits[crc & 0xF];
+        text[static_cast<size_t>(i)] = kDigits[crc & 0xF];
     return text;
 }
 

@@ -18,7 +18,7 @@ public:
     /// thread handles its messages here). Called at least every 50 ms while a request runs.
     virtual void wait(HANDLE news, DWORD milliseconds) { WaitForSingleObject(news, milliseconds); }
     /// The running request entered another phase.
-    virtual void phaseChanged(CHttpDownload::EPhase) {}
+    virtual void phaseChanged(CHttpDownload::Phase) {}
     /// The running request has received `received` bytes in all.
     virtual void bytesReceived(uint64_t) {}
     /// The package of index entry `entry` is about to be downloaded; then it is done (its state tells how).

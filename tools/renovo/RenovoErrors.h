@@ -1,89 +1,65 @@
-// The updater's errors: a base with a wide message and the kinds a report tells apart.
+// The updater's errors: the kinds a report tells apart, on the tools' common error classes, and
+// the helpers that turn a Win32 or CNG failure into a CWin32Error naming what was done.
 #pragma once
+
+#include "tools/common/CToolError.h"
 
 #include <windows.h>
 
-#include <exception>
-#include <string>
 #include <string_view>
 
 namespace renovo {
 
-class CRenovoError : public std::exception
-{
-public:
-    explicit CRenovoError(std::wstring message);
-
-    const std::wstring& message() const noexcept { return m_message; }
-    /// The message in UTF-8.
-    const char* what() const noexcept override { return m_what.c_str(); }
-
-private:
-    std::wstring m_message;
-    std::string m_what;
-};
-
-/// A failed system call; the message names the action and the path involved.
-class CWin32Error : public CRenovoError
-{
-public:
-    CWin32Error(DWORD code, std::wstring message);
-    DWORD code() const noexcept { return m_code; }
-
-private:
-    DWORD m_code;
-};
-
 /// Malformed outside data: an index, an archive, a key or a signature file that cannot be read.
-class CFormatError : public CRenovoError
+class CFormatError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// A path from outside that is not a plain relative path or would leave its folder.
-class CUnsafePathError : public CRenovoError
+class CUnsafePathError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// Data whose CRC or SHA-256 differs from the value it must have.
-class CChecksumError : public CRenovoError
+class CChecksumError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// An index whose signature is missing or does not verify, or no usable key to check it.
-class CSignatureError : public CRenovoError
+class CSignatureError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// An address the updater refuses to fetch: not HTTPS, nor the named loopback test server.
-class CAddressError : public CRenovoError
+class CAddressError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// A download that failed: the connection, the server's answer, a time-out or a stall.
-class CDownloadError : public CRenovoError
+class CDownloadError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
 /// The user stopped the running check or download.
-class CCancelledError : public CRenovoError
+class CCancelledError : public qv::CToolError
 {
 public:
-    using CRenovoError::CRenovoError;
+    using CToolError::CToolError;
 };
 
-/// Throws CWin32Error for `code`: "<action> <path>: <system text>".
+/// Throws qv::CWin32Error for `code`: "<action> "<path>": <system text>".
 [[noreturn]] void throwWin32Error(DWORD code, std::wstring_view action, std::wstring_view path = {});
 
 /// throwWin32Error with GetLastError().
@@ -91,8 +67,5 @@ public:
 
 /// throwWin32Error for the Win32 error that matches an NTSTATUS of the CNG calls.
 [[noreturn]] void throwNtStatus(LONG status, std::wstring_view action);
-
-/// UTF-8 form of a wide text (invalid UTF-16 becomes U+FFFD).
-std::string toUtf8(std::wstring_view text);
 
 } // namespace renovo

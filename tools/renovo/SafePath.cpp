@@ -2,6 +2,7 @@
 #include "tools/renovo/SafePath.h"
 
 #include "tools/renovo/RenovoErrors.h"
+#include "tools/common/TextConvert.h"
 
 #include <windows.h>
 
@@ -16,26 +17,21 @@ namespace {
     throw CUnsafePathError(L"The path \"" + std::wstring(path) + L"\" is refused: " + std::wstring(reason));
 }
 
-bool equalsNoCase(std::wstring_view a, std::wstring_view b)
-{
-    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
 bool isDeviceName(std::wstring_view segment)
 {
     std::wstring_view base = segment.substr(0, segment.find(L'.'));
     while (!base.empty() && base.back() == L' ')
         base.remove_suffix(1);
-    static constexpr std::array<std::wstring_view, 4> plain{L"CON", L"PRN", L"AUX", L"NUL"};
-    for (std::wstring_view name : plain) {
-        if (equalsNoCase(base, name))
+    const auto is = [](std::wstring_view text, std::wstring_view name) { return qv::compareIgnoringCase(text, name) == 0; };
+    static constexpr std::array<std::wstring_view, 4> kPlain{L"CON", L"PRN", L"AUX", L"NUL"};
+    for (std::wstring_view name : kPlain) {
+        if (is(base, name))
             return true;
     }
     if (base.size() == 4 && base[3] >= L'0' && base[3] <= L'9' &&
-        (equalsNoCase(base.substr(0, 3), L"COM") || equalsNoCase(base.substr(0, 3), L"LPT")))
+        (is(base.substr(0, 3), L"COM") || is(base.substr(0, 3), L"LPT")))
         return true;
-    return equalsNoCase(base, L"CONIN$") || equalsNoCase(base, L"CONOUT$");
+    return is(base, L"CONIN$") || is(base, L"CONOUT$");
 }
 
 void checkSegment(std::wstring_view path, std::wstring_view segment)
@@ -73,7 +69,7 @@ std::wstring checkRelativePath(std::wstring_view path)
 {
     if (path.empty())
         refuse(path, L"it is empty");
-    if (path.size() > maxRelativePathLength)
+    if (path.size() > kMaxRelativePathLength)
         refuse(path.substr(0, 64), L"it is too long");
     std::wstring result;
     result.reserve(path.size());
@@ -98,7 +94,7 @@ std::wstring resolveInside(const std::wstring& folder, std::wstring_view relativ
         base.pop_back();
     base += L'\\';
     const std::wstring resolved = fullPath(base + relative);
-    if (resolved.size() <= base.size() || !equalsNoCase(std::wstring_view(resolved).substr(0, base.size()), base))
+    if (resolved.size() <= base.size() || qv::compareIgnoringCase(std::wstring_view(resolved).substr(0, base.size()), base) != 0)
         refuse(relativePath, L"it leaves its folder");
     return resolved;
 }

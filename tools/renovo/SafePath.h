@@ -7,7 +7,7 @@
 
 namespace renovo {
 
-constexpr size_t maxRelativePathLength = 1024;
+constexpr size_t kMaxRelativePathLength = 1024;
 
 /// The path with "\" separators. Throws CUnsafePathError unless `path` is a plain relative path:
 /// segments separated by "\" or "/", none empty (so no root, UNC or trailing separator), none

@@ -9,8 +9,8 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    qv::SToolStart start;
-    start.title = renovo::CRenovoForm::title;
+    qv::ToolStart start;
+    start.title = renovo::CRenovoForm::kTitle;
     start.createMainForm = [] {
         return std::make_unique<renovo::CRenovoForm>(
             renovo::CRenovoForm::scanCommandLine(qv::commandLineParameters()));

@@ -23,18 +23,18 @@ WT_TEST(windows_kinds_of_system_versions)
         int kind;
     };
     const Case cases[] = {
-        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, qv::Windows9x},
-        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, qv::Windows9x},
-        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, qv::WindowsMe},
-        {VER_PLATFORM_WIN32_NT, 4, 0, qv::Windows2000},
-        {VER_PLATFORM_WIN32_NT, 5, 0, qv::Windows2000},
-        {VER_PLATFORM_WIN32_NT, 5, 1, qv::WindowsXP},
-        {VER_PLATFORM_WIN32_NT, 5, 2, qv::WindowsServer2003},
-        {VER_PLATFORM_WIN32_NT, 6, 0, qv::WindowsVista},
-        {VER_PLATFORM_WIN32_NT, 6, 1, qv::Windows7OrLater},
-        {VER_PLATFORM_WIN32_NT, 10, 0, qv::Windows7OrLater},
-        {VER_PLATFORM_WIN32_NT, 0, 0, qv::WindowsUnknown},
-        {0, 5, 1, qv::WindowsUnknown},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 0, qv::kWindows9x},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 10, qv::kWindows9x},
+        {VER_PLATFORM_WIN32_WINDOWS, 4, 90, qv::kWindowsMe},
+        {VER_PLATFORM_WIN32_NT, 4, 0, qv::kWindows2000},
+        {VER_PLATFORM_WIN32_NT, 5, 0, qv::kWindows2000},
+        {VER_PLATFORM_WIN32_NT, 5, 1, qv::kWindowsXP},
+        {VER_PLATFORM_WIN32_NT, 5, 2, qv::kWindowsServer2003},
+        {VER_PLATFORM_WIN32_NT, 6, 0, qv::kWindowsVista},
+        {VER_PLATFORM_WIN32_NT, 6, 1, qv::kWindows7OrLater},
+        {VER_PLATFORM_WIN32_NT, 10, 0, qv::kWindows7OrLater},
+        {VER_PLATFORM_WIN32_NT, 0, 0, qv::kWindowsUnknown},
+        {0, 5, 1, qv::kWindowsUnknown},
     };
     for (const Case& test : cases) {
         WT_TRACE(std::to_string(test.platform) + " " + std::to_string(test.major) + "." + std::to_string(test.minor));
@@ -42,7 +42,7 @@ WT_TEST(windows_kinds_of_system_versions)
     }
     // This Wine reports a current Windows, whatever the program's manifest says.
     qv::TQvRef<qv::IHelper> helper(new CHelper());
-    WT_CHECK_EQ(helper->GetWindowsKind(), static_cast<int>(qv::Windows7OrLater));
+    WT_CHECK_EQ(helper->GetWindowsKind(), static_cast<int>(qv::kWindows7OrLater));
 }
 
 WT_TEST(sizes_as_text)

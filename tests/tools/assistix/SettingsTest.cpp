@@ -16,12 +16,12 @@ namespace {
 using qv::CRegistryKey;
 
 /// A registry key of its own below HKEY_CURRENT_USER, deleted at the end.
-struct STestKey {
+struct TestKey {
     std::wstring path = L"Software\\QvTests\\Options" + std::to_wstring(GetTickCount64());
-    ~STestKey() { CRegistryKey::deleteTree(HKEY_CURRENT_USER, path); }
+    ~TestKey() { CRegistryKey::deleteTree(HKEY_CURRENT_USER, path); }
 };
 
-qv::TQvRef<qv::IOptions> newOptions(const STestKey& key)
+qv::TQvRef<qv::IOptions> newOptions(const TestKey& key)
 {
     qv::TQvRef<qv::IOptions> options(new assistix::COptions());
     WT_REQUIRE(options->SetLocation(HKEY_CURRENT_USER, key.path.c_str()) == S_OK);
@@ -30,7 +30,7 @@ qv::TQvRef<qv::IOptions> newOptions(const STestKey& key)
 
 WT_TEST(settings_answer_defaults_until_loaded_or_set_and_save_every_value)
 {
-    const STestKey key;
+    const TestKey key;
     qv::TQvRef<qv::IOptions> options = newOptions(key);
     WT_CHECK_EQ(options->RegisterString(L"Language", L"EN"), S_OK);
     WT_CHECK_EQ(options->RegisterBool(L"Hide Updates", false), S_OK);
@@ -55,7 +55,7 @@ WT_TEST(settings_answer_defaults_until_loaded_or_set_and_save_every_value)
 
 WT_TEST(loaded_settings_take_stored_values_of_their_type_only)
 {
-    const STestKey key;
+    const TestKey key;
     {
         CRegistryKey stored = CRegistryKey::create(HKEY_CURRENT_USER, key.path);
         stored.writeString(L"Language", L"");
@@ -63,7 +63,7 @@ WT_TEST(loaded_settings_take_stored_values_of_their_type_only)
         stored.writeString(L"Uninst_Sec_1", L"1"); // a text where a Boolean is registered
         stored.writeDword(L"Title", 5); // a number where a text is registered
         stored.writeDword(L"Late", 1);
-        stored.writeString(L"Long", std::wstring(CRegistryKey::MaxStringLength + 10, L'x'));
+        stored.writeString(L"Long", std::wstring(CRegistryKey::kMaxStringLength + 10, L'x'));
     }
     qv::TQvRef<qv::IOptions> options = newOptions(key);
     options->RegisterString(L"Language", L"EN");
@@ -100,7 +100,7 @@ WT_TEST(settings_refuse_bad_locations_and_names)
 
 WT_TEST(update_preparation_saves_the_shared_settings)
 {
-    const STestKey key;
+    const TestKey key;
     qv::IOptions* options = qv::getOptions();
     WT_REQUIRE(options->SetLocation(HKEY_CURRENT_USER, key.path.c_str()) == S_OK);
     options->RegisterBool(L"Saved before update", false);
@@ -136,7 +136,7 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
         WT_TRACE(test.where);
         for (const auto& [root, value] :
             {std::pair{HKEY_CURRENT_USER, test.currentUser}, std::pair{HKEY_LOCAL_MACHINE, test.machine}}) {
-            CRegistryKey key = CRegistryKey::create(root, assistix::CGlobals::ProductKey);
+            CRegistryKey key = CRegistryKey::create(root, assistix::CGlobals::kProductKey);
             if (value != nullptr)
                 key.writeString(L"Version", value);
             else
@@ -144,7 +144,7 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
         }
         WT_CHECK_EQ(globals->GetProgramVersion().str(), test.version);
     }
-    CRegistryKey key = CRegistryKey::create(HKEY_CURRENT_USER, assistix::CGlobals::ProductKey);
+    CRegistryKey key = CRegistryKey::create(HKEY_CURRENT_USER, assistix::CGlobals::kProductKey);
     key.writeString(L"LiveUpdateURL", L"http://127.0.0.1:8080/renovo.ini");
     key.writeString(L"HelpFile", L"C:\\Help\\other.chm");
     WT_CHECK_EQ(globals->GetLiveUpdateURL().str(), std::wstring(L"http://127.0.0.1:8080/renovo.ini"));
@@ -160,12 +160,12 @@ WT_TEST(library_hands_out_one_object_per_interface)
         GUID iid;
     };
     const Case cases[] = {
-        {qv::IHelper::guidString, qv::IHelper::iid},
-        {qv::IDiskHelper::guidString, qv::IDiskHelper::iid},
-        {qv::IOptions::guidString, qv::IOptions::iid},
-        {qv::IGlobals::guidString, qv::IGlobals::iid},
-        {qv::IShellHelper::guidString, qv::IShellHelper::iid},
-        {qv::IShellDialogsHelper::guidString, qv::IShellDialogsHelper::iid},
+        {qv::IHelper::kGuidString, qv::IHelper::kIid},
+        {qv::IDiskHelper::kGuidString, qv::IDiskHelper::kIid},
+        {qv::IOptions::kGuidString, qv::IOptions::kIid},
+        {qv::IGlobals::kGuidString, qv::IGlobals::kIid},
+        {qv::IShellHelper::kGuidString, qv::IShellHelper::kIid},
+        {qv::IShellDialogsHelper::kGuidString, qv::IShellDialogsHelper::kIid},
     };
     for (const Case& test : cases) {
         WT_TRACE(test.guid);

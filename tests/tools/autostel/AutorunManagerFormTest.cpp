@@ -22,13 +22,13 @@ namespace {
 
 using autostel::CAutorunManagerForm;
 
-constexpr const wchar_t* SettingsKey = L"Software\\Pendravel\\QvAutostelTest";
+constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\QvAutostelTest";
 
 /// A list of entries kept in memory. Every rescan hands out new records and marks the old ones
 /// stale, so that a record used after a rescan shows.
 class CFakeAutoruns : public qv::IAutoruns {
 public:
-    struct SPlace {
+    struct Place {
         std::wstring name;
         std::wstring command;
         std::wstring detail2;
@@ -37,7 +37,7 @@ public:
         bool failsToToggle = false;
     };
 
-    std::vector<SPlace> places;
+    std::vector<Place> places;
     /// GetItem answers null at these indexes of the list.
     std::vector<int> nullItems;
     std::vector<std::wstring> toggled;
@@ -52,7 +52,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
 
     int STDMETHODCALLTYPE GetCount() noexcept override { return static_cast<int>(m_records.size() + nullItems.size()); }
-    const qv::SAutorunRecord* STDMETHODCALLTYPE GetItem(int index) noexcept override
+    const qv::AutorunRecord* STDMETHODCALLTYPE GetItem(int index) noexcept override
     {
         if (std::find(nullItems.begin(), nullItems.end(), index) != nullItems.end())
             return nullptr;
@@ -66,8 +66,8 @@ public:
     {
         ++scans;
         retire();
-        for (const SPlace& place : places) {
-            auto record = std::make_unique<qv::SAutorunRecord>();
+        for (const Place& place : places) {
+            auto record = std::make_unique<qv::AutorunRecord>();
             record->name = place.name;
             record->command = place.command;
             record->detail1 = L"place of " + place.name;
@@ -80,7 +80,7 @@ public:
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Remove(const qv::SAutorunRecord* entry) noexcept override
+    HRESULT STDMETHODCALLTYPE Remove(const qv::AutorunRecord* entry) noexcept override
     {
         const size_t index = indexOf(entry);
         if (index == m_records.size())
@@ -91,7 +91,7 @@ public:
         m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE ToggleEnabled(const qv::SAutorunRecord* entry) noexcept override
+    HRESULT STDMETHODCALLTYPE ToggleEnabled(const qv::AutorunRecord* entry) noexcept override
     {
         const size_t index = indexOf(entry);
         if (index == m_records.size())
@@ -105,7 +105,7 @@ public:
     }
 
 private:
-    size_t indexOf(const qv::SAutorunRecord* entry) const
+    size_t indexOf(const qv::AutorunRecord* entry) const
     {
         for (size_t i = 0; i < m_records.size(); ++i) {
             if (m_records[i].get() == entry)
@@ -122,8 +122,8 @@ private:
         m_records.clear();
     }
 
-    std::vector<std::unique_ptr<qv::SAutorunRecord>> m_records;
-    std::vector<std::unique_ptr<qv::SAutorunRecord>> m_stale;
+    std::vector<std::unique_ptr<qv::AutorunRecord>> m_records;
+    std::vector<std::unique_ptr<qv::AutorunRecord>> m_stale;
 };
 
 /// The window's outside world, recorded: message boxes answered, shell commands only listed.
@@ -141,10 +141,10 @@ public:
     void loadSettings()
     {
         settings = qv::TQvRef<qv::IOptions>(new assistix::COptions());
-        settings->SetLocation(HKEY_CURRENT_USER, SettingsKey);
-        settings->RegisterBool(autostel::SkipBadSetting, true);
-        settings->RegisterBool(autostel::OnGuardSetting, false);
-        for (const wchar_t* section : autostel::SectionSettings)
+        settings->SetLocation(HKEY_CURRENT_USER, kSettingsKey);
+        settings->RegisterBool(autostel::kSkipBadSetting, true);
+        settings->RegisterBool(autostel::kOnGuardSetting, false);
+        for (const wchar_t* section : autostel::kSectionSettings)
             settings->RegisterBool(section, false);
         settings->Load();
     }
@@ -167,13 +167,13 @@ protected:
 };
 
 /// Program files of the entries: one with a version resource, a batch file, and one that is missing.
-struct SFiles {
+struct Files {
     tooltest::CTempFolder folder;
     std::wstring tool = folder.path() + L"tool.exe";
     std::wstring batch = folder.path() + L"plain.bat";
     std::wstring missing = folder.path() + L"gone.exe";
 
-    SFiles()
+    Files()
     {
         CopyFileW((tooltest::buildFolder() + L"qvversioned.dll").c_str(), tool.c_str(), FALSE);
         tooltest::writeFile(batch, "@echo off\r\n");
@@ -181,36 +181,36 @@ struct SFiles {
 };
 
 /// The entries the window tests start from, in the library's order.
-std::vector<CFakeAutoruns::SPlace> standardPlaces(const SFiles& files)
+std::vector<CFakeAutoruns::Place> standardPlaces(const Files& files)
 {
     return {
-        {L"Helper", files.batch + L" /x", L"Current user", qv::AutorunRegistry, true},
-        {L"Tool.exe", L"\"" + files.tool + L"\"", L"Current user", qv::AutorunStartupFolder, true},
-        {L"Gone.exe", files.missing + L" -q", L"abc-", qv::AutorunRegistry, false},
+        {L"Helper", files.batch + L" /x", L"Current user", qv::kAutorunRegistry, true},
+        {L"Tool.exe", L"\"" + files.tool + L"\"", L"Current user", qv::kAutorunStartupFolder, true},
+        {L"Gone.exe", files.missing + L" -q", L"abc-", qv::kAutorunRegistry, false},
         {L"Strange", files.batch, L"x", 9, true},
-        {L"Old", files.batch, L"abc--", qv::AutorunAutoexecBat, false},
+        {L"Old", files.batch, L"abc--", qv::kAutorunAutoexecBat, false},
     };
 }
 
 /// The window shown on the entries, after its first scan.
-struct SWindow {
-    SFiles files;
+struct Window {
+    Files files;
     CTestEnvironment environment;
     std::unique_ptr<CAutorunManagerForm> form;
 
-    explicit SWindow(bool skipBad = false)
+    explicit Window(bool skipBad = false)
     {
-        qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, SettingsKey);
-        qv::CRegistryKey::create(HKEY_CURRENT_USER, SettingsKey).writeDword(autostel::SkipBadSetting, skipBad ? 1 : 0);
+        qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, kSettingsKey);
+        qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey).writeDword(autostel::kSkipBadSetting, skipBad ? 1 : 0);
         environment.loadSettings();
         environment.entries.places = standardPlaces(files);
         environment.entries.nullItems = {1};
         open();
     }
-    ~SWindow()
+    ~Window()
     {
         form.reset();
-        qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, SettingsKey);
+        qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, kSettingsKey);
     }
 
     void open()
@@ -254,7 +254,7 @@ struct SWindow {
 
 WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
 {
-    SWindow window;
+    Window window;
     const qv::CListView& list = window.list();
     struct Row {
         const wchar_t* caption;
@@ -294,7 +294,7 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
 
 WT_TEST(apply_is_enabled_exactly_while_a_check_mark_differs_from_its_entry)
 {
-    SWindow window;
+    Window window;
     const int gone = window.row(L"Gone");
     WT_CHECK(!window.enabled(L"actUpdate"));
     window.list().setChecked(gone, true);
@@ -308,7 +308,7 @@ WT_TEST(apply_is_enabled_exactly_while_a_check_mark_differs_from_its_entry)
 
 WT_TEST(apply_switches_the_changed_entries_and_reports_what_did_not_take)
 {
-    SWindow window;
+    Window window;
     CFakeAutoruns& entries = window.environment.entries;
     window.list().setChecked(window.row(L"Old"), true);
     window.list().setChecked(window.row(L"Tool"), false);
@@ -346,7 +346,7 @@ WT_TEST(check_commands_set_every_mark_and_invalid_files_are_unchecked)
         // Marked by whether the program file exists; the placeholder keeps its mark.
         {L"actCheckInvalid", L"--xx-", L"xx-xx"},
     };
-    SWindow window;
+    Window window;
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.action));
         for (int item = 0; item < 5; ++item)
@@ -361,7 +361,7 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks)
 {
     for (const bool skipBad : {true, false}) {
         WT_TRACE(skipBad ? "on" : "off");
-        SWindow window(skipBad);
+        Window window(skipBad);
         auto& box = *static_cast<qv::CCheckBox*>(window.form->controlByName(L"checkSkipBad"));
         WT_CHECK_EQ(box.isChecked(), skipBad);
         window.environment.entries.places[2].enabled = true; // Gone, whose file is missing
@@ -371,7 +371,7 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks)
 
         // The box's state goes to the settings.
         SendMessageW(box.handle(), BM_CLICK, 0, 0);
-        WT_CHECK_EQ(window.environment.settings->GetBool(autostel::SkipBadSetting), !skipBad);
+        WT_CHECK_EQ(window.environment.settings->GetBool(autostel::kSkipBadSetting), !skipBad);
     }
 }
 
@@ -387,7 +387,7 @@ WT_TEST(commands_of_the_selected_entry_follow_its_record)
         {L"Gone", false, true},
         {L"(no entries)", false, false},
     };
-    SWindow window;
+    Window window;
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.caption));
         window.list().selectItem(window.row(test.caption));
@@ -404,7 +404,7 @@ WT_TEST(commands_of_the_selected_entry_follow_its_record)
 
 WT_TEST(shell_commands_act_on_the_program_file_while_it_exists)
 {
-    SWindow window;
+    Window window;
     const std::vector<std::wstring>& calls = window.environment.calls;
     window.list().selectItem(window.row(L"Tool"));
     for (const wchar_t* action : {L"actFileProperties", L"actOpenFolder", L"actRunFile", L"actMoreInfo"})
@@ -435,7 +435,7 @@ WT_TEST(shell_commands_act_on_the_program_file_while_it_exists)
 
 WT_TEST(removal_asks_first_and_refills_the_list_without_a_rescan)
 {
-    SWindow window;
+    Window window;
     CFakeAutoruns& entries = window.environment.entries;
     window.list().selectItem(window.row(L"Gone"));
     window.list().setChecked(window.row(L"Old"), true); // a pending mark, reset by the refill
@@ -474,7 +474,7 @@ WT_TEST(details_show_the_version_texts_of_the_program_file)
         {L"Gone", L"<file not found>", nullptr, nullptr},
         {L"(no entries)", L"<no record selected>", nullptr, nullptr},
     };
-    SWindow window;
+    Window window;
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.caption));
         window.list().selectItem(window.row(test.caption));
@@ -490,16 +490,16 @@ WT_TEST(details_show_the_version_texts_of_the_program_file)
 
 WT_TEST(section_states_are_stored_when_the_window_closes)
 {
-    SWindow window;
+    Window window;
     window.list().setGroupCollapsed(CAutorunManagerForm::sectionGroup(1), true);
     window.list().setGroupCollapsed(CAutorunManagerForm::sectionGroup(3), true);
     window.form->close();
     WT_CHECK(!window.form->exists());
     window.environment.settings->Save();
-    const qv::CRegistryKey key = qv::CRegistryKey::open(HKEY_CURRENT_USER, SettingsKey);
+    const qv::CRegistryKey key = qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey);
     const DWORD expected[] = {0, 1, 0, 1};
     for (int section = 0; section < 4; ++section)
-        WT_CHECK(key.readDword(autostel::SectionSettings[section]) == expected[section]);
+        WT_CHECK(key.readDword(autostel::kSectionSettings[section]) == expected[section]);
 
     // A new window with the stored settings shows the sections so.
     window.environment.loadSettings();
@@ -510,7 +510,7 @@ WT_TEST(section_states_are_stored_when_the_window_closes)
 
 WT_TEST(columns_share_the_list_width)
 {
-    SWindow window;
+    Window window;
     SetWindowPos(window.form->handle(), nullptr, 0, 0, 900, 600, SWP_NOMOVE | SWP_NOZORDER);
     const int width = window.list().clientWidth();
     const int percents[] = {35, 25, 15, 20};

@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr const wchar_t* SettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
-constexpr const wchar_t* ToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard", L"Autorun_sec_1",
+constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
+constexpr const wchar_t* kToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard", L"Autorun_sec_1",
                                            L"Autorun_sec_2",  L"Autorun_sec_3",   L"Autorun_sec_4"};
-constexpr const wchar_t* NotepadEntry = L"QvStelNotepad";
-constexpr const wchar_t* MissingEntry = L"QvStelMissing.exe";
-constexpr const wchar_t* ToolFile = L"QvStel Tool.exe";
+constexpr const wchar_t* kNotepadEntry = L"QvStelNotepad";
+constexpr const wchar_t* kMissingEntry = L"QvStelMissing.exe";
+constexpr const wchar_t* kToolFile = L"QvStel Tool.exe";
 
 /// The list view (and status bar) of another process, read and changed through a buffer in that
 /// process: the list's messages carry pointers that must be valid there.
@@ -34,7 +34,7 @@ public:
         GetWindowThreadProcessId(list, &process);
         m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
         if (m_process != nullptr)
-            m_buffer = static_cast<BYTE*>(VirtualAllocEx(m_process, nullptr, BufferSize, MEM_COMMIT, PAGE_READWRITE));
+            m_buffer = static_cast<BYTE*>(VirtualAllocEx(m_process, nullptr, kBufferSize, MEM_COMMIT, PAGE_READWRITE));
     }
     ~CRemoteList()
     {
@@ -54,7 +54,7 @@ public:
         LVITEMW row{};
         row.iSubItem = column;
         row.pszText = reinterpret_cast<wchar_t*>(m_buffer + sizeof(LVITEMW));
-        row.cchTextMax = TextLength;
+        row.cchTextMax = kTextLength;
         put(row);
         const auto length = SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), remoteItem());
         return readText(sizeof(LVITEMW), static_cast<size_t>(std::max<LRESULT>(length, 0)));
@@ -62,15 +62,15 @@ public:
     /// The item's group as the list view reports it; none from a list view that keeps no groups.
     std::optional<int> group(int item) const
     {
-        constexpr int Unanswered = -99;
+        constexpr int kUnanswered = -99;
         LVITEMW row{};
         row.mask = LVIF_GROUPID;
         row.iItem = item;
-        row.iGroupId = Unanswered;
+        row.iGroupId = kUnanswered;
         put(row);
         SendMessageW(m_list, LVM_GETITEMW, 0, remoteItem());
         ReadProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr);
-        if (row.iGroupId == Unanswered)
+        if (row.iGroupId == kUnanswered)
             return std::nullopt;
         return row.iGroupId;
     }
@@ -96,12 +96,12 @@ public:
     {
         const auto length = LOWORD(SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(panel),
                                                 reinterpret_cast<LPARAM>(m_buffer + sizeof(LVITEMW))));
-        return readText(sizeof(LVITEMW), std::min<size_t>(length, TextLength - 1));
+        return readText(sizeof(LVITEMW), std::min<size_t>(length, kTextLength - 1));
     }
 
 private:
-    static constexpr size_t BufferSize = 64 * 1024;
-    static constexpr int TextLength = 4096;
+    static constexpr size_t kBufferSize = 64 * 1024;
+    static constexpr int kTextLength = 4096;
 
     LPARAM remoteItem() const { return reinterpret_cast<LPARAM>(m_buffer); }
     void put(const LVITEMW& row) const { WriteProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr); }
@@ -152,32 +152,32 @@ bool runKeyHas(const std::wstring& key, const wchar_t* name)
 }
 
 /// Entries in the prefix's Run key and startup folder, and the tool's settings; all removed at the end.
-struct SPrefixEntries {
-    std::wstring toolFile = startupFolder() + ToolFile;
+struct PrefixEntries {
+    std::wstring toolFile = startupFolder() + kToolFile;
 
-    explicit SPrefixEntries(bool skipBad)
+    explicit PrefixEntries(bool skipBad)
     {
         cleanUp();
         qv::CRegistryKey run = qv::CRegistryKey::create(HKEY_CURRENT_USER, runKey());
-        run.writeString(NotepadEntry, L"\"%SystemRoot%\\system32\\notepad.exe\" /x", REG_EXPAND_SZ);
-        run.writeString(MissingEntry, L"C:\\qvstel-nowhere\\missing.exe -q");
+        run.writeString(kNotepadEntry, L"\"%SystemRoot%\\system32\\notepad.exe\" /x", REG_EXPAND_SZ);
+        run.writeString(kMissingEntry, L"C:\\qvstel-nowhere\\missing.exe -q");
         CopyFileW((tooltest::buildFolder() + L"qvversioned.dll").c_str(), toolFile.c_str(), FALSE);
-        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_CURRENT_USER, SettingsKey);
+        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey);
         settings.writeDword(L"AutorunSkipBad", skipBad ? 1 : 0);
         settings.writeDword(L"Autorun_sec_3", 1);
     }
-    ~SPrefixEntries() { cleanUp(); }
+    ~PrefixEntries() { cleanUp(); }
 
     static void cleanUp()
     {
         qv::CRegistryKey run = qv::CRegistryKey::open(HKEY_CURRENT_USER, runKey(), KEY_READ | KEY_SET_VALUE);
-        run.deleteValue(NotepadEntry);
-        run.deleteValue(MissingEntry);
+        run.deleteValue(kNotepadEntry);
+        run.deleteValue(kMissingEntry);
         qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, L"Software\\Pendravel\\Bootvane");
-        DeleteFileW((startupFolder() + ToolFile).c_str());
-        DeleteFileW((disabledStartupFolder() + ToolFile).c_str());
-        qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, SettingsKey, KEY_READ | KEY_SET_VALUE);
-        for (const wchar_t* name : ToolSettings)
+        DeleteFileW((startupFolder() + kToolFile).c_str());
+        DeleteFileW((disabledStartupFolder() + kToolFile).c_str());
+        qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey, KEY_READ | KEY_SET_VALUE);
+        for (const wchar_t* name : kToolSettings)
             settings.deleteValue(name);
     }
 };
@@ -192,13 +192,13 @@ HWND findButton(HWND window, std::wstring_view caption)
 }
 
 /// A running autostel.exe whose first scan has filled its list.
-struct SRunningTool {
+struct RunningTool {
     tooltest::CChildProcess process{tooltest::buildFolder() + L"autostel.exe", L"", tooltest::buildFolder()};
     HWND window = process.waitForWindow(L"QvForm");
     HWND listWindow = window != nullptr ? tooltest::findChild(window, WC_LISTVIEWW) : nullptr;
     std::optional<CRemoteList> list;
 
-    SRunningTool()
+    RunningTool()
     {
         WT_REQUIRE(listWindow != nullptr);
         list.emplace(listWindow);
@@ -243,8 +243,8 @@ struct SRunningTool {
 
 WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
 {
-    const SPrefixEntries entries(true);
-    SRunningTool tool;
+    const PrefixEntries entries(true);
+    RunningTool tool;
     const CRemoteList& list = *tool.list;
 
     struct Row {
@@ -283,33 +283,33 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
     tool.close();
 
     // The sections' states went back to the settings, the third one still collapsed.
-    const qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, SettingsKey);
+    const qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey);
     const DWORD collapsed[] = {0, 0, 1, 0};
     for (int section = 0; section < 4; ++section)
-        WT_CHECK(settings.readDword(ToolSettings[2 + section]) == collapsed[section]);
+        WT_CHECK(settings.readDword(kToolSettings[2 + section]) == collapsed[section]);
     // Only Apply writes check marks: the missing program's entry is still active.
-    WT_CHECK(runKeyHas(runKey(), MissingEntry));
+    WT_CHECK(runKeyHas(runKey(), kMissingEntry));
 }
 
 WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
 {
-    const SPrefixEntries entries(false);
+    const PrefixEntries entries(false);
     {
-        SRunningTool tool;
+        RunningTool tool;
         const CRemoteList& list = *tool.list;
         WT_CHECK(tool.applyBecomes(false));
         list.setChecked(list.find(L"QvStelNotepad"), false);
         list.setChecked(list.find(L"QvStel Tool"), false);
         WT_REQUIRE(tool.click(L"&Apply"));
-        WT_CHECK(tooltest::waitUntil([] { return runKeyHas(disabledRunKey(), NotepadEntry); }));
-        WT_CHECK(!runKeyHas(runKey(), NotepadEntry));
+        WT_CHECK(tooltest::waitUntil([] { return runKeyHas(disabledRunKey(), kNotepadEntry); }));
+        WT_CHECK(!runKeyHas(runKey(), kNotepadEntry));
         WT_CHECK(!qv::fileExists(entries.toolFile));
-        WT_CHECK(qv::fileExists(disabledStartupFolder() + ToolFile));
-        WT_CHECK(runKeyHas(runKey(), MissingEntry));
+        WT_CHECK(qv::fileExists(disabledStartupFolder() + kToolFile));
+        WT_CHECK(runKeyHas(runKey(), kMissingEntry));
         tool.close();
     }
     {
-        SRunningTool tool;
+        RunningTool tool;
         const CRemoteList& list = *tool.list;
         WT_CHECK(!list.checked(list.find(L"QvStelNotepad")));
         WT_CHECK(!list.checked(list.find(L"QvStel Tool")));
@@ -318,8 +318,8 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
 
         list.setChecked(list.find(L"QvStelNotepad"), true);
         WT_REQUIRE(tool.click(L"&Apply"));
-        WT_CHECK(tooltest::waitUntil([] { return runKeyHas(runKey(), NotepadEntry); }));
-        WT_CHECK(!runKeyHas(disabledRunKey(), NotepadEntry));
+        WT_CHECK(tooltest::waitUntil([] { return runKeyHas(runKey(), kNotepadEntry); }));
+        WT_CHECK(!runKeyHas(disabledRunKey(), kNotepadEntry));
 
         // Removed after the question, from where it is kept while inactive.
         WT_REQUIRE(tooltest::waitUntil([&] { return list.find(L"QvStel Tool") >= 0; }));
@@ -330,12 +330,12 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
         WT_CHECK(tooltest::waitUntil([&] { return GetDlgItem(box, 0xFFFF) != nullptr; }, 5000));
         WT_CHECK(tooltest::windowText(GetDlgItem(box, 0xFFFF)).find(L"'QvStel Tool'") != std::wstring::npos);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
-        WT_CHECK(tooltest::waitUntil([] { return !qv::fileExists(disabledStartupFolder() + ToolFile); }));
+        WT_CHECK(tooltest::waitUntil([] { return !qv::fileExists(disabledStartupFolder() + kToolFile); }));
         WT_CHECK(tooltest::waitUntil([&] { return list.find(L"QvStel Tool") < 0; }));
         tool.close();
     }
     {
-        SRunningTool tool;
+        RunningTool tool;
         const CRemoteList& list = *tool.list;
         WT_CHECK(list.checked(list.find(L"QvStelNotepad")));
         WT_CHECK_EQ(list.find(L"QvStel Tool"), -1);

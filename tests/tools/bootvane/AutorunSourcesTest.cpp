@@ -24,7 +24,7 @@ namespace {
 
 using namespace bootvane;
 
-SAutorunEntry* findEntry(const AutorunEntries& entries, std::wstring_view name)
+AutorunEntry* findEntry(const AutorunEntries& entries, std::wstring_view name)
 {
     for (const auto& entry : entries) {
         if (entry->record.name == name)
@@ -103,15 +103,15 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     qv::TQvRef<qv::IAutoruns> autoruns(new CAutoruns(std::move(sources)));
     WT_CHECK_EQ(autoruns->Refresh(true), S_OK);
     WT_REQUIRE(autoruns->GetCount() == 3);
-    const qv::SAutorunRecord* mouse = autoruns->GetItem(0);
-    const qv::SAutorunRecord* old = autoruns->GetItem(1);
-    const qv::SAutorunRecord* keyboard = autoruns->GetItem(2);
+    const qv::AutorunRecord* mouse = autoruns->GetItem(0);
+    const qv::AutorunRecord* old = autoruns->GetItem(1);
+    const qv::AutorunRecord* keyboard = autoruns->GetItem(2);
     WT_CHECK_EQ(mouse->name.str(), std::wstring(L"MOUSE.COM"));
     WT_CHECK_EQ(mouse->command.str(), std::wstring(L"C:\\DOS\\MOUSE.COM /Y"));
     WT_CHECK_EQ(mouse->detail1.str(), path);
     WT_CHECK(mouse->enabled && !old->enabled && keyboard->enabled);
     WT_CHECK(!mouse->fileExists);
-    WT_CHECK_EQ(static_cast<int>(mouse->kind), static_cast<int>(qv::AutorunAutoexecBat));
+    WT_CHECK_EQ(static_cast<int>(mouse->kind), static_cast<int>(qv::kAutorunAutoexecBat));
     WT_CHECK(autoruns->GetItem(-1) == nullptr && autoruns->GetItem(3) == nullptr);
 
     WT_CHECK_EQ(autoruns->ToggleEnabled(mouse), S_OK);
@@ -136,7 +136,7 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     WT_CHECK_EQ(autoruns->ToggleEnabled(mouse), E_FAIL);
     WT_CHECK_EQ(tooltest::readFile(path), std::string("C:\\OTHER.EXE\r\n"));
 
-    qv::SAutorunRecord foreign;
+    qv::AutorunRecord foreign;
     WT_CHECK_EQ(autoruns->ToggleEnabled(&foreign), E_INVALIDARG);
     WT_CHECK_EQ(autoruns->Remove(&foreign), E_INVALIDARG);
     WT_CHECK_EQ(autoruns->Remove(nullptr), E_INVALIDARG);
@@ -147,9 +147,9 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
 }
 
 /// Test values in the current user's Run key, removed at the end with the inactive store.
-struct SRunValues {
+struct RunValues {
     CRunKeySource source{HKEY_CURRENT_USER, L"Run"};
-    ~SRunValues()
+    ~RunValues()
     {
         qv::CRegistryKey run = qv::CRegistryKey::open(HKEY_CURRENT_USER, source.activeKey(), KEY_SET_VALUE);
         for (const wchar_t* name : {L"QvTestEntry", L"QvMissing"})
@@ -160,7 +160,7 @@ struct SRunValues {
 
 WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
 {
-    SRunValues values;
+    RunValues values;
     {
         qv::CRegistryKey run = qv::CRegistryKey::create(HKEY_CURRENT_USER, values.source.activeKey());
         run.writeString(L"QvTestEntry", L"\"%SystemRoot%\\system32\\notepad.exe\" /x", REG_EXPAND_SZ);
@@ -168,7 +168,7 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
     }
     AutorunEntries entries;
     values.source.scan(entries);
-    SAutorunEntry* entry = findEntry(entries, L"QvTestEntry");
+    AutorunEntry* entry = findEntry(entries, L"QvTestEntry");
     WT_REQUIRE(entry != nullptr);
     WT_CHECK(entry->record.enabled && entry->record.fileExists);
     WT_CHECK(qv::equalsIgnoreAsciiCase(entry->record.detail3.view(), systemFile(L"notepad.exe")));
@@ -176,7 +176,7 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
     WT_CHECK_EQ(entry->record.detail1.str(),
         std::wstring(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
     WT_CHECK_EQ(entry->record.command.str(), std::wstring(L"\"%SystemRoot%\\system32\\notepad.exe\" /x"));
-    const SAutorunEntry* missing = findEntry(entries, L"QvMissing");
+    const AutorunEntry* missing = findEntry(entries, L"QvMissing");
     WT_REQUIRE(missing != nullptr);
     WT_CHECK(!missing->record.fileExists);
     WT_CHECK_EQ(missing->record.detail3.str(), std::wstring(L"C:\\nowhere\\x.exe"));
@@ -219,7 +219,7 @@ WT_TEST(machine_run_keys_are_read_and_switched_in_their_registry_view)
         .writeString(L"QvViewEntry", L"C:\\view\\tool.exe");
     AutorunEntries entries;
     source.scan(entries);
-    SAutorunEntry* entry = findEntry(entries, L"QvViewEntry");
+    AutorunEntry* entry = findEntry(entries, L"QvViewEntry");
     WT_REQUIRE(entry != nullptr);
     WT_CHECK_EQ(entry->record.detail1.str(),
         std::wstring(L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run (32-bit)"));
@@ -275,13 +275,13 @@ WT_TEST(startup_folder_files_move_to_the_inactive_folder_and_back)
     AutorunEntries entries;
     source.scan(entries);
     WT_CHECK(findEntry(entries, L"qvtest hidden.bat") == nullptr);
-    SAutorunEntry* entry = findEntry(entries, L"qvtest tool.bat");
+    AutorunEntry* entry = findEntry(entries, L"qvtest tool.bat");
     WT_REQUIRE(entry != nullptr);
     WT_CHECK(entry->record.enabled && entry->record.fileExists);
     WT_CHECK_EQ(entry->record.command.str(), L"\"" + batch + L"\"");
     WT_CHECK_EQ(entry->record.detail3.str(), batch);
-    WT_CHECK_EQ(static_cast<int>(entry->record.kind), static_cast<int>(qv::AutorunStartupFolder));
-    const SAutorunEntry* link = findEntry(entries, L"qvtest shortcut.lnk");
+    WT_CHECK_EQ(static_cast<int>(entry->record.kind), static_cast<int>(qv::kAutorunStartupFolder));
+    const AutorunEntry* link = findEntry(entries, L"qvtest shortcut.lnk");
     WT_REQUIRE(link != nullptr);
     WT_CHECK(qv::equalsIgnoreAsciiCase(link->record.detail3.view(), systemFile(L"notepad.exe")));
     WT_CHECK(link->record.command.view().ends_with(L"notepad.exe\" /a b"));
@@ -312,8 +312,8 @@ WT_TEST(win_ini_programs_move_between_the_lists)
     CWinIniSource source;
     AutorunEntries entries;
     source.scan(entries);
-    SAutorunEntry* first = findEntry(entries, L"first.exe");
-    SAutorunEntry* second = findEntry(entries, L"qvsecond.exe");
+    AutorunEntry* first = findEntry(entries, L"first.exe");
+    AutorunEntry* second = findEntry(entries, L"qvsecond.exe");
     WT_REQUIRE(first != nullptr && second != nullptr);
     WT_CHECK_EQ(first->record.command.str(), std::wstring(L"C:\\qvtest\\first.exe"));
     WT_CHECK_EQ(first->record.detail1.str(), std::wstring(L"win.ini [windows] load"));

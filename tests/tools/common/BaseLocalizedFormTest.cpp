@@ -21,9 +21,9 @@ void startSharedServices(const wchar_t* languageText)
     qv::setupLocalizer(L"EN", noFiles.path(), languageText);
 }
 
-qv::SFormDesign probeDesign()
+qv::FormDesign probeDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmProbe";
     design.caption = L"Design caption";
     design.clientWidth = 300;
@@ -41,10 +41,10 @@ public:
 protected:
     void createControls() override
     {
-        add<qv::CLabel>(L"lblSans", L"Design label", qv::SBounds{8, 8, 200, 20}).setFont({L"MS Sans Serif"});
-        add<qv::CLabel>(L"lblTahoma", L"Tahoma label", qv::SBounds{8, 32, 200, 20})
+        add<qv::CLabel>(L"lblSans", L"Design label", qv::Bounds{8, 8, 200, 20}).setFont({L"MS Sans Serif"});
+        add<qv::CLabel>(L"lblTahoma", L"Tahoma label", qv::Bounds{8, 32, 200, 20})
             .setFont({L"Tahoma", 0, false, RUSSIAN_CHARSET});
-        add<qv::CButton>(L"btnSans", L"Button", qv::SBounds{8, 60, 100, 26}).setFont({L"MS Sans Serif"});
+        add<qv::CButton>(L"btnSans", L"Button", qv::Bounds{8, 60, 100, 26}).setFont({L"MS Sans Serif"});
     }
 };
 

@@ -39,12 +39,12 @@ bool hasTimeStamp(const std::string& line)
 }
 
 /// Runs the reporter from a folder of its own (with the test plug-in) in another current folder.
-struct SReporterRun {
+struct ReporterRun {
     tooltest::CTempFolder program;
     tooltest::CTempFolder current;
     DWORD exitCode = STILL_ACTIVE;
 
-    explicit SReporterRun(const std::wstring& arguments)
+    explicit ReporterRun(const std::wstring& arguments)
     {
         tooltest::copyFromBuild(program.path(), {L"qvreporter.exe", L"qvtestplugin.dll"});
         tooltest::CChildProcess reporter(program.path() + L"qvreporter.exe", arguments, current.path());
@@ -60,7 +60,7 @@ struct SReporterRun {
 
 WT_TEST(debug_parameter_writes_every_report_to_debug_log_beside_the_program)
 {
-    const SReporterRun run(
+    const ReporterRun run(
         L"-DEBUG report:First \"plugin-report:From the library\" overrelease destroy-referenced leak");
     WT_CHECK_EQ(run.exitCode, 0ul);
     WT_CHECK(!run.logInCurrentFolder());
@@ -104,14 +104,14 @@ WT_TEST(debug_log_appends_and_is_chosen_by_the_first_parameter_only)
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.arguments));
-        const SReporterRun run(test.arguments);
+        const ReporterRun run(test.arguments);
         WT_CHECK_EQ(run.exitCode, 0ul);
         WT_CHECK_EQ(lines(run.log()).size(), test.lines);
         WT_CHECK(!run.logInCurrentFolder());
     }
 
     // A log that exists is appended to.
-    SReporterRun first(L"-debug report:one");
+    ReporterRun first(L"-debug report:one");
     tooltest::CChildProcess again(first.program.path() + L"qvreporter.exe", L"-debug report:two", first.current.path());
     WT_REQUIRE(again.waitForExit());
     const std::vector<std::string> logged = lines(first.log());
@@ -122,7 +122,7 @@ WT_TEST(debug_log_appends_and_is_chosen_by_the_first_parameter_only)
 
 WT_TEST(started_normally_nothing_is_reported)
 {
-    WT_CHECK(qv::CDiagnostics::runMode() == qv::ERunMode::Silent);
+    WT_CHECK(qv::CDiagnostics::runMode() == qv::RunMode::Silent);
     WT_CHECK(!qv::CDiagnostics::hasLiveInterfaceList());
     qv::CDiagnostics::reportError(L"never shown");
     WT_CHECK(!qv::CDiagnostics::unregisterInterfaceObject(L"anything"));

@@ -14,9 +14,9 @@
 
 namespace {
 
-qv::SFormDesign design(const wchar_t* name)
+qv::FormDesign design(const wchar_t* name)
 {
-    qv::SFormDesign result;
+    qv::FormDesign result;
     result.name = name;
     result.caption = name;
     result.clientWidth = 400;
@@ -47,7 +47,7 @@ int values[8];
 WT_TEST(list_view_keeps_items_in_groups_with_check_boxes)
 {
     CTestForm form;
-    auto& list = form.add<qv::CListView>(L"lvItems", qv::SBounds{0, 0, 400, 300}, true, true);
+    auto& list = form.add<qv::CListView>(L"lvItems", qv::Bounds{0, 0, 400, 300}, true, true);
     list.setColumns({{L"Name", 200}, {L"Size", 80, true}, {L"Date", 100}});
     WT_CHECK_EQ(list.columnCount(), 3);
     for (int group : {10, 20, 30})
@@ -101,7 +101,7 @@ WT_TEST(list_view_keeps_items_in_groups_with_check_boxes)
 WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
 {
     CTestForm form;
-    auto& list = form.add<qv::CListView>(L"lvItems", qv::SBounds{0, 0, 400, 300}, true, true);
+    auto& list = form.add<qv::CListView>(L"lvItems", qv::Bounds{0, 0, 400, 300}, true, true);
     list.setColumns({{L"Name", 200}, {L"Size", 80}});
     list.addGroup(2, L"Second");
     list.addGroup(1, L"First");
@@ -115,7 +115,7 @@ WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
     list.onSelectItem = [&](int item, bool selected) { selections.emplace_back(item, selected); };
 
     list.sortItems(
-        [](const qv::SListItem& a, const qv::SListItem& b) { return lstrcmpiW(b.caption.c_str(), a.caption.c_str()); });
+        [](const qv::ListItem& a, const qv::ListItem& b) { return lstrcmpiW(b.caption.c_str(), a.caption.c_str()); });
     // Groups in the order they were added, each sorted from Z to A.
     WT_CHECK_EQ(captions(list), std::wstring(L"echo bravo Alpha delta charlie"));
     WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"charlie"));
@@ -125,7 +125,7 @@ WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
     WT_CHECK(selections.empty());
 
     // Equal items keep their order.
-    list.sortItems([](const qv::SListItem&, const qv::SListItem&) { return 0; });
+    list.sortItems([](const qv::ListItem&, const qv::ListItem&) { return 0; });
     WT_CHECK_EQ(captions(list), std::wstring(L"echo bravo Alpha delta charlie"));
 }
 
@@ -162,7 +162,7 @@ WT_TEST(link_label_reports_the_clicked_link)
 {
     CTestForm form;
     auto& link = form.add<qv::CLinkLabel>(L"lnkTest",
-        L"Publisher    <a>first link</a> or <a href=\"https://x.example/\">second</a>", qv::SBounds{0, 0, 400, 20});
+        L"Publisher    <a>first link</a> or <a href=\"https://x.example/\">second</a>", qv::Bounds{0, 0, 400, 20});
     std::vector<std::wstring> clicked;
     link.onLinkClick = [&](const std::wstring& target) { clicked.push_back(target); };
     for (int index : {0, 1}) {
@@ -189,9 +189,9 @@ WT_TEST(actions_run_from_shortcuts_menus_and_buttons_while_enabled)
     refresh.onExecute = [&] { ++refreshed; };
     auto& exit = form.addAction(L"actExit", L"E&xit", {'X', FCONTROL | FALT});
     form.onUpdateActions = [&] { refresh.setEnabled(allowed); };
-    form.setMenu({qv::SMenuItem::sub(L"mnuFile", L"&File",
-        {qv::SMenuItem::of(refresh, true), qv::SMenuItem::separator(), qv::SMenuItem::of(exit)})});
-    auto& button = form.add<qv::CButton>(L"btnRefresh", L"Refresh", qv::SBounds{0, 0, 80, 24});
+    form.setMenu({qv::MenuItem::sub(L"mnuFile", L"&File",
+        {qv::MenuItem::of(refresh, true), qv::MenuItem::separator(), qv::MenuItem::of(exit)})});
+    auto& button = form.add<qv::CButton>(L"btnRefresh", L"Refresh", qv::Bounds{0, 0, 80, 24});
     button.setAction(&refresh);
 
     const HMENU file = GetSubMenu(form.menuBar(), 0);
@@ -220,11 +220,11 @@ WT_TEST(actions_run_from_shortcuts_menus_and_buttons_while_enabled)
 WT_TEST(anchored_controls_follow_the_form)
 {
     CTestForm form;
-    auto& all = form.add<qv::CButton>(L"btnAll", L"All", qv::SBounds{10, 10, 100, 50});
-    all.setAnchors(qv::AnchorAll);
-    auto& corner = form.add<qv::CButton>(L"btnCorner", L"Corner", qv::SBounds{300, 260, 90, 30});
-    corner.setAnchors(qv::AnchorRight | qv::AnchorBottom);
-    auto& fixed = form.add<qv::CButton>(L"btnFixed", L"Fixed", qv::SBounds{10, 100, 50, 20});
+    auto& all = form.add<qv::CButton>(L"btnAll", L"All", qv::Bounds{10, 10, 100, 50});
+    all.setAnchors(qv::kAnchorAll);
+    auto& corner = form.add<qv::CButton>(L"btnCorner", L"Corner", qv::Bounds{300, 260, 90, 30});
+    corner.setAnchors(qv::kAnchorRight | qv::kAnchorBottom);
+    auto& fixed = form.add<qv::CButton>(L"btnFixed", L"Fixed", qv::Bounds{10, 100, 50, 20});
 
     RECT window;
     GetWindowRect(form.handle(), &window);

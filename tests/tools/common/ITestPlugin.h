@@ -10,10 +10,10 @@
 #include <cstddef>
 
 struct ITestPlugin : IUnknown {
-    static constexpr char guidString[] = "{2B7E1A40-93C5-4F0E-8D61-5A4C9E3B7F12}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
-    static constexpr const wchar_t* libraryName = L"qvtestplugin.dll";
-    static constexpr const wchar_t* failureName = L"qvtestplugin.dll::TestPlugin";
+    static constexpr char kGuidString[] = "{2B7E1A40-93C5-4F0E-8D61-5A4C9E3B7F12}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
+    static constexpr const wchar_t* kLibraryName = L"qvtestplugin.dll";
+    static constexpr const wchar_t* kFailureName = L"qvtestplugin.dll::TestPlugin";
 
     /// A new string allocated by the library.
     virtual qv::CQvString STDMETHODCALLTYPE MakeString(const wchar_t* text) noexcept = 0;

@@ -8,13 +8,13 @@
 namespace {
 
 struct IFirst : IUnknown {
-    static constexpr char guidString[] = "{11111111-2222-3333-4444-555555555555}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
+    static constexpr char kGuidString[] = "{11111111-2222-3333-4444-555555555555}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
 struct ISecond : IUnknown {
-    static constexpr char guidString[] = "{66666666-7777-8888-9999-AAAAAAAAAAAA}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
+    static constexpr char kGuidString[] = "{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
 int destroyed = 0;
@@ -61,7 +61,7 @@ WT_TEST(query_interface_answers_its_interfaces_with_a_reference)
     destroyed = 0;
     qv::TQvRef<IFirst> probe(new CProbe());
     void* answer = nullptr;
-    WT_CHECK_EQ(probe->QueryInterface(ISecond::iid, &answer), S_OK);
+    WT_CHECK_EQ(probe->QueryInterface(ISecond::kIid, &answer), S_OK);
     WT_REQUIRE(answer != nullptr);
     auto* second = static_cast<ISecond*>(answer);
     WT_CHECK(static_cast<CProbe*>(second) == static_cast<CProbe*>(probe.get()));
@@ -74,7 +74,7 @@ WT_TEST(query_interface_answers_its_interfaces_with_a_reference)
     answer = &answer;
     WT_CHECK_EQ(probe->QueryInterface(IID_IDispatch, &answer), E_NOINTERFACE);
     WT_CHECK(answer == nullptr);
-    WT_CHECK_EQ(probe->QueryInterface(IFirst::iid, nullptr), E_POINTER);
+    WT_CHECK_EQ(probe->QueryInterface(IFirst::kIid, nullptr), E_POINTER);
     probe.reset();
     WT_CHECK_EQ(destroyed, 1);
 }

@@ -38,8 +38,8 @@ void checkIdentifier(const char* name)
 {
     WT_TRACE(name);
     wchar_t text[64] = {};
-    WT_REQUIRE(StringFromGUID2(Interface::iid, text, 64) == 39);
-    WT_CHECK_EQ(wintest::utf8(text), std::string(Interface::guidString));
+    WT_REQUIRE(StringFromGUID2(Interface::kIid, text, 64) == 39);
+    WT_CHECK_EQ(wintest::utf8(text), std::string(Interface::kGuidString));
 }
 
 WT_TEST(interface_identifiers_are_their_guid_strings)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* UnknownGuid = "{00000000-1111-2222-3333-444444444444}";
+constexpr const char* kUnknownGuid = "{00000000-1111-2222-3333-444444444444}";
 
 int getInstanceCalls()
 {
@@ -23,7 +23,7 @@ int getInstanceCalls()
 WT_TEST(answered_interface_is_cached_without_a_reference)
 {
     void* cache = nullptr;
-    void* answer = qv::getPluginInterface(cache, L"qvtestplugin.dll", ITestPlugin::guidString, 0);
+    void* answer = qv::getPluginInterface(cache, L"qvtestplugin.dll", ITestPlugin::kGuidString, 0);
     WT_REQUIRE(answer != nullptr);
     WT_CHECK(cache == answer);
     const int calls = getInstanceCalls();
@@ -31,7 +31,7 @@ WT_TEST(answered_interface_is_cached_without_a_reference)
     void* lowerCache = nullptr;
     WT_CHECK(
         qv::getPluginInterface(lowerCache, L"qvtestplugin.dll", "{2b7e1a40-93c5-4f0e-8d61-5a4c9e3b7f12}", 0) == answer);
-    WT_CHECK(qv::getPluginInterface(cache, L"QvTestPlugin.DLL", ITestPlugin::guidString, 0) == answer);
+    WT_CHECK(qv::getPluginInterface(cache, L"QvTestPlugin.DLL", ITestPlugin::kGuidString, 0) == answer);
     WT_CHECK_EQ(getInstanceCalls(), calls + 1);
 
     // The library holds the object's only reference.
@@ -49,9 +49,9 @@ WT_TEST(failures_are_cached_and_never_asked_again)
         bool libraryStaysLoaded;
     };
     const Case cases[] = {
-        {"library answers nil", L"qvtestplugin.dll", UnknownGuid, true},
-        {"library lacks GetInstance", L"qvnoexport.dll", ITestPlugin::guidString, true},
-        {"library missing", L"qvmissing.dll", ITestPlugin::guidString, false},
+        {"library answers nil", L"qvtestplugin.dll", kUnknownGuid, true},
+        {"library lacks GetInstance", L"qvnoexport.dll", ITestPlugin::kGuidString, true},
+        {"library missing", L"qvmissing.dll", ITestPlugin::kGuidString, false},
     };
     for (const Case& test : cases) {
         WT_TRACE(test.fault);
@@ -63,7 +63,7 @@ WT_TEST(failures_are_cached_and_never_asked_again)
         WT_CHECK(cache != nullptr); // the failure mark
         const int callsAfterFirst = getInstanceCalls();
         WT_CHECK(qv::getPluginInterface(cache, test.library, test.guid, 0) == nullptr);
-        WT_CHECK(qv::getPluginInterface(cache, test.library, ITestPlugin::guidString, 0) == nullptr);
+        WT_CHECK(qv::getPluginInterface(cache, test.library, ITestPlugin::kGuidString, 0) == nullptr);
         WT_CHECK_EQ(getInstanceCalls(), callsAfterFirst);
         WT_CHECK_EQ(qv::CLibraryList::global().indexOf(test.library) >= 0, test.libraryStaysLoaded);
         if (std::string_view(test.fault) == "library answers nil")

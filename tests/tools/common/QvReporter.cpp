@@ -17,8 +17,8 @@
 namespace {
 
 struct IProbe : IUnknown {
-    static constexpr char guidString[] = "{6A0C2F4E-1B3D-4C5A-9E7F-8D2B4A6C0E13}";
-    static constexpr GUID iid = qv::guidFromText(guidString);
+    static constexpr char kGuidString[] = "{6A0C2F4E-1B3D-4C5A-9E7F-8D2B4A6C0E13}";
+    static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
 class CProbe : public qv::TQvInterfaced<IProbe> {
@@ -43,7 +43,7 @@ int main()
             qv::CDiagnostics::reportError(action.substr(7));
         } else if (action.starts_with(L"plugin-report:")) {
             auto* plugin = static_cast<ITestPlugin*>(
-                qv::getPluginInterface(pluginCache, ITestPlugin::libraryName, ITestPlugin::guidString, 0));
+                qv::getPluginInterface(pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
             if (plugin == nullptr)
                 return 2;
             plugin->Report(action.substr(14).c_str());

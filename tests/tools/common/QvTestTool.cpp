@@ -11,9 +11,9 @@
 
 namespace {
 
-qv::SFormDesign toolDesign()
+qv::FormDesign toolDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmTestTool";
     design.caption = L"Test Tool";
     design.clientWidth = 420;
@@ -33,15 +33,15 @@ public:
 protected:
     void createControls() override
     {
-        add<qv::CLabel>(L"lblGreeting", L"Hello", qv::SBounds{12, 12, 396, 20}).setFont({L"MS Sans Serif"});
-        add<qv::CLabel>(L"lblSetting", L"", qv::SBounds{12, 36, 396, 20});
-        auto& close = add<qv::CButton>(L"btnClose", L"Close", qv::SBounds{328, 224, 80, 26});
-        close.setAnchors(qv::AnchorRight | qv::AnchorBottom);
+        add<qv::CLabel>(L"lblGreeting", L"Hello", qv::Bounds{12, 12, 396, 20}).setFont({L"MS Sans Serif"});
+        add<qv::CLabel>(L"lblSetting", L"", qv::Bounds{12, 36, 396, 20});
+        auto& close = add<qv::CButton>(L"btnClose", L"Close", qv::Bounds{328, 224, 80, 26});
+        close.setAnchors(qv::kAnchorRight | qv::kAnchorBottom);
         close.onClick = [this] { this->close(); };
         setDefaultButton(&close);
         setCancelButton(&close);
-        auto& list = add<qv::CListView>(L"lvItems", qv::SBounds{12, 62, 396, 150}, true, true);
-        list.setAnchors(qv::AnchorAll);
+        auto& list = add<qv::CListView>(L"lvItems", qv::Bounds{12, 62, 396, 150}, true, true);
+        list.setAnchors(qv::kAnchorAll);
         list.setColumns({{L"Name", 250}, {L"Size", 100, true}});
         list.addGroup(1, L"First group");
         list.addGroup(2, L"Second group");
@@ -50,7 +50,7 @@ protected:
 
         auto& exit = addAction(L"actExit", L"E&xit", {'X', FCONTROL});
         exit.onExecute = [this] { this->close(); };
-        setMenu({qv::SMenuItem::sub(L"mnuFile", L"&File", {qv::SMenuItem::of(exit)})});
+        setMenu({qv::MenuItem::sub(L"mnuFile", L"&File", {qv::MenuItem::of(exit)})});
     }
 
     void afterCreate() override
@@ -66,7 +66,7 @@ protected:
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
-    qv::SToolStart start;
+    qv::ToolStart start;
     start.title = L"Pendravel Test Tool";
     start.administratorTest = true;
     start.startGlobals = [] { qv::CSharedGlobals::options()->RegisterBool(L"TestToolSetting", true); };

@@ -18,17 +18,17 @@ void* pluginCache = nullptr;
 ITestPlugin& plugin()
 {
     auto* loaded = static_cast<ITestPlugin*>(
-        qv::getPluginInterface(pluginCache, ITestPlugin::libraryName, ITestPlugin::guidString, 0));
+        qv::getPluginInterface(pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
     WT_REQUIRE(loaded != nullptr);
     return *loaded;
 }
 
-const qv::SSharedMemoryManager* publishedRecord()
+const qv::SharedMemoryManager* publishedRecord()
 {
     WNDCLASSW found{};
-    if (!GetClassInfoW(GetModuleHandleW(nullptr), CSharedMemory::ClassName, &found))
+    if (!GetClassInfoW(GetModuleHandleW(nullptr), CSharedMemory::kClassName, &found))
         return nullptr;
-    return reinterpret_cast<const qv::SSharedMemoryManager*>(found.lpfnWndProc);
+    return reinterpret_cast<const qv::SharedMemoryManager*>(found.lpfnWndProc);
 }
 
 WT_TEST(program_publishes_its_manager_in_a_global_class)
@@ -36,15 +36,15 @@ WT_TEST(program_publishes_its_manager_in_a_global_class)
     WT_CHECK(CSharedMemory::registeredClass());
     WNDCLASSEXW found{};
     found.cbSize = sizeof(found);
-    WT_REQUIRE(GetClassInfoExW(GetModuleHandleW(nullptr), CSharedMemory::ClassName, &found));
+    WT_REQUIRE(GetClassInfoExW(GetModuleHandleW(nullptr), CSharedMemory::kClassName, &found));
     WT_CHECK_EQ(found.style, static_cast<UINT>(CS_GLOBALCLASS));
     WT_CHECK(found.hInstance == GetModuleHandleW(nullptr));
     WT_CHECK(found.hCursor == nullptr && found.hIcon == nullptr && found.hbrBackground == nullptr &&
         found.cbClsExtra == 0 && found.cbWndExtra == 0);
 
-    const qv::SSharedMemoryManager* record = publishedRecord();
+    const qv::SharedMemoryManager* record = publishedRecord();
     WT_REQUIRE(record != nullptr);
-    const qv::SSharedMemoryManager& own = CSharedMemory::manager();
+    const qv::SharedMemoryManager& own = CSharedMemory::manager();
     WT_CHECK(record->getMem == own.getMem && record->freeMem == own.freeMem && record->reallocMem == own.reallocMem &&
         record->allocatedBytes == own.allocatedBytes && record->allocatedBlocks == own.allocatedBlocks);
 }
@@ -127,7 +127,7 @@ WT_TEST(library_loaded_again_adopts_again_and_its_strings_outlive_it)
         const auto getInstance = reinterpret_cast<qv::GetInstanceFunction>(
             reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstance")));
         WT_REQUIRE(getInstance != nullptr);
-        auto* library = static_cast<ITestPlugin*>(getInstance(ITestPlugin::guidString, 0));
+        auto* library = static_cast<ITestPlugin*>(getInstance(ITestPlugin::kGuidString, 0));
         WT_REQUIRE(library != nullptr);
         WT_CHECK(!library->RegisteredClass());
         WT_CHECK(library->Manager() == publishedRecord());

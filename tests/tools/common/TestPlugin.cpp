@@ -40,7 +40,7 @@ extern "C" __declspec(dllexport) void* WINAPI GetInstance(const char* guidString
 {
     ++getInstanceCalls;
     try {
-        if (qv::isGuidString(guidString, ITestPlugin::guidString))
+        if (qv::isGuidString(guidString, ITestPlugin::kGuidString))
             return qv::libraryObject<CTestPlugin>(plugin);
     } catch (...) {
     }

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr const wchar_t* SettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
-constexpr int GreetingId = 1000;
-constexpr int SettingId = 1001;
+constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
+constexpr int kGreetingId = 1000;
+constexpr int kSettingId = 1001;
 
 /// The tool with the given libraries and its language files in a folder of its own.
-struct SToolFolder {
+struct ToolFolder {
     tooltest::CTempFolder folder;
 
-    explicit SToolFolder(std::vector<std::wstring> libraries = {L"assistix.dll", L"lingvar.dll", L"formkit.dll"})
+    explicit ToolFolder(std::vector<std::wstring> libraries = {L"assistix.dll", L"lingvar.dll", L"formkit.dll"})
     {
         libraries.push_back(L"qvtesttool.exe");
         tooltest::copyFromBuild(folder.path(), libraries);
@@ -41,7 +41,7 @@ struct SToolFolder {
 
 void storeLanguage(const std::optional<std::wstring>& language)
 {
-    qv::CRegistryKey key = qv::CRegistryKey::create(HKEY_CURRENT_USER, SettingsKey);
+    qv::CRegistryKey key = qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey);
     if (language)
         key.writeString(L"Language", *language);
     else
@@ -50,7 +50,7 @@ void storeLanguage(const std::optional<std::wstring>& language)
 
 std::optional<std::wstring> storedLanguage()
 {
-    return qv::CRegistryKey::open(HKEY_CURRENT_USER, SettingsKey).readString(L"Language");
+    return qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey).readString(L"Language");
 }
 
 void closeTool(tooltest::CChildProcess& tool, HWND window)
@@ -84,14 +84,14 @@ WT_TEST(tool_window_takes_its_texts_from_the_language_of_the_settings)
     for (const Case& test : cases) {
         WT_TRACE(test.setting);
         storeLanguage(test.stored);
-        const SToolFolder folder;
+        const ToolFolder folder;
         tooltest::CChildProcess tool(folder.program(), L"", folder.folder.path());
         const HWND window = tool.waitForWindow(L"QvForm");
         WT_REQUIRE(window != nullptr);
         WT_CHECK_EQ(tooltest::windowText(window), test.caption);
-        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, GreetingId)), test.greeting);
+        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, kGreetingId)), test.greeting);
         // The tool's own setting was registered at its start.
-        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, SettingId)), std::wstring(L"Setting on"));
+        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, kSettingId)), std::wstring(L"Setting on"));
         closeTool(tool, window);
         WT_CHECK(storedLanguage() == test.storedAfter);
     }
@@ -101,7 +101,7 @@ WT_TEST(tool_window_takes_its_texts_from_the_language_of_the_settings)
 WT_TEST(second_start_brings_the_first_to_the_front_and_ends)
 {
     storeLanguage(std::nullopt);
-    const SToolFolder folder;
+    const ToolFolder folder;
     tooltest::CChildProcess first(folder.program(), L"", folder.folder.path());
     const HWND window = first.waitForWindow(L"QvForm");
     WT_REQUIRE(window != nullptr);
@@ -143,9 +143,9 @@ WT_TEST(missing_library_ends_the_tool_with_one_message)
     };
     for (const Case& test : cases) {
         WT_TRACE(test.missing);
-        const SToolFolder folder(test.libraries);
+        const ToolFolder folder(test.libraries);
         tooltest::CChildProcess tool(folder.program(), L"", folder.folder.path());
-        const tooltest::SMessageBox box = tool.answerMessageBox();
+        const tooltest::ShownMessageBox box = tool.answerMessageBox();
         WT_REQUIRE(box.window != nullptr);
         WT_CHECK_EQ(box.caption, test.caption);
         WT_CHECK_EQ(box.text,

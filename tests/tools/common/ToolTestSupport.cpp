@@ -1,5 +1,7 @@
 #include "tests/tools/common/ToolTestSupport.h"
 
+#include "tools/common/SafeShellOpen.h"
+
 #include <shellapi.h>
 
 #include <stdexcept>
@@ -8,6 +10,14 @@ namespace tooltest {
 
 namespace {
 
+std::vector<ShellCall> recordedShellCalls;
+
+bool recordShellCall(const wchar_t* verb, const std::wstring& target)
+{
+    recordedShellCalls.push_back({verb, target});
+    return true;
+}
+
 std::wstring programFolder()
 {
     std::wstring path(32768, L'\0');
@@ -15,7 +25,7 @@ std::wstring programFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-struct SProcessWindows {
+struct ProcessWindows {
     DWORD process;
     std::wstring_view windowClass;
     bool visibleOnly;
@@ -24,7 +34,7 @@ struct SProcessWindows {
 
 BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SProcessWindows*>(parameter);
+    auto& search = *reinterpret_cast<ProcessWindows*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process == search.process && (!search.visibleOnly || IsWindowVisible(window)) &&
@@ -33,7 +43,7 @@ BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
     return TRUE;
 }
 
-struct SChildSearch {
+struct ChildSearch {
     std::wstring_view windowClass;
     int skip;
     HWND found;
@@ -41,7 +51,7 @@ struct SChildSearch {
 
 BOOL CALLBACK findChildWindow(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SChildSearch*>(parameter);
+    auto& search = *reinterpret_cast<ChildSearch*>(parameter);
     if (windowClass(window) != search.windowClass)
         return TRUE;
     if (search.skip-- > 0)
@@ -189,7 +199,7 @@ DWORD CChildProcess::exitCode() const noexcept
 
 std::vector<HWND> CChildProcess::windows(std::wstring_view wantedClass, bool visibleOnly) const
 {
-    SProcessWindows search{m_info.dwProcessId, wantedClass, visibleOnly, {}};
+    ProcessWindows search{m_info.dwProcessId, wantedClass, visibleOnly, {}};
     EnumWindows(&collectProcessWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -207,9 +217,9 @@ HWND CChildProcess::waitForWindow(std::wstring_view windowClass, DWORD timeoutMs
     return found;
 }
 
-SMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
+ShownMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
 {
-    SMessageBox box;
+    ShownMessageBox box;
     box.window = waitForWindow(L"#32770", timeoutMs);
     if (box.window == nullptr)
         return {};
@@ -237,9 +247,38 @@ std::wstring windowClass(HWND window)
 
 HWND findChild(HWND parent, std::wstring_view wantedClass, int skip)
 {
-    SChildSearch search{wantedClass, skip, nullptr};
+    ChildSearch search{wantedClass, skip, nullptr};
     EnumChildWindows(parent, &findChildWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+CShellRecorder::CShellRecorder()
+{
+    recordedShellCalls.clear();
+    qv::setShellOpenFunction(&recordShellCall);
+}
+
+CShellRecorder::~CShellRecorder()
+{
+    qv::setShellOpenFunction(nullptr);
+}
+
+const std::vector<ShellCall>& CShellRecorder::calls() const noexcept
+{
+    return recordedShellCalls;
+}
+
+std::wstring CShellRecorder::targets() const
+{
+    std::wstring joined;
+    for (const ShellCall& call : recordedShellCalls)
+        joined += (joined.empty() ? L"" : L" | ") + call.target;
+    return joined;
+}
+
+void CShellRecorder::clear() noexcept
+{
+    recordedShellCalls.clear();
 }
 
 } // namespace tooltest

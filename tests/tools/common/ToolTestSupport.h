@@ -1,5 +1,5 @@
 // Helpers of the companion tools' tests: temporary folders, files, child processes of the tools
-// with their windows and message boxes, and waiting while messages are handled.
+// with their windows and message boxes, waiting while messages are handled, and recorded shell calls.
 #pragma once
 
 #include <windows.h>
@@ -39,7 +39,7 @@ bool removeFolder(const std::wstring& folder);
 /// Handles messages until `done` is true or `timeoutMs` passed; whether `done` became true.
 bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
-struct SMessageBox {
+struct ShownMessageBox {
     HWND window = nullptr;
     std::wstring caption;
     std::wstring text;
@@ -66,7 +66,7 @@ public:
     HWND waitForWindow(std::wstring_view windowClass, DWORD timeoutMs = 20000) const;
     /// Waits for a message box, reads it and presses its first button (OK); an empty result
     /// when the process ended or no box came.
-    SMessageBox answerMessageBox(DWORD timeoutMs = 20000) const;
+    ShownMessageBox answerMessageBox(DWORD timeoutMs = 20000) const;
 
 private:
     PROCESS_INFORMATION m_info{};
@@ -76,5 +76,25 @@ std::wstring windowText(HWND window);
 std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
+
+struct ShellCall {
+    std::wstring verb;
+    std::wstring target;
+};
+
+/// Records the calls the shell openers of the tools make instead of making them while it lives
+/// (one recorder at a time).
+class CShellRecorder {
+public:
+    CShellRecorder();
+    ~CShellRecorder();
+    CShellRecorder(const CShellRecorder&) = delete;
+    CShellRecorder& operator=(const CShellRecorder&) = delete;
+
+    const std::vector<ShellCall>& calls() const noexcept;
+    /// The targets of the calls joined by " | ".
+    std::wstring targets() const;
+    void clear() noexcept;
+};
 
 } // namespace tooltest

@@ -11,14 +11,14 @@
 
 namespace {
 
-struct SCaptionSearch {
+struct CaptionSearch {
     std::wstring_view caption;
     HWND found;
 };
 
 BOOL CALLBACK matchCaption(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SCaptionSearch*>(parameter);
+    auto& search = *reinterpret_cast<CaptionSearch*>(parameter);
     if (IsWindowVisible(window) && tooltest::windowText(window).starts_with(search.caption)) {
         search.found = window;
         return FALSE;
@@ -29,7 +29,7 @@ BOOL CALLBACK matchCaption(HWND window, LPARAM parameter)
 /// The visible top-level window of this thread whose caption starts with `caption`.
 HWND threadWindow(std::wstring_view caption)
 {
-    SCaptionSearch search{caption, nullptr};
+    CaptionSearch search{caption, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), &matchCaption, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -56,9 +56,9 @@ bool hasText(const std::vector<std::wstring>& texts, std::wstring_view wanted)
     return false;
 }
 
-qv::SFormDesign ownerDesign()
+qv::FormDesign ownerDesign()
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = L"frmOwner";
     design.caption = L"Owner";
     return design;
@@ -101,12 +101,12 @@ WT_TEST(progress_window_shows_text_and_position_and_disables_the_caller)
     progress->Hide();
 }
 
-struct SSeen {
+struct Seen {
     HWND box = nullptr;
     std::vector<std::wstring> texts;
     bool ownerDisabled = false;
 };
-SSeen seen;
+Seen seen;
 HWND ownerWindow = nullptr;
 
 /// Reads the about box once it is shown and presses Enter (its default button).
@@ -151,7 +151,7 @@ WT_TEST(about_box_shows_the_product_and_closes_with_ok)
 
 WT_TEST(library_answers_its_two_interfaces_only)
 {
-    for (const char* guid : {qv::IAbout::guidString, qv::ISimpleProgress::guidString}) {
+    for (const char* guid : {qv::IAbout::kGuidString, qv::ISimpleProgress::kGuidString}) {
         WT_TRACE(guid);
         void* first = nullptr;
         void* second = nullptr;
@@ -160,7 +160,7 @@ WT_TEST(library_answers_its_two_interfaces_only)
         WT_CHECK(qv::getPluginInterface(second, L"formkit.dll", guid, 0) == answer);
     }
     void* other = nullptr;
-    WT_CHECK(qv::getPluginInterface(other, L"formkit.dll", qv::IHelper::guidString, 0) == nullptr);
+    WT_CHECK(qv::getPluginInterface(other, L"formkit.dll", qv::IHelper::kGuidString, 0) == nullptr);
 }
 
 } // namespace

@@ -101,20 +101,20 @@ WT_TEST(oversized_files_keys_and_values_are_left_out)
     WT_CHECK(!file.addFile(folder.path() + L"missing.lng"));
 
     std::string big = "[Strings]\r\nkey=value\r\n";
-    big.resize(CLanguageFile::MaxFileSize + 1, ' ');
+    big.resize(CLanguageFile::kMaxFileSize + 1, ' ');
     tooltest::writeFile(folder.path() + L"big.lng", big);
     WT_CHECK(!file.addFile(folder.path() + L"big.lng"));
     WT_CHECK_EQ(file.size(), size_t{0});
 
-    const std::string longValue(CLanguageFile::MaxValueLength + 1, 'v');
-    const std::string longKey(CLanguageFile::MaxKeyLength + 1, 'k');
+    const std::string longValue(CLanguageFile::kMaxValueLength + 1, 'v');
+    const std::string longKey(CLanguageFile::kMaxKeyLength + 1, 'k');
     tooltest::writeFile(folder.path() + L"limits.lng",
         "[Strings]\nlong=" + longValue + "\n" + longKey +
-            "=x\nfits=" + std::string(CLanguageFile::MaxValueLength, 'f') + "\n");
+            "=x\nfits=" + std::string(CLanguageFile::kMaxValueLength, 'f') + "\n");
     WT_CHECK(file.addFile(folder.path() + L"limits.lng"));
     WT_CHECK(!file.find(L"Strings", L"long"));
     WT_CHECK_EQ(file.size(), size_t{1});
-    WT_CHECK_EQ(file.find(L"Strings", L"fits")->size(), CLanguageFile::MaxValueLength);
+    WT_CHECK_EQ(file.find(L"Strings", L"fits")->size(), CLanguageFile::kMaxValueLength);
 }
 
 WT_TEST(keys_are_listed_by_prefix)

@@ -81,9 +81,9 @@ WT_TEST(language_names_never_leave_the_language_folder)
     WT_CHECK_EQ(files[1], std::wstring(L"C:\\Lang\\tool.EN.lng"));
 }
 
-qv::SFormDesign probeDesign(const wchar_t* name)
+qv::FormDesign probeDesign(const wchar_t* name)
 {
-    qv::SFormDesign design;
+    qv::FormDesign design;
     design.name = name;
     design.caption = L"Design";
     return design;
@@ -101,16 +101,16 @@ public:
 protected:
     void createControls() override
     {
-        add<qv::CLabel>(L"lblOne", L"Label", qv::SBounds{0, 0, 100, 20});
-        add<qv::CLabel>(L"", L"Unnamed", qv::SBounds{0, 20, 100, 20});
-        add<qv::CLabel>(L"btnTwo", L"Other's", qv::SBounds{0, 40, 100, 20});
-        list = &add<qv::CListView>(L"lvList", qv::SBounds{0, 60, 300, 100}, true, true);
+        add<qv::CLabel>(L"lblOne", L"Label", qv::Bounds{0, 0, 100, 20});
+        add<qv::CLabel>(L"", L"Unnamed", qv::Bounds{0, 20, 100, 20});
+        add<qv::CLabel>(L"btnTwo", L"Other's", qv::Bounds{0, 40, 100, 20});
+        list = &add<qv::CListView>(L"lvList", qv::Bounds{0, 60, 300, 100}, true, true);
         list->setColumns({{L"Name", 100}, {L"Size", 100}});
         list->addGroup(1, L"First");
         list->addGroup(2, L"Second");
         auto& open = addAction(L"actOpen", L"&Open", {VK_F3, 0});
-        setMenu({qv::SMenuItem::sub(L"mnuFile", L"&File", {qv::SMenuItem::of(open), qv::SMenuItem::separator()}),
-            qv::SMenuItem::sub(L"", L"&Help", {})});
+        setMenu({qv::MenuItem::sub(L"mnuFile", L"&File", {qv::MenuItem::of(open), qv::MenuItem::separator()}),
+            qv::MenuItem::sub(L"", L"&Help", {})});
     }
 };
 
@@ -189,9 +189,9 @@ WT_TEST(library_gives_each_module_a_localiser_of_its_own)
     void* first = nullptr;
     void* second = nullptr;
     auto* one =
-        static_cast<qv::ILocalizer*>(qv::getPluginInterface(first, L"lingvar.dll", qv::ILocalizer::guidString, 0));
+        static_cast<qv::ILocalizer*>(qv::getPluginInterface(first, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
     auto* two =
-        static_cast<qv::ILocalizer*>(qv::getPluginInterface(second, L"lingvar.dll", qv::ILocalizer::guidString, 0));
+        static_cast<qv::ILocalizer*>(qv::getPluginInterface(second, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
     WT_REQUIRE(one != nullptr && two != nullptr);
     WT_CHECK(one != two);
     one->SetExtraText(L"[Strings]\nkey=one");

@@ -61,7 +61,7 @@ WT_TEST(get_instance_answers_the_list_guid_in_any_case_and_nil_otherwise)
     WT_CHECK_EQ(uninstalls->AddRef(), ULONG{2});
     WT_CHECK_EQ(uninstalls->Release(), ULONG{1});
     void* queried = nullptr;
-    WT_CHECK(uninstalls->QueryInterface(purgalink::IUninstalls::iid, &queried) == S_OK);
+    WT_CHECK(uninstalls->QueryInterface(purgalink::IUninstalls::kIid, &queried) == S_OK);
     WT_CHECK(queried == list);
     uninstalls->Release();
 }

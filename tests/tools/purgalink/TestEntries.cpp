@@ -12,17 +12,17 @@ namespace purgatest {
 
 namespace {
 
-constexpr const wchar_t* UninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-constexpr const wchar_t* ProductsKey = L"SOFTWARE\\Classes\\Installer\\Products\\";
+constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr const wchar_t* kProductsKey = L"SOFTWARE\\Classes\\Installer\\Products\\";
 
-struct SBoxSearch {
+struct BoxSearch {
     DWORD process;
     HWND found;
 };
 
 BOOL CALLBACK findBox(HWND window, LPARAM parameter)
 {
-    auto& search = *reinterpret_cast<SBoxSearch*>(parameter);
+    auto& search = *reinterpret_cast<BoxSearch*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != search.process || !IsWindowVisible(window) || tooltest::windowClass(window) != L"#32770" ||
@@ -46,12 +46,12 @@ CTestEntries::~CTestEntries()
         qv::CRegistryKey::deleteTree(root, path);
 }
 
-std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std::vector<SValue>& values)
+std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std::vector<Value>& values)
 {
     const std::wstring keyName = m_prefix + name;
     m_created.emplace_back(root, entryPath(keyName));
     qv::CRegistryKey key = qv::CRegistryKey::create(root, entryPath(keyName));
-    for (const SValue& value : values) {
+    for (const Value& value : values) {
         if (const auto* text = std::get_if<std::wstring>(&value.value))
             key.writeString(value.name, *text, value.textType);
         else
@@ -63,8 +63,8 @@ std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std
 std::wstring CTestEntries::createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon)
 {
     const std::wstring keyName = m_prefix + name;
-    m_created.emplace_back(HKEY_LOCAL_MACHINE, ProductsKey + keyName);
-    qv::CRegistryKey key = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, ProductsKey + keyName);
+    m_created.emplace_back(HKEY_LOCAL_MACHINE, kProductsKey + keyName);
+    qv::CRegistryKey key = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, kProductsKey + keyName);
     if (icon)
         key.writeString(L"ProductIcon", *icon);
     return keyName;
@@ -72,7 +72,7 @@ std::wstring CTestEntries::createProductIcon(const std::wstring& name, const std
 
 std::wstring CTestEntries::entryPath(const std::wstring& keyName)
 {
-    return UninstallKey + keyName;
+    return kUninstallKey + keyName;
 }
 
 bool CTestEntries::entryExists(HKEY root, const std::wstring& keyName)
@@ -108,7 +108,7 @@ std::wstring answerOwnMessageBox(int button, const std::function<void()>& action
     std::atomic<bool> done{false};
     std::wstring text;
     std::thread answer([&] {
-        SBoxSearch search{GetCurrentProcessId(), nullptr};
+        BoxSearch search{GetCurrentProcessId(), nullptr};
         const ULONGLONG end = GetTickCount64() + 20000;
         while (!done && GetTickCount64() < end) {
             search.found = nullptr;

@@ -14,7 +14,7 @@
 
 namespace purgatest {
 
-struct SValue {
+struct Value {
     std::wstring name;
     std::variant<std::wstring, DWORD> value;
     /// REG_SZ or REG_EXPAND_SZ for texts.
@@ -29,7 +29,7 @@ public:
     CTestEntries& operator=(const CTestEntries&) = delete;
 
     /// Creates the entry "<prefix><name>" with its values; its key name.
-    std::wstring create(HKEY root, const std::wstring& name, const std::vector<SValue>& values);
+    std::wstring create(HKEY root, const std::wstring& name, const std::vector<Value>& values);
     /// A product key of the installer, with a "ProductIcon" value when `icon` is given; its key name.
     std::wstring createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon);
     /// The entry's key path below its root.

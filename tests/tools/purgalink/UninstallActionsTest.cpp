@@ -6,7 +6,6 @@
 #include "tools/purgalink/CUninstallItem.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/ModulePaths.h"
-#include "tools/common/SafeShellOpen.h"
 #include "tools/common/TQvRef.h"
 #include "tests/windows/WinTest.h"
 
@@ -18,14 +17,14 @@
 namespace {
 
 using purgalink::IUninstallItem;
-using purgatest::SValue;
+using purgatest::Value;
 
-constexpr const wchar_t* LanguageText =
+constexpr const wchar_t* kLanguageText =
     L"[Strings]\nuPurgalo001=Not known\nuPurgalo002=Cannot start\nuPurgalo005=Uninstalling\n";
 
 qv::TQvRef<IUninstallItem> loadEntry(HKEY root, const std::wstring& keyName)
 {
-    purgatest::startServices(LanguageText);
+    purgatest::startServices(kLanguageText);
     qv::TQvRef<IUninstallItem> item(new purgalink::CUninstallItem());
     WT_REQUIRE(item->Load(root, keyName.c_str(), nullptr, 0) == S_OK);
     return item;
@@ -36,25 +35,6 @@ std::wstring markerText(const std::wstring& path)
     const std::string bytes = tooltest::readFile(path);
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
 }
-
-/// What the openers handed to the shell.
-std::vector<std::pair<std::wstring, std::wstring>> shellCalls;
-
-bool recordShellCall(const wchar_t* verb, const std::wstring& target)
-{
-    shellCalls.emplace_back(verb, target);
-    return true;
-}
-
-/// Records the shell calls instead of making them while it lives.
-struct SShellRecorder {
-    SShellRecorder()
-    {
-        shellCalls.clear();
-        qv::setShellOpenFunction(&recordShellCall);
-    }
-    ~SShellRecorder() { qv::setShellOpenFunction(nullptr); }
-};
 
 /// The stored "EstimatedSize", -1 without one.
 long long storedSize(HKEY root, const std::wstring& keyName)
@@ -131,7 +111,7 @@ WT_TEST(removing_an_entry_deletes_its_key_and_nothing_else)
         WT_TRACE(wintest::utf8(keyName));
         const auto nameless = loadEntry(HKEY_LOCAL_MACHINE, keyName);
         WT_CHECK(nameless->Remove() != S_OK);
-        WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::UninstallKey).isOpen());
+        WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::kUninstallKey).isOpen());
         WT_CHECK(purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, name));
     }
 }
@@ -142,7 +122,7 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     tooltest::writeFile(program.path() + L"tool.exe", std::string(5000, 'x'));
     CreateDirectoryW((program.path() + L"data").c_str(), nullptr);
     tooltest::writeFile(program.path() + L"data\\big.bin", std::string(300000, 'y'));
-    constexpr DWORD Kilobytes = 305000 / 1024;
+    constexpr DWORD kKilobytes = 305000 / 1024;
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     std::wstring upperSystem = std::wstring(windows) + L"\\SYSTEM32\\whatever.exe /x";
@@ -152,17 +132,17 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     std::wstring lowerProgramFiles = programFiles;
     CharLowerBuffW(lowerProgramFiles.data(), static_cast<DWORD>(lowerProgramFiles.size()));
 
-    struct SCase {
+    struct Case {
         const wchar_t* name;
-        std::vector<SValue> values;
+        std::vector<Value> values;
         std::optional<DWORD> stored;
     };
-    const std::vector<SCase> cases{
-        {L"Location", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}}, Kilobytes},
+    const std::vector<Case> cases{
+        {L"Location", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
         {L"QuotedLocation", {{L"InstallLocation", L"\"" + program.path() + L"\""}, {L"EstimatedSize", DWORD{0}}},
-            Kilobytes},
+            kKilobytes},
         {L"UninstallerFolder",
-            {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"}, {L"EstimatedSize", DWORD{0}}}, Kilobytes},
+            {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
         // Only an entry that keeps a size gets one.
         {L"NoSizeValue", {{L"InstallLocation", program.path()}}, std::nullopt},
         {L"KnownSize", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{5}}}, DWORD{5}},
@@ -183,13 +163,13 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
         {L"Nothing", {{L"EstimatedSize", DWORD{0}}}, DWORD{0}},
     };
     purgatest::CTestEntries entries;
-    for (const SCase& test : cases) {
+    for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.name));
-        std::vector<SValue> values = test.values;
+        std::vector<Value> values = test.values;
         values.push_back({L"DisplayName", test.name});
         const std::wstring name = entries.create(HKEY_CURRENT_USER, test.name, values);
         const auto entry = loadEntry(HKEY_CURRENT_USER, name);
-        const bool measured = test.stored.has_value() && *test.stored == Kilobytes;
+        const bool measured = test.stored.has_value() && *test.stored == kKilobytes;
         WT_CHECK_EQ(entry->CalculateSize() == S_OK, measured);
         WT_CHECK_EQ(storedSize(HKEY_CURRENT_USER, name), test.stored ? static_cast<long long>(*test.stored) : -1);
         // The object keeps the size it was loaded with.
@@ -197,71 +177,56 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     }
 }
 
-WT_TEST(links_folders_and_readmes_open_only_when_they_are_what_they_claim)
+// What counts as a link, a folder or a document is checked with the openers in tests/tools/common;
+// here each entry opener hands its own value to them.
+WT_TEST(entry_openers_open_their_own_value_only_when_it_is_what_it_claims)
 {
     tooltest::CTempFolder folder;
     tooltest::writeFile(folder.path() + L"readme.TXT", "read me");
-    tooltest::writeFile(folder.path() + L"notes.html", "<p>notes</p>");
-    for (const wchar_t* program : {L"setup.exe", L"run.bat", L"help.chm", L"link.lnk", L"page.hta", L"readme"})
-        tooltest::writeFile(folder.path() + program, "MZ");
+    tooltest::writeFile(folder.path() + L"setup.exe", "MZ");
     const std::wstring base = folder.path().substr(0, folder.path().size() - 1);
 
-    struct SCase {
+    struct Case {
         std::wstring value;
         HRESULT (STDMETHODCALLTYPE IUninstallItem::*open)();
         const wchar_t* valueName;
         std::wstring opened; // empty: refused
     };
     const std::wstring readme = folder.path() + L"readme.TXT";
-    const SCase cases[] = {
+    const Case cases[] = {
         {L"https://sample.example/about?x=1#top", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout",
             L"https://sample.example/about?x=1#top"},
-        {L"HTTP://SAMPLE.EXAMPLE", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L"HTTP://SAMPLE.EXAMPLE"},
-        {L"file:///C:/windows/notepad.exe", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {L"C:\\windows\\notepad.exe", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
-        {L"notepad.exe", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {L"javascript:alert(1)", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
-        {L"https://", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
-        {L"https://sample.example/a b", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
-        {L"http://sample.example/\"><a>", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {L"", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {base, &IUninstallItem::OpenInstallLocation, L"InstallLocation", folder.path()},
         {L"", &IUninstallItem::OpenInstallLocation, L"InstallLocation", L""},
-        {L"\"" + folder.path() + L"\"", &IUninstallItem::OpenInstallSource, L"InstallSource", folder.path()},
         {folder.path() + L"setup.exe", &IUninstallItem::OpenInstallLocation, L"InstallLocation", L""},
-        {folder.path() + L"gone", &IUninstallItem::OpenInstallSource, L"InstallSource", L""},
+        {L"\"" + folder.path() + L"\"", &IUninstallItem::OpenInstallSource, L"InstallSource", folder.path()},
         {L"\\\\server\\share\\", &IUninstallItem::OpenInstallSource, L"InstallSource", L""},
-        {L".", &IUninstallItem::OpenInstallLocation, L"InstallLocation", L""},
         {readme, &IUninstallItem::OpenReadme, L"Readme", readme},
-        {folder.path() + L"notes.html", &IUninstallItem::OpenReadme, L"Readme", folder.path() + L"notes.html"},
         {L"https://sample.example/readme", &IUninstallItem::OpenReadme, L"Readme", L"https://sample.example/readme"},
         {folder.path() + L"setup.exe", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"run.bat", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"help.chm", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"link.lnk", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"page.hta", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"readme", &IUninstallItem::OpenReadme, L"Readme", L""},
-        {folder.path() + L"missing.txt", &IUninstallItem::OpenReadme, L"Readme", L""},
         {folder.path(), &IUninstallItem::OpenReadme, L"Readme", L""},
     };
     purgatest::CTestEntries entries;
-    const SShellRecorder recorder;
+    tooltest::CShellRecorder shell;
     int number = 0;
-    for (const SCase& test : cases) {
+    for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.valueName) + " = " + wintest::utf8(test.value));
-        shellCalls.clear();
+        shell.clear();
         const std::wstring name = entries.create(HKEY_CURRENT_USER, L"Open" + std::to_wstring(++number),
             {{L"DisplayName", L"Opens"}, {test.valueName, test.value}});
         const auto entry = loadEntry(HKEY_CURRENT_USER, name);
         const HRESULT result = (entry.get()->*test.open)();
         if (test.opened.empty()) {
             WT_CHECK(result == S_FALSE);
-            WT_CHECK(shellCalls.empty());
+            WT_CHECK(shell.calls().empty());
         } else {
             WT_CHECK(result == S_OK);
-            WT_REQUIRE(shellCalls.size() == 1);
-            WT_CHECK_EQ(shellCalls[0].first, std::wstring(L"open"));
-            WT_CHECK_EQ(shellCalls[0].second, test.opened);
+            WT_REQUIRE(shell.calls().size() == 1);
+            WT_CHECK_EQ(shell.calls()[0].verb, std::wstring(L"open"));
+            WT_CHECK_EQ(shell.calls()[0].target, test.opened);
         }
     }
 }

@@ -17,17 +17,17 @@
 namespace {
 
 using purgalink::IUninstallItem;
-using purgatest::SValue;
+using purgatest::Value;
 
-constexpr const wchar_t* LanguageText = L"[Strings]\nuPurgalo001=Not known\n";
+constexpr const wchar_t* kLanguageText = L"[Strings]\nuPurgalo001=Not known\n";
 /// 31 December 2007 in days since 30 December 1899.
-constexpr double LastDayOf2007 = 39447;
+constexpr double kLastDayOf2007 = 39447;
 /// A date that depends on the order of the user's date format.
-constexpr double NotChecked = -1;
+constexpr double kNotChecked = -1;
 
 qv::TQvRef<purgalink::CUninstalls> loadedList()
 {
-    purgatest::startServices(LanguageText);
+    purgatest::startServices(kLanguageText);
     qv::TQvRef<purgalink::CUninstalls> list(new purgalink::CUninstalls());
     WT_REQUIRE(list->Reload() == S_OK);
     return list;
@@ -73,7 +73,7 @@ void setLastAccess(const std::wstring& folder, int daysAgo)
 WT_TEST(entries_of_both_roots_load_with_their_fields)
 {
     purgatest::CTestEntries entries;
-    const std::vector<SValue> full{
+    const std::vector<Value> full{
         {L"DisplayName", L"Sample Editor"},
         {L"Publisher", L"Sample Works"},
         {L"DisplayVersion", L"2.5.1"},
@@ -110,7 +110,7 @@ WT_TEST(entries_of_both_roots_load_with_their_fields)
     WT_CHECK_EQ(user.GetHelpLink().str(), std::wstring(L"https://help.sample.example/"));
     WT_CHECK_EQ(user.GetHelpTelephone().str(), std::wstring(L"+1 555 0100"));
     WT_CHECK_EQ(user.GetInstallDateText().str(), shortDate(2007, 12, 31));
-    WT_CHECK_EQ(user.GetInstallDate(), LastDayOf2007);
+    WT_CHECK_EQ(user.GetInstallDate(), kLastDayOf2007);
     // Kept as stored, not expanded.
     WT_CHECK_EQ(user.GetInstallLocation().str(), std::wstring(L"%ProgramFiles%\\Sample Editor"));
     WT_CHECK_EQ(user.GetModifyPath().str(), std::wstring(L"C:\\Sample\\setup.exe /modify"));
@@ -125,17 +125,17 @@ WT_TEST(entries_of_both_roots_load_with_their_fields)
     WT_CHECK_EQ(user.GetReservedText().str(), std::wstring());
     WT_CHECK(!user.IsSystemComponent());
     WT_CHECK(!user.IsUpdate());
-    WT_CHECK_EQ(static_cast<int>(user.GetCategory()), static_cast<int>(purgalink::CategoryOther));
+    WT_CHECK_EQ(static_cast<int>(user.GetCategory()), static_cast<int>(purgalink::kCategoryOther));
 }
 
 WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
 {
-    struct SCase {
+    struct Case {
         const wchar_t* name;
-        std::vector<SValue> values;
+        std::vector<Value> values;
         bool listed;
     };
-    const SCase cases[] = {
+    const Case cases[] = {
         {L"Plain", {{L"DisplayName", L"Plain"}}, true},
         {L"Component", {{L"DisplayName", L"Component"}, {L"SystemComponent", DWORD{1}}}, false},
         {L"NoComponent", {{L"DisplayName", L"No component"}, {L"SystemComponent", DWORD{0}}}, true},
@@ -147,7 +147,7 @@ WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
     };
     purgatest::CTestEntries entries;
     std::vector<std::wstring> names;
-    for (const SCase& test : cases)
+    for (const Case& test : cases)
         names.push_back(entries.create(HKEY_LOCAL_MACHINE, test.name, test.values));
     const auto list = loadedList();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -158,26 +158,26 @@ WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
 
 WT_TEST(updates_dates_and_sizes_are_read_from_their_values)
 {
-    struct SCase {
+    struct Case {
         const wchar_t* name;
-        std::vector<SValue> values;
+        std::vector<Value> values;
         bool update;
         std::optional<std::wstring> dateText; // none: as shortDate(2007, 12, 31)
-        double date; // days, or NotChecked
+        double date; // days, or kNotChecked
         int32_t size;
         const wchar_t* sizeText;
     };
-    const SCase cases[] = {
+    const Case cases[] = {
         {L"SecurityUpdate", {{L"ReleaseType", L"Security Update"}}, true, L"Not known", 0, 0, L"Not known"},
         {L"Hotfix", {{L"ReleaseType", L"HOTFIX"}}, true, L"Not known", 0, 0, L"Not known"},
         {L"ServicePack", {{L"ReleaseType", L"Service Pack"}}, false, L"Not known", 0, 0, L"Not known"},
         {L"TerminalServer", {{L"TSAware", DWORD{1}}}, true, L"Not known", 0, 0, L"Not known"},
         {L"TerminalServerOff", {{L"TSAware", DWORD{0}}}, false, L"Not known", 0, 0, L"Not known"},
-        {L"Date", {{L"InstallDate", L"20071231"}}, false, std::nullopt, LastDayOf2007, 0, L"Not known"},
+        {L"Date", {{L"InstallDate", L"20071231"}}, false, std::nullopt, kLastDayOf2007, 0, L"Not known"},
         {L"DateWithHyphens", {{L"InstallDate", L"2007-12-31"}}, false, L"2007-12-31", 0, 0, L"Not known"},
         {L"NoDay", {{L"InstallDate", L"20071331"}}, false, L"20071331", 0, 0, L"Not known"},
         {L"Letters", {{L"InstallDate", L"2007Dec1"}}, false, L"2007Dec1", 0, 0, L"Not known"},
-        {L"Slashes", {{L"InstallDate", L"2007/1/2"}}, false, L"2007.1.2", NotChecked, 0, L"Not known"},
+        {L"Slashes", {{L"InstallDate", L"2007/1/2"}}, false, L"2007.1.2", kNotChecked, 0, L"Not known"},
         {L"EmptyDate", {{L"InstallDate", L""}}, false, L"", 0, 0, L"Not known"},
         {L"Kilobytes", {{L"EstimatedSize", DWORD{1}}}, false, L"Not known", 0, 1, L"1.00 KB"},
         {L"SizeAsText", {{L"EstimatedSize", L"1500"}}, false, L"Not known", 0, 0, L"Not known"},
@@ -185,20 +185,20 @@ WT_TEST(updates_dates_and_sizes_are_read_from_their_values)
     };
     purgatest::CTestEntries entries;
     std::vector<std::wstring> names;
-    for (const SCase& test : cases) {
-        std::vector<SValue> values = test.values;
+    for (const Case& test : cases) {
+        std::vector<Value> values = test.values;
         values.push_back({L"DisplayName", std::wstring(L"Entry ") + test.name});
         names.push_back(entries.create(HKEY_CURRENT_USER, test.name, values));
     }
     const auto list = loadedList();
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const SCase& test = cases[i];
+        const Case& test = cases[i];
         WT_TRACE(wintest::utf8(test.name));
         IUninstallItem* entry = onlyEntry(*list.get(), names[i]);
         WT_REQUIRE(entry != nullptr);
         WT_CHECK_EQ(entry->IsUpdate(), test.update);
         WT_CHECK_EQ(entry->GetInstallDateText().str(), test.dateText.value_or(shortDate(2007, 12, 31)));
-        if (test.date != NotChecked)
+        if (test.date != kNotChecked)
             WT_CHECK_EQ(entry->GetInstallDate(), test.date);
         WT_CHECK_EQ(entry->GetEstimatedSize(), test.size);
         WT_CHECK_EQ(entry->GetSizeText().str(), std::wstring(test.sizeText));
@@ -211,35 +211,35 @@ WT_TEST(categories_follow_name_publisher_size_and_last_use)
     tooltest::CTempFolder recentFolder;
     setLastAccess(oldFolder.path(), 60);
     setLastAccess(recentFolder.path(), 5);
-    struct SCase {
+    struct Case {
         const wchar_t* name;
-        std::vector<SValue> values;
-        purgalink::EUninstallCategory category;
+        std::vector<Value> values;
+        purgalink::UninstallCategory category;
         bool accessRead;
     };
-    const SCase cases[] = {
+    const Case cases[] = {
         {L"Kazaa", {{L"DisplayName", L"Kazaa Media Desktop"}, {L"Publisher", L"Microsoft Corporation"}},
-            purgalink::CategoryDangerous, false},
-        {L"LowerCase", {{L"DisplayName", L"my limewire pro"}}, purgalink::CategoryDangerous, false},
-        {L"DomainClient", {{L"DisplayName", L"Toolbarhub.net Client 2"}}, purgalink::CategoryDangerous, false},
+            purgalink::kCategoryDangerous, false},
+        {L"LowerCase", {{L"DisplayName", L"my limewire pro"}}, purgalink::kCategoryDangerous, false},
+        {L"DomainClient", {{L"DisplayName", L"Toolbarhub.net Client 2"}}, purgalink::kCategoryDangerous, false},
         {L"Microsoft",
             {{L"DisplayName", L"Office Helper"}, {L"Publisher", L"MICROSOFT Corp."}, {L"EstimatedSize", DWORD{90000}}},
-            purgalink::CategoryMicrosoft, false},
-        {L"Large", {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{20001}}}, purgalink::CategoryLarge, false},
-        {L"NotLarge", {{L"DisplayName", L"Twenty"}, {L"EstimatedSize", DWORD{20000}}}, purgalink::CategoryOther, false},
-        {L"Old", {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}}, purgalink::CategoryRarelyUsed,
+            purgalink::kCategoryMicrosoft, false},
+        {L"Large", {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{20001}}}, purgalink::kCategoryLarge, false},
+        {L"NotLarge", {{L"DisplayName", L"Twenty"}, {L"EstimatedSize", DWORD{20000}}}, purgalink::kCategoryOther, false},
+        {L"Old", {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}}, purgalink::kCategoryRarelyUsed,
             true},
         {L"OldQuoted", {{L"DisplayName", L"Old Quoted"}, {L"InstallLocation", L"\"" + oldFolder.path() + L"\""}},
-            purgalink::CategoryRarelyUsed, true},
+            purgalink::kCategoryRarelyUsed, true},
         {L"Recent", {{L"DisplayName", L"Recent Tool"}, {L"InstallLocation", recentFolder.path()}},
-            purgalink::CategoryOther, true},
+            purgalink::kCategoryOther, true},
         // A folder whose last access cannot be read is not taken for rarely used.
         {L"Missing", {{L"DisplayName", L"Lost Tool"}, {L"InstallLocation", recentFolder.path() + L"gone\\"}},
-            purgalink::CategoryOther, false},
+            purgalink::kCategoryOther, false},
     };
     purgatest::CTestEntries entries;
     std::vector<std::wstring> names;
-    for (const SCase& test : cases)
+    for (const Case& test : cases)
         names.push_back(entries.create(HKEY_CURRENT_USER, test.name, test.values));
     const auto list = loadedList();
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -271,13 +271,13 @@ WT_TEST(installer_products_take_their_product_icon)
     entries.createProductIcon(L"Packed", icon);
     entries.createProductIcon(L"NoIcon", std::nullopt);
     const std::wstring program = tooltest::buildFolder() + L"qvfakeuninstaller.exe";
-    struct SCase {
+    struct Case {
         const wchar_t* name;
         std::wstring uninstall;
         std::wstring displayIcon;
         std::wstring expected;
     };
-    const SCase cases[] = {
+    const Case cases[] = {
         {L"Installer", L"MsiExec.exe /X" + code, L"", icon},
         // Product codes are matched in their letter case.
         {L"LowerCaseCode", L"MsiExec.exe /X" + qv::asciiLower(code), L"", L""},
@@ -289,8 +289,8 @@ WT_TEST(installer_products_take_their_product_icon)
         {L"NoUninstaller", L"", L"", L""},
     };
     std::vector<std::wstring> names;
-    for (const SCase& test : cases) {
-        std::vector<SValue> values{{L"DisplayName", std::wstring(L"Icon ") + test.name}};
+    for (const Case& test : cases) {
+        std::vector<Value> values{{L"DisplayName", std::wstring(L"Icon ") + test.name}};
         if (!test.uninstall.empty())
             values.push_back({L"UninstallString", test.uninstall});
         if (!test.displayIcon.empty())

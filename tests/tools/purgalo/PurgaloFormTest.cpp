@@ -8,7 +8,6 @@
 #include "tools/common/CListView.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/CStatusBar.h"
-#include "tools/common/SafeShellOpen.h"
 #include "tools/common/WindowNames.h"
 #include "tests/windows/WinTest.h"
 
@@ -23,50 +22,40 @@ namespace {
 
 using purgalink::IUninstallItem;
 using purgalo::CPurgaloForm;
-using purgatest::SValue;
+using purgatest::Value;
 
-constexpr const wchar_t* LanguageText = L"[Strings]\n"
+constexpr const wchar_t* kLanguageText = L"[Strings]\n"
                                         L"uPurgalo001=Not known\n"
                                         L"uPurgalo003=Remove it?\n"
                                         L"uPurgalo004=Reading\n"
                                         L"uPurgalo006=Programs:\n"
                                         L"uPurgalo007=Part of\n";
 
-std::vector<std::wstring> shellCalls;
-
-bool recordShellCall(const wchar_t*, const std::wstring& target)
-{
-    shellCalls.push_back(target);
-    return true;
-}
-
 /// The window with the test's entries, shown and filled once; shell calls are recorded.
 class CShownForm {
 public:
     CShownForm()
     {
-        purgatest::startServices(LanguageText);
+        purgatest::startServices(kLanguageText);
         static bool settingsStarted = false;
         if (!settingsStarted) {
             purgalo::startSettings();
             settingsStarted = true;
         }
-        shellCalls.clear();
-        qv::setShellOpenFunction(&recordShellCall);
     }
     ~CShownForm()
     {
         m_form.reset();
-        qv::setShellOpenFunction(nullptr);
         qv::IOptions* options = qv::CSharedGlobals::options();
-        options->SetBool(purgalo::HideUpdatesSetting, false);
-        for (const wchar_t* section : purgalo::SectionSettings)
+        options->SetBool(purgalo::kHideUpdatesSetting, false);
+        for (const wchar_t* section : purgalo::kSectionSettings)
             options->SetBool(section, false);
     }
     CShownForm(const CShownForm&) = delete;
     CShownForm& operator=(const CShownForm&) = delete;
 
     purgatest::CTestEntries entries;
+    const tooltest::CShellRecorder shell;
 
     /// Creates and shows the window and waits for its first filling.
     CPurgaloForm& show()
@@ -75,7 +64,7 @@ public:
         m_form->create();
         m_form->show();
         WT_REQUIRE(
-            tooltest::waitUntil([this] { return m_form->programs().itemCount() >= CPurgaloForm::SectionCount; }));
+            tooltest::waitUntil([this] { return m_form->programs().itemCount() >= CPurgaloForm::kSectionCount; }));
         return *m_form;
     }
     CPurgaloForm& form() { return *m_form; }
@@ -212,7 +201,7 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
         WT_REQUIRE(index >= 0);
         WT_CHECK_EQ(list.itemGroup(index), CPurgaloForm::groupOf(section));
     }
-    const qv::SListItem runtime = list.item(shown.indexOf(microsoft));
+    const qv::ListItem runtime = list.item(shown.indexOf(microsoft));
     WT_CHECK_EQ(runtime.caption, std::wstring(L"Sample Runtime"));
     WT_REQUIRE(runtime.subItems.size() == 3);
     WT_CHECK_EQ(runtime.subItems[0], std::wstring(L"9.0"));
@@ -300,7 +289,7 @@ WT_TEST(hidden_updates_leave_the_sections_but_stay_counted)
     WT_CHECK(!form.actionByName(L"actHideUpdates")->isChecked());
 
     shown.runAndRefresh(L"actHideUpdates");
-    WT_CHECK(qv::CSharedGlobals::options()->GetBool(purgalo::HideUpdatesSetting));
+    WT_CHECK(qv::CSharedGlobals::options()->GetBool(purgalo::kHideUpdatesSetting));
     WT_CHECK_EQ(shown.indexOf(update), -1);
     WT_CHECK(shown.indexOf(program) >= 0);
     WT_CHECK_EQ(status->panelText(0), countText);
@@ -309,7 +298,7 @@ WT_TEST(hidden_updates_leave_the_sections_but_stay_counted)
 
     shown.runAndRefresh(L"actHideUpdates");
     WT_CHECK(shown.indexOf(update) >= 0);
-    WT_CHECK(!qv::CSharedGlobals::options()->GetBool(purgalo::HideUpdatesSetting));
+    WT_CHECK(!qv::CSharedGlobals::options()->GetBool(purgalo::kHideUpdatesSetting));
 }
 
 WT_TEST(actions_follow_the_selected_entry)
@@ -403,7 +392,7 @@ WT_TEST(link_label_links_only_web_links_and_the_search_encodes_its_term)
     WT_CHECK_EQ(linkCount(link), 1);
 
     form.actionByName(L"actgetMoreInfo")->execute();
-    WT_CHECK_EQ(joined(shellCalls),
+    WT_CHECK_EQ(shown.shell.targets(),
         std::wstring(L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20Co&btnG=Search"));
 
     // A publisher's markup is text, and an address that is no web link is no link.
@@ -475,7 +464,7 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         WT_TRACE(wintest::utf8(expected[i].first));
         WT_CHECK_EQ(detailsSeen[i].second, expected[i].second);
     }
-    WT_CHECK_EQ(joined(shellCalls), std::wstring(L"https://publisher.example/"));
+    WT_CHECK_EQ(shown.shell.targets(), std::wstring(L"https://publisher.example/"));
 }
 
 WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)
@@ -483,7 +472,7 @@ WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)
     CShownForm shown;
     qv::IOptions* options = qv::CSharedGlobals::options();
     CPurgaloForm& form = shown.show();
-    options->SetBool(purgalo::SectionSettings[1], true);
+    options->SetBool(purgalo::kSectionSettings[1], true);
     shown.runAndRefresh(L"actRefresh");
     qv::CListView& list = shown.list();
     WT_CHECK(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
@@ -493,8 +482,8 @@ WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)
     list.setGroupCollapsed(CPurgaloForm::groupOf(4), true);
     form.close();
     WT_CHECK(!form.exists());
-    WT_CHECK(!options->GetBool(purgalo::SectionSettings[1]));
-    WT_CHECK(options->GetBool(purgalo::SectionSettings[4]));
+    WT_CHECK(!options->GetBool(purgalo::kSectionSettings[1]));
+    WT_CHECK(options->GetBool(purgalo::kSectionSettings[4]));
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using renovotest::expected;
 
 namespace {
 
-constexpr const char* samples[] = {"empty.bin", "abc.txt", "b1023.bin", "b1024.bin", "b1025.bin", "b3000.bin",
+constexpr const char* kSamples[] = {"empty.bin", "abc.txt", "b1023.bin", "b1024.bin", "b1025.bin", "b3000.bin",
                                    "b70000.bin"};
 
 std::wstring wide(const char* text)
@@ -31,7 +31,7 @@ WT_TEST(CrcOfBytesMatchesKnownValues)
 
 WT_TEST(CrcOfFilesAroundTheBlockSize)
 {
-    for (const char* name : samples) {
+    for (const char* name : kSamples) {
         WT_TRACE(name);
         WT_CHECK_EQ(renovo::crcText(renovo::fileCrc(dataPath(L"sums\\" + wide(name)))), expected("crc", name));
     }
@@ -58,11 +58,11 @@ WT_TEST(Sha256MatchesKnownValuesAndFiles)
                 std::wstring(L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     WT_CHECK_EQ(CSha256::toText(CSha256::ofBytes("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
                 std::wstring(L"248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"));
-    for (const char* name : samples) {
+    for (const char* name : kSamples) {
         WT_TRACE(name);
         WT_CHECK_EQ(CSha256::toText(CSha256::ofFile(dataPath(L"sums\\" + wide(name)))), expected("sha256", name));
     }
-    EXPECT_THROW_AS(renovo::CWin32Error, CSha256::ofFile(dataPath(L"sums\\missing.bin")));
+    EXPECT_THROW_AS(qv::CWin32Error, CSha256::ofFile(dataPath(L"sums\\missing.bin")));
 }
 
 WT_TEST(Sha256TextMatchesOnlyTheWholeDigest)

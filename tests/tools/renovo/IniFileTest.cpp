@@ -9,7 +9,7 @@ using renovo::CIniFile;
 
 namespace {
 
-constexpr std::string_view sample =
+constexpr std::string_view kSample =
     "; a comment line\r\n"
     "Orphan=before any section\r\n"
     "[General]\r\n"
@@ -36,7 +36,7 @@ constexpr std::string_view sample =
 
 WT_TEST(IniLooksUpValuesLikeProfileFiles)
 {
-    const CIniFile ini = CIniFile::parse(sample);
+    const CIniFile ini = CIniFile::parse(kSample);
     struct Case {
         const wchar_t* section;
         const wchar_t* key;
@@ -123,16 +123,16 @@ WT_TEST(IniDecodesUtf8Utf16AndOtherBytes)
 WT_TEST(IniRefusesTooLargeInputAndReadsFiles)
 {
     std::string large = "[s]\nk=v\n";
-    large.resize(CIniFile::maxSize + 1, ' ');
+    large.resize(CIniFile::kMaxSize + 1, ' ');
     EXPECT_THROW_AS(renovo::CFormatError, CIniFile::parse(large));
-    large.resize(CIniFile::maxSize);
+    large.resize(CIniFile::kMaxSize);
     WT_CHECK_EQ(CIniFile::parse(large).readString(L"s", L"k"), std::wstring(L"v"));
 
     renovotest::CScratchFolder folder;
-    renovotest::writeFile(folder / L"big.ini", std::string(CIniFile::maxSize + 1, ' '));
+    renovotest::writeFile(folder / L"big.ini", std::string(CIniFile::kMaxSize + 1, ' '));
     EXPECT_THROW_AS(renovo::CFormatError, CIniFile::load(folder / L"big.ini"));
-    EXPECT_THROW_AS(renovo::CWin32Error, CIniFile::load(folder / L"missing.ini"));
-    renovotest::writeFile(folder / L"a.ini", sample);
+    EXPECT_THROW_AS(qv::CWin32Error, CIniFile::load(folder / L"missing.ini"));
+    renovotest::writeFile(folder / L"a.ini", kSample);
     WT_CHECK_EQ(CIniFile::load(folder / L"a.ini").readString(L"general", L"version"), std::wstring(L"1.0 beta"));
 }
 

@@ -93,7 +93,7 @@ WT_TEST(InstallerRefusesAndKeepsTheInstalledFile)
     const auto unsafe = refused(std::type_identity<renovo::CUnsafePathError>());
     const auto checksum = refused(std::type_identity<renovo::CChecksumError>());
     const auto format = refused(std::type_identity<renovo::CFormatError>());
-    const auto file = refused(std::type_identity<renovo::CWin32Error>());
+    const auto file = refused(std::type_identity<qv::CWin32Error>());
     const std::string damaged = [] {
         std::string bytes = readFile(dataPath(L"zip\\tool.zip"));
         bytes[40] = static_cast<char>(bytes[40] ^ 1);

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr const wchar_t* ProductKey = L"Software\\Pendravel\\Quenthalix";
-constexpr const wchar_t* SettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
-constexpr const wchar_t* Caption = L"Pendravel Quenthalix Live Update Version: 1.0";
-constexpr UINT RenovoSignal = WM_USER + 2;
+constexpr const wchar_t* kProductKey = L"Software\\Pendravel\\Quenthalix";
+constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
+constexpr const wchar_t* kCaption = L"Pendravel Quenthalix Live Update Version: 1.0";
+constexpr UINT kRenovoSignal = WM_USER + 2;
 
 std::wstring ascii(const std::string& bytes)
 {
@@ -26,29 +26,29 @@ std::wstring ascii(const std::string& bytes)
 }
 
 /// The address of the index, the key and the loopback server, set while a test runs.
-struct SUpdaterSettings {
-    explicit SUpdaterSettings(const std::wstring& indexUrl)
+struct UpdaterSettings {
+    explicit UpdaterSettings(const std::wstring& indexUrl)
     {
-        qv::CRegistryKey::create(HKEY_CURRENT_USER, ProductKey).writeString(L"LiveUpdateURL", indexUrl);
-        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, SettingsKey);
+        qv::CRegistryKey::create(HKEY_CURRENT_USER, kProductKey).writeString(L"LiveUpdateURL", indexUrl);
+        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, kSettingsKey);
         settings.writeString(L"UpdatePublicKey", ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
         settings.writeString(L"UpdateLoopbackServer", renovotest::server());
     }
-    ~SUpdaterSettings()
+    ~UpdaterSettings()
     {
-        qv::CRegistryKey::open(HKEY_CURRENT_USER, ProductKey, KEY_WRITE).deleteValue(L"LiveUpdateURL");
-        qv::CRegistryKey::deleteTree(HKEY_LOCAL_MACHINE, SettingsKey);
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, kProductKey, KEY_WRITE).deleteValue(L"LiveUpdateURL");
+        qv::CRegistryKey::deleteTree(HKEY_LOCAL_MACHINE, kSettingsKey);
     }
-    SUpdaterSettings(const SUpdaterSettings&) = delete;
-    SUpdaterSettings& operator=(const SUpdaterSettings&) = delete;
+    UpdaterSettings(const UpdaterSettings&) = delete;
+    UpdaterSettings& operator=(const UpdaterSettings&) = delete;
 };
 
 /// The updater with its libraries and texts, the installed files of the site and a stand-in for
 /// the product's program, in a folder of their own.
-struct SUpdaterFolder {
+struct UpdaterFolder {
     tooltest::CTempFolder folder;
 
-    SUpdaterFolder()
+    UpdaterFolder()
     {
         tooltest::copyFromBuild(folder.path(), {L"renovo.exe", L"assistix.dll", L"lingvar.dll"});
         CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
@@ -66,14 +66,14 @@ struct SUpdaterFolder {
     }
 };
 
-struct SChildText {
+struct ChildText {
     std::wstring_view text;
     HWND found = nullptr;
 };
 
 BOOL CALLBACK findChildWithText(HWND window, LPARAM parameter)
 {
-    auto& wanted = *reinterpret_cast<SChildText*>(parameter);
+    auto& wanted = *reinterpret_cast<ChildText*>(parameter);
     if (tooltest::windowText(window) != wanted.text)
         return TRUE;
     wanted.found = window;
@@ -82,7 +82,7 @@ BOOL CALLBACK findChildWithText(HWND window, LPARAM parameter)
 
 HWND childWithText(HWND parent, std::wstring_view text)
 {
-    SChildText search{text};
+    ChildText search{text};
     EnumChildWindows(parent, &findChildWithText, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -100,7 +100,7 @@ HWND waitForForm(const tooltest::CChildProcess& renovo)
     tooltest::waitUntil([&] {
         const std::vector<HWND> forms = renovo.windows(L"QvForm");
         form = forms.empty() ? nullptr : forms.front();
-        return form != nullptr && tooltest::windowText(form) == Caption;
+        return form != nullptr && tooltest::windowText(form) == kCaption;
     });
     return form;
 }
@@ -112,12 +112,12 @@ bool fileExists(const std::wstring& path)
 
 WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 {
-    const SUpdaterFolder folder;
-    const SUpdaterSettings settings(renovotest::indexUrl(L"good"));
+    const UpdaterFolder folder;
+    const UpdaterSettings settings(renovotest::indexUrl(L"good"));
     tooltest::CChildProcess renovo = folder.start(L"/Q");
     const HWND form = waitForForm(renovo);
     WT_REQUIRE(form != nullptr);
-    WT_CHECK_EQ(tooltest::windowText(form), std::wstring(Caption));
+    WT_CHECK_EQ(tooltest::windowText(form), std::wstring(kCaption));
     WT_CHECK(!IsWindowVisible(form));
     const HWND next = childWithText(form, L"Next >");
     const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
@@ -152,7 +152,7 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 
     // Install: the report, then the programs are started and the window closes.
     click(form, next);
-    const tooltest::SMessageBox report = renovo.answerMessageBox();
+    const tooltest::ShownMessageBox report = renovo.answerMessageBox();
     WT_CHECK_EQ(report.caption, std::wstring(L"Quenthalix"));
     WT_CHECK_EQ(report.text, std::wstring(L"Live Update has finished. \r\n\r\n"
                                           L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
@@ -194,13 +194,13 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.index));
-        const SUpdaterFolder folder;
-        const SUpdaterSettings settings(renovotest::indexUrl(test.index));
+        const UpdaterFolder folder;
+        const UpdaterSettings settings(renovotest::indexUrl(test.index));
         tooltest::CChildProcess renovo = folder.start(L"/Q");
         const HWND form = waitForForm(renovo);
         WT_REQUIRE(form != nullptr);
         click(form, childWithText(form, L"Next >"));
-        const tooltest::SMessageBox box = renovo.answerMessageBox();
+        const tooltest::ShownMessageBox box = renovo.answerMessageBox();
         WT_TRACE(wintest::utf8(box.text));
         WT_CHECK(box.text.find(test.text) == 0);
         WT_CHECK(renovo.waitForExit());
@@ -211,8 +211,8 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
 
 WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
 {
-    const SUpdaterFolder folder;
-    const SUpdaterSettings settings(renovotest::indexUrl(L"slow"));
+    const UpdaterFolder folder;
+    const UpdaterSettings settings(renovotest::indexUrl(L"slow"));
     tooltest::CChildProcess renovo = folder.start(L"/Q");
     const HWND form = waitForForm(renovo);
     WT_REQUIRE(form != nullptr);
@@ -248,7 +248,7 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"QvForm";
         RegisterClassW(&windowClass);
-        m_window = CreateWindowExW(0, L"QvForm", Caption, WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
+        m_window = CreateWindowExW(0, L"QvForm", kCaption, WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
     }
     ~CRunningUpdaterWindow() { DestroyWindow(m_window); }
@@ -260,7 +260,7 @@ public:
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == RenovoSignal)
+        if (message == kRenovoSignal)
             ++signals;
         return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -288,7 +288,7 @@ WT_TEST(ProgramReadsItsCommandLine)
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.arguments));
         CRunningUpdaterWindow::signals = 0;
-        const SUpdaterFolder folder;
+        const UpdaterFolder folder;
         CreateDirectoryW(folder.path(L"Update").c_str(), nullptr);
         CreateDirectoryW(folder.path(L"Update\\sub").c_str(), nullptr);
         tooltest::writeFile(folder.path(L"Update\\old.zip"), "old");

@@ -76,7 +76,7 @@ WT_TEST(SafePathRefusesPathsThatCouldLeaveTheirFolder)
     }
     EXPECT_THROW_AS(renovo::CUnsafePathError, renovo::checkRelativePath(std::wstring(L"a\0b", 3)));
     EXPECT_THROW_AS(renovo::CUnsafePathError,
-                    renovo::checkRelativePath(std::wstring(renovo::maxRelativePathLength + 1, L'a')));
+                    renovo::checkRelativePath(std::wstring(renovo::kMaxRelativePathLength + 1, L'a')));
 }
 
 } // namespace

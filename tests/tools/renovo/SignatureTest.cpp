@@ -10,7 +10,7 @@ using renovotest::readFile;
 
 namespace {
 
-const wchar_t* const testKey = L"Software\\RenovoCoreTest";
+const wchar_t* const kTestKey = L"Software\\RenovoCoreTest";
 
 WT_TEST(SignatureOfTheIndexVerifies)
 {
@@ -56,7 +56,7 @@ WT_TEST(SignatureKeysMustBeRsaPublicKeysOfEnoughBits)
         {"no PEM", "not a key"},
         {"damaged base64", good.substr(0, 60) + "!!!!" + good.substr(64)},
         {"cut key", good.substr(0, good.size() / 2) + "\n-----END PUBLIC KEY-----\n"},
-        {"too long", good + std::string(CSignatureVerifier::maxKeyText, '\n')},
+        {"too long", good + std::string(CSignatureVerifier::kMaxKeyText, '\n')},
     };
     for (const Case& c : cases) {
         WT_TRACE(c.what);
@@ -68,7 +68,7 @@ WT_TEST(SignatureKeysMustBeRsaPublicKeysOfEnoughBits)
 WT_TEST(SignatureKeyIsReadFromTheRegistry)
 {
     HKEY key = nullptr;
-    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, testKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
                ERROR_SUCCESS);
     const std::string pem = readFile(dataPath(L"keys\\index.pub"));
     const std::wstring text(pem.begin(), pem.end());
@@ -76,7 +76,7 @@ WT_TEST(SignatureKeyIsReadFromTheRegistry)
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     const DWORD number = 1;
     RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
-    const std::wstring big(CSignatureVerifier::maxKeyText + 1, L'A');
+    const std::wstring big(CSignatureVerifier::kMaxKeyText + 1, L'A');
     RegSetValueExW(key, L"Big", 0, REG_SZ, reinterpret_cast<const BYTE*>(big.c_str()),
                    static_cast<DWORD>((big.size() + 1) * sizeof(wchar_t)));
     const std::wstring wide = L"-----BEGIN PUBLIC KEY-----\u00E9";
@@ -84,15 +84,15 @@ WT_TEST(SignatureKeyIsReadFromTheRegistry)
                    static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
-    const CSignatureVerifier verifier = CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, testKey, L"UpdatePublicKey");
+    const CSignatureVerifier verifier = CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, L"UpdatePublicKey");
     verifier.verify(readFile(dataPath(L"index\\renovo.ini")), readFile(dataPath(L"index\\renovo.ini.sig")));
     for (const wchar_t* value : {L"Missing", L"Number", L"Big", L"NotAscii"}) {
         WT_TRACE(wintest::utf8(value));
-        EXPECT_THROW_AS(CSignatureError, CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, testKey, value));
+        EXPECT_THROW_AS(CSignatureError, CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, value));
     }
     EXPECT_THROW_AS(CSignatureError,
                     CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, L"Software\\RenovoNoSuchKey", L"UpdatePublicKey"));
-    RegDeleteTreeW(HKEY_CURRENT_USER, testKey);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
 }
 
 } // namespace

@@ -55,9 +55,9 @@ WT_TEST(IndexCountsSectionsEvenWhenTheyAreMissing)
 
 WT_TEST(IndexRefusesTooManyEntriesAndLoadsOrGivesEmpty)
 {
-    const std::string atLimit = "[General]\nSections=" + std::to_string(CUpdateIndex::maxEntries) + "\n";
-    WT_CHECK_EQ(CUpdateIndex::parse(atLimit).count(), CUpdateIndex::maxEntries);
-    const std::string tooMany = "[General]\nSections=" + std::to_string(CUpdateIndex::maxEntries + 1) + "\n";
+    const std::string atLimit = "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries) + "\n";
+    WT_CHECK_EQ(CUpdateIndex::parse(atLimit).count(), CUpdateIndex::kMaxEntries);
+    const std::string tooMany = "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries + 1) + "\n";
     EXPECT_THROW_AS(renovo::CFormatError, CUpdateIndex::parse(tooMany));
 
     renovotest::CScratchFolder folder;

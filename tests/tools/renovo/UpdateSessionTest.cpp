@@ -20,7 +20,7 @@ namespace {
 
 /// Records what the session reports; `onWait` and `onBytes` may stop it.
 struct CRecorder : renovo::IUpdateObserver {
-    std::vector<CHttpDownload::EPhase> phases;
+    std::vector<CHttpDownload::Phase> phases;
     std::vector<uint64_t> received;
     std::vector<int> started;
     std::vector<int> finished;
@@ -33,7 +33,7 @@ struct CRecorder : renovo::IUpdateObserver {
         if (onWait)
             onWait();
     }
-    void phaseChanged(CHttpDownload::EPhase phase) override { phases.push_back(phase); }
+    void phaseChanged(CHttpDownload::Phase phase) override { phases.push_back(phase); }
     void bytesReceived(uint64_t bytes) override
     {
         received.push_back(bytes);
@@ -44,9 +44,9 @@ struct CRecorder : renovo::IUpdateObserver {
     void packageFinished(int entry) override { finished.push_back(entry); }
 };
 
-CHttpDownload::SLimits quickLimits()
+CHttpDownload::Limits quickLimits()
 {
-    CHttpDownload::SLimits limits;
+    CHttpDownload::Limits limits;
     limits.connectTimeoutMs = 5000;
     limits.receiveTimeoutMs = 20000;
     limits.stallTimeoutMs = 2000;
@@ -62,7 +62,7 @@ struct Installation {
     CUpdateSession session;
 
     explicit Installation(std::wstring_view index, std::wstring_view mode = L"files",
-                          CHttpDownload::SLimits limits = quickLimits())
+                          CHttpDownload::Limits limits = quickLimits())
         : session(settings(index, mode, limits), observer)
     {
         CreateDirectoryW(program.c_str(), nullptr);
@@ -72,10 +72,10 @@ struct Installation {
         renovotest::writeFile(program + L"\\readme.txt", readFile(sitePath(L"installed\\readme.txt")));
     }
 
-    CUpdateSession::SSettings settings(std::wstring_view index, std::wstring_view mode,
-                                       const CHttpDownload::SLimits& limits) const
+    CUpdateSession::Settings settings(std::wstring_view index, std::wstring_view mode,
+                                       const CHttpDownload::Limits& limits) const
     {
-        CUpdateSession::SSettings result;
+        CUpdateSession::Settings result;
         result.programFolder = program;
         result.updateFolder = update;
         result.indexUrl = renovotest::indexUrl(index, mode);
@@ -117,9 +117,9 @@ WT_TEST(SessionInstallsAVerifiedUpdate)
     // The last count of the last request is the helper package's size.
     WT_CHECK_EQ(setup.observer.received.back(), static_cast<uint64_t>(setup.session.index().item(1)->size));
     WT_CHECK(std::find(setup.observer.phases.begin(), setup.observer.phases.end(),
-                       CHttpDownload::EPhase::Receiving) != setup.observer.phases.end());
+                       CHttpDownload::Phase::Receiving) != setup.observer.phases.end());
 
-    const CUpdateSession::SReport report = setup.session.install();
+    const CUpdateSession::Report report = setup.session.install();
     WT_CHECK(report.installed == std::vector<std::wstring>({L"Tool", L"Helper"}));
     WT_CHECK(report.failed.empty());
     WT_CHECK(report.programsToStart == std::vector<std::wstring>({setup.program + L"\\helper.exe"}));
@@ -188,7 +188,7 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
             try {
                 setup.session.fetchIndex();
                 wintest::fail(__FILE__, __LINE__, "the index was taken");
-            } catch (const renovo::CRenovoError& error) {
+            } catch (const qv::CToolError& error) {
                 WT_TRACE(wintest::utf8(error.message()));
                 WT_CHECK(contains(error.message(), test.reason));
             }
@@ -198,7 +198,7 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
             setup.session.fetchIndex();
             WT_REQUIRE(setup.session.listUpdates() == std::vector<int>({0}));
             setup.session.downloadPackages({0});
-            const CUpdateSession::SReport report = setup.session.install();
+            const CUpdateSession::Report report = setup.session.install();
             WT_CHECK(report.installed.empty());
             WT_CHECK(report.programsToStart.empty());
             WT_REQUIRE(report.failed.size() == 1);
@@ -217,7 +217,7 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
 
 WT_TEST(SessionStopsAtOnceWhenCancelled)
 {
-    CHttpDownload::SLimits patient = quickLimits();
+    CHttpDownload::Limits patient = quickLimits();
     patient.stallTimeoutMs = 60000;
     patient.receiveTimeoutMs = 60000;
 
@@ -265,7 +265,7 @@ WT_TEST(SessionStopsAtOnceWhenCancelled)
             const std::vector<int> listed = setup.session.listUpdates();
             setup.session.downloadPackages(listed);
             WT_CHECK(setup.observer.finished == listed);
-            const CUpdateSession::SReport report = setup.session.install();
+            const CUpdateSession::Report report = setup.session.install();
             WT_CHECK(report.installed.empty());
             WT_REQUIRE(report.failed.size() == listed.size());
             WT_CHECK(contains(report.failed[0].reason, L"stopped"));

@@ -114,7 +114,7 @@ WT_TEST(ZipReportsWhatItIsGivenWithoutExtracting)
     WT_CHECK(!CZipArchive::isZipFile(dataPath(L"index\\renovo.ini")));
     WT_CHECK(!CZipArchive::isZipFile(dataPath(L"sums\\empty.bin")));
     WT_CHECK(!CZipArchive::isZipFile(dataPath(L"zip\\missing.zip")));
-    EXPECT_THROW_AS(renovo::CWin32Error, CZipArchive(dataPath(L"zip\\missing.zip")));
+    EXPECT_THROW_AS(qv::CWin32Error, CZipArchive(dataPath(L"zip\\missing.zip")));
 }
 
 WT_TEST(AtomicFileReplacesOnlyOnCommit)
@@ -146,7 +146,7 @@ WT_TEST(AtomicFileReplacesOnlyOnCommit)
     {
         renovo::CAtomicFile file(folder / L"target.txt");
         file.write("newer", 5);
-        EXPECT_THROW_AS(renovo::CWin32Error, file.commit());
+        EXPECT_THROW_AS(qv::CWin32Error, file.commit());
     }
     CloseHandle(holder);
     WT_CHECK(listTree(folder.path()) == std::vector<std::wstring>({L"target.txt"}));
