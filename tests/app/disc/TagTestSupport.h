@@ -1,7 +1,7 @@
 // Test files of the tag tests: a scratch folder, the disk streams, and tags built byte by byte.
 #pragma once
 
-#include "tests/framework/platform/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/platform/CStreamManager.h"
 #include "framework/platform/IStreamManager.h"

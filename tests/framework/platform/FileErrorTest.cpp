@@ -11,7 +11,7 @@
 #include "framework/platform/posix/SystemFiles.h"
 #include "framework/platform/posix/VolumeQueries.h"
 #include "tests/framework/platform/FailureInChild.h"
-#include "tests/framework/platform/ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/platform/CFileReplacement.h"
 #include "framework/platform/CURIErrors.h"

@@ -617,7 +617,7 @@ TEST_F(RegistryValueStoreTest, OnlyARegularFileIsRead)
         open("registry:HKEY_CURRENT_USER/Software", IValueStore::kRead);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(utf8(error.getDescription()), message);
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()), message);
     }
     EXPECT_THROW(open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite), CError);
     EXPECT_TRUE(fs::is_fifo(userFile()));

@@ -345,7 +345,7 @@ TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
 {
     const std::string ampersands(100000, '&');
     EXPECT_TRUE(parse(("x:/p?" + ampersands).c_str())->getQueryValue(u("a")).isNull());
-    EXPECT_EQ(utf8(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))), "1");
+    EXPECT_EQ(toUTF8Bytes(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))), "1");
 
     std::string down;
     std::string up;
@@ -353,8 +353,8 @@ TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
         down += "d/./";
         up += "../";
     }
-    EXPECT_EQ(utf8(parse(("/r/" + down + up + "x").c_str())->getPath()), "/r/x");
-    EXPECT_EQ(utf8(parse((up + "x").c_str())->getPath()), up + "x");
+    EXPECT_EQ(toUTF8Bytes(parse(("/r/" + down + up + "x").c_str())->getPath()), "/r/x");
+    EXPECT_EQ(toUTF8Bytes(parse((up + "x").c_str())->getPath()), up + "x");
 }
 
 TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)

@@ -85,11 +85,11 @@ TEST(PosixFileStreamTest, OpensShareTheFileAsReadersAndOneWriter)
 
 TEST(PosixFileStreamTest, SystemFailuresNameTheFileAndKeepTheErrno)
 {
-    TempFolder folder;
-    const std::string locked = folder.file("locked.lng").string();
+    ScratchFolder folder;
+    const std::string locked = folder / "locked.lng";
     writeFile(locked, bytesOf("content"));
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    const std::string small = folder.file("small").string();
+    const std::string small = folder / "small";
     ASSERT_EQ(::mkdir(small.c_str(), 0700), 0);
     const std::string full = small + "/full.lng";
 
