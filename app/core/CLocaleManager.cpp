@@ -166,6 +166,9 @@ void CLocaleManager::LoadLanguages(const wxString& folder, const wxString& prefi
         if (applicationId.empty() || info->GetApplicationId() == applicationId)
             m_languages.push_back(info);
     }
+    // The old selection indexed the old list: no language is current until one is selected.
+    m_current = -1;
+    m_localizer->clear();
     m_toolkitCatalogue.clear();
     InitLocale(*wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH_US));
     tovu::IStringLocalizer::global = m_localizer;

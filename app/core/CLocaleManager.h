@@ -36,8 +36,9 @@ public:
 
     /// Lists the files of the folder named prefix + "*.tmlLang" (the extension in any letter
     /// case), sorted by name, whose application id equals `applicationId` (any when empty);
-    /// unreadable files are left out. Then sets the toolkit locale to English (U.S.) and
-    /// makes this manager's localizer the global one.
+    /// unreadable files are left out. No language is current afterwards: the texts are the
+    /// English defaults, the toolkit locale English (U.S.), and this manager's localizer
+    /// is the global one.
     void LoadLanguages(const wxString& folder, const wxString& prefix, const wxString& applicationId);
     /// The index of the best file for a name such as "de-de", -1 when none matches.
     int FindLanguage(const wxString& name) const;

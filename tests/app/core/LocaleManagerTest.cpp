@@ -152,6 +152,12 @@ TEST_F(LocaleManagerTest, SelectingALanguageReplacesTheOldTexts)
     EXPECT_EQ(localized("slx.Test.Hello", "Hello"), "Hello");
     EXPECT_EQ(m_manager->Translate("Cancel"), "Cancel");
     EXPECT_NE(m_manager->GetLocale(), nullptr);
+
+    // Listing again forgets the selection made from the old list.
+    ASSERT_TRUE(m_manager->SelectLanguage(0));
+    m_manager->LoadLanguages(Folder(), "sleevix-", "Sleevix");
+    EXPECT_EQ(m_manager->GetCurrentLanguage(), -1);
+    EXPECT_EQ(localized("slx.Test.Hello", "Hello"), "Hello");
 }
 
 TEST_F(LocaleManagerTest, AFileThatCannotBeReadLeavesTheEnglishTexts)
