@@ -2,7 +2,8 @@
 
 namespace slx {
 
-tovu::P<CButtonEventHub> CButtonEventHub::Create(wxWindow* button, Handler method, wxEvtHandler* handler)
+tovu::P<CButtonEventHub> CButtonEventHub::Create(wxWindow* button, Handler method,
+                                                 wxEvtHandler* handler)
 {
     return tovu::adopt(new CButtonEventHub(button, method, handler));
 }

@@ -12,7 +12,8 @@ public:
     /// Registers the first handler and connects the button at once.
     static tovu::P<CButtonEventHub> Create(wxWindow* button, Handler method, wxEvtHandler* handler);
     template <class T>
-    static tovu::P<CButtonEventHub> Create(wxWindow* button, void (T::*method)(wxCommandEvent&), T* handler)
+    static tovu::P<CButtonEventHub> Create(wxWindow* button, void (T::*method)(wxCommandEvent&),
+                                           T* handler)
     {
         return Create(button, static_cast<Handler>(method), handler);
     }

@@ -9,8 +9,8 @@ wxBEGIN_EVENT_TABLE(CCustomWindow, wxWindow)
     EVT_PAINT(CCustomWindow::OnPaint)
 wxEND_EVENT_TABLE()
 
-CCustomWindow::CCustomWindow(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size,
-                             long style, const wxString& name)
+CCustomWindow::CCustomWindow(wxWindow* parent, wxWindowID id, const wxPoint& position,
+                             const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, position, size, style, name)
 {}
 

@@ -11,8 +11,9 @@ namespace slx {
 class CCustomWindow : public wxWindow
 {
 public:
-    CCustomWindow(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& position = wxDefaultPosition,
-                  const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxPanelNameStr);
+    CCustomWindow(wxWindow* parent, wxWindowID id = wxID_ANY,
+                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                  long style = 0, const wxString& name = wxPanelNameStr);
 
     /// Draws the whole client area into `dc`. Not called while the client area is empty.
     virtual void Paint(wxDC& dc) = 0;

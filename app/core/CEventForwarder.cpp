@@ -30,7 +30,8 @@ private:
 
 CEventForwarder::CEventForwarder()
 {
-    const wxEventType forwarded[] = {wxEVT_MENU, wxEVT_UPDATE_UI, wxEVT_KEY_DOWN, wxEVT_KEY_UP, wxEVT_CHECKBOX};
+    const wxEventType forwarded[] = {wxEVT_MENU, wxEVT_UPDATE_UI, wxEVT_KEY_DOWN, wxEVT_KEY_UP,
+                                     wxEVT_CHECKBOX};
     for (const wxEventType type : forwarded)
         m_forwardedTypes[type] = true;
 }

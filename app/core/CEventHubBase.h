@@ -62,7 +62,8 @@ protected:
             for (const auto& [id, connected] : m_connected)
                 if (connected)
                     for (const wxEventType type : m_types)
-                        source->Unbind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent, m_connector.get(), id, id);
+                        source->Unbind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent,
+                                       m_connector.get(), id, id);
         }
         m_connector->Detach();
         // Destroyed from inside the connector's own call: the toolkit is still in it.
@@ -88,7 +89,8 @@ protected:
         if (!source || connected)
             return;
         for (const wxEventType type : m_types)
-            source->Bind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent, m_connector.get(), m_hubId, m_hubId);
+            source->Bind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent, m_connector.get(),
+                         m_hubId, m_hubId);
         connected = true;
     }
 

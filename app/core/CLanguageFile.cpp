@@ -136,10 +136,11 @@ void CLanguageFile::Read(const wxString& path, bool withStrings)
         const int descriptor = chf::openFileForReading(path.utf8_str().data());
         if (descriptor < 0) {
             const int error = errno;
-            throw CWXError("The language file '" + path + "' cannot be opened: "
-                           + wxString::FromUTF8(std::strerror(error)));
+            throw CWXError("The language file '" + path
+                           + "' cannot be opened: " + wxString::FromUTF8(std::strerror(error)));
         }
-        const chf::TRef<chf::CPosixFileStream> stream = chf::adopt(new chf::CPosixFileStream(descriptor));
+        const chf::TRef<chf::CPosixFileStream> stream =
+            chf::adopt(new chf::CPosixFileStream(descriptor));
         const chf::TRef<chf::CChunkFile> file = chf::openChunkFile(stream.get());
         if (file->getTypeTag() != kTypeTag)
             throw CBadFile{"it is no language file"};

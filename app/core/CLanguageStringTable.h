@@ -31,7 +31,8 @@ public:
     size_t GetCount() const { return m_count; }
     size_t GetBucketCount() const { return m_buckets.size(); }
     /// Bucket by bucket, each chain from its head.
-    void ForEach(const std::function<void(const std::u16string& key, const std::u16string& text)>& visit) const;
+    void ForEach(const std::function<void(const std::u16string& key, const std::u16string& text)>&
+                     visit) const;
 
 private:
     struct Entry

@@ -48,8 +48,8 @@ public:
         if (!copy)
             return nullptr;
         std::memcpy(copy, m_catalogue.data(), m_catalogue.size());
-        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateOwned(copy, m_catalogue.size()),
-                                            domain);
+        return wxMsgCatalog::CreateFromData(
+            wxScopedCharBuffer::CreateOwned(copy, m_catalogue.size()), domain);
     }
 
     wxArrayString GetAvailableTranslations(const wxString& domain) const override
@@ -218,7 +218,8 @@ bool CLocaleManager::SelectLanguage(int index)
             m_localizer->setText(tovu::wideStringN(key.data(), static_cast<int>(key.size())),
                                  tovu::wideStringN(text.data(), static_cast<int>(text.size())));
             // A toolkit text holds no zero unit; plural entries of the toolkit do.
-            if (key.size() > 3 && key.compare(0, 3, u"id:") == 0 && key.find(u'\0') == std::u16string::npos)
+            if (key.size() > 3 && key.compare(0, 3, u"id:") == 0
+                && key.find(u'\0') == std::u16string::npos)
                 toolkitTexts[toUtf8(key.substr(3))] = toUtf8(text);
         });
         m_toolkitCatalogue = BuildMessageCatalogue(toolkitTexts);
@@ -228,7 +229,8 @@ bool CLocaleManager::SelectLanguage(int index)
         name.Replace("-", "_");
         const int separator = name.Find('_');
         if (separator != wxNOT_FOUND)
-            name = name.Left(static_cast<size_t>(separator) + 1) + name.Mid(static_cast<size_t>(separator) + 1).Upper();
+            name = name.Left(static_cast<size_t>(separator) + 1)
+                + name.Mid(static_cast<size_t>(separator) + 1).Upper();
         language = wxLocale::FindLanguageInfo(name);
     }
     if (!language)
@@ -264,7 +266,8 @@ void CLocaleManager::InitLocale(const wxLanguageInfo& language)
     }
     // Init made a new translations object: the file's texts join it last, so they win.
     if (wxTranslations* translations = wxTranslations::Get()) {
-        translations->SetLoader(new CLanguageFileLoader(m_toolkitCatalogue, language.CanonicalName));
+        translations->SetLoader(
+            new CLanguageFileLoader(m_toolkitCatalogue, language.CanonicalName));
         wxLogNull noLog;
         translations->AddCatalog(kToolkitDomain);
     }
@@ -288,8 +291,8 @@ CLanguageTag CLocaleManager::GetSystemLanguage()
 wxString CLocaleManager::Translate(const char* text) const
 {
     const wxString original = wxString::FromUTF8(text);
-    const tovu::String found = m_localizer->tovu::CStringLocalizer::localize(ToString("id:" + original),
-                                                                            tovu::nullString());
+    const tovu::String found = m_localizer->tovu::CStringLocalizer::localize(
+        ToString("id:" + original), tovu::nullString());
     if (!found.isNull())
         return ToWx(found);
     return wxGetTranslation(original);

@@ -20,8 +20,7 @@ namespace wxutil {
 
 /// The toolkit locale of one language selection.
 class CLocale : public wxLocale, public tovu::CObject
-{
-};
+{};
 
 class CLocaleManager : public tovu::CObject
 {
@@ -39,7 +38,8 @@ public:
     /// unreadable files are left out. No language is current afterwards: the texts are the
     /// English defaults, the toolkit locale English (U.S.), and this manager's localizer
     /// is the global one.
-    void LoadLanguages(const wxString& folder, const wxString& prefix, const wxString& applicationId);
+    void LoadLanguages(const wxString& folder, const wxString& prefix,
+                       const wxString& applicationId);
     /// The index of the best file for a name such as "de-de", -1 when none matches.
     int FindLanguage(const wxString& name) const;
     /// The best of the tags for the wanted one: the highest positive score; on a tie a

@@ -19,23 +19,25 @@ namespace slx {
 namespace {
 
 const wxColour kDefaultColours[CSkinManager::kColourCount] = {
-    wxColour(218, 235, 253), wxColour(173, 206, 237), wxColour(218, 235, 253), wxColour(173, 206, 237),
-    wxColour(161, 161, 161), wxColour(224, 224, 224), wxColour(191, 191, 191), wxColour(128, 128, 128),
+    wxColour(218, 235, 253), wxColour(173, 206, 237), wxColour(218, 235, 253),
+    wxColour(173, 206, 237), wxColour(161, 161, 161), wxColour(224, 224, 224),
+    wxColour(191, 191, 191), wxColour(128, 128, 128),
 };
 
 /// Small icon and button picture by item type.
 const char* const kItemTypeIcons[] = {
-    "16x16_dvdcase.png", "16x16_Booklet.png", "16x16_SlimCase.png", "16x16_JewelCaseButton.png",
-    "16x16_JewelCaseButton.png", "16x16_Disc.png", "16x16_blue_ray_button.png",
+    "16x16_dvdcase.png",         "16x16_Booklet.png",         "16x16_SlimCase.png",
+    "16x16_JewelCaseButton.png", "16x16_JewelCaseButton.png", "16x16_Disc.png",
+    "16x16_blue_ray_button.png",
 };
 const char* const kItemTypeButtons[] = {
-    "dvdbutton.png", "BookletButton.png", "SlimCase.png", "JewelCaseButton.png",
-    "JewelCaseButton.png", "DiscButton.png", "blue_ray_button.png",
+    "dvdbutton.png",       "BookletButton.png", "SlimCase.png",        "JewelCaseButton.png",
+    "JewelCaseButton.png", "DiscButton.png",    "blue_ray_button.png",
 };
 /// Small icon by target type (Blu-ray before disc, unlike the item types).
 const char* const kTargetTypeIcons[] = {
-    "16x16_dvdcase.png", "16x16_Booklet.png", "16x16_SlimCase.png", "16x16_JewelCaseButton.png",
-    "16x16_blue_ray_button.png", "16x16_Disc.png",
+    "16x16_dvdcase.png",         "16x16_Booklet.png",         "16x16_SlimCase.png",
+    "16x16_JewelCaseButton.png", "16x16_blue_ray_button.png", "16x16_Disc.png",
 };
 
 /// The colour fill behind a key name that the mask makes transparent.
@@ -50,7 +52,8 @@ const char* pictureName(const char* const (&names)[N], int index)
 /// A name that stays inside the skin folder.
 bool isPlainFileName(const wxString& name)
 {
-    return !name.empty() && !name.StartsWith(".") && name.find_first_of(wxString("/\\", 2)) == wxString::npos
+    return !name.empty() && !name.StartsWith(".")
+        && name.find_first_of(wxString("/\\", 2)) == wxString::npos
         && name.find(wxUniChar(0)) == wxString::npos;
 }
 
@@ -73,14 +76,16 @@ wxRichTextAttr textAttr(const wxString& face, int size, long flags)
     return attr;
 }
 
-void addParagraphStyle(wxRichTextStyleSheet& sheet, const wxString& name, const wxRichTextAttr& attr)
+void addParagraphStyle(wxRichTextStyleSheet& sheet, const wxString& name,
+                       const wxRichTextAttr& attr)
 {
     auto* style = new wxRichTextParagraphStyleDefinition(name);
     style->SetStyle(attr);
     sheet.AddParagraphStyle(style);
 }
 
-void addCharacterStyle(wxRichTextStyleSheet& sheet, const wxString& name, const wxRichTextAttr& attr)
+void addCharacterStyle(wxRichTextStyleSheet& sheet, const wxString& name,
+                       const wxRichTextAttr& attr)
 {
     auto* style = new wxRichTextCharacterStyleDefinition(name);
     style->SetStyle(attr);
@@ -122,11 +127,15 @@ CSkinManager::CSkinManager(const wxFileName& skinDir)
         }
     }
     FillStyleSheet();
-    MakeKeyBitmap(wxutil::Localize(tovu::latin1Literal("Alt"), tovu::latin1Literal("slx.Keyname.Alt")), "KEY_ALT");
-    MakeKeyBitmap(wxutil::Localize(tovu::latin1Literal("Ctrl"), tovu::latin1Literal("slx.Keyname.Ctrl")),
-                  "KEY_CONTROL");
-    MakeKeyBitmap(wxutil::Localize(tovu::latin1Literal("Shift"), tovu::latin1Literal("slx.Keyname.Shift")),
-                  "KEY_SHIFT");
+    MakeKeyBitmap(
+        wxutil::Localize(tovu::latin1Literal("Alt"), tovu::latin1Literal("slx.Keyname.Alt")),
+        "KEY_ALT");
+    MakeKeyBitmap(
+        wxutil::Localize(tovu::latin1Literal("Ctrl"), tovu::latin1Literal("slx.Keyname.Ctrl")),
+        "KEY_CONTROL");
+    MakeKeyBitmap(
+        wxutil::Localize(tovu::latin1Literal("Shift"), tovu::latin1Literal("slx.Keyname.Shift")),
+        "KEY_SHIFT");
     ReadSkinFile();
 }
 
@@ -138,16 +147,17 @@ void CSkinManager::FillStyleSheet()
     const wxString roman = faceOf(wxFONTFAMILY_ROMAN);
     const wxString swiss = faceOf(wxFONTFAMILY_SWISS);
     const long indents = wxTEXT_ATTR_LEFT_INDENT | wxTEXT_ATTR_RIGHT_INDENT;
-    const long fontFlags = wxTEXT_ATTR_FONT_FACE | wxTEXT_ATTR_FONT_POINT_SIZE | wxTEXT_ATTR_FONT_WEIGHT
-        | wxTEXT_ATTR_FONT_ITALIC | wxTEXT_ATTR_FONT_UNDERLINE;
+    const long fontFlags = wxTEXT_ATTR_FONT_FACE | wxTEXT_ATTR_FONT_POINT_SIZE
+        | wxTEXT_ATTR_FONT_WEIGHT | wxTEXT_ATTR_FONT_ITALIC | wxTEXT_ATTR_FONT_UNDERLINE;
 
     wxRichTextAttr normal = textAttr(swiss, 10, 0);
     normal.SetFontWeight(wxFONTWEIGHT_NORMAL);
     normal.SetFontStyle(wxFONTSTYLE_NORMAL);
     normal.SetFontUnderlined(false);
-    normal.SetFlags(wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_BACKGROUND_COLOUR | fontFlags | wxTEXT_ATTR_ALIGNMENT
-                    | indents | wxTEXT_ATTR_TABS | wxTEXT_ATTR_PARA_SPACING_AFTER
-                    | wxTEXT_ATTR_PARA_SPACING_BEFORE | wxTEXT_ATTR_LINE_SPACING | wxTEXT_ATTR_BULLET_STYLE
+    normal.SetFlags(wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_BACKGROUND_COLOUR | fontFlags
+                    | wxTEXT_ATTR_ALIGNMENT | indents | wxTEXT_ATTR_TABS
+                    | wxTEXT_ATTR_PARA_SPACING_AFTER | wxTEXT_ATTR_PARA_SPACING_BEFORE
+                    | wxTEXT_ATTR_LINE_SPACING | wxTEXT_ATTR_BULLET_STYLE
                     | wxTEXT_ATTR_BULLET_NUMBER);
     addParagraphStyle(sheet, "Normal", normal);
 
@@ -195,12 +205,14 @@ void CSkinManager::FillStyleSheet()
     };
     for (int level = 0; level < 10; ++level) {
         bullets->SetAttributes(level, (level + 1) * 60, 60, wxTEXT_ATTR_BULLET_STYLE_STANDARD);
-        bullets->GetLevelAttributes(level)->SetBulletName(level == 1 || level == 3 ? "standard/square"
-                                                                                   : "standard/circle");
+        bullets->GetLevelAttributes(level)->SetBulletName(
+            level == 1 || level == 3 ? "standard/square" : "standard/circle");
         numbers->SetAttributes(level, (level + 1) * 60, 60,
-                               wxTEXT_ATTR_BULLET_STYLE_ALIGN_RIGHT | numberStyles[level < 4 ? level : 0]);
+                               wxTEXT_ATTR_BULLET_STYLE_ALIGN_RIGHT
+                                   | numberStyles[level < 4 ? level : 0]);
         outline->SetAttributes(level, (level + 1) * 120, 120,
-                               level < 4 ? wxTEXT_ATTR_BULLET_STYLE_OUTLINE | wxTEXT_ATTR_BULLET_STYLE_PERIOD
+                               level < 4 ? wxTEXT_ATTR_BULLET_STYLE_OUTLINE
+                                       | wxTEXT_ATTR_BULLET_STYLE_PERIOD
                                          : numberStyles[0]);
     }
     sheet.AddListStyle(bullets);
@@ -366,7 +378,8 @@ wxRichTextAttr CSkinManager::GetNormalTextStyle() const
 {
     wxRichTextAttr attr;
     // The sheet's lookup heeds letter case.
-    if (const wxRichTextParagraphStyleDefinition* normal = m_styleSheet->FindParagraphStyle("Normal"))
+    if (const wxRichTextParagraphStyleDefinition* normal =
+            m_styleSheet->FindParagraphStyle("Normal"))
         attr = normal->GetStyle();
     attr.SetTextColour(*wxBLACK);
     return attr;

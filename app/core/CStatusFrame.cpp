@@ -17,7 +17,8 @@ T* findControl(wxWindow& frame, const char* name)
 {
     T* control = dynamic_cast<T*>(frame.FindWindow(XRCID(name)));
     if (!control)
-        throw wxutil::CWXError(wxString("The resource frame \"StatusFrame\" has no control \"") + name + "\".");
+        throw wxutil::CWXError(wxString("The resource frame \"StatusFrame\" has no control \"")
+                               + name + "\".");
     return control;
 }
 
@@ -61,8 +62,8 @@ void CStatusFrame::Relayout()
     Centre(wxBOTH);
 }
 
-CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
-                                     bool showProgressBar)
+CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
+                                     const wxString& text, bool showProgressBar)
     : m_frame(new CStatusFrame(parent, showProgressBar))
 {
     m_frame->SetPicture(picture);

@@ -133,7 +133,8 @@ TEST_F(EventHubTest, ButtonHubConnectsOncePerId)
 {
     Recorder first("first", m_calls);
     Recorder second("second", m_calls);
-    const tovu::P<CButtonEventHub> hub = CButtonEventHub::Create(m_button, &Recorder::OnCommand, &first);
+    const tovu::P<CButtonEventHub> hub =
+        CButtonEventHub::Create(m_button, &Recorder::OnCommand, &first);
     hub->AddHandler(&Recorder::OnCommand, &second);
     EXPECT_TRUE(Click());
     EXPECT_EQ(m_calls, (Calls{"first:4711", "second:4711"}));
@@ -148,7 +149,8 @@ TEST_F(EventHubTest, HandlerDestroyedDuringAnotherHandlersDeliveryIsNotCalled)
         delete victim;
         victim = nullptr;
     };
-    const tovu::P<CButtonEventHub> hub = CButtonEventHub::Create(m_button, &Recorder::OnCommand, &killer);
+    const tovu::P<CButtonEventHub> hub =
+        CButtonEventHub::Create(m_button, &Recorder::OnCommand, &killer);
     hub->AddHandler(&Recorder::OnCommand, victim);
     hub->AddHandler(&Recorder::OnCommand, &last);
     Click();
@@ -161,7 +163,8 @@ TEST_F(EventHubTest, ReleasingTheHubDuringDeliveryFinishesTheDelivery)
 {
     Recorder releaser("releaser", m_calls);
     Recorder last("last", m_calls);
-    tovu::P<CButtonEventHub> hub = CButtonEventHub::Create(m_button, &Recorder::OnCommand, &releaser);
+    tovu::P<CButtonEventHub> hub =
+        CButtonEventHub::Create(m_button, &Recorder::OnCommand, &releaser);
     hub->AddHandler(&Recorder::OnCommand, &last);
     releaser.action = [&hub] { hub = nullptr; };
     Click();
@@ -187,7 +190,8 @@ TEST_F(EventHubTest, ReleasingTheHubDuringDeliveryFinishesTheDelivery)
 TEST_F(EventHubTest, SourceWindowDestroyedBeforeTheHub)
 {
     Recorder handler("handler", m_calls);
-    tovu::P<CButtonEventHub> button = CButtonEventHub::Create(m_button, &Recorder::OnCommand, &handler);
+    tovu::P<CButtonEventHub> button =
+        CButtonEventHub::Create(m_button, &Recorder::OnCommand, &handler);
     tovu::P<CMenuEventHub> menu = CMenuEventHub::Create(m_frame);
     menu->AddHandler(10001, &Recorder::OnCommand, &handler);
     delete m_frame;

@@ -71,16 +71,11 @@ TEST(LanguageChoiceTest, BestMatchPrefersMoreSpecificFilesOnlyForShorterWishes)
         std::vector<const char*> files;
         int expected;
     } cases[] = {
-        {"de", {"de-de", "de-at"}, 1},
-        {"de-ch", {"de-de", "de-at"}, 0},
-        {"fr-fr", {"de-de", "de-at"}, -1},
-        {"en", {"en-us", "en-gb"}, 1},
-        {"en-au", {"en-us", "en-gb"}, 0},
-        {"de-at", {"de-de", "de-at"}, 1},
-        {"DE-DE", {"de-de"}, -1},
-        {"de", {"de", "de-de"}, 1},
-        {"de-de", {"de", "de-de"}, 1},
-        {"", {"de-de"}, -1},
+        {"de", {"de-de", "de-at"}, 1},     {"de-ch", {"de-de", "de-at"}, 0},
+        {"fr-fr", {"de-de", "de-at"}, -1}, {"en", {"en-us", "en-gb"}, 1},
+        {"en-au", {"en-us", "en-gb"}, 0},  {"de-at", {"de-de", "de-at"}, 1},
+        {"DE-DE", {"de-de"}, -1},          {"de", {"de", "de-de"}, 1},
+        {"de-de", {"de", "de-de"}, 1},     {"", {"de-de"}, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
@@ -101,13 +96,16 @@ TEST(LanguageStringTableTest, HashAndGrowth)
     const std::u16string longKey(40, u'\xFFFF');
     int32_t h = 0;
     for (const char16_t c : longKey)
-        h = static_cast<int32_t>(static_cast<uint32_t>(h)
-                                 ^ ((static_cast<uint32_t>(h) << 5) + static_cast<uint32_t>(h >> 2) + c));
+        h = static_cast<int32_t>(
+            static_cast<uint32_t>(h)
+            ^ ((static_cast<uint32_t>(h) << 5) + static_cast<uint32_t>(h >> 2) + c));
     EXPECT_EQ(CLanguageStringTable::Hash(longKey), h);
 
     CLanguageStringTable table;
     for (int i = 0; i < 900; ++i) {
-        table.Add(u"key" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + std::u16string(static_cast<size_t>(i / 26), u'x'), u"t");
+        table.Add(u"key" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))
+                      + std::u16string(static_cast<size_t>(i / 26), u'x'),
+                  u"t");
         EXPECT_EQ(table.GetBucketCount(), i < 800 ? 1000u : 2000u) << i;
     }
     EXPECT_EQ(table.GetCount(), 900u);
@@ -171,8 +169,9 @@ TEST(LanguageFileTest, ChunkOrderAndTableVariants)
 
 TEST(LanguageFileTest, RejectsMalformedFiles)
 {
-    for (const char* name : {"wrong-type.tmlLang", "truncated.tmlLang", "oversized-text.tmlLang",
-                             "oversized-count.tmlLang", "negative-text.tmlLang", "missing.tmlLang"}) {
+    for (const char* name :
+         {"wrong-type.tmlLang", "truncated.tmlLang", "oversized-text.tmlLang",
+          "oversized-count.tmlLang", "negative-text.tmlLang", "missing.tmlLang"}) {
         SCOPED_TRACE(name);
         CLanguageFile file;
         try {

@@ -47,9 +47,9 @@ TEST(EventForwarderTest, ForwardsUserInputTypesOnly)
         wxEventType type;
         bool forwarded;
     } cases[] = {
-        {wxEVT_MENU, true},   {wxEVT_UPDATE_UI, true}, {wxEVT_KEY_DOWN, true}, {wxEVT_KEY_UP, true},
-        {wxEVT_CHECKBOX, true}, {wxEVT_SIZE, false},   {wxEVT_PAINT, false},   {wxEVT_BUTTON, false},
-        {wxEVT_CHAR, false},
+        {wxEVT_MENU, true},   {wxEVT_UPDATE_UI, true}, {wxEVT_KEY_DOWN, true},
+        {wxEVT_KEY_UP, true}, {wxEVT_CHECKBOX, true},  {wxEVT_SIZE, false},
+        {wxEVT_PAINT, false}, {wxEVT_BUTTON, false},   {wxEVT_CHAR, false},
     };
     CEventForwarder forwarder;
     for (const auto& c : cases) {
@@ -118,7 +118,8 @@ TEST_F(StatusFrameTest, ShowsPictureTextAndProgressAndIsGoneAfterAnException)
 {
     auto* main = new wxFrame(nullptr, wxID_ANY, "Main");
     main->Show();
-    const wxBitmap picture(wxString(STAGE_DIR) + "/skins/vantrel2009/24x24_Open.png", wxBITMAP_TYPE_PNG);
+    const wxBitmap picture(wxString(STAGE_DIR) + "/skins/vantrel2009/24x24_Open.png",
+                           wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(picture.IsOk());
     wxWeakRef<CStatusFrame> seen;
     try {
@@ -162,7 +163,9 @@ TEST_F(StatusFrameTest, WithoutProgressBarOnlyPictureAndText)
 class Swatch : public CCustomWindow
 {
 public:
-    explicit Swatch(wxWindow* parent) : CCustomWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(40, 30)) {}
+    explicit Swatch(wxWindow* parent)
+        : CCustomWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(40, 30))
+    {}
 
     void Paint(wxDC& dc) override
     {

@@ -45,8 +45,9 @@ protected:
 TEST_F(SkinManagerTest, ColourDefaultsAndSkinFileVariants)
 {
     const wxColour defaults[] = {
-        wxColour(218, 235, 253), wxColour(173, 206, 237), wxColour(218, 235, 253), wxColour(173, 206, 237),
-        wxColour(161, 161, 161), wxColour(224, 224, 224), wxColour(191, 191, 191), wxColour(128, 128, 128),
+        wxColour(218, 235, 253), wxColour(173, 206, 237), wxColour(218, 235, 253),
+        wxColour(173, 206, 237), wxColour(161, 161, 161), wxColour(224, 224, 224),
+        wxColour(191, 191, 191), wxColour(128, 128, 128),
     };
     const struct
     {
@@ -55,19 +56,26 @@ TEST_F(SkinManagerTest, ColourDefaultsAndSkinFileVariants)
         wxColour expected[4];
     } cases[] = {
         {"no file", nullptr, {defaults[0], defaults[1], defaults[2], defaults[3]}},
-        {"view only", "<skin><view-gradient start='#102030' end='red'/></skin>",
+        {"view only",
+         "<skin><view-gradient start='#102030' end='red'/></skin>",
          {defaults[0], defaults[1], wxColour(16, 32, 48), *wxRED}},
-        {"both, names in any case, other root", "<x><EDITOR-Gradient start='#000001' end='#000002'/>"
-                                                "<View-Gradient start='#000003' end='#000004'/></x>",
+        {"both, names in any case, other root",
+         "<x><EDITOR-Gradient start='#000001' end='#000002'/>"
+         "<View-Gradient start='#000003' end='#000004'/></x>",
          {wxColour(0, 0, 1), wxColour(0, 0, 2), wxColour(0, 0, 3), wxColour(0, 0, 4)}},
-        {"first element counts", "<skin><view-gradient start='#000003'/><view-gradient start='#000009'/></skin>",
+        {"first element counts",
+         "<skin><view-gradient start='#000003'/><view-gradient start='#000009'/></skin>",
          {defaults[0], defaults[1], wxColour(0, 0, 3), defaults[3]}},
         // A missing or unreadable colour keeps its default.
-        {"missing and bad colours", "<skin><view-gradient start='#00000A'/><editor-gradient start='nonsense' "
-                                    "END='#000001'/></skin>",
+        {"missing and bad colours",
+         "<skin><view-gradient start='#00000A'/><editor-gradient start='nonsense' "
+         "END='#000001'/></skin>",
          {defaults[0], defaults[1], wxColour(0, 0, 10), defaults[3]}},
-        {"broken file", "<skin><view-gradient start='#000001'>", {defaults[0], defaults[1], defaults[2], defaults[3]}},
-        {"nested elements do not count", "<skin><a><view-gradient start='#000001'/></a></skin>",
+        {"broken file",
+         "<skin><view-gradient start='#000001'>",
+         {defaults[0], defaults[1], defaults[2], defaults[3]}},
+        {"nested elements do not count",
+         "<skin><a><view-gradient start='#000001'/></a></skin>",
          {defaults[0], defaults[1], defaults[2], defaults[3]}},
     };
     for (const auto& c : cases) {
@@ -118,8 +126,9 @@ TEST_F(SkinManagerTest, BitmapCacheForMissingPresentBrokenAndKeyPictures)
     fs::create_directories(Dir() / "sub");
     WritePicture("sub/inner.png", 2, 2);
     WritePicture("de-de.bmp", 3, 3);
-    for (const wxString& name : {wxString(".hidden.png"), wxString("sub/inner.png"), wxString("sub\\inner.png"),
-                                 wxString("../x.png"), wxString(""), wxString("late.png\0x", 10)})
+    for (const wxString& name :
+         {wxString(".hidden.png"), wxString("sub/inner.png"), wxString("sub\\inner.png"),
+          wxString("../x.png"), wxString(""), wxString("late.png\0x", 10)})
         EXPECT_EQ(skin->GetBitmap(name), nullptr) << name;
     EXPECT_NE(skin->GetLanguageBitmap("de-de"), nullptr);
     EXPECT_EQ(skin->GetLanguageBitmap("../de-de"), nullptr);
@@ -133,17 +142,20 @@ TEST_F(SkinManagerTest, ItemAndTargetPictures)
     WritePicture("DiscButton.png", 48, 48);
     WritePicture("jewel-case-back,spine.png", 4, 4);
     const tovu::P<CSkinManager> skin = Skin();
-    EXPECT_EQ(skin->GetItemTypeIcon(ItemType::JewelCaseFront), skin->GetItemTypeIcon(ItemType::JewelCaseBack));
+    EXPECT_EQ(skin->GetItemTypeIcon(ItemType::JewelCaseFront),
+              skin->GetItemTypeIcon(ItemType::JewelCaseBack));
     EXPECT_NE(skin->GetItemTypeIcon(ItemType::JewelCaseFront), nullptr);
     EXPECT_EQ(skin->GetItemTypeIcon(ItemType::DVDCase), nullptr);
     EXPECT_EQ(skin->GetItemTypeIcon(7), nullptr);
     EXPECT_EQ(skin->GetItemTypeIcon(-1), nullptr);
-    EXPECT_EQ(skin->GetTargetTypeIcon(TargetType::BluRay), skin->GetBitmap("16x16_blue_ray_button.png"));
+    EXPECT_EQ(skin->GetTargetTypeIcon(TargetType::BluRay),
+              skin->GetBitmap("16x16_blue_ray_button.png"));
     EXPECT_EQ(skin->GetTargetTypeIcon(TargetType::Disc), skin->GetBitmap("16x16_Disc.png"));
     EXPECT_EQ(skin->GetTargetTypeIcon(6), nullptr);
     EXPECT_EQ(skin->GetItemTypeButtonBitmap(ItemType::Disc), skin->GetBitmap("DiscButton.png"));
     EXPECT_EQ(skin->GetItemTypeButtonBitmap(9), nullptr);
-    EXPECT_EQ(skin->GetRegionBitmap(ItemType::JewelCaseBack, "spine"), skin->GetBitmap("jewel-case-back,spine.png"));
+    EXPECT_EQ(skin->GetRegionBitmap(ItemType::JewelCaseBack, "spine"),
+              skin->GetBitmap("jewel-case-back,spine.png"));
     // Missing icons keep image index = item type.
     EXPECT_EQ(skin->GetItemTypeImageList()->GetImageCount(), 7);
 
@@ -180,14 +192,17 @@ TEST_F(SkinManagerTest, StyleSheetValues)
 {
     const tovu::P<CSkinManager> skin = Skin();
     const wxRichTextAttr normal = skin->GetNormalTextStyle();
-    EXPECT_EQ(normal.GetFontFaceName(), wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL).GetFaceName());
+    EXPECT_EQ(
+        normal.GetFontFaceName(),
+        wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL).GetFaceName());
     EXPECT_EQ(normal.GetFontSize(), 10);
     EXPECT_EQ(normal.GetFontWeight(), wxFONTWEIGHT_NORMAL);
     EXPECT_EQ(normal.GetTextColour(), *wxBLACK);
-    const long everyFlag = wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_BACKGROUND_COLOUR | wxTEXT_ATTR_FONT_FACE
-        | wxTEXT_ATTR_FONT_POINT_SIZE | wxTEXT_ATTR_FONT_WEIGHT | wxTEXT_ATTR_FONT_ITALIC
-        | wxTEXT_ATTR_FONT_UNDERLINE | wxTEXT_ATTR_ALIGNMENT | wxTEXT_ATTR_LEFT_INDENT | wxTEXT_ATTR_RIGHT_INDENT
-        | wxTEXT_ATTR_TABS | wxTEXT_ATTR_PARA_SPACING_AFTER | wxTEXT_ATTR_PARA_SPACING_BEFORE
+    const long everyFlag = wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_BACKGROUND_COLOUR
+        | wxTEXT_ATTR_FONT_FACE | wxTEXT_ATTR_FONT_POINT_SIZE | wxTEXT_ATTR_FONT_WEIGHT
+        | wxTEXT_ATTR_FONT_ITALIC | wxTEXT_ATTR_FONT_UNDERLINE | wxTEXT_ATTR_ALIGNMENT
+        | wxTEXT_ATTR_LEFT_INDENT | wxTEXT_ATTR_RIGHT_INDENT | wxTEXT_ATTR_TABS
+        | wxTEXT_ATTR_PARA_SPACING_AFTER | wxTEXT_ATTR_PARA_SPACING_BEFORE
         | wxTEXT_ATTR_LINE_SPACING | wxTEXT_ATTR_BULLET_STYLE | wxTEXT_ATTR_BULLET_NUMBER;
     // The sheet adds the flag of the style's own name.
     EXPECT_EQ(normal.GetFlags() & ~wxTEXT_ATTR_PARAGRAPH_STYLE_NAME, everyFlag);
@@ -195,12 +210,14 @@ TEST_F(SkinManagerTest, StyleSheetValues)
     const wxRichTextStyleSheet& sheet = *skin->GetStyleSheet();
     ASSERT_NE(sheet.FindCharacterStyle("Bold"), nullptr);
     EXPECT_EQ(sheet.FindCharacterStyle("Bold")->GetStyle().GetFontWeight(), wxFONTWEIGHT_BOLD);
-    EXPECT_EQ(sheet.FindCharacterStyle("Bold")->GetStyle().GetFlags() & ~wxTEXT_ATTR_CHARACTER_STYLE_NAME,
+    EXPECT_EQ(sheet.FindCharacterStyle("Bold")->GetStyle().GetFlags()
+                  & ~wxTEXT_ATTR_CHARACTER_STYLE_NAME,
               wxTEXT_ATTR_FONT_WEIGHT);
     EXPECT_EQ(sheet.FindCharacterStyle("Italic")->GetStyle().GetFontStyle(), wxFONTSTYLE_ITALIC);
     const wxRichTextAttr redBold = sheet.FindCharacterStyle("Red Bold")->GetStyle();
     EXPECT_EQ(redBold.GetTextColour(), wxColour(255, 0, 0));
-    EXPECT_EQ(redBold.GetFlags() & ~wxTEXT_ATTR_CHARACTER_STYLE_NAME, wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_FONT_FACE | wxTEXT_ATTR_FONT_WEIGHT);
+    EXPECT_EQ(redBold.GetFlags() & ~wxTEXT_ATTR_CHARACTER_STYLE_NAME,
+              wxTEXT_ATTR_TEXT_COLOUR | wxTEXT_ATTR_FONT_FACE | wxTEXT_ATTR_FONT_WEIGHT);
     const wxRichTextAttr firstLine = sheet.FindParagraphStyle("First Line Indented")->GetStyle();
     EXPECT_EQ(firstLine.GetLeftIndent(), 100);
     EXPECT_EQ(firstLine.GetLeftSubIndent(), -100);
