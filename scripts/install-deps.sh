@@ -7,6 +7,9 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
+    # the English names of language and country codes (their generated table is checked
+    # against this data at build time)
+    iso-codes
     # independent implementations the tests compare against: ICU's case mapping, cairo's
     # matrices, ID3 tag writers and readers
     libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev

@@ -1,5 +1,6 @@
 #include "app/core/CSleevixApp.h"
 
+#include "app/core/CLocaleManager.h"
 #include "app/core/CLogManager.h"
 #include "app/core/CSplashFrame.h"
 #include "app/core/CStandardPaths.h"
@@ -156,6 +157,7 @@ bool CSleevixApp::Init()
         m_language = wxutil::GetSystemLanguageName();
     StartFrameworkPackages();
     m_measurementSystem = GetLocaleMeasurementSystem();
+    InitLanguageFiles();
     InitHelp();
     CreateUserDataDir();
     InitHandlers();
@@ -208,6 +210,16 @@ void CSleevixApp::SetLanguage(const wxString& language)
     m_config->SetPath("/");
     m_config->Write(kLanguageKey,
                     language == wxutil::GetSystemLanguageName() ? wxString() : language);
+}
+
+void CSleevixApp::InitLanguageFiles()
+{
+    wxutil::CLocaleManager* locales = wxutil::CLocaleManager::GetInstance();
+    locales->LoadLanguages(m_languageDir.GetPath(), "sleevix-", "Sleevix");
+    // A file that cannot be read leaves the English texts; nothing is shown.
+    const int index = locales->FindLanguage(m_language);
+    if (index >= 0)
+        locales->SelectLanguage(index);
 }
 
 void CSleevixApp::InitHelp()
@@ -398,8 +410,10 @@ void CSleevixApp::Shutdown()
     SaveSettings();
     if (m_inetManager)
         m_inetManager->StopChecks();
-    if (m_initialised)
+    if (m_initialised) {
         StopFrameworkPackages();
+        wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
+    }
     m_help.reset();
     // SaveSettings flushed it and logged a failure; a second try on destruction would
     // only put the toolkit's error box up while the program closes.

@@ -1,8 +1,8 @@
 #include "app/core/CSplashFrame.h"
 
+#include "app/core/CSkinManager.h"
+
 #include <wx/dcclient.h>
-#include <wx/log.h>
-#include <wx/xrc/xmlres.h>
 
 namespace slx {
 
@@ -10,14 +10,13 @@ wxBEGIN_EVENT_TABLE(CSplashFrame, wxFrame)
     EVT_PAINT(CSplashFrame::OnPaint)
 wxEND_EVENT_TABLE()
 
-CSplashFrame::CSplashFrame()
+CSplashFrame::CSplashFrame(CSkinManager* skin)
     : wxFrame(nullptr, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxSTAY_ON_TOP)
 {
-    {
-        // A missing picture was reported with the resource file; the toolkit adds no box.
-        wxLogNull noLog;
-        m_bitmap = wxXmlResource::Get()->LoadBitmap(kBitmapResource);
-    }
+    if (!skin)
+        skin = CSkinManager::GetInstance();
+    if (const wxBitmap* picture = skin->GetBitmap(kPictureName))
+        m_bitmap = *picture;
     if (m_bitmap.IsOk())
         SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
     else

@@ -6,14 +6,17 @@
 
 namespace slx {
 
-/// Shows the resource bitmap "Splash" at its natural size; without it the window is one
-/// pixel small. Does not show itself.
+class CSkinManager;
+
+/// Shows the skin picture "Splash.png" at its natural size, above other windows; without
+/// the picture the window is one pixel small. Does not show itself.
 class CSplashFrame : public wxFrame
 {
 public:
-    static constexpr const char* kBitmapResource = "Splash";
+    static constexpr const char* kPictureName = "Splash.png";
 
-    CSplashFrame();
+    /// `skin` null: the process-wide skin manager.
+    explicit CSplashFrame(CSkinManager* skin = nullptr);
 
 private:
     void OnPaint(wxPaintEvent& event);

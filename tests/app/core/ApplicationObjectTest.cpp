@@ -5,6 +5,7 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/SystemLanguage.h"
+#include "app/core/ToolkitText.h"
 #include "tests/app/support/WxTestSupport.h"
 
 #include "framework/platform/ILogManager.h"
@@ -20,6 +21,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/stockitem.h>
 
 #include <string>
 #include <vector>
@@ -87,6 +89,34 @@ TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)
         const tovu::P<CSleevixApp> app = CSleevixApp::Create();
         app->Init();
         EXPECT_EQ(app->GetLanguage(), c.expected);
+        app->Shutdown();
+        std::filesystem::remove(ConfigFile());
+    }
+}
+
+TEST_F(ApplicationObject, InitSelectsTheLanguageFileOfTheLanguage)
+{
+    const std::filesystem::path fixtures = std::filesystem::path(LANGUAGE_FIXTURES_DIR) / "list";
+    std::filesystem::copy_file(fixtures / "sleevix-de.tmlLang", Base() / "lang" / "sleevix-de.tmlLang");
+    std::filesystem::copy_file(fixtures / "sleevix-fr.TMLLANG", Base() / "lang" / "sleevix-fr.TMLLANG");
+    const struct
+    {
+        const char* stored;
+        const char* hello;
+        const char* cancel;
+    } cases[] = {
+        {"language=de\n", "Hallo", "Abbrechen"},
+        {"language=fr-be\n", "Bonjour", "Annuler"},
+        {"language=it-it\n", "Hello", "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        testsupport::WriteFile(ConfigFile(), c.stored);
+        const tovu::P<CSleevixApp> app = CSleevixApp::Create();
+        app->Init();
+        EXPECT_EQ(wxutil::Localize(tovu::latin1Literal("Hello"), tovu::latin1Literal("slx.Test.Hello")), c.hello);
+        // The toolkit's own texts follow the language file.
+        EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), c.cancel);
         app->Shutdown();
         std::filesystem::remove(ConfigFile());
     }

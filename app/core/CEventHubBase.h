@@ -1,0 +1,206 @@
+// Event hubs: observer lists that pass the events of one source (a control, a frame, or the
+// hub's owner) to member functions of any number of window objects.
+#pragma once
+
+#include "app/core/CNotifyEvent.h"
+#include "app/core/CTrackedHandler.h"
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/app.h>
+#include <wx/window.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace slx {
+
+/// E is wxCommandEvent or CNotifyEvent. The hub holds no reference to its handlers: an entry
+/// whose handler is destroyed is passed over from then on. Handlers are called in the order
+/// of registration; an entry with id -1 takes every event. GUI thread only.
+template <class E>
+class CEventHubBase : public tovu::CObject
+{
+public:
+    using Handler = void (wxEvtHandler::*)(E&);
+
+    /// Delivers the event to every matching entry, even when a handler releases the hub.
+    /// Entries registered meanwhile wait for the next event.
+    void Fire(E& event)
+    {
+        const tovu::P<CEventHubBase> keepAlive(this);
+        const std::vector<std::shared_ptr<Entry>> entries = m_entries;
+        for (const auto& entry : entries) {
+            wxEvtHandler* handler = entry->handler.Get();
+            if (!handler || !entry->method)
+                continue;
+            if (entry->id == -1 || entry->id == event.GetId())
+                (handler->*(entry->method))(event);
+        }
+    }
+
+    /// The number of registered entries, those of destroyed handlers included.
+    size_t GetEntryCount() const { return m_entries.size(); }
+
+protected:
+    /// A notification hub: no source window, no event type.
+    CEventHubBase() : m_source(nullptr), m_connector(std::make_unique<CHubConnector>(this)) {}
+    /// A type of 0 or below is not connected.
+    CEventHubBase(wxWindow* source, wxEventType type)
+        : m_source(source), m_connector(std::make_unique<CHubConnector>(this))
+    {
+        if (type > 0)
+            m_types.push_back(type);
+    }
+
+    /// Disconnects from the source window while it lives.
+    ~CEventHubBase() override
+    {
+        if (wxEvtHandler* source = m_source.Get()) {
+            for (const auto& [id, connected] : m_connected)
+                if (connected)
+                    for (const wxEventType type : m_types)
+                        source->Unbind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent,
+                                       m_connector.get(), id, id);
+        }
+        m_connector->Detach();
+        // Destroyed from inside the connector's own call: the toolkit is still in it.
+        if (m_connector->IsDelivering()) {
+            CHubConnector* connector = m_connector.release();
+            if (wxTheApp)
+                wxTheApp->ScheduleForDestruction(connector);
+            else
+                connector->DeleteWhenDone();
+        }
+    }
+
+    void AppendEntry(int id, Handler method, wxEvtHandler* handler)
+    {
+        m_entries.push_back(std::make_shared<Entry>(id, method, handler));
+    }
+
+    /// Connects the source window's events of the hub id to the hub, once per id.
+    void BindToWindow()
+    {
+        wxEvtHandler* source = m_source.Get();
+        bool& connected = m_connected[m_hubId];
+        if (!source || connected)
+            return;
+        for (const wxEventType type : m_types)
+            source->Bind(wxEventTypeTag<E>(type), &CHubConnector::OnEvent, m_connector.get(),
+                         m_hubId, m_hubId);
+        connected = true;
+    }
+
+    bool HasSourceWindow() const { return m_source.Get() != nullptr; }
+    int GetHubId() const { return m_hubId; }
+    void SetHubId(int id) { m_hubId = id; }
+
+private:
+    struct Entry
+    {
+        Entry(int entryId, Handler entryMethod, wxEvtHandler* object)
+            : id(entryId), method(entryMethod), handler(object)
+        {}
+        int id;
+        Handler method;
+        CTrackedHandler handler;
+    };
+
+    /// Receives the source window's events for the hub.
+    class CHubConnector : public wxEvtHandler
+    {
+    public:
+        explicit CHubConnector(CEventHubBase* hub) : m_hub(hub) {}
+
+        void OnEvent(E& event)
+        {
+            if (!m_hub)
+                return;
+            ++m_delivering;
+            m_hub->Fire(event);
+            if (--m_delivering == 0 && m_deleteWhenDone)
+                delete this;
+        }
+        void Detach() { m_hub = nullptr; }
+        void DeleteWhenDone() { m_deleteWhenDone = true; }
+        bool IsDelivering() const { return m_delivering > 0; }
+
+    private:
+        CEventHubBase* m_hub;
+        int m_delivering = 0;
+        bool m_deleteWhenDone = false;
+    };
+
+    CTrackedHandler m_source;
+    std::vector<std::shared_ptr<Entry>> m_entries;
+    std::vector<wxEventType> m_types;
+    int m_hubId = -1;
+    std::map<int, bool> m_connected;
+    std::unique_ptr<CHubConnector> m_connector;
+};
+
+/// A hub whose entries all take the hub's id.
+template <class E>
+class CEventHub : public CEventHubBase<E>
+{
+public:
+    using typename CEventHubBase<E>::Handler;
+
+    /// Binds the hub to its source window first, when it has one.
+    void AddHandler(Handler method, wxEvtHandler* handler)
+    {
+        if (this->HasSourceWindow())
+            this->BindToWindow();
+        this->AppendEntry(this->GetHubId(), method, handler);
+    }
+    template <class T>
+    void AddHandler(void (T::*method)(E&), T* handler)
+    {
+        AddHandler(static_cast<Handler>(method), handler);
+    }
+
+protected:
+    CEventHub() = default;
+    CEventHub(wxWindow* source, wxEventType type, int hubId) : CEventHubBase<E>(source, type)
+    {
+        this->SetHubId(hubId);
+    }
+};
+
+/// A hub of every id of its source window; each entry brings its own id.
+template <class E>
+class CEventHubID : public CEventHubBase<E>
+{
+public:
+    using typename CEventHubBase<E>::Handler;
+
+    void AddHandler(int id, Handler method, wxEvtHandler* handler)
+    {
+        this->AppendEntry(id, method, handler);
+        if (this->HasSourceWindow())
+            this->BindToWindow();
+    }
+    template <class T>
+    void AddHandler(int id, void (T::*method)(E&), T* handler)
+    {
+        AddHandler(id, static_cast<Handler>(method), handler);
+    }
+
+protected:
+    CEventHubID(wxWindow* source, wxEventType type) : CEventHubBase<E>(source, type) {}
+};
+
+/// A notification hub: its owner fires CNotifyEvent at it.
+class CCustomEventHub : public CEventHub<CNotifyEvent>
+{
+public:
+    static tovu::P<CCustomEventHub> Create() { return tovu::adopt(new CCustomEventHub()); }
+
+private:
+    CCustomEventHub() = default;
+};
+
+} // namespace slx

@@ -1,0 +1,102 @@
+#include "app/core/CStatusFrame.h"
+
+#include "app/core/CSleevixApp.h"
+#include "app/core/CWXError.h"
+
+#include <wx/gauge.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+namespace slx {
+
+namespace {
+
+template <class T>
+T* findControl(wxWindow& frame, const char* name)
+{
+    T* control = dynamic_cast<T*>(frame.FindWindow(XRCID(name)));
+    if (!control)
+        throw wxutil::CWXError(wxString("The resource frame \"StatusFrame\" has no control \"")
+                               + name + "\".");
+    return control;
+}
+
+} // namespace
+
+CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
+{
+    if (!wxXmlResource::Get()->LoadFrame(this, parent, "StatusFrame"))
+        throw wxutil::CWXError("The resource frame \"StatusFrame\" cannot be loaded.");
+    Centre(wxBOTH);
+    label = findControl<wxStaticText>(*this, "StatusLabel");
+    bitmap = findControl<wxStaticBitmap>(*this, "StatusBitmap");
+    progressBar = findControl<wxGauge>(*this, "ProgressBar");
+    progressBar->Show(showProgressBar);
+    Relayout();
+}
+
+void CStatusFrame::SetText(const wxString& text)
+{
+    label->SetLabel(text);
+    Relayout();
+}
+
+void CStatusFrame::SetPicture(const wxBitmap* picture)
+{
+    bitmap->SetBitmap(picture ? *picture : wxNullBitmap);
+    Relayout();
+}
+
+void CStatusFrame::SetProgress(int value, int range)
+{
+    progressBar->SetRange(range);
+    progressBar->SetValue(value);
+}
+
+void CStatusFrame::Relayout()
+{
+    Layout();
+    if (GetSizer())
+        GetSizer()->SetSizeHints(this);
+    Centre(wxBOTH);
+}
+
+CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
+                                     const wxString& text, bool showProgressBar)
+    : m_frame(new CStatusFrame(parent, showProgressBar))
+{
+    m_frame->SetPicture(picture);
+    m_frame->SetText(text);
+    m_frame->Show();
+    m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
+    Draw();
+}
+
+CStatusFrameGuard::~CStatusFrameGuard()
+{
+    m_disabler.reset();
+    m_frame->Hide();
+    m_frame->Destroy();
+}
+
+void CStatusFrameGuard::SetText(const wxString& text)
+{
+    m_frame->SetText(text);
+    Draw();
+}
+
+void CStatusFrameGuard::SetProgress(int value, int range)
+{
+    m_frame->SetProgress(value, range);
+    Draw();
+}
+
+void CStatusFrameGuard::Draw()
+{
+    m_frame->Refresh();
+    m_frame->Update();
+    ProcessPendingEvents();
+}
+
+} // namespace slx

@@ -1,0 +1,64 @@
+// The small progress window shown while the program works on the GUI thread: a picture, a
+// text and an optional progress bar.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <memory>
+
+class wxGauge;
+class wxStaticBitmap;
+class wxStaticText;
+
+namespace slx {
+
+class CStatusFrame : public wxFrame
+{
+public:
+    /// Loads the resource frame "StatusFrame" and centres it on its parent (on the screen
+    /// without one); not shown yet. Throws CWXError
+    /// when the resource or one of its controls is missing.
+    CStatusFrame(wxWindow* parent, bool showProgressBar);
+
+    /// Sets the text and lays the frame out again, centred.
+    void SetText(const wxString& text);
+    /// Sets the picture (none for null) and lays the frame out again, centred.
+    void SetPicture(const wxBitmap* picture);
+    void SetProgress(int value, int range);
+
+    wxStaticText* label = nullptr;
+    wxStaticBitmap* bitmap = nullptr;
+    wxGauge* progressBar = nullptr;
+
+private:
+    void Relayout();
+};
+
+/// Shows a status frame for the time of one piece of work and destroys it on every path,
+/// exceptions included. While it is up the program's other windows are disabled, so that
+/// events pumped meanwhile cannot start a second piece of work.
+class CStatusFrameGuard
+{
+public:
+    CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
+                      bool showProgressBar = false);
+    ~CStatusFrameGuard();
+    CStatusFrameGuard(const CStatusFrameGuard&) = delete;
+    CStatusFrameGuard& operator=(const CStatusFrameGuard&) = delete;
+
+    CStatusFrame* operator->() const { return m_frame; }
+    CStatusFrame& Get() const { return *m_frame; }
+    /// Sets the text and lets the frame be drawn.
+    void SetText(const wxString& text);
+    /// Sets the progress and lets the frame be drawn.
+    void SetProgress(int value, int range);
+
+private:
+    void Draw();
+
+    CStatusFrame* m_frame;
+    std::unique_ptr<wxWindowDisabler> m_disabler;
+};
+
+} // namespace slx

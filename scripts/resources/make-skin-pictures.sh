@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Draws the skin's icons and button pictures (resources/skins/vantrel2009) with ImageMagick:
+# each shape is drawn on a 256-pixel canvas and scaled down, so that edges are smooth and
+# every size shares one look. The pictures are committed; run this only to change them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out="$root/resources/skins/vantrel2009"
+fonts=/usr/share/fonts/truetype/liberation2
+dark='#1d3557' mid='#457b9d' light='#a8dadc' paper='#f1faee' accent='#e63946'
+
+# The shapes, as ImageMagick draw arguments on a 256 x 256 canvas.
+dvdcase=(-fill "$dark" -draw "roundrectangle 44,8 212,248 18,18"
+         -fill "$mid" -draw "roundrectangle 60,24 196,232 10,10"
+         -fill "$paper" -draw "rectangle 60,24 76,232")
+booklet=(-fill "$dark" -draw "roundrectangle 12,40 244,216 14,14"
+         -fill "$paper" -draw "rectangle 26,54 124,202" -draw "rectangle 132,54 230,202"
+         -stroke "$mid" -strokewidth 10 -draw "line 44,90 106,90" -draw "line 44,124 106,124"
+         -draw "line 44,158 106,158" -draw "line 150,90 212,90" -draw "line 150,124 212,124"
+         -stroke none)
+slimcase=(-fill "$dark" -draw "roundrectangle 20,20 236,236 14,14"
+          -fill "$light" -draw "roundrectangle 34,34 222,222 8,8")
+jewelcase=(-fill "$dark" -draw "roundrectangle 12,12 244,244 16,16"
+           -fill "$mid" -draw "roundrectangle 30,26 232,230 8,8"
+           -fill "$paper" -draw "rectangle 30,26 50,230")
+disc=(-fill "$mid" -draw "circle 128,128 128,8"
+      -fill "$light" -draw "circle 128,128 128,44"
+      -fill "$paper" -draw "circle 128,128 128,96"
+      -fill none -stroke "$dark" -strokewidth 10 -draw "circle 128,128 128,13" -stroke none)
+bluray=(-fill "$mid" -draw "roundrectangle 44,8 212,248 18,18"
+        -fill "$light" -draw "roundrectangle 60,24 196,232 10,10"
+        -fill "$dark" -draw "rectangle 60,24 196,70"
+        -fill "$paper" -font "$fonts/LiberationSans-Bold.ttf" -pointsize 40 -draw "text 100,62 'BD'")
+clickimage=(-fill "$paper" -stroke "$dark" -strokewidth 14 -draw "roundrectangle 14,34 242,222 16,16"
+            -stroke none -fill "$accent" -draw "circle 178,88 178,62"
+            -fill "$mid" -draw "polygon 28,208 100,104 160,186 188,150 228,208")
+clicktext=(-fill "$paper" -stroke "$dark" -strokewidth 14 -draw "roundrectangle 14,14 242,242 16,16"
+           -stroke "$mid" -strokewidth 16 -draw "line 52,70 204,70" -draw "line 52,114 204,114"
+           -draw "line 52,158 204,158" -draw "line 52,202 150,202" -stroke none)
+clicktable=(-fill "$paper" -stroke "$dark" -strokewidth 14 -draw "roundrectangle 14,14 242,242 16,16"
+            -stroke none -fill "$mid" -draw "rectangle 20,20 236,76"
+            -stroke "$dark" -strokewidth 10 -draw "line 98,20 98,236" -draw "line 20,128 236,128"
+            -draw "line 20,182 236,182" -stroke none)
+openfolder=(-fill "$dark" -draw "polygon 12,56 96,56 118,80 220,80 220,220 12,220"
+            -fill "$light" -draw "polygon 40,110 244,110 210,220 12,220")
+save=(-fill "$dark" -draw "roundrectangle 16,16 240,240 18,18"
+      -fill "$paper" -draw "rectangle 60,16 196,98"
+      -fill "$dark" -draw "rectangle 150,32 178,84"
+      -fill "$light" -draw "roundrectangle 48,138 208,222 8,8")
+
+# draw <size> <file> <shape...>: the shape on a transparent canvas, scaled to size x size.
+draw()
+{
+    local size=$1 file=$2
+    shift 2
+    /usr/bin/convert -size 256x256 xc:none -stroke none "$@" \
+        -filter Lanczos -resize "${size}x${size}" -depth 8 -strip "PNG32:$out/$file"
+}
+
+draw 16 16x16_dvdcase.png "${dvdcase[@]}"
+draw 16 16x16_Booklet.png "${booklet[@]}"
+draw 16 16x16_SlimCase.png "${slimcase[@]}"
+draw 16 16x16_JewelCaseButton.png "${jewelcase[@]}"
+draw 16 16x16_Disc.png "${disc[@]}"
+draw 16 16x16_blue_ray_button.png "${bluray[@]}"
+draw 64 dvdbutton.png "${dvdcase[@]}"
+draw 64 BookletButton.png "${booklet[@]}"
+draw 64 SlimCase.png "${slimcase[@]}"
+draw 64 JewelCaseButton.png "${jewelcase[@]}"
+draw 64 DiscButton.png "${disc[@]}"
+draw 64 blue_ray_button.png "${bluray[@]}"
+draw 22 22x22_ClickImage.png "${clickimage[@]}"
+draw 22 22x22_ClickText.png "${clicktext[@]}"
+draw 22 22x22_ClickTable.png "${clicktable[@]}"
+draw 24 24x24_Open.png "${openfolder[@]}"
+draw 24 24x24_Save.png "${save[@]}"
+
+# The thumbnail of a theme without a picture: an empty page with a dashed outline.
+/usr/bin/convert -size 128x128 xc:none -fill "$paper" -stroke "$light" -strokewidth 4 \
+    -draw "roundrectangle 6,6 121,121 10,10" -fill none -stroke "$mid" -strokewidth 3 \
+    -draw "stroke-dasharray 10 8 roundrectangle 20,20 107,107 6,6" \
+    -depth 8 -strip "PNG32:$out/theme_empty_thumb.PNG"
+
+# The program icon: a disc in front of its case, in three sizes.
+icon="$(mktemp -d)"
+trap 'rm -rf "$icon"' EXIT
+for size in 16 32 48; do
+    /usr/bin/convert -size 256x256 xc:none -stroke none "${jewelcase[@]}" \
+        -fill "$mid" -draw "circle 148,148 148,44" -fill "$light" -draw "circle 148,148 148,76" \
+        -fill "$paper" -draw "circle 148,148 148,126" \
+        -filter Lanczos -resize "${size}x${size}" -depth 8 "PNG32:$icon/$size.png"
+done
+/usr/bin/convert "$icon/16.png" "$icon/32.png" "$icon/48.png" "$out/main.ico"
+echo "Wrote the pictures to $out"

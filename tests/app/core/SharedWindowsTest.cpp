@@ -1,0 +1,205 @@
+// The event forwarder, the status frame and the double-buffered custom window.
+#include "app/core/CCustomWindow.h"
+#include "app/core/CEventForwarder.h"
+#include "app/core/CStatusFrame.h"
+
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/image.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace slx {
+namespace {
+
+/// A page that records what reaches it and may act on it.
+class Page : public wxEvtHandler
+{
+public:
+    bool ProcessEvent(wxEvent& event) override
+    {
+        received.push_back(event.GetEventType());
+        if (action)
+            action(event);
+        return handles;
+    }
+
+    std::vector<wxEventType> received;
+    std::function<void(wxEvent&)> action;
+    bool handles = true;
+};
+
+TEST(EventForwarderTest, ForwardsUserInputTypesOnly)
+{
+    const struct
+    {
+        wxEventType type;
+        bool forwarded;
+    } cases[] = {
+        {wxEVT_MENU, true},   {wxEVT_UPDATE_UI, true}, {wxEVT_KEY_DOWN, true},
+        {wxEVT_KEY_UP, true}, {wxEVT_CHECKBOX, true},  {wxEVT_SIZE, false},
+        {wxEVT_PAINT, false}, {wxEVT_BUTTON, false},   {wxEVT_CHAR, false},
+    };
+    CEventForwarder forwarder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Page page;
+        wxCommandEvent event(c.type, 100);
+        EXPECT_EQ(forwarder.Forward(&page, event), c.forwarded);
+        EXPECT_EQ(page.received.size(), c.forwarded ? 1u : 0u);
+        // Editors forward any type.
+        EXPECT_TRUE(forwarder.Forward(&page, true, event));
+    }
+    Page page;
+    wxCommandEvent noId(wxEVT_MENU, 0);
+    EXPECT_FALSE(forwarder.Forward(&page, noId));
+    wxCommandEvent menu(wxEVT_MENU, 100);
+    EXPECT_FALSE(forwarder.Forward(nullptr, menu));
+    page.handles = false;
+    EXPECT_FALSE(forwarder.Forward(&page, menu));
+    EXPECT_EQ(page.received.size(), 1u);
+}
+
+TEST(EventForwarderTest, AnEventComingBackIsNotForwardedAgain)
+{
+    CEventForwarder forwarder;
+    Page page;
+    std::vector<bool> inner;
+    // The page sends events back to its frame, which forwards first thing.
+    page.action = [&](wxEvent& event) {
+        if (event.GetId() != 100)
+            return;
+        wxCommandEvent sameType(wxEVT_MENU, 200);
+        inner.push_back(forwarder.Forward(&page, sameType));
+        wxKeyEvent sameId(wxEVT_KEY_DOWN);
+        sameId.SetId(100);
+        inner.push_back(forwarder.Forward(&page, sameId));
+        wxKeyEvent other(wxEVT_KEY_DOWN);
+        other.SetId(300);
+        inner.push_back(forwarder.Forward(&page, other));
+    };
+    wxCommandEvent menu(wxEVT_MENU, 100);
+    EXPECT_TRUE(forwarder.Forward(&page, menu));
+    EXPECT_EQ(inner, (std::vector<bool>{false, false, true}));
+
+    // The record is cleared also when the page throws.
+    page.action = [](wxEvent&) { throw std::runtime_error("page failed"); };
+    EXPECT_THROW(forwarder.Forward(&page, menu), std::runtime_error);
+    page.action = nullptr;
+    EXPECT_TRUE(forwarder.Forward(&page, menu));
+}
+
+class StatusFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        wxInitAllImageHandlers();
+        wxXmlResource::Get()->InitAllHandlers();
+        ASSERT_TRUE(wxXmlResource::Get()->Load(kResourceFile));
+    }
+    void TearDown() override { wxXmlResource::Get()->Unload(kResourceFile); }
+
+    const wxString kResourceFile = wxString(STAGE_DIR) + "/skins/vantrel2009/slx.xrc";
+};
+
+TEST_F(StatusFrameTest, ShowsPictureTextAndProgressAndIsGoneAfterAnException)
+{
+    auto* main = new wxFrame(nullptr, wxID_ANY, "Main");
+    main->Show();
+    const wxBitmap picture(wxString(STAGE_DIR) + "/skins/vantrel2009/24x24_Open.png",
+                           wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(picture.IsOk());
+    wxWeakRef<CStatusFrame> seen;
+    try {
+        CStatusFrameGuard status(main, &picture, "Opening the project...", true);
+        seen = &status.Get();
+        status.SetProgress(3, 10);
+        EXPECT_TRUE(status->IsShown());
+        EXPECT_EQ(status->label->GetLabel(), "Opening the project...");
+        EXPECT_TRUE(status->bitmap->GetBitmap().IsOk());
+        EXPECT_TRUE(status->progressBar->IsShown());
+        EXPECT_EQ(status->progressBar->GetRange(), 10);
+        EXPECT_EQ(status->progressBar->GetValue(), 3);
+        // Other windows take no input meanwhile.
+        EXPECT_FALSE(main->IsEnabled());
+        EXPECT_TRUE(status->IsEnabled());
+        status.SetText("Reading the pictures...");
+        EXPECT_EQ(status->label->GetLabel(), "Reading the pictures...");
+        throw std::runtime_error("work failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(main->IsEnabled());
+    testsupport::RunEventLoop(100, [&] { return !seen; });
+    EXPECT_FALSE(seen);
+    main->Destroy();
+}
+
+TEST_F(StatusFrameTest, WithoutProgressBarOnlyPictureAndText)
+{
+    CStatusFrame* frame = new CStatusFrame(nullptr, false);
+    EXPECT_FALSE(frame->IsShown());
+    EXPECT_FALSE(frame->progressBar->IsShown());
+    frame->SetText("Saving");
+    frame->Show();
+    testsupport::RunEventLoop(50);
+    EXPECT_TRUE(frame->label->IsShown());
+    EXPECT_TRUE(frame->bitmap->IsShown());
+    frame->Destroy();
+}
+
+/// Fills itself with one colour and records what it was given.
+class Swatch : public CCustomWindow
+{
+public:
+    explicit Swatch(wxWindow* parent)
+        : CCustomWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(40, 30))
+    {}
+
+    void Paint(wxDC& dc) override
+    {
+        ++paints;
+        painted = dc.GetSize();
+        memory = dynamic_cast<wxMemoryDC*>(&dc) != nullptr;
+        dc.SetBrush(*wxRED_BRUSH);
+        dc.DrawRectangle(wxPoint(0, 0), dc.GetSize());
+    }
+
+    int paints = 0;
+    wxSize painted;
+    bool memory = false;
+};
+
+TEST(CustomWindowTest, PaintsTheWholeClientAreaIntoAMemoryContext)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Swatch", wxDefaultPosition, wxSize(200, 150));
+    auto* swatch = new Swatch(frame);
+    frame->Show();
+    swatch->SetSize(0, 0, 40, 30);
+    testsupport::RunEventLoop(500, [&] { return swatch->paints > 0; });
+    ASSERT_GT(swatch->paints, 0);
+    EXPECT_EQ(swatch->painted, swatch->GetClientSize());
+    EXPECT_TRUE(swatch->memory);
+
+    // An empty client area is not painted (a bitmap of no pixels would assert).
+    swatch->paints = 0;
+    swatch->SetSize(0, 0, 0, 30);
+    swatch->Refresh();
+    testsupport::RunEventLoop(100);
+    EXPECT_EQ(swatch->paints, 0);
+    frame->Destroy();
+}
+
+} // namespace
+} // namespace slx
