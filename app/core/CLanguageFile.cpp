@@ -5,7 +5,7 @@
 
 #include "framework/platform/chf/CChunkFile.h"
 #include "framework/platform/chf/CChunkFileError.h"
-#include "framework/platform/chf/CPosixFileStream.h"
+#include "framework/platform/chf/FileStreams.h"
 
 #include <cerrno>
 #include <cstring>
@@ -133,14 +133,13 @@ void CLanguageFile::Read(const wxString& path, bool withStrings)
 {
     const char* reason = nullptr;
     try {
-        const int descriptor = chf::openFileForReading(path.utf8_str().data());
-        if (descriptor < 0) {
-            const int error = errno;
-            throw CWXError("The language file '" + path
-                           + "' cannot be opened: " + wxString::FromUTF8(std::strerror(error)));
+        chf::TRef<chf::IStream> stream;
+        try {
+            stream = chf::openFileStreamForReading(path.utf8_str().data());
+        } catch (const chf::CChunkFileError& error) {
+            throw CWXError("The language file '" + path + "' cannot be opened: "
+                           + wxString::FromUTF8(std::strerror(error.getSystemError())));
         }
-        const chf::TRef<chf::CPosixFileStream> stream =
-            chf::adopt(new chf::CPosixFileStream(descriptor));
         const chf::TRef<chf::CChunkFile> file = chf::openChunkFile(stream.get());
         if (file->getTypeTag() != kTypeTag)
             throw CBadFile{"it is no language file"};

@@ -3,6 +3,7 @@
 #include "app/core/Enumerations.h"
 
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,9 @@ protected:
         return CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(Dir().string())));
     }
 
-    fs::path Dir() const { return m_folder.Path(); }
+    fs::path Dir() const { return m_folder.path(); }
 
-    testsupport::ScratchFolder m_folder;
+    ScratchFolder m_folder;
 };
 
 TEST_F(SkinManagerTest, ColourDefaultsAndSkinFileVariants)
