@@ -1,6 +1,8 @@
 #include "app/document/CContentItem.h"
 
-#include "app/core/Enumerations.h"
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+
 #include "app/core/XmlConversion.h"
 
 #include <wx/xml/xml.h>
@@ -40,7 +42,7 @@ void CContentItem::SetThumbnail(const wxBitmap* bitmap)
         m_thumbnail = std::make_unique<wxBitmap>(*bitmap);
 }
 
-void CContentItem::WriteXml(wxXmlNode* node, CZipResources* /*resources*/) const
+void CContentItem::WriteXml(wxXmlNode* node, CZipResources* resources) const
 {
     if (hasTitle)
         SetXmlString(node, "title", XmlSafeText(title));
@@ -52,15 +54,20 @@ void CContentItem::WriteXml(wxXmlNode* node, CZipResources* /*resources*/) const
         SetXmlString(node, "filename", XmlSafeText(file.GetFullPath()));
     if (hasSize)
         SetXmlInt64(node, "size", size);
+    if (m_thumbnail && resources)
+        resources->WriteBitmap(*m_thumbnail, node, "attachment-thumb");
 }
 
-void CContentItem::ReadXml(const wxXmlNode* node, CZipCatalogue* /*catalogue*/)
+void CContentItem::ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue)
 {
     hasTitle = node->HasAttribute("title");
     hasDuration = node->HasAttribute("duration");
     hasSize = node->HasAttribute("size");
     hasFile = node->HasAttribute("filename");
     hasDisplayFileName = node->HasAttribute("display-filename");
+    m_thumbnail.reset();
+    if (catalogue)
+        m_thumbnail = catalogue->ReadBitmap(node, "attachment-thumb");
 
     node->GetAttribute("title", &title);
     GetXmlDouble(node, "duration", duration);
