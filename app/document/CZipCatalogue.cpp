@@ -1,23 +1,30 @@
 #include "app/document/CZipCatalogue.h"
 
+#include "app/document/CRichTextXMLHandler.h"
 #include "app/document/StoredPictures.h"
 
+#include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/bitmap.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 namespace slx {
 
-tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream)
+tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin)
 {
-    return tovu::adopt(new CZipCatalogue(stream));
+    return tovu::adopt(new CZipCatalogue(stream, skin));
 }
 
-CZipCatalogue::CZipCatalogue(wxZipInputStream& stream) : m_stream(stream) {}
+CZipCatalogue::CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin)
+    : m_stream(stream), m_skin(skin)
+{
+}
 
 CZipCatalogue::~CZipCatalogue() = default;
 
@@ -76,6 +83,24 @@ wxString CZipCatalogue::attachmentName(const wxXmlNode* node, const wxString& el
 {
     const wxXmlNode* child = FindXmlChild(node, elementName);
     return child ? child->GetAttribute("name") : wxString();
+}
+
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
+                                                               const wxString& elementName)
+{
+    const wxString name = attachmentName(node, elementName);
+    wxZipEntry* entry = FindEntry(name);
+    std::string bytes;
+    if (!entry || !ReadEntry(*entry, bytes))
+        return nullptr;
+    CSkinManager* skin = m_skin ? m_skin : CSkinManager::GetInstance();
+    std::unique_ptr<wxRichTextBuffer> buffer(skin->CreateRichTextBuffer());
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    // A text lost here would vanish from the next save: say so.
+    if (!CRichTextXMLHandler().DoLoadFile(buffer.get(), in))
+        wxLogError("The rich text '%s' cannot be read and is left empty.", name);
+    buffer->Invalidate(wxRICHTEXT_ALL);
+    return buffer;
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,

@@ -13,11 +13,14 @@
 #include <string>
 
 class wxBitmap;
+class wxRichTextBuffer;
 class wxXmlNode;
 class wxZipEntry;
 class wxZipInputStream;
 
 namespace slx {
+
+class CSkinManager;
 
 class CZipCatalogue : public tovu::CObject
 {
@@ -25,8 +28,9 @@ public:
     /// Larger entries are refused, by their header and by what is read.
     static constexpr size_t kMaxEntrySize = size_t(64) << 20;
 
-    /// The stream is borrowed and must outlive the object; nothing is read yet.
-    static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream);
+    /// The stream is borrowed and must outlive the object; nothing is read yet. New rich-text
+    /// buffers take their basic style from `skin`, the program's skin manager when null.
+    static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr);
     ~CZipCatalogue() override;
 
     /// The entry stored under exactly that name (case-sensitive; a later entry of the same
@@ -37,6 +41,11 @@ public:
     /// is damaged; false when it cannot be opened.
     bool ReadEntry(wxZipEntry& entry, std::string& bytes);
 
+    /// A new buffer with the rich text named by the first child `elementName` of `node`;
+    /// null when there is none or its entry cannot be opened. A text that does not parse is
+    /// logged and gives the (possibly empty) buffer. Throws as ReadEntry.
+    std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
+                                                   const wxString& elementName);
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
     /// ReadEntry and for a picture above kMaxPicturePixels.
@@ -45,13 +54,14 @@ public:
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
 
 private:
-    explicit CZipCatalogue(wxZipInputStream& stream);
+    CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin);
 
     void buildIndex();
     /// The "name" of the first child `elementName`; empty when none.
     static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
 
     wxZipInputStream& m_stream;
+    CSkinManager* m_skin;
     bool m_indexed = false;
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
 };

@@ -1,5 +1,6 @@
 #include "app/document/CZipResources.h"
 
+#include "app/document/CRichTextXMLHandler.h"
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
@@ -19,6 +20,14 @@ tovu::P<CZipResources> CZipResources::Create(wxZipOutputStream& stream)
 }
 
 CZipResources::CZipResources(wxZipOutputStream& stream) : m_stream(stream) {}
+
+void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName,
+                                  wxRichTextBuffer& buffer)
+{
+    const wxString name = wxString::Format("text%d.xml", m_ids->NextId());
+    openEntry(name, parent, elementName);
+    checkWritten(name, CRichTextXMLHandler().DoSaveFile(&buffer, m_stream));
+}
 
 void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
                                 const wxString& elementName)

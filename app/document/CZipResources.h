@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 class wxBitmap;
+class wxRichTextBuffer;
 class wxXmlNode;
 class wxZipOutputStream;
 
@@ -21,6 +22,10 @@ public:
     /// The stream is borrowed and must outlive the object; its entry names should be UTF-8.
     static tovu::P<CZipResources> Create(wxZipOutputStream& stream);
 
+    /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
+    /// element `elementName` to `parent`. Throws as WriteBitmap.
+    void WriteRichText(wxXmlNode* parent, const wxString& elementName,
+                       wxRichTextBuffer& buffer);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
     /// written with the bytes it was read from. Throws wxutil::CWXError when the entry

@@ -3,6 +3,7 @@
 #include "app/document/CZipResources.h"
 #include "app/document/StoredPictures.h"
 
+#include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
 #include "tests/support/ScratchFolder.h"
@@ -11,7 +12,9 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
@@ -121,6 +124,9 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
         auto resources = CZipResources::Create(zip);
         wxXmlDocument document;
         document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+        wxRichTextBuffer text;
+        text.AddParagraph(wxString::FromUTF8("Grüße & \"Live\""));
+        resources->WriteRichText(document.GetRoot(), "attachment-richtextbuffer", text);
         resources->WriteBitmap(opaque, document.GetRoot(), "attachment-bitmap");
         content->WriteXml(AppendXmlChild(document.GetRoot(), "content"), resources.get());
         resources->pngOnly = true;
@@ -131,13 +137,15 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
     }
 
     const std::string listing = run("unzip -Z1 '" + path + "'");
-    EXPECT_EQ(listing, "image0.jpg\nimage1.png\nimage2.png\nproject.xml\n");
+    EXPECT_EQ(listing, "text0.xml\nimage1.jpg\nimage2.png\nimage3.png\nproject.xml\n");
     run("unzip -l '" + path + "' >/dev/null");
+    run("unzip -p '" + path + "' text0.xml | xmllint --noout -");
     run("unzip -tq '" + path + "' >/dev/null");
 
     wxFFileInputStream file(wxString::FromUTF8(path));
     wxZipInputStream zip(file, wxConvUTF8);
-    auto catalogue = CZipCatalogue::Create(zip);
+    auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
+    auto catalogue = CZipCatalogue::Create(zip, skin.get());
     wxZipEntry* entry = catalogue->FindEntry("project.xml");
     ASSERT_NE(entry, nullptr);
     std::string xml;
@@ -146,7 +154,12 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
     wxXmlDocument document(in);
     ASSERT_TRUE(document.IsOk());
     const wxXmlNode* root = document.GetRoot();
-    EXPECT_EQ(FindXmlChild(root, "attachment-bitmap")->GetAttribute("name"), "image0.jpg");
+    EXPECT_EQ(FindXmlChild(root, "attachment-bitmap")->GetAttribute("name"), "image1.jpg");
+    auto text = catalogue->ReadRichText(root, "attachment-richtextbuffer");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), wxString::FromUTF8("Grüße & \"Live\""));
+    EXPECT_EQ(text->GetBasicStyle().GetParagraphStyleName(),
+              skin->GetNormalTextStyle().GetParagraphStyleName());
 
     auto picture = catalogue->ReadBitmap(root, "attachment-bitmap");
     ASSERT_NE(picture, nullptr);
@@ -216,6 +229,29 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
         EXPECT_TRUE(image.IsOk()); // an opaque picture is stored again as JPEG
         EXPECT_EQ(written, "image0.jpg");
     }
+}
+
+TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
+{
+    const std::string archive = makeArchive([](wxZipOutputStream& zip) {
+        putRaw(zip, "text0.xml", "<richtext><paragraph>");
+    });
+    OpenArchive opened(archive);
+    ScratchFolder folder;
+    auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
+    auto catalogue = CZipCatalogue::Create(opened.zip, skin.get());
+    wxXmlNode node(wxXML_ELEMENT_NODE, "text");
+    SetXmlString(AppendXmlChild(&node, "attachment-richtextbuffer"), "name", "text0.xml");
+
+    wxLogBuffer* log = new wxLogBuffer;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    auto buffer = catalogue->ReadRichText(&node, "attachment-richtextbuffer");
+    const wxString logged = log->GetBuffer();
+    delete wxLog::SetActiveTarget(previous);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetText(), "");
+    EXPECT_NE(logged.Find("text0.xml"), wxNOT_FOUND) << logged;
+    EXPECT_EQ(catalogue->ReadRichText(&node, "other"), nullptr);
 }
 
 TEST_F(ZipContainerTest, LookupRules)
