@@ -5,6 +5,7 @@
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
+#include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/xml/xml.h>
 
@@ -46,17 +47,10 @@ bool isId(const wxString& text, const char* id)
 /// empty parameter.
 std::vector<wxString> splitParameters(const wxString& text)
 {
-    std::vector<wxString> parts;
     if (text.empty())
-        return parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma == wxString::npos ? wxString::npos : comma - start));
-        if (comma == wxString::npos)
-            break;
-        start = comma + 1;
-    }
+        return {};
+    const wxArrayString pieces = wxSplit(text, ',', '\0');
+    std::vector<wxString> parts(pieces.begin(), pieces.end());
     while (!parts.empty() && parts.back().empty())
         parts.pop_back();
     if (parts.empty())
