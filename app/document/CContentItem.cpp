@@ -16,7 +16,7 @@ tovu::P<CContentItem> CContentItem::Create()
 
 bool CContentItem::IsMP3() const
 {
-    return hasFile && file.IsOk() && file.GetExt().CmpNoCase("mp3") == 0;
+    return file.IsOk() && file.GetExt().CmpNoCase("mp3") == 0;
 }
 
 void CContentItem::Assign(const CContentItem& other)

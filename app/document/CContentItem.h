@@ -29,7 +29,7 @@ public:
     /// Null when the item has none.
     const wxBitmap* GetThumbnail() const { return m_thumbnail.get(); }
     bool HasThumbnail() const { return m_thumbnail != nullptr; }
-    /// The file is set and its extension is "mp3" in any case.
+    /// The file is set and its extension is "mp3" in any case, whatever the has-file flag.
     bool IsMP3() const;
 
     /// Copies the values, a copy of the thumbnail, then the flags.
