@@ -3,6 +3,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextxml.h>
@@ -233,6 +234,54 @@ TEST(RichTextXmlTest, ControlCharactersInAttributesAreDropped)
     EXPECT_EQ(static_cast<wxRichTextParagraph*>(read.GetChild(0))->GetChildCount(), 1u);
     const auto* paragraphRead = static_cast<wxRichTextParagraph*>(read.GetChild(0));
     EXPECT_EQ(paragraphRead->GetChild(0)->GetAttributes().GetURL(), "ab\r\n");
+}
+
+/// A buffer holding one picture of `type`, or of a PNG whose header announces `width`.
+std::string pictureDocument(wxBitmapType type, unsigned announcedWidth = 0)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxInitAllImageHandlers();
+    wxImage image(30, 20);
+    image.SetRGB(wxRect(0, 0, 30, 20), 200, 40, 40);
+    wxRichTextImageBlock block;
+    EXPECT_TRUE(block.MakeImageBlockDefaultQuality(image, type));
+    if (announcedWidth) {
+        unsigned char* data = block.GetData();
+        for (int i = 0; i < 4; ++i)
+            data[16 + i] = static_cast<unsigned char>(announcedWidth >> (24 - 8 * i));
+    }
+    wxRichTextBuffer buffer;
+    auto* paragraph = new wxRichTextParagraph(&buffer);
+    buffer.AppendChild(paragraph);
+    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
+    buffer.UpdateRanges();
+    return save(buffer);
+}
+
+TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
+{
+    const std::string jpeg = pictureDocument(wxBITMAP_TYPE_JPEG);
+    EXPECT_NE(jpeg.find("<image imagetype=\"17\">"), std::string::npos) << jpeg;
+    wxRichTextBuffer read;
+    ASSERT_TRUE(load(read, jpeg));
+    auto* paragraph = static_cast<wxRichTextParagraph*>(read.GetChild(0));
+    ASSERT_EQ(paragraph->GetChildCount(), 1u);
+    auto* image = wxDynamicCast(paragraph->GetChild(0), wxRichTextImage);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageBlock().GetImageType(), wxBITMAP_TYPE_JPEG);
+    wxImage decoded;
+    ASSERT_TRUE(image->GetImageBlock().Load(decoded));
+    EXPECT_EQ(decoded.GetSize(), wxSize(30, 20));
+    EXPECT_EQ(save(read), jpeg);
+
+    // 200000 x 20 pixels stay below the cap; 6000000 x 20 do not.
+    wxRichTextBuffer fits;
+    ASSERT_TRUE(load(fits, pictureDocument(wxBITMAP_TYPE_PNG, 200000)));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(fits.GetChild(0))->GetChildCount(), 1u);
+    wxRichTextBuffer large;
+    wxLogNull quiet;
+    ASSERT_TRUE(load(large, pictureDocument(wxBITMAP_TYPE_PNG, 6000000)));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(large.GetChild(0))->GetChildCount(), 0u);
 }
 
 } // namespace
