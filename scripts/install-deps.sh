@@ -30,6 +30,9 @@ packages=(
     python3-libdiscid
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
+    # independent checks of the document containers: unzip lists and tests archives,
+    # xmllint checks the XML they hold
+    unzip libxml2-utils
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xwininfo for the start-up measurement
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils

@@ -1,0 +1,648 @@
+#include "app/document/CRichTextXMLHandler.h"
+
+#include "app/document/StoredPictures.h"
+
+#include "app/core/XmlConversion.h"
+#include "framework/core/CException.h"
+
+#include <wx/colour.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/tokenzr.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace slx {
+
+wxIMPLEMENT_DYNAMIC_CLASS(CRichTextXMLHandler, wxRichTextFileHandler);
+
+namespace {
+
+// Stored font codes of style and weight.
+constexpr int kStyleNormal = 90;
+constexpr int kWeightNormal = 90;
+constexpr int kWeightLight = 91;
+constexpr int kWeightBold = 92;
+
+/// Larger documents are refused (the zip container caps its entries alike).
+constexpr size_t kMaxDocumentSize = size_t(64) << 20;
+
+bool isSurrogate(wxUint32 code)
+{
+    return code >= 0xd800 && code <= 0xdfff;
+}
+
+/// Characters written as "symbol" elements: controls other than tab, line feed and carriage
+/// return, and the code points XML cannot carry.
+bool needsSymbol(wxUint32 code)
+{
+    return (code < 32 && code != 9 && code != 10 && code != 13) || code == 0xfffe ||
+           code == 0xffff || isSurrogate(code) || code > 0x10ffff;
+}
+
+bool isEdgeCharacter(wxUniChar c)
+{
+    return c == ' ' || c == '"' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
+/// An attribute value: the characters XML cannot carry are dropped, tab, line feed and
+/// carriage return are references so that parsers keep them.
+wxString escapeAttribute(const wxString& value)
+{
+    wxString out;
+    for (wxUniChar c : XmlSafeText(value)) {
+        switch (c.GetValue()) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+/// Element text: markup characters escaped, everything beyond ASCII and the line-end
+/// characters as references. A fragment with a blank, quote or line end at an edge is
+/// enclosed in quotes, which reading strips.
+wxString escapeText(const wxString& text)
+{
+    wxString out;
+    for (wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (code >= 128 || code == '\n' || code == '\r')
+            out += wxString::Format("&#%u;", code);
+        else
+            out += c;
+    }
+    if (!text.empty() && (isEdgeCharacter(text[0]) || isEdgeCharacter(text.Last())))
+        out = "\"" + out + "\"";
+    return out;
+}
+
+wxString colourText(const wxColour& colour)
+{
+    return wxString::Format("#%02X%02X%02X", colour.Red(), colour.Green(), colour.Blue());
+}
+
+int fontWeightCode(wxFontWeight weight)
+{
+    if (weight >= wxFONTWEIGHT_SEMIBOLD)
+        return kWeightBold;
+    if (weight <= wxFONTWEIGHT_LIGHT)
+        return kWeightLight;
+    return kWeightNormal;
+}
+
+wxFontWeight fontWeight(int code)
+{
+    if (code == kWeightBold)
+        return wxFONTWEIGHT_BOLD;
+    if (code == kWeightLight)
+        return wxFONTWEIGHT_LIGHT;
+    return wxFONTWEIGHT_NORMAL;
+}
+
+class Writer
+{
+public:
+    explicit Writer(wxOutputStream& stream) : m_stream(stream) {}
+
+    void put(const wxString& text)
+    {
+        const std::string bytes = utf8(text);
+        m_stream.Write(bytes.data(), bytes.size());
+    }
+
+    void indent(int level) { put("\n" + wxString(' ', static_cast<size_t>(level) * 2)); }
+
+    void writeObject(wxRichTextObject* object, int level)
+    {
+        if (auto* text = wxDynamicCast(object, wxRichTextPlainText)) {
+            writeText(text, level);
+        } else if (auto* image = wxDynamicCast(object, wxRichTextImage)) {
+            writeImage(image, level);
+        } else if (auto* composite = wxDynamicCast(object, wxRichTextCompositeObject)) {
+            const bool layout = wxDynamicCast(object, wxRichTextParagraphLayoutBox) != nullptr;
+            const bool paragraph = wxDynamicCast(object, wxRichTextParagraph) != nullptr;
+            const wxString name = layout ? "paragraphlayout" : paragraph ? "paragraph" : "object";
+            indent(level);
+            wxString tag =
+                "<" + name + styleAttributes(object->GetAttributes(), layout || paragraph);
+            if (layout && static_cast<wxRichTextParagraphLayoutBox*>(object)->GetPartialParagraph())
+                tag += " partialparagraph=\"true\"";
+            put(tag + ">");
+            for (wxRichTextObject* child : composite->GetChildren())
+                writeObject(child, level + 1);
+            indent(level);
+            put("</" + name + ">");
+        }
+    }
+
+private:
+    void writeText(wxRichTextPlainText* run, int level)
+    {
+        const wxString attributes = styleAttributes(run->GetAttributes(), false);
+        const wxString text = run->GetText();
+        size_t start = 0;
+        for (size_t i = 0; i < text.length(); ++i) {
+            const wxUint32 code = text[i].GetValue();
+            if (!needsSymbol(code))
+                continue;
+            if (i > 0)
+                writeElement("text", attributes, escapeText(text.substr(start, i - start)), level);
+            writeElement("symbol", attributes, wxString::Format("%u", code), level);
+            start = i + 1;
+        }
+        if (start < text.length())
+            writeElement("text", attributes, escapeText(text.substr(start)), level);
+    }
+
+    void writeElement(const wxString& name, const wxString& attributes, const wxString& content,
+                      int level)
+    {
+        indent(level);
+        put("<" + name + attributes + ">" + content + "</" + name + ">");
+    }
+
+    void writeImage(wxRichTextImage* image, int level)
+    {
+        wxRichTextImageBlock& block = image->GetImageBlock();
+        indent(level);
+        put(block.IsOk() ? wxString::Format("<image imagetype=\"%d\">", block.GetImageType())
+                         : wxString("<image>"));
+        indent(level + 1);
+        put("<data>");
+        if (block.IsOk())
+            block.WriteHex(m_stream);
+        put("</data>");
+        indent(level);
+        put("</image>");
+    }
+
+    static wxString attribute(const wxString& name, const wxString& value)
+    {
+        return " " + name + "=\"" + escapeAttribute(value) + "\"";
+    }
+
+    static wxString attribute(const wxString& name, long value)
+    {
+        return attribute(name, wxString::Format("%ld", value));
+    }
+
+    static wxString styleAttributes(const wxRichTextAttr& attr, bool paragraph)
+    {
+        wxString out;
+        if (attr.HasTextColour() && attr.GetTextColour().IsOk())
+            out += attribute("textcolor", colourText(attr.GetTextColour()));
+        if (attr.HasBackgroundColour() && attr.GetBackgroundColour().IsOk())
+            out += attribute("bgcolor", colourText(attr.GetBackgroundColour()));
+        if (attr.HasFontPointSize())
+            out += attribute("fontsize", attr.GetFontSize());
+        if (attr.HasFontItalic())
+            out += attribute("fontstyle", static_cast<long>(attr.GetFontStyle()));
+        if (attr.HasFontWeight())
+            out += attribute("fontweight", fontWeightCode(attr.GetFontWeight()));
+        if (attr.HasFontUnderlined())
+            out += attribute("fontunderlined", attr.GetFontUnderlined() ? 1 : 0);
+        if (attr.HasFontFaceName())
+            out += attribute("fontface", attr.GetFontFaceName());
+        if (attr.HasTextEffects()) {
+            out += attribute("texteffects", attr.GetTextEffects());
+            out += attribute("texteffectflags", attr.GetTextEffectFlags());
+        }
+        if (!attr.GetCharacterStyleName().empty())
+            out += attribute("characterstyle", attr.GetCharacterStyleName());
+        if (attr.HasURL())
+            out += attribute("url", attr.GetURL());
+        if (!paragraph)
+            return out;
+
+        if (attr.HasAlignment() || attr.GetAlignment() != 0)
+            out += attribute("alignment", static_cast<long>(attr.GetAlignment()));
+        if (attr.HasLeftIndent()) {
+            out += attribute("leftindent", attr.GetLeftIndent());
+            out += attribute("leftsubindent", attr.GetLeftSubIndent());
+        }
+        if (attr.HasRightIndent())
+            out += attribute("rightindent", attr.GetRightIndent());
+        if (attr.HasParagraphSpacingAfter())
+            out += attribute("parspacingafter", attr.GetParagraphSpacingAfter());
+        if (attr.HasParagraphSpacingBefore())
+            out += attribute("parspacingbefore", attr.GetParagraphSpacingBefore());
+        if (attr.HasLineSpacing())
+            out += attribute("linespacing", attr.GetLineSpacing());
+        if (attr.HasBulletStyle())
+            out += attribute("bulletstyle", attr.GetBulletStyle());
+        if (attr.HasBulletNumber())
+            out += attribute("bulletnumber", attr.GetBulletNumber());
+        if (attr.HasBulletText()) {
+            const wxString& bullet = attr.GetBulletText();
+            if (!bullet.empty() && (attr.GetBulletStyle() & wxTEXT_ATTR_BULLET_STYLE_SYMBOL))
+                out += attribute("bulletsymbol", static_cast<long>(bullet[0].GetValue()));
+            else
+                out += attribute("bullettext", bullet);
+            out += attribute("bulletfont", attr.GetBulletFont());
+        }
+        if (attr.HasBulletName())
+            out += attribute("bulletname", attr.GetBulletName());
+        if (!attr.GetParagraphStyleName().empty())
+            out += attribute("parstyle", attr.GetParagraphStyleName());
+        if (!attr.GetListStyleName().empty())
+            out += attribute("liststyle", attr.GetListStyleName());
+        if (attr.HasTabs()) {
+            wxString tabs;
+            for (size_t i = 0; i < attr.GetTabs().size(); ++i)
+                tabs += (i ? "," : "") + wxString::Format("%d", attr.GetTabs()[i]);
+            out += attribute("tabs", tabs);
+        }
+        if (attr.HasPageBreak())
+            out += attribute("pagebreak", 1);
+        if (attr.HasOutlineLevel())
+            out += attribute("outlinelevel", attr.GetOutlineLevel());
+        return out;
+    }
+
+    wxOutputStream& m_stream;
+};
+
+/// The C library's leading-digits conversion, saturated to int.
+int readInt(const wxString& text)
+{
+    const long value = std::strtol(utf8(text).c_str(), nullptr, 10);
+    return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
+}
+
+wxColour readColour(const wxString& text)
+{
+    if (text.length() == 7 && text[0] == '#') {
+        unsigned long rgb = 0;
+        if (text.Mid(1).ToULong(&rgb, 16))
+            return wxColour((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff);
+    }
+    return wxTheColourDatabase->Find(text);
+}
+
+wxRichTextAttr readStyle(const wxXmlNode* node, bool paragraph)
+{
+    wxRichTextAttr attr;
+    wxString value;
+
+    // The font first: its flags replace all others, as the attributes after it add theirs.
+    long fontFlags = 0;
+    wxString face;
+    if (node->GetAttribute("fontface", &face) && !face.empty())
+        fontFlags |= wxTEXT_ATTR_FONT_FACE;
+    int style = kStyleNormal;
+    if (node->GetAttribute("fontstyle", &value)) {
+        style = readInt(value);
+        fontFlags |= wxTEXT_ATTR_FONT_ITALIC;
+    }
+    int size = 12;
+    if (node->GetAttribute("fontsize", &value)) {
+        const int read = readInt(value);
+        if (read >= 1 && read <= 1000) {
+            size = read;
+            fontFlags |= wxTEXT_ATTR_FONT_POINT_SIZE;
+        }
+    }
+    int weight = kWeightNormal;
+    if (node->GetAttribute("fontweight", &value)) {
+        weight = readInt(value);
+        fontFlags |= wxTEXT_ATTR_FONT_WEIGHT;
+    }
+    bool underlined = false;
+    if (node->GetAttribute("fontunderlined", &value)) {
+        underlined = readInt(value) != 0;
+        fontFlags |= wxTEXT_ATTR_FONT_UNDERLINE;
+    }
+    if (fontFlags) {
+        attr.SetFontPointSize(size);
+        attr.SetFontStyle(style == wxFONTSTYLE_ITALIC ? wxFONTSTYLE_ITALIC
+                          : style == wxFONTSTYLE_SLANT ? wxFONTSTYLE_SLANT
+                                                       : wxFONTSTYLE_NORMAL);
+        attr.SetFontWeight(fontWeight(weight));
+        attr.SetFontUnderlined(underlined);
+        attr.SetFontFaceName(face);
+        attr.SetFlags(fontFlags);
+    }
+
+    if (node->GetAttribute("textcolor", &value))
+        attr.SetTextColour(readColour(value));
+    if (node->GetAttribute("bgcolor", &value))
+        attr.SetBackgroundColour(readColour(value));
+    if (node->GetAttribute("texteffects", &value))
+        attr.SetTextEffects(readInt(value));
+    if (node->GetAttribute("texteffectflags", &value))
+        attr.SetTextEffectFlags(readInt(value));
+    if (node->GetAttribute("characterstyle", &value))
+        attr.SetCharacterStyleName(value);
+    if (node->GetAttribute("url", &value))
+        attr.SetURL(value);
+    if (!paragraph)
+        return attr;
+
+    if (node->GetAttribute("alignment", &value))
+        attr.SetAlignment(static_cast<wxTextAttrAlignment>(readInt(value)));
+    const bool hasLeft = node->HasAttribute("leftindent");
+    const bool hasSub = node->HasAttribute("leftsubindent");
+    if (hasLeft || hasSub) {
+        attr.SetLeftIndent(hasLeft ? readInt(node->GetAttribute("leftindent")) : 0,
+                           hasSub ? readInt(node->GetAttribute("leftsubindent")) : 0);
+    }
+    if (node->GetAttribute("rightindent", &value))
+        attr.SetRightIndent(readInt(value));
+    if (node->GetAttribute("parspacingafter", &value))
+        attr.SetParagraphSpacingAfter(readInt(value));
+    if (node->GetAttribute("parspacingbefore", &value))
+        attr.SetParagraphSpacingBefore(readInt(value));
+    if (node->GetAttribute("linespacing", &value))
+        attr.SetLineSpacing(readInt(value));
+    if (node->GetAttribute("bulletstyle", &value))
+        attr.SetBulletStyle(readInt(value));
+    if (node->GetAttribute("bulletnumber", &value))
+        attr.SetBulletNumber(readInt(value));
+    if (node->GetAttribute("bulletsymbol", &value)) {
+        const int code = readInt(value);
+        if (code >= 1 && code <= 0x10ffff && !isSurrogate(static_cast<wxUint32>(code)))
+            attr.SetBulletText(wxString(wxUniChar(static_cast<wxUint32>(code))));
+    }
+    if (node->GetAttribute("bullettext", &value))
+        attr.SetBulletText(value);
+    if (node->GetAttribute("bulletfont", &value))
+        attr.SetBulletFont(value);
+    if (node->GetAttribute("bulletname", &value))
+        attr.SetBulletName(value);
+    if (node->GetAttribute("parstyle", &value))
+        attr.SetParagraphStyleName(value);
+    if (node->GetAttribute("liststyle", &value))
+        attr.SetListStyleName(value);
+    if (node->GetAttribute("tabs", &value)) {
+        wxArrayInt tabs;
+        for (const wxString& tab : wxStringTokenize(value, ","))
+            tabs.Add(readInt(tab));
+        attr.SetTabs(tabs);
+    }
+    if (node->GetAttribute("pagebreak", &value))
+        attr.SetPageBreak(readInt(value) != 0);
+    if (node->GetAttribute("outlinelevel", &value))
+        attr.SetOutlineLevel(readInt(value));
+    return attr;
+}
+
+/// The content of the text and character-data children, each losing one trailing line
+/// feed, then one leading and one trailing quote.
+wxString runText(const wxXmlNode* node)
+{
+    wxString text;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_TEXT_NODE && child->GetType() != wxXML_CDATA_SECTION_NODE)
+            continue;
+        wxString part = child->GetContent();
+        if (part.EndsWith("\n"))
+            part.RemoveLast();
+        if (part.StartsWith("\""))
+            part.erase(0, 1);
+        if (part.EndsWith("\""))
+            part.RemoveLast();
+        text += part;
+    }
+    return text;
+}
+
+/// Bytes of hexadecimal text; stops at the first character that is no digit pair.
+std::string fromHex(const wxString& hex)
+{
+    std::string bytes;
+    bytes.reserve(hex.length() / 2);
+    auto digit = [](wxUniChar c) {
+        const wxUint32 v = c.GetValue();
+        if (v >= '0' && v <= '9')
+            return int(v - '0');
+        if (v >= 'a' && v <= 'f')
+            return int(v - 'a' + 10);
+        if (v >= 'A' && v <= 'F')
+            return int(v - 'A' + 10);
+        return -1;
+    };
+    for (size_t i = 0; i + 1 < hex.length(); i += 2) {
+        const int high = digit(hex[i]);
+        const int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            break;
+        bytes.push_back(static_cast<char>(high << 4 | low));
+    }
+    return bytes;
+}
+
+void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph)
+{
+    long type = wxBITMAP_TYPE_PNG;
+    node->GetAttribute("imagetype", wxString::Format("%d", wxBITMAP_TYPE_PNG)).ToLong(&type);
+    const wxXmlNode* data = FindXmlChild(node, "data");
+    wxString hex;
+    if (data) {
+        const wxXmlNode* last = data->GetChildren();
+        while (last && last->GetNext())
+            last = last->GetNext();
+        if (last)
+            hex = last->GetContent();
+    }
+    if (hex.empty())
+        return;
+    const std::string bytes = fromHex(hex);
+    try {
+        CheckPictureSize(bytes.data(), bytes.size(), "image");
+    } catch (const tovu::CException&) {
+        wxLogWarning("A picture in a rich text is too large and was left out.");
+        return;
+    }
+    wxRichTextImageBlock block;
+    wxStringInputStream hexStream(hex);
+    if (!block.ReadHex(hexStream, static_cast<int>(hex.length()), static_cast<wxBitmapType>(type)))
+        return;
+    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
+}
+
+void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer)
+{
+    auto* paragraph = new wxRichTextParagraph(buffer);
+    buffer->AppendChild(paragraph);
+    paragraph->SetAttributes(readStyle(node, true));
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        const wxString& name = child->GetName();
+        if (name == "text") {
+            wxRichTextAttr attr = readStyle(child, false);
+            paragraph->AppendChild(new wxRichTextPlainText(runText(child), paragraph, &attr));
+        } else if (name == "symbol") {
+            const int code = readInt(runText(child));
+            if (code < 1 || code > 0x10ffff || isSurrogate(static_cast<wxUint32>(code)))
+                continue;
+            wxRichTextAttr attr = readStyle(child, false);
+            paragraph->AppendChild(new wxRichTextPlainText(
+                wxString(wxUniChar(static_cast<wxUint32>(code))), paragraph, &attr));
+        } else if (name == "image") {
+            importImage(child, paragraph);
+        }
+    }
+}
+
+void importElement(const wxXmlNode* node, wxRichTextBuffer* buffer)
+{
+    const wxString& name = node->GetName();
+    if (name == "stylesheet")
+        return;
+    if (name == "paragraph") {
+        importParagraph(node, buffer);
+        return;
+    }
+    if (name == "paragraphlayout" && node->GetAttribute("partialparagraph") == "true")
+        buffer->SetPartialParagraph(true);
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            importElement(child, buffer);
+    }
+}
+
+/// The value of the reference at `pos` ("&#123;" or "&#x7b;") and its length; 0 when none.
+size_t parseReference(const std::string& text, size_t pos, unsigned long& value)
+{
+    size_t i = pos + 2;
+    int base = 10;
+    if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    const size_t digits = i;
+    value = 0;
+    while (i < text.size() && i - digits < 8) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (base == 10 ? !std::isdigit(c) : !std::isxdigit(c))
+            break;
+        value = value * base + (std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10));
+        ++i;
+    }
+    if (i == digits || i >= text.size() || text[i] != ';')
+        return 0;
+    return i + 1 - pos;
+}
+
+/// Joins surrogate-pair references (as texts written on Windows hold) into one character
+/// and turns unpaired ones into U+FFFD: the parser rejects any surrogate reference.
+std::string mendSurrogateReferences(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    for (;;) {
+        const size_t found = text.find("&#", pos);
+        if (found == std::string::npos)
+            break;
+        out.append(text, pos, found - pos);
+        unsigned long high = 0;
+        const size_t length = parseReference(text, found, high);
+        if (length == 0 || !isSurrogate(static_cast<wxUint32>(high))) {
+            out.append(text, found, length ? length : 2);
+            pos = found + (length ? length : 2);
+            continue;
+        }
+        unsigned long low = 0;
+        const size_t next = found + length;
+        const size_t lowLength =
+            text.compare(next, 2, "&#") == 0 ? parseReference(text, next, low) : 0;
+        if (high <= 0xdbff && lowLength && low >= 0xdc00 && low <= 0xdfff) {
+            const unsigned long code = 0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00);
+            out += "&#" + std::to_string(code) + ";";
+            pos = next + lowLength;
+        } else {
+            out += "&#65533;";
+            pos = next;
+        }
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+} // namespace
+
+CRichTextXMLHandler::CRichTextXMLHandler()
+    : wxRichTextFileHandler("XML", "xml", wxRICHTEXT_TYPE_XML)
+{
+}
+
+bool CRichTextXMLHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
+{
+    if (!stream.IsOk())
+        return false;
+    Writer writer(stream);
+    writer.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    writer.put("<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">");
+    writer.writeObject(buffer, 1);
+    writer.put("\n</richtext>\n");
+    return stream.IsOk();
+}
+
+bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)
+{
+    if (!stream.IsOk())
+        return false;
+    buffer->ResetAndClearCommands();
+    buffer->Clear();
+
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxDocumentSize) {
+        stream.Read(chunk, sizeof chunk);
+        if (stream.LastRead() == 0)
+            break;
+        text.append(chunk, stream.LastRead());
+    }
+    bool loaded = false;
+    if (text.size() <= kMaxDocumentSize) {
+        text = mendSurrogateReferences(text);
+        wxMemoryInputStream in(text.data(), text.size());
+        wxXmlDocument document;
+        wxLogNull quiet;
+        if (document.Load(in, "UTF-8") && document.GetRoot() &&
+            document.GetRoot()->GetName() == "richtext") {
+            loaded = true;
+            for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
+                 child = child->GetNext()) {
+                if (child->GetType() == wxXML_ELEMENT_NODE &&
+                    child->GetName() != "richtext-version")
+                    importElement(child, buffer);
+            }
+        } else {
+            buffer->ResetAndClearCommands();
+        }
+    }
+    buffer->UpdateRanges();
+    return loaded;
+}
+
+} // namespace slx

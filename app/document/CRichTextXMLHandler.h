@@ -1,0 +1,29 @@
+// Saves and loads rich-text buffers in the program's rich-text XML form (root "richtext",
+// version "1.0.0.0"), the form stored in projects, themes and on the clipboard.
+#pragma once
+
+#include <wx/richtext/richtextbuffer.h>
+
+namespace slx {
+
+class CRichTextXMLHandler : public wxRichTextFileHandler
+{
+public:
+    /// Handler name "XML", extension "xml", type wxRICHTEXT_TYPE_XML.
+    CRichTextXMLHandler();
+
+    bool CanLoad() const override { return true; }
+    bool CanSave() const override { return true; }
+
+    /// Empties the buffer and fills it from the document; false when the stream is not
+    /// usable, the XML does not parse or the root is not "richtext" (the buffer then stays
+    /// empty). Pictures above kMaxPicturePixels are dropped.
+    bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
+    /// False only when the stream is not usable or a write fails.
+    bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(CRichTextXMLHandler);
+};
+
+} // namespace slx

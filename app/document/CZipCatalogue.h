@@ -1,0 +1,69 @@
+// Finds and reads the entries of an archive being read: its XML document and the
+// attachments the XML names.
+#pragma once
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+
+class wxBitmap;
+class wxRichTextBuffer;
+class wxXmlNode;
+class wxZipEntry;
+class wxZipInputStream;
+
+namespace slx {
+
+class CSkinManager;
+
+class CZipCatalogue : public tovu::CObject
+{
+public:
+    /// Larger entries are refused, by their header and by what is read.
+    static constexpr size_t kMaxEntrySize = size_t(64) << 20;
+
+    /// The stream is borrowed and must outlive the object; nothing is read yet. New rich-text
+    /// buffers take their basic style from `skin`, the program's skin manager when null.
+    static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr);
+    ~CZipCatalogue() override;
+
+    /// The entry stored under exactly that name (case-sensitive; a later entry of the same
+    /// name wins); null when none. Stays owned by the catalogue. The first call reads the
+    /// archive's directory and throws wxutil::CWXError when it is damaged or no zip.
+    wxZipEntry* FindEntry(const wxString& name);
+    /// The whole entry. Throws wxutil::CWXError when it is above kMaxEntrySize or its data
+    /// is damaged; false when it cannot be opened.
+    bool ReadEntry(wxZipEntry& entry, std::string& bytes);
+
+    /// A new buffer with the rich text named by the first child `elementName` of `node`;
+    /// null when there is none or its entry cannot be opened. A text that does not parse is
+    /// logged and gives the (possibly empty) buffer. Throws as ReadEntry.
+    std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
+                                                   const wxString& elementName);
+    /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
+    /// png in any case); null when there is none or it does not decode. Throws as
+    /// ReadEntry and for a picture above kMaxPicturePixels.
+    std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
+    /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
+    std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
+
+private:
+    CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin);
+
+    void buildIndex();
+    /// The "name" of the first child `elementName`; empty when none.
+    static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
+
+    wxZipInputStream& m_stream;
+    CSkinManager* m_skin;
+    bool m_indexed = false;
+    std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
+};
+
+} // namespace slx

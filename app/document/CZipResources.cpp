@@ -1,0 +1,73 @@
+#include "app/document/CZipResources.h"
+
+#include "app/document/CRichTextXMLHandler.h"
+#include "app/document/StoredPictures.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/XmlConversion.h"
+
+#include <wx/bitmap.h>
+#include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+namespace slx {
+
+tovu::P<CZipResources> CZipResources::Create(wxZipOutputStream& stream)
+{
+    return tovu::adopt(new CZipResources(stream));
+}
+
+CZipResources::CZipResources(wxZipOutputStream& stream) : m_stream(stream) {}
+
+void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName,
+                                  wxRichTextBuffer& buffer)
+{
+    const wxString name = wxString::Format("text%d.xml", m_ids->NextId());
+    openEntry(name, parent, elementName);
+    checkWritten(name, CRichTextXMLHandler().DoSaveFile(&buffer, m_stream));
+}
+
+void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
+                                const wxString& elementName)
+{
+    const wxImage image = bitmap.ConvertToImage();
+    const int number = m_ids->NextId();
+    const EncodedPicture* stored = FindEncodedPicture(bitmap, image);
+    if (stored && pngOnly && stored->extension != "png")
+        stored = nullptr;
+    if (stored) {
+        const wxString name = wxString::Format("image%d.%s", number, stored->extension);
+        openEntry(name, parent, elementName);
+        m_stream.Write(stored->bytes.data(), stored->bytes.size());
+        checkWritten(name, m_stream.LastWrite() == stored->bytes.size());
+        return;
+    }
+
+    const bool png = pngOnly || image.HasMask() || image.HasAlpha();
+    const wxString name = wxString::Format("image%d.%s", number, png ? "png" : "jpg");
+    openEntry(name, parent, elementName);
+    const wxBitmapType type = png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
+    if (!wxImage::FindHandler(type))
+        wxInitAllImageHandlers();
+    checkWritten(name, image.IsOk() && image.SaveFile(m_stream, type));
+}
+
+void CZipResources::openEntry(const wxString& name, wxXmlNode* parent,
+                              const wxString& elementName)
+{
+    if (!m_stream.PutNextEntry(name, wxDateTime::Now()))
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");
+    SetXmlString(AppendXmlChild(parent, elementName), "name", name);
+}
+
+void CZipResources::checkWritten(const wxString& name, bool written)
+{
+    // Closing flushes the compressor, whose buffered output would hide a failing stream.
+    const bool closed = m_stream.CloseEntry();
+    if (!written || !closed || !m_stream.IsOk())
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
+}
+
+} // namespace slx

@@ -1,0 +1,50 @@
+// Writes the attachments of an archive (rich texts, pictures) as numbered entries while its
+// XML document is being built; the owner records each in a child element "name"d after it.
+#pragma once
+
+#include "app/document/CIdGenerator.h"
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/string.h>
+
+class wxBitmap;
+class wxRichTextBuffer;
+class wxXmlNode;
+class wxZipOutputStream;
+
+namespace slx {
+
+class CZipResources : public tovu::CObject
+{
+public:
+    /// The stream is borrowed and must outlive the object; its entry names should be UTF-8.
+    static tovu::P<CZipResources> Create(wxZipOutputStream& stream);
+
+    /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
+    /// element `elementName` to `parent`. Throws as WriteBitmap.
+    void WriteRichText(wxXmlNode* parent, const wxString& elementName,
+                       wxRichTextBuffer& buffer);
+    /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
+    /// `elementName` to `parent`. A picture read from a container and unchanged since is
+    /// written with the bytes it was read from. Throws wxutil::CWXError when the entry
+    /// cannot be opened or written.
+    void WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent, const wxString& elementName);
+
+    /// Every bitmap is stored as PNG (the clipboard's form).
+    bool pngOnly = false;
+
+private:
+    explicit CZipResources(wxZipOutputStream& stream);
+
+    /// Opens the entry and records it under `parent`.
+    void openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName);
+    /// Closes the entry; throws when it or the stream failed.
+    void checkWritten(const wxString& name, bool written);
+
+    wxZipOutputStream& m_stream;
+    tovu::P<CIdGenerator> m_ids = CIdGenerator::Create();
+};
+
+} // namespace slx

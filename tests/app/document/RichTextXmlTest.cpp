@@ -1,0 +1,288 @@
+#include "app/document/CRichTextXMLHandler.h"
+
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextxml.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace slx {
+namespace {
+
+std::string save(wxRichTextBuffer& buffer)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(CRichTextXMLHandler().DoSaveFile(&buffer, out));
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+bool load(wxRichTextBuffer& buffer, const std::string& bytes)
+{
+    wxMemoryInputStream in(bytes.data(), bytes.size());
+    return CRichTextXMLHandler().DoLoadFile(&buffer, in);
+}
+
+wxRichTextAttr charStyle(const std::function<void(wxRichTextAttr&)>& set)
+{
+    wxRichTextAttr attr;
+    set(attr);
+    return attr;
+}
+
+void addRun(wxRichTextParagraph* paragraph, const wxString& text, const wxRichTextAttr& attr)
+{
+    wxRichTextAttr copy = attr;
+    paragraph->AppendChild(new wxRichTextPlainText(text, paragraph, &copy));
+}
+
+/// Two paragraphs of runs in many styles, with texts the form must protect.
+void fill(wxRichTextBuffer& buffer)
+{
+    auto* first = new wxRichTextParagraph(&buffer);
+    wxRichTextAttr centred;
+    centred.SetAlignment(wxTEXT_ALIGNMENT_CENTRE);
+    centred.SetLeftIndent(20, 10);
+    first->SetAttributes(centred);
+    buffer.AppendChild(first);
+    addRun(first, "bold", charStyle([](auto& a) { a.SetFontWeight(wxFONTWEIGHT_BOLD); }));
+    addRun(first, " italic ", charStyle([](auto& a) { a.SetFontStyle(wxFONTSTYLE_ITALIC); }));
+    addRun(first, "big", charStyle([](auto& a) {
+               a.SetFontPointSize(24);
+               a.SetFontFaceName("Liberation Sans & <Co>");
+           }));
+    addRun(first, "coloured", charStyle([](auto& a) {
+               a.SetTextColour(wxColour(18, 52, 86));
+               a.SetBackgroundColour(wxColour(255, 255, 0));
+           }));
+    addRun(first, "link", charStyle([](auto& a) { a.SetURL("http://x.org/?a=1&b=\"2\"\t"); }));
+
+    auto* second = new wxRichTextParagraph(&buffer);
+    buffer.AppendChild(second);
+    wxRichTextAttr plain;
+    addRun(second, "\"Live\"", plain);
+    addRun(second, "  edge blanks ", plain);
+    addRun(second, wxString::FromUTF8("emoji 😀 café <&> ä"), plain);
+    addRun(second, wxString("a") + wxUniChar(29) + wxUniChar(29) + "b", plain);
+    addRun(second, "line\n", plain);
+    buffer.UpdateRanges();
+}
+
+TEST(RichTextXmlTest, StyledBufferRoundTripsExactly)
+{
+    wxRichTextBuffer buffer;
+    fill(buffer);
+    const std::string written = save(buffer);
+    wxRichTextBuffer read;
+    ASSERT_TRUE(load(read, written));
+    EXPECT_EQ(read.GetText(), buffer.GetText());
+    // Between two symbols the form holds an empty text, which reads as an empty run and is
+    // not written again; from then on the form stays the same.
+    const std::string again = save(read);
+    std::string expected = written;
+    expected.erase(expected.find("\n      <text></text>"), 20);
+    EXPECT_EQ(again, expected);
+
+    const auto* first = wxDynamicCast(read.GetChildAtPosition(0), wxRichTextParagraph);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetAttributes().GetAlignment(), wxTEXT_ALIGNMENT_CENTRE);
+    EXPECT_EQ(first->GetAttributes().GetLeftSubIndent(), 10);
+    wxRichTextObjectList::compatibility_iterator run = first->GetChildren().GetFirst();
+    EXPECT_EQ(run->GetData()->GetAttributes().GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_FALSE(run->GetData()->GetAttributes().HasFontFamily());
+    run = run->GetNext();
+    EXPECT_EQ(run->GetData()->GetAttributes().GetFontStyle(), wxFONTSTYLE_ITALIC);
+    run = run->GetNext();
+    EXPECT_EQ(run->GetData()->GetAttributes().GetFontSize(), 24);
+    EXPECT_EQ(run->GetData()->GetAttributes().GetFontFaceName(), "Liberation Sans & <Co>");
+    run = run->GetNext();
+    EXPECT_EQ(run->GetData()->GetAttributes().GetBackgroundColour(), wxColour(255, 255, 0));
+    run = run->GetNext();
+    EXPECT_EQ(run->GetData()->GetAttributes().GetURL(), "http://x.org/?a=1&b=\"2\"\t");
+}
+
+TEST(RichTextXmlTest, WrittenFormPassesIndependentReaders)
+{
+    wxRichTextBuffer buffer;
+    fill(buffer);
+    const std::string written = save(buffer);
+    EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<richtext version=\"1.0.0.0\"",
+                            0),
+              0u);
+    EXPECT_NE(written.find("<text>a</text>\n      <symbol>29</symbol>\n      <text></text>\n"
+                           "      <symbol>29</symbol>\n      <text>b</text>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("<text>\"&quot;Live&quot;\"</text>"), std::string::npos);
+    EXPECT_NE(written.find("caf&#233;"), std::string::npos);
+    EXPECT_NE(written.find("&#128512;"), std::string::npos);
+    EXPECT_NE(written.find("fontweight=\"92\""), std::string::npos);
+
+    ScratchFolder folder;
+    ScratchFolder::write(folder / "text.xml", written);
+    EXPECT_EQ(std::system(("xmllint --noout '" + folder / "text.xml" + "'").c_str()), 0);
+
+    // The toolkit's own handler reads this form too and must find the same text.
+    wxRichTextBuffer theirs;
+    wxRichTextXMLHandler handler;
+    wxMemoryInputStream in(written.data(), written.size());
+    ASSERT_TRUE(handler.LoadFile(&theirs, in));
+    EXPECT_EQ(theirs.GetText(), buffer.GetText());
+}
+
+TEST(RichTextXmlTest, HandWrittenFileReadsAsItsAttributesSay)
+{
+    const std::string golden =
+        ScratchFolder::read(std::string(TEST_DATA_DIR) + "/richtext-golden.xml");
+    wxRichTextBuffer buffer;
+    wxRichTextAttr basic;
+    basic.SetFontPointSize(9);
+    buffer.SetBasicStyle(basic);
+    ASSERT_TRUE(load(buffer, golden));
+    EXPECT_TRUE(buffer.GetPartialParagraph());
+    EXPECT_EQ(buffer.GetBasicStyle().GetFontSize(), 9);
+    EXPECT_FALSE(buffer.GetAttributes().HasTextColour());
+    ASSERT_EQ(buffer.GetChildCount(), 2u);
+
+    const wxRichTextAttr& para = buffer.GetChild(0)->GetAttributes();
+    EXPECT_EQ(para.GetAlignment(), wxTEXT_ALIGNMENT_CENTRE);
+    EXPECT_EQ(para.GetLeftIndent(), 0);
+    EXPECT_EQ(para.GetLeftSubIndent(), 30);
+    EXPECT_EQ(para.GetRightIndent(), 5);
+    EXPECT_EQ(para.GetParagraphSpacingAfter(), 12);
+    EXPECT_EQ(para.GetParagraphSpacingBefore(), 3);
+    EXPECT_EQ(para.GetLineSpacing(), 15);
+    EXPECT_EQ(para.GetBulletText(), wxString(wxUniChar(8226)));
+    EXPECT_EQ(para.GetBulletFont(), "Symbol");
+    ASSERT_EQ(para.GetTabs().size(), 3u);
+    EXPECT_EQ(para.GetTabs()[1], 250);
+    EXPECT_TRUE(para.HasPageBreak());
+    EXPECT_EQ(para.GetOutlineLevel(), 2);
+    EXPECT_EQ(para.GetParagraphStyleName(), "Heading");
+
+    auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+    ASSERT_EQ(paragraph->GetChildCount(), 6u);
+    const wxRichTextAttr& run = paragraph->GetChild(0)->GetAttributes();
+    EXPECT_EQ(static_cast<wxRichTextPlainText*>(paragraph->GetChild(0))->GetText(),
+              wxString::FromUTF8(" café & <bar> "));
+    EXPECT_EQ(run.GetTextColour(), wxColour(0, 255, 128));
+    EXPECT_EQ(run.GetBackgroundColour(), wxColour(255, 0, 0));
+    EXPECT_EQ(run.GetFontSize(), 20);
+    EXPECT_EQ(run.GetFontStyle(), wxFONTSTYLE_ITALIC);
+    EXPECT_EQ(run.GetFontWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(run.GetFontUnderlined());
+    EXPECT_EQ(run.GetFontFaceName(), "Liberation Serif");
+    EXPECT_FALSE(run.HasFontFamily());
+    EXPECT_EQ(paragraph->GetChild(1)->GetAttributes().GetFontWeight(), wxFONTWEIGHT_LIGHT);
+
+    const wxRichTextAttr& live = paragraph->GetChild(3)->GetAttributes();
+    EXPECT_EQ(static_cast<wxRichTextPlainText*>(paragraph->GetChild(3))->GetText(), "\"Live\"");
+    EXPECT_FALSE(live.HasFontPointSize()); // 5000 is out of range
+    EXPECT_EQ(live.GetURL(), "http://example.org/?a=1&b=2");
+    // Surrogate-pair references join; an unpaired one reads as U+FFFD; symbols 0 and a
+    // surrogate are dropped, 1 stays.
+    EXPECT_EQ(static_cast<wxRichTextPlainText*>(paragraph->GetChild(4))->GetText(),
+              wxString::FromUTF8("x😀y\xEF\xBF\xBDz"));
+    EXPECT_EQ(static_cast<wxRichTextPlainText*>(paragraph->GetChild(5))->GetText(),
+              wxString(wxUniChar(1)));
+    const wxString text = buffer.GetText();
+    EXPECT_EQ(text.Find("hidden"), wxNOT_FOUND);
+
+    const wxRichTextAttr& second = buffer.GetChild(1)->GetAttributes();
+    EXPECT_EQ(second.GetBulletText(), "wins");
+    EXPECT_EQ(second.GetLeftIndent(), 7);
+    EXPECT_EQ(second.GetLeftSubIndent(), 0);
+    const wxRichTextAttr& effects = static_cast<wxRichTextParagraph*>(buffer.GetChild(1))
+                                        ->GetChild(0)
+                                        ->GetAttributes();
+    EXPECT_EQ(effects.GetFontWeight(), wxFONTWEIGHT_NORMAL);
+    EXPECT_EQ(effects.GetTextEffects(), 1);
+}
+
+TEST(RichTextXmlTest, UnreadableDocumentsLeaveAnEmptyBuffer)
+{
+    for (const char* document : {"<richtext><paragraph>", "<other><paragraph/></other>", ""}) {
+        SCOPED_TRACE(document);
+        wxRichTextBuffer buffer;
+        fill(buffer);
+        EXPECT_FALSE(load(buffer, document));
+        EXPECT_EQ(buffer.GetText(), "");
+    }
+}
+
+TEST(RichTextXmlTest, ControlCharactersInAttributesAreDropped)
+{
+    wxRichTextBuffer buffer;
+    auto* paragraph = new wxRichTextParagraph(&buffer);
+    buffer.AppendChild(paragraph);
+    addRun(paragraph, "x", charStyle([](auto& a) {
+               a.SetURL(wxString("a") + wxUniChar(1) + "b\r\n" + wxUniChar(0xFFFF));
+           }));
+    buffer.UpdateRanges();
+    wxRichTextBuffer read;
+    ASSERT_TRUE(load(read, save(buffer)));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(read.GetChild(0))->GetChildCount(), 1u);
+    const auto* paragraphRead = static_cast<wxRichTextParagraph*>(read.GetChild(0));
+    EXPECT_EQ(paragraphRead->GetChild(0)->GetAttributes().GetURL(), "ab\r\n");
+}
+
+/// A buffer holding one picture of `type`, or of a PNG whose header announces `width`.
+std::string pictureDocument(wxBitmapType type, unsigned announcedWidth = 0)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxInitAllImageHandlers();
+    wxImage image(30, 20);
+    image.SetRGB(wxRect(0, 0, 30, 20), 200, 40, 40);
+    wxRichTextImageBlock block;
+    EXPECT_TRUE(block.MakeImageBlockDefaultQuality(image, type));
+    if (announcedWidth) {
+        unsigned char* data = block.GetData();
+        for (int i = 0; i < 4; ++i)
+            data[16 + i] = static_cast<unsigned char>(announcedWidth >> (24 - 8 * i));
+    }
+    wxRichTextBuffer buffer;
+    auto* paragraph = new wxRichTextParagraph(&buffer);
+    buffer.AppendChild(paragraph);
+    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
+    buffer.UpdateRanges();
+    return save(buffer);
+}
+
+TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
+{
+    const std::string jpeg = pictureDocument(wxBITMAP_TYPE_JPEG);
+    EXPECT_NE(jpeg.find("<image imagetype=\"17\">"), std::string::npos) << jpeg;
+    wxRichTextBuffer read;
+    ASSERT_TRUE(load(read, jpeg));
+    auto* paragraph = static_cast<wxRichTextParagraph*>(read.GetChild(0));
+    ASSERT_EQ(paragraph->GetChildCount(), 1u);
+    auto* image = wxDynamicCast(paragraph->GetChild(0), wxRichTextImage);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetImageBlock().GetImageType(), wxBITMAP_TYPE_JPEG);
+    wxImage decoded;
+    ASSERT_TRUE(image->GetImageBlock().Load(decoded));
+    EXPECT_EQ(decoded.GetSize(), wxSize(30, 20));
+    EXPECT_EQ(save(read), jpeg);
+
+    // 200000 x 20 pixels stay below the cap; 6000000 x 20 do not.
+    wxRichTextBuffer fits;
+    ASSERT_TRUE(load(fits, pictureDocument(wxBITMAP_TYPE_PNG, 200000)));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(fits.GetChild(0))->GetChildCount(), 1u);
+    wxRichTextBuffer large;
+    wxLogNull quiet;
+    ASSERT_TRUE(load(large, pictureDocument(wxBITMAP_TYPE_PNG, 6000000)));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(large.GetChild(0))->GetChildCount(), 0u);
+}
+
+} // namespace
+} // namespace slx

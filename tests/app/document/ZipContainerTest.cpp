@@ -1,0 +1,399 @@
+#include "app/document/CContent.h"
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+#include "app/document/StoredPictures.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CWXError.h"
+#include "app/core/XmlConversion.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace slx {
+namespace {
+
+using Writer = std::function<void(wxZipOutputStream&)>;
+
+/// The bytes of an archive built by `write`.
+std::string makeArchive(const Writer& write)
+{
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory, -1, wxConvUTF8);
+        write(zip);
+        EXPECT_TRUE(zip.Close());
+    }
+    std::string bytes(memory.GetLength(), '\0');
+    memory.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// A catalogue over archive bytes that outlive it.
+struct OpenArchive
+{
+    explicit OpenArchive(const std::string& bytes)
+        : memory(bytes.data(), bytes.size()), zip(memory, wxConvUTF8),
+          catalogue(CZipCatalogue::Create(zip))
+    {}
+
+    wxMemoryInputStream memory;
+    wxZipInputStream zip;
+    tovu::P<CZipCatalogue> catalogue;
+};
+
+void putRaw(wxZipOutputStream& zip, const char* name, const std::string& data)
+{
+    ASSERT_TRUE(zip.PutNextEntry(wxString::FromUTF8(name)));
+    zip.Write(data.data(), data.size());
+}
+
+std::string encode(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    EXPECT_TRUE(image.SaveFile(out, type));
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+wxImage gradient(int width, int height, bool alpha)
+{
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.SetRGB(x, y, x * 255 / width, y * 255 / height, 128);
+    }
+    if (alpha) {
+        image.InitAlpha();
+        image.SetAlpha(0, 0, 0);
+    }
+    return image;
+}
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    char chunk[4096];
+    while (size_t got = fread(chunk, 1, sizeof chunk, pipe))
+        output.append(chunk, got);
+    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
+    return output;
+}
+
+class ZipContainerTest : public testing::Test
+{
+protected:
+    void SetUp() override { wxInitAllImageHandlers(); }
+};
+
+TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
+{
+    ScratchFolder folder;
+    const std::string path = folder / "project.zip";
+    const wxBitmap opaque(gradient(40, 30, false));
+    const wxBitmap transparent(gradient(20, 10, true));
+
+    auto content = CContent::Create();
+    content->title = "Best Of";
+    auto item = CContentItem::Create();
+    item->title = "Intro";
+    item->hasTitle = true;
+    item->SetThumbnail(&transparent);
+    content->AddItem(item);
+    content->AddItem(CContentItem::Create());
+    {
+        wxFFileOutputStream file(wxString::FromUTF8(path));
+        wxZipOutputStream zip(file, -1, wxConvUTF8);
+        auto resources = CZipResources::Create(zip);
+        wxXmlDocument document;
+        document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+        wxRichTextBuffer text;
+        text.AddParagraph(wxString::FromUTF8("Grüße & \"Live\""));
+        resources->WriteRichText(document.GetRoot(), "attachment-richtextbuffer", text);
+        resources->WriteBitmap(opaque, document.GetRoot(), "attachment-bitmap");
+        content->WriteXml(AppendXmlChild(document.GetRoot(), "content"), resources.get());
+        resources->pngOnly = true;
+        resources->WriteBitmap(opaque, document.GetRoot(), "attachment-bitmap");
+        ASSERT_TRUE(zip.PutNextEntry("project.xml"));
+        ASSERT_TRUE(document.Save(zip));
+        ASSERT_TRUE(zip.Close());
+    }
+
+    const std::string listing = run("unzip -Z1 '" + path + "'");
+    EXPECT_EQ(listing, "text0.xml\nimage1.jpg\nimage2.png\nimage3.png\nproject.xml\n");
+    run("unzip -l '" + path + "' >/dev/null");
+    run("unzip -p '" + path + "' text0.xml | xmllint --noout -");
+    run("unzip -tq '" + path + "' >/dev/null");
+
+    wxFFileInputStream file(wxString::FromUTF8(path));
+    wxZipInputStream zip(file, wxConvUTF8);
+    auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
+    auto catalogue = CZipCatalogue::Create(zip, skin.get());
+    wxZipEntry* entry = catalogue->FindEntry("project.xml");
+    ASSERT_NE(entry, nullptr);
+    std::string xml;
+    ASSERT_TRUE(catalogue->ReadEntry(*entry, xml));
+    wxMemoryInputStream in(xml.data(), xml.size());
+    wxXmlDocument document(in);
+    ASSERT_TRUE(document.IsOk());
+    const wxXmlNode* root = document.GetRoot();
+    EXPECT_EQ(FindXmlChild(root, "attachment-bitmap")->GetAttribute("name"), "image1.jpg");
+    auto text = catalogue->ReadRichText(root, "attachment-richtextbuffer");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), wxString::FromUTF8("Grüße & \"Live\""));
+    EXPECT_EQ(text->GetBasicStyle().GetParagraphStyleName(),
+              skin->GetNormalTextStyle().GetParagraphStyleName());
+
+    auto picture = catalogue->ReadBitmap(root, "attachment-bitmap");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetSize(), wxSize(40, 30));
+
+    auto read = CContent::Create();
+    read->ReadXml(FindXmlChild(root, "content"), catalogue.get());
+    ASSERT_EQ(read->GetItemCount(), 2);
+    const wxBitmap* thumbnail = read->GetItem(0)->GetThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    const wxImage expected = transparent.ConvertToImage();
+    const wxImage actual = thumbnail->ConvertToImage();
+    ASSERT_EQ(actual.GetSize(), expected.GetSize());
+    EXPECT_EQ(0, memcmp(actual.GetData(), expected.GetData(), 20 * 10 * 3));
+    ASSERT_TRUE(actual.HasAlpha());
+    EXPECT_EQ(actual.GetAlpha(0, 0), 0);
+    EXPECT_FALSE(read->GetItem(1)->HasThumbnail());
+}
+
+/// Reads the bitmap named `name` from `archive` and writes it into a new archive; the bytes
+/// of the new entry image0.*, after `change` has had the bitmap.
+std::string rewrite(const std::string& archive, const wxString& name,
+                    const std::function<void(wxBitmap&)>& change, wxString& written)
+{
+    OpenArchive opened(archive);
+    auto& catalogue = opened.catalogue;
+    auto bitmap = catalogue->LoadBitmap(name, name.EndsWith("png") ? wxBITMAP_TYPE_PNG
+                                                                   : wxBITMAP_TYPE_JPEG);
+    EXPECT_NE(bitmap, nullptr);
+    wxBitmap copy = *bitmap;
+    bitmap.reset();
+    change(copy);
+    wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+    const std::string out = makeArchive([&](wxZipOutputStream& zip) {
+        CZipResources::Create(zip)->WriteBitmap(copy, &node, "attachment-bitmap");
+    });
+    written = node.GetChildren()->GetAttribute("name");
+    OpenArchive openedAgain(out);
+    auto& catalogueAgain = openedAgain.catalogue;
+    std::string bytes;
+    EXPECT_TRUE(catalogueAgain->ReadEntry(*catalogueAgain->FindEntry(written), bytes));
+    return bytes;
+}
+
+TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
+{
+    for (const wxBitmapType type : {wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_PNG}) {
+        const bool png = type == wxBITMAP_TYPE_PNG;
+        SCOPED_TRACE(png ? "png" : "jpg");
+        const char* name = png ? "image7.png" : "image7.jpg";
+        const std::string original = encode(gradient(64, 48, false), type);
+        const std::string archive = makeArchive(
+            [&](wxZipOutputStream& zip) { putRaw(zip, name, original); });
+
+        wxString written;
+        EXPECT_EQ(rewrite(archive, name, [](wxBitmap&) {}, written), original);
+        EXPECT_EQ(written, png ? "image0.png" : "image0.jpg");
+
+        const std::string changed = rewrite(archive, name, [](wxBitmap& bitmap) {
+            wxMemoryDC dc(bitmap);
+            dc.SetPen(*wxRED_PEN);
+            dc.DrawLine(0, 0, 30, 30);
+        }, written);
+        EXPECT_NE(changed, original);
+        wxMemoryInputStream in(changed.data(), changed.size());
+        const wxImage image(in, wxBITMAP_TYPE_JPEG);
+        EXPECT_TRUE(image.IsOk()); // an opaque picture is stored again as JPEG
+        EXPECT_EQ(written, "image0.jpg");
+    }
+}
+
+TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
+{
+    const std::string archive = makeArchive([](wxZipOutputStream& zip) {
+        putRaw(zip, "text0.xml", "<richtext><paragraph>");
+    });
+    OpenArchive opened(archive);
+    ScratchFolder folder;
+    auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
+    auto catalogue = CZipCatalogue::Create(opened.zip, skin.get());
+    wxXmlNode node(wxXML_ELEMENT_NODE, "text");
+    SetXmlString(AppendXmlChild(&node, "attachment-richtextbuffer"), "name", "text0.xml");
+
+    wxLogBuffer* log = new wxLogBuffer;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    auto buffer = catalogue->ReadRichText(&node, "attachment-richtextbuffer");
+    const wxString logged = log->GetBuffer();
+    delete wxLog::SetActiveTarget(previous);
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetText(), "");
+    EXPECT_NE(logged.Find("text0.xml"), wxNOT_FOUND) << logged;
+    EXPECT_EQ(catalogue->ReadRichText(&node, "other"), nullptr);
+}
+
+TEST_F(ZipContainerTest, LookupRules)
+{
+    const std::string jpeg = encode(gradient(8, 8, false), wxBITMAP_TYPE_JPEG);
+    const std::string png = encode(gradient(3, 3, false), wxBITMAP_TYPE_PNG);
+    const std::string archive = makeArchive([&](wxZipOutputStream& zip) {
+        putRaw(zip, "same.png", jpeg);
+        putRaw(zip, "same.png", png);
+        putRaw(zip, "IMAGE1.JPG", jpeg);
+        putRaw(zip, "image2.jpeg", jpeg);
+        putRaw(zip, "image3.gif", jpeg);
+        putRaw(zip, "image4", jpeg);
+        putRaw(zip, "bild-ä.png", png);
+    });
+    OpenArchive opened(archive);
+    auto& catalogue = opened.catalogue;
+
+    auto bitmapOf = [&](const char* name) {
+        wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+        auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, "attachment-bitmap");
+        if (name)
+            child->AddAttribute("name", wxString::FromUTF8(name));
+        node.AddChild(child);
+        return catalogue->ReadBitmap(&node, "attachment-bitmap");
+    };
+    auto same = bitmapOf("same.png");
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->GetWidth(), 3); // the later entry of the name
+    EXPECT_NE(bitmapOf("IMAGE1.JPG"), nullptr);
+    EXPECT_NE(bitmapOf("bild-ä.png"), nullptr);
+    for (const char* name :
+         {"image1.jpg", "image2.jpeg", "image3.gif", "image4", "", "missing.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(bitmapOf(name), nullptr);
+    }
+    EXPECT_EQ(bitmapOf(nullptr), nullptr);
+    EXPECT_EQ(catalogue->FindEntry("./same.png"), catalogue->FindEntry("same.png"));
+    EXPECT_EQ(catalogue->LoadBitmap("IMAGE1.JPG", wxBITMAP_TYPE_PNG), nullptr);
+}
+
+template <class Call>
+std::string errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const wxutil::CWXError& error) {
+        return error.GetMessage().utf8_string();
+    }
+    return "no error";
+}
+
+TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
+{
+    // The directory of a damaged archive: FindEntry raises.
+    std::string damaged = makeArchive([](wxZipOutputStream& zip) { putRaw(zip, "a.xml", "<a/>"); });
+    const std::string truncated = damaged.substr(0, damaged.size() - 10);
+    for (const std::string& bytes : {truncated, std::string("no zip at all")}) {
+        OpenArchive opened(bytes);
+        auto& catalogue = opened.catalogue;
+        EXPECT_NE(errorOf([&] { catalogue->FindEntry("a.xml"); }).find("damaged"),
+                  std::string::npos);
+    }
+
+    // A data error inside an entry: ReadEntry raises.
+    const std::string text(5000, 'x');
+    std::string broken = makeArchive([&](wxZipOutputStream& zip) { putRaw(zip, "a.xml", text); });
+    const size_t inside = broken.find("a.xml") + 5 + 4;
+    broken[inside] = static_cast<char>(broken[inside] ^ 0x55);
+    {
+        OpenArchive opened(broken);
+        auto& catalogue = opened.catalogue;
+        std::string bytes;
+        wxZipEntry* entry = catalogue->FindEntry("a.xml");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(errorOf([&] { catalogue->ReadEntry(*entry, bytes); }), "no error");
+    }
+
+    // An entry above the cap: ReadEntry (and so LoadBitmap) raises.
+    const std::string large = makeArchive([](wxZipOutputStream& zip) {
+        putRaw(zip, "big.png", std::string(CZipCatalogue::kMaxEntrySize + 1, '\0'));
+    });
+    {
+        OpenArchive opened(large);
+        auto& catalogue = opened.catalogue;
+        EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("big.png", wxBITMAP_TYPE_PNG); })
+                      .find("larger than 64 MiB"),
+                  std::string::npos);
+    }
+
+    // Pictures announcing more than 100 megapixels: LoadBitmap raises before decoding.
+    std::string png = encode(gradient(2, 2, false), wxBITMAP_TYPE_PNG);
+    png.replace(16, 8, std::string("\x00\x00\x27\x10\x00\x00\x27\x11", 8)); // 10000 x 10001
+    std::string jpeg = encode(gradient(2, 2, false), wxBITMAP_TYPE_JPEG);
+    const size_t frame = jpeg.find("\xff\xc0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, std::string("\xff\xff\xff\xff", 4)); // 65535 x 65535
+    const std::string pictures = makeArchive([&](wxZipOutputStream& zip) {
+        putRaw(zip, "huge.png", png);
+        putRaw(zip, "huge.jpg", jpeg);
+    });
+    OpenArchive opened(pictures);
+    auto& catalogue = opened.catalogue;
+    EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("huge.png", wxBITMAP_TYPE_PNG); })
+                  .find("too large"),
+              std::string::npos);
+    EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("huge.jpg", wxBITMAP_TYPE_JPEG); })
+                  .find("too large"),
+              std::string::npos);
+}
+
+/// Takes `room` bytes, then fails.
+class FullStream : public wxOutputStream
+{
+public:
+    explicit FullStream(size_t room) : m_room(room) {}
+
+protected:
+    size_t OnSysWrite(const void*, size_t size) override
+    {
+        const size_t taken = std::min(size, m_room);
+        m_room -= taken;
+        if (taken < size)
+            m_lasterror = wxSTREAM_WRITE_ERROR;
+        return taken;
+    }
+
+private:
+    size_t m_room;
+};
+
+TEST_F(ZipContainerTest, WriteErrorsAreRaised)
+{
+    FullStream full(100);
+    wxZipOutputStream zip(full, -1, wxConvUTF8);
+    auto resources = CZipResources::Create(zip);
+    wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+    EXPECT_NE(errorOf([&] {
+                  resources->WriteBitmap(wxBitmap(gradient(64, 64, false)), &node, "bitmap");
+              }),
+              "no error");
+}
+
+} // namespace
+} // namespace slx
