@@ -4,7 +4,7 @@
 #include "app/paint/CPaintToDC.h"
 #include "app/paint/DevicePixels.h"
 
-#include "framework/core/P.h"
+#include "tests/app/paint/PixelProbes.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -101,16 +101,6 @@ wxImage paintLines(Draw draw)
     return bitmap.ConvertToImage();
 }
 
-int blackPixels(const wxImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x)
-            count += image.GetRed(x, y) < 128 ? 1 : 0;
-    }
-    return count;
-}
-
 TEST(PaintInfoTest, MatrixLinesLandOnFlooredDevicePixelsAndBadEndsAreSkipped)
 {
     // World y 2.3 maps to device 4.6 and lands on row 4.
@@ -130,7 +120,7 @@ TEST(PaintInfoTest, MatrixLinesLandOnFlooredDevicePixelsAndBadEndsAreSkipped)
         CPaintMatrixDC huge(&dc, ttm::CMatrix::scaling(1e308, 1e308));
         huge.DrawLine(0.5, 0.5, 10, 10);
     });
-    EXPECT_EQ(0, blackPixels(skipped));
+    EXPECT_EQ(0, testing_support::CountDarkPixels(skipped));
 }
 
 TEST(PaintInfoTest, ElementFrameMapsTurnedAndMirrored)
