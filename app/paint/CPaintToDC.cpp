@@ -6,13 +6,13 @@
 
 namespace slx {
 
-CPaintToDC::CPaintToDC(wxDC* dc, double rotation, bool mirrorX, bool mirrorY,
+CPaintToDC::CPaintToDC(wxDC* dc, double rotation, bool flipX, bool flipY,
                        const ttm::CMatrix& m, const ttm::CRect& placement,
                        const ttm::CRect& frame)
-    : CPaintMatrixDC(dc, MakeMatrix(rotation, mirrorX, mirrorY, m, placement, frame))
+    : CPaintMatrixDC(dc, MakeMatrix(rotation, flipX, flipY, m, placement, frame))
 {}
 
-ttm::CMatrix CPaintToDC::MakeMatrix(double rotation, bool mirrorX, bool mirrorY,
+ttm::CMatrix CPaintToDC::MakeMatrix(double rotation, bool flipX, bool flipY,
                                     const ttm::CMatrix& m, const ttm::CRect& placement,
                                     const ttm::CRect& frame)
 {
@@ -24,7 +24,7 @@ ttm::CMatrix CPaintToDC::MakeMatrix(double rotation, bool mirrorX, bool mirrorY,
     stack.push(ttm::CMatrix::translation(placement.x + placement.width / 2,
                                          placement.y + placement.height / 2));
     stack.push(ttm::CMatrix(c, -s, 0, s, c, 0, 0, 0, 1));
-    stack.push(ttm::CMatrix::scaling(mirrorX ? -1 : 1, mirrorY ? -1 : 1));
+    stack.push(ttm::CMatrix::scaling(flipX ? -1 : 1, flipY ? -1 : 1));
     stack.push(ttm::CMatrix::translation(-(frame.x + frame.width / 2),
                                          -(frame.y + frame.height / 2)));
     return stack.current();

@@ -11,13 +11,13 @@ namespace slx {
 class CPaintToDC : public CPaintMatrixDC
 {
 public:
-    /// `rotation` in degrees; `mirrorX` and `mirrorY` are the element's horizontal (flag 1)
-    /// and vertical (flag 0) mirror flags. The matrix is
-    /// m · T(centre of placement) · R(rotation) · S(mirrors) · T(-centre of frame).
-    CPaintToDC(wxDC* dc, double rotation, bool mirrorX, bool mirrorY, const ttm::CMatrix& m,
+    /// `rotation` in degrees. `flipX` negates x and is the element's flag 1
+    /// (CGraphicBase::kMirrorY); `flipY` negates y and is its flag 0 (kMirrorX). The matrix
+    /// is m · T(centre of placement) · R(rotation) · S(flips) · T(-centre of frame).
+    CPaintToDC(wxDC* dc, double rotation, bool flipX, bool flipY, const ttm::CMatrix& m,
                const ttm::CRect& placement, const ttm::CRect& frame);
 
-    static ttm::CMatrix MakeMatrix(double rotation, bool mirrorX, bool mirrorY,
+    static ttm::CMatrix MakeMatrix(double rotation, bool flipX, bool flipY,
                                    const ttm::CMatrix& m, const ttm::CRect& placement,
                                    const ttm::CRect& frame);
 };

@@ -128,8 +128,8 @@ TEST(PaintInfoTest, ElementFrameMapsTurnedAndMirrored)
     struct Case
     {
         double rotation;
-        bool mirrorX;
-        bool mirrorY;
+        bool flipX;
+        bool flipY;
         ttm::CPoint expected;
     };
     const Case cases[] = {
@@ -140,8 +140,8 @@ TEST(PaintInfoTest, ElementFrameMapsTurnedAndMirrored)
     };
     const ttm::CRect frame(0, 0, 100, 50);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rotation + (c.mirrorX ? 1000 : 0) + (c.mirrorY ? 2000 : 0));
-        const CPaintToDC painter(nullptr, c.rotation, c.mirrorX, c.mirrorY, ttm::CMatrix(), frame,
+        SCOPED_TRACE(c.rotation + (c.flipX ? 1000 : 0) + (c.flipY ? 2000 : 0));
+        const CPaintToDC painter(nullptr, c.rotation, c.flipX, c.flipY, ttm::CMatrix(), frame,
                                  frame);
         const ttm::CPoint corner = painter.GetMatrix().transformPoint(ttm::CPoint(0, 0));
         EXPECT_NEAR(c.expected.x, corner.x, 1e-9);
@@ -161,8 +161,8 @@ TEST(PaintInfoTest, ElementMatricesAgreeWithCairo)
         const ttm::CRect placement(value(engine), value(engine), value(engine), value(engine));
         const ttm::CRect frame(value(engine), value(engine), value(engine), value(engine));
         const double rotation = round % 2 == 0 ? degrees(engine) : value(engine);
-        const bool mirrorX = (round & 2) != 0;
-        const bool mirrorY = (round & 4) != 0;
+        const bool flipX = (round & 2) != 0;
+        const bool flipY = (round & 4) != 0;
 
         // Each cairo step acts on points before the steps made earlier.
         cairo_matrix_t c;
@@ -170,11 +170,11 @@ TEST(PaintInfoTest, ElementMatricesAgreeWithCairo)
         cairo_matrix_translate(&c, placement.x + placement.width / 2,
                                placement.y + placement.height / 2);
         cairo_matrix_rotate(&c, rotation * M_PI / 180);
-        cairo_matrix_scale(&c, mirrorX ? -1 : 1, mirrorY ? -1 : 1);
+        cairo_matrix_scale(&c, flipX ? -1 : 1, flipY ? -1 : 1);
         cairo_matrix_translate(&c, -(frame.x + frame.width / 2), -(frame.y + frame.height / 2));
 
         const ttm::CMatrix ours =
-            CPaintToDC::MakeMatrix(rotation, mirrorX, mirrorY, m, placement, frame);
+            CPaintToDC::MakeMatrix(rotation, flipX, flipY, m, placement, frame);
         const double theirs[3][3] = {{c.xx, c.xy, c.x0}, {c.yx, c.yy, c.y0}, {0, 0, 1}};
         double largest = 0;
         for (int i = 0; i < 3; ++i) {
