@@ -5,6 +5,8 @@
 
 #include "app/core/CWXError.h"
 
+#include "tests/app/document/TestElements.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -18,29 +20,8 @@
 namespace slx {
 namespace {
 
-class TestElement : public CGraphicElement
-{
-public:
-    static tovu::P<TestElement> create(int type) { return tovu::adopt(new TestElement(type)); }
-    static tovu::P<CGraphicElement> createText() { return create(GraphicType::Text); }
-
-    int GetType() const override { return m_type; }
-    bool IsEmpty() const override { return empty; }
-    void setName(const wxString& name) { m_name = name; }
-
-    bool empty = false;
-
-private:
-    explicit TestElement(int type) : m_type(type) {}
-
-    int m_type;
-};
-
-class PlainGraphic : public CGraphicBase
-{
-public:
-    static tovu::P<PlainGraphic> create() { return tovu::adopt(new PlainGraphic()); }
-};
+using testing_support::PlainGraphic;
+using testing_support::TestElement;
 
 class CountingListener : public tovu::CObject, public IGraphicListener
 {

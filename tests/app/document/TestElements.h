@@ -1,0 +1,38 @@
+// Element classes of the model tests: any type code, settable emptiness and transparency.
+#pragma once
+
+#include "app/document/CGraphicElement.h"
+#include "app/document/GraphicType.h"
+
+#include "framework/core/P.h"
+
+namespace slx::testing_support {
+
+class TestElement : public CGraphicElement
+{
+public:
+    static tovu::P<TestElement> create(int type) { return tovu::adopt(new TestElement(type)); }
+    static tovu::P<CGraphicElement> createText() { return create(GraphicType::Text); }
+
+    int GetType() const override { return m_type; }
+    bool IsEmpty() const override { return empty; }
+    bool IsTransparentAt(int, int, CPaintInfo&) const override { return transparent; }
+    void setName(const wxString& name) { m_name = name; }
+
+    bool empty = false;
+    bool transparent = false;
+
+private:
+    explicit TestElement(int type) : m_type(type) {}
+
+    int m_type;
+};
+
+/// A graphic that is no element, as canvas controls are.
+class PlainGraphic : public CGraphicBase
+{
+public:
+    static tovu::P<PlainGraphic> create() { return tovu::adopt(new PlainGraphic()); }
+};
+
+} // namespace slx::testing_support
