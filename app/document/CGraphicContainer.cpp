@@ -1,10 +1,16 @@
 #include "app/document/CGraphicContainer.h"
 
 #include "app/document/CMatrixStack.h"
+#include "app/document/GraphicType.h"
+#include "app/document/XmlRect.h"
+
+#include "app/core/XmlConversion.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/String.h"
+
+#include <wx/xml/xml.h>
 
 #include <cmath>
 #include <typeinfo>
@@ -337,6 +343,45 @@ bool CGraphicContainer::Overlaps(CGraphicContainer& other)
         }
     }
     return false;
+}
+
+void CGraphicContainer::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                                 CZipResources* attachments)
+{
+    UpdateBounds();
+    WriteXmlRect(node, m_boundingBox, "bounding-box");
+    if (m_hasContentBox)
+        WriteXmlRect(node, m_contentBox, "content-box");
+    for (int i = 0; i < GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = GetElement(i);
+        element->WriteXml(AppendXmlChild(node, GraphicTypeToXml(element->GetType())), zip,
+                          attachments);
+    }
+}
+
+void CGraphicContainer::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
+                                CZipCatalogue* attachments)
+{
+    // Read aside first, so that a failure leaves the container untouched.
+    std::vector<tovu::P<CGraphicElement>> read;
+    ttm::CRect contentBox;
+    const bool hasContentBox = ReadXmlRect(contentBox, "content-box", node);
+    for (const wxXmlNode* child = node->GetChildren(); child != nullptr;
+         child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE || !IsGraphicTypeXml(child->GetName()))
+            continue;
+        const tovu::P<CGraphicElement> element =
+            CreateGraphicElement(GraphicTypeFromXml(child->GetName()));
+        element->ReadXml(child, zip, attachments);
+        read.push_back(element);
+    }
+
+    UpdateBracket bracket(*this);
+    ReleaseAll();
+    m_hasContentBox = hasContentBox;
+    m_contentBox = hasContentBox ? contentBox : m_contentBox;
+    for (const tovu::P<CGraphicElement>& element : read)
+        AddElement(element);
 }
 
 } // namespace slx

@@ -83,6 +83,13 @@ public:
     /// Whether some element of this container overlaps some element of the other.
     bool Overlaps(CGraphicContainer& other);
 
+    /// Appends "bounding-box", "content-box" when set, and one child per object named by
+    /// its type. Throws tovu::CCastError when an object is no element.
+    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* attachments);
+    /// Replaces the objects and the content box with those of the node; children that name
+    /// no element type are skipped. When reading fails the container stays as it was.
+    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments);
+
 protected:
     CGraphicContainer();
     ~CGraphicContainer() override;

@@ -10,8 +10,11 @@
 #include "framework/core/CException.h"
 
 #include <gtest/gtest.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
 
 #include <cmath>
+#include <string>
 
 namespace slx {
 namespace {
@@ -232,6 +235,77 @@ TEST(GraphicContainerTest, ContainersOverlapThroughTheirElements)
     tovu::P<TestContainer> lines = TestContainer::create();
     lines->AddElement(box(-5, -5, 10, 10, GraphicType::Line));
     EXPECT_FALSE(lines->Overlaps(*circles));
+}
+
+/// Registers the text test element for one test.
+class TextFactory
+{
+public:
+    TextFactory() { SetGraphicElementFactory(GraphicType::Text, &TestElement::createText); }
+    ~TextFactory() { SetGraphicElementFactory(GraphicType::Text, nullptr); }
+    TextFactory(const TextFactory&) = delete;
+    TextFactory& operator=(const TextFactory&) = delete;
+};
+
+wxXmlNode* parse(wxXmlDocument& document, const std::string& xml)
+{
+    wxStringInputStream in(wxString::FromUTF8(xml));
+    EXPECT_TRUE(document.Load(in));
+    return document.GetRoot();
+}
+
+TEST(GraphicContainerTest, XmlFormRoundTripsAndSkipsForeignChildren)
+{
+    TextFactory factory;
+    tovu::P<TestContainer> container = TestContainer::create();
+    tovu::P<TestElement> text = box(0, 0, 10, 4, GraphicType::Text);
+    text->setName("T");
+    container->AddElement(text);
+    container->AddElement(box(20, 10, 2, 2, GraphicType::Text));
+    container->SetContentBox(ttm::CRect(-1, -1, 30, 20));
+    wxXmlNode node(wxXML_ELEMENT_NODE, "graphic-document");
+    container->WriteXml(&node, nullptr, nullptr);
+    const std::string written = testing_support::XmlText(&node);
+    EXPECT_EQ(0u, written.find("<graphic-document><bounding-box x=\"0\" y=\"0\" width=\"22\" "
+                               "height=\"12\"/><content-box x=\"-1\" y=\"-1\" width=\"30\" "
+                               "height=\"20\"/><text name=\"T\""))
+        << written;
+
+    tovu::P<TestContainer> read = TestContainer::create();
+    read->AddElement(box(0, 0, 1, 1));
+    read->ReadXml(&node, nullptr, nullptr);
+    ASSERT_EQ(2, read->GetCount());
+    EXPECT_TRUE(read->GetElement(1)->HasListener(read.get()));
+    wxXmlNode again(wxXML_ELEMENT_NODE, "graphic-document");
+    read->WriteXml(&again, nullptr, nullptr);
+    EXPECT_EQ(written, testing_support::XmlText(&again));
+
+    wxXmlDocument document;
+    read->ReadXml(parse(document, "<graphic-document><bounding-box x=\"5\"/><paint/>"
+                                  "<!-- note --><TEXT name=\"Only\"/>words</graphic-document>"),
+                  nullptr, nullptr);
+    ASSERT_EQ(1, read->GetCount());
+    EXPECT_EQ("Only", read->GetElement(0)->GetName());
+    EXPECT_FALSE(read->HasContentBox());
+    expectRect(read->GetBounds(), 0, 0, 0, 0);
+}
+
+TEST(GraphicContainerTest, FailedReadLeavesTheContainerAsItWas)
+{
+    TextFactory factory;
+    tovu::P<TestContainer> container = TestContainer::create();
+    tovu::P<TestElement> kept = box(0, 0, 1, 1);
+    container->AddElement(kept);
+    container->SetContentBox(ttm::CRect(1, 2, 3, 4));
+    wxXmlDocument document;
+    EXPECT_THROW(container->ReadXml(parse(document, "<g><content-box x=\"9\"/><text/>"
+                                                    "<handle/></g>"),
+                                    nullptr, nullptr),
+                 tovu::CException);
+    ASSERT_EQ(1, container->GetCount());
+    EXPECT_EQ(kept.get(), container->GetElement(0).get());
+    EXPECT_TRUE(kept->HasListener(container.get()));
+    expectRect(container->GetBounds(), 1, 2, 3, 4);
 }
 
 } // namespace

@@ -41,18 +41,6 @@ std::string errorText(const std::function<void()>& call)
     return "no error";
 }
 
-/// The node as compact XML text.
-std::string xmlText(wxXmlNode* node)
-{
-    wxXmlDocument document;
-    document.SetRoot(node);
-    wxStringOutputStream out;
-    document.Save(out, wxXML_NO_INDENTATION);
-    document.DetachRoot();
-    const wxString text = out.GetString();
-    return text.Mid(text.Find("?>") + 2).Trim(false).Trim(true).utf8_string();
-}
-
 tovu::P<TestElement> titleElement()
 {
     tovu::P<TestElement> element = TestElement::create(GraphicType::Text);
@@ -114,7 +102,7 @@ TEST(GraphicElementTest, WritesTheCommonFormInItsOrder)
               "rotation=\"90\" visible=\"true\" content-id=\"$title\">"
               "<center x=\"60.5\" y=\"20\"/><size width=\"100\" height=\"12.25\"/>"
               "<tags><theme/></tags></text>",
-              xmlText(node));
+              testing_support::XmlText(node));
     delete node;
 
     tovu::P<TestElement> plain = TestElement::create(GraphicType::Circle);
@@ -125,14 +113,14 @@ TEST(GraphicElementTest, WritesTheCommonFormInItsOrder)
     EXPECT_EQ("<circle name=\"\" coloured=\"true\" mirror-x=\"false\" mirror-y=\"true\" "
               "rotation=\"0\" visible=\"true\" modified=\"true\">"
               "<center x=\"0\" y=\"0\"/><size width=\"0\" height=\"0\"/></circle>",
-              xmlText(plainNode));
+              testing_support::XmlText(plainNode));
 
     // Read into a fresh element and written again, the text is the same.
     tovu::P<TestElement> copy = TestElement::create(GraphicType::Circle);
     copy->ReadXml(plainNode, nullptr, nullptr);
     auto* again = new wxXmlNode(wxXML_ELEMENT_NODE, "circle");
     copy->WriteXml(again, nullptr, nullptr);
-    EXPECT_EQ(xmlText(plainNode), xmlText(again));
+    EXPECT_EQ(testing_support::XmlText(plainNode), testing_support::XmlText(again));
     delete plainNode;
     delete again;
 }

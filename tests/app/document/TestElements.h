@@ -6,6 +6,11 @@
 
 #include "framework/core/P.h"
 
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+
 namespace slx::testing_support {
 
 class TestElement : public CGraphicElement
@@ -34,5 +39,17 @@ class PlainGraphic : public CGraphicBase
 public:
     static tovu::P<PlainGraphic> create() { return tovu::adopt(new PlainGraphic()); }
 };
+
+/// The node as compact XML text without the declaration; the node stays the caller's.
+inline std::string XmlText(wxXmlNode* node)
+{
+    wxXmlDocument document;
+    document.SetRoot(node);
+    wxStringOutputStream out;
+    document.Save(out, wxXML_NO_INDENTATION);
+    document.DetachRoot();
+    const wxString text = out.GetString();
+    return text.Mid(text.Find("?>") + 2).Trim(false).Trim(true).utf8_string();
+}
 
 } // namespace slx::testing_support
