@@ -27,8 +27,10 @@ public:
     bool empty = false;
     bool transparent = false;
 
-private:
+protected:
     explicit TestElement(int type) : m_type(type) {}
+
+private:
 
     int m_type;
 };
