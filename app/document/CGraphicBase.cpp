@@ -184,6 +184,13 @@ void CGraphicBase::RemoveListener(const IGraphicListener* listener)
     std::erase(m_listeners, listener);
 }
 
+void CGraphicBase::RemoveListenerOnce(const IGraphicListener* listener)
+{
+    const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
+    if (found != m_listeners.end())
+        m_listeners.erase(found);
+}
+
 void CGraphicBase::SetTag(const wxString& name, bool on)
 {
     m_tags[name] = on;

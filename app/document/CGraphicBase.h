@@ -89,6 +89,8 @@ public:
     bool HasListener(const IGraphicListener* listener) const;
     /// Removes every occurrence.
     void RemoveListener(const IGraphicListener* listener);
+    /// Removes the first occurrence only: for a container that held the object once more.
+    void RemoveListenerOnce(const IGraphicListener* listener);
 
     void SetTag(const wxString& name, bool on);
     bool HasTag(const wxString& name) const;

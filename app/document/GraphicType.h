@@ -2,6 +2,8 @@
 // XML names its elements by them.
 #pragma once
 
+#include <wx/string.h>
+
 namespace slx {
 
 namespace GraphicType {
@@ -24,5 +26,14 @@ enum Value : int
     Dimension = 12,
 };
 } // namespace GraphicType
+
+/// The XML name of a type code. Throws wxutil::CWXError for a code outside the table.
+wxString GraphicTypeToXml(int code);
+/// Whether `name` is one of the XML names, ignoring letter case.
+bool IsGraphicTypeXml(const wxString& name);
+/// The code of an XML name, ignoring letter case. Throws wxutil::CWXError when none matches.
+int GraphicTypeFromXml(const wxString& name);
+/// The translated display name; "Unknown" for codes without one.
+wxString GraphicTypeToStr(int code);
 
 } // namespace slx

@@ -1,0 +1,51 @@
+// Small drawing helpers shared by the graphic elements, the editors and the skin manager.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/pen.h>
+#include <wx/string.h>
+
+class wxDC;
+
+namespace ttm {
+struct CRect;
+}
+
+namespace slx {
+
+/// A pen `millimetres` wide on `dc` (rounded to whole pixels at the context's horizontal
+/// resolution); below 0.0001 mm, or beyond any pixel width, a copy of `pen`.
+wxPen MakeScaledPen(double millimetres, const wxPen& pen, wxDC& dc);
+
+/// Draws `text` centred in `rect` only when it is strictly narrower and lower than it.
+void DrawTextCentered(const wxString& text, const ttm::CRect& rect, wxDC& dc);
+
+/// A boxed label of a content id at (x, y); a marked one is bold, red and ends in "*".
+void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, wxDC& dc);
+
+/// `size` scaled to fit `box` with its aspect ratio kept; an empty size stays as it is.
+wxSize FitSize(const wxSize& box, const wxSize& size);
+
+bool IsZero(double value, double epsilon);
+
+/// Grey of level red·weightRed + green·weightGreen + blue·weightBlue + 0.5, truncated and
+/// reduced to its low 8 bits, with the given alpha.
+wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed,
+                  double weightGreen, double weightBlue);
+
+/// `bitmap` with an alpha channel of min(maximumAlpha, red of `mask`) at each pixel.
+/// Throws tovu::CInvalidArgError when the mask is smaller than the bitmap.
+wxBitmap ApplyAlphaMask(const wxBitmap& bitmap, const wxBitmap& mask, unsigned char maximumAlpha);
+
+/// The fonts the skin draws styled texts with. GTK offers no per-font antialiasing switch
+/// (cairo font options belong to a context, not a font), so these are ordinary antialiased
+/// fonts: painting in mask mode takes the glyph fringes through their alpha.
+wxFont MakeNonAntialiasedFont(int pointSize, wxFontFamily family, wxFontStyle style,
+                              wxFontWeight weight, bool underlined, const wxString& faceName,
+                              wxFontEncoding encoding);
+wxFont CopyNonAntialiasedFont(const wxFont& font);
+
+} // namespace slx
