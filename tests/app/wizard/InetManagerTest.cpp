@@ -6,6 +6,7 @@
 #include "tests/app/support/WxTestSupport.h"
 
 #include "framework/platform/CURI.h"
+#include "tests/support/RequestHead.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,7 @@ private:
             const int client = ::accept(m_socket, nullptr, nullptr);
             if (client < 0)
                 return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
-                if (count <= 0)
-                    break;
-                request.append(buffer, static_cast<size_t>(count));
-            }
+            const std::string request = readRequestHead(client);
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_requests.push_back(request.substr(0, request.find("\r\n")));

@@ -3,6 +3,7 @@
 
 #include "framework/net/CProxyEnvironment.h"
 #include "tests/framework/platform/ScopedEnvironment.h"
+#include "tests/support/RequestHead.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,7 @@ private:
             const int client = ::accept(m_socket, nullptr, nullptr);
             if (client < 0)
                 return;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t count = ::recv(client, buffer, sizeof buffer, 0);
-                if (count <= 0)
-                    break;
-                request.append(buffer, size_t(count));
-            }
+            readRequestHead(client);
             ++m_hits;
             const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             ::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
