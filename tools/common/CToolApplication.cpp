@@ -65,6 +65,7 @@ bool startPlatform()
 
 int CToolApplication::run(const ToolStart& start)
 {
+    setDefaultTexts(start.defaultTexts);
     const bool comStarted = startPlatform();
     CSharedGlobals::startup();
     if (start.startGlobals) {

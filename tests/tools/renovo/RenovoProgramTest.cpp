@@ -48,11 +48,13 @@ struct UpdaterSettings {
 struct UpdaterFolder {
     tooltest::CTempFolder folder;
 
-    UpdaterFolder()
+    explicit UpdaterFolder(bool withTexts = true)
     {
         tooltest::copyFromBuild(folder.path(), {L"renovo.exe", L"assistix.dll", L"lingvar.dll"});
-        CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
-        tooltest::copyFromBuild(folder.path(), {L"Lang\\renovo.EN.lng"});
+        if (withTexts) {
+            CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
+            tooltest::copyFromBuild(folder.path(), {L"Lang\\renovo.EN.lng"});
+        }
         CreateDirectoryW((folder.path() + L"bin").c_str(), nullptr);
         for (const std::wstring file : {L"bin\\tool.dll", L"readme.txt"})
             tooltest::writeFile(path(file), tooltest::readFile(renovotest::sitePath(L"installed\\" + file)));
@@ -183,6 +185,7 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
     struct Case {
         const wchar_t* index;
         const wchar_t* text;
+        bool withTexts = true;
     };
     const Case cases[] = {
         {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
@@ -191,10 +194,14 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
+        // Without the language folder: the built-in texts.
+        {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
+                    L"The update index is refused: The signature does not match", false},
+        {L"uptodate", L"There are no updates available.", false},
     };
     for (const Case& test : cases) {
-        WT_TRACE(wintest::utf8(test.index));
-        const UpdaterFolder folder;
+        WT_TRACE(wintest::utf8(test.index) + (test.withTexts ? "" : " without texts"));
+        const UpdaterFolder folder(test.withTexts);
         const UpdaterSettings settings(renovotest::indexUrl(test.index));
         tooltest::CChildProcess renovo = folder.start(L"/Q");
         const HWND form = waitForForm(renovo);
