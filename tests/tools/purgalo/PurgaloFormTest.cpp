@@ -29,7 +29,12 @@ constexpr const wchar_t* kLanguageText = L"[Strings]\n"
                                         L"uPurgalo003=Remove it?\n"
                                         L"uPurgalo004=Reading\n"
                                         L"uPurgalo006=Programs:\n"
-                                        L"uPurgalo007=Part of\n";
+                                        L"uPurgalo007=Part of\n"
+                                        // Captions of the details window; its values keep theirs.
+                                        L"[frmUninstallMoreInfo]\n"
+                                        L"lblVersionCaption=Release:\n"
+                                        L"lblVersion=Label text\n"
+                                        L"hotProgram=Label text\n";
 
 /// The window with the test's entries, shown and filled once; shell calls are recorded.
 class CShownForm {
@@ -412,7 +417,7 @@ void CALLBACK inspectDetails(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     detailsSeen.emplace_back(L"open", detailsTest->form().showsMoreInfo() ? L"yes" : L"no");
     for (const wchar_t* name : {L"hotProgram", L"hotPublisher", L"HotSupport", L"hotReadme", L"lblContact",
-             L"lblVersion", L"lblProductID", L"lblLocation"}) {
+             L"lblVersion", L"lblVersionCaption", L"lblProductID", L"lblLocation"}) {
         const HWND child = namedChild(details, name);
         detailsSeen.emplace_back(name, child == nullptr ? L"missing" : tooltest::windowClass(child));
         if (child != nullptr && tooltest::windowClass(child) == L"Static")
@@ -454,6 +459,8 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         {L"lblContact", L"AT&T support"},
         {L"lblVersion", L"Static"},
         {L"lblVersion", L"1.0"},
+        {L"lblVersionCaption", L"Static"},
+        {L"lblVersionCaption", L"Release:"},
         {L"lblProductID", L"Static"},
         {L"lblProductID", L"Unknown"},
         {L"lblLocation", L"Static"},
