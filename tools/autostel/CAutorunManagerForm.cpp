@@ -14,6 +14,7 @@
 #include "tools/common/CStatusBar.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/ModulePaths.h"
+#include "tools/common/ProductSites.h"
 #include "tools/common/SafeShellOpen.h"
 
 #include <shellapi.h>
@@ -168,6 +169,7 @@ void CAutorunManagerForm::createControls()
     m_status = &add<qv::CStatusBar>(L"StatusBar", std::vector<int>{250, 50});
 
     createActions();
+    qv::disablePlaceholderSiteActions(*this);
     createMenus();
 }
 

@@ -10,6 +10,7 @@
 #include "tools/common/CListView.h"
 #include "tools/common/CPanel.h"
 #include "tools/common/CSharedGlobals.h"
+#include "tools/common/ProductSites.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/MainFunctions.h"
 #include "tools/common/ModulePaths.h"
@@ -156,6 +157,7 @@ void CPurgaloForm::createControls()
     m_statusBar = &add<qv::CStatusBar>(L"StatusBar1", std::vector<int>{250, 2});
 
     createActions();
+    qv::disablePlaceholderSiteActions(*this);
     createMenus();
 
     const auto button = [this](const wchar_t* name, const wchar_t* action, int y) -> qv::CButton& {

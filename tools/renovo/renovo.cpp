@@ -31,6 +31,11 @@ constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uLiveUpdate018", L"Updates that could not be installed:"},
     {L"uLiveUpdate019", L"Thank you for using Live Update."},
     {L"uLiveUpdate020", L"Not downloaded"},
+    {L"uLiveUpdate021", L"No update server is configured, so Live Update cannot check for updates. To set one up, "
+                        L"store the address of the update index as the text value LiveUpdateURL under "
+                        L"HKEY_CURRENT_USER\\Software\\Pendravel\\Quenthalix (or the same key under "
+                        L"HKEY_LOCAL_MACHINE), and the public key that signs the index, in PEM form, as the text "
+                        L"value UpdatePublicKey under HKEY_LOCAL_MACHINE\\Software\\Pendravel\\Quenthalix\\Settings."},
     {L"uLiveUpdateResolving", L"Looking up the update server..."},
     {L"uLiveUpdateConnecting", L"Connecting to the update server..."},
     {L"uLiveUpdateRequesting", L"Sending the request..."},

@@ -6,6 +6,7 @@
 #include "tools/purgalo/CPurgaloForm.h"
 #include "tools/purgalo/PurgaloSettings.h"
 #include "tools/common/CListView.h"
+#include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/WindowNames.h"
@@ -345,6 +346,22 @@ WT_TEST(actions_follow_the_selected_entry)
     WT_CHECK_EQ(states(), std::wstring(L"000000000"));
     WT_CHECK(form.actionByName(L"actRefresh")->isEnabled());
     WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
+}
+
+WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
+{
+    // The built-in addresses are placeholders; a stored one is offered.
+    const wchar_t* productKey = L"Software\\Pendravel\\Quenthalix";
+    qv::CRegistryKey::create(HKEY_CURRENT_USER, productKey)
+        .writeString(L"CompanyWebSite", L"https://www.pendravel.com/");
+    {
+        CShownForm shown;
+        CPurgaloForm& form = shown.show();
+        WT_CHECK(form.actionByName(L"actCompanyWebSite")->isEnabled());
+        WT_CHECK(!form.actionByName(L"actprogramWebSite")->isEnabled());
+        WT_CHECK(!form.actionByName(L"actContactSupport")->isEnabled());
+    }
+    qv::CRegistryKey::open(HKEY_CURRENT_USER, productKey, KEY_WRITE).deleteValue(L"CompanyWebSite");
 }
 
 WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
