@@ -1,5 +1,6 @@
 #include "tools/common/MainFunctions.h"
 
+#include "tools/common/CApplication.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/TextConvert.h"
@@ -27,6 +28,8 @@ bool checkAdminRights()
 
 std::wstring appMessageCaption()
 {
+    if (!CApplication::title().empty())
+        return CApplication::title();
     if (IGlobals* globals = tryGetGlobals())
         return globals->GetCompanyName().str() + L" " + globals->GetProgramName().str();
     try {
