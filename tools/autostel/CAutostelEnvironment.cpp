@@ -114,7 +114,7 @@ void CAutostelEnvironment::showHelp(HWND owner)
     const std::wstring file = qv::CSharedGlobals::globals()->GetHelpFile().str();
     if (!qv::fileExists(file))
         throw qv::CToolError(L"The help file " + file + L" cannot be found.");
-    HtmlHelpW(owner, file.c_str(), HH_DISPLAY_TOC, 0);
+    HtmlHelpW(owner, qv::helpTopic(L"autostel.html").c_str(), HH_DISPLAY_TOPIC, 0);
 }
 
 void CAutostelEnvironment::openProductSite(ProductSite site)

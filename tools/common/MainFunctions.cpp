@@ -26,6 +26,11 @@ bool checkAdminRights()
     return true;
 }
 
+std::wstring helpTopic(std::wstring_view page)
+{
+    return getGlobals()->GetHelpFile().str() + L"::/" + std::wstring(page);
+}
+
 std::wstring appMessageCaption()
 {
     if (!CApplication::title().empty())

@@ -17,6 +17,9 @@ std::wstring makeInstanceName(std::wstring_view exeFileName);
 /// True unless the system kind needs the test (IHelper kinds 4 to 7) and the user is no administrator.
 bool checkAdminRights();
 
+/// The address of a page of the product's help file, as the help viewer opens it
+/// ("<help file>::/<page>").
+std::wstring helpTopic(std::wstring_view page);
 /// A topmost, task-modal box captioned as appMessageCaption(); the button pressed.
 int showAppMessageEx(HWND owner, std::wstring_view text, UINT flags);
 int showAppMessage(std::wstring_view text, UINT flags);
