@@ -38,6 +38,8 @@ packages=(
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
     # Windows lane: cross compilers, Windows zlib, Wine
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
+    # the tools' help file (chmcmd)
+    fp-utils-3.2.2
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "tools/common/CStatusBar.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/ModulePaths.h"
+#include "tools/common/ProductSites.h"
 #include "tools/common/SafeShellOpen.h"
 
 #include <shellapi.h>
@@ -168,6 +169,7 @@ void CAutorunManagerForm::createControls()
     m_status = &add<qv::CStatusBar>(L"StatusBar", std::vector<int>{250, 50});
 
     createActions();
+    qv::disablePlaceholderSiteActions(*this);
     createMenus();
 }
 
@@ -288,7 +290,7 @@ void CAutorunManagerForm::formShow()
     m_skipBad->setChecked(options->GetBool(kSkipBadSetting));
     m_onGuard->setChecked(options->GetBool(kOnGuardSetting));
     if (m_skipBad->isChecked())
-        checkInvalid();
+        uncheckInvalid();
     m_autoruns = m_environment.autoruns();
     // The first scan runs once the window is on the screen.
     setTimer(kScanTimer, 1, [this] {
@@ -330,7 +332,7 @@ void CAutorunManagerForm::refreshList()
 {
     const HRESULT result = scanAndFill();
     if (m_skipBad->isChecked())
-        checkInvalid();
+        uncheckInvalid();
     if (FAILED(result))
         throw qv::CToolError(L"The list of programs started with Windows cannot be read.");
 }
@@ -476,7 +478,7 @@ void CAutorunManagerForm::applyChanges()
     if (isVisible() && (failures > 0 || (m_list->itemCount() == items && countChecked() != checked)))
         m_environment.showMessage(m_environment.text(L"uAutorunmanager005"), MB_ICONERROR);
     if (m_skipBad->isChecked())
-        checkInvalid();
+        uncheckInvalid();
     if (FAILED(scanned))
         throw qv::CToolError(L"The list of programs started with Windows cannot be read.");
 }
@@ -502,7 +504,7 @@ void CAutorunManagerForm::removeSelected()
     // The library's records without a rescan; the removed one is gone from them.
     fillList();
     if (m_skipBad->isChecked())
-        checkInvalid();
+        uncheckInvalid();
     showDetails();
     if (FAILED(result))
         throw qv::CToolError(L"The entry " + caption + L" cannot be removed from the programs started with Windows.");
@@ -521,6 +523,16 @@ void CAutorunManagerForm::checkInvalid()
     for (int item = 0; item < m_list->itemCount(); ++item) {
         if (const qv::AutorunRecord* record = recordOf(item))
             m_list->setChecked(item, qv::fileExists(m_environment.commandFileName(record->command.view())));
+    }
+}
+
+void CAutorunManagerForm::uncheckInvalid()
+{
+    for (int item = 0; item < m_list->itemCount(); ++item) {
+        const qv::AutorunRecord* record = recordOf(item);
+        if (record != nullptr && m_list->isChecked(item) &&
+            !qv::fileExists(m_environment.commandFileName(record->command.view())))
+            m_list->setChecked(item, false);
     }
 }
 

@@ -85,7 +85,11 @@ private:
     /// stored, drawing resumed.
     void finishFill() noexcept;
     void setChecks(Check check);
+    /// Ticks exactly the entries whose program file exists.
     void checkInvalid();
+    /// The automatic pass after a scan or change: unticks the entries whose program file is
+    /// missing and never ticks one, so an entry the user disabled stays disabled.
+    void uncheckInvalid();
     void removeSelected();
     void fileProperties();
     void openFolder();

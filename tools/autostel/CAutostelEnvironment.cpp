@@ -15,12 +15,7 @@ namespace autostel {
 
 namespace {
 
-struct DefaultText {
-    const wchar_t* key;
-    const wchar_t* text;
-};
-
-constexpr DefaultText kDefaultTexts[] = {
+constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uAutorunmanager001", L"(no entries)"},
     {L"uAutorunmanager005", L"Some of the changes could not be saved. You may lack the rights to change these "
                             L"entries, or another program changed them meanwhile."},
@@ -39,6 +34,11 @@ void checkShellResult(HINSTANCE result, const std::wstring& what)
 }
 
 } // namespace
+
+std::span<const qv::DefaultText> defaultTexts() noexcept
+{
+    return kDefaultTexts;
+}
 
 qv::IAutoruns* CAutostelEnvironment::autoruns()
 {
@@ -68,11 +68,7 @@ std::wstring CAutostelEnvironment::localizedText(const wchar_t* key)
 
 std::wstring CAutostelEnvironment::defaultText(std::wstring_view key)
 {
-    for (const DefaultText& entry : kDefaultTexts) {
-        if (key == entry.key)
-            return entry.text;
-    }
-    return std::wstring(key);
+    return qv::defaultText(key, kDefaultTexts);
 }
 
 std::wstring CAutostelEnvironment::commandFileName(std::wstring_view command)
@@ -118,7 +114,7 @@ void CAutostelEnvironment::showHelp(HWND owner)
     const std::wstring file = qv::CSharedGlobals::globals()->GetHelpFile().str();
     if (!qv::fileExists(file))
         throw qv::CToolError(L"The help file " + file + L" cannot be found.");
-    HtmlHelpW(owner, file.c_str(), HH_DISPLAY_TOC, 0);
+    HtmlHelpW(owner, qv::helpTopic(L"autostel.html").c_str(), HH_DISPLAY_TOPIC, 0);
 }
 
 void CAutostelEnvironment::openProductSite(ProductSite site)

@@ -3,15 +3,20 @@
 // puts in its own.
 #pragma once
 
+#include "tools/common/CSharedGlobals.h"
 #include "tools/common/IAutoruns.h"
 #include "tools/common/IOptions.h"
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace autostel {
+
+/// The tool's built-in English texts.
+std::span<const qv::DefaultText> defaultTexts() noexcept;
 
 enum class ProductSite {
     Company,

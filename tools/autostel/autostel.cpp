@@ -17,6 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     qv::ToolStart start;
     start.title = L"Pendravel Autostel";
+    start.defaultTexts = autostel::defaultTexts();
     start.administratorTest = true;
     start.startGlobals = [] { autostel::CAutostelGlobals::startup(); };
     start.stopGlobals = [] { autostel::CAutostelGlobals::shutdown(); };

@@ -49,13 +49,21 @@ CRegistryKey CRegistryKey::create(HKEY root, std::wstring_view path, REGSAM acce
     return CRegistryKey(key);
 }
 
-bool CRegistryKey::deleteTree(HKEY root, std::wstring_view path) noexcept
+bool CRegistryKey::deleteTree(HKEY root, std::wstring_view path, REGSAM view) noexcept
 {
     try {
         const std::wstring keyPath(path);
         if (keyPath.empty())
             return false; // never the root itself
-        return RegDeleteTreeW(root, keyPath.c_str()) == ERROR_SUCCESS;
+        if (view == 0)
+            return RegDeleteTreeW(root, keyPath.c_str()) == ERROR_SUCCESS;
+        // RegDeleteTreeW takes no view: the key's contents go through a key opened in the view,
+        // the key itself through RegDeleteKeyExW.
+        const CRegistryKey key =
+            open(root, keyPath, DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view);
+        if (!key.isOpen() || RegDeleteTreeW(key.m_key, nullptr) != ERROR_SUCCESS)
+            return false;
+        return RegDeleteKeyExW(root, keyPath.c_str(), view, 0) == ERROR_SUCCESS;
     } catch (...) {
         return false;
     }

@@ -27,8 +27,9 @@ public:
     static CRegistryKey open(HKEY root, std::wstring_view path, REGSAM access = KEY_READ) noexcept;
     /// Opens or creates the key. Throws CWin32Error.
     static CRegistryKey create(HKEY root, std::wstring_view path, REGSAM access = KEY_READ | KEY_WRITE);
-    /// Deletes the key with its sub-keys; false when it did not exist or could not be deleted.
-    static bool deleteTree(HKEY root, std::wstring_view path) noexcept;
+    /// Deletes the key with its sub-keys, in the registry view `view` (KEY_WOW64_64KEY or
+    /// KEY_WOW64_32KEY; 0 for the process's own); false when it did not exist or could not be deleted.
+    static bool deleteTree(HKEY root, std::wstring_view path, REGSAM view = 0) noexcept;
 
     bool isOpen() const noexcept { return m_key != nullptr; }
     HKEY handle() const noexcept { return m_key; }

@@ -22,6 +22,7 @@ TQvRef<IGlobals> sharedGlobals;
 TQvRef<IHelper> sharedHelper;
 TQvRef<IOptions> sharedOptions;
 TQvRef<ILocalizer> sharedLocalizer;
+std::span<const DefaultText> moduleDefaultTexts;
 
 } // namespace
 
@@ -99,9 +100,27 @@ ILocalizer* CSharedGlobals::localizer() noexcept
     return sharedLocalizer.get();
 }
 
+std::wstring defaultText(std::wstring_view key, std::span<const DefaultText> texts)
+{
+    for (const DefaultText& entry : texts) {
+        if (key == entry.key)
+            return entry.text;
+    }
+    return std::wstring(key);
+}
+
+void setDefaultTexts(std::span<const DefaultText> texts) noexcept
+{
+    moduleDefaultTexts = texts;
+}
+
 std::wstring localized(const wchar_t* key)
 {
-    return sharedLocalizer ? sharedLocalizer->GetString(key).str() : std::wstring(key);
+    // The localiser answers a key it has no text for with the key itself.
+    std::wstring text = sharedLocalizer ? sharedLocalizer->GetString(key).str() : std::wstring();
+    if (text.empty() || text == key)
+        return defaultText(key, moduleDefaultTexts);
+    return text;
 }
 
 } // namespace qv

@@ -10,9 +10,17 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace qv {
+
+/// A built-in English text of a key of the language files.
+struct DefaultText {
+    const wchar_t* key;
+    const wchar_t* text;
+};
 
 class CSharedGlobals {
 public:
@@ -33,7 +41,13 @@ public:
     static ILocalizer* localizer() noexcept;
 };
 
-/// The shared localiser's text of `key`; `key` itself before start-up.
+/// The text of `key` in `texts`; `key` itself when the table has none.
+std::wstring defaultText(std::wstring_view key, std::span<const DefaultText> texts);
+/// Makes `texts` this module's built-in texts, used where the language file has no text for a key.
+/// The table is static: it outlives every call of localized().
+void setDefaultTexts(std::span<const DefaultText> texts) noexcept;
+/// The shared localiser's text of `key`; the module's built-in text where the language file has none
+/// (also before start-up); `key` itself when neither has one.
 std::wstring localized(const wchar_t* key);
 
 } // namespace qv

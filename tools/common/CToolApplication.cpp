@@ -65,6 +65,7 @@ bool startPlatform()
 
 int CToolApplication::run(const ToolStart& start)
 {
+    setDefaultTexts(start.defaultTexts);
     const bool comStarted = startPlatform();
     CSharedGlobals::startup();
     if (start.startGlobals) {
@@ -77,6 +78,8 @@ int CToolApplication::run(const ToolStart& start)
         }
     }
 
+    // The caption of the tool's message boxes from here on, the refusal below included.
+    CApplication::setTitle(start.title);
     int exitCode = 0;
     // Held until the settings are saved at the end.
     const CInstanceMutex mutex(CSharedGlobals::instanceName());
@@ -88,7 +91,6 @@ int CToolApplication::run(const ToolStart& start)
         showAppMessageEx(nullptr, localized(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
         exitCode = kNotAdministratorExitCode;
     } else {
-        CApplication::setTitle(start.title);
         try {
             std::unique_ptr<CForm> mainForm = start.createMainForm();
             mainForm->create();

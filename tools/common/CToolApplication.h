@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tools/common/CForm.h"
+#include "tools/common/CSharedGlobals.h"
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,8 @@ namespace qv {
 struct ToolStart {
     /// The application title.
     std::wstring title;
+    /// The tool's built-in English texts, shown where its language file has none.
+    std::span<const DefaultText> defaultTexts;
     /// Refuse to start for a user who is no administrator (where the system needs one).
     bool administratorTest = false;
     /// The tool's own services and settings; an error is shown and ends the process.

@@ -1,5 +1,6 @@
 #include "tools/common/MainFunctions.h"
 
+#include "tools/common/CApplication.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/TextConvert.h"
@@ -25,8 +26,15 @@ bool checkAdminRights()
     return true;
 }
 
+std::wstring helpTopic(std::wstring_view page)
+{
+    return getGlobals()->GetHelpFile().str() + L"::/" + std::wstring(page);
+}
+
 std::wstring appMessageCaption()
 {
+    if (!CApplication::title().empty())
+        return CApplication::title();
     if (IGlobals* globals = tryGetGlobals())
         return globals->GetCompanyName().str() + L" " + globals->GetProgramName().str();
     try {

@@ -17,11 +17,14 @@ std::wstring makeInstanceName(std::wstring_view exeFileName);
 /// True unless the system kind needs the test (IHelper kinds 4 to 7) and the user is no administrator.
 bool checkAdminRights();
 
-/// A topmost, task-modal box captioned with the company and program names; the button pressed.
+/// The address of a page of the product's help file, as the help viewer opens it
+/// ("<help file>::/<page>").
+std::wstring helpTopic(std::wstring_view page);
+/// A topmost, task-modal box captioned as appMessageCaption(); the button pressed.
 int showAppMessageEx(HWND owner, std::wstring_view text, UINT flags);
 int showAppMessage(std::wstring_view text, UINT flags);
-/// The caption of the tools' boxes: company, a blank and program name; the program file's name
-/// when the product's globals cannot be had.
+/// The caption of the tools' boxes: the application's title once it is set, else company, a blank
+/// and program name; the program file's name when the product's globals cannot be had.
 std::wstring appMessageCaption();
 
 } // namespace qv

@@ -45,23 +45,23 @@ bool isHostCharacter(wchar_t c) noexcept
         c == L'_' || c == L'[' || c == L']' || c == L':' || c >= 0x80;
 }
 
-} // namespace
-
-bool isWebLink(std::wstring_view text) noexcept
+/// The authority of a web link without user information (host and port); empty when `text` is
+/// no web link.
+std::wstring_view webLinkAuthority(std::wstring_view text) noexcept
 {
     if (text.size() > kMaxWebLink)
-        return false;
+        return {};
     std::wstring_view rest;
     if (startsWithIgnoreCase(text, L"http://"))
         rest = text.substr(7);
     else if (startsWithIgnoreCase(text, L"https://"))
         rest = text.substr(8);
     else
-        return false;
+        return {};
     for (const wchar_t c : text) {
         if (c <= 0x20 || c == 0x7F || c == L'"' || c == L'<' || c == L'>' || c == L'\\' || c == L'`' ||
             (c >= 0x80 && c <= 0x9F))
-            return false;
+            return {};
     }
     // The authority: optional user information, then a host of its own characters.
     const size_t authorityEnd = rest.find_first_of(L"/?#");
@@ -69,12 +69,41 @@ bool isWebLink(std::wstring_view text) noexcept
     if (const size_t at = authority.rfind(L'@'); at != std::wstring_view::npos)
         authority = authority.substr(at + 1);
     if (authority.empty() || authority.front() == L'.' || authority.front() == L':')
-        return false;
+        return {};
     for (const wchar_t c : authority) {
         if (!isHostCharacter(c))
-            return false;
+            return {};
     }
-    return true;
+    return authority;
+}
+
+} // namespace
+
+bool isWebLink(std::wstring_view text) noexcept
+{
+    return !webLinkAuthority(text).empty();
+}
+
+bool isPlaceholderAddress(std::wstring_view url) noexcept
+{
+    std::wstring_view host = webLinkAuthority(url);
+    if (host.empty())
+        return true;
+    if (host.front() != L'[') {
+        host = host.substr(0, host.find(L':'));
+        if (!host.empty() && host.back() == L'.')
+            host.remove_suffix(1);
+    }
+    // The names reserved for examples and documentation, which never reach a real server.
+    for (const std::wstring_view domain : {L"example", L"invalid", L"test", L"example.com", L"example.net",
+             L"example.org"}) {
+        if (equalsIgnoreAsciiCase(host, domain))
+            return true;
+        if (host.size() > domain.size() && host[host.size() - domain.size() - 1] == L'.' &&
+            equalsIgnoreAsciiCase(host.substr(host.size() - domain.size()), domain))
+            return true;
+    }
+    return false;
 }
 
 bool isLocalAbsolutePath(std::wstring_view path) noexcept

@@ -10,6 +10,9 @@ namespace qv {
 /// "http://" or "https://" (any letter case) followed by a host, at most 2048 characters, without
 /// blanks, control characters, quotes, angle brackets or backslashes.
 bool isWebLink(std::wstring_view text) noexcept;
+/// Whether `url` leads nowhere: no web link, or a host under a name reserved for examples
+/// ("example", "invalid", "test", "example.com", "example.net", "example.org").
+bool isPlaceholderAddress(std::wstring_view url) noexcept;
 /// A local path with a drive ("C:\..."); network paths and relative paths are not.
 bool isLocalAbsolutePath(std::wstring_view path) noexcept;
 /// An existing local file whose type is a document (text, rich text, web page, PDF, word

@@ -7,6 +7,7 @@
 #include "tools/common/CLinkLabel.h"
 #include "tools/common/CPanel.h"
 #include "tools/common/PluginInterfaces.h"
+#include "tools/common/SafeShellOpen.h"
 #include "tools/common/TextFormat.h"
 
 namespace formkit {
@@ -62,7 +63,13 @@ void CAboutForm::afterCreate()
     controlByName(L"lblVersion")
         ->setText(qv::formatText(controlByName(L"lblVersion")->text(), {globals->GetProgramVersion()}));
     controlByName(L"lblCopyright")->setText(qv::formatText(controlByName(L"lblCopyright")->text(), {company}));
-    controlByName(L"lnkWebSite")->setText(L"<a>" + globals->GetProgramWebSite().str() + L"</a>");
+    // A placeholder address is shown as text, never as a link; anything else that is no web link
+    // (and might carry markup) not at all.
+    const std::wstring site = globals->GetProgramWebSite().str();
+    if (!qv::isPlaceholderAddress(site))
+        controlByName(L"lnkWebSite")->setText(L"<a>" + site + L"</a>");
+    else
+        controlByName(L"lnkWebSite")->setText(qv::isWebLink(site) ? site : std::wstring());
 }
 
 } // namespace formkit

@@ -105,23 +105,25 @@ HRESULT CUninstallItem::Load(
         }
         const std::wstring name =
             keyName != nullptr ? std::wstring(keyName, wcsnlen(keyName, kMaxKeyName + 1)) : std::wstring();
-        load(rootKey, name, icons);
+        load(rootKey, 0, name, icons);
         return S_OK;
     } catch (...) {
         return E_FAIL;
     }
 }
 
-void CUninstallItem::load(HKEY rootKey, const std::wstring& keyName, const std::vector<std::wstring>& productIcons)
+void CUninstallItem::load(
+    HKEY rootKey, REGSAM view, const std::wstring& keyName, const std::vector<std::wstring>& productIcons)
 {
     m_rootKey = rootKey;
+    m_view = view;
     m_keyName = keyName;
     m_category = kCategoryOther;
     m_systemComponent = false;
     m_update = false;
     if (keyName.empty() || keyName.size() > kMaxKeyName || keyName.find(L'\\') != std::wstring::npos)
         return;
-    const qv::CRegistryKey key = qv::CRegistryKey::open(rootKey, entryPath(), KEY_READ);
+    const qv::CRegistryKey key = qv::CRegistryKey::open(rootKey, entryPath(), KEY_READ | view);
     if (!key.isOpen())
         return;
     const auto text = [&key](const wchar_t* name) { return key.readString(name).value_or(std::wstring()); };
@@ -237,7 +239,7 @@ HRESULT CUninstallItem::Remove() noexcept
         // Only the entry's own key: never the Uninstall key itself or a path below another entry.
         if (m_rootKey == nullptr || name.empty() || name.find(L'\\') != std::wstring::npos)
             return E_UNEXPECTED;
-        return qv::CRegistryKey::deleteTree(m_rootKey, entryPath()) ? S_OK : E_FAIL;
+        return qv::CRegistryKey::deleteTree(m_rootKey, entryPath(), m_view) ? S_OK : E_FAIL;
     } catch (...) {
         return E_FAIL;
     }
@@ -305,7 +307,7 @@ HRESULT CUninstallItem::CalculateSize() noexcept
         const int64_t bytes = qv::getDiskHelper()->GetFolderSize(folder.c_str());
         if (bytes <= 0)
             return S_FALSE;
-        qv::CRegistryKey key = qv::CRegistryKey::open(m_rootKey, entryPath(), KEY_READ | KEY_WRITE);
+        qv::CRegistryKey key = qv::CRegistryKey::open(m_rootKey, entryPath(), KEY_READ | KEY_WRITE | m_view);
         // Only an entry that keeps a size gets one.
         if (!key.isOpen() || !key.hasValue(L"EstimatedSize") || !key.deleteValue(L"EstimatedSize"))
             return S_FALSE;

@@ -63,13 +63,17 @@ public:
     /// the Windows folder or a folder in it, the program-files folders themselves).
     std::wstring sizeFolder() const;
 
+    /// Loads the entry from the registry view `view` of `rootKey` (0 for the process's own view);
+    /// changes to the entry go to the same view.
+    void load(HKEY rootKey, REGSAM view, const std::wstring& keyName, const std::vector<std::wstring>& productIcons);
+
 private:
-    void load(HKEY rootKey, const std::wstring& keyName, const std::vector<std::wstring>& productIcons);
     std::wstring entryPath() const;
     void chooseCategory();
     void readLastAccessDate();
 
     HKEY m_rootKey = nullptr;
+    REGSAM m_view = 0;
     qv::CQvString m_displayName;
     qv::CQvString m_keyName;
     qv::CQvString m_publisher;

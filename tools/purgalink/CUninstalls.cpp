@@ -3,8 +3,11 @@
 #include "tools/purgalink/CUninstallItem.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/PluginInterfaces.h"
+#include "tools/common/TextConvert.h"
 
 #include <shellapi.h>
+
+#include <algorithm>
 
 namespace purgalink {
 
@@ -12,6 +15,15 @@ namespace {
 
 /// Entries beyond this many per root are not read.
 constexpr size_t kMaxEntries = 100000;
+
+/// Whether Windows has a 32-bit and a 64-bit view of the machine's keys.
+bool hasTwoRegistryViews()
+{
+    if constexpr (sizeof(void*) == 8)
+        return true;
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
 
 void shellRun(const std::wstring& program, const std::wstring& parameters)
 {
@@ -55,8 +67,13 @@ HRESULT CUninstalls::Reload() noexcept
     try {
         readProductIcons();
         Clear();
-        loadRoot(HKEY_CURRENT_USER);
-        loadRoot(HKEY_LOCAL_MACHINE);
+        // The user's Uninstall key has one view; the machine's has a 64-bit and a 32-bit one on
+        // 64-bit Windows. A key name of both views is listed once, from the 64-bit view.
+        loadRoot(HKEY_CURRENT_USER, 0);
+        if (hasTwoRegistryViews())
+            loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY));
+        else
+            loadRoot(HKEY_LOCAL_MACHINE, 0);
         return S_OK;
     } catch (...) {
         return E_FAIL;
@@ -77,25 +94,27 @@ void CUninstalls::readProductIcons()
     }
 }
 
-void CUninstalls::loadRoot(HKEY root)
+std::vector<std::wstring> CUninstalls::loadRoot(HKEY root, REGSAM view, const std::vector<std::wstring>& skipped)
 {
-    const qv::CRegistryKey uninstall = qv::CRegistryKey::open(root, CUninstallItem::kUninstallKey, KEY_READ);
+    const qv::CRegistryKey uninstall = qv::CRegistryKey::open(root, CUninstallItem::kUninstallKey, KEY_READ | view);
     if (!uninstall.isOpen())
-        return;
-    std::vector<const wchar_t*> icons;
-    icons.reserve(m_productIcons.size());
-    for (const std::wstring& line : m_productIcons)
-        icons.push_back(line.c_str());
-
+        return {};
     std::vector<std::wstring> names = uninstall.subkeyNames();
     if (names.size() > kMaxEntries)
         names.resize(kMaxEntries);
+    // Key names are case-insensitive.
+    std::erase_if(names, [&skipped](const std::wstring& name) {
+        return std::ranges::any_of(
+            skipped, [&name](const std::wstring& other) { return qv::equalsIgnoreAsciiCase(name, other); });
+    });
     for (const std::wstring& name : names) {
-        const qv::TQvRef<IUninstallItem> item(new CUninstallItem());
-        item->Load(root, name.c_str(), icons.data(), static_cast<int>(icons.size()));
+        auto* entry = new CUninstallItem();
+        const qv::TQvRef<IUninstallItem> item(entry);
+        entry->load(root, view, name, m_productIcons);
         if (!item->GetDisplayName().empty() && !item->IsSystemComponent())
             m_items.push_back(item);
     }
+    return names;
 }
 
 HRESULT CUninstalls::Delete(int index) noexcept

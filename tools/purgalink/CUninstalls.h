@@ -33,7 +33,9 @@ public:
 
 private:
     void readProductIcons();
-    void loadRoot(HKEY root);
+    /// Adds the entries of `root` in the registry view `view`, except those whose key names are
+    /// in `skipped`; the key names added.
+    std::vector<std::wstring> loadRoot(HKEY root, REGSAM view, const std::vector<std::wstring>& skipped = {});
 
     std::vector<qv::TQvRef<IUninstallItem>> m_items;
     std::vector<std::wstring> m_productIcons;

@@ -9,6 +9,13 @@
 
 namespace {
 
+/// The English texts, shown where the language file is missing or has no text for a key.
+constexpr qv::DefaultText kDefaultTexts[] = {
+    {L"uPurgalo001", L"Unknown"},
+    {L"uPurgalo002", L"The program could not be started:"},
+    {L"uPurgalo005", L"Waiting for the uninstaller to finish..."},
+};
+
 /// The library's services are started on the first request, outside the system's loader lock,
 /// and ended when the library is unloaded (before its own plug-ins are).
 class CLibraryServices {
@@ -30,6 +37,7 @@ public:
     {
         if (qv::CSharedGlobals::started())
             return;
+        qv::setDefaultTexts(kDefaultTexts);
         qv::CSharedGlobals::startup();
         m_shellHelper = qv::getShellHelper();
         m_diskHelper = qv::getDiskHelper();

@@ -10,6 +10,7 @@
 #include "tools/common/CListView.h"
 #include "tools/common/CPanel.h"
 #include "tools/common/CSharedGlobals.h"
+#include "tools/common/ProductSites.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/MainFunctions.h"
 #include "tools/common/ModulePaths.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 /// HH_DISPLAY_TOC of the HTML Help viewer.
-constexpr UINT kHelpDisplayContents = 0x0001;
+constexpr UINT kHelpDisplayTopic = 0x0000;
 /// The product's own entry can be neither uninstalled, modified nor removed from here.
 constexpr std::wstring_view kOwnProductName = L"quenthalix";
 
@@ -156,6 +157,7 @@ void CPurgaloForm::createControls()
     m_statusBar = &add<qv::CStatusBar>(L"StatusBar1", std::vector<int>{250, 2});
 
     createActions();
+    qv::disablePlaceholderSiteActions(*this);
     createMenus();
 
     const auto button = [this](const wchar_t* name, const wchar_t* action, int y) -> qv::CButton& {
@@ -590,7 +592,7 @@ void CPurgaloForm::showHelpContents()
     const auto htmlHelp =
         reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(GetProcAddress(viewer, "HtmlHelpW")));
     if (htmlHelp != nullptr)
-        htmlHelp(handle(), qv::CSharedGlobals::globals()->GetHelpFile().c_str(), kHelpDisplayContents, 0);
+        htmlHelp(handle(), qv::helpTopic(L"purgalo.html").c_str(), kHelpDisplayTopic, 0);
 }
 
 } // namespace purgalo

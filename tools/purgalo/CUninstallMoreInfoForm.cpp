@@ -57,15 +57,19 @@ std::wstring CUninstallMoreInfoForm::shownValue(const std::wstring& value)
 void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds,
     bool bold, bool openable, bool (*open)(std::wstring_view))
 {
+    // Created empty and filled after the translation, which would otherwise replace the value with
+    // a language file's text for the control's name.
     qv::CControl* control = nullptr;
     if (openable && !value.empty()) {
         // The value passed the checks of its opener: it holds no markup.
-        auto& link = add<qv::CLinkLabel>(name, L"<a>" + value + L"</a>", bounds);
+        auto& link = add<qv::CLinkLabel>(name, L"", bounds);
         link.onLinkClick = [open, value](const std::wstring&) { open(value); };
         link.setCursor(LoadCursorW(nullptr, IDC_HAND));
         control = &link;
+        m_values.push_back({control, L"<a>" + value + L"</a>"});
     } else {
-        control = &add<CTextLabel>(name, shownValue(value), bounds, qv::Alignment::Left, false);
+        control = &add<CTextLabel>(name, L"", bounds, qv::Alignment::Left, false);
+        m_values.push_back({control, shownValue(value)});
     }
     control->setColors(CLR_INVALID, kWhite);
     if (bold)
@@ -121,6 +125,8 @@ void CUninstallMoreInfoForm::createControls()
 void CUninstallMoreInfoForm::afterCreate()
 {
     CBaseLocalizedForm::afterCreate();
+    for (const auto& [control, text] : m_values)
+        control->setText(text);
     setText(L"Program Info: " + m_details.displayName);
     if (m_icon != nullptr)
         static_cast<qv::CImage*>(controlByName(L"prgIcon"))->setIcon(m_icon);

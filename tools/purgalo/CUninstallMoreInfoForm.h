@@ -6,6 +6,8 @@
 #include "tools/common/CBaseLocalizedForm.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace purgalo {
 
@@ -42,6 +44,8 @@ private:
 
     ProgramDetails m_details;
     HICON m_icon;
+    /// The value controls and their texts, set once the window is translated.
+    std::vector<std::pair<qv::CControl*, std::wstring>> m_values;
 };
 
 } // namespace purgalo

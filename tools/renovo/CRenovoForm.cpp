@@ -12,7 +12,9 @@
 #include "tools/common/CProgressBar.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/MainFunctions.h"
+#include "tools/common/CRegistryKey.h"
 #include "tools/common/ModulePaths.h"
+#include "tools/common/SafeShellOpen.h"
 #include "tools/common/TextFormat.h"
 #include "tools/renovo/RenovoErrors.h"
 
@@ -29,6 +31,12 @@ namespace {
 constexpr UINT kStatusTimer = 1;
 constexpr UINT kStatusTimerMs = 500;
 constexpr DWORD kSignalTimeoutMs = 5000;
+
+/// The machine's settings of the updater, below HKEY_LOCAL_MACHINE.
+std::wstring settingsKey()
+{
+    return qv::CSharedGlobals::globals()->GetRegistryPath().str() + L"Settings";
+}
 
 qv::FormDesign renovoDesign(bool quiet)
 {
@@ -214,6 +222,27 @@ void CRenovoForm::formCreate()
     m_busy = false;
     m_cancelled = false;
     m_liveUpdateUrl = qv::CSharedGlobals::globals()->GetLiveUpdateURL().str();
+    if (!updateServerConfigured())
+        showNoUpdateServer();
+}
+
+bool CRenovoForm::updateServerConfigured() const
+{
+    if (qv::isPlaceholderAddress(m_liveUpdateUrl))
+        return false;
+    const auto key = qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, settingsKey()).readString(kPublicKeyValue);
+    return key && key->find_first_not_of(L" \t\r\n") != std::wstring::npos;
+}
+
+void CRenovoForm::showNoUpdateServer()
+{
+    qv::CControl* welcome = controlByName(L"lblWelcome");
+    welcome->setBounds({24, 24, 494, 150});
+    welcome->setText(qv::localized(L"uLiveUpdate021"));
+    qv::CControl* hint = controlByName(L"lblCheckHint");
+    hint->setVisible(false);
+    std::erase(m_pages[0], hint); // stays hidden
+    m_next->setEnabled(false);
 }
 
 void CRenovoForm::signalRunningUpdater()
@@ -260,6 +289,8 @@ void CRenovoForm::nextClick()
 {
     switch (m_step) {
     case Step::Check: {
+        if (!updateServerConfigured())
+            return;
         m_next->setEnabled(false);
         setTimer(kStatusTimer, kStatusTimerMs, [this] { m_statusProgress->step(1); });
         const bool found = checkForUpdates() && listUpdates();
@@ -476,7 +507,7 @@ std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
 
 std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
 {
-    const std::wstring settingsKey = qv::CSharedGlobals::globals()->GetRegistryPath().str() + L"Settings";
+    const std::wstring settingsKey = renovo::settingsKey();
     CUpdateSession::Settings settings;
     settings.programFolder = m_programFolder;
     settings.updateFolder = m_updateFolder;

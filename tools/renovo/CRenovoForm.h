@@ -56,6 +56,10 @@ private:
     enum class Step { Check = 0, List = 1, Finish = 2 };
 
     void formCreate();
+    /// Whether an update server is set: an index address that is no placeholder, and a public key.
+    bool updateServerConfigured() const;
+    /// The welcome page without a server: what is missing and how to set it; Next stays disabled.
+    void showNoUpdateServer();
     void signalRunningUpdater();
     void endWithoutWindow(int exitCode);
     void showPage(Step step);

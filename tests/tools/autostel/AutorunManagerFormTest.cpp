@@ -357,7 +357,7 @@ WT_TEST(check_commands_set_every_mark_and_invalid_files_are_unchecked)
     }
 }
 
-WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks)
+WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks_and_nothing_is_ticked)
 {
     for (const bool skipBad : {true, false}) {
         WT_TRACE(skipBad ? "on" : "off");
@@ -367,6 +367,8 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks)
         window.environment.entries.places[2].enabled = true; // Gone, whose file is missing
         window.run(L"actRefresh");
         WT_CHECK_EQ(window.list().isChecked(window.row(L"Gone")), !skipBad);
+        // A disabled entry whose file exists stays disabled: the pass never ticks.
+        WT_CHECK(!window.list().isChecked(window.row(L"Old")));
         WT_CHECK_EQ(window.enabled(L"actUpdate"), skipBad);
 
         // The box's state goes to the settings.

@@ -1,4 +1,6 @@
-// The single-instance name of a program file and the GUIDs of the plug-in interfaces.
+// The single-instance name of a program file, the GUIDs of the plug-in interfaces and the pages of
+// the help file.
+#include "tests/tools/common/ToolTestSupport.h"
 #include "tools/common/MainFunctions.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tests/windows/WinTest.h"
@@ -40,6 +42,19 @@ void checkIdentifier(const char* name)
     wchar_t text[64] = {};
     WT_REQUIRE(StringFromGUID2(Interface::kIid, text, 64) == 39);
     WT_CHECK_EQ(wintest::utf8(text), std::string(Interface::kGuidString));
+}
+
+WT_TEST(help_file_beside_the_programs_is_compiled_with_the_page_of_each_tool)
+{
+    const std::wstring file = tooltest::buildFolder() + L"quenthalix.chm";
+    const std::string bytes = tooltest::readFile(file);
+    WT_REQUIRE(bytes.starts_with("ITSF"));
+    for (const wchar_t* page : {L"autostel.html", L"purgalo.html", L"renovo.html"}) {
+        WT_TRACE(wintest::utf8(page));
+        WT_CHECK_EQ(qv::helpTopic(page), file + L"::/" + page);
+        // The file's directory names each page uncompressed.
+        WT_CHECK(bytes.find("/" + wintest::utf8(page)) != std::string::npos);
+    }
 }
 
 WT_TEST(interface_identifiers_are_their_guid_strings)

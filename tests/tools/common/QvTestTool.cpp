@@ -1,5 +1,7 @@
 // qvtesttool.exe: a small tool that starts like the companion tools (shared services, settings,
-// single instance, administrator test, localised base window), for the start-up tests.
+// single instance, administrator test, localised base window), for the start-up tests. With
+// "/notadmin" its user is no administrator.
+#include "tests/windows/CImportHook.h"
 #include "tools/common/CBaseLocalizedForm.h"
 #include "tools/common/CButton.h"
 #include "tools/common/CLabel.h"
@@ -8,6 +10,8 @@
 #include "tools/common/CToolApplication.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -62,12 +66,25 @@ protected:
     }
 };
 
+constexpr qv::DefaultText kDefaultTexts[] = {
+    {L"S_USER_NOT_ADMIN", L"Built in: administrator rights are needed."},
+};
+
+BOOL WINAPI notAdmin()
+{
+    return FALSE;
+}
+
 } // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    std::optional<wintest::CImportHook> adminHook;
+    if (std::wstring_view(GetCommandLineW()).find(L"/notadmin") != std::wstring_view::npos)
+        adminHook.emplace(GetModuleHandleW(nullptr), "setupapi.dll", "IsUserAdmin", &notAdmin);
     qv::ToolStart start;
     start.title = L"Pendravel Test Tool";
+    start.defaultTexts = kDefaultTexts;
     start.administratorTest = true;
     start.startGlobals = [] { qv::CSharedGlobals::options()->RegisterBool(L"TestToolSetting", true); };
     start.createMainForm = [] { return std::make_unique<CTestToolForm>(); };

@@ -128,6 +128,26 @@ WT_TEST(second_start_brings_the_first_to_the_front_and_ends)
     closeTool(again, newWindow);
 }
 
+WT_TEST(a_user_who_is_no_administrator_is_refused_with_exit_code_5)
+{
+    // With the language file's text, and with the built-in one when the file is missing.
+    for (const bool languageFile : {true, false}) {
+        WT_TRACE(languageFile ? "language file" : "built-in text");
+        const ToolFolder folder;
+        if (!languageFile)
+            DeleteFileW((folder.folder.path() + L"Lang\\common.EN.lng").c_str());
+        tooltest::CChildProcess tool(folder.program(), L"/notadmin", folder.folder.path());
+        const tooltest::ShownMessageBox box = tool.answerMessageBox();
+        WT_REQUIRE(box.window != nullptr);
+        WT_CHECK_EQ(box.caption, std::wstring(L"Pendravel Test Tool"));
+        WT_CHECK_EQ(box.text, std::wstring(languageFile ? L"Administrator rights are needed."
+                                                        : L"Built in: administrator rights are needed."));
+        WT_CHECK(tool.waitForExit());
+        WT_CHECK_EQ(tool.exitCode(), 5ul);
+        WT_CHECK(tool.windows(L"QvForm").empty());
+    }
+}
+
 WT_TEST(missing_library_ends_the_tool_with_one_message)
 {
     struct Case {

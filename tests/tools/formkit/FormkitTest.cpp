@@ -147,6 +147,8 @@ WT_TEST(about_box_shows_the_product_and_closes_with_ok)
         WT_CHECK(hasText(seen.texts, text));
     }
     WT_CHECK(!hasText(seen.texts, L"%s"));
+    // The built-in address is a placeholder: shown as text, not as a link.
+    WT_CHECK(!hasText(seen.texts, L"<a>"));
 }
 
 WT_TEST(library_answers_its_two_interfaces_only)

@@ -42,15 +42,15 @@ CTestEntries::CTestEntries()
 
 CTestEntries::~CTestEntries()
 {
-    for (const auto& [root, path] : m_created)
-        qv::CRegistryKey::deleteTree(root, path);
+    for (const Created& created : m_created)
+        qv::CRegistryKey::deleteTree(created.root, created.path, created.view);
 }
 
-std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std::vector<Value>& values)
+std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std::vector<Value>& values, REGSAM view)
 {
     const std::wstring keyName = m_prefix + name;
-    m_created.emplace_back(root, entryPath(keyName));
-    qv::CRegistryKey key = qv::CRegistryKey::create(root, entryPath(keyName));
+    m_created.push_back({root, entryPath(keyName), view});
+    qv::CRegistryKey key = qv::CRegistryKey::create(root, entryPath(keyName), KEY_READ | KEY_WRITE | view);
     for (const Value& value : values) {
         if (const auto* text = std::get_if<std::wstring>(&value.value))
             key.writeString(value.name, *text, value.textType);
@@ -63,7 +63,7 @@ std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std
 std::wstring CTestEntries::createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon)
 {
     const std::wstring keyName = m_prefix + name;
-    m_created.emplace_back(HKEY_LOCAL_MACHINE, kProductsKey + keyName);
+    m_created.push_back({HKEY_LOCAL_MACHINE, kProductsKey + keyName, 0});
     qv::CRegistryKey key = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, kProductsKey + keyName);
     if (icon)
         key.writeString(L"ProductIcon", *icon);
@@ -75,9 +75,9 @@ std::wstring CTestEntries::entryPath(const std::wstring& keyName)
     return kUninstallKey + keyName;
 }
 
-bool CTestEntries::entryExists(HKEY root, const std::wstring& keyName)
+bool CTestEntries::entryExists(HKEY root, const std::wstring& keyName, REGSAM view)
 {
-    return qv::CRegistryKey::open(root, entryPath(keyName)).isOpen();
+    return qv::CRegistryKey::open(root, entryPath(keyName), KEY_READ | view).isOpen();
 }
 
 void startServices(const wchar_t* languageText)

@@ -28,18 +28,24 @@ public:
     CTestEntries(const CTestEntries&) = delete;
     CTestEntries& operator=(const CTestEntries&) = delete;
 
-    /// Creates the entry "<prefix><name>" with its values; its key name.
-    std::wstring create(HKEY root, const std::wstring& name, const std::vector<Value>& values);
+    /// Creates the entry "<prefix><name>" with its values, in the registry view `view` (0 for the
+    /// program's own); its key name.
+    std::wstring create(HKEY root, const std::wstring& name, const std::vector<Value>& values, REGSAM view = 0);
     /// A product key of the installer, with a "ProductIcon" value when `icon` is given; its key name.
     std::wstring createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon);
     /// The entry's key path below its root.
     static std::wstring entryPath(const std::wstring& keyName);
-    static bool entryExists(HKEY root, const std::wstring& keyName);
+    static bool entryExists(HKEY root, const std::wstring& keyName, REGSAM view = 0);
     const std::wstring& prefix() const noexcept { return m_prefix; }
 
 private:
     std::wstring m_prefix;
-    std::vector<std::pair<HKEY, std::wstring>> m_created;
+    struct Created {
+        HKEY root;
+        std::wstring path;
+        REGSAM view;
+    };
+    std::vector<Created> m_created;
 };
 
 /// Starts the shared services of the test program and lays `languageText` (language-file lines)

@@ -128,6 +128,31 @@ WT_TEST(entries_of_both_roots_load_with_their_fields)
     WT_CHECK_EQ(static_cast<int>(user.GetCategory()), static_cast<int>(purgalink::kCategoryOther));
 }
 
+WT_TEST(machine_entries_of_both_registry_views_are_listed_once_and_removed_from_their_view)
+{
+    purgatest::CTestEntries entries;
+    const std::wstring only32 =
+        entries.create(HKEY_LOCAL_MACHINE, L"Only32", {{L"DisplayName", L"Thirty-two"}}, KEY_WOW64_32KEY);
+    const std::wstring both = entries.create(
+        HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Both"}, {L"Publisher", L"64"}}, KEY_WOW64_64KEY);
+    entries.create(HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Both"}, {L"Publisher", L"32"}}, KEY_WOW64_32KEY);
+
+    const auto list = loadedList();
+    const auto found32 = purgatest::entriesNamed(*list.get(), only32);
+    WT_REQUIRE(found32.size() == 1);
+    WT_CHECK_EQ(found32[0]->GetDisplayName().str(), std::wstring(L"Thirty-two"));
+    // A key name of both views once, from the 64-bit view.
+    const auto foundBoth = purgatest::entriesNamed(*list.get(), both);
+    WT_REQUIRE(foundBoth.size() == 1);
+    WT_CHECK_EQ(foundBoth[0]->GetPublisher().str(), std::wstring(L"64"));
+
+    WT_CHECK(found32[0]->Remove() == S_OK);
+    WT_CHECK(!purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, only32, KEY_WOW64_32KEY));
+    WT_CHECK(foundBoth[0]->Remove() == S_OK);
+    WT_CHECK(!purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, both, KEY_WOW64_64KEY));
+    WT_CHECK(purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, both, KEY_WOW64_32KEY));
+}
+
 WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include "tools/purgalo/CPurgaloForm.h"
 #include "tools/purgalo/PurgaloSettings.h"
 #include "tools/common/CListView.h"
+#include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/WindowNames.h"
@@ -29,7 +30,12 @@ constexpr const wchar_t* kLanguageText = L"[Strings]\n"
                                         L"uPurgalo003=Remove it?\n"
                                         L"uPurgalo004=Reading\n"
                                         L"uPurgalo006=Programs:\n"
-                                        L"uPurgalo007=Part of\n";
+                                        L"uPurgalo007=Part of\n"
+                                        // Captions of the details window; its values keep theirs.
+                                        L"[frmUninstallMoreInfo]\n"
+                                        L"lblVersionCaption=Release:\n"
+                                        L"lblVersion=Label text\n"
+                                        L"hotProgram=Label text\n";
 
 /// The window with the test's entries, shown and filled once; shell calls are recorded.
 class CShownForm {
@@ -342,6 +348,22 @@ WT_TEST(actions_follow_the_selected_entry)
     WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
 }
 
+WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
+{
+    // The built-in addresses are placeholders; a stored one is offered.
+    const wchar_t* productKey = L"Software\\Pendravel\\Quenthalix";
+    qv::CRegistryKey::create(HKEY_CURRENT_USER, productKey)
+        .writeString(L"CompanyWebSite", L"https://www.pendravel.com/");
+    {
+        CShownForm shown;
+        CPurgaloForm& form = shown.show();
+        WT_CHECK(form.actionByName(L"actCompanyWebSite")->isEnabled());
+        WT_CHECK(!form.actionByName(L"actprogramWebSite")->isEnabled());
+        WT_CHECK(!form.actionByName(L"actContactSupport")->isEnabled());
+    }
+    qv::CRegistryKey::open(HKEY_CURRENT_USER, productKey, KEY_WRITE).deleteValue(L"CompanyWebSite");
+}
+
 WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
 {
     tooltest::CTempFolder folder;
@@ -412,7 +434,7 @@ void CALLBACK inspectDetails(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     detailsSeen.emplace_back(L"open", detailsTest->form().showsMoreInfo() ? L"yes" : L"no");
     for (const wchar_t* name : {L"hotProgram", L"hotPublisher", L"HotSupport", L"hotReadme", L"lblContact",
-             L"lblVersion", L"lblProductID", L"lblLocation"}) {
+             L"lblVersion", L"lblVersionCaption", L"lblProductID", L"lblLocation"}) {
         const HWND child = namedChild(details, name);
         detailsSeen.emplace_back(name, child == nullptr ? L"missing" : tooltest::windowClass(child));
         if (child != nullptr && tooltest::windowClass(child) == L"Static")
@@ -454,6 +476,8 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         {L"lblContact", L"AT&T support"},
         {L"lblVersion", L"Static"},
         {L"lblVersion", L"1.0"},
+        {L"lblVersionCaption", L"Static"},
+        {L"lblVersionCaption", L"Release:"},
         {L"lblProductID", L"Static"},
         {L"lblProductID", L"Unknown"},
         {L"lblLocation", L"Static"},

@@ -24,20 +24,27 @@ WT_TEST(tool_shows_the_installed_programs_and_ends_with_its_window)
 {
     purgatest::CTestEntries entries;
     entries.create(HKEY_CURRENT_USER, L"Started", {{L"DisplayName", L"Started Program"}});
-    tooltest::CChildProcess tool(tooltest::buildFolder() + L"purgalo.exe", L"", tooltest::buildFolder());
-    const HWND window = tool.waitForWindow(L"QvForm");
-    WT_REQUIRE(window != nullptr);
-    WT_CHECK_EQ(tooltest::windowText(window), std::wstring(L"Purgalo"));
-    const HWND list = tooltest::findChild(window, WC_LISTVIEWW);
-    const HWND status = tooltest::findChild(window, STATUSCLASSNAMEW);
-    WT_REQUIRE(list != nullptr && status != nullptr);
-    // Filled once the window is shown: the entries and a placeholder for each empty section.
-    WT_CHECK(tooltest::waitUntil([&] { return controlText(status).starts_with(L"Programs: "); }));
-    WT_CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 5);
+    // Beside its language files, and alone in a folder without them: its built-in texts then.
+    tooltest::CTempFolder bare;
+    tooltest::copyFromBuild(bare.path(), {L"purgalo.exe", L"purgalink.dll", L"assistix.dll", L"lingvar.dll",
+                                          L"formkit.dll"});
+    for (const std::wstring& folder : {tooltest::buildFolder(), bare.path()}) {
+        WT_TRACE(wintest::utf8(folder));
+        tooltest::CChildProcess tool(folder + L"purgalo.exe", L"", folder);
+        const HWND window = tool.waitForWindow(L"QvForm");
+        WT_REQUIRE(window != nullptr);
+        WT_CHECK_EQ(tooltest::windowText(window), std::wstring(L"Purgalo"));
+        const HWND list = tooltest::findChild(window, WC_LISTVIEWW);
+        const HWND status = tooltest::findChild(window, STATUSCLASSNAMEW);
+        WT_REQUIRE(list != nullptr && status != nullptr);
+        // Filled once the window is shown: the entries and a placeholder for each empty section.
+        WT_CHECK(tooltest::waitUntil([&] { return controlText(status).starts_with(L"Programs: "); }));
+        WT_CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 5);
 
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    WT_CHECK(tool.waitForExit());
-    WT_CHECK_EQ(tool.exitCode(), 0ul);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        WT_CHECK(tool.waitForExit());
+        WT_CHECK_EQ(tool.exitCode(), 0ul);
+    }
 }
 
 } // namespace

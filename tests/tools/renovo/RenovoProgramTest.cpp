@@ -27,11 +27,19 @@ std::wstring ascii(const std::string& bytes)
 
 /// The address of the index, the key and the loopback server, set while a test runs.
 struct UpdaterSettings {
-    explicit UpdaterSettings(const std::wstring& indexUrl)
+    /// No address stored when `indexUrl` is empty.
+    explicit UpdaterSettings(const std::wstring& indexUrl, bool withKey = true)
     {
-        qv::CRegistryKey::create(HKEY_CURRENT_USER, kProductKey).writeString(L"LiveUpdateURL", indexUrl);
+        qv::CRegistryKey product = qv::CRegistryKey::create(HKEY_CURRENT_USER, kProductKey);
+        if (indexUrl.empty())
+            product.deleteValue(L"LiveUpdateURL");
+        else
+            product.writeString(L"LiveUpdateURL", indexUrl);
         qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, kSettingsKey);
-        settings.writeString(L"UpdatePublicKey", ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
+        if (withKey) {
+            settings.writeString(
+                L"UpdatePublicKey", ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
+        }
         settings.writeString(L"UpdateLoopbackServer", renovotest::server());
     }
     ~UpdaterSettings()
@@ -48,11 +56,13 @@ struct UpdaterSettings {
 struct UpdaterFolder {
     tooltest::CTempFolder folder;
 
-    UpdaterFolder()
+    explicit UpdaterFolder(bool withTexts = true)
     {
         tooltest::copyFromBuild(folder.path(), {L"renovo.exe", L"assistix.dll", L"lingvar.dll"});
-        CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
-        tooltest::copyFromBuild(folder.path(), {L"Lang\\renovo.EN.lng"});
+        if (withTexts) {
+            CreateDirectoryW((folder.path() + L"Lang").c_str(), nullptr);
+            tooltest::copyFromBuild(folder.path(), {L"Lang\\renovo.EN.lng"});
+        }
         CreateDirectoryW((folder.path() + L"bin").c_str(), nullptr);
         for (const std::wstring file : {L"bin\\tool.dll", L"readme.txt"})
             tooltest::writeFile(path(file), tooltest::readFile(renovotest::sitePath(L"installed\\" + file)));
@@ -68,21 +78,23 @@ struct UpdaterFolder {
 
 struct ChildText {
     std::wstring_view text;
+    bool prefix = false;
     HWND found = nullptr;
 };
 
 BOOL CALLBACK findChildWithText(HWND window, LPARAM parameter)
 {
     auto& wanted = *reinterpret_cast<ChildText*>(parameter);
-    if (tooltest::windowText(window) != wanted.text)
+    const std::wstring text = tooltest::windowText(window);
+    if (wanted.prefix ? !text.starts_with(wanted.text) : text != wanted.text)
         return TRUE;
     wanted.found = window;
     return FALSE;
 }
 
-HWND childWithText(HWND parent, std::wstring_view text)
+HWND childWithText(HWND parent, std::wstring_view text, bool prefix = false)
 {
-    ChildText search{text};
+    ChildText search{text, prefix};
     EnumChildWindows(parent, &findChildWithText, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -183,6 +195,7 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
     struct Case {
         const wchar_t* index;
         const wchar_t* text;
+        bool withTexts = true;
     };
     const Case cases[] = {
         {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
@@ -191,10 +204,14 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
+        // Without the language folder: the built-in texts.
+        {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
+                    L"The update index is refused: The signature does not match", false},
+        {L"uptodate", L"There are no updates available.", false},
     };
     for (const Case& test : cases) {
-        WT_TRACE(wintest::utf8(test.index));
-        const UpdaterFolder folder;
+        WT_TRACE(wintest::utf8(test.index) + (test.withTexts ? "" : " without texts"));
+        const UpdaterFolder folder(test.withTexts);
         const UpdaterSettings settings(renovotest::indexUrl(test.index));
         tooltest::CChildProcess renovo = folder.start(L"/Q");
         const HWND form = waitForForm(renovo);
@@ -206,6 +223,38 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         WT_CHECK(renovo.waitForExit());
         WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
                  tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+    }
+}
+
+WT_TEST(ProgramWithoutAnUpdateServerSaysHowToSetOneAndDoesNotCheck)
+{
+    struct Case {
+        const char* name;
+        bool address;
+        bool key;
+    };
+    // Without an address the built-in one is a placeholder.
+    const Case cases[] = {{"no address", false, true}, {"no key", true, false}, {"neither", false, false}};
+    for (const Case& test : cases) {
+        WT_TRACE(test.name);
+        const UpdaterFolder folder;
+        const UpdaterSettings settings(test.address ? renovotest::indexUrl(L"uptodate") : L"", test.key);
+        tooltest::CChildProcess renovo = folder.start(L"");
+        const HWND form = waitForForm(renovo);
+        WT_REQUIRE(form != nullptr);
+        const HWND welcome = childWithText(form, L"No update server is configured", true);
+        WT_REQUIRE(welcome != nullptr);
+        const std::wstring text = tooltest::windowText(welcome);
+        WT_CHECK(text.find(L"LiveUpdateURL") != std::wstring::npos);
+        WT_CHECK(text.find(L"UpdatePublicKey") != std::wstring::npos);
+        const HWND next = childWithText(form, L"Next >");
+        WT_REQUIRE(next != nullptr);
+        WT_CHECK(!IsWindowEnabled(next));
+        // A click that reaches the window anyway checks nothing: the close after it ends the program.
+        click(form, next);
+        PostMessageW(form, WM_CLOSE, 0, 0);
+        WT_CHECK(renovo.waitForExit());
+        WT_CHECK_EQ(renovo.exitCode(), 0ul);
     }
 }
 
