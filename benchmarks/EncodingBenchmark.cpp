@@ -72,8 +72,9 @@ const Bytes& utf16Text()
 {
     static const Bytes text = [] {
         Bytes target(utf8Text().size() * 4);
-        target.resize(static_cast<std::size_t>(
-            transcode(*tovu::CUTF8CharEncoding::instance(), *tovu::CUTF16CharEncoding::instance(), utf8Text(), target)));
+        target.resize(static_cast<std::size_t>(transcode(*tovu::CUTF8CharEncoding::instance(),
+                                                         *tovu::CUTF16CharEncoding::instance(),
+                                                         utf8Text(), target)));
         return target;
     }();
     return text;
@@ -117,7 +118,8 @@ void withIconv(benchmark::State& state, const char* to, const char* from, const 
 
 void Utf8ToUtf16_Ours(benchmark::State& state)
 {
-    ours(state, *tovu::CUTF8CharEncoding::instance(), *tovu::CUTF16CharEncoding::instance(), utf8Text());
+    ours(state, *tovu::CUTF8CharEncoding::instance(), *tovu::CUTF16CharEncoding::instance(),
+         utf8Text());
 }
 
 void Utf8ToUtf16_OursThroughInterface(benchmark::State& state)
@@ -134,7 +136,8 @@ void Utf8ToUtf16_Iconv(benchmark::State& state)
 
 void Utf16ToUtf8_Ours(benchmark::State& state)
 {
-    ours(state, *tovu::CUTF16CharEncoding::instance(), *tovu::CUTF8CharEncoding::instance(), utf16Text());
+    ours(state, *tovu::CUTF16CharEncoding::instance(), *tovu::CUTF8CharEncoding::instance(),
+         utf16Text());
 }
 
 void Utf16ToUtf8_OursThroughInterface(benchmark::State& state)

@@ -27,8 +27,8 @@ constexpr int kFileCount = 1000;
 
 std::string bigEndian(uint32_t value)
 {
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 8), static_cast<char>(value)};
 }
 
 std::string frame(const std::string& id, const std::string& content)
@@ -50,16 +50,17 @@ std::string taggedFile(int index, size_t pictureSize)
         title += std::string{c, '\0'};
     title += std::string(2, '\0');
     std::string content = frame("TIT2", title) + frame("TPE1", latin1("The Artist"))
-                        + frame("TALB", latin1("The Album")) + frame("TYER", latin1("1999"))
-                        + frame("TRCK", latin1(std::to_string(index % 20 + 1) + "/20"))
-                        + frame("TCON", latin1("(17)"));
+        + frame("TALB", latin1("The Album")) + frame("TYER", latin1("1999"))
+        + frame("TRCK", latin1(std::to_string(index % 20 + 1) + "/20"))
+        + frame("TCON", latin1("(17)"));
     if (pictureSize)
-        content += frame("APIC", std::string("\0image/jpeg\0\3\0", 14) + std::string(pictureSize, '\x11'));
+        content +=
+            frame("APIC", std::string("\0image/jpeg\0\3\0", 14) + std::string(pictureSize, '\x11'));
     content += std::string(1024, '\0');
     const auto size = static_cast<uint32_t>(content.size());
     const std::string header = std::string("ID3\3\0\0", 6) + static_cast<char>(size >> 21 & 0x7F)
-                             + static_cast<char>(size >> 14 & 0x7F) + static_cast<char>(size >> 7 & 0x7F)
-                             + static_cast<char>(size & 0x7F);
+        + static_cast<char>(size >> 14 & 0x7F) + static_cast<char>(size >> 7 & 0x7F)
+        + static_cast<char>(size & 0x7F);
     std::string audio;
     for (int i = 0; i < 10; ++i)
         audio += std::string("\xFF\xFB\x90\x00", 4) + std::string(413, '\0');
@@ -78,7 +79,7 @@ const std::vector<std::string>& files(size_t pictureSize)
     if (!result.empty())
         return result;
     const auto folder = std::filesystem::temp_directory_path()
-                      / ("id3-benchmark-" + std::to_string(pictureSize) + "-" + std::to_string(::getpid()));
+        / ("id3-benchmark-" + std::to_string(pictureSize) + "-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     for (int i = 0; i < kFileCount; ++i) {
         result.push_back((folder / ("track" + std::to_string(i) + ".mp3")).string());

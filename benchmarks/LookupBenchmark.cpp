@@ -48,27 +48,32 @@ tovu::P<freedb::CFreeDBDiscInfo> workedDisc()
 
 void BM_QueryAndReadInProcess(benchmark::State& state)
 {
-    const tovu::P<tovu::IURI> server =
-        freedb::CFreeDBServerList::createServer(tovu::latin1Literal("127.0.0.1"), localServer().port());
+    const tovu::P<tovu::IURI> server = freedb::CFreeDBServerList::createServer(
+        tovu::latin1Literal("127.0.0.1"), localServer().port());
     const tovu::P<freedb::CFreeDBDiscInfo> disc = workedDisc();
     for (auto _ : state) {
         const tovu::P<freedb::CFreeDBQueryCommand> query = freedb::CFreeDBQueryCommand::create(
             *disc, tovu::latin1Literal("exact"), tovu::latin1Literal("1.0"), nullptr, server.get());
         run(*query);
-        const tovu::P<freedb::CFreeDBReadCommand> read = freedb::CFreeDBReadCommand::create(
-            *query->getMatch(0), tovu::latin1Literal("exact"), tovu::latin1Literal("1.0"), nullptr, server.get());
+        const tovu::P<freedb::CFreeDBReadCommand> read =
+            freedb::CFreeDBReadCommand::create(*query->getMatch(0), tovu::latin1Literal("exact"),
+                                               tovu::latin1Literal("1.0"), nullptr, server.get());
         run(*read);
         if (!read->getCDInfo())
             state.SkipWithError("the lookup failed");
     }
 }
-BENCHMARK(BM_QueryAndReadInProcess)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QueryAndReadInProcess)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 /// curl's time_total of one POST of `body`.
 double curlSeconds(const std::string& body)
 {
-    const std::string command = "curl -s -o /dev/null -w '%{time_total}' -H 'Connection: close' --data-binary '"
-        + body + "' http://127.0.0.1:" + std::to_string(localServer().port()) + "/~cddb/cddb.cgi";
+    const std::string command =
+        "curl -s -o /dev/null -w '%{time_total}' -H 'Connection: close' --data-binary '" + body
+        + "' http://127.0.0.1:" + std::to_string(localServer().port()) + "/~cddb/cddb.cgi";
     FILE* pipe = popen(command.c_str(), "r");
     double seconds = 0;
     if (!pipe || std::fscanf(pipe, "%lf", &seconds) != 1)
@@ -80,7 +85,8 @@ double curlSeconds(const std::string& body)
 
 void BM_QueryAndReadCurl(benchmark::State& state)
 {
-    const std::string query = "cmd=cddb+query+0601d202+2+150+15150+466&hello=anon+anon+exact+1.0&proto=6";
+    const std::string query =
+        "cmd=cddb+query+0601d202+2+150+15150+466&hello=anon+anon+exact+1.0&proto=6";
     const std::string read = "cmd=cddb+read+rock+0601d202&hello=anon+anon+exact+1.0&proto=6";
     for (auto _ : state) {
         const double first = curlSeconds(query);
@@ -102,10 +108,11 @@ constexpr size_t kReplySize = 1 << 20;
 const std::string& megabyteEntry()
 {
     static const std::string entry = [] {
-        std::string text = "210 rock 0601d202 CD database entry follows\r\n# xmcd\r\nDTITLE=Artist / Album\r\n";
+        std::string text =
+            "210 rock 0601d202 CD database entry follows\r\n# xmcd\r\nDTITLE=Artist / Album\r\n";
         for (int line = 0; text.size() < kReplySize - 16; ++line)
-            text += "TTITLE" + std::to_string(line % 99) + "=Zw\xC3\xB6lf Boxk\xC3\xA4mpfer " + std::to_string(line)
-                + "\r\n";
+            text += "TTITLE" + std::to_string(line % 99) + "=Zw\xC3\xB6lf Boxk\xC3\xA4mpfer "
+                + std::to_string(line) + "\r\n";
         return text + ".\r\n";
     }();
     return entry;
@@ -117,7 +124,8 @@ const std::string& megabyteMatches()
     static const std::string list = [] {
         std::string text = "211 close matches found\r\n";
         for (int line = 0; text.size() < kReplySize - 16; ++line)
-            text += "rock 0601d2" + std::to_string(line % 100) + " Artist " + std::to_string(line) + " / Album\r\n";
+            text += "rock 0601d2" + std::to_string(line % 100) + " Artist " + std::to_string(line)
+                + " / Album\r\n";
         return text + ".\r\n";
     }();
     return list;

@@ -73,7 +73,8 @@ String frameworkUTF16()
 
 void setBytes(benchmark::State& state)
 {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(utf8Text().size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations())
+                            * static_cast<int64_t>(utf8Text().size()));
 }
 
 void BuildAndConvertToUTF16_Framework(benchmark::State& state)
@@ -103,7 +104,8 @@ Text replaceAllStd(const Text& text, const Text& from, const Text& to)
 {
     Text out;
     std::size_t copied = 0;
-    for (std::size_t at = text.find(from); at != Text::npos; at = text.find(from, at + from.size())) {
+    for (std::size_t at = text.find(from); at != Text::npos;
+         at = text.find(from, at + from.size())) {
         out.append(text, copied, at - copied);
         out += to;
         copied = at + from.size();

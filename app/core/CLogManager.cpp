@@ -39,8 +39,7 @@ tovu::String megabytes(uint64_t bytes)
 
 } // namespace
 
-tovu::P<CLogManager> CLogManager::Create(const tovu::String& product,
-                                         const tovu::String& version,
+tovu::P<CLogManager> CLogManager::Create(const tovu::String& product, const tovu::String& version,
                                          const tovu::String& folder)
 {
     return tovu::adopt(new CLogManager(product, version, folder));

@@ -128,9 +128,7 @@ void CSleevixApp::SetServiceFactory(IServiceFactory* factory)
     g_serviceFactory = factory;
 }
 
-CSleevixApp::CSleevixApp()
-    : m_defaultPaper(GetLocaleDefaultPaper()),
-      m_registryKey(kRegistryKey)
+CSleevixApp::CSleevixApp() : m_defaultPaper(GetLocaleDefaultPaper()), m_registryKey(kRegistryKey)
 {
     m_baseDir = wxFileName::DirName(wxutil::CStandardPaths::GetBaseDir());
     m_miscDir = subDir(m_baseDir, {"misc"});
@@ -183,9 +181,9 @@ void CSleevixApp::InitConfig()
         // A settings file that cannot be read or parsed gives the defaults, without a box.
         wxLogNull noLog;
         wxFileName::Mkdir(m_configFile.GetPath(), 0700, wxPATH_MKDIR_FULL);
-        auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), m_configFile.GetFullPath(),
-                                                     globalFile.GetFullPath(),
-                                                     wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+        auto config = std::make_unique<wxFileConfig>(
+            wxString(), wxString(), m_configFile.GetFullPath(), globalFile.GetFullPath(),
+            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
         config->SetUmask(0077);
         m_ownedConfig = std::move(config);
     }
@@ -265,9 +263,10 @@ bool CSleevixApp::LoadXrc()
         m_loadedXrc = file.GetFullPath();
         return true;
     }
-    wxMessageBox("Error loading XRC file",
-                 wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Error.Title")),
-                 wxOK | wxCENTRE);
+    wxMessageBox(
+        "Error loading XRC file",
+        wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Error.Title")),
+        wxOK | wxCENTRE);
     return false;
 }
 
@@ -300,8 +299,8 @@ bool CSleevixApp::OnInit()
 {
     IServiceFactory* const services = g_serviceFactory;
     if (!services)
-        throw tovu::CInvalidObjectStateError(this,
-                                             tovu::latin1Literal("no service factory is installed"));
+        throw tovu::CInvalidObjectStateError(
+            this, tovu::latin1Literal("no service factory is installed"));
     if (!Init())
         return false;
     auto* splash = new CSplashFrame();
@@ -396,9 +395,10 @@ void CSleevixApp::SaveSettings()
         reasons = collecting.GetText();
     }
     if (!flushed)
-        logLine(tovu::ILog::kError,
-                wxutil::ToString("The settings could not be saved to \"" + m_configFile.GetFullPath()
-                                 + "\": " + (reasons.empty() ? wxString("unknown reason") : reasons)));
+        logLine(
+            tovu::ILog::kError,
+            wxutil::ToString("The settings could not be saved to \"" + m_configFile.GetFullPath()
+                             + "\": " + (reasons.empty() ? wxString("unknown reason") : reasons)));
 }
 
 void CSleevixApp::Shutdown()

@@ -66,16 +66,14 @@ constexpr Word kDictionary[] = {
 
 bool isWordChar(wxUniChar c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 } // namespace
 
 CTranslationManager* CTranslationManager::GetInstance()
 {
-    static const tovu::P<CTranslationManager> instance =
-        tovu::adopt(new CTranslationManager());
+    static const tovu::P<CTranslationManager> instance = tovu::adopt(new CTranslationManager());
     return instance.get();
 }
 

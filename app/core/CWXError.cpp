@@ -4,9 +4,7 @@
 
 namespace wxutil {
 
-CWXError::CWXError(const wxString& message)
-    : tovu::CError(ToString(message)), m_message(message)
-{}
+CWXError::CWXError(const wxString& message) : tovu::CError(ToString(message)), m_message(message) {}
 
 CWXError::CWXError(const CWXError& other) = default;
 

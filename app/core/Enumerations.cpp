@@ -223,8 +223,8 @@ wxString ArrangeTypeToStr(int type)
 
 wxString DimensionToStr(int dimension)
 {
-    return displayNameOrThrow(kDimensions, dimension, "DimensionToStr. Unknwown data type:",
-                              Dimension::OuterDiameter);
+    return displayNameOrThrow(kDimensions, dimension,
+                              "DimensionToStr. Unknwown data type:", Dimension::OuterDiameter);
 }
 
 wxString OrientationToXml(int orientation)

@@ -8,8 +8,7 @@ namespace slx {
 
 /// Kinds of printable item; the type codes of the sheet item formats.
 namespace ItemType {
-enum Value : int
-{
+enum Value : int {
     DVDCase = 0,
     Booklet = 1,
     SlimCase = 2,
@@ -23,8 +22,7 @@ enum Value : int
 /// The targets of a project, one document each. The jewel case target holds the front and
 /// back items; the others the item of the same kind (BluRay the item BluRayCase).
 namespace TargetType {
-enum Value : int
-{
+enum Value : int {
     DVDCase = 0,
     Booklet = 1,
     SlimCase = 2,
@@ -36,8 +34,7 @@ enum Value : int
 
 /// What a paper format prints on.
 namespace MediaType {
-enum Value : int
-{
+enum Value : int {
     Paper = 0,
     Label = 1,
     cd = 2,
@@ -46,8 +43,7 @@ enum Value : int
 
 /// The kind of disc content.
 namespace ContentType {
-enum Value : int
-{
+enum Value : int {
     Audio = 0,
     Data = 1,
     Video = 2,
@@ -57,8 +53,7 @@ enum Value : int
 
 /// The columns of the content list.
 namespace DataType {
-enum Value : int
-{
+enum Value : int {
     Size = 0,
     Duration = 1,
     Title = 2,
@@ -69,8 +64,7 @@ enum Value : int
 
 /// The arrange commands of the editor.
 namespace ArrangeType {
-enum Value : int
-{
+enum Value : int {
     Center = 0,
     CenterVertical = 1,
     CenterHorizontal = 2,
@@ -82,8 +76,7 @@ enum Value : int
 
 /// The measures of an item outline; they start at 1.
 namespace Dimension {
-enum Value : int
-{
+enum Value : int {
     OuterDiameter = 1,
     InnerDiameter = 2,
     DistanceFromTop = 3,
@@ -97,8 +90,7 @@ enum Value : int
 
 /// Of a sheet: the toolkit's wxPORTRAIT and wxLANDSCAPE.
 namespace Orientation {
-enum Value : int
-{
+enum Value : int {
     Portrait = 1,
     Landscape = 2,
 };

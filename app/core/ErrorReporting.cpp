@@ -13,9 +13,8 @@ namespace slx {
 void LogException(const tovu::String& operation, const tovu::CException& exception)
 {
     try {
-        tovu::String text = operation.isNull()
-            ? tovu::latin1Literal("Exception during ")
-            : "Exception during '" + operation + "' ";
+        tovu::String text = operation.isNull() ? tovu::latin1Literal("Exception during ")
+                                               : "Exception during '" + operation + "' ";
         text += "(" + exception.getTitle() + "): " + exception.getDescription();
         if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
             log->error(tovu::latin1Literal("slx"), text);

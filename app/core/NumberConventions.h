@@ -6,8 +6,7 @@
 namespace slx {
 
 namespace MeasurementSystem {
-enum Value : int
-{
+enum Value : int {
     Unknown = 0,
     Metric = 1,
     US = 2,

@@ -78,8 +78,7 @@ wxString FormatDecimal(int decimals, double value)
     char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed,
                                       std::clamp(decimals, 0, kMaxDecimals));
-    wxString formatted = result.ec == std::errc() ? wxString(text, result.ptr - text)
-                                                  : wxString();
+    wxString formatted = result.ec == std::errc() ? wxString(text, result.ptr - text) : wxString();
     formatted.Replace(".", CurrentDecimalSeparator());
     return formatted;
 }
@@ -97,7 +96,8 @@ wxString FormatSizeKB(int64_t bytes)
 {
     // (bytes - 1) / 1024 + 1, without overflow at the lowest value.
     const int64_t kilobytes = bytes <= 0 ? 1 : (bytes - 1) / 1024 + 1;
-    const int shown = static_cast<int>(std::min<int64_t>(kilobytes, std::numeric_limits<int>::max()));
+    const int shown =
+        static_cast<int>(std::min<int64_t>(kilobytes, std::numeric_limits<int>::max()));
     return FormatThousands(shown) + " KB";
 }
 
@@ -158,8 +158,7 @@ void SetLengthControl(double millimetres, wxTextCtrl* control, wxStaticText* uni
 
 double GetLengthControl(double minimum, double maximum, wxTextCtrl* control)
 {
-    return fromDisplayUnit(GetControlDouble(control, minimum, maximum),
-                           CurrentMeasurementSystem());
+    return fromDisplayUnit(GetControlDouble(control, minimum, maximum), CurrentMeasurementSystem());
 }
 
 wxString FormatDuration(double seconds)
@@ -184,8 +183,8 @@ bool ParseDuration(const wxString& text, double& seconds)
     if (minutesText.empty() && secondsText.empty())
         return false;
     double rest = 0;
-    if (!ParseDouble(minutesText, minutes, -1, kLargestPart) ||
-        !ParseDouble(secondsText, rest, -1, kLargestPart))
+    if (!ParseDouble(minutesText, minutes, -1, kLargestPart)
+        || !ParseDouble(secondsText, rest, -1, kLargestPart))
         return false;
     seconds = minutes * 60 + rest;
     return true;

@@ -30,7 +30,8 @@ tovu::String decimal(long long value)
 std::string utf8Bytes(const tovu::String& text)
 {
     const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength()));
+    return std::string(reinterpret_cast<const char*>(bytes->getData()),
+                       size_t(bytes->getByteLength()));
 }
 
 } // namespace
@@ -49,7 +50,8 @@ CFreeDBCommand::CFreeDBCommand(const tovu::String& clientName, const tovu::Strin
         m_serverHost = tovu::latin1Literal(kDefaultHost);
         m_serverPort = kDefaultPort;
     }
-    const tovu::P<tovu::net::CProxyEnvironment> proxy = tovu::net::CProxyEnvironment::fromEnvironment();
+    const tovu::P<tovu::net::CProxyEnvironment> proxy =
+        tovu::net::CProxyEnvironment::fromEnvironment();
     if (!proxy->findProxy(m_serverHost, m_proxyHost, m_proxyPort)) {
         m_proxyHost = tovu::emptyString();
         m_proxyPort = 0;
@@ -66,8 +68,8 @@ std::string CFreeDBCommand::formEncode(const tovu::String& text)
     static const char hex[] = "0123456789ABCDEF";
     std::string encoded;
     for (unsigned char c : utf8Bytes(text)) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~';
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
         if (unreserved) {
             encoded += char(c);
         } else {
@@ -82,7 +84,8 @@ std::string CFreeDBCommand::formEncode(const tovu::String& text)
 void CFreeDBCommand::setRequestBody(const tovu::String& body)
 {
     const tovu::P<tovu::IString> latin1 = tovu::asLatin1String(body);
-    m_body.assign(reinterpret_cast<const char*>(latin1->getData()), size_t(latin1->getByteLength()));
+    m_body.assign(reinterpret_cast<const char*>(latin1->getData()),
+                  size_t(latin1->getByteLength()));
     m_bodySent = 0;
     // Through a proxy the target names the server in absolute form.
     tovu::String target = tovu::latin1Literal(kPath);
@@ -92,8 +95,10 @@ void CFreeDBCommand::setRequestBody(const tovu::String& body)
     m_request = tovu::net::CHTTPRequest::create(tovu::latin1Literal("POST"), uri.get(), nullptr);
     const tovu::P<tovu::IValueList> headers = m_request->getHeaders();
     headers->setString(tovu::latin1Literal("Host"), m_serverHost + ":" + decimal(m_serverPort));
-    headers->setString(tovu::latin1Literal("Content-Type"), tovu::latin1Literal("application/x-www-form-urlencoded"));
-    headers->setString(tovu::latin1Literal("Content-Length"), decimal(static_cast<long long>(m_body.size())));
+    headers->setString(tovu::latin1Literal("Content-Type"),
+                       tovu::latin1Literal("application/x-www-form-urlencoded"));
+    headers->setString(tovu::latin1Literal("Content-Length"),
+                       decimal(static_cast<long long>(m_body.size())));
     headers->setString(tovu::latin1Literal("Connection"), tovu::latin1Literal("close"));
 }
 
@@ -133,8 +138,9 @@ void CFreeDBCommand::step()
         m_serverAddress = m_resolution->getAddress();
         m_resolution = nullptr;
         if (!m_serverAddress) {
-            fail(tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.CannotLocateServer"),
-                                tovu::latin1Literal("The internet music database server could not be located.")));
+            fail(tovu::localize(
+                tovu::latin1Literal("freedb.CFreeDBCommand.CannotLocateServer"),
+                tovu::latin1Literal("The internet music database server could not be located.")));
             return;
         }
         m_state = kConnect;
@@ -153,9 +159,9 @@ void CFreeDBCommand::step()
 void CFreeDBCommand::resolve()
 {
     const tovu::String& name = m_proxyHost.isEmpty() ? m_serverHost : m_proxyHost;
-    const tovu::P<tovu::CURI> uri = tovu::adopt(new tovu::CURI(tovu::latin1Literal("dns"), name, tovu::String(),
-                                                               tovu::String(), tovu::String(), tovu::String(),
-                                                               tovu::String()));
+    const tovu::P<tovu::CURI> uri =
+        tovu::adopt(new tovu::CURI(tovu::latin1Literal("dns"), name, tovu::String(), tovu::String(),
+                                   tovu::String(), tovu::String(), tovu::String()));
     m_resolution = tovu::net::resolveName(uri);
     m_state = kWaitForResolver;
 }
@@ -163,8 +169,10 @@ void CFreeDBCommand::resolve()
 void CFreeDBCommand::connect()
 {
     const int port = m_proxyHost.isEmpty() ? m_serverPort : m_proxyPort;
-    const tovu::net::IIPAddress* ip = tovu::castOrThrow<tovu::net::IIPAddress>(m_serverAddress.get());
-    const tovu::P<tovu::net::CTCPAddress> address = tovu::net::CTCPAddress::create(ip->getAddress(), port);
+    const tovu::net::IIPAddress* ip =
+        tovu::castOrThrow<tovu::net::IIPAddress>(m_serverAddress.get());
+    const tovu::P<tovu::net::CTCPAddress> address =
+        tovu::net::CTCPAddress::create(ip->getAddress(), port);
     m_connection = tovu::net::createConnection(address, kTimeoutMilliseconds, true);
     m_request->setOutStream(m_connection->getOutStream());
     m_state = kSend;
@@ -173,8 +181,8 @@ void CFreeDBCommand::connect()
 bool CFreeDBCommand::send()
 {
     while (m_bodySent < m_body.size()) {
-        const int32_t taken =
-            m_request->write(m_body.data() + m_bodySent, static_cast<int32_t>(m_body.size() - m_bodySent));
+        const int32_t taken = m_request->write(m_body.data() + m_bodySent,
+                                               static_cast<int32_t>(m_body.size() - m_bodySent));
         if (taken <= 0)
             return false;
         m_bodySent += size_t(taken);
@@ -194,10 +202,11 @@ bool CFreeDBCommand::receive()
     // Redirects are not followed: anything but 2xx is an error.
     if (status < 200 || status > 299) {
         const tovu::String message = decimal(status) + " " + m_response->getStatusMessage();
-        throw tovu::CError(tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.HTTPErrorResponse"),
-                                          tovu::latin1Literal("The freedb server has answered with an HTTP error "
-                                                              "response (%MSG%)."))
-                               .replaceAll(tovu::latin1Literal("%MSG%"), message));
+        throw tovu::CError(
+            tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.HTTPErrorResponse"),
+                           tovu::latin1Literal("The freedb server has answered with an HTTP error "
+                                               "response (%MSG%)."))
+                .replaceAll(tovu::latin1Literal("%MSG%"), message));
     }
     char buffer[16 * 1024];
     for (;;) {
@@ -207,7 +216,8 @@ bool CFreeDBCommand::receive()
         if (m_reply.size() + size_t(count) > size_t(kMaxReply))
             throw tovu::CError(tovu::localize(
                 tovu::latin1Literal("freedb.CFreeDBCommand.ReplyTooLarge"),
-                tovu::latin1Literal("The reply of the internet music database server is too large.")));
+                tovu::latin1Literal(
+                    "The reply of the internet music database server is too large.")));
         m_reply.append(buffer, size_t(count));
     }
     return m_response->isBodyComplete();

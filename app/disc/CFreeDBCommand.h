@@ -28,7 +28,14 @@ class IFreeDBHandler;
 class CFreeDBCommand : public tovu::CObject
 {
 public:
-    enum State { kResolve = 0, kWaitForResolver = 1, kConnect = 2, kSend = 3, kReceive = 4, kFinished = 5 };
+    enum State {
+        kResolve = 0,
+        kWaitForResolver = 1,
+        kConnect = 2,
+        kSend = 3,
+        kReceive = 4,
+        kFinished = 5
+    };
 
     static constexpr const char* kPath = "/~cddb/cddb.cgi";
     static constexpr const char* kDefaultHost = "gnudb.gnudb.org";
@@ -58,8 +65,8 @@ public:
 protected:
     /// `server` null: the default host and port. A port text that is not a whole decimal
     /// number raises "Error parsing integer.". `handler` is not owned and may be null.
-    CFreeDBCommand(const tovu::String& clientName, const tovu::String& clientVersion, IFreeDBHandler* handler,
-                   const tovu::IURI* server);
+    CFreeDBCommand(const tovu::String& clientName, const tovu::String& clientVersion,
+                   IFreeDBHandler* handler, const tovu::IURI* server);
     ~CFreeDBCommand() override;
 
     /// For the subclasses' constructors: the form body, prepared once.

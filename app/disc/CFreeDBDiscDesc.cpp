@@ -17,7 +17,8 @@ tovu::P<CFreeDBDiscDesc> CFreeDBDiscDesc::create(const tovu::String& category, u
     return tovu::adopt(new CFreeDBDiscDesc(category, discId, title));
 }
 
-CFreeDBDiscDesc::CFreeDBDiscDesc(const tovu::String& category, uint32_t discId, const tovu::String& title)
+CFreeDBDiscDesc::CFreeDBDiscDesc(const tovu::String& category, uint32_t discId,
+                                 const tovu::String& title)
     : m_category(orEmpty(category)), m_discId(discId), m_title(orEmpty(title))
 {}
 

@@ -48,10 +48,12 @@ CFreeDBDiscInfo& CFreeDBDiscInfo::operator=(const CFreeDBDiscInfo& other)
 void CFreeDBDiscInfo::addTrack(int start, int length)
 {
     if (start < 0)
-        throw tovu::CInvalidArgError(this, tovu::latin1Literal("addTrack"), tovu::latin1Literal("start"));
+        throw tovu::CInvalidArgError(this, tovu::latin1Literal("addTrack"),
+                                     tovu::latin1Literal("start"));
     // The lead-out (start + lead-in + length) must stay an int.
     if (length <= 0 || start > INT_MAX - kLeadIn - length)
-        throw tovu::CInvalidArgError(this, tovu::latin1Literal("addTrack"), tovu::latin1Literal("length"));
+        throw tovu::CInvalidArgError(this, tovu::latin1Literal("addTrack"),
+                                     tovu::latin1Literal("length"));
     m_trackStarts.append(start);
     m_trackLengths.append(length);
     m_discId = kNotComputed;

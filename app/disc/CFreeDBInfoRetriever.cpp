@@ -34,8 +34,10 @@ std::u32string normalized(const std::u32string& text)
 {
     std::u32string result;
     for (char32_t c : text) {
-        const auto kind = tovu::getUnicodeCategoryClass(tovu::getUnicodeCategory(tovu::CodePoint(c)));
-        if (kind == tovu::UnicodeCategoryClass::Letter || kind == tovu::UnicodeCategoryClass::Number)
+        const auto kind =
+            tovu::getUnicodeCategoryClass(tovu::getUnicodeCategory(tovu::CodePoint(c)));
+        if (kind == tovu::UnicodeCategoryClass::Letter
+            || kind == tovu::UnicodeCategoryClass::Number)
             result += char32_t(tovu::toLowerCaseChar(tovu::CodePoint(c)));
     }
     return result;
@@ -45,21 +47,26 @@ std::u32string normalized(const std::u32string& text)
 
 tovu::P<CFreeDBInfoRetriever> CFreeDBInfoRetriever::create(const CFreeDBDiscInfo& discInfo,
                                                            const tovu::String& clientName,
-                                                           const tovu::String& clientVersion, IFreeDBHandler* handler)
+                                                           const tovu::String& clientVersion,
+                                                           IFreeDBHandler* handler)
 {
     return create(discInfo, clientName, clientVersion, handler, CFreeDBServerList::load());
 }
 
 tovu::P<CFreeDBInfoRetriever> CFreeDBInfoRetriever::create(const CFreeDBDiscInfo& discInfo,
                                                            const tovu::String& clientName,
-                                                           const tovu::String& clientVersion, IFreeDBHandler* handler,
+                                                           const tovu::String& clientVersion,
+                                                           IFreeDBHandler* handler,
                                                            const tovu::P<tovu::IArray>& servers)
 {
-    return tovu::adopt(new CFreeDBInfoRetriever(discInfo, clientName, clientVersion, handler, servers));
+    return tovu::adopt(
+        new CFreeDBInfoRetriever(discInfo, clientName, clientVersion, handler, servers));
 }
 
-CFreeDBInfoRetriever::CFreeDBInfoRetriever(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
-                                           const tovu::String& clientVersion, IFreeDBHandler* handler,
+CFreeDBInfoRetriever::CFreeDBInfoRetriever(const CFreeDBDiscInfo& discInfo,
+                                           const tovu::String& clientName,
+                                           const tovu::String& clientVersion,
+                                           IFreeDBHandler* handler,
                                            const tovu::P<tovu::IArray>& servers)
     : m_errorText(tovu::emptyString()),
       m_servers(servers),
@@ -101,7 +108,8 @@ void CFreeDBInfoRetriever::startQuery()
 {
     const tovu::IURI* uri = server(m_queryServerIndex);
     ++m_queryServerIndex;
-    m_queryCommand = CFreeDBQueryCommand::create(m_discInfo, m_clientName, m_clientVersion, m_handler, uri);
+    m_queryCommand =
+        CFreeDBQueryCommand::create(m_discInfo, m_clientName, m_clientVersion, m_handler, uri);
     m_state = kQuery;
 }
 
@@ -120,7 +128,8 @@ void CFreeDBInfoRetriever::evaluateQuery()
 {
     const int count = m_queryCommand->getMatchCount();
     const int kind = m_queryCommand->getResultKind();
-    if (kind == CFreeDBQueryCommand::kExact && (count == 1 || (count >= 2 && allMatchesSameDisc()))) {
+    if (kind == CFreeDBQueryCommand::kExact
+        && (count == 1 || (count >= 2 && allMatchesSameDisc()))) {
         m_chosenMatch = tovu::P<CFreeDBDiscDesc>(m_queryCommand->getMatch(0));
         m_state = kRead;
     } else if (kind == CFreeDBQueryCommand::kExact || kind == CFreeDBQueryCommand::kInexact) {
@@ -146,7 +155,8 @@ void CFreeDBInfoRetriever::choose(bool exact)
     } catch (const tovu::CException& exception) {
         // Without a handler the lookup ends silently, without result.
         if (m_handler)
-            m_handler->reportError(exception, tovu::latin1Literal("CFreeDBInfoRetriever: show select disc dialog"));
+            m_handler->reportError(
+                exception, tovu::latin1Literal("CFreeDBInfoRetriever: show select disc dialog"));
     }
     if (m_state == kChoose)
         m_state = kRead;
@@ -165,8 +175,8 @@ void CFreeDBInfoRetriever::read()
         int index = m_queryServerIndex - 2 + m_readAttempts;
         if (index >= m_servers->getCount())
             index -= m_servers->getCount();
-        m_readCommand =
-            CFreeDBReadCommand::create(*m_chosenMatch, m_clientName, m_clientVersion, m_handler, server(index));
+        m_readCommand = CFreeDBReadCommand::create(*m_chosenMatch, m_clientName, m_clientVersion,
+                                                   m_handler, server(index));
     }
     m_readCommand->work();
     if (m_readCommand->getState() != CFreeDBCommand::kFinished)

@@ -25,15 +25,26 @@ class IFreeDBHandler;
 class CFreeDBInfoRetriever : public tovu::CObject
 {
 public:
-    enum State { kStartQuery = 0, kQuery = 1, kEvaluate = 2, kChoose = 3, kRead = 4, kFinished = 5 };
+    enum State {
+        kStartQuery = 0,
+        kQuery = 1,
+        kEvaluate = 2,
+        kChoose = 3,
+        kRead = 4,
+        kFinished = 5
+    };
 
     /// The servers come from the setting (CFreeDBServerList::load). `handler` is not owned
     /// and may be null.
-    static tovu::P<CFreeDBInfoRetriever> create(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
-                                                const tovu::String& clientVersion, IFreeDBHandler* handler);
+    static tovu::P<CFreeDBInfoRetriever> create(const CFreeDBDiscInfo& discInfo,
+                                                const tovu::String& clientName,
+                                                const tovu::String& clientVersion,
+                                                IFreeDBHandler* handler);
     /// The same with the given servers (IURI entries, tried in order; at least one).
-    static tovu::P<CFreeDBInfoRetriever> create(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
-                                                const tovu::String& clientVersion, IFreeDBHandler* handler,
+    static tovu::P<CFreeDBInfoRetriever> create(const CFreeDBDiscInfo& discInfo,
+                                                const tovu::String& clientName,
+                                                const tovu::String& clientVersion,
+                                                IFreeDBHandler* handler,
                                                 const tovu::P<tovu::IArray>& servers);
 
     /// One poll; true once finished. Raises what creating a command raises, and CError when

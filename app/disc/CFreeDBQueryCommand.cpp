@@ -12,13 +12,16 @@ namespace freedb {
 
 tovu::P<CFreeDBQueryCommand> CFreeDBQueryCommand::create(const CFreeDBDiscInfo& discInfo,
                                                          const tovu::String& clientName,
-                                                         const tovu::String& clientVersion, IFreeDBHandler* handler,
+                                                         const tovu::String& clientVersion,
+                                                         IFreeDBHandler* handler,
                                                          const tovu::IURI* server)
 {
-    return tovu::adopt(new CFreeDBQueryCommand(discInfo, clientName, clientVersion, handler, server));
+    return tovu::adopt(
+        new CFreeDBQueryCommand(discInfo, clientName, clientVersion, handler, server));
 }
 
-CFreeDBQueryCommand::CFreeDBQueryCommand(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
+CFreeDBQueryCommand::CFreeDBQueryCommand(const CFreeDBDiscInfo& discInfo,
+                                         const tovu::String& clientName,
                                          const tovu::String& clientVersion, IFreeDBHandler* handler,
                                          const tovu::IURI* server)
     : CFreeDBCommand(clientName, clientVersion, handler, server), m_errorText(tovu::emptyString())
@@ -26,11 +29,13 @@ CFreeDBQueryCommand::CFreeDBQueryCommand(const CFreeDBDiscInfo& discInfo, const 
     tovu::createArray(m_matches);
     char id[16];
     std::snprintf(id, sizeof id, "%08x", discInfo.getDiscId());
-    std::string body = std::string("cmd=cddb+query+") + id + "+" + std::to_string(discInfo.getTrackCount()) + "+";
+    std::string body =
+        std::string("cmd=cddb+query+") + id + "+" + std::to_string(discInfo.getTrackCount()) + "+";
     for (int i = 0; i < discInfo.getTrackCount(); ++i)
         body += std::to_string(discInfo.getTrackOffset(i)) + "+";
     body += std::to_string(discInfo.getTotalSeconds());
-    body += "&hello=anon+anon+" + formEncode(clientName) + "+" + formEncode(clientVersion) + "&proto=6";
+    body +=
+        "&hello=anon+anon+" + formEncode(clientName) + "+" + formEncode(clientVersion) + "&proto=6";
     setRequestBody(tovu::latin1String(body.c_str()));
 }
 
@@ -61,7 +66,8 @@ void CFreeDBQueryCommand::evaluateReply()
         size_t pos = 0;
         const std::string_view line = cddb::takeLine(text, pos);
         const size_t blank = line.find(' ');
-        if (blank != std::string_view::npos && cddb::parseMatchLine(line.substr(blank + 1), *m_matches) && getMatchCount() == 1)
+        if (blank != std::string_view::npos
+            && cddb::parseMatchLine(line.substr(blank + 1), *m_matches) && getMatchCount() == 1)
             m_resultKind = kExact;
     } else if (code == 202) {
         m_resultKind = kNoMatch;

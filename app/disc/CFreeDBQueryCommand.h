@@ -18,9 +18,10 @@ public:
     enum ResultKind { kFailed = -1, kNotEvaluated = 0, kNoMatch = 1, kExact = 2, kInexact = 3 };
 
     /// `discInfo` must have its id computed. Raises as the transport's constructor.
-    static tovu::P<CFreeDBQueryCommand> create(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
-                                               const tovu::String& clientVersion, IFreeDBHandler* handler,
-                                               const tovu::IURI* server);
+    static tovu::P<CFreeDBQueryCommand> create(const CFreeDBDiscInfo& discInfo,
+                                               const tovu::String& clientName,
+                                               const tovu::String& clientVersion,
+                                               IFreeDBHandler* handler, const tovu::IURI* server);
 
     int getResultKind() const { return m_resultKind; }
     int getMatchCount() const;
@@ -36,7 +37,8 @@ protected:
 
 private:
     CFreeDBQueryCommand(const CFreeDBDiscInfo& discInfo, const tovu::String& clientName,
-                        const tovu::String& clientVersion, IFreeDBHandler* handler, const tovu::IURI* server);
+                        const tovu::String& clientVersion, IFreeDBHandler* handler,
+                        const tovu::IURI* server);
 
     int m_resultKind = kNotEvaluated;
     tovu::P<tovu::IArray> m_matches;

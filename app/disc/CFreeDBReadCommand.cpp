@@ -16,8 +16,10 @@ constexpr size_t kLoggedReplyBytes = 2000;
 
 } // namespace
 
-tovu::P<CFreeDBReadCommand> CFreeDBReadCommand::create(const CFreeDBDiscDesc& match, const tovu::String& clientName,
-                                                       const tovu::String& clientVersion, IFreeDBHandler* handler,
+tovu::P<CFreeDBReadCommand> CFreeDBReadCommand::create(const CFreeDBDiscDesc& match,
+                                                       const tovu::String& clientName,
+                                                       const tovu::String& clientVersion,
+                                                       IFreeDBHandler* handler,
                                                        const tovu::IURI* server)
 {
     return tovu::adopt(new CFreeDBReadCommand(match, clientName, clientVersion, handler, server));
@@ -30,8 +32,9 @@ CFreeDBReadCommand::CFreeDBReadCommand(const CFreeDBDiscDesc& match, const tovu:
 {
     char id[16];
     std::snprintf(id, sizeof id, "%08x", match.getDiscId());
-    const std::string body = "cmd=cddb+read+" + formEncode(match.getCategory()) + "+" + id + "&hello=anon+anon+"
-        + formEncode(clientName) + "+" + formEncode(clientVersion) + "&proto=6";
+    const std::string body = "cmd=cddb+read+" + formEncode(match.getCategory()) + "+" + id
+        + "&hello=anon+anon+" + formEncode(clientName) + "+" + formEncode(clientVersion)
+        + "&proto=6";
     setRequestBody(tovu::latin1String(body.c_str()));
 }
 
@@ -60,7 +63,8 @@ void CFreeDBReadCommand::logRejectedReply(const std::string& text) const
         return;
     std::string shown = text.substr(0, kLoggedReplyBytes);
     // Not inside a character.
-    while (!shown.empty() && shown.size() < text.size() && (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
+    while (!shown.empty() && shown.size() < text.size()
+           && (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
         shown.pop_back();
     log->error(tovu::latin1Literal("freedb"),
                "Received invalid reply from server: " + cddb::toString(shown));

@@ -18,9 +18,10 @@ class CFreeDBReadCommand : public CFreeDBCommand
 public:
     enum ResultKind { kFailed = -1, kNotEvaluated = 0, kRead = 1 };
     /// Raises as the transport's constructor.
-    static tovu::P<CFreeDBReadCommand> create(const CFreeDBDiscDesc& match, const tovu::String& clientName,
-                                              const tovu::String& clientVersion, IFreeDBHandler* handler,
-                                              const tovu::IURI* server);
+    static tovu::P<CFreeDBReadCommand> create(const CFreeDBDiscDesc& match,
+                                              const tovu::String& clientName,
+                                              const tovu::String& clientVersion,
+                                              IFreeDBHandler* handler, const tovu::IURI* server);
 
     int getResultKind() const { return m_resultKind; }
     /// The entry once read, else null; owned by the command.
@@ -33,7 +34,8 @@ protected:
 
 private:
     CFreeDBReadCommand(const CFreeDBDiscDesc& match, const tovu::String& clientName,
-                       const tovu::String& clientVersion, IFreeDBHandler* handler, const tovu::IURI* server);
+                       const tovu::String& clientVersion, IFreeDBHandler* handler,
+                       const tovu::IURI* server);
 
     void logRejectedReply(const std::string& text) const;
 

@@ -17,14 +17,14 @@ namespace {
 
 constexpr size_t kMaxHostLength = 253;
 
-
 bool isHostName(const std::string& host)
 {
     if (host.empty() || host.size() > kMaxHostLength || host.front() == '.' || host.front() == '-'
         || host.back() == '.' || host.back() == '-')
         return false;
     for (char c : host) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+              || c == '-'))
             return false;
     }
     return true;
@@ -47,7 +47,8 @@ int parsePort(const std::string& text)
 void warn(const std::string& message)
 {
     if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
-        log->warning(tovu::latin1Literal("freedb"), tovu::utf8StringN(message.data(), int(message.size())));
+        log->warning(tovu::latin1Literal("freedb"),
+                     tovu::utf8StringN(message.data(), int(message.size())));
 }
 
 tovu::String readSetting()
@@ -55,19 +56,24 @@ tovu::String readSetting()
     const tovu::P<tovu::IValueStoreManager> manager = tovu::IValueStoreManager::global;
     if (!manager)
         return tovu::String();
-    const tovu::String key = tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
+    const tovu::String key =
+        tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
     for (const char* root : {"HKEY_CURRENT_USER/", "HKEY_LOCAL_MACHINE/"}) {
         try {
-            const tovu::P<tovu::IURI> uri = tovu::CURI::create("registry:" + tovu::latin1String(root) + key);
-            const tovu::P<tovu::IValueStore> store = manager->openValueStore(uri, tovu::IValueStore::kRead);
+            const tovu::P<tovu::IURI> uri =
+                tovu::CURI::create("registry:" + tovu::latin1String(root) + key);
+            const tovu::P<tovu::IValueStore> store =
+                manager->openValueStore(uri, tovu::IValueStore::kRead);
             bool found = false;
-            const tovu::String value =
-                store ? store->getString(tovu::latin1Literal(CFreeDBServerList::kServersValue), tovu::String(), &found)
-                      : tovu::String();
+            const tovu::String value = store
+                ? store->getString(tovu::latin1Literal(CFreeDBServerList::kServersValue),
+                                   tovu::String(), &found)
+                : tovu::String();
             if (found)
                 return value;
         } catch (const tovu::CException& exception) {
-            warn("The disc-information servers cannot be read from the settings: " + tovu::toUTF8Bytes(exception.getDescription()));
+            warn("The disc-information servers cannot be read from the settings: "
+                 + tovu::toUTF8Bytes(exception.getDescription()));
         }
     }
     return tovu::String();
@@ -78,16 +84,16 @@ tovu::String readSetting()
 tovu::P<tovu::IURI> CFreeDBServerList::createServer(const tovu::String& host, int port)
 {
     return tovu::adopt(new tovu::CURI(tovu::String(), tovu::String(), host,
-                                      tovu::latin1String(std::to_string(port).c_str()), tovu::String(),
-                                      tovu::String(), tovu::String()));
+                                      tovu::latin1String(std::to_string(port).c_str()),
+                                      tovu::String(), tovu::String(), tovu::String()));
 }
 
 tovu::P<tovu::IArray> CFreeDBServerList::createDefault()
 {
     tovu::P<tovu::IArray> servers;
     tovu::createArray(servers);
-    const tovu::P<tovu::IURI> server =
-        createServer(tovu::latin1Literal(CFreeDBCommand::kDefaultHost), CFreeDBCommand::kDefaultPort);
+    const tovu::P<tovu::IURI> server = createServer(
+        tovu::latin1Literal(CFreeDBCommand::kDefaultHost), CFreeDBCommand::kDefaultPort);
     servers->add(server.get());
     return servers;
 }
@@ -107,7 +113,8 @@ tovu::P<tovu::IArray> CFreeDBServerList::parse(const tovu::String& text)
         start = value.find_first_not_of(separators, end);
         const size_t colon = entry.find(':');
         const std::string host = entry.substr(0, colon);
-        const int port = colon == std::string::npos ? CFreeDBCommand::kDefaultPort : parsePort(entry.substr(colon + 1));
+        const int port = colon == std::string::npos ? CFreeDBCommand::kDefaultPort
+                                                    : parsePort(entry.substr(colon + 1));
         if (!isHostName(host) || port == 0) {
             warn("The disc-information server entry '" + entry
                  + "' is not a host name with an optional port; it is skipped.");
@@ -126,7 +133,8 @@ tovu::P<tovu::IArray> CFreeDBServerList::load()
         return createDefault();
     const tovu::P<tovu::IArray> servers = parse(setting);
     if (servers->getCount() == 0) {
-        warn("The setting of the disc-information servers holds no usable server; the default server is used.");
+        warn("The setting of the disc-information servers holds no usable server; the default "
+             "server is used.");
         return createDefault();
     }
     return servers;

@@ -30,16 +30,18 @@ constexpr int64_t kMaxStoredSize = 0x0FFFFFFF;
 
 /// The version-2.2 frame ids and the ids that stand for them in later versions.
 constexpr const char* kFrameIds22[][2] = {
-    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"ETC", "ETCO"}, {"EQU", "EQUA"},
-    {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"LNK", "LINK"}, {"MCI", "MCDI"}, {"MLL", "MLLT"}, {"PIC", "APIC"},
-    {"POP", "POPM"}, {"REV", "RVRB"}, {"RVA", "RVAD"}, {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"},
-    {"TBP", "TBPM"}, {"TCM", "TCOM"}, {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"},
-    {"TEN", "TENC"}, {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"},
-    {"TMT", "TMED"}, {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"}, {"TOT", "TOAL"},
-    {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"}, {"TPA", "TPOS"}, {"TPB", "TPUB"},
-    {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TRK", "TRCK"}, {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"},
-    {"TT2", "TIT2"}, {"TT3", "TIT3"}, {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"},
-    {"ULT", "USLT"}, {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"},
+    {"BUF", "RBUF"}, {"CNT", "PCNT"}, {"COM", "COMM"}, {"CRA", "AENC"}, {"ETC", "ETCO"},
+    {"EQU", "EQUA"}, {"GEO", "GEOB"}, {"IPL", "IPLS"}, {"LNK", "LINK"}, {"MCI", "MCDI"},
+    {"MLL", "MLLT"}, {"PIC", "APIC"}, {"POP", "POPM"}, {"REV", "RVRB"}, {"RVA", "RVAD"},
+    {"SLT", "SYLT"}, {"STC", "SYTC"}, {"TAL", "TALB"}, {"TBP", "TBPM"}, {"TCM", "TCOM"},
+    {"TCO", "TCON"}, {"TCR", "TCOP"}, {"TDA", "TDAT"}, {"TDY", "TDLY"}, {"TEN", "TENC"},
+    {"TFT", "TFLT"}, {"TIM", "TIME"}, {"TKE", "TKEY"}, {"TLA", "TLAN"}, {"TLE", "TLEN"},
+    {"TMT", "TMED"}, {"TOA", "TOPE"}, {"TOF", "TOFN"}, {"TOL", "TOLY"}, {"TOR", "TORY"},
+    {"TOT", "TOAL"}, {"TP1", "TPE1"}, {"TP2", "TPE2"}, {"TP3", "TPE3"}, {"TP4", "TPE4"},
+    {"TPA", "TPOS"}, {"TPB", "TPUB"}, {"TRC", "TSRC"}, {"TRD", "TRDA"}, {"TRK", "TRCK"},
+    {"TSI", "TSIZ"}, {"TSS", "TSSE"}, {"TT1", "TIT1"}, {"TT2", "TIT2"}, {"TT3", "TIT3"},
+    {"TXT", "TEXT"}, {"TXX", "TXXX"}, {"TYE", "TYER"}, {"UFI", "UFID"}, {"ULT", "USLT"},
+    {"WAF", "WOAF"}, {"WAR", "WOAR"}, {"WAS", "WOAS"}, {"WCM", "WCOM"}, {"WCP", "WCOP"},
     {"WPB", "WPUB"}, {"WXX", "WXXX"},
 };
 
@@ -360,7 +362,8 @@ bool CID3v2Tag::readFrame() const
 {
     const unsigned char* content = m_content.data() + m_frameOffset + m_frameHeaderSize;
     const int64_t size = m_frameSize - m_frameHeaderSize;
-    const int formatFlags = m_majorVersion >= 3 ? m_content[static_cast<size_t>(m_frameOffset + 9)] : 0;
+    const int formatFlags =
+        m_majorVersion >= 3 ? m_content[static_cast<size_t>(m_frameOffset + 9)] : 0;
     if (formatFlags & kFormatEncrypted) {
         resetCurrentFrame();
         return false;
@@ -429,14 +432,17 @@ String CID3v2Tag::getText(const char* frameId) const
 void CID3v2Tag::setText(const char* frameId, const String& text)
 {
     if (isReadOnly())
-        throw tovu::CReadOnlyError(tovu::latin1Literal("ID3v2.") + tovu::intToString(m_majorVersion));
+        throw tovu::CReadOnlyError(tovu::latin1Literal("ID3v2.")
+                                   + tovu::intToString(m_majorVersion));
     const char* storedId = frameId;
     if (std::strlen(frameId) != 4 || (m_majorVersion < 3 && !(storedId = mapFrameId22(frameId, 4))))
-        throw tovu::CInvalidArgError(this, tovu::latin1Literal("setText"), tovu::latin1Literal("frameId"));
+        throw tovu::CInvalidArgError(this, tovu::latin1Literal("setText"),
+                                     tovu::latin1Literal("frameId"));
 
     const std::vector<unsigned char> content = encodeText(text);
     if (content.size() > (m_majorVersion >= 3 ? 0xFFFFFFFFu : 0xFFFFFFu))
-        throw tovu::CInvalidArgError(this, tovu::latin1Literal("setText"), tovu::latin1Literal("text"));
+        throw tovu::CInvalidArgError(this, tovu::latin1Literal("setText"),
+                                     tovu::latin1Literal("text"));
     const int64_t newSize = m_frameHeaderSize + static_cast<int64_t>(content.size());
     int64_t offset;
     if (findFrame(frameId)) {
@@ -525,7 +531,8 @@ void CID3v2Tag::unsynchronise()
     result.reserve(std::max(m_content.capacity(), size + inserts + 1));
     for (size_t i = 0; i < size; ++i) {
         result.push_back(m_content[i]);
-        if (m_content[i] == 0xFF && i + 1 < size && (m_content[i + 1] >= 0xE0 || m_content[i + 1] == 0))
+        if (m_content[i] == 0xFF && i + 1 < size
+            && (m_content[i + 1] >= 0xE0 || m_content[i + 1] == 0))
             result.push_back(0);
     }
     // A last 0xFF would form a false sync with the audio that follows, and readers refuse an
@@ -543,7 +550,8 @@ void CID3v2Tag::prepareHeader()
     // would end a later load's frame scan in the middle of frames that moved into the padding.
     if (m_extendedOffset >= 0 && m_changed) {
         const int64_t size = m_extendedSize + 4;
-        m_content.erase(m_content.begin() + m_extendedOffset, m_content.begin() + m_extendedOffset + size);
+        m_content.erase(m_content.begin() + m_extendedOffset,
+                        m_content.begin() + m_extendedOffset + size);
         m_firstFrame -= size;
         m_extendedOffset = -1;
         m_extendedSize = 0;

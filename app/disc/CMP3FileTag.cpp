@@ -30,12 +30,14 @@ String text(const char* literal)
 
 P<tovu::ISeekableInStream> openForReading(const P<tovu::IURI>& uri)
 {
-    return tovu::IStreamManager::global->openSeekableInStream(uri, tovu::IStreamFactory::kShareRead);
+    return tovu::IStreamManager::global->openSeekableInStream(uri,
+                                                              tovu::IStreamFactory::kShareRead);
 }
 
 } // namespace
 
-CMP3FileTag::CMP3FileTag(const tovu::IURI* file) : m_uri(file->clone()), m_empty(tovu::emptyString())
+CMP3FileTag::CMP3FileTag(const tovu::IURI* file)
+    : m_uri(file->clone()), m_empty(tovu::emptyString())
 {
     const P<tovu::ISeekableInStream> in = openForReading(m_uri);
     m_v1Tag.load(in.get());
@@ -186,9 +188,11 @@ void CMP3FileTag::saveChanges()
         return;
     const auto nothingToWrite = [this] {
         return tovu::CFileError(
-            tovu::localize(text("id3tag.CMP3FileTag.ReadOnlyTag"),
-                           text("The tag of '%URI%' cannot be changed: its ID3v2 tag is of a later version and "
-                                "the file has no ID3v1 tag.")),
+            tovu::localize(
+                text("id3tag.CMP3FileTag.ReadOnlyTag"),
+                text(
+                    "The tag of '%URI%' cannot be changed: its ID3v2 tag is of a later version and "
+                    "the file has no ID3v1 tag.")),
             m_uri.get());
     };
     if (m_v2Tag.isReadOnly() && !m_v1Tag.isPresent())
@@ -209,11 +213,13 @@ void CMP3FileTag::saveChanges()
         CID3v2Tag currentTag;
         currentTag.load(in.get());
 
-        const int64_t count = in->getSize() - in->getPosition() - (writeRecord ? CID3v1Tag::kRecordSize : 0);
+        const int64_t count =
+            in->getSize() - in->getPosition() - (writeRecord ? CID3v1Tag::kRecordSize : 0);
         if (count < 0)
-            throw tovu::CFileError(tovu::localize(text("id3tag.CMP3FileTag.TagsOverlap"),
-                                                  text("The tags of '%URI%' overlap; the file is not changed.")),
-                                   m_uri.get());
+            throw tovu::CFileError(
+                tovu::localize(text("id3tag.CMP3FileTag.TagsOverlap"),
+                               text("The tags of '%URI%' overlap; the file is not changed.")),
+                m_uri.get());
         m_v2Tag.store(out.get());
         copyStreamData(out.get(), in.get(), count);
         if (writeRecord)

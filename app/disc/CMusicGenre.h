@@ -13,7 +13,8 @@ class CMusicGenre : public tovu::CObject
 public:
     /// `aliasText` is a comma-separated list of spellings, the first being the genre's
     /// name; a null text gives no aliases. A null display name reads as the empty text.
-    static tovu::P<CMusicGenre> create(const tovu::String& aliasText, const tovu::String& displayName);
+    static tovu::P<CMusicGenre> create(const tovu::String& aliasText,
+                                       const tovu::String& displayName);
     CMusicGenre(const tovu::String& aliasText, const tovu::String& displayName);
     ~CMusicGenre() override;
 

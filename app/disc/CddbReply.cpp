@@ -22,8 +22,8 @@ bool isPlainWord(std::string_view text)
     if (text.empty() || text.size() > kMaxCategoryLength)
         return false;
     for (char c : text) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-            || c == '-';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!plain)
             return false;
     }
@@ -195,9 +195,11 @@ tovu::String invalidReplyText()
 
 tovu::String errorReplyText(int code)
 {
-    return tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.ServerErrorReply"),
-                          tovu::latin1Literal("The server returned an error message (code %CODE%)."))
-        .replaceAll(tovu::latin1Literal("%CODE%"), tovu::latin1String(std::to_string(code).c_str()));
+    return tovu::localize(
+               tovu::latin1Literal("freedb.CFreeDBCommand.ServerErrorReply"),
+               tovu::latin1Literal("The server returned an error message (code %CODE%)."))
+        .replaceAll(tovu::latin1Literal("%CODE%"),
+                    tovu::latin1String(std::to_string(code).c_str()));
 }
 
 namespace {
@@ -217,7 +219,8 @@ bool parseMatch(std::string_view line, std::vector<tovu::P<CFreeDBDiscDesc>>& ma
     const std::string_view category = line.substr(0, first);
     // A category that is not a plain word is dropped; the other matches stay.
     if (isPlainWord(category))
-        matches.push_back(CFreeDBDiscDesc::create(toString(category), id, toString(line.substr(second + 1))));
+        matches.push_back(
+            CFreeDBDiscDesc::create(toString(category), id, toString(line.substr(second + 1))));
     return true;
 }
 

@@ -18,7 +18,8 @@ public:
     virtual void reportError(const tovu::CException& error, const tovu::String& context) = 0;
     /// Lets the user choose one of `matches` (an enumeration of CFreeDBDiscDesc); null when
     /// none was chosen. `exact` tells whether the server reported exact matches.
-    virtual tovu::P<CFreeDBDiscDesc> chooseDisc(const tovu::P<tovu::IEnum>& matches, bool exact) = 0;
+    virtual tovu::P<CFreeDBDiscDesc> chooseDisc(const tovu::P<tovu::IEnum>& matches,
+                                                bool exact) = 0;
     /// Ends a choice that is still open, as if none had been chosen.
     virtual void abortChoice() = 0;
 };

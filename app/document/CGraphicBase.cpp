@@ -25,10 +25,9 @@ unsigned utf16SortKey(wxUniChar c)
 
 bool CGraphicBase::TagOrder::operator()(const wxString& a, const wxString& b) const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](wxUniChar x, wxUniChar y) {
-                                            return utf16SortKey(x) < utf16SortKey(y);
-                                        });
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](wxUniChar x, wxUniChar y) { return utf16SortKey(x) < utf16SortKey(y); });
 }
 
 CGraphicBase::CGraphicBase() = default;

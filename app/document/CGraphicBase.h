@@ -23,8 +23,7 @@ class CGraphicBase : public tovu::CObject
 {
 public:
     /// Bits of the edit flags: how views and editors treat the object.
-    enum EditFlag : int
-    {
+    enum EditFlag : int {
         kHitTestable = 0x01,
         kSelected = 0x02,
         kHovered = 0x04,
@@ -35,8 +34,7 @@ public:
         kContextMenuCommand = 0x80,
     };
     /// Indexes of GetFlag and SetFlag.
-    enum FlagIndex : int
-    {
+    enum FlagIndex : int {
         kMirrorX = 0,
         kMirrorY = 1,
         kVisible = 2,

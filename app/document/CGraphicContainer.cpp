@@ -269,8 +269,7 @@ void CGraphicContainer::DeselectAll()
         object->SetEditFlags(object->GetEditFlags() & ~CGraphicBase::kSelected);
 }
 
-tovu::P<CGraphicElement> CGraphicContainer::HitTest(int x, int y, CPaintInfo& info,
-                                                    int mask) const
+tovu::P<CGraphicElement> CGraphicContainer::HitTest(int x, int y, CPaintInfo& info, int mask) const
 {
     for (int i = GetCount() - 1; i >= 0; --i) {
         const tovu::P<CGraphicElement> element = GetElement(i);
@@ -306,13 +305,12 @@ ttm::CMatrix CGraphicContainer::FitMatrix(double x, double y, double width, doub
     const ttm::CRect bounds = GetBounds();
     // A flat axis keeps its scale: dividing by it would put NaN into the design.
     const double sx = std::fabs(bounds.width) < kSmallestFitExtent ? 1 : width / bounds.width;
-    const double sy =
-        std::fabs(bounds.height) < kSmallestFitExtent ? 1 : height / bounds.height;
+    const double sy = std::fabs(bounds.height) < kSmallestFitExtent ? 1 : height / bounds.height;
     ttm::CMatrixStack stack;
     stack.push(ttm::CMatrix::translation(x + width / 2, y + height / 2));
     stack.push(ttm::CMatrix::scaling(sx, sy));
-    stack.push(ttm::CMatrix::translation(-(bounds.x + bounds.width / 2),
-                                         -(bounds.y + bounds.height / 2)));
+    stack.push(
+        ttm::CMatrix::translation(-(bounds.x + bounds.width / 2), -(bounds.y + bounds.height / 2)));
     return stack.current();
 }
 
@@ -366,8 +364,7 @@ void CGraphicContainer::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
     std::vector<tovu::P<CGraphicElement>> read;
     ttm::CRect contentBox;
     const bool hasContentBox = ReadXmlRect(contentBox, "content-box", node);
-    for (const wxXmlNode* child = node->GetChildren(); child != nullptr;
-         child = child->GetNext()) {
+    for (const wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE || !IsGraphicTypeXml(child->GetName()))
             continue;
         const tovu::P<CGraphicElement> element =

@@ -163,8 +163,7 @@ void CGraphicElement::SetHint(const wxString& hint)
     m_hint = hint;
 }
 
-void CGraphicElement::Clear()
-{}
+void CGraphicElement::Clear() {}
 
 bool CGraphicElement::Overlaps(const CGraphicElement& other) const
 {

@@ -38,8 +38,7 @@ public:
                           CZipResources* attachments) const;
     /// Reads what WriteXml writes straight into the fields: nobody is notified. Absent
     /// values keep the constructor's, a number that is no number reads as 0.
-    virtual void ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
-                         CZipCatalogue* attachments);
+    virtual void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments);
     virtual int GetType() const = 0;
     /// Changes nobody is told of.
     virtual void SetColoured(bool coloured);

@@ -9,8 +9,8 @@ const char* CNotInvertable::what() const noexcept
 
 CMatrix::CMatrix() : CMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1) {}
 
-CMatrix::CMatrix(double m00, double m01, double m02, double m10, double m11, double m12,
-                 double m20, double m21, double m22)
+CMatrix::CMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+                 double m21, double m22)
     : m_values{{m00, m01, m02}, {m10, m11, m12}, {m20, m21, m22}}
 {}
 

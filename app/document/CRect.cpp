@@ -39,9 +39,9 @@ CRect CRect::roundOut() const
 
 bool CRect::equals(const CRect& other, double tolerance) const
 {
-    return std::fabs(x - other.x) < tolerance && std::fabs(y - other.y) < tolerance &&
-           std::fabs(width - other.width) < tolerance &&
-           std::fabs(height - other.height) < tolerance;
+    return std::fabs(x - other.x) < tolerance && std::fabs(y - other.y) < tolerance
+        && std::fabs(width - other.width) < tolerance
+        && std::fabs(height - other.height) < tolerance;
 }
 
 CPoint CRect::getAnchor(int which) const

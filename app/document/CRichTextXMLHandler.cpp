@@ -42,8 +42,8 @@ bool isSurrogate(wxUint32 code)
 /// return, and the code points XML cannot carry.
 bool needsSymbol(wxUint32 code)
 {
-    return (code < 32 && code != 9 && code != 10 && code != 13) || code == 0xfffe ||
-           code == 0xffff || isSurrogate(code) || code > 0x10ffff;
+    return (code < 32 && code != 9 && code != 10 && code != 13) || code == 0xfffe || code == 0xffff
+        || isSurrogate(code) || code > 0x10ffff;
 }
 
 bool isEdgeCharacter(wxUniChar c)
@@ -64,14 +64,29 @@ wxString escapeAttribute(const wxString& value)
     wxString out;
     for (wxUniChar c : XmlSafeText(value)) {
         switch (c.GetValue()) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\t': out += "&#9;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\t':
+            out += "&#9;";
+            break;
+        case '\n':
+            out += "&#10;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -341,9 +356,9 @@ wxRichTextAttr readStyle(const wxXmlNode* node, bool paragraph)
     }
     if (fontFlags) {
         attr.SetFontPointSize(size);
-        attr.SetFontStyle(style == wxFONTSTYLE_ITALIC ? wxFONTSTYLE_ITALIC
-                          : style == wxFONTSTYLE_SLANT ? wxFONTSTYLE_SLANT
-                                                       : wxFONTSTYLE_NORMAL);
+        attr.SetFontStyle(style == wxFONTSTYLE_ITALIC      ? wxFONTSTYLE_ITALIC
+                              : style == wxFONTSTYLE_SLANT ? wxFONTSTYLE_SLANT
+                                                           : wxFONTSTYLE_NORMAL);
         attr.SetFontWeight(fontWeight(weight));
         attr.SetFontUnderlined(underlined);
         attr.SetFontFaceName(face);
@@ -592,8 +607,7 @@ std::string mendSurrogateReferences(const std::string& text)
 
 CRichTextXMLHandler::CRichTextXMLHandler()
     : wxRichTextFileHandler("XML", "xml", wxRICHTEXT_TYPE_XML)
-{
-}
+{}
 
 bool CRichTextXMLHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream)
 {
@@ -628,13 +642,13 @@ bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& st
         wxMemoryInputStream in(text.data(), text.size());
         wxXmlDocument document;
         wxLogNull quiet;
-        if (document.Load(in, "UTF-8") && document.GetRoot() &&
-            document.GetRoot()->GetName() == "richtext") {
+        if (document.Load(in, "UTF-8") && document.GetRoot()
+            && document.GetRoot()->GetName() == "richtext") {
             loaded = true;
             for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
                  child = child->GetNext()) {
-                if (child->GetType() == wxXML_ELEMENT_NODE &&
-                    child->GetName() != "richtext-version")
+                if (child->GetType() == wxXML_ELEMENT_NODE
+                    && child->GetName() != "richtext-version")
                     importElement(child, buffer);
             }
         } else {

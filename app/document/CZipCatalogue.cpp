@@ -23,8 +23,7 @@ tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinMana
 
 CZipCatalogue::CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin)
     : m_stream(stream), m_skin(skin)
-{
-}
+{}
 
 CZipCatalogue::~CZipCatalogue() = default;
 
@@ -54,8 +53,8 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
     const wxString name = entry.GetName(wxPATH_UNIX);
     const wxFileOffset announced = entry.GetSize();
     auto tooLarge = [&name] {
-        return wxutil::CWXError(wxString::Format(
-            "The archive entry '%s' is larger than %zu MiB.", name, kMaxEntrySize >> 20));
+        return wxutil::CWXError(wxString::Format("The archive entry '%s' is larger than %zu MiB.",
+                                                 name, kMaxEntrySize >> 20));
     };
     if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(kMaxEntrySize))
         throw tooLarge();
@@ -86,7 +85,7 @@ wxString CZipCatalogue::attachmentName(const wxXmlNode* node, const wxString& el
 }
 
 std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
-                                                               const wxString& elementName)
+                                                              const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);
     wxZipEntry* entry = FindEntry(name);

@@ -54,8 +54,7 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
     checkWritten(name, image.IsOk() && image.SaveFile(m_stream, type));
 }
 
-void CZipResources::openEntry(const wxString& name, wxXmlNode* parent,
-                              const wxString& elementName)
+void CZipResources::openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName)
 {
     if (!m_stream.PutNextEntry(name, wxDateTime::Now()))
         throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");

@@ -24,8 +24,7 @@ public:
 
     /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
     /// element `elementName` to `parent`. Throws as WriteBitmap.
-    void WriteRichText(wxXmlNode* parent, const wxString& elementName,
-                       wxRichTextBuffer& buffer);
+    void WriteRichText(wxXmlNode* parent, const wxString& elementName, wxRichTextBuffer& buffer);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
     /// written with the bytes it was read from. Throws wxutil::CWXError when the entry

@@ -7,8 +7,7 @@
 namespace slx {
 
 namespace GraphicType {
-enum Value : int
-{
+enum Value : int {
     /// No element has it.
     Base = 0,
     Paper = 1,

@@ -36,8 +36,8 @@ long long announcedPixels(const unsigned char* data, size_t size)
     if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
         const auto width = static_cast<int32_t>(littleEndian32(data + 18));
         const auto height = static_cast<int32_t>(littleEndian32(data + 22));
-        return std::llabs(static_cast<long long>(width)) *
-               std::llabs(static_cast<long long>(height));
+        return std::llabs(static_cast<long long>(width))
+            * std::llabs(static_cast<long long>(height));
     }
     if (size >= 4 && data[0] == 0xff && data[1] == 0xd8) {
         // Walk the marker segments up to the first start-of-frame.
@@ -51,8 +51,8 @@ long long announcedPixels(const unsigned char* data, size_t size)
                 continue;
             }
             const size_t length = size_t(data[pos + 2]) << 8 | data[pos + 3];
-            const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 &&
-                                      marker != 0xc8 && marker != 0xcc;
+            const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4
+                && marker != 0xc8 && marker != 0xcc;
             if (startOfFrame) {
                 if (pos + 9 > size)
                     return -1;
@@ -84,8 +84,8 @@ size_t pixelHash(const wxImage& image)
         std::string_view(reinterpret_cast<const char*>(image.GetData()), pixels * 3));
     if (image.HasAlpha()) {
         hash ^= std::hash<std::string_view>()(
-                    std::string_view(reinterpret_cast<const char*>(image.GetAlpha()), pixels)) +
-                0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+                    std::string_view(reinterpret_cast<const char*>(image.GetAlpha()), pixels))
+            + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
     }
     return hash ^ (static_cast<size_t>(image.GetWidth()) << 32 | image.GetHeight());
 }
@@ -115,9 +115,9 @@ void CheckPictureSize(const void* data, size_t size, const wxString& what)
 {
     const long long pixels = announcedPixels(static_cast<const unsigned char*>(data), size);
     if (pixels > kMaxPicturePixels) {
-        throw wxutil::CWXError(wxString::Format(
-            "The picture '%s' is too large: %lld pixels (at most %lld).", what, pixels,
-            kMaxPicturePixels));
+        throw wxutil::CWXError(
+            wxString::Format("The picture '%s' is too large: %lld pixels (at most %lld).", what,
+                             pixels, kMaxPicturePixels));
     }
 }
 

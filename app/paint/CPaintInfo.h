@@ -11,8 +11,7 @@ class wxDC;
 namespace slx {
 
 /// Paint modes: the kind of window an element paints for.
-enum PaintMode : std::int32_t
-{
+enum PaintMode : std::int32_t {
     PaintModeView = 0,
     PaintModeEditor = 1,
     PaintModeEditorAlternate = 2,

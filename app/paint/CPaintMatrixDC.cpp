@@ -6,8 +6,7 @@
 
 namespace slx {
 
-CPaintMatrixDC::CPaintMatrixDC(wxDC* dc, const ttm::CMatrix& matrix) : m_matrix(matrix), m_dc(dc)
-{}
+CPaintMatrixDC::CPaintMatrixDC(wxDC* dc, const ttm::CMatrix& matrix) : m_matrix(matrix), m_dc(dc) {}
 
 void CPaintMatrixDC::DrawLine(double x1, double y1, double x2, double y2)
 {

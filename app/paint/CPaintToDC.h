@@ -17,9 +17,8 @@ public:
     CPaintToDC(wxDC* dc, double rotation, bool flipX, bool flipY, const ttm::CMatrix& m,
                const ttm::CRect& placement, const ttm::CRect& frame);
 
-    static ttm::CMatrix MakeMatrix(double rotation, bool flipX, bool flipY,
-                                   const ttm::CMatrix& m, const ttm::CRect& placement,
-                                   const ttm::CRect& frame);
+    static ttm::CMatrix MakeMatrix(double rotation, bool flipX, bool flipY, const ttm::CMatrix& m,
+                                   const ttm::CRect& placement, const ttm::CRect& frame);
 };
 
 } // namespace slx

@@ -33,8 +33,8 @@ long GetSelectedListItem(const wxListCtrl& list)
 wxMenuItem* AppendMenuItem(wxMenu& menu, int id, const wxString& text, const wxBitmap* bitmap,
                            const wxString& accelerator)
 {
-    auto* item = new wxMenuItem(&menu, id, labelWithAccelerator(text, accelerator),
-                                wxEmptyString, wxITEM_NORMAL);
+    auto* item = new wxMenuItem(&menu, id, labelWithAccelerator(text, accelerator), wxEmptyString,
+                                wxITEM_NORMAL);
     if (bitmap != nullptr)
         item->SetBitmap(*bitmap);
     return menu.Append(item);
@@ -66,15 +66,14 @@ wxMenuItem* AppendSubMenu(wxMenu& menu, wxMenu* subMenu, const wxString& text,
     return menu.Append(item);
 }
 
-wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text,
-                           const wxBitmap& bitmap, const wxString& accelerator)
+wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text, const wxBitmap& bitmap,
+                           const wxString& accelerator)
 {
     return toolBar.AddTool(id, labelWithAccelerator(text, accelerator), bitmap, wxNullBitmap,
                            wxITEM_NORMAL, text, wxEmptyString, nullptr);
 }
 
-wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text,
-                           const wxBitmap& bitmap)
+wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text, const wxBitmap& bitmap)
 {
     return AddTool(toolBar, id, text, bitmap, wxEmptyString);
 }

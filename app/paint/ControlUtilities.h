@@ -32,8 +32,8 @@ wxMenuItem* AppendSubMenu(wxMenu& menu, wxMenu* subMenu, const wxString& text,
                           const wxBitmap* bitmap);
 
 /// A normal tool whose short help is `text`.
-wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text,
-                           const wxBitmap& bitmap, const wxString& accelerator);
+wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text, const wxBitmap& bitmap,
+                           const wxString& accelerator);
 wxToolBarToolBase* AddTool(wxToolBar& toolBar, int id, const wxString& text,
                            const wxBitmap& bitmap);
 

@@ -10,8 +10,7 @@
 
 namespace slx {
 
-enum class PixelRounding
-{
+enum class PixelRounding {
     Floor,
     TowardZero,
 };

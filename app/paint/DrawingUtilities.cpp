@@ -59,9 +59,8 @@ void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, w
 
 wxSize FitSize(const wxSize& box, const wxSize& size)
 {
-    const double scale =
-        std::min(static_cast<double>(box.GetHeight()) / size.GetHeight(),
-                 static_cast<double>(box.GetWidth()) / size.GetWidth());
+    const double scale = std::min(static_cast<double>(box.GetHeight()) / size.GetHeight(),
+                                  static_cast<double>(box.GetWidth()) / size.GetWidth());
     const std::optional<int> width =
         ToDevicePixel(size.GetWidth() * scale, PixelRounding::TowardZero);
     const std::optional<int> height =
@@ -76,11 +75,11 @@ bool IsZero(double value, double epsilon)
     return std::fabs(value) < epsilon;
 }
 
-wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed,
-                  double weightGreen, double weightBlue)
+wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed, double weightGreen,
+                  double weightBlue)
 {
-    const double level = colour.Red() * weightRed + colour.Green() * weightGreen
-                         + colour.Blue() * weightBlue + 0.5;
+    const double level =
+        colour.Red() * weightRed + colour.Green() * weightGreen + colour.Blue() * weightBlue + 0.5;
     const double truncated = std::isfinite(level) ? std::trunc(level) : 0;
     const auto grey = static_cast<unsigned char>(
         static_cast<long long>(std::fmod(truncated, 256.0) + 256) & 0xFF);

@@ -33,8 +33,8 @@ bool IsZero(double value, double epsilon);
 
 /// Grey of level red·weightRed + green·weightGreen + blue·weightBlue + 0.5, truncated and
 /// reduced to its low 8 bits, with the given alpha.
-wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed,
-                  double weightGreen, double weightBlue);
+wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed, double weightGreen,
+                  double weightBlue);
 
 /// `bitmap` with an alpha channel of min(maximumAlpha, red of `mask`) at each pixel.
 /// Throws tovu::CInvalidArgError when the mask is smaller than the bitmap.

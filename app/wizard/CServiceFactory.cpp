@@ -17,13 +17,10 @@ std::unique_ptr<IWizard> CServiceFactory::CreateWizard()
     return std::make_unique<CStandAloneWizard>();
 }
 
-tovu::P<IInetManager> CServiceFactory::CreateInetManager(wxWindow* parent,
-                                                         const tovu::String& product,
-                                                         const tovu::String& version,
-                                                         const tovu::String& edition,
-                                                         const tovu::String& language,
-                                                         const tovu::String& registryKey,
-                                                         const tovu::String& baseFolder)
+tovu::P<IInetManager> CServiceFactory::CreateInetManager(
+    wxWindow* parent, const tovu::String& product, const tovu::String& version,
+    const tovu::String& edition, const tovu::String& language, const tovu::String& registryKey,
+    const tovu::String& baseFolder)
 {
     return CTmlInetManager::Create(parent, product, version, edition, language, registryKey,
                                    baseFolder);

@@ -61,7 +61,8 @@ void CStandAloneWizard::UpdateTitle()
     const wxString project = GetProjectFile().IsOk()
         ? GetProjectFile().GetName()
         : localize("slx.CFrameWizard.Untitled", "Untitled");
-    m_frame->SetTitle(project + " - " + localize("slx.CFrameWizard.Title", "Tormelin Vantrel 2009"));
+    m_frame->SetTitle(project + " - "
+                      + localize("slx.CFrameWizard.Title", "Tormelin Vantrel 2009"));
     if (m_projectLabel) {
         m_projectLabel->SetLabel(GetProjectFile().IsOk() ? GetProjectFile().GetFullPath()
                                                          : localize("slx.CFrameWizard.NewProject",

@@ -35,16 +35,21 @@ tovu::P<CTmlInetManager> CTmlInetManager::Create(wxWindow* parent, const tovu::S
                                                  const tovu::String& registryKey,
                                                  const tovu::String& baseFolder)
 {
-    return tovu::adopt(new CTmlInetManager(parent, product, version, edition, language,
-                                           registryKey, baseFolder));
+    return tovu::adopt(
+        new CTmlInetManager(parent, product, version, edition, language, registryKey, baseFolder));
 }
 
 CTmlInetManager::CTmlInetManager(wxWindow* parent, const tovu::String& product,
                                  const tovu::String& version, const tovu::String& edition,
                                  const tovu::String& language, const tovu::String& registryKey,
                                  const tovu::String& baseFolder)
-    : m_parent(parent), m_product(product), m_version(version), m_edition(edition),
-      m_language(language), m_registryKey(registryKey), m_baseFolder(baseFolder)
+    : m_parent(parent),
+      m_product(product),
+      m_version(version),
+      m_edition(edition),
+      m_language(language),
+      m_registryKey(registryKey),
+      m_baseFolder(baseFolder)
 {
     for (const LinkKindText& link : kLinkKinds) {
         m_links[link.kind] = tovu::CURI::create(tinet::MakeLinkTargetURL(

@@ -36,8 +36,7 @@ public:
 
     /// Builds the links and creates and configures the information check.
     static tovu::P<CTmlInetManager> Create(wxWindow* parent, const tovu::String& product,
-                                           const tovu::String& version,
-                                           const tovu::String& edition,
+                                           const tovu::String& version, const tovu::String& edition,
                                            const tovu::String& language,
                                            const tovu::String& registryKey,
                                            const tovu::String& baseFolder);

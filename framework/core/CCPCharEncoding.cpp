@@ -53,7 +53,8 @@ int CCPCharEncoding::getMaxCharSize() const
     return static_cast<int>(MB_CUR_MAX);
 }
 
-int CCPCharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize, int offset) const
+int CCPCharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize,
+                                int offset) const
 {
     char converted[MB_LEN_MAX];
     const int size = convertChar(c, converted);

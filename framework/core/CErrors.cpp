@@ -20,7 +20,8 @@ String orDefault(const String& name, const char* fallback)
 
 // CInvalidObjectStateError
 
-CInvalidObjectStateError::CInvalidObjectStateError(const IBase* object, const String& stateDescription)
+CInvalidObjectStateError::CInvalidObjectStateError(const IBase* object,
+                                                   const String& stateDescription)
     : CObjectError(object), m_stateDescription(stateDescription)
 {
     setTexts("The object is in an invalid state (" + getObjectDescription(emptyString())
@@ -31,8 +32,9 @@ CInvalidObjectStateError::CInvalidObjectStateError(const IBase* object, const St
 // CEndOfEnumError
 
 CEndOfEnumError::CEndOfEnumError(const IBase* enumerator)
-    : CInvalidObjectStateError(enumerator, localize(text("tovu.CEndOfEnumError.desc"),
-                                                    text("end of enumeration already reached")))
+    : CInvalidObjectStateError(
+        enumerator,
+        localize(text("tovu.CEndOfEnumError.desc"), text("end of enumeration already reached")))
 {}
 
 // CInvalidArgError
@@ -47,8 +49,8 @@ CInvalidArgError::CInvalidArgError(const IBase* object, const String& methodName
 {
     setTexts("An invalid argument was passed to method '"
                  + orDefault(methodName, "unspecified method") + "' of '"
-                 + getObjectDescription(emptyString()) + "': "
-                 + orDefault(argumentName, "unspecified argument"),
+                 + getObjectDescription(emptyString())
+                 + "': " + orDefault(argumentName, "unspecified argument"),
              getTitle());
 }
 

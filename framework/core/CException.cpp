@@ -90,7 +90,10 @@ CException::CException(const String& description, const String& title)
 {}
 
 CException::CException(const CException& other)
-    : IBase(), std::exception(other), CObject(other), m_title(other.m_title),
+    : IBase(),
+      std::exception(other),
+      CObject(other),
+      m_title(other.m_title),
       m_description(other.m_description)
 {}
 
@@ -136,7 +139,8 @@ CError::CError(const String& description, const String& title)
 // CObjectError
 
 CObjectError::CObjectError(const IBase* object)
-    : CError(String(), text("Object error")), m_object(object),
+    : CError(String(), text("Object error")),
+      m_object(object),
       m_objectType(object ? &typeid(*object) : nullptr)
 {}
 
@@ -146,7 +150,8 @@ CObjectError::CObjectError(const IBase* object, const String& description) : COb
     if (description.isNull())
         setTexts(objectDescription, getTitle());
     else
-        setTexts(description.replaceAll(latin1Literal("%OBJECTDESC%"), objectDescription), getTitle());
+        setTexts(description.replaceAll(latin1Literal("%OBJECTDESC%"), objectDescription),
+                 getTitle());
 }
 
 String CObjectError::getObjectDescription(const String& fallback) const
@@ -173,7 +178,8 @@ CMethodNotImplementedError::CMethodNotImplementedError(const String& methodName)
     : CObjectError(nullptr), m_methodName(methodName)
 {
     String method = methodName.isEmpty() ? text("unspecified method.") : methodName + ".";
-    setTexts("Method not implemented (" + getObjectDescription(String()) + "): " + method, getTitle());
+    setTexts("Method not implemented (" + getObjectDescription(String()) + "): " + method,
+             getTitle());
 }
 
 } // namespace tovu

@@ -27,7 +27,8 @@ int CLatin1CharEncoding::getMaxCharSize() const
     return 1;
 }
 
-int CLatin1CharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize, int offset) const
+int CLatin1CharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize,
+                                    int offset) const
 {
     if (offset < 0 || offset >= bufferSize)
         return offset;
@@ -80,7 +81,8 @@ int CLatin1CharEncoding::decodePreviousCharTolerant(CodePoint& c, const unsigned
     return decodePreviousChar(c, data, byteLength, offset);
 }
 
-int CLatin1CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset)
+int CLatin1CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength,
+                                  int offset)
 {
     if (offset < 0 || offset >= byteLength)
         return -1;

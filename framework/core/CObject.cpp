@@ -22,7 +22,8 @@ void CObject::release() const
     CReferencable::release();
 }
 
-bool CObject::queryCast(const std::type_info&, IBase*& redirect, const CCastAggregate*& aggregates) const
+bool CObject::queryCast(const std::type_info&, IBase*& redirect,
+                        const CCastAggregate*& aggregates) const
 {
     redirect = nullptr;
     aggregates = nullptr;

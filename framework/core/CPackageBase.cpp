@@ -56,7 +56,8 @@ void CPackageBase::notifyListeners(Change change)
     // Kept alive while the listeners run: one of them may drop the last other reference.
     P<IPackage> self(castOrThrow<IPackage>(static_cast<IBase*>(this)));
     // A listener may remove itself or others; the index never passes the current end.
-    for (int32_t i = m_listeners->getCount() - 1; i >= 0; i = std::min(i - 1, m_listeners->getCount() - 1)) {
+    for (int32_t i = m_listeners->getCount() - 1; i >= 0;
+         i = std::min(i - 1, m_listeners->getCount() - 1)) {
         PFrail<IPackageListener> listener = m_listeners->get(i);
         if (!listener)
             continue;

@@ -23,13 +23,15 @@ constexpr int kDecodeBlock = 256;
 
 /// Calls `visit(c)` for every well-formed code point of the byte run, in order.
 template <class Visit>
-void forEachCodePoint(const ICharEncoding& encoding, const unsigned char* data, int byteLength, Visit visit)
+void forEachCodePoint(const ICharEncoding& encoding, const unsigned char* data, int byteLength,
+                      Visit visit)
 {
     CodePoint block[kDecodeBlock];
     int offset = 0;
     while (offset < byteLength) {
         int count = 0;
-        int next = encoding.decodeChars(block, kDecodeBlock, count, data, byteLength, offset, nullptr);
+        int next =
+            encoding.decodeChars(block, kDecodeBlock, count, data, byteLength, offset, nullptr);
         for (int i = 0; i < count; ++i)
             visit(block[i]);
         if (count <= 0 || next <= offset)
@@ -72,7 +74,8 @@ Transcoded transcode(const Target& target, const ICharEncoding* source, const un
 {
     const int terminatorSize = target.getEncodedSize(0);
     const int maxCharSize = std::max(target.getMaxCharSize(), 1);
-    const int64_t smallest = int64_t(std::max(sourceChars, 0)) * std::max(target.getEncodedSize('a'), 1);
+    const int64_t smallest =
+        int64_t(std::max(sourceChars, 0)) * std::max(target.getEncodedSize('a'), 1);
     int capacity = checkedBufferSize(smallest + terminatorSize + maxCharSize);
     Transcoded result;
     result.buffer = CString::allocateBuffer(capacity);
@@ -112,12 +115,14 @@ Transcoded transcode(const Target& target, const ICharEncoding* source, const un
 /// conversion.
 Transcoded transcodeUTF8ToUTF16(const unsigned char* data, int byteLength)
 {
-    const int64_t units = byteLength > 0 ? CUTF8CharEncoding::getMaxUTF16Units(data, byteLength) : 0;
+    const int64_t units =
+        byteLength > 0 ? CUTF8CharEncoding::getMaxUTF16Units(data, byteLength) : 0;
     int capacity = checkedBufferSize(2 * units + 2);
     Transcoded result;
     result.buffer = CString::allocateBuffer(capacity);
     auto* out = reinterpret_cast<char16_t*>(result.buffer);
-    const int written = byteLength > 0 ? CUTF8CharEncoding::decodeToUTF16(data, byteLength, out, result.count) : 0;
+    const int written =
+        byteLength > 0 ? CUTF8CharEncoding::decodeToUTF16(data, byteLength, out, result.count) : 0;
     result.byteLength = 2 * written;
     if (capacity - result.byteLength - 2 > 64) {
         capacity = result.byteLength + 2;
@@ -129,8 +134,8 @@ Transcoded transcodeUTF8ToUTF16(const unsigned char* data, int byteLength)
 
 } // namespace
 
-CString::CString(const void* data, int byteLength, int charCount, bool terminated, ICharEncoding* encoding,
-                 StorageMode mode)
+CString::CString(const void* data, int byteLength, int charCount, bool terminated,
+                 ICharEncoding* encoding, StorageMode mode)
     : m_encoding(encoding)
 {
     construct(data, byteLength, charCount, terminated, mode);
@@ -176,7 +181,8 @@ int CString::getTerminatorSize() const
     return m_encoding->getEncodedSize(0);
 }
 
-void CString::construct(const void* data, int byteLength, int charCount, bool terminated, StorageMode mode)
+void CString::construct(const void* data, int byteLength, int charCount, bool terminated,
+                        StorageMode mode)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (!bytes) {
@@ -226,8 +232,9 @@ void CString::transcodeFrom(const IString* source)
     // calls per character.
     const bool fromUTF8 = dynamic_cast<const CUTF8CharEncoding*>(sourceEncoding.get()) != nullptr;
     if (const auto* utf16 = dynamic_cast<const CUTF16CharEncoding*>(target))
-        result = fromUTF8 ? transcodeUTF8ToUTF16(sourceData, sourceLength)
-                          : transcode(*utf16, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
+        result = fromUTF8
+            ? transcodeUTF8ToUTF16(sourceData, sourceLength)
+            : transcode(*utf16, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
     else if (const auto* utf8 = dynamic_cast<const CUTF8CharEncoding*>(target))
         result = transcode(*utf8, sourceEncoding.get(), sourceData, sourceLength, sourceChars);
     else
@@ -260,7 +267,8 @@ IString::Position CString::getPosition(int index) const
 
 IString::Position CString::movePosition(Position pos, int n) const
 {
-    if (!pos.isValid() || pos.index > m_length || pos.byteOffset < 0 || pos.byteOffset > m_byteLength)
+    if (!pos.isValid() || pos.index > m_length || pos.byteOffset < 0
+        || pos.byteOffset > m_byteLength)
         pos = {m_length, m_byteLength};
     if (n == 0)
         return pos;
@@ -270,7 +278,8 @@ IString::Position CString::movePosition(Position pos, int n) const
     if (target >= m_length)
         return {m_length, m_byteLength};
     if (n > 0) {
-        int offset = m_encoding->getCharOffset(m_data + pos.byteOffset, m_byteLength - pos.byteOffset, n);
+        int offset =
+            m_encoding->getCharOffset(m_data + pos.byteOffset, m_byteLength - pos.byteOffset, n);
         if (offset < 0)
             return {m_length, m_byteLength};
         return {static_cast<int>(target), pos.byteOffset + offset};
@@ -297,7 +306,8 @@ bool CString::canIterateBackwards() const
 
 CodePoint CString::nextChar(Position& pos) const
 {
-    if (pos.index < 0 || pos.index >= m_length || pos.byteOffset < 0 || pos.byteOffset >= m_byteLength)
+    if (pos.index < 0 || pos.index >= m_length || pos.byteOffset < 0
+        || pos.byteOffset >= m_byteLength)
         return 0;
     CodePoint c = 0;
     int next = m_encoding->decodeCharTolerant(c, m_data, m_byteLength, pos.byteOffset);
@@ -315,7 +325,8 @@ CodePoint CString::previousChar(Position& pos) const
         return 0;
     if (!m_encoding->canDecodeBackwards())
         throw CMethodNotImplementedError(String());
-    if (!pos.isValid() || pos.index > m_length || pos.byteOffset < 0 || pos.byteOffset > m_byteLength)
+    if (!pos.isValid() || pos.index > m_length || pos.byteOffset < 0
+        || pos.byteOffset > m_byteLength)
         pos = {m_length, m_byteLength};
     CodePoint c = 0;
     int start = m_encoding->decodePreviousCharTolerant(c, m_data, m_byteLength, pos.byteOffset);

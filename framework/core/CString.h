@@ -30,8 +30,8 @@ public:
     /// A byte length of -1 measures up to the encoded terminator and marks the string
     /// terminated; a character count of -1 counts the characters now. Copy mode always
     /// gives a terminated string. `encoding` is retained.
-    CString(const void* data, int byteLength, int charCount, bool terminated, ICharEncoding* encoding,
-            StorageMode mode);
+    CString(const void* data, int byteLength, int charCount, bool terminated,
+            ICharEncoding* encoding, StorageMode mode);
     /// A terminated copy in the source's encoding (a plain CString whatever the source's class).
     CString(const CString& source);
     /// Every code point of `source` that `encoding` can hold, re-encoded; terminated.
@@ -142,12 +142,18 @@ public:
     Position findAnyNoCase(const CList& list, int startIndex, int* which = nullptr) const override;
     Position findAnyNoCase(const SList& list, Position start, int* which = nullptr) const override;
     Position findAnyNoCase(const SList& list, int startIndex, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const WSet& set, Position start, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const WSet& set, int startIndex, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const CSet& set, Position start, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const CSet& set, int startIndex, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const USet& set, Position start, int* which = nullptr) const override;
-    Position findFirstOfNoCase(const USet& set, int startIndex, int* which = nullptr) const override;
+    Position findFirstOfNoCase(const WSet& set, Position start,
+                               int* which = nullptr) const override;
+    Position findFirstOfNoCase(const WSet& set, int startIndex,
+                               int* which = nullptr) const override;
+    Position findFirstOfNoCase(const CSet& set, Position start,
+                               int* which = nullptr) const override;
+    Position findFirstOfNoCase(const CSet& set, int startIndex,
+                               int* which = nullptr) const override;
+    Position findFirstOfNoCase(const USet& set, Position start,
+                               int* which = nullptr) const override;
+    Position findFirstOfNoCase(const USet& set, int startIndex,
+                               int* which = nullptr) const override;
     Position findLast(const char16_t* text, Position limit) const override;
     Position findLast(const char16_t* text, int limitIndex) const override;
     Position findLast(const char* text, Position limit) const override;
@@ -176,12 +182,18 @@ public:
     Position findLastOf(const CSet& set, int limitIndex, int* which = nullptr) const override;
     Position findLastOf(const USet& set, Position limit, int* which = nullptr) const override;
     Position findLastOf(const USet& set, int limitIndex, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const WList& list, Position limit, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const WList& list, int limitIndex, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const CList& list, Position limit, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const CList& list, int limitIndex, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const SList& list, Position limit, int* which = nullptr) const override;
-    Position findLastAnyNoCase(const SList& list, int limitIndex, int* which = nullptr) const override;
+    Position findLastAnyNoCase(const WList& list, Position limit,
+                               int* which = nullptr) const override;
+    Position findLastAnyNoCase(const WList& list, int limitIndex,
+                               int* which = nullptr) const override;
+    Position findLastAnyNoCase(const CList& list, Position limit,
+                               int* which = nullptr) const override;
+    Position findLastAnyNoCase(const CList& list, int limitIndex,
+                               int* which = nullptr) const override;
+    Position findLastAnyNoCase(const SList& list, Position limit,
+                               int* which = nullptr) const override;
+    Position findLastAnyNoCase(const SList& list, int limitIndex,
+                               int* which = nullptr) const override;
     Position findLastOfNoCase(const WSet& set, Position limit, int* which = nullptr) const override;
     Position findLastOfNoCase(const WSet& set, int limitIndex, int* which = nullptr) const override;
     Position findLastOfNoCase(const CSet& set, Position limit, int* which = nullptr) const override;
@@ -196,8 +208,10 @@ public:
     void prepend(P<IString>& result, const char16_t* text) const override;
     void prepend(P<IString>& result, const char* text) const override;
     void prepend(P<IString>& result, const IString* text) const override;
-    void replace(P<IString>& result, Position start, int count, const char16_t* text) const override;
-    void replace(P<IString>& result, int startIndex, int count, const char16_t* text) const override;
+    void replace(P<IString>& result, Position start, int count,
+                 const char16_t* text) const override;
+    void replace(P<IString>& result, int startIndex, int count,
+                 const char16_t* text) const override;
     void replace(P<IString>& result, Position start, int count, const char* text) const override;
     void replace(P<IString>& result, int startIndex, int count, const char* text) const override;
     void replace(P<IString>& result, Position start, int count, const IString* text) const override;
@@ -206,9 +220,11 @@ public:
     void nextToken(P<IString>& result, Position& pos, const char* separator) const override;
     void nextToken(P<IString>& result, Position& pos, const IString* separator) const override;
     void nextToken(P<IString>& result, Position& pos, CodePoint separator) const override;
-    void nextTokenNoCase(P<IString>& result, Position& pos, const char16_t* separator) const override;
+    void nextTokenNoCase(P<IString>& result, Position& pos,
+                         const char16_t* separator) const override;
     void nextTokenNoCase(P<IString>& result, Position& pos, const char* separator) const override;
-    void nextTokenNoCase(P<IString>& result, Position& pos, const IString* separator) const override;
+    void nextTokenNoCase(P<IString>& result, Position& pos,
+                         const IString* separator) const override;
     void nextTokenNoCase(P<IString>& result, Position& pos, CodePoint separator) const override;
     void nextTokenAny(P<IString>& result, Position& pos, const WList& separators,
                       int* which = nullptr) const override;
@@ -282,28 +298,44 @@ public:
     void replaceAll(P<IString>& result, const char* from, const char* to) const override;
     void replaceAll(P<IString>& result, const IString* from, const IString* to) const override;
     void replaceAll(P<IString>& result, CodePoint from, CodePoint to) const override;
-    void replaceAllNoCase(P<IString>& result, const char16_t* from, const char16_t* to) const override;
+    void replaceAllNoCase(P<IString>& result, const char16_t* from,
+                          const char16_t* to) const override;
     void replaceAllNoCase(P<IString>& result, const char* from, const char* to) const override;
-    void replaceAllNoCase(P<IString>& result, const IString* from, const IString* to) const override;
+    void replaceAllNoCase(P<IString>& result, const IString* from,
+                          const IString* to) const override;
     void replaceAllNoCase(P<IString>& result, CodePoint from, CodePoint to) const override;
-    void replaceAny(P<IString>& result, const WList& list, const char16_t* replacement) const override;
+    void replaceAny(P<IString>& result, const WList& list,
+                    const char16_t* replacement) const override;
     void replaceAny(P<IString>& result, const CList& list, const char* replacement) const override;
-    void replaceAny(P<IString>& result, const SList& list, const IString* replacement) const override;
-    void replaceAnyOf(P<IString>& result, const WSet& set, const IString* replacement) const override;
-    void replaceAnyOf(P<IString>& result, const CSet& set, const IString* replacement) const override;
-    void replaceAnyOf(P<IString>& result, const USet& set, const IString* replacement) const override;
+    void replaceAny(P<IString>& result, const SList& list,
+                    const IString* replacement) const override;
+    void replaceAnyOf(P<IString>& result, const WSet& set,
+                      const IString* replacement) const override;
+    void replaceAnyOf(P<IString>& result, const CSet& set,
+                      const IString* replacement) const override;
+    void replaceAnyOf(P<IString>& result, const USet& set,
+                      const IString* replacement) const override;
     void replaceAnyOf(P<IString>& result, const WSet& set, CodePoint replacement) const override;
     void replaceAnyOf(P<IString>& result, const CSet& set, CodePoint replacement) const override;
     void replaceAnyOf(P<IString>& result, const USet& set, CodePoint replacement) const override;
-    void replaceAnyNoCase(P<IString>& result, const WList& list, const char16_t* replacement) const override;
-    void replaceAnyNoCase(P<IString>& result, const CList& list, const char* replacement) const override;
-    void replaceAnyNoCase(P<IString>& result, const SList& list, const IString* replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const WSet& set, const IString* replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const CSet& set, const IString* replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const USet& set, const IString* replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const WSet& set, CodePoint replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const CSet& set, CodePoint replacement) const override;
-    void replaceAnyOfNoCase(P<IString>& result, const USet& set, CodePoint replacement) const override;
+    void replaceAnyNoCase(P<IString>& result, const WList& list,
+                          const char16_t* replacement) const override;
+    void replaceAnyNoCase(P<IString>& result, const CList& list,
+                          const char* replacement) const override;
+    void replaceAnyNoCase(P<IString>& result, const SList& list,
+                          const IString* replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const WSet& set,
+                            const IString* replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const CSet& set,
+                            const IString* replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const USet& set,
+                            const IString* replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const WSet& set,
+                            CodePoint replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const CSet& set,
+                            CodePoint replacement) const override;
+    void replaceAnyOfNoCase(P<IString>& result, const USet& set,
+                            CodePoint replacement) const override;
     void toLowerCase(P<IString>& result) const override;
     void toUpperCase(P<IString>& result) const override;
     bool isNull() const override;
@@ -326,7 +358,8 @@ protected:
 
 private:
     CString& operator=(const CString&) = delete;
-    void construct(const void* data, int byteLength, int charCount, bool terminated, StorageMode mode);
+    void construct(const void* data, int byteLength, int charCount, bool terminated,
+                   StorageMode mode);
     void transcodeFrom(const IString* source);
     /// The position of character `index` when 0 <= index <= length (byte offset -1 beyond).
     Position positionOf(int index) const;

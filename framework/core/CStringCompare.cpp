@@ -30,7 +30,8 @@ int sameBytesVerdict(const CString& s, const IString* text)
 {
     if (s.getByteLength() != text->getByteLength() || s.getEncodingID() != text->getEncodingID())
         return -1;
-    const bool same = std::memcmp(s.getData(), text->getData(), static_cast<size_t>(s.getByteLength())) == 0;
+    const bool same =
+        std::memcmp(s.getData(), text->getData(), static_cast<size_t>(s.getByteLength())) == 0;
     if (same)
         return 1;
     return s.getEncodingID() == kLatin1EncodingID ? 0 : -1;

@@ -41,7 +41,8 @@ void replaceText(P<IString>& result, const CString& s, Position pos, int count, 
     const uint32_t id = s.getEncodingID();
     if (text->getEncodingID() == id
         && checkWellFormed(text->getData(), text->getByteLength(), s.getRawEncoding())) {
-        replaceCoreBytes(result, s, pos, count, text->getData(), text->getByteLength(), text->getLength());
+        replaceCoreBytes(result, s, pos, count, text->getData(), text->getByteLength(),
+                         text->getLength());
         return;
     }
     replaceCore(result, s, pos, count, decode(text, false));
@@ -53,23 +54,26 @@ void replaceText(P<IString>& result, const CString& s, Position pos, int count, 
     if (id == kLatin1EncodingID || id == kUTF8EncodingID) {
         const size_t length = std::strlen(text);
         const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-        if (id == kLatin1EncodingID || std::all_of(bytes, bytes + length, [](unsigned char b) { return b < 0x80; })) {
-            replaceCoreBytes(result, s, pos, count, bytes, static_cast<int>(length), static_cast<int>(length));
+        if (id == kLatin1EncodingID
+            || std::all_of(bytes, bytes + length, [](unsigned char b) { return b < 0x80; })) {
+            replaceCoreBytes(result, s, pos, count, bytes, static_cast<int>(length),
+                             static_cast<int>(length));
             return;
         }
     }
     replaceCore(result, s, pos, count, decode(text, false));
 }
 
-void replaceText(P<IString>& result, const CString& s, Position pos, int count, const char16_t* text)
+void replaceText(P<IString>& result, const CString& s, Position pos, int count,
+                 const char16_t* text)
 {
     replaceCore(result, s, pos, count, decode(text, false));
 }
 
 /// The token from `pos` up to `found` (the end when nothing was found); `pos` moves to
 /// `after`, or becomes invalid after the last token.
-void takeToken(
-    P<IString>& result, const CString& s, Position& pos, Position start, Position found, Position after)
+void takeToken(P<IString>& result, const CString& s, Position& pos, Position start, Position found,
+               Position after)
 {
     makeSlice(result, s, start, found.isValid() ? found : endOf(s));
     pos = found.isValid() ? after : Position::invalid();
@@ -96,7 +100,8 @@ void tokenByText(P<IString>& result, const CString& s, Position& pos, const T& s
     takeToken(result, s, pos, start, found, after);
 }
 
-void tokenByChar(P<IString>& result, const CString& s, Position& pos, CodePoint separator, bool fold)
+void tokenByChar(P<IString>& result, const CString& s, Position& pos, CodePoint separator,
+                 bool fold)
 {
     if (!pos.isValid()) {
         result = nullptr;
@@ -108,8 +113,8 @@ void tokenByChar(P<IString>& result, const CString& s, Position& pos, CodePoint 
 }
 
 template <class T>
-void tokenByAny(P<IString>& result, const CString& s, Position& pos, const TTerminatedArray<T>& list,
-    int* which, bool fold)
+void tokenByAny(P<IString>& result, const CString& s, Position& pos,
+                const TTerminatedArray<T>& list, int* which, bool fold)
 {
     if (!pos.isValid()) {
         result = nullptr;
@@ -126,7 +131,7 @@ void tokenByAny(P<IString>& result, const CString& s, Position& pos, const TTerm
 
 template <class T>
 void tokenBySet(P<IString>& result, const CString& s, Position& pos, const TTerminatedArray<T>& set,
-    int* which, bool fold)
+                int* which, bool fold)
 {
     if (!pos.isValid()) {
         result = nullptr;
@@ -164,22 +169,26 @@ void stripCore(P<IString>& result, const CString& s, Skip skip, bool leading, bo
     makeSlice(result, s, first, last);
 }
 
-void stripChar(P<IString>& result, const CString& s, CodePoint c, bool fold, bool leading, bool trailing)
+void stripChar(P<IString>& result, const CString& s, CodePoint c, bool fold, bool leading,
+               bool trailing)
 {
     c = foldIf(c, fold);
-    stripCore(result, s, [c, fold](CodePoint x) { return foldIf(x, fold) == c; }, leading, trailing);
+    stripCore(
+        result, s, [c, fold](CodePoint x) { return foldIf(x, fold) == c; }, leading, trailing);
 }
 
 template <class T>
-void trimSet(P<IString>& result, const CString& s, const TTerminatedArray<T>& set, bool fold, bool leading,
-             bool trailing)
+void trimSet(P<IString>& result, const CString& s, const TTerminatedArray<T>& set, bool fold,
+             bool leading, bool trailing)
 {
     const SetMatcher matcher(set, fold);
-    stripCore(result, s, [&matcher](CodePoint x) { return matcher.indexOf(x) >= 0; }, leading, trailing);
+    stripCore(
+        result, s, [&matcher](CodePoint x) { return matcher.indexOf(x) >= 0; }, leading, trailing);
 }
 
 /// Every occurrence of `text`, without overlap; an empty text has none.
-void findTextMatches(const CString& s, const CodePointBuffer& text, bool fold, std::vector<Match>& matches)
+void findTextMatches(const CString& s, const CodePointBuffer& text, bool fold,
+                     std::vector<Match>& matches)
 {
     if (text.empty())
         return;
@@ -190,7 +199,8 @@ void findTextMatches(const CString& s, const CodePointBuffer& text, bool fold, s
             matches.push_back({at, at + bytes, text.size()});
         return;
     }
-    for (Position pos = searcher.find({}); pos.isValid(); pos = searcher.find(searcher.matchEnd())) {
+    for (Position pos = searcher.find({}); pos.isValid();
+         pos = searcher.find(searcher.matchEnd())) {
         const Position end = searcher.matchEnd();
         matches.push_back({pos.byteOffset, end.byteOffset, end.index - pos.index});
     }
@@ -202,7 +212,9 @@ void replaceAllText(P<IString>& result, const CString& s, const T& from, const T
     const CodePointBuffer text = decode(from, fold);
     replaceMatches(
         result, s,
-        [&](const CString& str, std::vector<Match>& matches) { findTextMatches(str, text, fold, matches); },
+        [&](const CString& str, std::vector<Match>& matches) {
+            findTextMatches(str, text, fold, matches);
+        },
         decode(to, false));
 }
 
@@ -214,13 +226,15 @@ void replaceAllChar(P<IString>& result, const CString& s, CodePoint from, CodePo
     replacement.push(to);
     replaceMatches(
         result, s,
-        [&](const CString& str, std::vector<Match>& matches) { findTextMatches(str, text, fold, matches); },
+        [&](const CString& str, std::vector<Match>& matches) {
+            findTextMatches(str, text, fold, matches);
+        },
         replacement);
 }
 
 template <class T, class R>
-void replaceAnyText(
-    P<IString>& result, const CString& s, const TTerminatedArray<T>& list, const R& replacement, bool fold)
+void replaceAnyText(P<IString>& result, const CString& s, const TTerminatedArray<T>& list,
+                    const R& replacement, bool fold)
 {
     const std::vector<CodePointBuffer> texts = decodeList(list, fold);
     auto finder = [&](const CString& str, std::vector<Match>& matches) {
@@ -370,62 +384,74 @@ void CString::nextTokenNoCase(P<IString>& result, Position& pos, CodePoint separ
     tokenByChar(result, *this, pos, separator, true);
 }
 
-void CString::nextTokenAny(P<IString>& result, Position& pos, const WList& separators, int* which) const
+void CString::nextTokenAny(P<IString>& result, Position& pos, const WList& separators,
+                           int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenAny(P<IString>& result, Position& pos, const CList& separators, int* which) const
+void CString::nextTokenAny(P<IString>& result, Position& pos, const CList& separators,
+                           int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenAny(P<IString>& result, Position& pos, const SList& separators, int* which) const
+void CString::nextTokenAny(P<IString>& result, Position& pos, const SList& separators,
+                           int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenOf(P<IString>& result, Position& pos, const WSet& separators, int* which) const
+void CString::nextTokenOf(P<IString>& result, Position& pos, const WSet& separators,
+                          int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenOf(P<IString>& result, Position& pos, const CSet& separators, int* which) const
+void CString::nextTokenOf(P<IString>& result, Position& pos, const CSet& separators,
+                          int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenOf(P<IString>& result, Position& pos, const USet& separators, int* which) const
+void CString::nextTokenOf(P<IString>& result, Position& pos, const USet& separators,
+                          int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, false);
 }
 
-void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const WList& separators, int* which) const
+void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const WList& separators,
+                                 int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, true);
 }
 
-void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const CList& separators, int* which) const
+void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const CList& separators,
+                                 int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, true);
 }
 
-void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const SList& separators, int* which) const
+void CString::nextTokenAnyNoCase(P<IString>& result, Position& pos, const SList& separators,
+                                 int* which) const
 {
     tokenByAny(result, *this, pos, separators, which, true);
 }
 
-void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const WSet& separators, int* which) const
+void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const WSet& separators,
+                                int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, true);
 }
 
-void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const CSet& separators, int* which) const
+void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const CSet& separators,
+                                int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, true);
 }
 
-void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const USet& separators, int* which) const
+void CString::nextTokenOfNoCase(P<IString>& result, Position& pos, const USet& separators,
+                                int* which) const
 {
     tokenBySet(result, *this, pos, separators, which, true);
 }
@@ -635,7 +661,8 @@ void CString::replaceAnyOf(P<IString>& result, const USet& set, CodePoint replac
     replaceAnyOfSet(result, *this, set, oneChar(replacement), false);
 }
 
-void CString::replaceAnyNoCase(P<IString>& result, const WList& list, const char16_t* replacement) const
+void CString::replaceAnyNoCase(P<IString>& result, const WList& list,
+                               const char16_t* replacement) const
 {
     replaceAnyText(result, *this, list, replacement, true);
 }
@@ -645,22 +672,26 @@ void CString::replaceAnyNoCase(P<IString>& result, const CList& list, const char
     replaceAnyText(result, *this, list, replacement, true);
 }
 
-void CString::replaceAnyNoCase(P<IString>& result, const SList& list, const IString* replacement) const
+void CString::replaceAnyNoCase(P<IString>& result, const SList& list,
+                               const IString* replacement) const
 {
     replaceAnyText(result, *this, list, replacement, true);
 }
 
-void CString::replaceAnyOfNoCase(P<IString>& result, const WSet& set, const IString* replacement) const
+void CString::replaceAnyOfNoCase(P<IString>& result, const WSet& set,
+                                 const IString* replacement) const
 {
     replaceAnyOfSet(result, *this, set, decode(replacement, false), true);
 }
 
-void CString::replaceAnyOfNoCase(P<IString>& result, const CSet& set, const IString* replacement) const
+void CString::replaceAnyOfNoCase(P<IString>& result, const CSet& set,
+                                 const IString* replacement) const
 {
     replaceAnyOfSet(result, *this, set, decode(replacement, false), true);
 }
 
-void CString::replaceAnyOfNoCase(P<IString>& result, const USet& set, const IString* replacement) const
+void CString::replaceAnyOfNoCase(P<IString>& result, const USet& set,
+                                 const IString* replacement) const
 {
     replaceAnyOfSet(result, *this, set, decode(replacement, false), true);
 }

@@ -14,9 +14,11 @@ namespace {
 
 constexpr const char* kTooManyFlags = "CStringFormat: too many field flags specified.";
 constexpr const char* kInvalidFormat = "CStringFormat: invalid format string.";
-constexpr const char* kMismatch = "CStringFormat: argument does not match the field's format specification.";
+constexpr const char* kMismatch =
+    "CStringFormat: argument does not match the field's format specification.";
 constexpr const char* kWidthPending = "CStringFormat: expected integer value (field width).";
-constexpr const char* kPrecisionPending = "CStringFormat: expected integer value (field precision).";
+constexpr const char* kPrecisionPending =
+    "CStringFormat: expected integer value (field precision).";
 constexpr const char* kNotComplete = "CStringFormat: not all parameters have been pushed in yet.";
 
 constexpr int kMaxFlags = 5;
@@ -95,7 +97,8 @@ void CStringFormat::parseNextField()
     auto readNumber = [&]() {
         int32_t value = 0;
         for (; at(i) >= U'0' && at(i) <= U'9'; ++i)
-            value = std::min<int32_t>(value * 10 + static_cast<int32_t>(at(i) - U'0'), kMaxFieldSize);
+            value =
+                std::min<int32_t>(value * 10 + static_cast<int32_t>(at(i) - U'0'), kMaxFieldSize);
         return value;
     };
 
@@ -203,7 +206,8 @@ void CStringFormat::pushInteger(int64_t value, bool isSigned)
     }
     switch (m_type) {
     case FieldType::floating:
-        pushDouble(isSigned ? static_cast<double>(value) : static_cast<double>(static_cast<uint64_t>(value)));
+        pushDouble(isSigned ? static_cast<double>(value)
+                            : static_cast<double>(static_cast<uint64_t>(value)));
         return;
     case FieldType::character:
         pushChar(static_cast<CodePoint>(static_cast<uint64_t>(value)));
@@ -367,13 +371,16 @@ String CStringFormat::toString() const
         throw CInvalidObjectStateError(nullptr, latin1Literal(kNotComplete));
     }
     if (!m_resultString) {
-        const bool latin1 = std::all_of(m_result.begin(), m_result.end(), [](char32_t c) { return c <= 0xFF; });
+        const bool latin1 =
+            std::all_of(m_result.begin(), m_result.end(), [](char32_t c) { return c <= 0xFF; });
         if (latin1) {
             std::string bytes(m_result.begin(), m_result.end());
-            m_resultString = latin1StringN(bytes.data(), static_cast<int>(bytes.size())).getPointer();
+            m_resultString =
+                latin1StringN(bytes.data(), static_cast<int>(bytes.size())).getPointer();
         } else {
             std::vector<CodePoint> points(m_result.begin(), m_result.end());
-            P<IString> wide = adopt<IString>(new CUTF32String(static_cast<int>(points.size()), points.data()));
+            P<IString> wide =
+                adopt<IString>(new CUTF32String(static_cast<int>(points.size()), points.data()));
             m_resultString = adopt<IString>(new CUTF8String(wide.get()));
         }
     }
@@ -395,7 +402,8 @@ void CStringFormat::appendFill(int32_t count, char32_t fill)
 
 void CStringFormat::appendNarrow(const char* text, size_t size)
 {
-    const bool ascii = std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text, text + size, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         m_result.append(text, text + size);
     } else {

@@ -26,15 +26,16 @@ Position findText(const CString& s, const T& text, Position start, bool fold)
 }
 
 template <class T>
-Position findAnyText(const CString& s, const TTerminatedArray<T>& list, Position start, int* which, bool fold)
+Position findAnyText(const CString& s, const TTerminatedArray<T>& list, Position start, int* which,
+                     bool fold)
 {
     AnySearcher searcher(s, decodeList(list, fold), fold, false);
     return searcher.find(clampStart(s, start), which);
 }
 
 template <class T>
-Position findFirstOfSet(
-    const CString& s, const TTerminatedArray<T>& set, Position start, int* which, bool fold)
+Position findFirstOfSet(const CString& s, const TTerminatedArray<T>& set, Position start,
+                        int* which, bool fold)
 {
     return findFirstOfCore(s, SetMatcher(set, fold), clampStart(s, start), which);
 }
@@ -47,8 +48,8 @@ Position findLastText(const CString& s, const T& text, Position limit, bool fold
 
 /// The latest of the entries' last occurrences; on a tie the earlier entry wins.
 template <class T>
-Position findLastAnyText(const CString& s, const TTerminatedArray<T>& list, Position limit, int* which,
-                         bool fold)
+Position findLastAnyText(const CString& s, const TTerminatedArray<T>& list, Position limit,
+                         int* which, bool fold)
 {
     Position best = Position::invalid();
     int bestEntry = -1;
@@ -65,8 +66,8 @@ Position findLastAnyText(const CString& s, const TTerminatedArray<T>& list, Posi
 }
 
 template <class T>
-Position findLastOfSet(
-    const CString& s, const TTerminatedArray<T>& set, Position limit, int* which, bool fold)
+Position findLastOfSet(const CString& s, const TTerminatedArray<T>& set, Position limit, int* which,
+                       bool fold)
 {
     return findLastOfCore(s, SetMatcher(set, fold), limit, which);
 }

@@ -2,9 +2,10 @@
 
 namespace tovu {
 
-CStringSlice::CStringSlice(const IString* source, const unsigned char* data, int byteLength, int charCount,
-                           ICharEncoding* encoding)
-    : CString(data, byteLength < 0 ? 0 : byteLength, charCount, false, encoding, StorageMode::reference),
+CStringSlice::CStringSlice(const IString* source, const unsigned char* data, int byteLength,
+                           int charCount, ICharEncoding* encoding)
+    : CString(data, byteLength < 0 ? 0 : byteLength, charCount, false, encoding,
+              StorageMode::reference),
       m_source(source)
 {}
 

@@ -99,7 +99,8 @@ bool CUTF16CharEncoding::canDecodeBackwards() const
     return true;
 }
 
-int CUTF16CharEncoding::findPreviousChar(const unsigned char* data, int byteLength, int offset) const
+int CUTF16CharEncoding::findPreviousChar(const unsigned char* data, int byteLength,
+                                         int offset) const
 {
     if (offset > byteLength)
         return -1;
@@ -158,11 +159,13 @@ int CUTF16CharEncoding::decodeChars(CodePoint* codePoints, int maxCount, int& co
                                     const unsigned char* data, int byteLength, int offset,
                                     int* offsets) const
 {
-    return offsets ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
-                   : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
+    return offsets
+        ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
+        : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
 }
 
-int CUTF16CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset)
+int CUTF16CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength,
+                                 int offset)
 {
     if (offset < 0 || offset > byteLength - 2)
         return -1;

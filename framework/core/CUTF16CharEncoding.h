@@ -81,7 +81,9 @@ inline CodePoint nextUTF16Char(const char16_t* units, size_t count, size_t& inde
 {
     CodePoint c = 0;
     if (count - index >= 2
-        && CUTF16CharEncoding::decodeAt(c, reinterpret_cast<const unsigned char*>(units + index), 4, 0) == 4) {
+        && CUTF16CharEncoding::decodeAt(c, reinterpret_cast<const unsigned char*>(units + index), 4,
+                                        0)
+            == 4) {
         index += 2;
         return c;
     }
@@ -93,7 +95,8 @@ inline CodePoint nextUTF16Char(const char16_t* units, size_t count, size_t& inde
 inline void appendUTF16(std::u16string& text, CodePoint c)
 {
     char16_t units[2];
-    const int size = detail::utf16Encode(c, reinterpret_cast<unsigned char*>(units), sizeof units, 0);
+    const int size =
+        detail::utf16Encode(c, reinterpret_cast<unsigned char*>(units), sizeof units, 0);
     if (size > 0)
         text.append(units, static_cast<size_t>(size) / 2);
     else if (c >= 0xD800 && c <= 0xDFFF)

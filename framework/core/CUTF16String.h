@@ -8,7 +8,8 @@ namespace tovu {
 class CUTF16String : public CString
 {
 public:
-    CUTF16String(int byteLength, const void* data, int charCount = -1, StorageMode mode = StorageMode::copy);
+    CUTF16String(int byteLength, const void* data, int charCount = -1,
+                 StorageMode mode = StorageMode::copy);
     /// Transcodes `source` to UTF-16.
     explicit CUTF16String(const IString* source);
 

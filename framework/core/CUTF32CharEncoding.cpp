@@ -39,7 +39,8 @@ int CUTF32CharEncoding::getMaxCharSize() const
     return 4;
 }
 
-int CUTF32CharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize, int offset) const
+int CUTF32CharEncoding::encodeChar(CodePoint c, unsigned char* buffer, int bufferSize,
+                                   int offset) const
 {
     if (offset < 0 || offset > bufferSize - 4)
         return offset;
@@ -95,7 +96,8 @@ int CUTF32CharEncoding::decodePreviousCharTolerant(CodePoint& c, const unsigned 
     return decodePreviousChar(c, data, byteLength, offset);
 }
 
-int CUTF32CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset)
+int CUTF32CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength,
+                                 int offset)
 {
     if (offset < 0 || offset > byteLength - 4)
         return -1;

@@ -22,10 +22,12 @@ int byteLengthOf(int charCount)
 } // namespace
 
 CUTF32String::CUTF32String(int charCount, const CodePoint* data)
-    : CString(data, byteLengthOf(charCount), -1, false, CUTF32CharEncoding::instance(), StorageMode::copy)
+    : CString(data, byteLengthOf(charCount), -1, false, CUTF32CharEncoding::instance(),
+              StorageMode::copy)
 {}
 
-CUTF32String::CUTF32String(const IString* source) : CString(CUTF32CharEncoding::instance(), source) {}
+CUTF32String::CUTF32String(const IString* source) : CString(CUTF32CharEncoding::instance(), source)
+{}
 
 CUTF32String::CUTF32String(EmptyTag tag) : CString(tag, CUTF32CharEncoding::instance()) {}
 

@@ -48,12 +48,13 @@ inline int decodeUtf8At(CodePoint& c, const unsigned char* data, int byteLength,
         return offset + 3;
     }
     if (lead < 0xF5) {
-        if (remaining < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) || !isContinuation(p[3]))
+        if (remaining < 4 || !isContinuation(p[1]) || !isContinuation(p[2])
+            || !isContinuation(p[3]))
             return -1;
         if ((lead == 0xF0 && p[1] < 0x90) || (lead == 0xF4 && p[1] >= 0x90))
             return -1;
-        c = CodePoint(lead & 0x07) << 18 | CodePoint(p[1] & 0x3F) << 12 | CodePoint(p[2] & 0x3F) << 6
-            | CodePoint(p[3] & 0x3F);
+        c = CodePoint(lead & 0x07) << 18 | CodePoint(p[1] & 0x3F) << 12
+            | CodePoint(p[2] & 0x3F) << 6 | CodePoint(p[3] & 0x3F);
         return offset + 4;
     }
     return -1;
@@ -194,8 +195,9 @@ void countByteKinds(const unsigned char* data, int byteLength, int& continuation
                 sum3 = _mm_sub_epi8(sum3, matches(i + 48));
             }
             // A half of a SAD is at most 8 * 255: four of them still fit the 16 bits read.
-            const __m128i total = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(sum0, zero), _mm_sad_epu8(sum1, zero)),
-                                                _mm_add_epi64(_mm_sad_epu8(sum2, zero), _mm_sad_epu8(sum3, zero)));
+            const __m128i total =
+                _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(sum0, zero), _mm_sad_epu8(sum1, zero)),
+                              _mm_add_epi64(_mm_sad_epu8(sum2, zero), _mm_sad_epu8(sum3, zero)));
             inRange += _mm_cvtsi128_si32(total) + _mm_extract_epi16(total, 4);
         }
     }
@@ -204,10 +206,12 @@ void countByteKinds(const unsigned char* data, int byteLength, int& continuation
         __m128i highSums = zero;
         for (int round = 0; round < 255 && byteLength - i >= 16; ++round, i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-            continuationSums = _mm_sub_epi8(continuationSums, _mm_cmplt_epi8(bytes, continuationLimit));
+            continuationSums =
+                _mm_sub_epi8(continuationSums, _mm_cmplt_epi8(bytes, continuationLimit));
             if constexpr (kHighLeads)
                 highSums = _mm_sub_epi8(
-                    highSums, _mm_and_si128(_mm_cmpgt_epi8(bytes, highLimit), _mm_cmplt_epi8(bytes, zero)));
+                    highSums,
+                    _mm_and_si128(_mm_cmpgt_epi8(bytes, highLimit), _mm_cmplt_epi8(bytes, zero)));
         }
         const __m128i continuationTotal = _mm_sad_epu8(continuationSums, zero);
         inRange += _mm_cvtsi128_si32(continuationTotal) + _mm_extract_epi16(continuationTotal, 4);
@@ -315,8 +319,9 @@ int CUTF8CharEncoding::decodeChars(CodePoint* codePoints, int maxCount, int& cou
                                    const unsigned char* data, int byteLength, int offset,
                                    int* offsets) const
 {
-    return offsets ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
-                   : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
+    return offsets
+        ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
+        : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
 }
 
 int CUTF8CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset)
@@ -342,7 +347,8 @@ int64_t CUTF8CharEncoding::getMaxUTF16Units(const unsigned char* data, int byteL
     return int64_t(byteLength) - continuations + highLeads;
 }
 
-int CUTF8CharEncoding::decodeToUTF16(const unsigned char* data, int byteLength, char16_t* out, int& count)
+int CUTF8CharEncoding::decodeToUTF16(const unsigned char* data, int byteLength, char16_t* out,
+                                     int& count)
 {
     char16_t* const start = out;
     int chars = 0;

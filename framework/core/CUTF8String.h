@@ -8,7 +8,8 @@ namespace tovu {
 class CUTF8String : public CString
 {
 public:
-    CUTF8String(int byteLength, const void* data, int charCount = -1, StorageMode mode = StorageMode::copy);
+    CUTF8String(int byteLength, const void* data, int charCount = -1,
+                StorageMode mode = StorageMode::copy);
     /// Transcodes `source` to UTF-8.
     explicit CUTF8String(const IString* source);
 

@@ -70,8 +70,9 @@ private:
     {
         if (m_generation != m_list->m_generation)
             throw CInvalidObjectStateError(
-                this, localize(latin1Literal("tovu.CValueList.CNameEnum.listChanged"),
-                               latin1Literal("the list was changed during the enumeration")));
+                this,
+                localize(latin1Literal("tovu.CValueList.CNameEnum.listChanged"),
+                         latin1Literal("the list was changed during the enumeration")));
     }
 
     PC<CValueList> m_list;
@@ -89,7 +90,10 @@ CValueList::CValueList(bool caseSensitive)
 {}
 
 CValueList::CValueList(const CValueList& other)
-    : IBase(), CObject(other), IValueList(), m_table(kLoadFactor, kGrowthFactor),
+    : IBase(),
+      CObject(other),
+      IValueList(),
+      m_table(kLoadFactor, kGrowthFactor),
       m_caseSensitive(other.m_caseSensitive)
 {
     assign(other);

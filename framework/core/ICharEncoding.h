@@ -36,7 +36,8 @@ public:
     virtual int getMaxCharSize() const = 0;
     /// Writes `c` at `offset` when the whole sequence fits; returns the offset after it, or
     /// `offset` unchanged when `c` cannot be encoded or does not fit.
-    virtual int encodeChar(CodePoint c, unsigned char* buffer, int bufferSize, int offset) const = 0;
+    virtual int encodeChar(CodePoint c, unsigned char* buffer, int bufferSize,
+                           int offset) const = 0;
     /// Bytes needed for `c`; 0 when it cannot be encoded. Of code point 0: the terminator size.
     virtual int getEncodedSize(CodePoint c) const = 0;
     /// Bytes of the well-formed character at `offset`, -1 if none starts there.
@@ -50,7 +51,8 @@ public:
     /// First offset at or after `offset` where a well-formed character starts, -1 if none.
     virtual int findNextChar(const unsigned char* data, int byteLength, int offset) const = 0;
     /// Strict: the offset after the character at `offset`, -1 if it is not well-formed.
-    virtual int decodeChar(CodePoint& c, const unsigned char* data, int byteLength, int offset) const = 0;
+    virtual int decodeChar(CodePoint& c, const unsigned char* data, int byteLength,
+                           int offset) const = 0;
     /// Decodes the first well-formed character at or after `offset`; -1 if none.
     virtual int decodeCharTolerant(CodePoint& c, const unsigned char* data, int byteLength,
                                    int offset) const = 0;
@@ -65,8 +67,9 @@ public:
                                            int offset) const = 0;
     /// Decodes up to `maxCount` characters tolerantly; `offsets` (may be null) receives the
     /// start offset of each. Returns the offset after the last decoded character.
-    virtual int decodeChars(CodePoint* codePoints, int maxCount, int& count, const unsigned char* data,
-                            int byteLength, int offset, int* offsets) const = 0;
+    virtual int decodeChars(CodePoint* codePoints, int maxCount, int& count,
+                            const unsigned char* data, int byteLength, int offset,
+                            int* offsets) const = 0;
     /// As decodeChars, backwards from `offset`; returns the start of the last decoded character.
     virtual int decodeCharsBackwards(CodePoint* codePoints, int maxCount, int& count,
                                      const unsigned char* data, int byteLength, int offset,

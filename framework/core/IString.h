@@ -150,18 +150,30 @@ public:
     virtual Position findFirstOf(const CSet& set, int startIndex, int* which = nullptr) const = 0;
     virtual Position findFirstOf(const USet& set, Position start, int* which = nullptr) const = 0;
     virtual Position findFirstOf(const USet& set, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const WList& list, Position start, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const WList& list, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const CList& list, Position start, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const CList& list, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const SList& list, Position start, int* which = nullptr) const = 0;
-    virtual Position findAnyNoCase(const SList& list, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const WSet& set, Position start, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const WSet& set, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const CSet& set, Position start, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const CSet& set, int startIndex, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const USet& set, Position start, int* which = nullptr) const = 0;
-    virtual Position findFirstOfNoCase(const USet& set, int startIndex, int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const WList& list, Position start,
+                                   int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const WList& list, int startIndex,
+                                   int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const CList& list, Position start,
+                                   int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const CList& list, int startIndex,
+                                   int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const SList& list, Position start,
+                                   int* which = nullptr) const = 0;
+    virtual Position findAnyNoCase(const SList& list, int startIndex,
+                                   int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const WSet& set, Position start,
+                                       int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const WSet& set, int startIndex,
+                                       int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const CSet& set, Position start,
+                                       int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const CSet& set, int startIndex,
+                                       int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const USet& set, Position start,
+                                       int* which = nullptr) const = 0;
+    virtual Position findFirstOfNoCase(const USet& set, int startIndex,
+                                       int* which = nullptr) const = 0;
 
     // Backward search: the last match that starts at or before `limit` (invalid: anywhere).
     virtual Position findLast(const char16_t* text, Position limit) const = 0;
@@ -192,18 +204,30 @@ public:
     virtual Position findLastOf(const CSet& set, int limitIndex, int* which = nullptr) const = 0;
     virtual Position findLastOf(const USet& set, Position limit, int* which = nullptr) const = 0;
     virtual Position findLastOf(const USet& set, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const WList& list, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const WList& list, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const CList& list, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const CList& list, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const SList& list, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastAnyNoCase(const SList& list, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const WSet& set, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const WSet& set, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const CSet& set, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const CSet& set, int limitIndex, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const USet& set, Position limit, int* which = nullptr) const = 0;
-    virtual Position findLastOfNoCase(const USet& set, int limitIndex, int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const WList& list, Position limit,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const WList& list, int limitIndex,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const CList& list, Position limit,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const CList& list, int limitIndex,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const SList& list, Position limit,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastAnyNoCase(const SList& list, int limitIndex,
+                                       int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const WSet& set, Position limit,
+                                      int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const WSet& set, int limitIndex,
+                                      int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const CSet& set, Position limit,
+                                      int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const CSet& set, int limitIndex,
+                                      int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const USet& set, Position limit,
+                                      int* which = nullptr) const = 0;
+    virtual Position findLastOfNoCase(const USet& set, int limitIndex,
+                                      int* which = nullptr) const = 0;
 
     /// A slice of the receiver; `to` invalid (or index -1) reaches the end.
     virtual void substring(P<IString>& result, Position from, Position to) const = 0;
@@ -218,12 +242,16 @@ public:
     virtual void prepend(P<IString>& result, const char* text) const = 0;
     virtual void prepend(P<IString>& result, const IString* text) const = 0;
     /// Replaces `count` characters at `start` (-1: to the end) by `text`.
-    virtual void replace(P<IString>& result, Position start, int count, const char16_t* text) const = 0;
-    virtual void replace(P<IString>& result, int startIndex, int count, const char16_t* text) const = 0;
+    virtual void replace(P<IString>& result, Position start, int count,
+                         const char16_t* text) const = 0;
+    virtual void replace(P<IString>& result, int startIndex, int count,
+                         const char16_t* text) const = 0;
     virtual void replace(P<IString>& result, Position start, int count, const char* text) const = 0;
     virtual void replace(P<IString>& result, int startIndex, int count, const char* text) const = 0;
-    virtual void replace(P<IString>& result, Position start, int count, const IString* text) const = 0;
-    virtual void replace(P<IString>& result, int startIndex, int count, const IString* text) const = 0;
+    virtual void replace(P<IString>& result, Position start, int count,
+                         const IString* text) const = 0;
+    virtual void replace(P<IString>& result, int startIndex, int count,
+                         const IString* text) const = 0;
 
     // Tokens: the text from `pos` to the next separator; `pos` moves past the separator, or
     // becomes invalid after the last token. At the invalid position `result` becomes null.
@@ -231,9 +259,12 @@ public:
     virtual void nextToken(P<IString>& result, Position& pos, const char* separator) const = 0;
     virtual void nextToken(P<IString>& result, Position& pos, const IString* separator) const = 0;
     virtual void nextToken(P<IString>& result, Position& pos, CodePoint separator) const = 0;
-    virtual void nextTokenNoCase(P<IString>& result, Position& pos, const char16_t* separator) const = 0;
-    virtual void nextTokenNoCase(P<IString>& result, Position& pos, const char* separator) const = 0;
-    virtual void nextTokenNoCase(P<IString>& result, Position& pos, const IString* separator) const = 0;
+    virtual void nextTokenNoCase(P<IString>& result, Position& pos,
+                                 const char16_t* separator) const = 0;
+    virtual void nextTokenNoCase(P<IString>& result, Position& pos,
+                                 const char* separator) const = 0;
+    virtual void nextTokenNoCase(P<IString>& result, Position& pos,
+                                 const IString* separator) const = 0;
     virtual void nextTokenNoCase(P<IString>& result, Position& pos, CodePoint separator) const = 0;
     virtual void nextTokenAny(P<IString>& result, Position& pos, const WList& separators,
                               int* which = nullptr) const = 0;
@@ -314,22 +345,31 @@ public:
     virtual void replaceAll(P<IString>& result, const char* from, const char* to) const = 0;
     virtual void replaceAll(P<IString>& result, const IString* from, const IString* to) const = 0;
     virtual void replaceAll(P<IString>& result, CodePoint from, CodePoint to) const = 0;
-    virtual void replaceAllNoCase(P<IString>& result, const char16_t* from, const char16_t* to) const = 0;
+    virtual void replaceAllNoCase(P<IString>& result, const char16_t* from,
+                                  const char16_t* to) const = 0;
     virtual void replaceAllNoCase(P<IString>& result, const char* from, const char* to) const = 0;
-    virtual void replaceAllNoCase(P<IString>& result, const IString* from, const IString* to) const = 0;
+    virtual void replaceAllNoCase(P<IString>& result, const IString* from,
+                                  const IString* to) const = 0;
     virtual void replaceAllNoCase(P<IString>& result, CodePoint from, CodePoint to) const = 0;
-    virtual void replaceAny(P<IString>& result, const WList& list, const char16_t* replacement) const = 0;
-    virtual void replaceAny(P<IString>& result, const CList& list, const char* replacement) const = 0;
-    virtual void replaceAny(P<IString>& result, const SList& list, const IString* replacement) const = 0;
-    virtual void replaceAnyOf(P<IString>& result, const WSet& set, const IString* replacement) const = 0;
-    virtual void replaceAnyOf(P<IString>& result, const CSet& set, const IString* replacement) const = 0;
-    virtual void replaceAnyOf(P<IString>& result, const USet& set, const IString* replacement) const = 0;
+    virtual void replaceAny(P<IString>& result, const WList& list,
+                            const char16_t* replacement) const = 0;
+    virtual void replaceAny(P<IString>& result, const CList& list,
+                            const char* replacement) const = 0;
+    virtual void replaceAny(P<IString>& result, const SList& list,
+                            const IString* replacement) const = 0;
+    virtual void replaceAnyOf(P<IString>& result, const WSet& set,
+                              const IString* replacement) const = 0;
+    virtual void replaceAnyOf(P<IString>& result, const CSet& set,
+                              const IString* replacement) const = 0;
+    virtual void replaceAnyOf(P<IString>& result, const USet& set,
+                              const IString* replacement) const = 0;
     virtual void replaceAnyOf(P<IString>& result, const WSet& set, CodePoint replacement) const = 0;
     virtual void replaceAnyOf(P<IString>& result, const CSet& set, CodePoint replacement) const = 0;
     virtual void replaceAnyOf(P<IString>& result, const USet& set, CodePoint replacement) const = 0;
     virtual void replaceAnyNoCase(P<IString>& result, const WList& list,
                                   const char16_t* replacement) const = 0;
-    virtual void replaceAnyNoCase(P<IString>& result, const CList& list, const char* replacement) const = 0;
+    virtual void replaceAnyNoCase(P<IString>& result, const CList& list,
+                                  const char* replacement) const = 0;
     virtual void replaceAnyNoCase(P<IString>& result, const SList& list,
                                   const IString* replacement) const = 0;
     virtual void replaceAnyOfNoCase(P<IString>& result, const WSet& set,
@@ -338,9 +378,12 @@ public:
                                     const IString* replacement) const = 0;
     virtual void replaceAnyOfNoCase(P<IString>& result, const USet& set,
                                     const IString* replacement) const = 0;
-    virtual void replaceAnyOfNoCase(P<IString>& result, const WSet& set, CodePoint replacement) const = 0;
-    virtual void replaceAnyOfNoCase(P<IString>& result, const CSet& set, CodePoint replacement) const = 0;
-    virtual void replaceAnyOfNoCase(P<IString>& result, const USet& set, CodePoint replacement) const = 0;
+    virtual void replaceAnyOfNoCase(P<IString>& result, const WSet& set,
+                                    CodePoint replacement) const = 0;
+    virtual void replaceAnyOfNoCase(P<IString>& result, const CSet& set,
+                                    CodePoint replacement) const = 0;
+    virtual void replaceAnyOfNoCase(P<IString>& result, const USet& set,
+                                    CodePoint replacement) const = 0;
 
     /// The receiver itself when no character changes.
     virtual void toLowerCase(P<IString>& result) const = 0;

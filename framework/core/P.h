@@ -51,10 +51,12 @@ public:
     P(const P& other) noexcept : P(other.m_object) {}
     P(P&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    P(const P<U>& other) noexcept : P(static_cast<T*>(other.get()))
+    P(const P<U>& other)
+    noexcept : P(static_cast<T*>(other.get()))
     {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    P(P<U>&& other) noexcept : m_object(other.detachReference())
+    P(P<U>&& other)
+    noexcept : m_object(other.detachReference())
     {}
     ~P()
     {
@@ -160,7 +162,8 @@ public:
     }
     PFrail(const PFrail& other) noexcept : PFrail(other.m_object, other.m_owns) {}
     PFrail(PFrail&& other) noexcept
-        : m_object(std::exchange(other.m_object, nullptr)), m_owns(std::exchange(other.m_owns, false))
+        : m_object(std::exchange(other.m_object, nullptr)),
+          m_owns(std::exchange(other.m_owns, false))
     {}
     ~PFrail() { clear(); }
 

@@ -304,7 +304,8 @@ void adoptUTF16String(P<IString>& result, void* buffer, int byteLength)
     if (!buffer)
         result.reset(nullUTF8());
     else
-        result = adopt(new CUTF16String(checkedLength(byteLength), buffer, -1, CString::StorageMode::adopt));
+        result = adopt(
+            new CUTF16String(checkedLength(byteLength), buffer, -1, CString::StorageMode::adopt));
 }
 
 void nullString(P<IString>& result)
@@ -454,7 +455,8 @@ std::string toUTF8Bytes(const String& text)
     if (text.isNull())
         return std::string();
     const P<IString> utf8 = asUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(utf8->getData()), static_cast<size_t>(utf8->getByteLength()));
+    return std::string(reinterpret_cast<const char*>(utf8->getData()),
+                       static_cast<size_t>(utf8->getByteLength()));
 }
 
 P<IString> asLatin1String(const String& text)

@@ -58,7 +58,10 @@ public:
     CodePoint getChar(Position pos) const { return m_text->getChar(pos); }
     Position find(CodePoint c, Position from = {}) const { return m_text->find(c, from); }
     Position find(const char* text, Position from = {}) const { return m_text->find(text, from); }
-    bool startsWith(const char* text, Position at = {}) const { return m_text->startsWith(text, at); }
+    bool startsWith(const char* text, Position at = {}) const
+    {
+        return m_text->startsWith(text, at);
+    }
     /// Replaces `count` characters at `pos` (-1: to the end).
     String replace(Position pos, int count, const String& text) const;
     String replace(Position pos, int count, const char* text) const;

@@ -54,12 +54,12 @@ Buffer allocate(int64_t byteLength, int terminatorSize)
 }
 
 /// Wraps a filled buffer (terminator written here) as a new string of `encoding`.
-void finish(P<IString>& result, Buffer buffer, int byteLength, int charCount, ICharEncoding* encoding,
-            int terminatorSize)
+void finish(P<IString>& result, Buffer buffer, int byteLength, int charCount,
+            ICharEncoding* encoding, int terminatorSize)
 {
     encoding->encodeChar(0, buffer.get(), byteLength + terminatorSize, byteLength);
-    P<IString> built = adopt<IString>(
-        new CString(buffer.get(), byteLength, charCount, true, encoding, CString::StorageMode::adopt));
+    P<IString> built = adopt<IString>(new CString(buffer.get(), byteLength, charCount, true,
+                                                  encoding, CString::StorageMode::adopt));
     buffer.release();
     result = std::move(built);
 }
@@ -81,8 +81,8 @@ SetMatcher::SetMatcher(StringReader reader, bool fold) : m_fold(fold)
         if (c < 128) {
             if (m_ascii[c] < 0)
                 m_ascii[c] = index;
-        } else if (std::none_of(
-                       m_others.begin(), m_others.end(), [c](const auto& m) { return m.first == c; })) {
+        } else if (std::none_of(m_others.begin(), m_others.end(),
+                                [c](const auto& m) { return m.first == c; })) {
             m_others.emplace_back(c, index);
         }
         ++index;
@@ -148,7 +148,8 @@ Position advance(const CString& s, Position pos, int n)
     return reader.positionAfterCurrent();
 }
 
-int compareCore(const CString& s, Position start, StringReader& text, int count, bool prefix, bool fold)
+int compareCore(const CString& s, Position start, StringReader& text, int count, bool prefix,
+                bool fold)
 {
     StringReader self = readString(s, start);
     for (int i = 0; count < 0 || i < count; ++i) {
@@ -269,8 +270,8 @@ int TextSearcher::findBytes(int from) const
     while (offset < byteLength) {
         size_t at;
         if (longNeedle) {
-            const void* found
-                = memmem(data + offset, byteLength - offset, m_encoded.data(), m_encoded.size());
+            const void* found =
+                memmem(data + offset, byteLength - offset, m_encoded.data(), m_encoded.size());
             at = found ? static_cast<size_t>(static_cast<const unsigned char*>(found) - data)
                        : std::string_view::npos;
         } else {
@@ -379,8 +380,8 @@ Position TextSearcher::findDecoding(Position start)
     return Position::invalid();
 }
 
-AnySearcher::AnySearcher(
-    const CString& s, const std::vector<CodePointBuffer>& texts, bool fold, bool skipEmpty)
+AnySearcher::AnySearcher(const CString& s, const std::vector<CodePointBuffer>& texts, bool fold,
+                         bool skipEmpty)
     : m_cache(texts.size()), m_skipEmpty(skipEmpty)
 {
     m_searchers.reserve(texts.size());
@@ -470,7 +471,8 @@ Position findLastMatching(const CString& s, Position limit, Test test, int& valu
     value = -1;
     const int last = limitIndex(s, limit);
     if (s.canIterateBackwards()) {
-        const Position boundary = last >= s.getLength() ? endOf(s) : advance(s, clampStart(s, limit), 1);
+        const Position boundary =
+            last >= s.getLength() ? endOf(s) : advance(s, clampStart(s, limit), 1);
         StringReader reader = readString(s, boundary, false);
         while (reader.next()) {
             value = test(reader.current());
@@ -528,13 +530,15 @@ Position findLastCharCore(const CString& s, CodePoint c, Position limit, bool fo
     const CodePoint wanted = foldIf(c, fold);
     int value;
     return findLastMatching(
-        s, limit, [wanted, fold](CodePoint x) { return foldIf(x, fold) == wanted ? 0 : -1; }, value);
+        s, limit, [wanted, fold](CodePoint x) { return foldIf(x, fold) == wanted ? 0 : -1; },
+        value);
 }
 
 Position findLastOfCore(const CString& s, const SetMatcher& set, Position limit, int* which)
 {
     int index;
-    const Position found = findLastMatching(s, limit, [&set](CodePoint x) { return set.indexOf(x); }, index);
+    const Position found = findLastMatching(
+        s, limit, [&set](CodePoint x) { return set.indexOf(x); }, index);
     if (which)
         *which = found.isValid() ? index : -1;
     return found;
@@ -543,7 +547,8 @@ Position findLastOfCore(const CString& s, const SetMatcher& set, Position limit,
 void makeSlice(P<IString>& result, const CString& s, Position from, Position to)
 {
     result = adopt<IString>(new CStringSlice(&s, s.getData() + from.byteOffset,
-        to.byteOffset - from.byteOffset, to.index - from.index, s.getRawEncoding()));
+                                             to.byteOffset - from.byteOffset, to.index - from.index,
+                                             s.getRawEncoding()));
 }
 
 int storableSize(const ICharEncoding* encoding, uint32_t encodingID, CodePoint c)
@@ -558,7 +563,8 @@ P<CString> toUTF8Copy(const CString& s)
     return adopt<CString>(new CUTF8String(&s));
 }
 
-void replaceCore(P<IString>& result, const CString& s, Position pos, int count, const CodePointBuffer& text)
+void replaceCore(P<IString>& result, const CString& s, Position pos, int count,
+                 const CodePointBuffer& text)
 {
     ICharEncoding* encoding = s.getRawEncoding();
     const uint32_t id = encoding->getID();
@@ -587,15 +593,16 @@ void replaceCore(P<IString>& result, const CString& s, Position pos, int count, 
     int offset = pos.byteOffset;
     for (int i = 0; i < text.size(); ++i) {
         if (storableSize(encoding, id, text[i]) > 0)
-            offset = encoding->encodeChar(text[i], buffer.get(), static_cast<int>(byteLength), offset);
+            offset =
+                encoding->encodeChar(text[i], buffer.get(), static_cast<int>(byteLength), offset);
     }
     std::memcpy(buffer.get() + offset, data + end.byteOffset, static_cast<size_t>(tail));
     const int charCount = s.getLength() - (end.index - pos.index) + insertedChars;
     finish(result, std::move(buffer), offset + tail, charCount, encoding, terminatorSize);
 }
 
-void replaceCoreBytes(P<IString>& result, const CString& s, Position pos, int count, const unsigned char* bytes,
-                      int byteCount, int chars)
+void replaceCoreBytes(P<IString>& result, const CString& s, Position pos, int count,
+                      const unsigned char* bytes, int byteCount, int chars)
 {
     const Position end = advance(s, pos, count);
     const unsigned char* data = s.getData();
@@ -606,9 +613,11 @@ void replaceCoreBytes(P<IString>& result, const CString& s, Position pos, int co
     std::memcpy(buffer.get(), data, static_cast<size_t>(pos.byteOffset));
     if (byteCount > 0)
         std::memcpy(buffer.get() + pos.byteOffset, bytes, static_cast<size_t>(byteCount));
-    std::memcpy(buffer.get() + pos.byteOffset + byteCount, data + end.byteOffset, static_cast<size_t>(tail));
+    std::memcpy(buffer.get() + pos.byteOffset + byteCount, data + end.byteOffset,
+                static_cast<size_t>(tail));
     const int charCount = s.getLength() - (end.index - pos.index) + chars;
-    finish(result, std::move(buffer), static_cast<int>(byteLength), charCount, s.getRawEncoding(), terminatorSize);
+    finish(result, std::move(buffer), static_cast<int>(byteLength), charCount, s.getRawEncoding(),
+           terminatorSize);
 }
 
 void replaceMatches(P<IString>& result, const CString& s, const MatchFinder& finder,
@@ -658,8 +667,8 @@ void replaceMatches(P<IString>& result, const CString& s, const MatchFinder& fin
         copied = match.byteEnd;
     }
     std::memcpy(out, data + copied, static_cast<size_t>(s.getByteLength() - copied));
-    finish(result, std::move(buffer), static_cast<int>(byteLength), static_cast<int>(charCount), encoding,
-           terminatorSize);
+    finish(result, std::move(buffer), static_cast<int>(byteLength), static_cast<int>(charCount),
+           encoding, terminatorSize);
 }
 
 void convertCaseCore(P<IString>& result, const CString& s, CodePoint (*map)(CodePoint))
@@ -700,8 +709,8 @@ void convertCaseCore(P<IString>& result, const CString& s, CodePoint (*map)(Code
     int offset = 0;
     StringReader reader = readString(s);
     while (reader.next())
-        offset
-            = encoding->encodeChar(map(reader.current()), buffer.get(), static_cast<int>(byteLength), offset);
+        offset = encoding->encodeChar(map(reader.current()), buffer.get(),
+                                      static_cast<int>(byteLength), offset);
     finish(result, std::move(buffer), offset, charCount, encoding, terminatorSize);
 }
 

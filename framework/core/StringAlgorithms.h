@@ -94,7 +94,8 @@ inline StringReader readerOf(const IString* text)
 /// A reader over a string of the CString family, from `start` in the given direction.
 inline StringReader readString(const CString& s, Position start = {}, bool forward = true)
 {
-    return StringReader(s.getData(), s.getByteLength(), s.getRawEncoding(), s.getLength(), start, forward);
+    return StringReader(s.getData(), s.getByteLength(), s.getRawEncoding(), s.getLength(), start,
+                        forward);
 }
 
 template <class T>
@@ -158,7 +159,8 @@ Position advance(const CString& s, Position pos, int n);
 
 /// Ordinal comparison of `s` from `start` with `text`, at most `count` characters (< 0: no
 /// limit). In prefix mode an exhausted text compares equal.
-int compareCore(const CString& s, Position start, StringReader& text, int count, bool prefix, bool fold);
+int compareCore(const CString& s, Position start, StringReader& text, int count, bool prefix,
+                bool fold);
 
 /// Whether every byte of the run belongs to a well-formed character of `encoding`.
 bool checkWellFormed(const unsigned char* data, int byteLength, const ICharEncoding* encoding);
@@ -210,7 +212,8 @@ private:
 class AnySearcher
 {
 public:
-    AnySearcher(const CString& s, const std::vector<CodePointBuffer>& texts, bool fold, bool skipEmpty);
+    AnySearcher(const CString& s, const std::vector<CodePointBuffer>& texts, bool fold,
+                bool skipEmpty);
 
     /// `end`, when given, receives the position just after the match.
     Position find(Position start, int* which, Position* end = nullptr);
@@ -287,12 +290,13 @@ P<CString> toUTF8Copy(const CString& s);
 
 /// Replaces `count` characters (< 0: to the end) at `pos` by `text`. Switches to UTF-8 when
 /// the string's encoding cannot hold a character of `text`.
-void replaceCore(P<IString>& result, const CString& s, Position pos, int count, const CodePointBuffer& text);
+void replaceCore(P<IString>& result, const CString& s, Position pos, int count,
+                 const CodePointBuffer& text);
 
 /// As replaceCore, inserting bytes already in the string's encoding that form `chars`
 /// well-formed characters.
-void replaceCoreBytes(P<IString>& result, const CString& s, Position pos, int count, const unsigned char* bytes,
-                      int byteCount, int chars);
+void replaceCoreBytes(P<IString>& result, const CString& s, Position pos, int count,
+                      const unsigned char* bytes, int byteCount, int chars);
 
 /// A run of the string replaced by a replace-every-match operation.
 struct Match

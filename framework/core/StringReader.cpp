@@ -35,8 +35,12 @@ const unsigned char* bytesOf(const void* data)
 
 StringReader::StringReader(const unsigned char* data, int byteLength, const ICharEncoding* encoding,
                            int totalCount, Position start, bool forward) noexcept
-    : m_data(data), m_byteLength(std::max(byteLength, 0)), m_encoding(encoding), m_start(start),
-      m_totalCount(totalCount), m_forward(forward)
+    : m_data(data),
+      m_byteLength(std::max(byteLength, 0)),
+      m_encoding(encoding),
+      m_start(start),
+      m_totalCount(totalCount),
+      m_forward(forward)
 {
     if (m_start.index < 0 || m_start.byteOffset < 0 || m_start.byteOffset > m_byteLength)
         m_start = m_forward ? Position{} : Position{std::max(totalCount, 0), m_byteLength};
@@ -54,7 +58,8 @@ StringReader::StringReader(const IString& text, Position start, bool forward)
 {}
 
 StringReader::StringReader(const char* latin1)
-    : StringReader(bytesOf(latin1), byteCount(latin1), CLatin1CharEncoding::instance(), byteCount(latin1))
+    : StringReader(bytesOf(latin1), byteCount(latin1), CLatin1CharEncoding::instance(),
+                   byteCount(latin1))
 {}
 
 StringReader::StringReader(const char16_t* utf16)
@@ -62,7 +67,8 @@ StringReader::StringReader(const char16_t* utf16)
 {}
 
 StringReader::StringReader(const TTerminatedArray<CodePoint>& set)
-    : StringReader(bytesOf(set.items), 4 * set.getCount(), CUTF32CharEncoding::instance(), set.getCount())
+    : StringReader(bytesOf(set.items), 4 * set.getCount(), CUTF32CharEncoding::instance(),
+                   set.getCount())
 {}
 
 StringReader::StringReader(const TTerminatedArray<char16_t>& set)
@@ -70,7 +76,8 @@ StringReader::StringReader(const TTerminatedArray<char16_t>& set)
 {}
 
 StringReader::StringReader(const TTerminatedArray<char>& set)
-    : StringReader(bytesOf(set.items), set.getCount(), CLatin1CharEncoding::instance(), set.getCount())
+    : StringReader(bytesOf(set.items), set.getCount(), CLatin1CharEncoding::instance(),
+                   set.getCount())
 {}
 
 bool StringReader::refill()
@@ -84,11 +91,11 @@ bool StringReader::refill()
     int reached = m_nextOffset;
     if (wanted > 0 && m_data) {
         if (m_forward)
-            reached = m_encoding->decodeChars(m_block, wanted, decoded, m_data, m_byteLength, m_nextOffset,
-                                              m_blockOffsets);
+            reached = m_encoding->decodeChars(m_block, wanted, decoded, m_data, m_byteLength,
+                                              m_nextOffset, m_blockOffsets);
         else
-            reached = m_encoding->decodeCharsBackwards(m_block, wanted, decoded, m_data, m_byteLength,
-                                                       m_nextOffset, m_blockOffsets);
+            reached = m_encoding->decodeCharsBackwards(m_block, wanted, decoded, m_data,
+                                                       m_byteLength, m_nextOffset, m_blockOffsets);
     }
     if (decoded <= 0) {
         m_ended = true;

@@ -52,7 +52,8 @@ public:
         return -1;
     }
 
-    int decodeChar(CodePoint& c, const unsigned char* data, int byteLength, int offset) const override
+    int decodeChar(CodePoint& c, const unsigned char* data, int byteLength,
+                   int offset) const override
     {
         return Derived::decodeAt(c, data, byteLength, offset);
     }
@@ -88,7 +89,8 @@ public:
         count = 0;
         const Derived& self = static_cast<const Derived&>(*this);
         while (count < maxCount) {
-            const int start = self.decodePreviousCharTolerant(codePoints[count], data, byteLength, offset);
+            const int start =
+                self.decodePreviousCharTolerant(codePoints[count], data, byteLength, offset);
             if (start < 0)
                 break;
             if (offsets)

@@ -53,7 +53,10 @@ public:
 private:
     TFrailArray() = default;
 
-    static IBase* asBase(Listener* listener) { return listener ? static_cast<IBase*>(listener) : nullptr; }
+    static IBase* asBase(Listener* listener)
+    {
+        return listener ? static_cast<IBase*>(listener) : nullptr;
+    }
 };
 
 } // namespace tovu

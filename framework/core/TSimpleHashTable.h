@@ -66,7 +66,10 @@ public:
             m_node = m_table->nextNode(m_node);
             return *this;
         }
-        friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_node == b.m_node; }
+        friend bool operator==(const Iterator& a, const Iterator& b)
+        {
+            return a.m_node == b.m_node;
+        }
 
     private:
         friend class TSimpleHashTable;
@@ -134,7 +137,8 @@ public:
         }
         if (m_entryCount == std::numeric_limits<int32_t>::max())
             throw std::bad_alloc();
-        if (m_bucketCount == 0 || !(double(m_bucketCount) * m_loadFactor > double(m_entryCount) + 1.0))
+        if (m_bucketCount == 0
+            || !(double(m_bucketCount) * m_loadFactor > double(m_entryCount) + 1.0))
             rehash();
         Node* node = new Node{hash, key, value, nullptr};
         Node*& head = m_buckets[bucketOf(hash, m_bucketCount)];
@@ -151,7 +155,8 @@ public:
         if (m_bucketCount == 0)
             return false;
         uint32_t hash = Traits::hash(key);
-        for (Node** link = &m_buckets[bucketOf(hash, m_bucketCount)]; *link; link = &(*link)->next) {
+        for (Node** link = &m_buckets[bucketOf(hash, m_bucketCount)]; *link;
+             link = &(*link)->next) {
             Node* node = *link;
             if (node->hash == hash && Traits::equal(node->key, key)) {
                 *link = node->next;

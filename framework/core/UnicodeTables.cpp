@@ -17,7 +17,8 @@ constexpr CodePoint mapCase(const uint8_t* pageIndex, CodePoint c)
 {
     if (c >= kUnicodeTableLimit)
         return c;
-    return CodePoint(int32_t(c) + kCaseDeltaBlocks[pageIndex[c / kCasePageSize]][c % kCasePageSize]);
+    return CodePoint(int32_t(c)
+                     + kCaseDeltaBlocks[pageIndex[c / kCasePageSize]][c % kCasePageSize]);
 }
 
 } // namespace
@@ -26,7 +27,8 @@ UnicodeCategory getUnicodeCategory(CodePoint c)
 {
     if (c >= kUnicodeTableLimit)
         return UnicodeCategory::None;
-    return UnicodeCategory(kCategoryBlocks[kCategoryPageIndex[c / kCategoryPageSize]][c % kCategoryPageSize]);
+    return UnicodeCategory(
+        kCategoryBlocks[kCategoryPageIndex[c / kCategoryPageSize]][c % kCategoryPageSize]);
 }
 
 CodePoint toLowerCaseChar(CodePoint c)

@@ -14,21 +14,23 @@ P<CConnectionDockManager> CConnectionDockManager::create()
 }
 
 P<IConnectionDock> CConnectionDockManager::tryCreateDock(const P<INetAddress>& address,
-                                                       const ConnectionOptions& options)
+                                                         const ConnectionOptions& options)
 {
     return m_factories.askLastFirst<P<IConnectionDock>>(
         [&](IConnectionDockFactory& factory) { return factory.tryCreateDock(address, options); });
 }
 
 P<IConnectionDock> CConnectionDockManager::createDock(const P<INetAddress>& address,
-                                                    const ConnectionOptions& options)
+                                                      const ConnectionOptions& options)
 {
     if (!address)
         throw CInvalidArgError(this, latin1Literal("createDock"), latin1Literal("address"));
     P<IConnectionDock> dock = tryCreateDock(address, options);
     if (!dock)
-        throw CError(localize(latin1Literal("tovu.net.CConnectionDockManager.UnsupportedAddressType"),
-                              latin1Literal("Cannot create network connection dock. The address type is not supported.")));
+        throw CError(localize(
+            latin1Literal("tovu.net.CConnectionDockManager.UnsupportedAddressType"),
+            latin1Literal(
+                "Cannot create network connection dock. The address type is not supported.")));
     return dock;
 }
 

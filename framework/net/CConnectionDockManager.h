@@ -16,8 +16,10 @@ class CConnectionDockManager : public CObject, public IConnectionDockManager
 public:
     static P<CConnectionDockManager> create();
 
-    P<IConnectionDock> tryCreateDock(const P<INetAddress>& address, const ConnectionOptions& options) override;
-    P<IConnectionDock> createDock(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnectionDock> tryCreateDock(const P<INetAddress>& address,
+                                     const ConnectionOptions& options) override;
+    P<IConnectionDock> createDock(const P<INetAddress>& address,
+                                  const ConnectionOptions& options) override;
     void addFactory(const P<IConnectionDockFactory>& factory) override;
     bool removeFactory(IConnectionDockFactory* factory) override;
 

@@ -35,8 +35,9 @@ P<IConnection> CConnectionManager::createConnection(const P<INetAddress>& addres
         throw CInvalidArgError(this, latin1Literal("createConnection"), latin1Literal("address"));
     P<IConnection> connection = tryCreateConnection(address, options);
     if (!connection)
-        throw CError(localize(latin1Literal("tovu.net.CConnectionManager.UnsupportedAddressType"),
-                              latin1Literal("Cannot create network connection. The address type is not supported.")));
+        throw CError(localize(
+            latin1Literal("tovu.net.CConnectionManager.UnsupportedAddressType"),
+            latin1Literal("Cannot create network connection. The address type is not supported.")));
     return connection;
 }
 

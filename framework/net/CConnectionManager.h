@@ -16,8 +16,10 @@ class CConnectionManager : public CObject, public IConnectionManager
 public:
     static P<CConnectionManager> create();
 
-    P<IConnection> tryCreateConnection(const P<INetAddress>& address, const ConnectionOptions& options) override;
-    P<IConnection> createConnection(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnection> tryCreateConnection(const P<INetAddress>& address,
+                                       const ConnectionOptions& options) override;
+    P<IConnection> createConnection(const P<INetAddress>& address,
+                                    const ConnectionOptions& options) override;
     void addFactory(const P<IConnectionFactory>& factory) override;
     bool removeFactory(IConnectionFactory* factory) override;
 

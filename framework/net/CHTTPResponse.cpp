@@ -91,7 +91,8 @@ bool CHTTPResponse::readHeader()
         return true;
     if (m_filled == int32_t(m_buffer.size()))
         m_buffer.resize(std::min<size_t>(m_buffer.size() + kBufferStep, kMaxHeadSize));
-    m_filled += m_inStream->readSome(m_buffer.data() + m_filled, int32_t(m_buffer.size()) - m_filled);
+    m_filled +=
+        m_inStream->readSome(m_buffer.data() + m_filled, int32_t(m_buffer.size()) - m_filled);
     findHead();
     if (!m_headComplete) {
         if (m_filled >= kMaxHeadSize)
@@ -131,9 +132,10 @@ void CHTTPResponse::parseHead(int32_t headLength)
         String length = m_headers->getString(latin1Literal("content-length"), nullString());
         if (!length.isNull()) {
             P<IString> bytes = toLatin1String(length);
-            std::string_view digits = trimBlanks(
-                std::string_view(reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength())));
-            if (digits.empty() || digits.size() > kMaxLengthDigits || !std::all_of(digits.begin(), digits.end(), isDigit))
+            std::string_view digits = trimBlanks(std::string_view(
+                reinterpret_cast<const char*>(bytes->getData()), size_t(bytes->getByteLength())));
+            if (digits.empty() || digits.size() > kMaxLengthDigits
+                || !std::all_of(digits.begin(), digits.end(), isDigit))
                 raiseIllegalResponse();
             m_lengthRemaining = 0;
             for (char digit : digits)
@@ -154,7 +156,8 @@ void CHTTPResponse::parseStatusLine(std::string_view text)
     size_t at = space + 1;
     size_t digits = 0;
     int code = 0;
-    while (at + digits < text.size() && isDigit(text[at + digits]) && digits <= size_t(kStatusDigits)) {
+    while (at + digits < text.size() && isDigit(text[at + digits])
+           && digits <= size_t(kStatusDigits)) {
         code = code * 10 + (text[at + digits] - '0');
         ++digits;
     }
@@ -266,16 +269,19 @@ int32_t CHTTPResponse::take(unsigned char* buffer, int32_t want)
 CHTTPResponse::SizeLine CHTTPResponse::readChunkSizeLine()
 {
     if (m_available < kSizeLineWindow) {
-        std::memmove(m_buffer.data(), m_buffer.data() + (m_filled - m_available), size_t(m_available));
+        std::memmove(m_buffer.data(), m_buffer.data() + (m_filled - m_available),
+                     size_t(m_available));
         m_filled = m_available;
-        const int32_t got = m_inStream->readSome(m_buffer.data() + m_filled, kSizeLineWindow - m_available);
+        const int32_t got =
+            m_inStream->readSome(m_buffer.data() + m_filled, kSizeLineWindow - m_available);
         m_filled += got;
         m_available += got;
     }
     const int32_t skip = m_firstChunk ? 0 : 2;
     const unsigned char* bytes = m_buffer.data() + (m_filled - m_available);
     // The CR LF that ends the previous chunk's data.
-    if ((skip > 0 && m_available >= 1 && bytes[0] != '\r') || (skip > 1 && m_available >= 2 && bytes[1] != '\n'))
+    if ((skip > 0 && m_available >= 1 && bytes[0] != '\r')
+        || (skip > 1 && m_available >= 2 && bytes[1] != '\n'))
         raiseIllegalResponse();
     int32_t lineEnd = -1;
     for (int32_t i = skip; i + 1 < m_available; ++i) {

@@ -55,9 +55,10 @@ P<INetAddress> CNetNameResolverManager::resolve(const P<IURI>& uri)
 {
     P<INetAddress> address = tryResolve(uri);
     if (!address)
-        throw CURIError(localize(latin1Literal("tovu.net.CNetNameResolverManager.CannotResolveName"),
-                                 latin1Literal("Error resolving the network name '%URI%'.")),
-                        uri.get());
+        throw CURIError(
+            localize(latin1Literal("tovu.net.CNetNameResolverManager.CannotResolveName"),
+                     latin1Literal("Error resolving the network name '%URI%'.")),
+            uri.get());
     return address;
 }
 
@@ -71,10 +72,11 @@ P<INetNameResolution> CNetNameResolverManager::startResolution(const P<IURI>& ur
 {
     P<INetNameResolution> resolution = tryStartResolution(uri);
     if (!resolution)
-        throw CURIError(localize(latin1Literal("tovu.net.CNetNameResolverManager.NamingSchemeNotSupported"),
-                                 latin1Literal("Error resolving the network name '%URI%'. The naming scheme "
-                                               "is not supported.")),
-                        uri.get());
+        throw CURIError(
+            localize(latin1Literal("tovu.net.CNetNameResolverManager.NamingSchemeNotSupported"),
+                     latin1Literal("Error resolving the network name '%URI%'. The naming scheme "
+                                   "is not supported.")),
+            uri.get());
     return resolution;
 }
 

@@ -10,7 +10,6 @@ namespace {
 
 const char* const kLogChannel = "net";
 
-
 std::string lower(std::string text)
 {
     for (char& c : text) {
@@ -45,8 +44,8 @@ bool isHostName(const std::string& host)
     if (host.empty())
         return false;
     for (char c : host) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
-            || c == '-' || c == '_';
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
         if (!plain)
             return false;
     }
@@ -89,7 +88,8 @@ void CProxyEnvironment::parseProxy(const std::string& value)
         const std::string scheme = lower(rest.substr(0, schemeEnd));
         if (scheme != "http") {
             // The scheme alone: the value may carry a password.
-            warn("The HTTP proxy uses the scheme '" + (isHostName(scheme) ? scheme : std::string("?"))
+            warn("The HTTP proxy uses the scheme '"
+                 + (isHostName(scheme) ? scheme : std::string("?"))
                  + "', which is not supported; connecting directly.");
             return;
         }
@@ -167,7 +167,8 @@ bool CProxyEnvironment::isBypassed(const String& host) const
         if (name == entry)
             return true;
         // A suffix only on a label boundary: "lan.box" covers "cd.lan.box", not "cdlan.box".
-        if (name.size() > entry.size() && name.compare(name.size() - entry.size(), entry.size(), entry) == 0
+        if (name.size() > entry.size()
+            && name.compare(name.size() - entry.size(), entry.size(), entry) == 0
             && name[name.size() - entry.size() - 1] == '.')
             return true;
     }

@@ -21,8 +21,8 @@ bool handles(const IURI& uri)
 /// "dns:" and the host.
 P<IURI> nameURI(const IURI& uri)
 {
-    return adopt(new CURI(latin1Literal("dns"), uri.getHost(), nullString(), nullString(), nullString(),
-                          nullString(), nullString()));
+    return adopt(new CURI(latin1Literal("dns"), uri.getHost(), nullString(), nullString(),
+                          nullString(), nullString(), nullString()));
 }
 
 /// The TCP address for a "tcp" URI; null for "udp".
@@ -72,13 +72,14 @@ P<INetNameResolution> CTCPUDPNameResolver::startResolution(const P<IURI>& uri)
 
 // CResolution
 
-P<CTCPUDPNameResolver::CResolution> CTCPUDPNameResolver::CResolution::create(const P<IURI>& uri,
-                                                                             const P<INetNameResolution>& inner)
+P<CTCPUDPNameResolver::CResolution> CTCPUDPNameResolver::CResolution::create(
+    const P<IURI>& uri, const P<INetNameResolution>& inner)
 {
     return adopt(new CResolution(uri, inner));
 }
 
-CTCPUDPNameResolver::CResolution::CResolution(const P<IURI>& uri, const P<INetNameResolution>& inner)
+CTCPUDPNameResolver::CResolution::CResolution(const P<IURI>& uri,
+                                              const P<INetNameResolution>& inner)
     : m_uri(uri->clone()), m_inner(inner)
 {}
 

@@ -14,9 +14,11 @@ class IConnectionDockFactory : public virtual IBase
 {
 public:
     /// Null for a null address or one of a kind this factory does not handle.
-    virtual P<IConnectionDock> tryCreateDock(const P<INetAddress>& address, const ConnectionOptions& options) = 0;
+    virtual P<IConnectionDock> tryCreateDock(const P<INetAddress>& address,
+                                             const ConnectionOptions& options) = 0;
     /// Raises for an address this factory does not handle (CInvalidArgError when null).
-    virtual P<IConnectionDock> createDock(const P<INetAddress>& address, const ConnectionOptions& options) = 0;
+    virtual P<IConnectionDock> createDock(const P<INetAddress>& address,
+                                          const ConnectionOptions& options) = 0;
 };
 
 } // namespace tovu::net

@@ -17,7 +17,8 @@ P<CFileSystemManager> CFileSystemManager::create()
     return adopt(new CFileSystemManager());
 }
 
-CFileSystemManager::CFileSystemManager() : m_listeners(TFrailArray<IFileSystemVolumeListener>::create())
+CFileSystemManager::CFileSystemManager()
+    : m_listeners(TFrailArray<IFileSystemVolumeListener>::create())
 {
     createMutex(m_lock);
     createArray(m_fileSystems);

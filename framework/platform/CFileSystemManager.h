@@ -20,7 +20,9 @@ namespace tovu {
 /// listens to its file systems only while it has listeners of its own, and reports their
 /// volume changes with itself as the source, last-added listener first. One re-entrant lock
 /// is held throughout, also during calls into file systems and listeners.
-class CFileSystemManager : public CObject, public IFileSystemManager, public IFileSystemVolumeListener
+class CFileSystemManager : public CObject,
+                           public IFileSystemManager,
+                           public IFileSystemVolumeListener
 {
 public:
     static P<CFileSystemManager> create();

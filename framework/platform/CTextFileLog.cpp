@@ -139,8 +139,9 @@ void CTextFileLog::log(int level, const String& channel, const String& message, 
     const P<ISystem> system = ISystem::global;
     if (!system)
         throw CInvalidObjectStateError(
-            this, localize(latin1Literal("tovu.CTextFileLog.NoSystem"),
-                           latin1Literal("There is no system object to give the time.")));
+            this,
+            localize(latin1Literal("tovu.CTextFileLog.NoSystem"),
+                     latin1Literal("There is no system object to give the time.")));
     if (time == kCurrentTime)
         time = system->getTickCount();
     DateTime local;

@@ -126,7 +126,7 @@ const char32_t* const kQueryKeep = U";:,/?@&=+$";
 bool isUnreserved(char32_t c)
 {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9')
-           || Text(U"-_.!~*'()").find(c) != npos;
+        || Text(U"-_.!~*'()").find(c) != npos;
 }
 
 void appendEscape(Text& out, unsigned byte)
@@ -262,7 +262,8 @@ CURI::CURI(const String& scheme, const String& path, const String& host, const S
             // A ":" in the first segment would read as a scheme when the text is parsed
             // again ("a:b.txt"); escaped, the decoded path stays the same.
             const size_t firstSlash = rawPath.find(U'/');
-            for (size_t at = rawPath.find(U':'); at != npos && at < firstSlash; at = rawPath.find(U':', at))
+            for (size_t at = rawPath.find(U':'); at != npos && at < firstSlash;
+                 at = rawPath.find(U':', at))
                 rawPath.replace(at, 1, U"%3a");
         }
         setRawPath(makeString(rawPath));
@@ -297,10 +298,28 @@ void CURI::assign(const IURI* other)
     if (other == this)
         return;
     if (!other) {
-        for (String* part : {&m_scheme, &m_rawSchemeSpecificPart, &m_schemeSpecificPart, &m_rawAuthority,
-                             &m_authority, &m_rawUserInfo, &m_userInfo, &m_host, &m_portText, &m_rawPath,
-                             &m_path, &m_rawFileName, &m_fileName, &m_rawName, &m_name, &m_rawExtension,
-                             &m_extension, &m_rawFolder, &m_folder, &m_rawQuery, &m_query, &m_rawFragment,
+        for (String* part : {&m_scheme,
+                             &m_rawSchemeSpecificPart,
+                             &m_schemeSpecificPart,
+                             &m_rawAuthority,
+                             &m_authority,
+                             &m_rawUserInfo,
+                             &m_userInfo,
+                             &m_host,
+                             &m_portText,
+                             &m_rawPath,
+                             &m_path,
+                             &m_rawFileName,
+                             &m_fileName,
+                             &m_rawName,
+                             &m_name,
+                             &m_rawExtension,
+                             &m_extension,
+                             &m_rawFolder,
+                             &m_folder,
+                             &m_rawQuery,
+                             &m_query,
+                             &m_rawFragment,
                              &m_fragment})
             *part = String();
         m_port = -1;
@@ -355,7 +374,7 @@ String CURI::toString() const
 bool CURI::isEmpty() const
 {
     return m_scheme.isNull() && m_userInfo.isNull() && m_host.isNull() && m_portText.isNull()
-           && m_query.isNull() && m_fragment.isNull() && m_path.isEmpty();
+        && m_query.isNull() && m_fragment.isNull() && m_path.isEmpty();
 }
 
 bool CURI::isRelative() const
@@ -569,8 +588,9 @@ String CURI::getQueryValue(const String& name) const
         size_t end = query.find(U'&', start);
         if (end == npos)
             end = query.size();
-        const size_t equals = size_t(std::find(query.begin() + ptrdiff_t(start), query.begin() + ptrdiff_t(end), U'=')
-                                     - query.begin());
+        const size_t equals =
+            size_t(std::find(query.begin() + ptrdiff_t(start), query.begin() + ptrdiff_t(end), U'=')
+                   - query.begin());
         if (equals < end) {
             const String pairName = decode(makeString(query.substr(start, equals - start)));
             if (pairName->equalsNoCase(name.get(), 0))

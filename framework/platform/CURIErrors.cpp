@@ -30,7 +30,8 @@ P<IURI> CURIError::getURI() const
     return m_uri;
 }
 
-void CURIError::setDescription(const String& description, const char* placeholder, const String& value)
+void CURIError::setDescription(const String& description, const char* placeholder,
+                               const String& value)
 {
     setTexts(description.replaceAll(text(placeholder), value), getTitle());
 }
@@ -40,10 +41,12 @@ void CURIError::setDescription(const String& description, const char* placeholde
 CURIFormatError::CURIFormatError(const IURI* uri) : CURIError(uri)
 {
     if (uri)
-        setDescription(localize(text("tovu.CURIFormatError.Desc"), text("The URI ('%URI%') has an invalid format.")),
+        setDescription(localize(text("tovu.CURIFormatError.Desc"),
+                                text("The URI ('%URI%') has an invalid format.")),
                        "%URI%", toSafeDisplayText(uri));
     else
-        setTexts(localize(text("tovu.CURIFormatError.GeneralDesc"), text("The URI has an invalid format.")),
+        setTexts(localize(text("tovu.CURIFormatError.GeneralDesc"),
+                          text("The URI has an invalid format.")),
                  getTitle());
 }
 
@@ -56,7 +59,8 @@ CURITypeNotSupportedError::CURITypeNotSupportedError(const IURI* uri) : CURIErro
                                 text("This type of URI ('%URI%') is not supported.")),
                        "%URI%", toSafeDisplayText(uri));
     else
-        setTexts(localize(text("tovu.CURITypeNotSupportedError.GeneralDesc"), text("This type URI is not supported.")),
+        setTexts(localize(text("tovu.CURITypeNotSupportedError.GeneralDesc"),
+                          text("This type URI is not supported.")),
                  getTitle());
 }
 
@@ -73,24 +77,29 @@ CFileNotFoundError::CFileNotFoundError() : CFileNotFoundError(nullptr) {}
 CFileNotFoundError::CFileNotFoundError(const IURI* uri) : CFileError(uri)
 {
     if (uri)
-        setDescription(localize(text("tovu.CFileNotFoundError.Desc"), text("The file '%FILE%' was not found.")),
+        setDescription(localize(text("tovu.CFileNotFoundError.Desc"),
+                                text("The file '%FILE%' was not found.")),
                        "%FILE%", getDisplayPath(uri));
     else
-        setTexts(localize(text("tovu.CFileNotFoundError.GeneralDesc"), text("The file was not found.")), getTitle());
+        setTexts(
+            localize(text("tovu.CFileNotFoundError.GeneralDesc"), text("The file was not found.")),
+            getTitle());
 }
 
 // CStreamError
 
 CStreamError::CStreamError(const IURI* uri) : CURIError(uri) {}
 
-CStreamError::CStreamError(const String& description, const IURI* uri) : CURIError(description, uri) {}
+CStreamError::CStreamError(const String& description, const IURI* uri) : CURIError(description, uri)
+{}
 
 // CEndOfStreamError
 
 CEndOfStreamError::CEndOfStreamError(const IURI* uri) : CStreamError(uri)
 {
     if (uri)
-        setTexts("Unexpected end of data stream (uri: '" + toSafeDisplayText(uri) + "').", getTitle());
+        setTexts("Unexpected end of data stream (uri: '" + toSafeDisplayText(uri) + "').",
+                 getTitle());
     else
         setTexts(text("Unexpected end of data stream."), getTitle());
 }

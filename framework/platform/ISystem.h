@@ -71,10 +71,12 @@ public:
     virtual P<IURI> createTempFile(const String& prefix, const String& suffix) = 0;
     /// A new empty file "<prefix><8 hex digits><suffix>" in `folder`, readable and writable
     /// by the user alone.
-    virtual P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String& suffix) = 0;
+    virtual P<IURI> createUniqueFile(const IURI* folder, const String& prefix,
+                                     const String& suffix) = 0;
     virtual P<IURI> createTempFolder(const String& prefix, const String& suffix) = 0;
     /// A new folder "<prefix><8 hex digits><suffix>/" in `folder`, open to the user alone.
-    virtual P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix) = 0;
+    virtual P<IURI> createUniqueFolder(const IURI* folder, const String& prefix,
+                                       const String& suffix) = 0;
     /// What ends a line in the system's text files.
     virtual String getLineSeparator() = 0;
 

@@ -13,7 +13,8 @@ constexpr int MaxModulePathCalls = 10;
 HANDLE cachedActivationContext = INVALID_HANDLE_VALUE;
 
 /// ACTCTXW, passed as a zeroed 64-byte record: cbSize tells the system how much of it to read.
-struct ActivationContextRecord {
+struct ActivationContextRecord
+{
     ACTCTXW fields;
     BYTE reserved[64 - sizeof(ACTCTXW)];
 };

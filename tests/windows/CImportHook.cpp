@@ -23,11 +23,13 @@ void** findSlot(HMODULE module, const char* dll, const char* function)
     auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.VirtualAddress == 0)
         return nullptr;
 
-    for (auto* descriptor = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+    for (auto* descriptor =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
          descriptor->Name != 0; ++descriptor) {
         if (_stricmp(reinterpret_cast<const char*>(base + descriptor->Name), dll) != 0)
             continue;
@@ -39,7 +41,8 @@ void** findSlot(HMODULE module, const char* dll, const char* function)
         for (; lookup->u1.AddressOfData != 0; ++lookup, ++addresses) {
             if (IMAGE_SNAP_BY_ORDINAL(lookup->u1.Ordinal))
                 continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + lookup->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + lookup->u1.AddressOfData);
             if (_stricmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
                 return reinterpret_cast<void**>(&addresses->u1.Function);
         }
@@ -50,15 +53,14 @@ void** findSlot(HMODULE module, const char* dll, const char* function)
 } // namespace
 
 CImportHook::CImportHook(HMODULE module, const char* dll, const char* function, void* replacement)
-    : m_slot(findSlot(module, dll, function))
-    , m_original(nullptr)
+    : m_slot(findSlot(module, dll, function)), m_original(nullptr)
 {
     if (m_slot == nullptr)
         throw std::runtime_error(std::string("module does not import ") + dll + "!" + function);
     m_original = *m_slot;
     if (!writeSlot(m_slot, replacement))
-        throw std::runtime_error("cannot write the import of " + std::string(function) + ": error " +
-                                 std::to_string(GetLastError()));
+        throw std::runtime_error("cannot write the import of " + std::string(function) + ": error "
+                                 + std::to_string(GetLastError()));
 }
 
 CImportHook::~CImportHook()

@@ -5,15 +5,15 @@
 
 namespace wintest {
 
-class CImportHook {
+class CImportHook
+{
 public:
     /// Points `module`'s import of `function` from `dll` (names compared case-insensitively) at
     /// `replacement`. Throws std::runtime_error when the module does not import it by name.
     template <typename Function>
     CImportHook(HMODULE module, const char* dll, const char* function, Function* replacement)
         : CImportHook(module, dll, function, reinterpret_cast<void*>(replacement))
-    {
-    }
+    {}
     /// Restores the import.
     ~CImportHook();
     CImportHook(const CImportHook&) = delete;

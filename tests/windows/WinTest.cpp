@@ -12,7 +12,8 @@ namespace wintest {
 
 namespace {
 
-struct TestCase {
+struct TestCase
+{
     const char* name;
     TestBody body;
 };
@@ -63,7 +64,8 @@ Trace::~Trace()
 void fail(const char* file, int line, std::string_view message)
 {
     currentFailed = true;
-    std::string text = std::string(file) + ":" + std::to_string(line) + ": Failure\n  " + std::string(message) + "\n";
+    std::string text = std::string(file) + ":" + std::to_string(line) + ": Failure\n  "
+        + std::string(message) + "\n";
     for (const std::string& trace : traces)
         text += "  while: " + trace + "\n";
     print(text);
@@ -73,11 +75,11 @@ std::string utf8(std::wstring_view text)
 {
     if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
+                        nullptr, nullptr);
     return result;
 }
 
@@ -114,7 +116,8 @@ int main(int argc, char** argv)
             failed.push_back(test.name);
     }
 
-    print("[==========] " + std::to_string(run) + " tests ran, " + std::to_string(failed.size()) + " failed\n");
+    print("[==========] " + std::to_string(run) + " tests ran, " + std::to_string(failed.size())
+          + " failed\n");
     for (const char* name : failed)
         print(std::string("[  FAILED  ] ") + name + "\n");
     return run == 0 || !failed.empty() ? 1 : 0;

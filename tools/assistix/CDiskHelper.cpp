@@ -4,18 +4,16 @@
 
 namespace assistix {
 
-CDiskHelper::CDiskHelper()
-    : TQvInterfaced(L"assistix::CDiskHelper")
-{
-}
+CDiskHelper::CDiskHelper() : TQvInterfaced(L"assistix::CDiskHelper") {}
 
 uint64_t CDiskHelper::folderSize(const std::wstring& folder, int depth)
 {
     if (depth > kMaxDepth)
         return 0;
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW(
-        (folder + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    const HANDLE search =
+        FindFirstFileExW((folder + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return 0;
     uint64_t total = 0;

@@ -8,7 +8,8 @@
 
 namespace assistix {
 
-class CDiskHelper : public qv::TQvInterfaced<qv::IDiskHelper> {
+class CDiskHelper : public qv::TQvInterfaced<qv::IDiskHelper>
+{
 public:
     /// Deeper folders are not measured.
     static constexpr int kMaxDepth = 64;

@@ -5,10 +5,7 @@
 
 namespace assistix {
 
-CGlobals::CGlobals()
-    : TQvInterfaced(L"assistix::CGlobals")
-{
-}
+CGlobals::CGlobals() : TQvInterfaced(L"assistix::CGlobals") {}
 
 qv::CQvString CGlobals::fixed(const wchar_t* text) noexcept
 {
@@ -24,7 +21,8 @@ qv::CQvString CGlobals::setting(const wchar_t* name, const std::wstring& builtIn
     try {
         for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
             const qv::CRegistryKey key = qv::CRegistryKey::open(root, kProductKey, KEY_READ);
-            if (auto value = key.readString(name); value && !value->empty() && value->size() <= kMaxValueLength)
+            if (auto value = key.readString(name);
+                value && !value->empty() && value->size() <= kMaxValueLength)
                 return *value;
         }
         return builtIn;
@@ -88,7 +86,8 @@ qv::CQvString CGlobals::GetHelpFile() noexcept
     try {
         const qv::CQvString file = setting(L"HelpFile", L"quenthalix.chm");
         // A plain name lies in the program's folder.
-        return qv::isPlainFileName(file.view()) ? qv::CQvString(qv::programFolder() + file.str()) : file;
+        return qv::isPlainFileName(file.view()) ? qv::CQvString(qv::programFolder() + file.str())
+                                                : file;
     } catch (...) {
         return {};
     }

@@ -10,7 +10,8 @@
 
 namespace assistix {
 
-class CGlobals : public qv::TQvInterfaced<qv::IGlobals> {
+class CGlobals : public qv::TQvInterfaced<qv::IGlobals>
+{
 public:
     /// The product key below HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE.
     static constexpr const wchar_t* kProductKey = L"Software\\Pendravel\\Quenthalix";

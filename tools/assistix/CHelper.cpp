@@ -17,7 +17,8 @@ namespace {
 constexpr size_t kMaxUrlLength = 2048;
 constexpr size_t kMaxIconLocation = 1024;
 
-struct Version {
+struct Version
+{
     DWORD platform = 2;
     DWORD major = 0;
     DWORD minor = 0;
@@ -31,7 +32,8 @@ Version systemVersion()
     info.dwOSVersionInfoSize = sizeof(info);
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const auto rtlGetVersion = ntdll != nullptr
-        ? reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlGetVersion")))
+        ? reinterpret_cast<RtlGetVersionFunction>(
+            reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlGetVersion")))
         : nullptr;
     if (rtlGetVersion == nullptr || rtlGetVersion(&info) != 0)
         return {};
@@ -54,7 +56,8 @@ std::pair<std::wstring, int> splitIconLocation(std::wstring_view location)
     if (comma != std::wstring_view::npos) {
         const std::wstring number(qv::trim(location.substr(comma + 1)));
         wchar_t* end = nullptr;
-        const long long index = number.empty() || number.size() > 12 ? 0 : std::wcstoll(number.c_str(), &end, 10);
+        const long long index =
+            number.empty() || number.size() > 12 ? 0 : std::wcstoll(number.c_str(), &end, 10);
         if (end != nullptr && *end == L'\0' && index >= INT_MIN && index <= INT_MAX)
             return {std::wstring(qv::trim(location.substr(0, comma))), static_cast<int>(index)};
     }
@@ -71,10 +74,7 @@ std::wstring userDecimalSeparator()
 
 } // namespace
 
-CHelper::CHelper()
-    : TQvInterfaced(L"assistix::CHelper")
-{
-}
+CHelper::CHelper() : TQvInterfaced(L"assistix::CHelper") {}
 
 int CHelper::windowsKind(DWORD platform, DWORD major, DWORD minor) noexcept
 {
@@ -100,13 +100,14 @@ bool CHelper::isWebAddress(std::wstring_view url) noexcept
             return false;
     }
     const auto startsWith = [url](std::wstring_view scheme) {
-        return url.size() > scheme.size() && qv::equalsIgnoreAsciiCase(url.substr(0, scheme.size()), scheme);
+        return url.size() > scheme.size()
+            && qv::equalsIgnoreAsciiCase(url.substr(0, scheme.size()), scheme);
     };
     return startsWith(L"http://") || startsWith(L"https://") || startsWith(L"mailto:");
 }
 
-std::wstring CHelper::sizeText(int digits, std::wstring_view separator, int64_t bytes, int decimals, int smallestUnit,
-    std::wstring_view decimalSeparator)
+std::wstring CHelper::sizeText(int digits, std::wstring_view separator, int64_t bytes, int decimals,
+                               int smallestUnit, std::wstring_view decimalSeparator)
 {
     static constexpr const wchar_t* kUnits[] = {L"bytes", L"KB", L"MB", L"GB", L"TB"};
     constexpr int kLastUnit = 4;
@@ -122,7 +123,8 @@ std::wstring CHelper::sizeText(int digits, std::wstring_view separator, int64_t 
     std::wstring result;
     for (;;) {
         const double value = static_cast<double>(count) / std::pow(1024.0, unit);
-        const int integerDigits = value < 1 ? 1 : static_cast<int>(std::floor(std::log10(value))) + 1;
+        const int integerDigits =
+            value < 1 ? 1 : static_cast<int>(std::floor(std::log10(value))) + 1;
         const int shown = std::clamp(digits - integerDigits, 0, decimals);
         wchar_t text[64];
         std::swprintf(text, 64, L"%.*f", shown, value);
@@ -147,8 +149,8 @@ HRESULT CHelper::OpenURL(const wchar_t* url) noexcept
 {
     if (url == nullptr || !isWebAddress(std::wstring_view(url, wcsnlen(url, kMaxUrlLength + 1))))
         return E_INVALIDARG;
-    const auto result =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32 ? S_OK : E_FAIL;
 }
 
@@ -157,7 +159,8 @@ qv::CQvString CHelper::GetWindowsFolder() noexcept
     try {
         wchar_t folder[MAX_PATH + 1];
         const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
-        return length > 0 && length < MAX_PATH ? withBackslash(std::wstring(folder, length)) : std::wstring();
+        return length > 0 && length < MAX_PATH ? withBackslash(std::wstring(folder, length))
+                                               : std::wstring();
     } catch (...) {
         return {};
     }
@@ -168,7 +171,8 @@ qv::CQvString CHelper::GetSystemFolder() noexcept
     try {
         wchar_t folder[MAX_PATH + 1];
         const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        return length > 0 && length < MAX_PATH ? withBackslash(std::wstring(folder, length)) : std::wstring();
+        return length > 0 && length < MAX_PATH ? withBackslash(std::wstring(folder, length))
+                                               : std::wstring();
     } catch (...) {
         return {};
     }
@@ -192,8 +196,8 @@ qv::CQvString CHelper::GetIconFile(const wchar_t* iconLocation) noexcept
         if (file.size() >= 2 && file.front() == L'"' && file.back() == L'"')
             file = file.substr(1, file.size() - 2);
         std::wstring expanded(32768, L'\0');
-        const DWORD length =
-            ExpandEnvironmentStringsW(file.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+        const DWORD length = ExpandEnvironmentStringsW(file.c_str(), expanded.data(),
+                                                       static_cast<DWORD>(expanded.size()));
         if (length > 0 && length <= expanded.size())
             file.assign(expanded.c_str(), length - 1);
         return file;
@@ -202,14 +206,15 @@ qv::CQvString CHelper::GetIconFile(const wchar_t* iconLocation) noexcept
     }
 }
 
-qv::CQvString CHelper::FormatSize(
-    int digits, const wchar_t* separator, int64_t bytes, int decimals, int smallestUnit, int flags) noexcept
+qv::CQvString CHelper::FormatSize(int digits, const wchar_t* separator, int64_t bytes, int decimals,
+                                  int smallestUnit, int flags) noexcept
 {
     try {
         if (flags != 0)
             return {};
-        const std::wstring_view between =
-            separator != nullptr ? std::wstring_view(separator, wcsnlen(separator, 16)) : std::wstring_view();
+        const std::wstring_view between = separator != nullptr
+            ? std::wstring_view(separator, wcsnlen(separator, 16))
+            : std::wstring_view();
         return sizeText(digits, between, bytes, decimals, smallestUnit, userDecimalSeparator());
     } catch (...) {
         return {};
@@ -223,8 +228,8 @@ HRESULT CHelper::RunLiveUpdate() noexcept
         const std::wstring updater = folder + L"renovo.exe";
         if (!qv::fileExists(updater))
             return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, nullptr, updater.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+            nullptr, nullptr, updater.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
         return result > 32 ? S_OK : E_FAIL;
     } catch (...) {
         return E_FAIL;

@@ -10,7 +10,8 @@
 
 namespace assistix {
 
-class CHelper : public qv::TQvInterfaced<qv::IHelper> {
+class CHelper : public qv::TQvInterfaced<qv::IHelper>
+{
 public:
     CHelper();
 
@@ -20,8 +21,9 @@ public:
     qv::CQvString STDMETHODCALLTYPE GetSystemFolder() noexcept override;
     int STDMETHODCALLTYPE GetIconIndex(const wchar_t* iconLocation) noexcept override;
     qv::CQvString STDMETHODCALLTYPE GetIconFile(const wchar_t* iconLocation) noexcept override;
-    qv::CQvString STDMETHODCALLTYPE FormatSize(int digits, const wchar_t* separator, int64_t bytes, int decimals,
-        int smallestUnit, int flags) noexcept override;
+    qv::CQvString STDMETHODCALLTYPE FormatSize(int digits, const wchar_t* separator, int64_t bytes,
+                                               int decimals, int smallestUnit,
+                                               int flags) noexcept override;
     HRESULT STDMETHODCALLTYPE RunLiveUpdate() noexcept override;
     HRESULT STDMETHODCALLTYPE PrepareUpdateInstall() noexcept override;
 
@@ -30,8 +32,9 @@ public:
     /// Whether `url` is an http, https or mailto address without control characters.
     static bool isWebAddress(std::wstring_view url) noexcept;
     /// The text of a size (see IHelper::FormatSize); `decimalSeparator` from the user's locale.
-    static std::wstring sizeText(int digits, std::wstring_view separator, int64_t bytes, int decimals, int smallestUnit,
-        std::wstring_view decimalSeparator);
+    static std::wstring sizeText(int digits, std::wstring_view separator, int64_t bytes,
+                                 int decimals, int smallestUnit,
+                                 std::wstring_view decimalSeparator);
 };
 
 } // namespace assistix

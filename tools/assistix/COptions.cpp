@@ -16,16 +16,13 @@ COptions* sharedObject = nullptr;
 
 bool isPredefinedRoot(HKEY root)
 {
-    return root == HKEY_CURRENT_USER || root == HKEY_LOCAL_MACHINE || root == HKEY_CLASSES_ROOT || root == HKEY_USERS ||
-        root == HKEY_CURRENT_CONFIG;
+    return root == HKEY_CURRENT_USER || root == HKEY_LOCAL_MACHINE || root == HKEY_CLASSES_ROOT
+        || root == HKEY_USERS || root == HKEY_CURRENT_CONFIG;
 }
 
 } // namespace
 
-COptions::COptions()
-    : TQvInterfaced(L"assistix::COptions")
-{
-}
+COptions::COptions() : TQvInterfaced(L"assistix::COptions") {}
 
 qv::IOptions* COptions::shared()
 {
@@ -123,7 +120,8 @@ HRESULT COptions::RegisterString(const wchar_t* name, const wchar_t* defaultValu
         if (value == nullptr)
             return E_INVALIDARG;
         if (defaultValue != nullptr)
-            value->text.assign(defaultValue, wcsnlen(defaultValue, qv::CRegistryKey::kMaxStringLength));
+            value->text.assign(defaultValue,
+                               wcsnlen(defaultValue, qv::CRegistryKey::kMaxStringLength));
         readStored(*value);
         return S_OK;
     } catch (...) {

@@ -9,7 +9,8 @@
 
 namespace assistix {
 
-class COptions : public qv::TQvInterfaced<qv::IOptions> {
+class COptions : public qv::TQvInterfaced<qv::IOptions>
+{
 public:
     static constexpr size_t kMaxNames = 1024;
     static constexpr size_t kMaxNameLength = 255;
@@ -25,14 +26,17 @@ public:
     HRESULT STDMETHODCALLTYPE SetLocation(HKEY rootKey, const wchar_t* keyPath) noexcept override;
     HRESULT STDMETHODCALLTYPE Load() noexcept override;
     HRESULT STDMETHODCALLTYPE Save() noexcept override;
-    HRESULT STDMETHODCALLTYPE RegisterBool(const wchar_t* name, bool defaultValue) noexcept override;
-    HRESULT STDMETHODCALLTYPE RegisterString(const wchar_t* name, const wchar_t* defaultValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE RegisterBool(const wchar_t* name,
+                                           bool defaultValue) noexcept override;
+    HRESULT STDMETHODCALLTYPE RegisterString(const wchar_t* name,
+                                             const wchar_t* defaultValue) noexcept override;
     HRESULT STDMETHODCALLTYPE SetBool(const wchar_t* name, bool value) noexcept override;
     qv::CQvString STDMETHODCALLTYPE GetString(const wchar_t* name) noexcept override;
     bool STDMETHODCALLTYPE GetBool(const wchar_t* name) noexcept override;
 
 private:
-    struct Value {
+    struct Value
+    {
         std::wstring name;
         bool isBool = false;
         bool boolValue = false;

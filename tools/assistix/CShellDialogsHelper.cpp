@@ -10,10 +10,7 @@
 
 namespace assistix {
 
-CShellDialogsHelper::CShellDialogsHelper()
-    : TQvInterfaced(L"assistix::CShellDialogsHelper")
-{
-}
+CShellDialogsHelper::CShellDialogsHelper() : TQvInterfaced(L"assistix::CShellDialogsHelper") {}
 
 CShellDialogsHelper::~CShellDialogsHelper()
 {
@@ -25,14 +22,15 @@ HRESULT CShellDialogsHelper::Prepare() noexcept
 {
     if (m_comStarted)
         return S_FALSE;
-    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    const HRESULT result =
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     m_comStarted = SUCCEEDED(result);
     // Started before by the caller, in any model: the dialogs work as well.
     return result == RPC_E_CHANGED_MODE ? S_FALSE : result;
 }
 
-HRESULT CShellDialogsHelper::ShowFileProperties(
-    HWND owner, const wchar_t* fileName, int reserved1, int reserved2) noexcept
+HRESULT CShellDialogsHelper::ShowFileProperties(HWND owner, const wchar_t* fileName, int reserved1,
+                                                int reserved2) noexcept
 {
     if (fileName == nullptr || reserved1 != 0 || reserved2 != 0)
         return E_INVALIDARG;

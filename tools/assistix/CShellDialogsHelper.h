@@ -6,15 +6,16 @@
 
 namespace assistix {
 
-class CShellDialogsHelper : public qv::TQvInterfaced<qv::IShellDialogsHelper> {
+class CShellDialogsHelper : public qv::TQvInterfaced<qv::IShellDialogsHelper>
+{
 public:
     CShellDialogsHelper();
     /// Ends COM on the thread when Prepare started it.
     ~CShellDialogsHelper() override;
 
     HRESULT STDMETHODCALLTYPE Prepare() noexcept override;
-    HRESULT STDMETHODCALLTYPE ShowFileProperties(
-        HWND owner, const wchar_t* fileName, int reserved1, int reserved2) noexcept override;
+    HRESULT STDMETHODCALLTYPE ShowFileProperties(HWND owner, const wchar_t* fileName, int reserved1,
+                                                 int reserved2) noexcept override;
 
 private:
     bool m_comStarted = false;

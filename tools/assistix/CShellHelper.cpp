@@ -6,10 +6,7 @@
 
 namespace assistix {
 
-CShellHelper::CShellHelper()
-    : TQvInterfaced(L"assistix::CShellHelper")
-{
-}
+CShellHelper::CShellHelper() : TQvInterfaced(L"assistix::CShellHelper") {}
 
 qv::CQvString CShellHelper::GetCommandFileName(const wchar_t* commandLine) noexcept
 {

@@ -6,11 +6,13 @@
 
 namespace assistix {
 
-class CShellHelper : public qv::TQvInterfaced<qv::IShellHelper> {
+class CShellHelper : public qv::TQvInterfaced<qv::IShellHelper>
+{
 public:
     CShellHelper();
 
-    qv::CQvString STDMETHODCALLTYPE GetCommandFileName(const wchar_t* commandLine) noexcept override;
+    qv::CQvString STDMETHODCALLTYPE
+    GetCommandFileName(const wchar_t* commandLine) noexcept override;
 };
 
 } // namespace assistix

@@ -52,10 +52,14 @@ qv::FormDesign managerDesign()
 }
 
 /// The hourglass while it lives.
-class CWaitCursor {
+class CWaitCursor
+{
 public:
     CWaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-    ~CWaitCursor() { SetCursor(m_previous != nullptr ? m_previous : LoadCursorW(nullptr, IDC_ARROW)); }
+    ~CWaitCursor()
+    {
+        SetCursor(m_previous != nullptr ? m_previous : LoadCursorW(nullptr, IDC_ARROW));
+    }
     CWaitCursor(const CWaitCursor&) = delete;
     CWaitCursor& operator=(const CWaitCursor&) = delete;
 
@@ -82,8 +86,7 @@ int CAutorunManagerForm::sectionOfKind(uint8_t kind) noexcept
 }
 
 CAutorunManagerForm::CAutorunManagerForm(CAutostelEnvironment& environment)
-    : CBaseLocalizedForm(managerDesign())
-    , m_environment(environment)
+    : CBaseLocalizedForm(managerDesign()), m_environment(environment)
 {
     onShow = [this] { formShow(); };
     onClose = [this] { formClose(); };
@@ -103,8 +106,10 @@ CAutorunManagerForm::~CAutorunManagerForm()
 
 void CAutorunManagerForm::createControls()
 {
-    m_defaultIcon = static_cast<HICON>(LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, 32, 32, LR_SHARED));
-    m_placeholderIcon = static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED));
+    m_defaultIcon =
+        static_cast<HICON>(LoadImageW(nullptr, IDI_APPLICATION, IMAGE_ICON, 32, 32, LR_SHARED));
+    m_placeholderIcon =
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED));
 
     // The header band.
     auto& header = add<qv::CPanel>(L"pnlHeader", qv::Bounds{0, 0, 703, 60});
@@ -113,15 +118,16 @@ void CAutorunManagerForm::createControls()
     auto& title = add<qv::CLabel>(L"lblTitle", L"Autorun Manager", qv::Bounds{16, 10, 600, 22});
     title.setFont({L"", 12, true});
     title.setColors(CLR_INVALID, kWhite);
-    auto& subtitle = add<qv::CLabel>(
-        L"lblSubtitle",
-        L"Increase Windows loading speed by stopping unwanted program from running on Windows startup",
-        qv::Bounds{16, 34, 600, 18});
+    auto& subtitle = add<qv::CLabel>(L"lblSubtitle",
+                                     L"Increase Windows loading speed by stopping unwanted program "
+                                     L"from running on Windows startup",
+                                     qv::Bounds{16, 34, 600, 18});
     subtitle.setColors(kGrey, kWhite);
     auto& picture = add<qv::CImage>(L"imHeader", qv::Bounds{655, 14, 32, 32});
     picture.setAnchors(qv::kAnchorRight | qv::kAnchorTop);
     picture.setColors(CLR_INVALID, kWhite);
-    picture.setIcon(static_cast<HICON>(LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, 32, 32, LR_SHARED)));
+    picture.setIcon(
+        static_cast<HICON>(LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, 32, 32, LR_SHARED)));
     add<qv::CPanel>(L"bvlHeader", qv::Bounds{0, 60, 703, 2}, qv::PanelKind::Line)
         .setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
 
@@ -145,11 +151,13 @@ void CAutorunManagerForm::createControls()
     m_icon->setCursor(LoadCursorW(nullptr, IDC_HAND));
     m_icon->setIcon(m_defaultIcon);
     m_icon->onClick = [this] { runAction(L"actFileProperties"); };
-    m_description = &add<qv::CLabel>(L"lblDesc", L"<no items selected>", qv::Bounds{60, 332, 508, 18},
-                                     qv::Alignment::Left, false);
+    m_description = &add<qv::CLabel>(L"lblDesc", L"<no items selected>",
+                                     qv::Bounds{60, 332, 508, 18}, qv::Alignment::Left, false);
     m_description->setFont({L"", 0, true});
-    m_company = &add<qv::CLabel>(L"lblCompany", L"", qv::Bounds{60, 350, 508, 16}, qv::Alignment::Left, false);
-    m_version = &add<qv::CLabel>(L"lblVersion", L"", qv::Bounds{60, 366, 508, 16}, qv::Alignment::Left, false);
+    m_company = &add<qv::CLabel>(L"lblCompany", L"", qv::Bounds{60, 350, 508, 16},
+                                 qv::Alignment::Left, false);
+    m_version = &add<qv::CLabel>(L"lblVersion", L"", qv::Bounds{60, 366, 508, 16},
+                                 qv::Alignment::Left, false);
     for (qv::CLabel* label : {m_description, m_company, m_version}) {
         label->setColors(CLR_INVALID, kWhite);
         label->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
@@ -157,14 +165,20 @@ void CAutorunManagerForm::createControls()
     m_company->setVisible(false);
     m_version->setVisible(false);
 
-    m_skipBad = &add<qv::CCheckBox>(L"checkSkipBad", L"Automatically uncheck invalid files (recommended)",
-                                    qv::Bounds{8, 388, 420, 18});
+    m_skipBad =
+        &add<qv::CCheckBox>(L"checkSkipBad", L"Automatically uncheck invalid files (recommended)",
+                            qv::Bounds{8, 388, 420, 18});
     m_skipBad->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
-    m_skipBad->onClick = [this] { m_environment.options()->SetBool(kSkipBadSetting, m_skipBad->isChecked()); };
-    m_onGuard = &add<qv::CCheckBox>(L"checkOnGuard", L"Automatically protect Autorun sections (recommended)",
+    m_skipBad->onClick = [this] {
+        m_environment.options()->SetBool(kSkipBadSetting, m_skipBad->isChecked());
+    };
+    m_onGuard = &add<qv::CCheckBox>(L"checkOnGuard",
+                                    L"Automatically protect Autorun sections (recommended)",
                                     qv::Bounds{8, 407, 420, 18});
     m_onGuard->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
-    m_onGuard->onClick = [this] { m_environment.options()->SetBool(kOnGuardSetting, m_onGuard->isChecked()); };
+    m_onGuard->onClick = [this] {
+        m_environment.options()->SetBool(kOnGuardSetting, m_onGuard->isChecked());
+    };
 
     m_status = &add<qv::CStatusBar>(L"StatusBar", std::vector<int>{250, 50});
 
@@ -185,16 +199,26 @@ void CAutorunManagerForm::createActions()
     folder.onExecute = [this] { openFolder(); };
     auto& remove = addAction(L"actRemove", L"Re&move ...", {VK_DELETE, 0});
     remove.onExecute = [this] { removeSelected(); };
-    addAction(L"actCheckAll", L"&Check All", {'C', FCONTROL}).onExecute = [this] { setChecks(Check::All); };
-    addAction(L"actUncheckAll", L"&Uncheck All", {'U', FCONTROL}).onExecute = [this] { setChecks(Check::None); };
-    addAction(L"actInvert", L"&Invert Check All", {'I', FCONTROL}).onExecute = [this] { setChecks(Check::Invert); };
+    addAction(L"actCheckAll", L"&Check All", {'C', FCONTROL}).onExecute = [this] {
+        setChecks(Check::All);
+    };
+    addAction(L"actUncheckAll", L"&Uncheck All", {'U', FCONTROL}).onExecute = [this] {
+        setChecks(Check::None);
+    };
+    addAction(L"actInvert", L"&Invert Check All", {'I', FCONTROL}).onExecute = [this] {
+        setChecks(Check::Invert);
+    };
     auto& run = addAction(L"actRunFile", L"&Run File", {'E', FCONTROL | FALT});
     run.onExecute = [this] { runFile(); };
-    addAction(L"actCheckInvalid", L"C&heck Invalid", {'H', FCONTROL}).onExecute = [this] { checkInvalid(); };
+    addAction(L"actCheckInvalid", L"C&heck Invalid", {'H', FCONTROL}).onExecute = [this] {
+        checkInvalid();
+    };
     auto& moreInfo = addAction(L"actMoreInfo", L"Get More &Info", {'M', FCONTROL | FALT});
     moreInfo.onExecute = [this] { this->moreInfo(); };
     addAction(L"actExit", L"E&xit", {'X', FCONTROL}).onExecute = [this] { close(); };
-    addAction(L"actHelpContents", L"&Help Contents").onExecute = [this] { m_environment.showHelp(handle()); };
+    addAction(L"actHelpContents", L"&Help Contents").onExecute = [this] {
+        m_environment.showHelp(handle());
+    };
     addAction(L"actCompanyWebSite", L"&Company Web Site").onExecute = [this] {
         m_environment.openProductSite(ProductSite::Company);
     };
@@ -204,11 +228,14 @@ void CAutorunManagerForm::createActions()
     addAction(L"actContactSupport", L"Contact &Support").onExecute = [this] {
         m_environment.openProductSite(ProductSite::ContactSupport);
     };
-    addAction(L"actLiveUpdate", L"&Live Update").onExecute = [this] { m_environment.runLiveUpdate(); };
+    addAction(L"actLiveUpdate", L"&Live Update").onExecute = [this] {
+        m_environment.runLiveUpdate();
+    };
     addAction(L"actAbout", L"&About ...").onExecute = [this] { m_environment.showAbout(); };
 
     // The buttons take their actions' captions and states.
-    const struct {
+    const struct
+    {
         const wchar_t* name;
         const wchar_t* action;
         qv::Bounds bounds;
@@ -244,22 +271,25 @@ void CAutorunManagerForm::createMenus()
         return MenuItem::of(*actionByName(name), isDefault);
     };
     setMenu({
-        MenuItem::sub(L"mnuFile", L"&File", {of(L"actUpdate"), MenuItem::separator(), of(L"actExit")}),
+        MenuItem::sub(L"mnuFile", L"&File",
+                      {of(L"actUpdate"), MenuItem::separator(), of(L"actExit")}),
         MenuItem::sub(L"mnuEdit", L"&Edit",
-                       {of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"), MenuItem::separator(),
-                        of(L"actCheckInvalid")}),
+                      {of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"),
+                       MenuItem::separator(), of(L"actCheckInvalid")}),
         MenuItem::sub(L"mnuAutoruns", L"&Autoruns",
-                       {of(L"actRemove", true), of(L"actRunFile"), of(L"actOpenFolder"), of(L"actFileProperties"),
-                        MenuItem::separator(), of(L"actRefresh")}),
+                      {of(L"actRemove", true), of(L"actRunFile"), of(L"actOpenFolder"),
+                       of(L"actFileProperties"), MenuItem::separator(), of(L"actRefresh")}),
         MenuItem::sub(L"mnuTools", L"&Tools", {of(L"actMoreInfo")}),
         MenuItem::sub(L"mnuHelp", L"&Help",
-                       {of(L"actHelpContents"), MenuItem::separator(), of(L"actCompanyWebSite"),
-                        of(L"actprogramWebSite"), of(L"actContactSupport"), of(L"actLiveUpdate"),
-                        MenuItem::separator(), of(L"actAbout")}),
+                      {of(L"actHelpContents"), MenuItem::separator(), of(L"actCompanyWebSite"),
+                       of(L"actprogramWebSite"), of(L"actContactSupport"), of(L"actLiveUpdate"),
+                       MenuItem::separator(), of(L"actAbout")}),
     });
-    m_popupMenu = {of(L"actFileProperties", true), of(L"actRunFile"), of(L"actOpenFolder"), of(L"actMoreInfo"),
-                   MenuItem::separator(), of(L"actCheckAll"), of(L"actUncheckAll"), of(L"actInvert"),
-                   MenuItem::separator(), of(L"actRemove")};
+    m_popupMenu = {of(L"actFileProperties", true), of(L"actRunFile"),
+                   of(L"actOpenFolder"),           of(L"actMoreInfo"),
+                   MenuItem::separator(),          of(L"actCheckAll"),
+                   of(L"actUncheckAll"),           of(L"actInvert"),
+                   MenuItem::separator(),          of(L"actRemove")};
 }
 
 void CAutorunManagerForm::afterCreate()
@@ -303,7 +333,8 @@ void CAutorunManagerForm::formClose()
 {
     qv::IOptions* options = m_environment.options();
     for (int section = 0; section < kSectionCount; ++section)
-        options->SetBool(kSectionSettings[section], m_list->isGroupCollapsed(sectionGroup(section)));
+        options->SetBool(kSectionSettings[section],
+                         m_list->isGroupCollapsed(sectionGroup(section)));
 }
 
 void CAutorunManagerForm::formDestroy()
@@ -372,8 +403,8 @@ void CAutorunManagerForm::fillList()
                 continue;
             qv::ListItem item;
             item.caption = entryCaption(record->name.view());
-            item.subItems = {record->command.str(), record->detail1.str(), shownDetail(record->detail2.view()),
-                             record->detail3.str()};
+            item.subItems = {record->command.str(), record->detail1.str(),
+                             shownDetail(record->detail2.view()), record->detail3.str()};
             item.image = m_systemImages ? record->imageIndex : -1;
             item.checked = record->enabled;
             item.data = const_cast<qv::AutorunRecord*>(record);
@@ -382,13 +413,21 @@ void CAutorunManagerForm::fillList()
         }
         for (int section = 0; section < kSectionCount; ++section) {
             if (m_list->groupItemCount(sectionGroup(section)) == 0)
-                m_list->addItem({m_environment.text(L"uAutorunmanager001"), {}, m_placeholderImage, false, nullptr,
+                m_list->addItem({m_environment.text(L"uAutorunmanager001"),
+                                 {},
+                                 m_placeholderImage,
+                                 false,
+                                 nullptr,
                                  sectionGroup(section)});
         }
-        m_status->setPanelText(0, m_environment.text(L"uAutorunmanager011") + L" " + std::to_wstring(entries.GetCount()));
+        m_status->setPanelText(0,
+                               m_environment.text(L"uAutorunmanager011") + L" "
+                                   + std::to_wstring(entries.GetCount()));
         qv::IGlobals* globals = qv::CSharedGlobals::globals();
-        m_status->setPanelText(1, m_environment.text(L"uAutorunmanager012") + L" " +
-                                      (globals != nullptr ? globals->GetStatusBarText().str() : std::wstring()));
+        m_status->setPanelText(
+            1,
+            m_environment.text(L"uAutorunmanager012") + L" "
+                + (globals != nullptr ? globals->GetStatusBarText().str() : std::wstring()));
     } catch (...) {
         finishFill();
         throw;
@@ -410,7 +449,9 @@ void CAutorunManagerForm::finishFill() noexcept
     } catch (...) {
     }
     for (int section = 0; section < kSectionCount; ++section)
-        m_list->setGroupCollapsed(sectionGroup(section), options != nullptr && options->GetBool(kSectionSettings[section]));
+        m_list->setGroupCollapsed(sectionGroup(section),
+                                  options != nullptr
+                                      && options->GetBool(kSectionSettings[section]));
     m_list->endUpdate();
 }
 
@@ -442,7 +483,8 @@ void CAutorunManagerForm::updateActionStates()
 bool CAutorunManagerForm::hasChanges() const
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
-        if (const qv::AutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
+        if (const qv::AutorunRecord* record = recordOf(item);
+            record != nullptr && m_list->isChecked(item) != record->enabled)
             return true;
     }
     return false;
@@ -464,7 +506,8 @@ void CAutorunManagerForm::applyChanges()
     const int checked = countChecked();
     std::vector<const qv::AutorunRecord*> changed;
     for (int item = 0; item < items; ++item) {
-        if (const qv::AutorunRecord* record = recordOf(item); record != nullptr && m_list->isChecked(item) != record->enabled)
+        if (const qv::AutorunRecord* record = recordOf(item);
+            record != nullptr && m_list->isChecked(item) != record->enabled)
             changed.push_back(record);
     }
     int failures = 0;
@@ -475,7 +518,8 @@ void CAutorunManagerForm::applyChanges()
     // The rescan shows what the places hold now: a change that did not take shows as a check
     // mark that went back.
     const HRESULT scanned = scanAndFill();
-    if (isVisible() && (failures > 0 || (m_list->itemCount() == items && countChecked() != checked)))
+    if (isVisible()
+        && (failures > 0 || (m_list->itemCount() == items && countChecked() != checked)))
         m_environment.showMessage(m_environment.text(L"uAutorunmanager005"), MB_ICONERROR);
     if (m_skipBad->isChecked())
         uncheckInvalid();
@@ -486,8 +530,8 @@ void CAutorunManagerForm::applyChanges()
 bool CAutorunManagerForm::confirmRemove(const std::wstring& caption)
 {
     // Joined, not formatted: neither the texts nor the caption are read for placeholders.
-    const std::wstring question = m_environment.text(L"uAutorunmanager008") + L"\r\n'" + caption + L"'\r\n" +
-                                  m_environment.text(L"uAutorunmanager009") + L" Auto-Start List ?";
+    const std::wstring question = m_environment.text(L"uAutorunmanager008") + L"\r\n'" + caption
+        + L"'\r\n" + m_environment.text(L"uAutorunmanager009") + L" Auto-Start List ?";
     return m_environment.showMessage(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -507,13 +551,16 @@ void CAutorunManagerForm::removeSelected()
         uncheckInvalid();
     showDetails();
     if (FAILED(result))
-        throw qv::CToolError(L"The entry " + caption + L" cannot be removed from the programs started with Windows.");
+        throw qv::CToolError(L"The entry " + caption
+                             + L" cannot be removed from the programs started with Windows.");
 }
 
 void CAutorunManagerForm::setChecks(Check check)
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
-        const bool checked = check == Check::All ? true : check == Check::None ? false : !m_list->isChecked(item);
+        const bool checked = check == Check::All ? true
+            : check == Check::None               ? false
+                                                 : !m_list->isChecked(item);
         m_list->setChecked(item, checked);
     }
 }
@@ -522,7 +569,8 @@ void CAutorunManagerForm::checkInvalid()
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
         if (const qv::AutorunRecord* record = recordOf(item))
-            m_list->setChecked(item, qv::fileExists(m_environment.commandFileName(record->command.view())));
+            m_list->setChecked(
+                item, qv::fileExists(m_environment.commandFileName(record->command.view())));
     }
 }
 
@@ -530,8 +578,8 @@ void CAutorunManagerForm::uncheckInvalid()
 {
     for (int item = 0; item < m_list->itemCount(); ++item) {
         const qv::AutorunRecord* record = recordOf(item);
-        if (record != nullptr && m_list->isChecked(item) &&
-            !qv::fileExists(m_environment.commandFileName(record->command.view())))
+        if (record != nullptr && m_list->isChecked(item)
+            && !qv::fileExists(m_environment.commandFileName(record->command.view())))
             m_list->setChecked(item, false);
     }
 }
@@ -596,9 +644,12 @@ void CAutorunManagerForm::showDetails()
     const std::wstring descriptionValue = resources.value(L"FileDescription");
     const std::wstring versionValue = resources.value(L"FileVersion");
     const std::wstring companyValue = resources.value(L"CompanyName");
-    const std::wstring description = descriptionValue.empty() ? L" <no description>" : L" (" + descriptionValue + L")";
-    const std::wstring version = versionValue.empty() ? L" <no version>" : L"Version: " + versionValue;
-    const std::wstring company = companyValue.empty() ? L"<no company information>" : L"Company: " + companyValue;
+    const std::wstring description =
+        descriptionValue.empty() ? L" <no description>" : L" (" + descriptionValue + L")";
+    const std::wstring version =
+        versionValue.empty() ? L" <no version>" : L"Version: " + versionValue;
+    const std::wstring company =
+        companyValue.empty() ? L"<no company information>" : L"Company: " + companyValue;
 
     HICON large = nullptr;
     if (ExtractIconExW(path.c_str(), 0, &large, nullptr, 1) == 0 || large == nullptr)

@@ -24,7 +24,8 @@ class CStatusBar;
 
 namespace autostel {
 
-class CAutorunManagerForm : public qv::CBaseLocalizedForm {
+class CAutorunManagerForm : public qv::CBaseLocalizedForm
+{
 public:
     static constexpr int kSectionCount = 4;
     /// The list's group id of section 0 to 3.

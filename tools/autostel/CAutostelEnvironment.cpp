@@ -17,8 +17,9 @@ namespace {
 
 constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uAutorunmanager001", L"(no entries)"},
-    {L"uAutorunmanager005", L"Some of the changes could not be saved. You may lack the rights to change these "
-                            L"entries, or another program changed them meanwhile."},
+    {L"uAutorunmanager005",
+     L"Some of the changes could not be saved. You may lack the rights to change these "
+     L"entries, or another program changed them meanwhile."},
     {L"uAutorunmanager008", L"Do you really want to remove"},
     {L"uAutorunmanager009", L"from the"},
     {L"uAutorunmanager011", L"Entries:"},
@@ -29,8 +30,8 @@ constexpr qv::DefaultText kDefaultTexts[] = {
 void checkShellResult(HINSTANCE result, const std::wstring& what)
 {
     if (reinterpret_cast<INT_PTR>(result) <= 32)
-        throw qv::CToolError(what + L" cannot be opened (error " +
-                             std::to_wstring(reinterpret_cast<INT_PTR>(result)) + L").");
+        throw qv::CToolError(what + L" cannot be opened (error "
+                             + std::to_wstring(reinterpret_cast<INT_PTR>(result)) + L").");
 }
 
 } // namespace
@@ -88,25 +89,30 @@ void CAutostelEnvironment::showFileProperties(HWND owner, const std::wstring& fi
 {
     qv::IShellDialogsHelper* dialogs = qv::getShellDialogsHelper();
     dialogs->Prepare();
-    if (const HRESULT result = dialogs->ShowFileProperties(owner, file.c_str(), 0, 0); FAILED(result))
+    if (const HRESULT result = dialogs->ShowFileProperties(owner, file.c_str(), 0, 0);
+        FAILED(result))
         throw qv::CWin32Error(static_cast<DWORD>(result), L"Showing the properties of " + file);
 }
 
 void CAutostelEnvironment::openFolder(HWND owner, const std::wstring& folder)
 {
-    checkShellResult(ShellExecuteW(owner, nullptr, folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL), L"The folder " + folder);
+    checkShellResult(ShellExecuteW(owner, nullptr, folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL),
+                     L"The folder " + folder);
 }
 
 void CAutostelEnvironment::runProgram(const std::wstring& file)
 {
-    checkShellResult(ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL), L"The file " + file);
+    checkShellResult(ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL),
+                     L"The file " + file);
 }
 
 void CAutostelEnvironment::openWebAddress(const std::wstring& address)
 {
     if (!address.starts_with(L"https://"))
         throw qv::CToolError(L"Only https addresses are opened.");
-    checkShellResult(ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL), L"The page");
+    checkShellResult(
+        ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL),
+        L"The page");
 }
 
 void CAutostelEnvironment::showHelp(HWND owner)
@@ -120,9 +126,9 @@ void CAutostelEnvironment::showHelp(HWND owner)
 void CAutostelEnvironment::openProductSite(ProductSite site)
 {
     qv::IGlobals* globals = qv::CSharedGlobals::globals();
-    const qv::CQvString address = site == ProductSite::Company   ? globals->GetCompanyWebSite()
-                                  : site == ProductSite::Program ? globals->GetProgramWebSite()
-                                                                  : globals->GetContactSupportURL();
+    const qv::CQvString address = site == ProductSite::Company ? globals->GetCompanyWebSite()
+        : site == ProductSite::Program                         ? globals->GetProgramWebSite()
+                                                               : globals->GetContactSupportURL();
     if (FAILED(qv::CSharedGlobals::helper()->OpenURL(address.c_str())))
         throw qv::CToolError(L"The page " + address.str() + L" cannot be opened.");
 }

@@ -24,7 +24,8 @@ enum class ProductSite {
     ContactSupport,
 };
 
-class CAutostelEnvironment {
+class CAutostelEnvironment
+{
 public:
     virtual ~CAutostelEnvironment() = default;
 

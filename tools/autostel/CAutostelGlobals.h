@@ -11,9 +11,11 @@ namespace autostel {
 constexpr const wchar_t* kSkipBadSetting = L"AutorunSkipBad";
 constexpr const wchar_t* kOnGuardSetting = L"Autorun OnGuard";
 /// Whether sections 0 to 3 of the list are collapsed.
-constexpr const wchar_t* kSectionSettings[] = {L"Autorun_sec_1", L"Autorun_sec_2", L"Autorun_sec_3", L"Autorun_sec_4"};
+constexpr const wchar_t* kSectionSettings[] = {L"Autorun_sec_1", L"Autorun_sec_2", L"Autorun_sec_3",
+                                               L"Autorun_sec_4"};
 
-class CAutostelGlobals {
+class CAutostelGlobals
+{
 public:
     /// Takes the helpers, registers the tool's settings and loads them. Throws.
     static void startup();

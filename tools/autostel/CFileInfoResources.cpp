@@ -22,8 +22,7 @@ std::wstring translationName(WORD language, WORD codePage)
 
 } // namespace
 
-CFileInfoResources::CFileInfoResources(std::wstring fileName)
-    : m_fileName(std::move(fileName))
+CFileInfoResources::CFileInfoResources(std::wstring fileName) : m_fileName(std::move(fileName))
 {
     if (m_fileName.empty())
         return;
@@ -45,7 +44,8 @@ void CFileInfoResources::readTranslations()
 {
     void* data = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(m_block.data(), L"\\VarFileInfo\\Translation", &data, &length) || data == nullptr)
+    if (!VerQueryValueW(m_block.data(), L"\\VarFileInfo\\Translation", &data, &length)
+        || data == nullptr)
         return;
     // Pairs of words: language, then code page.
     const auto* words = static_cast<const WORD*>(data);

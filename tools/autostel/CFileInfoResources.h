@@ -10,7 +10,8 @@
 
 namespace autostel {
 
-class CFileInfoResources {
+class CFileInfoResources
+{
 public:
     /// Larger version blocks are not read.
     static constexpr DWORD kMaxBlockSize = 1024 * 1024;

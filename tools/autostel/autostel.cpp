@@ -21,6 +21,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     start.administratorTest = true;
     start.startGlobals = [] { autostel::CAutostelGlobals::startup(); };
     start.stopGlobals = [] { autostel::CAutostelGlobals::shutdown(); };
-    start.createMainForm = [] { return std::make_unique<autostel::CAutorunManagerForm>(environment); };
+    start.createMainForm = [] {
+        return std::make_unique<autostel::CAutorunManagerForm>(environment);
+    };
     return qv::CToolApplication::run(start);
 }

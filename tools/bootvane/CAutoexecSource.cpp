@@ -9,14 +9,16 @@ namespace bootvane {
 
 namespace {
 
-constexpr const wchar_t* kBuiltInCommands[] = {L"@echo", L"echo", L"set", L"path", L"prompt", L"rem", L"@rem", L"if",
-    L"goto", L"cls", L"pause", L"call", L"shift", L"for"};
+constexpr const wchar_t* kBuiltInCommands[] = {L"@echo", L"echo", L"set",   L"path", L"prompt",
+                                               L"rem",   L"@rem", L"if",    L"goto", L"cls",
+                                               L"pause", L"call", L"shift", L"for"};
 
 std::wstring systemAutoexec()
 {
     wchar_t drive[8] = {};
     const DWORD length = GetEnvironmentVariableW(L"SystemDrive", drive, 8);
-    return (length > 0 && length < 8 ? std::wstring(drive, length) : std::wstring(L"C:")) + L"\\autoexec.bat";
+    return (length > 0 && length < 8 ? std::wstring(drive, length) : std::wstring(L"C:"))
+        + L"\\autoexec.bat";
 }
 
 std::wstring firstWord(std::wstring_view line)
@@ -24,22 +26,23 @@ std::wstring firstWord(std::wstring_view line)
     line = qv::trim(line);
     if (!line.empty() && line.front() == L'"') {
         const size_t end = line.find(L'"', 1);
-        return std::wstring(line.substr(1, end == std::wstring_view::npos ? std::wstring_view::npos : end - 1));
+        return std::wstring(
+            line.substr(1, end == std::wstring_view::npos ? std::wstring_view::npos : end - 1));
     }
     return std::wstring(line.substr(0, line.find_first_of(L" \t")));
 }
 
 bool startsWithIgnoringCase(std::wstring_view text, std::wstring_view prefix)
 {
-    return text.size() >= prefix.size() && qv::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size()
+        && qv::equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 } // namespace
 
 CAutoexecSource::CAutoexecSource(std::wstring path)
     : m_path(path.empty() ? systemAutoexec() : std::move(path))
-{
-}
+{}
 
 bool CAutoexecSource::isProgramLine(std::wstring_view line)
 {
@@ -60,7 +63,8 @@ void CAutoexecSource::scan(AutorunEntries& entries)
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::wstring_view line = qv::trim(lines[i]);
         const bool disabled = startsWithIgnoringCase(line, kDisabledMarker);
-        const std::wstring_view command = disabled ? qv::trim(line.substr(kDisabledMarker.size())) : line;
+        const std::wstring_view command =
+            disabled ? qv::trim(line.substr(kDisabledMarker.size())) : line;
         if (!isProgramLine(command))
             continue;
         auto entry = std::make_unique<AutorunEntry>();
@@ -97,8 +101,8 @@ void CAutoexecSource::toggle(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     const size_t index = checkedLine(lines, entry);
-    lines[index] =
-        entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str() : entry.record.command.str();
+    lines[index] = entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str()
+                                        : entry.record.command.str();
     writeLines(lines);
     entry.line = lines[index];
     entry.record.enabled = !entry.record.enabled;
@@ -141,26 +145,30 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
     const std::string bytes = qv::toCodePage(text, CP_OEMCP);
 
     const std::wstring temporary = m_path + L".bootvane.tmp";
-    const HANDLE file =
-        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         qv::CWin32Error::throwLast(L"Writing " + temporary);
     DWORD written = 0;
     const bool ok =
-        (bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) &&
-        written == bytes.size() && FlushFileBuffers(file);
+        (bytes.empty()
+         || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        && written == bytes.size() && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!ok || !MoveFileExW(temporary.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ok
+        || !MoveFileExW(temporary.c_str(), m_path.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
         DeleteFileW(temporary.c_str());
         throw qv::CWin32Error(error, L"Replacing " + m_path);
     }
 }
 
-size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines, const AutorunEntry& entry) const
+size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines,
+                                    const AutorunEntry& entry) const
 {
-    if (entry.lineIndex < 0 || static_cast<size_t>(entry.lineIndex) >= lines.size() ||
-        lines[static_cast<size_t>(entry.lineIndex)] != entry.line)
+    if (entry.lineIndex < 0 || static_cast<size_t>(entry.lineIndex) >= lines.size()
+        || lines[static_cast<size_t>(entry.lineIndex)] != entry.line)
         throw qv::CToolError(m_path + L" was changed since it was read; refresh the list.");
     return static_cast<size_t>(entry.lineIndex);
 }

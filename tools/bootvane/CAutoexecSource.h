@@ -8,7 +8,8 @@
 
 namespace bootvane {
 
-class CAutoexecSource : public CAutorunSource {
+class CAutoexecSource : public CAutorunSource
+{
 public:
     static constexpr std::wstring_view kDisabledMarker = L"REM [bootvane] ";
     static constexpr size_t kMaxFileSize = 1024 * 1024;

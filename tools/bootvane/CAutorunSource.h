@@ -15,7 +15,8 @@ namespace bootvane {
 class CAutorunSource;
 
 /// An entry and where it is kept; the record is the part callers see.
-struct AutorunEntry {
+struct AutorunEntry
+{
     qv::AutorunRecord record;
     CAutorunSource* source = nullptr;
     /// Registry: the key now holding the value, and the value's name.
@@ -32,7 +33,8 @@ struct AutorunEntry {
 
 using AutorunEntries = std::vector<std::unique_ptr<AutorunEntry>>;
 
-class CAutorunSource {
+class CAutorunSource
+{
 public:
     virtual ~CAutorunSource() = default;
 

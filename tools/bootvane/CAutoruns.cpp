@@ -24,8 +24,10 @@ std::vector<std::unique_ptr<CAutorunSource>> systemSources()
     // A 32-bit program on 64-bit Windows sees the machine's 32-bit keys; the 64-bit ones start too.
     BOOL wow64 = FALSE;
     if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
-        sources.push_back(std::make_unique<CRunKeySource>(HKEY_LOCAL_MACHINE, L"Run", KEY_WOW64_64KEY));
-        sources.push_back(std::make_unique<CRunKeySource>(HKEY_LOCAL_MACHINE, L"RunOnce", KEY_WOW64_64KEY));
+        sources.push_back(
+            std::make_unique<CRunKeySource>(HKEY_LOCAL_MACHINE, L"Run", KEY_WOW64_64KEY));
+        sources.push_back(
+            std::make_unique<CRunKeySource>(HKEY_LOCAL_MACHINE, L"RunOnce", KEY_WOW64_64KEY));
     }
     sources.push_back(std::make_unique<CWinIniSource>());
     sources.push_back(std::make_unique<CAutoexecSource>());
@@ -34,16 +36,11 @@ std::vector<std::unique_ptr<CAutorunSource>> systemSources()
 
 } // namespace
 
-CAutoruns::CAutoruns()
-    : CAutoruns(systemSources())
-{
-}
+CAutoruns::CAutoruns() : CAutoruns(systemSources()) {}
 
 CAutoruns::CAutoruns(std::vector<std::unique_ptr<CAutorunSource>> sources)
-    : TQvInterfaced(L"bootvane::CAutoruns")
-    , m_sources(std::move(sources))
-{
-}
+    : TQvInterfaced(L"bootvane::CAutoruns"), m_sources(std::move(sources))
+{}
 
 int CAutoruns::GetCount() noexcept
 {

@@ -15,7 +15,8 @@ class CToolError;
 
 namespace bootvane {
 
-class CAutoruns : public qv::TQvInterfaced<qv::IAutoruns> {
+class CAutoruns : public qv::TQvInterfaced<qv::IAutoruns>
+{
 public:
     CAutoruns();
     /// The sources to read instead of the system's (for tests of other places).

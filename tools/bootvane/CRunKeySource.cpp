@@ -6,11 +6,8 @@
 namespace bootvane {
 
 CRunKeySource::CRunKeySource(HKEY root, std::wstring keyName, REGSAM view)
-    : m_root(root)
-    , m_keyName(std::move(keyName))
-    , m_view(view)
-{
-}
+    : m_root(root), m_keyName(std::move(keyName)), m_view(view)
+{}
 
 void CRunKeySource::scan(AutorunEntries& entries)
 {
@@ -45,26 +42,32 @@ void CRunKeySource::scanKey(AutorunEntries& entries, const std::wstring& keyPath
 
 void CRunKeySource::remove(AutorunEntry& entry)
 {
-    qv::CRegistryKey key = qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);
+    qv::CRegistryKey key =
+        qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);
     if (!key.isOpen() || !key.deleteValue(entry.valueName))
-        throw qv::CToolError(L"The entry " + entry.valueName + L" cannot be deleted from " + entry.keyPath + L".");
+        throw qv::CToolError(L"The entry " + entry.valueName + L" cannot be deleted from "
+                             + entry.keyPath + L".");
 }
 
 void CRunKeySource::toggle(AutorunEntry& entry)
 {
     const std::wstring target = entry.record.enabled ? disabledKey() : activeKey();
-    qv::CRegistryKey from = qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);
+    qv::CRegistryKey from =
+        qv::CRegistryKey::open(m_root, entry.keyPath, KEY_READ | KEY_SET_VALUE | m_view);
     const DWORD type = from.valueType(entry.valueName);
     const std::optional<std::wstring> command = from.readString(entry.valueName);
     if (!command)
-        throw qv::CToolError(L"The entry " + entry.valueName + L" is no longer in " + entry.keyPath + L".");
+        throw qv::CToolError(L"The entry " + entry.valueName + L" is no longer in " + entry.keyPath
+                             + L".");
     qv::CRegistryKey to = qv::CRegistryKey::create(m_root, target, KEY_READ | KEY_WRITE | m_view);
     if (to.hasValue(entry.valueName))
-        throw qv::CToolError(L"An entry " + entry.valueName + L" already exists in " + target + L".");
+        throw qv::CToolError(L"An entry " + entry.valueName + L" already exists in " + target
+                             + L".");
     to.writeString(entry.valueName, *command, type);
     if (!from.deleteValue(entry.valueName)) {
         to.deleteValue(entry.valueName);
-        throw qv::CToolError(L"The entry " + entry.valueName + L" cannot be moved from " + entry.keyPath + L".");
+        throw qv::CToolError(L"The entry " + entry.valueName + L" cannot be moved from "
+                             + entry.keyPath + L".");
     }
     entry.keyPath = target;
     entry.record.enabled = !entry.record.enabled;

@@ -7,13 +7,15 @@
 
 namespace bootvane {
 
-class CRunKeySource : public CAutorunSource {
+class CRunKeySource : public CAutorunSource
+{
 public:
     /// `keyName` is "Run" or "RunOnce"; `view` is 0 (the program's own view), KEY_WOW64_64KEY
     /// or KEY_WOW64_32KEY.
     CRunKeySource(HKEY root, std::wstring keyName, REGSAM view = 0);
 
-    static constexpr const wchar_t* kWindowsKeys = L"Software\\Microsoft\\Windows\\CurrentVersion\\";
+    static constexpr const wchar_t* kWindowsKeys =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\";
     static constexpr const wchar_t* kDisabledKeys = L"Software\\Pendravel\\Bootvane\\Disabled\\";
 
     std::wstring activeKey() const { return kWindowsKeys + m_keyName; }

@@ -15,8 +15,9 @@ namespace {
 std::wstring specialFolder(int folder)
 {
     wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, folder | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path)) ||
-        path[0] == 0)
+    if (FAILED(SHGetFolderPathW(nullptr, folder | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                path))
+        || path[0] == 0)
         return {};
     std::wstring result = path;
     if (result.back() != L'\\')
@@ -26,10 +27,7 @@ std::wstring specialFolder(int folder)
 
 } // namespace
 
-CStartupFolderSource::CStartupFolderSource(bool allUsers)
-    : m_allUsers(allUsers)
-{
-}
+CStartupFolderSource::CStartupFolderSource(bool allUsers) : m_allUsers(allUsers) {}
 
 std::wstring CStartupFolderSource::activeFolder() const
 {
@@ -51,7 +49,8 @@ void CStartupFolderSource::scan(AutorunEntries& entries)
         scanFolder(entries, folder, false);
 }
 
-void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstring& folder, bool enabled)
+void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstring& folder,
+                                      bool enabled)
 {
     WIN32_FIND_DATAW found{};
     const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
@@ -59,7 +58,8 @@ void CStartupFolderSource::scanFolder(AutorunEntries& entries, const std::wstrin
         return;
     size_t files = 0;
     do {
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+        if (found.dwFileAttributes
+            & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
             continue;
         if (++files > kMaxFiles)
             break;
@@ -111,22 +111,25 @@ void CStartupFolderSource::toggle(AutorunEntry& entry)
     entry.record.enabled = !entry.record.enabled;
 }
 
-std::wstring CStartupFolderSource::shortcutCommand(const std::wstring& shortcut, std::wstring& target)
+std::wstring CStartupFolderSource::shortcutCommand(const std::wstring& shortcut,
+                                                   std::wstring& target)
 {
     IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(
-            CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
         return {};
     std::wstring command;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
         wchar_t path[MAX_PATH] = {};
         wchar_t arguments[1024] = {};
-        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ)) &&
-            SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)) && path[0] != 0) {
+        if (SUCCEEDED(file->Load(shortcut.c_str(), STGM_READ))
+            && SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, SLGP_RAWPATH)) && path[0] != 0) {
             std::wstring expanded(32768, L'\0');
-            const DWORD length = ExpandEnvironmentStringsW(path, expanded.data(), static_cast<DWORD>(expanded.size()));
-            target = length > 0 && length <= expanded.size() ? expanded.substr(0, length - 1) : std::wstring(path);
+            const DWORD length = ExpandEnvironmentStringsW(path, expanded.data(),
+                                                           static_cast<DWORD>(expanded.size()));
+            target = length > 0 && length <= expanded.size() ? expanded.substr(0, length - 1)
+                                                             : std::wstring(path);
             command = L"\"" + target + L"\"";
             if (SUCCEEDED(link->GetArguments(arguments, 1024)) && arguments[0] != 0)
                 command += std::wstring(L" ") + arguments;

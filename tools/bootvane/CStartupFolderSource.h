@@ -6,7 +6,8 @@
 
 namespace bootvane {
 
-class CStartupFolderSource : public CAutorunSource {
+class CStartupFolderSource : public CAutorunSource
+{
 public:
     explicit CStartupFolderSource(bool allUsers);
 

@@ -51,7 +51,8 @@ bool CWinIniSource::removeFromList(std::wstring& list, std::wstring_view program
 std::wstring CWinIniSource::readList(const std::wstring& key)
 {
     std::wstring list(kMaxListLength + 1, L'\0');
-    const DWORD length = GetProfileStringW(kSection, key.c_str(), L"", list.data(), static_cast<DWORD>(list.size()));
+    const DWORD length =
+        GetProfileStringW(kSection, key.c_str(), L"", list.data(), static_cast<DWORD>(list.size()));
     list.resize(length);
     return list;
 }
@@ -68,7 +69,8 @@ void CWinIniSource::scan(AutorunEntries& entries)
 {
     for (const wchar_t* list : kLists) {
         for (const bool enabled : {true, false}) {
-            const std::wstring key = enabled ? std::wstring(list) : kDisabledPrefix + std::wstring(list);
+            const std::wstring key =
+                enabled ? std::wstring(list) : kDisabledPrefix + std::wstring(list);
             for (const std::wstring& program : splitList(readList(key))) {
                 auto entry = std::make_unique<AutorunEntry>();
                 entry->source = this;
@@ -90,18 +92,21 @@ void CWinIniSource::remove(AutorunEntry& entry)
 {
     std::wstring list = readList(entry.valueName);
     if (!removeFromList(list, entry.record.command.view()))
-        throw qv::CToolError(L"The program " + entry.record.command.str() + L" is no longer in win.ini.");
+        throw qv::CToolError(L"The program " + entry.record.command.str()
+                             + L" is no longer in win.ini.");
     writeList(entry.valueName, list);
 }
 
 void CWinIniSource::toggle(AutorunEntry& entry)
 {
     const bool toDisabled = !entry.valueName.starts_with(kDisabledPrefix);
-    const std::wstring target = toDisabled ? kDisabledPrefix + entry.valueName
-                                           : entry.valueName.substr(std::wstring_view(kDisabledPrefix).size());
+    const std::wstring target = toDisabled
+        ? kDisabledPrefix + entry.valueName
+        : entry.valueName.substr(std::wstring_view(kDisabledPrefix).size());
     std::wstring from = readList(entry.valueName);
     if (!removeFromList(from, entry.record.command.view()))
-        throw qv::CToolError(L"The program " + entry.record.command.str() + L" is no longer in win.ini.");
+        throw qv::CToolError(L"The program " + entry.record.command.str()
+                             + L" is no longer in win.ini.");
     std::wstring to = readList(target);
     if (to.size() + entry.record.command.size() + 1 > kMaxListLength)
         throw qv::CToolError(L"The list " + target + L" of win.ini is full.");

@@ -8,7 +8,8 @@
 
 namespace bootvane {
 
-class CWinIniSource : public CAutorunSource {
+class CWinIniSource : public CAutorunSource
+{
 public:
     static constexpr const wchar_t* kSection = L"windows";
     static constexpr const wchar_t* kDisabledPrefix = L"bootvane-";

@@ -20,7 +20,8 @@ ILocalizer& localizer()
 
 } // namespace
 
-void setupLocalizer(std::wstring_view language, std::wstring_view languageFolder, std::wstring_view extra)
+void setupLocalizer(std::wstring_view language, std::wstring_view languageFolder,
+                    std::wstring_view extra)
 {
     ILocalizer& target = localizer();
     target.SetLanguageFolder(std::wstring(languageFolder).c_str());

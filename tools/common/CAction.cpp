@@ -34,12 +34,8 @@ std::wstring keyName(WORD key)
 } // namespace
 
 CAction::CAction(int id, std::wstring name, std::wstring caption, Shortcut shortcut)
-    : m_id(id)
-    , m_name(std::move(name))
-    , m_caption(std::move(caption))
-    , m_shortcut(shortcut)
-{
-}
+    : m_id(id), m_name(std::move(name)), m_caption(std::move(caption)), m_shortcut(shortcut)
+{}
 
 std::wstring CAction::shortcutText() const
 {

@@ -10,12 +10,14 @@
 namespace qv {
 
 /// A key with FCONTROL, FALT and FSHIFT modifiers; key 0 means none.
-struct Shortcut {
+struct Shortcut
+{
     WORD key = 0;
     BYTE modifiers = 0;
 };
 
-class CAction {
+class CAction
+{
 public:
     CAction(int id, std::wstring name, std::wstring caption, Shortcut shortcut);
 

@@ -11,7 +11,8 @@ namespace qv {
 
 class CForm;
 
-class CApplication {
+class CApplication
+{
 public:
     /// Shows `mainForm` (unless it asked to stay hidden) and runs the loop until it is destroyed;
     /// the exit code of the quit message.

@@ -8,10 +8,7 @@
 
 namespace qv {
 
-CBaseLocalizedForm::CBaseLocalizedForm(FormDesign design)
-    : CForm(std::move(design))
-{
-}
+CBaseLocalizedForm::CBaseLocalizedForm(FormDesign design) : CForm(std::move(design)) {}
 
 void CBaseLocalizedForm::localize()
 {
@@ -71,11 +68,13 @@ void CBaseLocalizedForm::restoreInstance()
 void CBaseLocalizedForm::fixFonts()
 {
     for (const auto& control : controls()) {
-        const auto current = reinterpret_cast<HFONT>(SendMessageW(control->handle(), WM_GETFONT, 0, 0));
+        const auto current =
+            reinterpret_cast<HFONT>(SendMessageW(control->handle(), WM_GETFONT, 0, 0));
         LOGFONTW font{};
         if (current == nullptr || GetObjectW(current, sizeof(font), &font) != sizeof(font))
             continue;
-        if (dynamic_cast<CLabel*>(control.get()) != nullptr && std::wcscmp(font.lfFaceName, L"MS Sans Serif") == 0)
+        if (dynamic_cast<CLabel*>(control.get()) != nullptr
+            && std::wcscmp(font.lfFaceName, L"MS Sans Serif") == 0)
             std::wcscpy(font.lfFaceName, L"Arial");
         font.lfCharSet = DEFAULT_CHARSET;
         SendMessageW(control->handle(), WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(font)), TRUE);

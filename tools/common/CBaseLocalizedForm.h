@@ -12,7 +12,8 @@ namespace qv {
 /// Posted by the main window to itself when a second start of the tool announces itself.
 constexpr UINT kRestoreInstanceMessage = WM_USER + 3;
 
-class CBaseLocalizedForm : public CForm {
+class CBaseLocalizedForm : public CForm
+{
 public:
     explicit CBaseLocalizedForm(FormDesign design);
 

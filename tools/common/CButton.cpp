@@ -3,10 +3,8 @@
 namespace qv {
 
 CButton::CButton(std::wstring name, std::wstring caption, const Bounds& bounds)
-    : CControl(std::move(name), bounds)
-    , m_caption(std::move(caption))
-{
-}
+    : CControl(std::move(name), bounds), m_caption(std::move(caption))
+{}
 
 void CButton::click()
 {

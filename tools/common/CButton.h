@@ -8,7 +8,8 @@
 
 namespace qv {
 
-class CButton : public CControl {
+class CButton : public CControl
+{
 public:
     CButton(std::wstring name, std::wstring caption, const Bounds& bounds);
 

@@ -3,11 +3,8 @@
 namespace qv {
 
 CCheckBox::CCheckBox(std::wstring name, std::wstring caption, const Bounds& bounds, bool checked)
-    : CControl(std::move(name), bounds)
-    , m_caption(std::move(caption))
-    , m_initiallyChecked(checked)
-{
-}
+    : CControl(std::move(name), bounds), m_caption(std::move(caption)), m_initiallyChecked(checked)
+{}
 
 bool CCheckBox::isChecked() const noexcept
 {

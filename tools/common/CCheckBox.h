@@ -7,7 +7,8 @@
 
 namespace qv {
 
-class CCheckBox : public CControl {
+class CCheckBox : public CControl
+{
 public:
     CCheckBox(std::wstring name, std::wstring caption, const Bounds& bounds, bool checked = false);
 

@@ -4,10 +4,7 @@
 
 namespace qv {
 
-CComScope::CComScope() noexcept
-    : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))
-{
-}
+CComScope::CComScope() noexcept : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
 
 CComScope::~CComScope()
 {

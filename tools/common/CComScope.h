@@ -5,7 +5,8 @@
 
 namespace qv {
 
-class CComScope {
+class CComScope
+{
 public:
     /// Starts COM in the single-threaded apartment; a thread that already runs COM keeps it.
     CComScope() noexcept;

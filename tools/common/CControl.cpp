@@ -8,10 +8,8 @@
 namespace qv {
 
 CControl::CControl(std::wstring name, const Bounds& bounds)
-    : m_name(std::move(name))
-    , m_bounds(bounds)
-{
-}
+    : m_name(std::move(name)), m_bounds(bounds)
+{}
 
 CControl::~CControl()
 {
@@ -22,7 +20,8 @@ CControl::~CControl()
 std::wstring CControl::text() const
 {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_handle)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(m_handle, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(m_handle, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -61,8 +60,8 @@ void CControl::setBounds(const Bounds& designBounds) noexcept
 {
     m_bounds = designBounds;
     const RECT bounds = m_form->scaled(designBounds);
-    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                 bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CControl::setFont(const FontDesign& font)
@@ -88,10 +87,11 @@ void CControl::create(CForm& form, int id)
     m_form = &form;
     m_id = id;
     const RECT bounds = form.scaled(m_bounds);
-    m_handle = CreateWindowExW(extendedStyle(), windowClass(), initialText().c_str(),
-        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style(), bounds.left, bounds.top, bounds.right - bounds.left,
-        bounds.bottom - bounds.top, form.handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), thisModule(),
-        nullptr);
+    m_handle =
+        CreateWindowExW(extendedStyle(), windowClass(), initialText().c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style(), bounds.left, bounds.top,
+                        bounds.right - bounds.left, bounds.bottom - bounds.top, form.handle(),
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), thisModule(), nullptr);
     if (m_handle == nullptr)
         CWin32Error::throwLast(L"Creating the control " + m_name);
     setWindowName(m_handle, m_name);
@@ -99,9 +99,7 @@ void CControl::create(CForm& form, int id)
     created();
 }
 
-void CControl::command(WORD)
-{
-}
+void CControl::command(WORD) {}
 
 LRESULT CControl::notify(NMHDR&)
 {
@@ -112,7 +110,8 @@ HBRUSH CControl::paintColors(HDC context) noexcept
 {
     if (m_textColor != CLR_INVALID)
         SetTextColor(context, m_textColor);
-    const COLORREF background = m_background != CLR_INVALID ? m_background : m_form->backgroundColor();
+    const COLORREF background =
+        m_background != CLR_INVALID ? m_background : m_form->backgroundColor();
     SetBkColor(context, background);
     return m_brush != nullptr ? m_brush : m_form->backgroundBrush();
 }
@@ -130,8 +129,8 @@ void CControl::anchor(int dx, int dy) noexcept
         if (!(m_anchors & kAnchorTop))
             bounds.top += dy;
     }
-    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-        SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_handle, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                 bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CControl::send(UINT message, WPARAM wParam, LPARAM lParam) const noexcept

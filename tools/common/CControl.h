@@ -22,7 +22,8 @@ enum Anchor : unsigned {
 };
 
 /// Design bounds in pixels at 96 dpi.
-struct Bounds {
+struct Bounds
+{
     int x = 0;
     int y = 0;
     int width = 0;
@@ -30,14 +31,16 @@ struct Bounds {
 };
 
 /// A font of a control: an empty face keeps the form's face, a size of 0 its size (points).
-struct FontDesign {
+struct FontDesign
+{
     std::wstring face;
     int pointSize = 0;
     bool bold = false;
     BYTE charset = DEFAULT_CHARSET;
 };
 
-class CControl {
+class CControl
+{
 public:
     CControl(const CControl&) = delete;
     CControl& operator=(const CControl&) = delete;
@@ -85,7 +88,7 @@ protected:
     virtual DWORD extendedStyle() const { return 0; }
     virtual std::wstring initialText() const { return {}; }
     /// After the window exists.
-    virtual void created() { }
+    virtual void created() {}
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept;
 
 private:

@@ -25,7 +25,8 @@ std::wstring timeStamp()
     SYSTEMTIME now{};
     GetLocalTime(&now);
     wchar_t text[16];
-    std::swprintf(text, 16, L"%02u:%02u:%02u:%03u", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    std::swprintf(text, 16, L"%02u:%02u:%02u:%03u", now.wHour, now.wMinute, now.wSecond,
+                  now.wMilliseconds);
     return text;
 }
 
@@ -37,7 +38,8 @@ RunMode CDiagnostics::runMode() noexcept
         bool debugParameter = false;
         try {
             const std::vector<std::wstring> parameters = commandLineParameters();
-            debugParameter = parameters.size() > 1 && equalsIgnoreAsciiCase(parameters[1], L"-debug");
+            debugParameter =
+                parameters.size() > 1 && equalsIgnoreAsciiCase(parameters[1], L"-debug");
         } catch (...) {
         }
         if (debugParameter)
@@ -89,16 +91,17 @@ void CDiagnostics::appendToDebugLog(std::wstring_view text) noexcept
 {
     try {
         const std::wstring path = logFolder() + L"debug.log";
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
-            file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                FILE_ATTRIBUTE_NORMAL, nullptr);
+            file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return;
         const std::string line = toUtf8(text) + "\r\n";
         DWORD written = 0;
-        if (SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER || GetLastError() == NO_ERROR)
+        if (SetFilePointer(file, 0, nullptr, FILE_END) != INVALID_SET_FILE_POINTER
+            || GetLastError() == NO_ERROR)
             WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
         CloseHandle(file);
     } catch (...) {
@@ -163,7 +166,8 @@ void CDiagnostics::finalize() noexcept
             std::wstring names;
             for (const std::wstring& name : *liveInterfaces)
                 names += (names.empty() ? L"" : L"\r\n") + name;
-            reportError(formatText(L"Problem detected: at least %d interface(s) were not properly released: %s%s",
+            reportError(formatText(
+                L"Problem detected: at least %d interface(s) were not properly released: %s%s",
                 {static_cast<long long>(liveInterfaces->size()), L"\r\n\r\n", names}));
         } catch (...) {
         }

@@ -14,7 +14,8 @@ enum class RunMode {
     DebugLog = 3,
 };
 
-class CDiagnostics {
+class CDiagnostics
+{
 public:
     /// Computed once per module: "-debug" as the first parameter (any letter case) gives
     /// DebugLog, else an attached debugger gives MessageBox, else Silent.

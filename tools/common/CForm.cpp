@@ -25,15 +25,14 @@ int screenDpi()
 
 bool sameFont(const LOGFONTW& a, const LOGFONTW& b)
 {
-    return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfCharSet == b.lfCharSet &&
-        a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
+    return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfCharSet == b.lfCharSet
+        && a.lfItalic == b.lfItalic && a.lfUnderline == b.lfUnderline
+        && std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
 }
 
 } // namespace
 
-CForm::CForm(FormDesign design)
-    : m_design(std::move(design))
-    , m_dpi(screenDpi())
+CForm::CForm(FormDesign design) : m_design(std::move(design)), m_dpi(screenDpi())
 {
     CApplication::addForm(this);
 }
@@ -60,8 +59,9 @@ void CForm::create(HWND owner)
 
     // The design's client size; the frame is added once the menu is known.
     const RECT bounds{CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + scale(m_design.clientWidth),
-        CW_USEDEFAULT + scale(m_design.clientHeight)};
-    createWindow(windowExtendedStyle(), kFormClassName, m_design.caption, windowStyle(), bounds, owner);
+                      CW_USEDEFAULT + scale(m_design.clientHeight)};
+    createWindow(windowExtendedStyle(), kFormClassName, m_design.caption, windowStyle(), bounds,
+                 owner);
     setWindowName(handle(), m_design.name);
     createControls();
     fitClientSize();
@@ -212,7 +212,8 @@ void CForm::setCancelButton(CButton* button) noexcept
 
 CAction& CForm::addAction(std::wstring name, std::wstring caption, Shortcut shortcut)
 {
-    m_actions.push_back(std::make_unique<CAction>(m_nextActionId++, std::move(name), std::move(caption), shortcut));
+    m_actions.push_back(
+        std::make_unique<CAction>(m_nextActionId++, std::move(name), std::move(caption), shortcut));
     m_acceleratorsCurrent = false;
     return *m_actions.back();
 }
@@ -233,7 +234,8 @@ void CForm::updateActions()
     if (onUpdateActions)
         onUpdateActions();
     for (const auto& control : m_controls) {
-        if (auto* button = dynamic_cast<CButton*>(control.get()); button != nullptr && button->action() != nullptr)
+        if (auto* button = dynamic_cast<CButton*>(control.get());
+            button != nullptr && button->action() != nullptr)
             button->setEnabled(button->action()->isEnabled());
     }
 }
@@ -256,8 +258,8 @@ void CForm::popupMenu(const std::vector<MenuItem>& items, POINT screenPoint)
     const HMENU menu = buildMenu(CreatePopupMenu(), items);
     updateActions();
     syncMenu(menu);
-    const int chosen = static_cast<int>(
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, 0, handle(), nullptr));
+    const int chosen = static_cast<int>(TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screenPoint.x, screenPoint.y, 0, handle(), nullptr));
     releaseMenuNames(menu);
     DestroyMenu(menu);
     if (chosen != 0)
@@ -320,7 +322,8 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORBTN:
         for (const auto& control : m_controls) {
             if (control->handle() == reinterpret_cast<HWND>(lParam))
-                return reinterpret_cast<LRESULT>(control->paintColors(reinterpret_cast<HDC>(wParam)));
+                return reinterpret_cast<LRESULT>(
+                    control->paintColors(reinterpret_cast<HDC>(wParam)));
         }
         break;
     case WM_ERASEBKGND: {
@@ -331,8 +334,8 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETCURSOR:
         for (const auto& control : m_controls) {
-            if (control->handle() == reinterpret_cast<HWND>(wParam) && control->cursor() != nullptr &&
-                LOWORD(lParam) == HTCLIENT) {
+            if (control->handle() == reinterpret_cast<HWND>(wParam) && control->cursor() != nullptr
+                && LOWORD(lParam) == HTCLIENT) {
                 SetCursor(control->cursor());
                 return TRUE;
             }
@@ -368,7 +371,8 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             const HWND focus = GetFocus();
             if (focus != nullptr && IsChild(handle(), focus))
                 m_lastFocus = focus;
-        } else if (m_lastFocus != nullptr && IsWindow(m_lastFocus) && IsChild(handle(), m_lastFocus)) {
+        } else if (m_lastFocus != nullptr && IsWindow(m_lastFocus)
+                   && IsChild(handle(), m_lastFocus)) {
             SetFocus(m_lastFocus);
             return 0;
         }
@@ -423,7 +427,8 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 void CForm::adopt(std::unique_ptr<CControl> control)
 {
     if (!exists())
-        throw CToolError(L"A control was added to the form " + m_design.name + L" before its window exists.");
+        throw CToolError(L"A control was added to the form " + m_design.name
+                         + L" before its window exists.");
     CControl& added = *control;
     m_controls.push_back(std::move(control));
     added.create(*this, m_nextControlId++);
@@ -431,7 +436,8 @@ void CForm::adopt(std::unique_ptr<CControl> control)
     // which keep the order they were added in (their tab order). A later panel lies on an earlier one.
     for (auto existing = m_controls.rbegin(); existing != m_controls.rend(); ++existing) {
         if ((*existing)->isBackground())
-            SetWindowPos((*existing)->handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetWindowPos((*existing)->handle(), HWND_BOTTOM, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
 }
 
@@ -475,7 +481,7 @@ void CForm::fitClientSize()
     RECT frame{0, 0, scale(m_design.clientWidth), scale(m_design.clientHeight)};
     AdjustWindowRectEx(&frame, windowStyle(), GetMenu(handle()) != nullptr, windowExtendedStyle());
     SetWindowPos(handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CForm::centre(HWND owner)
@@ -486,7 +492,9 @@ void CForm::centre(HWND owner)
     } else {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof(monitor);
-        GetMonitorInfoW(MonitorFromWindow(owner != nullptr ? owner : handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+        GetMonitorInfoW(
+            MonitorFromWindow(owner != nullptr ? owner : handle(), MONITOR_DEFAULTTOPRIMARY),
+            &monitor);
         area = monitor.rcWork;
     }
     RECT window;
@@ -542,10 +550,10 @@ void CForm::syncMenu(HMENU menu)
         const UINT id = GetMenuItemID(menu, i);
         for (const auto& action : m_actions) {
             if (static_cast<UINT>(action->id()) == id) {
-                EnableMenuItem(
-                    menu, static_cast<UINT>(i), MF_BYPOSITION | (action->isEnabled() ? MF_ENABLED : MF_GRAYED));
-                CheckMenuItem(
-                    menu, static_cast<UINT>(i), MF_BYPOSITION | (action->isChecked() ? MF_CHECKED : MF_UNCHECKED));
+                EnableMenuItem(menu, static_cast<UINT>(i),
+                               MF_BYPOSITION | (action->isEnabled() ? MF_ENABLED : MF_GRAYED));
+                CheckMenuItem(menu, static_cast<UINT>(i),
+                              MF_BYPOSITION | (action->isChecked() ? MF_CHECKED : MF_UNCHECKED));
             }
         }
     }
@@ -577,8 +585,8 @@ void CForm::buildAccelerators()
     std::vector<ACCEL> table;
     for (const auto& action : m_actions) {
         if (action->shortcut().key != 0)
-            table.push_back({static_cast<BYTE>(FVIRTKEY | action->shortcut().modifiers), action->shortcut().key,
-                static_cast<WORD>(action->id())});
+            table.push_back({static_cast<BYTE>(FVIRTKEY | action->shortcut().modifiers),
+                             action->shortcut().key, static_cast<WORD>(action->id())});
     }
     if (!table.empty())
         m_accelerators = CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));

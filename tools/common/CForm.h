@@ -25,7 +25,8 @@ enum class BorderStyle {
     Dialog,
 };
 
-struct FormDesign {
+struct FormDesign
+{
     /// The form's name: the localiser's section for its texts.
     std::wstring name;
     std::wstring caption;
@@ -52,7 +53,8 @@ struct FormDesign {
 };
 
 /// An item of a menu bar or pop-up menu: an action, a sub-menu or a separator.
-struct MenuItem {
+struct MenuItem
+{
     /// The localiser's name; an action's item takes the action's name.
     std::wstring name;
     std::wstring caption;
@@ -68,11 +70,13 @@ struct MenuItem {
     }
     static MenuItem sub(std::wstring name, std::wstring caption, std::vector<MenuItem> items)
     {
-        return MenuItem{std::move(name), std::move(caption), nullptr, std::move(items), false, false};
+        return MenuItem{
+            std::move(name), std::move(caption), nullptr, std::move(items), false, false};
     }
 };
 
-class CForm : public CWindow {
+class CForm : public CWindow
+{
 public:
     explicit CForm(FormDesign design);
     ~CForm() override;
@@ -143,9 +147,9 @@ public:
 
 protected:
     /// The form's design: adds its controls, actions and menus.
-    virtual void createControls() { }
+    virtual void createControls() {}
     /// After the controls, before the form is first shown.
-    virtual void afterCreate() { }
+    virtual void afterCreate() {}
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:

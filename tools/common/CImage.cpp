@@ -2,10 +2,7 @@
 
 namespace qv {
 
-CImage::CImage(std::wstring name, const Bounds& bounds)
-    : CControl(std::move(name), bounds)
-{
-}
+CImage::CImage(std::wstring name, const Bounds& bounds) : CControl(std::move(name), bounds) {}
 
 void CImage::setIcon(HICON icon) noexcept
 {

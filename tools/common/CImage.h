@@ -7,7 +7,8 @@
 
 namespace qv {
 
-class CImage : public CControl {
+class CImage : public CControl
+{
 public:
     CImage(std::wstring name, const Bounds& bounds);
 
@@ -21,7 +22,10 @@ public:
 
 protected:
     const wchar_t* windowClass() const override { return L"STATIC"; }
-    DWORD style() const override { return SS_ICON | SS_CENTERIMAGE | SS_REALSIZECONTROL | SS_NOTIFY; }
+    DWORD style() const override
+    {
+        return SS_ICON | SS_CENTERIMAGE | SS_REALSIZECONTROL | SS_NOTIFY;
+    }
 };
 
 } // namespace qv

@@ -14,7 +14,8 @@ namespace {
 constexpr size_t kMaxPngSize = 16 * 1024 * 1024;
 
 template <typename Interface>
-struct ComPointer {
+struct ComPointer
+{
     Interface* pointer = nullptr;
     ~ComPointer()
     {
@@ -28,15 +29,14 @@ struct ComPointer {
 void check(HRESULT result, const wchar_t* step)
 {
     if (FAILED(result))
-        throw CToolError(std::wstring(L"The PNG image cannot be read (") + step + L": " +
-            CWin32Error::systemMessage(static_cast<DWORD>(result)) + L").");
+        throw CToolError(std::wstring(L"The PNG image cannot be read (") + step + L": "
+                         + CWin32Error::systemMessage(static_cast<DWORD>(result)) + L").");
 }
 
 } // namespace
 
 CImageList::CImageList(int width, int height)
-    : m_list(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4))
-    , m_owned(true)
+    : m_list(ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 4, 4)), m_owned(true)
 {
     if (m_list == nullptr)
         CWin32Error::throwLast(L"Creating an image list");
@@ -48,10 +48,8 @@ CImageList CImageList::shared(HIMAGELIST list) noexcept
 }
 
 CImageList::CImageList(CImageList&& other) noexcept
-    : m_list(std::exchange(other.m_list, nullptr))
-    , m_owned(other.m_owned)
-{
-}
+    : m_list(std::exchange(other.m_list, nullptr)), m_owned(other.m_owned)
+{}
 
 CImageList& CImageList::operator=(CImageList&& other) noexcept
 {
@@ -93,29 +91,30 @@ int CImageList::addPng(const void* data, size_t size)
 
     const CComScope com;
     ComPointer<IWICImagingFactory> factory;
-    check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-              reinterpret_cast<void**>(factory.out())),
-        L"imaging");
+    check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                           IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out())),
+          L"imaging");
     ComPointer<IWICStream> stream;
     check(factory->CreateStream(stream.out()), L"stream");
-    check(
-        stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size)), L"stream");
+    check(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)),
+                                       static_cast<DWORD>(size)),
+          L"stream");
     ComPointer<IWICBitmapDecoder> decoder;
-    check(factory->CreateDecoderFromStream(
-              stream.pointer, &GUID_ContainerFormatPng, WICDecodeMetadataCacheOnDemand, decoder.out()),
-        L"decoder");
+    check(factory->CreateDecoderFromStream(stream.pointer, &GUID_ContainerFormatPng,
+                                           WICDecodeMetadataCacheOnDemand, decoder.out()),
+          L"decoder");
     ComPointer<IWICBitmapFrameDecode> frame;
     check(decoder->GetFrame(0, frame.out()), L"frame");
     ComPointer<IWICBitmapScaler> scaler;
     check(factory->CreateBitmapScaler(scaler.out()), L"scaler");
-    check(scaler->Initialize(
-              frame.pointer, static_cast<UINT>(width), static_cast<UINT>(height), WICBitmapInterpolationModeFant),
-        L"scaler");
+    check(scaler->Initialize(frame.pointer, static_cast<UINT>(width), static_cast<UINT>(height),
+                             WICBitmapInterpolationModeFant),
+          L"scaler");
     ComPointer<IWICFormatConverter> converter;
     check(factory->CreateFormatConverter(converter.out()), L"converter");
-    check(converter->Initialize(scaler.pointer, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
-              WICBitmapPaletteTypeCustom),
-        L"converter");
+    check(converter->Initialize(scaler.pointer, GUID_WICPixelFormat32bppPBGRA,
+                                WICBitmapDitherTypeNone, nullptr, 0, WICBitmapPaletteTypeCustom),
+          L"converter");
 
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -129,8 +128,8 @@ int CImageList::addPng(const void* data, size_t size)
     if (bitmap == nullptr)
         CWin32Error::throwLast(L"Creating a bitmap");
     const UINT stride = static_cast<UINT>(width) * 4;
-    const HRESULT copied =
-        converter->CopyPixels(nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels));
+    const HRESULT copied = converter->CopyPixels(
+        nullptr, stride, stride * static_cast<UINT>(height), static_cast<BYTE*>(pixels));
     int index = -1;
     if (SUCCEEDED(copied))
         index = ImageList_Add(m_list, bitmap, nullptr);

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-class CImageList {
+class CImageList
+{
 public:
     /// An empty list of 32-bit images of `width` × `height` pixels. Throws CWin32Error.
     CImageList(int width, int height);
@@ -30,11 +31,7 @@ public:
     int addPngResource(HMODULE module, const wchar_t* name);
 
 private:
-    CImageList(HIMAGELIST list, bool owned) noexcept
-        : m_list(list)
-        , m_owned(owned)
-    {
-    }
+    CImageList(HIMAGELIST list, bool owned) noexcept : m_list(list), m_owned(owned) {}
 
     HIMAGELIST m_list = nullptr;
     bool m_owned = false;

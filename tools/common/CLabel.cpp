@@ -2,13 +2,13 @@
 
 namespace qv {
 
-CLabel::CLabel(std::wstring name, std::wstring caption, const Bounds& bounds, Alignment alignment, bool wordWrap)
-    : CControl(std::move(name), bounds)
-    , m_caption(std::move(caption))
-    , m_alignment(alignment)
-    , m_wordWrap(wordWrap)
-{
-}
+CLabel::CLabel(std::wstring name, std::wstring caption, const Bounds& bounds, Alignment alignment,
+               bool wordWrap)
+    : CControl(std::move(name), bounds),
+      m_caption(std::move(caption)),
+      m_alignment(alignment),
+      m_wordWrap(wordWrap)
+{}
 
 DWORD CLabel::style() const
 {

@@ -13,10 +13,11 @@ enum class Alignment {
     Right,
 };
 
-class CLabel : public CControl {
+class CLabel : public CControl
+{
 public:
-    CLabel(std::wstring name, std::wstring caption, const Bounds& bounds, Alignment alignment = Alignment::Left,
-        bool wordWrap = true);
+    CLabel(std::wstring name, std::wstring caption, const Bounds& bounds,
+           Alignment alignment = Alignment::Left, bool wordWrap = true);
 
     /// Set before the form adds the label, so that it receives clicks.
     std::function<void()> onClick;

@@ -46,9 +46,10 @@ HMODULE CLibraryList::loadLib(std::wstring_view name) noexcept
         const std::wstring path = programFolder() + std::wstring(name);
         m_names.reserve(m_names.size() + 1);
         m_modules.reserve(m_modules.size() + 1);
-        HMODULE module =
-            LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (module == nullptr && GetLastError() == ERROR_INVALID_PARAMETER) // a system without those flags
+        HMODULE module = LoadLibraryExW(
+            path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (module == nullptr
+            && GetLastError() == ERROR_INVALID_PARAMETER) // a system without those flags
             module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (module == nullptr)
             return nullptr;

@@ -9,7 +9,8 @@
 
 namespace qv {
 
-class CLibraryList {
+class CLibraryList
+{
 public:
     CLibraryList() = default;
     CLibraryList(const CLibraryList&) = delete;

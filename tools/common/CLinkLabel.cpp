@@ -29,10 +29,8 @@ std::wstring linkText(const std::wstring& markup, int index)
 } // namespace
 
 CLinkLabel::CLinkLabel(std::wstring name, std::wstring markup, const Bounds& bounds)
-    : CControl(std::move(name), bounds)
-    , m_markup(std::move(markup))
-{
-}
+    : CControl(std::move(name), bounds), m_markup(std::move(markup))
+{}
 
 const wchar_t* CLinkLabel::windowClass() const
 {

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-class CLinkLabel : public CControl {
+class CLinkLabel : public CControl
+{
 public:
     CLinkLabel(std::wstring name, std::wstring markup, const Bounds& bounds);
 

@@ -15,11 +15,8 @@ constexpr size_t kMaxItemText = 4096;
 } // namespace
 
 CListView::CListView(std::wstring name, const Bounds& bounds, bool checkBoxes, bool groups)
-    : CControl(std::move(name), bounds)
-    , m_checkBoxes(checkBoxes)
-    , m_grouped(groups)
-{
-}
+    : CControl(std::move(name), bounds), m_checkBoxes(checkBoxes), m_grouped(groups)
+{}
 
 void CListView::setColumns(const std::vector<ListColumn>& columns)
 {
@@ -88,7 +85,8 @@ void CListView::addGroup(int id, std::wstring_view header)
     group.stateMask = LVGS_COLLAPSIBLE;
     group.state = LVGS_COLLAPSIBLE;
     if (send(LVM_INSERTGROUP, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&group)) < 0)
-        throw CToolError(L"The group " + std::to_wstring(id) + L" cannot be added to " + name() + L".");
+        throw CToolError(L"The group " + std::to_wstring(id) + L" cannot be added to " + name()
+                         + L".");
     m_groups.push_back(id);
 }
 
@@ -119,11 +117,12 @@ bool CListView::isGroupCollapsed(int id) const noexcept
 {
     // A list that reports group states shows the collapsible flag it was given; the user may
     // have collapsed or expanded the group since.
-    const auto state =
-        static_cast<UINT>(send(LVM_GETGROUPSTATE, static_cast<WPARAM>(id), LVGS_COLLAPSIBLE | LVGS_COLLAPSED));
+    const auto state = static_cast<UINT>(
+        send(LVM_GETGROUPSTATE, static_cast<WPARAM>(id), LVGS_COLLAPSIBLE | LVGS_COLLAPSED));
     if (state & LVGS_COLLAPSIBLE)
         return (state & LVGS_COLLAPSED) != 0;
-    return std::find(m_collapsedGroups.begin(), m_collapsedGroups.end(), id) != m_collapsedGroups.end();
+    return std::find(m_collapsedGroups.begin(), m_collapsedGroups.end(), id)
+        != m_collapsedGroups.end();
 }
 
 int CListView::groupItemCount(int id) const noexcept
@@ -161,7 +160,8 @@ void CListView::clear() noexcept
 int CListView::addItem(const ListItem& item)
 {
     const bool grouped = m_grouped && groupPosition(item.group) >= 0;
-    auto itemRecord = std::make_unique<ItemRecord>(ItemRecord{item.data, grouped ? item.group : -1});
+    auto itemRecord =
+        std::make_unique<ItemRecord>(ItemRecord{item.data, grouped ? item.group : -1});
     m_records.reserve(m_records.size() + 1);
 
     std::wstring caption = item.caption.substr(0, kMaxItemText);
@@ -230,7 +230,8 @@ std::wstring CListView::itemText(int index, int column) const
     row.iSubItem = column;
     row.pszText = text.data();
     row.cchTextMax = static_cast<int>(text.size());
-    const auto length = send(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    const auto length =
+        send(LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
     text.resize(static_cast<size_t>(std::clamp<LRESULT>(length, 0, kMaxItemText)));
     return text;
 }
@@ -258,7 +259,8 @@ int CListView::itemGroup(int index) const noexcept
 
 bool CListView::isChecked(int index) const noexcept
 {
-    const auto state = static_cast<UINT>(send(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
+    const auto state =
+        static_cast<UINT>(send(LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK));
     return (state >> 12) == 2;
 }
 
@@ -335,7 +337,8 @@ LRESULT CListView::notify(NMHDR& header)
         if (m_quiet > 0 || !(change.uChanged & LVIF_STATE) || change.iItem < 0)
             break;
         const UINT changed = change.uNewState ^ change.uOldState;
-        if ((changed & LVIS_STATEIMAGEMASK) && (change.uOldState & LVIS_STATEIMAGEMASK) != 0 && onItemCheck)
+        if ((changed & LVIS_STATEIMAGEMASK) && (change.uOldState & LVIS_STATEIMAGEMASK) != 0
+            && onItemCheck)
             onItemCheck(change.iItem);
         if ((changed & LVIS_SELECTED) && onSelectItem)
             onSelectItem(change.iItem, (change.uNewState & LVIS_SELECTED) != 0);
@@ -369,7 +372,8 @@ const wchar_t* CListView::windowClass() const
 
 DWORD CListView::style() const
 {
-    return WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS;
+    return WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS
+        | LVS_SHAREIMAGELISTS;
 }
 
 void CListView::created()

@@ -16,14 +16,16 @@
 
 namespace qv {
 
-struct ListColumn {
+struct ListColumn
+{
     std::wstring text;
     /// Pixels at 96 dpi.
     int width = 100;
     bool rightAligned = false;
 };
 
-struct ListItem {
+struct ListItem
+{
     std::wstring caption;
     std::vector<std::wstring> subItems;
     int image = -1;
@@ -34,9 +36,11 @@ struct ListItem {
     int group = -1;
 };
 
-class CListView : public CControl {
+class CListView : public CControl
+{
 public:
-    CListView(std::wstring name, const Bounds& bounds, bool checkBoxes = false, bool groups = false);
+    CListView(std::wstring name, const Bounds& bounds, bool checkBoxes = false,
+              bool groups = false);
 
     void setColumns(const std::vector<ListColumn>& columns);
     int columnCount() const noexcept;
@@ -100,7 +104,8 @@ protected:
     void created() override;
 
 private:
-    struct ItemRecord {
+    struct ItemRecord
+    {
         void* data = nullptr;
         int group = -1;
     };

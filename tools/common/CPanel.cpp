@@ -3,11 +3,8 @@
 namespace qv {
 
 CPanel::CPanel(std::wstring name, const Bounds& bounds, PanelKind kind, std::wstring caption)
-    : CControl(std::move(name), bounds)
-    , m_kind(kind)
-    , m_caption(std::move(caption))
-{
-}
+    : CControl(std::move(name), bounds), m_kind(kind), m_caption(std::move(caption))
+{}
 
 const wchar_t* CPanel::windowClass() const
 {

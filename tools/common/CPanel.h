@@ -13,9 +13,11 @@ enum class PanelKind {
     Group,
 };
 
-class CPanel : public CControl {
+class CPanel : public CControl
+{
 public:
-    CPanel(std::wstring name, const Bounds& bounds, PanelKind kind = PanelKind::Filled, std::wstring caption = {});
+    CPanel(std::wstring name, const Bounds& bounds, PanelKind kind = PanelKind::Filled,
+           std::wstring caption = {});
 
     bool isBackground() const noexcept override { return true; }
 

@@ -6,8 +6,7 @@ namespace qv {
 
 CProgressBar::CProgressBar(std::wstring name, const Bounds& bounds)
     : CControl(std::move(name), bounds)
-{
-}
+{}
 
 void CProgressBar::setMax(int max) noexcept
 {
@@ -37,7 +36,8 @@ void CProgressBar::step(int amount) noexcept
 void CProgressBar::setMarquee(bool on) noexcept
 {
     const LONG_PTR style = GetWindowLongPtrW(handle(), GWL_STYLE);
-    SetWindowLongPtrW(handle(), GWL_STYLE, on ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+    SetWindowLongPtrW(handle(), GWL_STYLE,
+                      on ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
     send(PBM_SETMARQUEE, on ? TRUE : FALSE, 50);
 }
 

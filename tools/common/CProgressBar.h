@@ -5,7 +5,8 @@
 
 namespace qv {
 
-class CProgressBar : public CControl {
+class CProgressBar : public CControl
+{
 public:
     CProgressBar(std::wstring name, const Bounds& bounds);
 

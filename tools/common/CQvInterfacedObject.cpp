@@ -5,8 +5,7 @@
 
 namespace qv {
 
-CQvInterfacedObject::CQvInterfacedObject(std::wstring className)
-    : m_className(std::move(className))
+CQvInterfacedObject::CQvInterfacedObject(std::wstring className) : m_className(std::move(className))
 {
     CDiagnostics::registerInterfaceObject(m_className);
 }
@@ -14,8 +13,9 @@ CQvInterfacedObject::CQvInterfacedObject(std::wstring className)
 CQvInterfacedObject::~CQvInterfacedObject()
 {
     if (m_references != 0)
-        CDiagnostics::reportError(L"RefCount <> 0 in BeforeDestruction of an interface object, class name = \"" +
-            m_className + L"\", RefCount = " + std::to_wstring(m_references));
+        CDiagnostics::reportError(
+            L"RefCount <> 0 in BeforeDestruction of an interface object, class name = \""
+            + m_className + L"\", RefCount = " + std::to_wstring(m_references));
     if (!CDiagnostics::isSilentMode())
         CDiagnostics::unregisterInterfaceObject(m_className);
 }
@@ -32,9 +32,9 @@ ULONG CQvInterfacedObject::releaseReference() noexcept
         delete this;
     } else if (count == -1) {
         m_references = 0;
-        CDiagnostics::reportError(
-            L"Incorrect number of _Release called on the object resulting in a negative RefCount, ClassName = \"" +
-            m_className + L"\"");
+        CDiagnostics::reportError(L"Incorrect number of _Release called on the object resulting in "
+                                  L"a negative RefCount, ClassName = \""
+                                  + m_className + L"\"");
     }
     return static_cast<ULONG>(count);
 }

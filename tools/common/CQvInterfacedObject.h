@@ -10,7 +10,8 @@
 
 namespace qv {
 
-class CQvInterfacedObject {
+class CQvInterfacedObject
+{
 public:
     CQvInterfacedObject(const CQvInterfacedObject&) = delete;
     CQvInterfacedObject& operator=(const CQvInterfacedObject&) = delete;

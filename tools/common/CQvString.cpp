@@ -25,15 +25,13 @@ CQvString::CQvString(std::wstring_view text)
     m_text = characters;
 }
 
-CQvString::CQvString(const CQvString& other) noexcept
-    : m_text(other.m_text)
+CQvString::CQvString(const CQvString& other) noexcept : m_text(other.m_text)
 {
     if (m_text != nullptr)
         InterlockedIncrement(&header()->references);
 }
 
-CQvString::CQvString(CQvString&& other) noexcept
-    : m_text(other.m_text)
+CQvString::CQvString(CQvString&& other) noexcept : m_text(other.m_text)
 {
     other.m_text = nullptr;
 }

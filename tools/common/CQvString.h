@@ -8,21 +8,16 @@
 
 namespace qv {
 
-class CQvString {
+class CQvString
+{
 public:
     static constexpr size_t kMaxLength = 64 * 1024 * 1024;
 
     CQvString() noexcept = default;
     /// Throws std::bad_alloc, or std::length_error beyond kMaxLength.
     CQvString(std::wstring_view text);
-    CQvString(const wchar_t* text)
-        : CQvString(std::wstring_view(text != nullptr ? text : L""))
-    {
-    }
-    CQvString(const std::wstring& text)
-        : CQvString(std::wstring_view(text))
-    {
-    }
+    CQvString(const wchar_t* text) : CQvString(std::wstring_view(text != nullptr ? text : L"")) {}
+    CQvString(const std::wstring& text) : CQvString(std::wstring_view(text)) {}
     CQvString(const CQvString& other) noexcept;
     CQvString(CQvString&& other) noexcept;
     CQvString& operator=(const CQvString& other) noexcept;
@@ -40,11 +35,18 @@ public:
     /// References to this buffer (0 for the empty string); for tests.
     long referenceCount() const noexcept;
 
-    friend bool operator==(const CQvString& a, const CQvString& b) noexcept { return a.view() == b.view(); }
-    friend bool operator==(const CQvString& a, std::wstring_view b) noexcept { return a.view() == b; }
+    friend bool operator==(const CQvString& a, const CQvString& b) noexcept
+    {
+        return a.view() == b.view();
+    }
+    friend bool operator==(const CQvString& a, std::wstring_view b) noexcept
+    {
+        return a.view() == b;
+    }
 
 private:
-    struct Header {
+    struct Header
+    {
         volatile long references;
         uint32_t length;
     };

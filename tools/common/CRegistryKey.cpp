@@ -8,8 +8,7 @@ namespace qv {
 
 CRegistryKey::CRegistryKey(CRegistryKey&& other) noexcept
     : m_key(std::exchange(other.m_key, nullptr))
-{
-}
+{}
 
 CRegistryKey& CRegistryKey::operator=(CRegistryKey&& other) noexcept
 {
@@ -43,9 +42,9 @@ CRegistryKey CRegistryKey::create(HKEY root, std::wstring_view path, REGSAM acce
 {
     HKEY key = nullptr;
     const std::wstring keyPath(path);
-    CWin32Error::check(
-        RegCreateKeyExW(root, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, &key, nullptr),
-        L"Creating the registry key " + keyPath);
+    CWin32Error::check(RegCreateKeyExW(root, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                       access, nullptr, &key, nullptr),
+                       L"Creating the registry key " + keyPath);
     return CRegistryKey(key);
 }
 
@@ -60,7 +59,8 @@ bool CRegistryKey::deleteTree(HKEY root, std::wstring_view path, REGSAM view) no
         // RegDeleteTreeW takes no view: the key's contents go through a key opened in the view,
         // the key itself through RegDeleteKeyExW.
         const CRegistryKey key =
-            open(root, keyPath, DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view);
+            open(root, keyPath,
+                 DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view);
         if (!key.isOpen() || RegDeleteTreeW(key.m_key, nullptr) != ERROR_SUCCESS)
             return false;
         return RegDeleteKeyExW(root, keyPath.c_str(), view, 0) == ERROR_SUCCESS;
@@ -76,16 +76,19 @@ std::optional<std::wstring> CRegistryKey::readString(std::wstring_view name) con
     const std::wstring valueName(name);
     DWORD type = 0;
     DWORD bytes = 0;
-    if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
+    if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, nullptr, &bytes)
+        != ERROR_SUCCESS)
         return std::nullopt;
-    if ((type != REG_SZ && type != REG_EXPAND_SZ) || bytes > (kMaxStringLength + 1) * sizeof(wchar_t))
+    if ((type != REG_SZ && type != REG_EXPAND_SZ)
+        || bytes > (kMaxStringLength + 1) * sizeof(wchar_t))
         return std::nullopt;
     // The value may change between the two calls: a grown one is read as absent.
     std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
     DWORD read = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &read) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
+    if (RegQueryValueExW(m_key, valueName.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(value.data()), &read)
+            != ERROR_SUCCESS
+        || (type != REG_SZ && type != REG_EXPAND_SZ))
         return std::nullopt;
     value.resize(read / sizeof(wchar_t));
     // Stored values need not end with NUL, or may hold several.
@@ -103,9 +106,10 @@ std::optional<DWORD> CRegistryKey::readDword(std::wstring_view name) const noexc
         DWORD type = 0;
         DWORD value = 0;
         DWORD bytes = sizeof(value);
-        if (RegQueryValueExW(m_key, std::wstring(name).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                &bytes) != ERROR_SUCCESS ||
-            type != REG_DWORD || bytes != sizeof(value))
+        if (RegQueryValueExW(m_key, std::wstring(name).c_str(), nullptr, &type,
+                             reinterpret_cast<BYTE*>(&value), &bytes)
+                != ERROR_SUCCESS
+            || type != REG_DWORD || bytes != sizeof(value))
             return std::nullopt;
         return value;
     } catch (...) {
@@ -124,7 +128,8 @@ DWORD CRegistryKey::valueType(std::wstring_view name) const noexcept
         return REG_NONE;
     try {
         DWORD type = REG_NONE;
-        if (RegQueryValueExW(m_key, std::wstring(name).c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegQueryValueExW(m_key, std::wstring(name).c_str(), nullptr, &type, nullptr, nullptr)
+            != ERROR_SUCCESS)
             return REG_NONE;
         return type;
     } catch (...) {
@@ -149,7 +154,8 @@ std::vector<std::wstring> CRegistryKey::subkeyNames() const
 }
 
 std::vector<std::wstring> CRegistryKey::names(
-    size_t longest, const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const
+    size_t longest,
+    const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const
 {
     std::vector<std::wstring> names;
     if (m_key == nullptr)
@@ -172,23 +178,25 @@ void CRegistryKey::writeString(std::wstring_view name, std::wstring_view value, 
 {
     const std::wstring valueName(name);
     const std::wstring data(value);
-    CWin32Error::check(RegSetValueExW(m_key, valueName.c_str(), 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
-                           static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
-        L"Writing the registry value " + valueName);
+    CWin32Error::check(RegSetValueExW(m_key, valueName.c_str(), 0, type,
+                                      reinterpret_cast<const BYTE*>(data.c_str()),
+                                      static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
+                       L"Writing the registry value " + valueName);
 }
 
 void CRegistryKey::writeDword(std::wstring_view name, DWORD value)
 {
     const std::wstring valueName(name);
-    CWin32Error::check(
-        RegSetValueExW(m_key, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value)),
-        L"Writing the registry value " + valueName);
+    CWin32Error::check(RegSetValueExW(m_key, valueName.c_str(), 0, REG_DWORD,
+                                      reinterpret_cast<const BYTE*>(&value), sizeof(value)),
+                       L"Writing the registry value " + valueName);
 }
 
 bool CRegistryKey::deleteValue(std::wstring_view name) noexcept
 {
     try {
-        return m_key != nullptr && RegDeleteValueW(m_key, std::wstring(name).c_str()) == ERROR_SUCCESS;
+        return m_key != nullptr
+            && RegDeleteValueW(m_key, std::wstring(name).c_str()) == ERROR_SUCCESS;
     } catch (...) {
         return false;
     }

@@ -11,7 +11,8 @@
 
 namespace qv {
 
-class CRegistryKey {
+class CRegistryKey
+{
 public:
     /// Longer string values are read as absent.
     static constexpr size_t kMaxStringLength = 32767;
@@ -26,7 +27,8 @@ public:
     /// An empty key when it does not exist or cannot be opened with `access`.
     static CRegistryKey open(HKEY root, std::wstring_view path, REGSAM access = KEY_READ) noexcept;
     /// Opens or creates the key. Throws CWin32Error.
-    static CRegistryKey create(HKEY root, std::wstring_view path, REGSAM access = KEY_READ | KEY_WRITE);
+    static CRegistryKey create(HKEY root, std::wstring_view path,
+                               REGSAM access = KEY_READ | KEY_WRITE);
     /// Deletes the key with its sub-keys, in the registry view `view` (KEY_WOW64_64KEY or
     /// KEY_WOW64_32KEY; 0 for the process's own); false when it did not exist or could not be deleted.
     static bool deleteTree(HKEY root, std::wstring_view path, REGSAM view = 0) noexcept;
@@ -51,15 +53,13 @@ public:
     bool deleteValue(std::wstring_view name) noexcept;
 
 private:
-    explicit CRegistryKey(HKEY key) noexcept
-        : m_key(key)
-    {
-    }
+    explicit CRegistryKey(HKEY key) noexcept : m_key(key) {}
 
     /// The names `enumerate` gives for indexes 0, 1, ... into a buffer of `longest` characters,
     /// at most kMaxNames of them.
     std::vector<std::wstring> names(
-        size_t longest, const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const;
+        size_t longest,
+        const std::function<LSTATUS(DWORD index, wchar_t* name, DWORD* length)>& enumerate) const;
 
     HKEY m_key = nullptr;
 };

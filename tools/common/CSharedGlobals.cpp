@@ -40,7 +40,8 @@ void CSharedGlobals::startup()
         if (FAILED(sharedOptions->SetLocation(HKEY_CURRENT_USER, location.c_str())))
             throw CToolError(L"The settings cannot be kept under " + location + L".");
         try {
-            sharedOptions->RegisterString(L"Language", getDefaultLanguage(LOCALE_USER_DEFAULT).c_str());
+            sharedOptions->RegisterString(L"Language",
+                                          getDefaultLanguage(LOCALE_USER_DEFAULT).c_str());
             sharedOptions->Load();
         } catch (...) {
         }

@@ -17,12 +17,14 @@
 namespace qv {
 
 /// A built-in English text of a key of the language files.
-struct DefaultText {
+struct DefaultText
+{
     const wchar_t* key;
     const wchar_t* text;
 };
 
-class CSharedGlobals {
+class CSharedGlobals
+{
 public:
     /// Takes the services, makes the instance name and message, sets the settings location
     /// (HKEY_CURRENT_USER, the product's registry path and "Settings"), registers and loads

@@ -13,7 +13,8 @@ namespace {
 
 /// Every block of a module's own manager starts with this header, so that a block handed to the
 /// wrong manager is recognised instead of corrupting a heap. 16 bytes keep the blocks aligned.
-struct BlockHeader {
+struct BlockHeader
+{
     uint32_t magic;
     uint32_t reserved;
     const void* owner;
@@ -98,7 +99,8 @@ size_t WINAPI ownAllocatedBlocks()
     return ownBlocks;
 }
 
-constexpr SharedMemoryManager kOwnManager{ownGetMem, ownFreeMem, ownReallocMem, ownAllocatedBytes, ownAllocatedBlocks};
+constexpr SharedMemoryManager kOwnManager{ownGetMem, ownFreeMem, ownReallocMem, ownAllocatedBytes,
+                                          ownAllocatedBlocks};
 
 /// The record this module publishes when it is the first; lives as long as the module.
 SharedMemoryManager publishedManager{};
@@ -108,7 +110,8 @@ bool classRegistered = false;
 
 /// Runs the unit's start before every other static initialisation of the module and its end
 /// after every other static finalisation (the plug-in list has priority 102).
-struct ModuleLifetime {
+struct ModuleLifetime
+{
     ModuleLifetime() { CSharedMemory::initialize(); }
     ~ModuleLifetime() { CSharedMemory::finalize(); }
 };
@@ -127,8 +130,9 @@ void* CSharedMemory::getMem(size_t size)
 void CSharedMemory::freeMem(void* block) noexcept
 {
     if (block != nullptr && currentManager->freeMem(block) != 0)
-        CDiagnostics::reportError(L"Invalid pointer operation: a block was freed through a memory manager "
-                                  L"that did not hand it out.");
+        CDiagnostics::reportError(
+            L"Invalid pointer operation: a block was freed through a memory manager "
+            L"that did not hand it out.");
 }
 
 void* CSharedMemory::reallocMem(void* block, size_t size)

@@ -9,7 +9,8 @@
 namespace qv {
 
 /// The memory manager a module publishes: get, free and reallocate, then the two statistics.
-struct SharedMemoryManager {
+struct SharedMemoryManager
+{
     void*(WINAPI* getMem)(size_t size);
     /// 0 when the block was freed; not 0 when the manager did not hand it out.
     int(WINAPI* freeMem)(void* block);
@@ -18,10 +19,12 @@ struct SharedMemoryManager {
     size_t(WINAPI* allocatedBlocks)();
 };
 
-class CSharedMemory {
+class CSharedMemory
+{
 public:
     /// The window class that carries the manager; no window is ever created with it.
-    static constexpr const wchar_t* kClassName = L"QvSharedMemoryManager.{3F0B9C52-6A1E-4D87-B3C4-91E2D75A08F6}";
+    static constexpr const wchar_t* kClassName =
+        L"QvSharedMemoryManager.{3F0B9C52-6A1E-4D87-B3C4-91E2D75A08F6}";
 
     /// A block of the process's manager. Throws std::bad_alloc.
     static void* getMem(size_t size);

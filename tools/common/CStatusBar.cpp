@@ -7,8 +7,7 @@
 namespace qv {
 
 CStatusBar::CStatusBar(std::wstring name, std::vector<int> panelWidths)
-    : CControl(std::move(name), {})
-    , m_widths(std::move(panelWidths))
+    : CControl(std::move(name), {}), m_widths(std::move(panelWidths))
 {
     if (m_widths.empty())
         m_widths.push_back(-1);
@@ -18,7 +17,8 @@ void CStatusBar::setPanelText(int panel, std::wstring_view text)
 {
     if (panel < 0 || panel >= panelCount())
         return;
-    send(SB_SETTEXTW, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
+    send(SB_SETTEXTW, static_cast<WPARAM>(panel),
+         reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
 }
 
 std::wstring CStatusBar::panelText(int panel) const

@@ -8,7 +8,8 @@
 
 namespace qv {
 
-class CStatusBar : public CControl {
+class CStatusBar : public CControl
+{
 public:
     /// Widths in pixels at 96 dpi.
     CStatusBar(std::wstring name, std::vector<int> panelWidths);

@@ -19,14 +19,14 @@ namespace {
 constexpr UINT kBroadcastTimeoutMs = 5000;
 
 /// The single-instance mutex, held until the process ends.
-class CInstanceMutex {
+class CInstanceMutex
+{
 public:
     explicit CInstanceMutex(const std::wstring& name)
-        : m_handle(CreateMutexW(nullptr, TRUE, name.c_str()))
-        , m_existed(
-              m_handle != nullptr ? GetLastError() == ERROR_ALREADY_EXISTS : GetLastError() == ERROR_ACCESS_DENIED)
-    {
-    }
+        : m_handle(CreateMutexW(nullptr, TRUE, name.c_str())),
+          m_existed(m_handle != nullptr ? GetLastError() == ERROR_ALREADY_EXISTS
+                                        : GetLastError() == ERROR_ACCESS_DENIED)
+    {}
     ~CInstanceMutex()
     {
         if (m_handle != nullptr)
@@ -49,8 +49,8 @@ bool startPlatform()
     SetDllDirectoryW(L""); // the current folder is no place to load libraries from
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof(controls);
-    controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS | ICC_LISTVIEW_CLASSES |
-        ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
+    controls.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES | ICC_LINK_CLASS
+        | ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES;
     InitCommonControlsEx(&controls);
     return SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
 }
@@ -85,8 +85,8 @@ int CToolApplication::run(const ToolStart& start)
     const CInstanceMutex mutex(CSharedGlobals::instanceName());
     if (mutex.existed()) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(HWND_BROADCAST, CSharedGlobals::instanceMessage(), 0, 0, SMTO_ABORTIFHUNG | SMTO_NORMAL,
-            kBroadcastTimeoutMs, &answer);
+        SendMessageTimeoutW(HWND_BROADCAST, CSharedGlobals::instanceMessage(), 0, 0,
+                            SMTO_ABORTIFHUNG | SMTO_NORMAL, kBroadcastTimeoutMs, &answer);
     } else if (start.administratorTest && !checkAdminRights()) {
         showAppMessageEx(nullptr, localized(L"S_USER_NOT_ADMIN"), MB_ICONERROR);
         exitCode = kNotAdministratorExitCode;

@@ -11,7 +11,8 @@
 
 namespace qv {
 
-struct ToolStart {
+struct ToolStart
+{
     /// The application title.
     std::wstring title;
     /// The tool's built-in English texts, shown where its language file has none.
@@ -26,7 +27,8 @@ struct ToolStart {
     std::function<std::unique_ptr<CForm>()> createMainForm;
 };
 
-class CToolApplication {
+class CToolApplication
+{
 public:
     /// The process's exit code: 0 also when another instance was brought to the front.
     static int run(const ToolStart& start);

@@ -5,20 +5,17 @@
 namespace qv {
 
 CToolError::CToolError(std::wstring message)
-    : m_message(std::move(message))
-    , m_what(toUtf8(m_message))
-{
-}
+    : m_message(std::move(message)), m_what(toUtf8(m_message))
+{}
 
 CWin32Error::CWin32Error(DWORD code, std::wstring_view context)
-    : CToolError(std::wstring(context) + L": " + systemMessage(code))
-    , m_code(code)
-{
-}
+    : CToolError(std::wstring(context) + L": " + systemMessage(code)), m_code(code)
+{}
 
 std::wstring CWin32Error::systemText(DWORD code, HMODULE messages)
 {
-    DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD flags =
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     if (messages != nullptr)
         flags |= FORMAT_MESSAGE_FROM_HMODULE;
     wchar_t* buffer = nullptr;
@@ -28,8 +25,9 @@ std::wstring CWin32Error::systemText(DWORD code, HMODULE messages)
     if (length != 0 && buffer != nullptr)
         text.assign(buffer, length);
     LocalFree(buffer);
-    while (
-        !text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.'))
+    while (!text.empty()
+           && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '
+               || text.back() == L'.'))
         text.pop_back();
     return text;
 }

@@ -9,7 +9,8 @@
 
 namespace qv {
 
-class CToolError : public std::exception {
+class CToolError : public std::exception
+{
 public:
     explicit CToolError(std::wstring message);
 
@@ -22,7 +23,8 @@ private:
     std::string m_what;
 };
 
-class CWin32Error : public CToolError {
+class CWin32Error : public CToolError
+{
 public:
     CWin32Error(DWORD code, std::wstring_view context);
 

@@ -16,7 +16,8 @@ CWindow* CWindow::fromHandle(HWND window) noexcept
     if (window == nullptr)
         return nullptr;
     // Only windows of our own procedure carry an object in their user data.
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) != &CWindow::windowProcedure)
+    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC))
+        != &CWindow::windowProcedure)
         return nullptr;
     return reinterpret_cast<CWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
@@ -30,7 +31,8 @@ void CWindow::destroy() noexcept
 std::wstring CWindow::text() const
 {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(m_handle)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(m_handle, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(m_handle, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -59,12 +61,14 @@ void CWindow::registerClass(const wchar_t* className, UINT style, HBRUSH backgro
         CWin32Error::throwLast(L"Registering the window class " + std::wstring(className));
 }
 
-void CWindow::createWindow(
-    DWORD exStyle, const wchar_t* className, std::wstring_view text, DWORD style, const RECT& bounds, HWND parent)
+void CWindow::createWindow(DWORD exStyle, const wchar_t* className, std::wstring_view text,
+                           DWORD style, const RECT& bounds, HWND parent)
 {
     const std::wstring caption(text);
-    const HWND window = CreateWindowExW(exStyle, className, caption.c_str(), style, bounds.left, bounds.top,
-        bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr, thisModule(), this);
+    const HWND window =
+        CreateWindowExW(exStyle, className, caption.c_str(), style, bounds.left, bounds.top,
+                        bounds.right - bounds.left, bounds.bottom - bounds.top, parent, nullptr,
+                        thisModule(), this);
     if (window == nullptr)
         CWin32Error::throwLast(L"Creating a window of class " + std::wstring(className));
 }

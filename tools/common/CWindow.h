@@ -9,7 +9,8 @@
 
 namespace qv {
 
-class CWindow {
+class CWindow
+{
 public:
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
@@ -31,13 +32,14 @@ protected:
     /// Registers `className` for this module once.
     static void registerClass(const wchar_t* className, UINT style, HBRUSH background);
     /// Throws CWin32Error.
-    void createWindow(
-        DWORD exStyle, const wchar_t* className, std::wstring_view text, DWORD style, const RECT& bounds, HWND parent);
+    void createWindow(DWORD exStyle, const wchar_t* className, std::wstring_view text, DWORD style,
+                      const RECT& bounds, HWND parent);
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
 
     HWND m_handle = nullptr;
 };

@@ -16,7 +16,8 @@ constexpr size_t kMaxCommandLine = 32767;
 std::wstring expandEnvironment(const std::wstring& text)
 {
     std::wstring expanded(kMaxCommandLine + 1, L'\0');
-    const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
+    const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(),
+                                                   static_cast<DWORD>(expanded.size()));
     if (length == 0 || length > expanded.size())
         return text;
     expanded.resize(length - 1);
@@ -46,13 +47,14 @@ std::wstring searchProgram(const std::wstring& name)
     if (const UINT length = GetWindowsDirectoryW(folder, MAX_PATH); length > 0 && length < MAX_PATH)
         folders += std::wstring(folder, length) + L";";
     std::wstring path(kMaxCommandLine + 1, L'\0');
-    const DWORD pathLength = GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size()));
+    const DWORD pathLength =
+        GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size()));
     if (pathLength > 0 && pathLength < path.size())
         folders += path.substr(0, pathLength);
 
     std::wstring found(MAX_PATH * 4, L'\0');
-    const DWORD length =
-        SearchPathW(folders.c_str(), name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
+    const DWORD length = SearchPathW(folders.c_str(), name.c_str(), L".exe",
+                                     static_cast<DWORD>(found.size()), found.data(), nullptr);
     if (length == 0 || length >= found.size())
         return name;
     found.resize(length);

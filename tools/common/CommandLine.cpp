@@ -22,7 +22,8 @@ std::vector<std::wstring> splitCommandLine(std::wstring_view line)
     std::wstring program;
     if (i < line.size() && line[i] == L'"') {
         const size_t end = line.find(L'"', i + 1);
-        program = line.substr(i + 1, end == std::wstring_view::npos ? std::wstring_view::npos : end - i - 1);
+        program = line.substr(
+            i + 1, end == std::wstring_view::npos ? std::wstring_view::npos : end - i - 1);
         i = end == std::wstring_view::npos ? line.size() : end + 1;
     }
     while (i < line.size() && !isBlank(line[i]))

@@ -32,10 +32,13 @@ constexpr uint32_t hexNumber(const char* text, int digits)
 constexpr GUID guidFromText(const char (&text)[39])
 {
     using namespace guidtext;
-    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-' || text[37] != '}')
+    if (text[0] != '{' || text[9] != '-' || text[14] != '-' || text[19] != '-' || text[24] != '-'
+        || text[37] != '}')
         throw "not a GUID in braces";
-    GUID guid{hexNumber(text + 1, 8), static_cast<uint16_t>(hexNumber(text + 10, 4)),
-        static_cast<uint16_t>(hexNumber(text + 15, 4)), {}};
+    GUID guid{hexNumber(text + 1, 8),
+              static_cast<uint16_t>(hexNumber(text + 10, 4)),
+              static_cast<uint16_t>(hexNumber(text + 15, 4)),
+              {}};
     const int bytes[8] = {20, 22, 25, 27, 29, 31, 33, 35};
     for (int i = 0; i < 8; ++i)
         guid.Data4[i] = static_cast<unsigned char>(hexNumber(text + bytes[i], 2));

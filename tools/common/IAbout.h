@@ -7,7 +7,8 @@
 
 namespace qv {
 
-struct IAbout : IUnknown {
+struct IAbout : IUnknown
+{
     static constexpr char kGuidString[] = "{D319CC8F-F683-4873-B7F4-42D2ED406146}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"formkit.dll";

@@ -18,7 +18,8 @@ enum AutorunKind : uint8_t {
 };
 
 /// One entry, owned by the library; valid until the next Refresh or Remove.
-struct AutorunRecord {
+struct AutorunRecord
+{
     /// The value name, file name or program of the entry.
     CQvString name;
     CQvString command;
@@ -37,7 +38,8 @@ struct AutorunRecord {
     bool fileExists = false;
 };
 
-struct IAutoruns : IUnknown {
+struct IAutoruns : IUnknown
+{
     static constexpr char kGuidString[] = "{0444C7F1-B942-4801-BF8B-385156E67DFE}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"bootvane.dll";

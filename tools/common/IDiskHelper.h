@@ -9,7 +9,8 @@
 
 namespace qv {
 
-struct IDiskHelper : IUnknown {
+struct IDiskHelper : IUnknown
+{
     static constexpr char kGuidString[] = "{CA5528BF-C171-4675-9657-B9DC1B0B3AFF}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"assistix.dll";

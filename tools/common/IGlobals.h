@@ -8,7 +8,8 @@
 
 namespace qv {
 
-struct IGlobals : IUnknown {
+struct IGlobals : IUnknown
+{
     static constexpr char kGuidString[] = "{E3B78765-F359-4D65-86A3-5FE2CA92922E}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"assistix.dll";

@@ -23,7 +23,8 @@ enum WindowsKind : int {
     kWindows7OrLater = 7,
 };
 
-struct IHelper : IUnknown {
+struct IHelper : IUnknown
+{
     static constexpr char kGuidString[] = "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"assistix.dll";
@@ -43,8 +44,9 @@ struct IHelper : IUnknown {
     /// "1.46 MB": at most `digits` significant digits and `decimals` decimals, unit after
     /// `separator`, units from bytes up to TB (1024-based) but not below `smallestUnit`
     /// (0 bytes, 1 KB, 2 MB, ...); `flags` must be 0.
-    virtual CQvString STDMETHODCALLTYPE FormatSize(
-        int digits, const wchar_t* separator, int64_t bytes, int decimals, int smallestUnit, int flags) noexcept = 0;
+    virtual CQvString STDMETHODCALLTYPE FormatSize(int digits, const wchar_t* separator,
+                                                   int64_t bytes, int decimals, int smallestUnit,
+                                                   int flags) noexcept = 0;
     /// Starts the live updater "renovo.exe" of the program's folder.
     virtual HRESULT STDMETHODCALLTYPE RunLiveUpdate() noexcept = 0;
     /// Called by the live updater right before it replaces files.

@@ -11,7 +11,8 @@ namespace qv {
 
 /// Set up in the order SetLanguageFolder, SetModuleFileName, SetLanguage, SetExtraText; the texts
 /// are read on first use after a change.
-struct ILocalizer : IUnknown {
+struct ILocalizer : IUnknown
+{
     static constexpr char kGuidString[] = "{6F79FD80-41BF-42B9-80E7-D811CE73A0D6}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"lingvar.dll";

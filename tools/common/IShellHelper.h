@@ -8,7 +8,8 @@
 
 namespace qv {
 
-struct IShellHelper : IUnknown {
+struct IShellHelper : IUnknown
+{
     static constexpr char kGuidString[] = "{6773075A-4E7A-4292-A6B9-12F24F316C36}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"assistix.dll";

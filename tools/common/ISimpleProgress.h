@@ -7,7 +7,8 @@
 
 namespace qv {
 
-struct ISimpleProgress : IUnknown {
+struct ISimpleProgress : IUnknown
+{
     static constexpr char kGuidString[] = "{ADD1D004-614F-4F42-907D-F725F53B4743}";
     static constexpr GUID kIid = guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"formkit.dll";
@@ -15,7 +16,8 @@ struct ISimpleProgress : IUnknown {
 
     /// Shows `text` and a bar from 0 to `max` at `position` (a moving bar when `max` is 0 or less).
     /// `disableOwner` 1 disables the active window until Hide.
-    virtual HRESULT STDMETHODCALLTYPE Show(const wchar_t* text, int max, int position, int disableOwner) noexcept = 0;
+    virtual HRESULT STDMETHODCALLTYPE Show(const wchar_t* text, int max, int position,
+                                           int disableOwner) noexcept = 0;
     virtual HRESULT STDMETHODCALLTYPE SetPosition(int position) noexcept = 0;
     virtual HRESULT STDMETHODCALLTYPE SetMax(int max) noexcept = 0;
     virtual HRESULT STDMETHODCALLTYPE Hide() noexcept = 0;

@@ -17,7 +17,8 @@ std::wstring moduleFileName(HMODULE module)
     std::wstring name(MAX_PATH, L'\0');
     for (;;) {
         SetLastError(ERROR_SUCCESS);
-        const DWORD length = GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
+        const DWORD length =
+            GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0)
             CWin32Error::throwLast(L"Reading a module's file name");
         if (length < name.size()) {
@@ -43,7 +44,8 @@ std::wstring programFolder()
 std::wstring folderOf(std::wstring_view path)
 {
     const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash + 1));
+    return slash == std::wstring_view::npos ? std::wstring()
+                                            : std::wstring(path.substr(0, slash + 1));
 }
 
 std::wstring fileNameOf(std::wstring_view path)
@@ -61,8 +63,9 @@ std::wstring extensionOf(std::wstring_view path)
 
 bool isPlainFileName(std::wstring_view name) noexcept
 {
-    return !name.empty() && name.size() < MAX_PATH && name != L"." && name != L".." &&
-        name.find_first_of(L"\\/:*?\"<>|") == std::wstring_view::npos && name.find(L'\0') == std::wstring_view::npos;
+    return !name.empty() && name.size() < MAX_PATH && name != L"." && name != L".."
+        && name.find_first_of(L"\\/:*?\"<>|") == std::wstring_view::npos
+        && name.find(L'\0') == std::wstring_view::npos;
 }
 
 bool fileExists(const std::wstring& path) noexcept

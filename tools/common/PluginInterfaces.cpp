@@ -30,7 +30,8 @@ constexpr int kMissingPluginExitCode = 3;
 
 } // namespace
 
-void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString, int32_t flags) noexcept
+void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString,
+                         int32_t flags) noexcept
 {
     if (cache == FailureMark)
         return nullptr;
@@ -41,8 +42,8 @@ void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char
     const HMODULE module = CLibraryList::global().getModule(libraryName);
     if (module == nullptr)
         return nullptr;
-    const auto getInstance =
-        reinterpret_cast<GetInstanceFunction>(reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstance")));
+    const auto getInstance = reinterpret_cast<GetInstanceFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstance")));
     if (getInstance == nullptr)
         return nullptr;
     void* result = getInstance(guidString, flags);
@@ -55,10 +56,11 @@ void checkPluginInterface(void* pluginInterface, std::wstring_view name)
 {
     if (pluginInterface != nullptr)
         return;
-    showAppMessage(formatText(L"An error occurred while loading library %s. \r\n\r\nIt may have been removed. "
-                              L"Please reinstall the application. If the problem persists, contact technical "
-                              L"support.",
-                       {name}),
+    showAppMessage(
+        formatText(L"An error occurred while loading library %s. \r\n\r\nIt may have been removed. "
+                   L"Please reinstall the application. If the problem persists, contact technical "
+                   L"support.",
+                   {name}),
         MB_ICONERROR);
     std::exit(kMissingPluginExitCode);
 }
@@ -115,7 +117,8 @@ IAutoruns* getAutoruns()
 
 IGlobals* tryGetGlobals() noexcept
 {
-    return static_cast<IGlobals*>(getPluginInterface(globalsCache, IGlobals::kLibraryName, IGlobals::kGuidString, 0));
+    return static_cast<IGlobals*>(
+        getPluginInterface(globalsCache, IGlobals::kLibraryName, IGlobals::kGuidString, 0));
 }
 
 } // namespace qv

@@ -27,7 +27,8 @@ using GetInstanceFunction = void*(WINAPI*)(const char* guidString, int32_t flags
 
 /// The interface of `cache`, asking the library the first time only: a failure (library not
 /// loadable, no "GetInstance", null answer) is cached too and gives null at once afterwards.
-void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString, int32_t flags) noexcept;
+void* getPluginInterface(void*& cache, std::wstring_view libraryName, const char* guidString,
+                         int32_t flags) noexcept;
 /// When `pluginInterface` is null: shows the load-failure message naming `name` and ends the process.
 void checkPluginInterface(void* pluginInterface, std::wstring_view name);
 
@@ -51,7 +52,8 @@ IGlobals* tryGetGlobals() noexcept;
 template <typename Interface>
 Interface* requirePluginInterface(void*& cache)
 {
-    void* pluginInterface = getPluginInterface(cache, Interface::kLibraryName, Interface::kGuidString, 0);
+    void* pluginInterface =
+        getPluginInterface(cache, Interface::kLibraryName, Interface::kGuidString, 0);
     checkPluginInterface(pluginInterface, Interface::kFailureName);
     return static_cast<Interface*>(pluginInterface);
 }

@@ -11,7 +11,8 @@ void disablePlaceholderSiteActions(CForm& form)
     IGlobals* globals = CSharedGlobals::globals();
     if (globals == nullptr)
         return;
-    const struct {
+    const struct
+    {
         const wchar_t* action;
         CQvString address;
     } sites[] = {

@@ -22,13 +22,14 @@ constexpr std::wstring_view kSearchClosing = L"&btnG=Search";
 constexpr size_t kMaxSearchTerm = 256;
 
 /// Types opened by a viewer, never run.
-constexpr std::array<std::wstring_view, 14> kDocumentExtensions{L".txt", L".text", L".rtf", L".pdf", L".htm", L".html",
-    L".doc", L".docx", L".odt", L".wri", L".md", L".log", L".nfo", L".me"};
+constexpr std::array<std::wstring_view, 14> kDocumentExtensions{
+    L".txt",  L".text", L".rtf", L".pdf", L".htm", L".html", L".doc",
+    L".docx", L".odt",  L".wri", L".md",  L".log", L".nfo",  L".me"};
 
 bool shellOpen(const wchar_t* verb, const std::wstring& target)
 {
-    const auto result =
-        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, verb, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, verb, target.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
 }
 
@@ -36,13 +37,14 @@ ShellOpenFunction shellOpenFunction = &shellOpen;
 
 bool startsWithIgnoreCase(std::wstring_view text, std::wstring_view prefix) noexcept
 {
-    return text.size() >= prefix.size() && equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size()
+        && equalsIgnoreAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 bool isHostCharacter(wchar_t c) noexcept
 {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.' ||
-        c == L'_' || c == L'[' || c == L']' || c == L':' || c >= 0x80;
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
+        || c == L'-' || c == L'.' || c == L'_' || c == L'[' || c == L']' || c == L':' || c >= 0x80;
 }
 
 /// The authority of a web link without user information (host and port); empty when `text` is
@@ -59,8 +61,8 @@ std::wstring_view webLinkAuthority(std::wstring_view text) noexcept
     else
         return {};
     for (const wchar_t c : text) {
-        if (c <= 0x20 || c == 0x7F || c == L'"' || c == L'<' || c == L'>' || c == L'\\' || c == L'`' ||
-            (c >= 0x80 && c <= 0x9F))
+        if (c <= 0x20 || c == 0x7F || c == L'"' || c == L'<' || c == L'>' || c == L'\\' || c == L'`'
+            || (c >= 0x80 && c <= 0x9F))
             return {};
     }
     // The authority: optional user information, then a host of its own characters.
@@ -95,12 +97,12 @@ bool isPlaceholderAddress(std::wstring_view url) noexcept
             host.remove_suffix(1);
     }
     // The names reserved for examples and documentation, which never reach a real server.
-    for (const std::wstring_view domain : {L"example", L"invalid", L"test", L"example.com", L"example.net",
-             L"example.org"}) {
+    for (const std::wstring_view domain :
+         {L"example", L"invalid", L"test", L"example.com", L"example.net", L"example.org"}) {
         if (equalsIgnoreAsciiCase(host, domain))
             return true;
-        if (host.size() > domain.size() && host[host.size() - domain.size() - 1] == L'.' &&
-            equalsIgnoreAsciiCase(host.substr(host.size() - domain.size()), domain))
+        if (host.size() > domain.size() && host[host.size() - domain.size() - 1] == L'.'
+            && equalsIgnoreAsciiCase(host.substr(host.size() - domain.size()), domain))
             return true;
     }
     return false;
@@ -176,8 +178,8 @@ std::wstring percentEncode(std::wstring_view text)
     std::wstring encoded;
     for (const char byte : toUtf8(text)) {
         const auto c = static_cast<unsigned char>(byte);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~') {
             encoded += static_cast<wchar_t>(c);
         } else {
             encoded += L'%';
@@ -190,8 +192,8 @@ std::wstring percentEncode(std::wstring_view text)
 
 std::wstring webSearchAddress(std::wstring_view term)
 {
-    return std::wstring(kSearchPage) + std::wstring(kSearchQuery) + percentEncode(term.substr(0, kMaxSearchTerm)) +
-        std::wstring(kSearchClosing);
+    return std::wstring(kSearchPage) + std::wstring(kSearchQuery)
+        + percentEncode(term.substr(0, kMaxSearchTerm)) + std::wstring(kSearchClosing);
 }
 
 void setShellOpenFunction(ShellOpenFunction function) noexcept

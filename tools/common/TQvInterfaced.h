@@ -11,7 +11,8 @@ namespace qv {
 
 /// Each interface names its identifier as the static member `kIid`.
 template <typename First, typename... Others>
-class TQvInterfaced : public CQvInterfacedObject, public First, public Others... {
+class TQvInterfaced : public CQvInterfacedObject, public First, public Others...
+{
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) noexcept override
     {
@@ -31,10 +32,7 @@ public:
     ULONG STDMETHODCALLTYPE Release() noexcept override { return releaseReference(); }
 
 protected:
-    explicit TQvInterfaced(std::wstring className)
-        : CQvInterfacedObject(std::move(className))
-    {
-    }
+    explicit TQvInterfaced(std::wstring className) : CQvInterfacedObject(std::move(className)) {}
 
 private:
     template <typename Interface>

@@ -7,23 +7,17 @@
 namespace qv {
 
 template <typename Interface>
-class TQvRef {
+class TQvRef
+{
 public:
     TQvRef() noexcept = default;
-    TQvRef(Interface* pointer) noexcept
-        : m_pointer(pointer)
+    TQvRef(Interface* pointer) noexcept : m_pointer(pointer)
     {
         if (m_pointer != nullptr)
             m_pointer->AddRef();
     }
-    TQvRef(const TQvRef& other) noexcept
-        : TQvRef(other.m_pointer)
-    {
-    }
-    TQvRef(TQvRef&& other) noexcept
-        : m_pointer(std::exchange(other.m_pointer, nullptr))
-    {
-    }
+    TQvRef(const TQvRef& other) noexcept : TQvRef(other.m_pointer) {}
+    TQvRef(TQvRef&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
     TQvRef& operator=(TQvRef other) noexcept
     {
         std::swap(m_pointer, other.m_pointer);

@@ -23,7 +23,8 @@ std::string toCodePage(std::wstring_view text, unsigned codePage)
     if (text.empty() || text.size() > INT_MAX / 4)
         return {};
     const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return {};
     std::string result(static_cast<size_t>(size), '\0');
@@ -52,8 +53,8 @@ std::wstring fromUtf16Bytes(std::string_view bytes, bool bigEndian)
     std::wstring text(bytes.size() / 2, L'\0');
     const size_t high = bigEndian ? 0 : 1;
     for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i + high]) << 8 |
-            static_cast<unsigned char>(bytes[2 * i + 1 - high]));
+        text[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i + high]) << 8
+                                       | static_cast<unsigned char>(bytes[2 * i + 1 - high]));
     return text;
 }
 
@@ -86,7 +87,8 @@ bool equalsIgnoreAsciiCase(std::string_view a, std::string_view b) noexcept
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(static_cast<unsigned char>(a[i])) != asciiLower(static_cast<unsigned char>(b[i])))
+        if (asciiLower(static_cast<unsigned char>(a[i]))
+            != asciiLower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
@@ -108,7 +110,9 @@ bool containsIgnoringCase(std::wstring_view text, std::wstring_view part)
 int compareIgnoringCase(std::wstring_view a, std::wstring_view b) noexcept
 {
     // Names this long do not exist; the cut only keeps the call defined.
-    const auto length = [](std::wstring_view text) { return static_cast<int>(std::min<size_t>(text.size(), INT_MAX)); };
+    const auto length = [](std::wstring_view text) {
+        return static_cast<int>(std::min<size_t>(text.size(), INT_MAX));
+    };
     switch (CompareStringOrdinal(a.data(), length(a), b.data(), length(b), TRUE)) {
     case CSTR_LESS_THAN:
         return -1;

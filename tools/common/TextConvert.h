@@ -14,7 +14,8 @@ std::wstring fromUtf8(std::string_view text);
 std::string toCodePage(std::wstring_view text, unsigned codePage);
 /// `bytes` of the Windows code page `codePage`. Invalid sequences become replacements, or, when
 /// `strict`, give nullopt.
-std::optional<std::wstring> fromCodePage(std::string_view bytes, unsigned codePage, bool strict = false);
+std::optional<std::wstring> fromCodePage(std::string_view bytes, unsigned codePage,
+                                         bool strict = false);
 /// UTF-16 code units of `bytes` in little-endian or big-endian order; an odd last byte is dropped.
 std::wstring fromUtf16Bytes(std::string_view bytes, bool bigEndian);
 
@@ -31,7 +32,8 @@ bool containsIgnoringCase(std::wstring_view text, std::wstring_view part);
 int compareIgnoringCase(std::wstring_view a, std::wstring_view b) noexcept;
 
 /// Orders names by compareIgnoringCase, for maps and sets.
-struct LessIgnoringCase {
+struct LessIgnoringCase
+{
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const noexcept
     {

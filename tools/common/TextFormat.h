@@ -10,58 +10,24 @@
 
 namespace qv {
 
-class CFormatArgument {
+class CFormatArgument
+{
 public:
-    CFormatArgument(std::wstring_view text)
-        : m_text(text)
-        , m_isNumber(false)
-    {
-    }
-    CFormatArgument(const wchar_t* text)
-        : m_text(text != nullptr ? text : L"")
-        , m_isNumber(false)
-    {
-    }
-    CFormatArgument(const std::wstring& text)
-        : m_text(text)
-        , m_isNumber(false)
-    {
-    }
-    CFormatArgument(const CQvString& text)
-        : m_text(text.view())
-        , m_isNumber(false)
-    {
-    }
-    CFormatArgument(int number)
-        : m_number(number)
-        , m_isNumber(true)
-    {
-    }
-    CFormatArgument(long number)
-        : m_number(number)
-        , m_isNumber(true)
-    {
-    }
-    CFormatArgument(long long number)
-        : m_number(number)
-        , m_isNumber(true)
-    {
-    }
-    CFormatArgument(unsigned number)
-        : m_number(number)
-        , m_isNumber(true)
-    {
-    }
+    CFormatArgument(std::wstring_view text) : m_text(text), m_isNumber(false) {}
+    CFormatArgument(const wchar_t* text) : m_text(text != nullptr ? text : L""), m_isNumber(false)
+    {}
+    CFormatArgument(const std::wstring& text) : m_text(text), m_isNumber(false) {}
+    CFormatArgument(const CQvString& text) : m_text(text.view()), m_isNumber(false) {}
+    CFormatArgument(int number) : m_number(number), m_isNumber(true) {}
+    CFormatArgument(long number) : m_number(number), m_isNumber(true) {}
+    CFormatArgument(long long number) : m_number(number), m_isNumber(true) {}
+    CFormatArgument(unsigned number) : m_number(number), m_isNumber(true) {}
     CFormatArgument(unsigned long number)
-        : m_number(static_cast<long long>(number))
-        , m_isNumber(true)
-    {
-    }
+        : m_number(static_cast<long long>(number)), m_isNumber(true)
+    {}
     CFormatArgument(unsigned long long number)
-        : m_number(static_cast<long long>(number))
-        , m_isNumber(true)
-    {
-    }
+        : m_number(static_cast<long long>(number)), m_isNumber(true)
+    {}
 
     /// The argument as it is inserted: a number in decimal, a text as it stands.
     std::wstring text() const;

@@ -32,7 +32,8 @@ void setWindowName(HWND window, std::wstring_view name) noexcept
 {
     removeWindowName(window);
     if (const ATOM atom = addName(name))
-        SetPropW(window, kWindowNameProperty, reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(atom)));
+        SetPropW(window, kWindowNameProperty,
+                 reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(atom)));
 }
 
 std::wstring windowName(HWND window)

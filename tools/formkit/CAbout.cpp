@@ -5,10 +5,7 @@
 
 namespace formkit {
 
-CAbout::CAbout()
-    : TQvInterfaced(L"formkit::CAbout")
-{
-}
+CAbout::CAbout() : TQvInterfaced(L"formkit::CAbout") {}
 
 HRESULT CAbout::Show() noexcept
 {

@@ -6,7 +6,8 @@
 
 namespace formkit {
 
-class CAbout : public qv::TQvInterfaced<qv::IAbout> {
+class CAbout : public qv::TQvInterfaced<qv::IAbout>
+{
 public:
     CAbout();
 

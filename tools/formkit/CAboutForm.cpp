@@ -28,10 +28,7 @@ qv::FormDesign aboutDesign()
 
 } // namespace
 
-CAboutForm::CAboutForm()
-    : CForm(aboutDesign())
-{
-}
+CAboutForm::CAboutForm() : CForm(aboutDesign()) {}
 
 void CAboutForm::createControls()
 {
@@ -41,10 +38,14 @@ void CAboutForm::createControls()
 
     add<qv::CLabel>(L"lblProgram", L"%s %s", qv::Bounds{64, 16, 300, 20}).setFont({L"", 10, true});
     add<qv::CLabel>(L"lblVersion", L"Version %s", qv::Bounds{64, 40, 300, 18});
-    add<qv::CLabel>(L"lblCopyright", L"Copyright (C) %s. All rights reserved.", qv::Bounds{64, 60, 300, 18});
+    add<qv::CLabel>(L"lblCopyright", L"Copyright (C) %s. All rights reserved.",
+                    qv::Bounds{64, 60, 300, 18});
     auto& link = add<qv::CLinkLabel>(L"lnkWebSite", L"", qv::Bounds{64, 84, 300, 18});
-    link.onLinkClick = [](const std::wstring& address) { qv::getHelper()->OpenURL(address.c_str()); };
-    add<qv::CPanel>(L"bvlBottom", qv::Bounds{0, 124, 380, 52}).setColors(CLR_INVALID, GetSysColor(COLOR_BTNFACE));
+    link.onLinkClick = [](const std::wstring& address) {
+        qv::getHelper()->OpenURL(address.c_str());
+    };
+    add<qv::CPanel>(L"bvlBottom", qv::Bounds{0, 124, 380, 52})
+        .setColors(CLR_INVALID, GetSysColor(COLOR_BTNFACE));
     auto& ok = add<qv::CButton>(L"btnOK", L"OK", qv::Bounds{288, 136, 80, 26});
     ok.onClick = [this] { endModal(IDOK); };
     setDefaultButton(&ok);
@@ -59,10 +60,13 @@ void CAboutForm::afterCreate()
     const qv::CQvString company = globals->GetCompanyName();
     const qv::CQvString program = globals->GetProgramName();
     setText(qv::formatText(text(), {program}));
-    controlByName(L"lblProgram")->setText(qv::formatText(controlByName(L"lblProgram")->text(), {company, program}));
+    controlByName(L"lblProgram")
+        ->setText(qv::formatText(controlByName(L"lblProgram")->text(), {company, program}));
     controlByName(L"lblVersion")
-        ->setText(qv::formatText(controlByName(L"lblVersion")->text(), {globals->GetProgramVersion()}));
-    controlByName(L"lblCopyright")->setText(qv::formatText(controlByName(L"lblCopyright")->text(), {company}));
+        ->setText(
+            qv::formatText(controlByName(L"lblVersion")->text(), {globals->GetProgramVersion()}));
+    controlByName(L"lblCopyright")
+        ->setText(qv::formatText(controlByName(L"lblCopyright")->text(), {company}));
     // A placeholder address is shown as text, never as a link; anything else that is no web link
     // (and might carry markup) not at all.
     const std::wstring site = globals->GetProgramWebSite().str();

@@ -5,7 +5,8 @@
 
 namespace formkit {
 
-class CAboutForm : public qv::CForm {
+class CAboutForm : public qv::CForm
+{
 public:
     CAboutForm();
 

@@ -24,14 +24,12 @@ qv::FormDesign progressDesign()
 
 } // namespace
 
-CProgressForm::CProgressForm()
-    : CForm(progressDesign())
-{
-}
+CProgressForm::CProgressForm() : CForm(progressDesign()) {}
 
 void CProgressForm::repaint() noexcept
 {
-    RedrawWindow(handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CProgressForm::createControls()

@@ -10,7 +10,8 @@ class CProgressBar;
 
 namespace formkit {
 
-class CProgressForm : public qv::CForm {
+class CProgressForm : public qv::CForm
+{
 public:
     CProgressForm();
 

@@ -14,10 +14,7 @@ constexpr size_t kMaxText = 4096;
 
 } // namespace
 
-CSimpleProgress::CSimpleProgress()
-    : TQvInterfaced(L"formkit::CSimpleProgress")
-{
-}
+CSimpleProgress::CSimpleProgress() : TQvInterfaced(L"formkit::CSimpleProgress") {}
 
 CSimpleProgress::~CSimpleProgress()
 {
@@ -31,7 +28,8 @@ HRESULT CSimpleProgress::Show(const wchar_t* text, int max, int position, int di
             m_form = std::make_unique<CProgressForm>();
             m_form->create();
         }
-        m_form->label().setText(text != nullptr ? std::wstring(text, wcsnlen(text, kMaxText)) : std::wstring());
+        m_form->label().setText(text != nullptr ? std::wstring(text, wcsnlen(text, kMaxText))
+                                                : std::wstring());
         m_form->bar().setMarquee(max <= 0);
         if (max > 0) {
             m_form->bar().setMax(max);

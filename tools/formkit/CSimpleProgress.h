@@ -9,12 +9,14 @@
 
 namespace formkit {
 
-class CSimpleProgress : public qv::TQvInterfaced<qv::ISimpleProgress> {
+class CSimpleProgress : public qv::TQvInterfaced<qv::ISimpleProgress>
+{
 public:
     CSimpleProgress();
     ~CSimpleProgress() override;
 
-    HRESULT STDMETHODCALLTYPE Show(const wchar_t* text, int max, int position, int disableOwner) noexcept override;
+    HRESULT STDMETHODCALLTYPE Show(const wchar_t* text, int max, int position,
+                                   int disableOwner) noexcept override;
     HRESULT STDMETHODCALLTYPE SetPosition(int position) noexcept override;
     HRESULT STDMETHODCALLTYPE SetMax(int max) noexcept override;
     HRESULT STDMETHODCALLTYPE Hide() noexcept override;

@@ -17,7 +17,8 @@ void translateForm(HWND form) noexcept
     try {
         if (!localizerReady) {
             // The host registered and loaded "Language" in the shared settings.
-            qv::setupLocalizer(qv::getOptions()->GetString(L"Language").view(), qv::programFolder() + L"Lang", L"");
+            qv::setupLocalizer(qv::getOptions()->GetString(L"Language").view(),
+                               qv::programFolder() + L"Lang", L"");
             localizerReady = true;
         }
         qv::getLocalizer()->TranslateForm(form);

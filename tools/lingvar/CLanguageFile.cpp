@@ -83,7 +83,8 @@ void CLanguageFile::addText(std::wstring_view text)
     }
 }
 
-std::optional<std::wstring> CLanguageFile::find(std::wstring_view section, std::wstring_view key) const
+std::optional<std::wstring> CLanguageFile::find(std::wstring_view section,
+                                                std::wstring_view key) const
 {
     const auto found = m_entries.find(entryKey(section, key));
     if (found == m_entries.end())
@@ -91,7 +92,8 @@ std::optional<std::wstring> CLanguageFile::find(std::wstring_view section, std::
     return found->second;
 }
 
-std::vector<std::wstring> CLanguageFile::keysWithPrefix(std::wstring_view section, std::wstring_view prefix) const
+std::vector<std::wstring> CLanguageFile::keysWithPrefix(std::wstring_view section,
+                                                        std::wstring_view prefix) const
 {
     std::vector<std::wstring> keys;
     const std::wstring start = entryKey(section, prefix);

@@ -10,7 +10,8 @@
 
 namespace lingvar {
 
-class CLanguageFile {
+class CLanguageFile
+{
 public:
     static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
     static constexpr size_t kMaxEntries = 100000;
@@ -27,7 +28,8 @@ public:
 
     std::optional<std::wstring> find(std::wstring_view section, std::wstring_view key) const;
     /// The keys of `section` that start with `prefix` (lower-cased).
-    std::vector<std::wstring> keysWithPrefix(std::wstring_view section, std::wstring_view prefix) const;
+    std::vector<std::wstring> keysWithPrefix(std::wstring_view section,
+                                             std::wstring_view prefix) const;
     size_t size() const noexcept { return m_entries.size(); }
 
     /// The text of a file's bytes: UTF-16 LE or BE after their byte-order mark, else UTF-8 (with

@@ -37,10 +37,7 @@ std::wstring windowClassName(HWND window)
 
 } // namespace
 
-CLocalizer::CLocalizer()
-    : TQvInterfaced(L"lingvar::CLocalizer")
-{
-}
+CLocalizer::CLocalizer() : TQvInterfaced(L"lingvar::CLocalizer") {}
 
 std::wstring CLocalizer::checkedLanguage(std::wstring_view language)
 {
@@ -48,8 +45,8 @@ std::wstring CLocalizer::checkedLanguage(std::wstring_view language)
     if (language.empty() || language.size() > 16)
         return kDefaultLanguage;
     for (const wchar_t c : language) {
-        const bool plain =
-            (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
+        const bool plain = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')
+            || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
         if (!plain)
             return kDefaultLanguage;
     }
@@ -184,13 +181,15 @@ void CLocalizer::translateWindow(const std::wstring& section, HWND window)
 void CLocalizer::translateListView(const std::wstring& section, const std::wstring& name, HWND list)
 {
     const auto header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-    const int columns = header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    const int columns =
+        header != nullptr ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
     for (int column = 0; column < columns; ++column) {
         if (auto text = m_texts.find(section, name + L".Column" + std::to_wstring(column))) {
             LVCOLUMNW info{};
             info.mask = LVCF_TEXT;
             info.pszText = text->data();
-            SendMessageW(list, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+            SendMessageW(list, LVM_SETCOLUMNW, static_cast<WPARAM>(column),
+                         reinterpret_cast<LPARAM>(&info));
         }
     }
     // Groups are named by their ids: "<list>.Group<id>".
@@ -206,7 +205,8 @@ void CLocalizer::translateListView(const std::wstring& section, const std::wstri
         group.cbSize = sizeof(group);
         group.mask = LVGF_HEADER;
         group.pszHeader = text->data();
-        SendMessageW(list, LVM_SETGROUPINFO, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&group));
+        SendMessageW(list, LVM_SETGROUPINFO, static_cast<WPARAM>(id),
+                     reinterpret_cast<LPARAM>(&group));
     }
 }
 
@@ -219,7 +219,8 @@ void CLocalizer::translateMenu(const std::wstring& section, HMENU menu, int dept
         MENUITEMINFOW info{};
         info.cbSize = sizeof(info);
         info.fMask = MIIM_DATA | MIIM_SUBMENU | MIIM_FTYPE;
-        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR))
+        if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)
+            || (info.fType & MFT_SEPARATOR))
             continue;
         if (info.hSubMenu != nullptr)
             translateMenu(section, info.hSubMenu, depth + 1);
@@ -228,12 +229,16 @@ void CLocalizer::translateMenu(const std::wstring& section, HMENU menu, int dept
         if (!translated)
             continue;
         // The shortcut after a tab stays as it is.
-        std::wstring current(
-            static_cast<size_t>(GetMenuStringW(menu, static_cast<UINT>(i), nullptr, 0, MF_BYPOSITION)) + 1, L'\0');
-        current.resize(static_cast<size_t>(GetMenuStringW(
-            menu, static_cast<UINT>(i), current.data(), static_cast<int>(current.size()), MF_BYPOSITION)));
+        std::wstring current(static_cast<size_t>(GetMenuStringW(menu, static_cast<UINT>(i), nullptr,
+                                                                0, MF_BYPOSITION))
+                                 + 1,
+                             L'\0');
+        current.resize(
+            static_cast<size_t>(GetMenuStringW(menu, static_cast<UINT>(i), current.data(),
+                                               static_cast<int>(current.size()), MF_BYPOSITION)));
         const size_t tab = current.find(L'\t');
-        std::wstring text = *translated + (tab != std::wstring::npos ? current.substr(tab) : std::wstring());
+        std::wstring text =
+            *translated + (tab != std::wstring::npos ? current.substr(tab) : std::wstring());
         MENUITEMINFOW change{};
         change.cbSize = sizeof(change);
         change.fMask = MIIM_STRING;

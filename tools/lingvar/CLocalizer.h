@@ -11,7 +11,8 @@
 
 namespace lingvar {
 
-class CLocalizer : public qv::TQvInterfaced<qv::ILocalizer> {
+class CLocalizer : public qv::TQvInterfaced<qv::ILocalizer>
+{
 public:
     static constexpr const wchar_t* kDefaultLanguage = L"EN";
     /// The section of the texts asked for by key.

@@ -38,7 +38,8 @@ std::wstring fullFolder(const std::wstring& folder)
     if (!qv::isLocalAbsolutePath(folder))
         return {};
     std::wstring full(kMaxPath + 1, L'\0');
-    const DWORD length = GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD length =
+        GetFullPathNameW(folder.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0 || length >= full.size())
         return {};
     full.resize(length);
@@ -49,7 +50,8 @@ std::wstring fullFolder(const std::wstring& folder)
 std::wstring environmentFolder(const wchar_t* name)
 {
     std::wstring value(kMaxPath + 1, L'\0');
-    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    const DWORD length =
+        GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     if (length == 0 || length >= value.size())
         return {};
     value.resize(length);
@@ -66,8 +68,9 @@ bool isSystemFolder(const std::wstring& folder)
     const std::wstring windows = fullFolder(qv::getHelper()->GetWindowsFolder().str());
     if (windows.empty() || lowered.starts_with(qv::lowerCase(windows)))
         return true;
-    for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"CommonProgramFiles",
-             L"CommonProgramFiles(x86)", L"CommonProgramW6432"}) {
+    for (const wchar_t* name :
+         {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"CommonProgramFiles",
+          L"CommonProgramFiles(x86)", L"CommonProgramW6432"}) {
         const std::wstring programFiles = environmentFolder(name);
         if (!programFiles.empty() && lowered == qv::lowerCase(programFiles))
             return true;
@@ -82,18 +85,15 @@ HRESULT opened(bool done) noexcept
 
 } // namespace
 
-CUninstallItem::CUninstallItem()
-    : TQvInterfaced(L"purgalink::CUninstallItem")
-{
-}
+CUninstallItem::CUninstallItem() : TQvInterfaced(L"purgalink::CUninstallItem") {}
 
 std::wstring CUninstallItem::entryPath() const
 {
     return std::wstring(kUninstallKey) + L"\\" + m_keyName.str();
 }
 
-HRESULT CUninstallItem::Load(
-    HKEY rootKey, const wchar_t* keyName, const wchar_t* const* productIcons, int productIconCount) noexcept
+HRESULT CUninstallItem::Load(HKEY rootKey, const wchar_t* keyName,
+                             const wchar_t* const* productIcons, int productIconCount) noexcept
 {
     try {
         std::vector<std::wstring> icons;
@@ -103,8 +103,9 @@ HRESULT CUninstallItem::Load(
             for (int i = 0; i < count; ++i)
                 icons.emplace_back(productIcons[i] != nullptr ? productIcons[i] : L"");
         }
-        const std::wstring name =
-            keyName != nullptr ? std::wstring(keyName, wcsnlen(keyName, kMaxKeyName + 1)) : std::wstring();
+        const std::wstring name = keyName != nullptr
+            ? std::wstring(keyName, wcsnlen(keyName, kMaxKeyName + 1))
+            : std::wstring();
         load(rootKey, 0, name, icons);
         return S_OK;
     } catch (...) {
@@ -112,8 +113,8 @@ HRESULT CUninstallItem::Load(
     }
 }
 
-void CUninstallItem::load(
-    HKEY rootKey, REGSAM view, const std::wstring& keyName, const std::vector<std::wstring>& productIcons)
+void CUninstallItem::load(HKEY rootKey, REGSAM view, const std::wstring& keyName,
+                          const std::vector<std::wstring>& productIcons)
 {
     m_rootKey = rootKey;
     m_view = view;
@@ -121,17 +122,21 @@ void CUninstallItem::load(
     m_category = kCategoryOther;
     m_systemComponent = false;
     m_update = false;
-    if (keyName.empty() || keyName.size() > kMaxKeyName || keyName.find(L'\\') != std::wstring::npos)
+    if (keyName.empty() || keyName.size() > kMaxKeyName
+        || keyName.find(L'\\') != std::wstring::npos)
         return;
     const qv::CRegistryKey key = qv::CRegistryKey::open(rootKey, entryPath(), KEY_READ | view);
     if (!key.isOpen())
         return;
-    const auto text = [&key](const wchar_t* name) { return key.readString(name).value_or(std::wstring()); };
+    const auto text = [&key](const wchar_t* name) {
+        return key.readString(name).value_or(std::wstring());
+    };
 
     m_displayName = text(L"DisplayName");
     m_publisher = text(L"Publisher");
     m_displayVersion = text(L"DisplayVersion");
-    m_estimatedSize = static_cast<int32_t>(std::min<DWORD>(key.readDword(L"EstimatedSize").value_or(0), INT32_MAX));
+    m_estimatedSize = static_cast<int32_t>(
+        std::min<DWORD>(key.readDword(L"EstimatedSize").value_or(0), INT32_MAX));
     m_helpLink = text(L"HelpLink");
     m_helpTelephone = text(L"HelpTelephone");
     m_installLocation = text(L"InstallLocation");
@@ -147,15 +152,18 @@ void CUninstallItem::load(
     m_displayIcon = text(L"DisplayIcon");
 
     const auto installDate = key.readString(L"InstallDate");
-    m_installDateText = installDate ? formatInstallDate(*installDate) : qv::localized(L"uPurgalo001");
+    m_installDateText =
+        installDate ? formatInstallDate(*installDate) : qv::localized(L"uPurgalo001");
     const std::wstring releaseType = qv::lowerCase(text(L"ReleaseType"));
-    m_update = releaseType.find(L"update") != std::wstring::npos || releaseType.find(L"hotfix") != std::wstring::npos ||
-        key.readDword(L"TSAware") == DWORD{1};
+    m_update = releaseType.find(L"update") != std::wstring::npos
+        || releaseType.find(L"hotfix") != std::wstring::npos
+        || key.readDword(L"TSAware") == DWORD{1};
     m_installDate = parseShortDate(m_installDateText.view());
     m_systemComponent = key.readDword(L"SystemComponent") == DWORD{1};
     m_sizeText = m_estimatedSize == 0
         ? qv::CQvString(qv::localized(L"uPurgalo001"))
-        : qv::getHelper()->FormatSize(4, L" ", static_cast<int64_t>(m_estimatedSize) * 1024, 2, 0, 0);
+        : qv::getHelper()->FormatSize(4, L" ", static_cast<int64_t>(m_estimatedSize) * 1024, 2, 0,
+                                      0);
 
     const std::wstring uninstall = m_uninstallString.str();
     const size_t open = uninstall.find(L'{');
@@ -168,7 +176,9 @@ void CUninstallItem::load(
         if (close != std::wstring::npos) {
             const std::wstring productCode = uninstall.substr(open, close - open + 1);
             const auto icon = std::find_if(productIcons.begin(), productIcons.end(),
-                [&](const std::wstring& line) { return line.find(productCode) != std::wstring::npos; });
+                                           [&](const std::wstring& line) {
+                                               return line.find(productCode) != std::wstring::npos;
+                                           });
             if (icon != productIcons.end())
                 m_displayIcon = *icon;
         }
@@ -211,7 +221,8 @@ HRESULT CUninstallItem::Uninstall() noexcept
             return S_FALSE;
         qv::TQvRef<qv::ISimpleProgress> progress(qv::getSimpleProgress());
         progress->Show(qv::localized(L"uPurgalo005").c_str(), 0, 0, 0);
-        struct HideProgress {
+        struct HideProgress
+        {
             qv::ISimpleProgress* progress;
             ~HideProgress() { progress->Hide(); }
         } hide{progress.get()};
@@ -289,7 +300,8 @@ std::wstring CUninstallItem::sizeFolder() const
     if (!m_installLocation.empty())
         folder = qv::unquotedPath(m_installLocation.view());
     else if (!m_uninstallString.empty())
-        folder = qv::folderOf(qv::getShellHelper()->GetCommandFileName(m_uninstallString.c_str()).view());
+        folder = qv::folderOf(
+            qv::getShellHelper()->GetCommandFileName(m_uninstallString.c_str()).view());
     folder = fullFolder(folder);
     if (folder.empty() || isSystemFolder(folder))
         return {};
@@ -307,11 +319,13 @@ HRESULT CUninstallItem::CalculateSize() noexcept
         const int64_t bytes = qv::getDiskHelper()->GetFolderSize(folder.c_str());
         if (bytes <= 0)
             return S_FALSE;
-        qv::CRegistryKey key = qv::CRegistryKey::open(m_rootKey, entryPath(), KEY_READ | KEY_WRITE | m_view);
+        qv::CRegistryKey key =
+            qv::CRegistryKey::open(m_rootKey, entryPath(), KEY_READ | KEY_WRITE | m_view);
         // Only an entry that keeps a size gets one.
         if (!key.isOpen() || !key.hasValue(L"EstimatedSize") || !key.deleteValue(L"EstimatedSize"))
             return S_FALSE;
-        key.writeDword(L"EstimatedSize", static_cast<DWORD>(std::min<int64_t>(bytes / 1024, INT32_MAX)));
+        key.writeDword(L"EstimatedSize",
+                       static_cast<DWORD>(std::min<int64_t>(bytes / 1024, INT32_MAX)));
         return S_OK;
     } catch (...) {
         return E_FAIL;

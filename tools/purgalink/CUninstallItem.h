@@ -10,9 +10,11 @@
 
 namespace purgalink {
 
-class CUninstallItem : public qv::TQvInterfaced<IUninstallItem> {
+class CUninstallItem : public qv::TQvInterfaced<IUninstallItem>
+{
 public:
-    static constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static constexpr const wchar_t* kUninstallKey =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
     /// An estimated size above this many kilobytes makes a large program.
     static constexpr int32_t kLargeSize = 20000;
     /// A program whose folder was not opened for more days than this is rarely used.
@@ -23,15 +25,27 @@ public:
     qv::CQvString STDMETHODCALLTYPE GetDisplayName() noexcept override { return m_displayName; }
     qv::CQvString STDMETHODCALLTYPE GetKeyName() noexcept override { return m_keyName; }
     qv::CQvString STDMETHODCALLTYPE GetPublisher() noexcept override { return m_publisher; }
-    qv::CQvString STDMETHODCALLTYPE GetDisplayVersion() noexcept override { return m_displayVersion; }
+    qv::CQvString STDMETHODCALLTYPE GetDisplayVersion() noexcept override
+    {
+        return m_displayVersion;
+    }
     int32_t STDMETHODCALLTYPE GetEstimatedSize() noexcept override { return m_estimatedSize; }
     qv::CQvString STDMETHODCALLTYPE GetSizeText() noexcept override { return m_sizeText; }
     qv::CQvString STDMETHODCALLTYPE GetHelpLink() noexcept override { return m_helpLink; }
     qv::CQvString STDMETHODCALLTYPE GetHelpTelephone() noexcept override { return m_helpTelephone; }
-    qv::CQvString STDMETHODCALLTYPE GetInstallDateText() noexcept override { return m_installDateText; }
-    qv::CQvString STDMETHODCALLTYPE GetInstallLocation() noexcept override { return m_installLocation; }
+    qv::CQvString STDMETHODCALLTYPE GetInstallDateText() noexcept override
+    {
+        return m_installDateText;
+    }
+    qv::CQvString STDMETHODCALLTYPE GetInstallLocation() noexcept override
+    {
+        return m_installLocation;
+    }
     qv::CQvString STDMETHODCALLTYPE GetModifyPath() noexcept override { return m_modifyPath; }
-    qv::CQvString STDMETHODCALLTYPE GetUninstallString() noexcept override { return m_uninstallString; }
+    qv::CQvString STDMETHODCALLTYPE GetUninstallString() noexcept override
+    {
+        return m_uninstallString;
+    }
     qv::CQvString STDMETHODCALLTYPE GetContact() noexcept override { return m_contact; }
     qv::CQvString STDMETHODCALLTYPE GetComments() noexcept override { return m_comments; }
     qv::CQvString STDMETHODCALLTYPE GetInstallSource() noexcept override { return m_installSource; }
@@ -55,8 +69,9 @@ public:
     HRESULT STDMETHODCALLTYPE OpenInstallSource() noexcept override;
     HRESULT STDMETHODCALLTYPE OpenUrlInfoAbout() noexcept override;
     HRESULT STDMETHODCALLTYPE CalculateSize() noexcept override;
-    HRESULT STDMETHODCALLTYPE Load(HKEY rootKey, const wchar_t* keyName, const wchar_t* const* productIcons,
-        int productIconCount) noexcept override;
+    HRESULT STDMETHODCALLTYPE Load(HKEY rootKey, const wchar_t* keyName,
+                                   const wchar_t* const* productIcons,
+                                   int productIconCount) noexcept override;
 
     /// The folder whose size stands for the program: its install location, else the folder of the
     /// program its uninstall command runs; empty when that is no folder to measure (none, a drive,
@@ -65,7 +80,8 @@ public:
 
     /// Loads the entry from the registry view `view` of `rootKey` (0 for the process's own view);
     /// changes to the entry go to the same view.
-    void load(HKEY rootKey, REGSAM view, const std::wstring& keyName, const std::vector<std::wstring>& productIcons);
+    void load(HKEY rootKey, REGSAM view, const std::wstring& keyName,
+              const std::vector<std::wstring>& productIcons);
 
 private:
     std::wstring entryPath() const;

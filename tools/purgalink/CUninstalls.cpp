@@ -32,10 +32,7 @@ void shellRun(const std::wstring& program, const std::wstring& parameters)
 
 } // namespace
 
-CUninstalls::CUninstalls()
-    : TQvInterfaced(L"purgalink::CUninstalls")
-{
-}
+CUninstalls::CUninstalls() : TQvInterfaced(L"purgalink::CUninstalls") {}
 
 CUninstalls::~CUninstalls() = default;
 
@@ -71,7 +68,8 @@ HRESULT CUninstalls::Reload() noexcept
         // 64-bit Windows. A key name of both views is listed once, from the 64-bit view.
         loadRoot(HKEY_CURRENT_USER, 0);
         if (hasTwoRegistryViews())
-            loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY));
+            loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY,
+                     loadRoot(HKEY_LOCAL_MACHINE, KEY_WOW64_64KEY));
         else
             loadRoot(HKEY_LOCAL_MACHINE, 0);
         return S_OK;
@@ -82,21 +80,24 @@ HRESULT CUninstalls::Reload() noexcept
 
 void CUninstalls::readProductIcons()
 {
-    const qv::CRegistryKey products = qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, kProductsKey, KEY_READ);
+    const qv::CRegistryKey products =
+        qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, kProductsKey, KEY_READ);
     if (!products.isOpen())
         return; // the last lines read stay
     m_productIcons = products.subkeyNames();
     for (std::wstring& line : m_productIcons) {
-        const qv::CRegistryKey product =
-            qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, std::wstring(kProductsKey) + L"\\" + line, KEY_READ);
+        const qv::CRegistryKey product = qv::CRegistryKey::open(
+            HKEY_LOCAL_MACHINE, std::wstring(kProductsKey) + L"\\" + line, KEY_READ);
         if (auto icon = product.readString(L"ProductIcon"))
             line = std::move(*icon);
     }
 }
 
-std::vector<std::wstring> CUninstalls::loadRoot(HKEY root, REGSAM view, const std::vector<std::wstring>& skipped)
+std::vector<std::wstring> CUninstalls::loadRoot(HKEY root, REGSAM view,
+                                                const std::vector<std::wstring>& skipped)
 {
-    const qv::CRegistryKey uninstall = qv::CRegistryKey::open(root, CUninstallItem::kUninstallKey, KEY_READ | view);
+    const qv::CRegistryKey uninstall =
+        qv::CRegistryKey::open(root, CUninstallItem::kUninstallKey, KEY_READ | view);
     if (!uninstall.isOpen())
         return {};
     std::vector<std::wstring> names = uninstall.subkeyNames();
@@ -104,8 +105,9 @@ std::vector<std::wstring> CUninstalls::loadRoot(HKEY root, REGSAM view, const st
         names.resize(kMaxEntries);
     // Key names are case-insensitive.
     std::erase_if(names, [&skipped](const std::wstring& name) {
-        return std::ranges::any_of(
-            skipped, [&name](const std::wstring& other) { return qv::equalsIgnoreAsciiCase(name, other); });
+        return std::ranges::any_of(skipped, [&name](const std::wstring& other) {
+            return qv::equalsIgnoreAsciiCase(name, other);
+        });
     });
     for (const std::wstring& name : names) {
         auto* entry = new CUninstallItem();
@@ -136,10 +138,12 @@ HRESULT CUninstalls::OpenAddRemovePrograms() noexcept
         qv::IHelper* helper = qv::getHelper();
         if (helper->GetWindowsKind() > qv::kWindowsMe) {
             const std::wstring system = helper->GetSystemFolder().str();
-            shellRun(system + L"RUNDLL32.EXE", L"shell32.dll,Control_RunDLL " + system + L"appwiz.cpl");
+            shellRun(system + L"RUNDLL32.EXE",
+                     L"shell32.dll,Control_RunDLL " + system + L"appwiz.cpl");
         } else {
             const std::wstring windows = helper->GetWindowsFolder().str();
-            shellRun(windows + L"RUNDLL32.EXE", L"shell32.dll,Control_RunDLL " + windows + L"SYSTEM\\appwiz.cpl");
+            shellRun(windows + L"RUNDLL32.EXE",
+                     L"shell32.dll,Control_RunDLL " + windows + L"SYSTEM\\appwiz.cpl");
         }
         return S_OK;
     } catch (...) {

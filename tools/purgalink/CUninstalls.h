@@ -11,10 +11,12 @@
 
 namespace purgalink {
 
-class CUninstalls : public qv::TQvInterfaced<IUninstalls> {
+class CUninstalls : public qv::TQvInterfaced<IUninstalls>
+{
 public:
     static constexpr const wchar_t* kProductsKey = L"SOFTWARE\\Classes\\Installer\\Products";
-    static constexpr const wchar_t* kMarketPlaceAddress = L"https://www.pendravel.example/software/";
+    static constexpr const wchar_t* kMarketPlaceAddress =
+        L"https://www.pendravel.example/software/";
 
     CUninstalls();
     ~CUninstalls() override;
@@ -35,7 +37,8 @@ private:
     void readProductIcons();
     /// Adds the entries of `root` in the registry view `view`, except those whose key names are
     /// in `skipped`; the key names added.
-    std::vector<std::wstring> loadRoot(HKEY root, REGSAM view, const std::vector<std::wstring>& skipped = {});
+    std::vector<std::wstring> loadRoot(HKEY root, REGSAM view,
+                                       const std::vector<std::wstring>& skipped = {});
 
     std::vector<qv::TQvRef<IUninstallItem>> m_items;
     std::vector<std::wstring> m_productIcons;

@@ -31,7 +31,8 @@ std::optional<SYSTEMTIME> makeDate(int year, int month, int day)
 std::wstring shortDateText(const SYSTEMTIME& date)
 {
     wchar_t text[128] = {};
-    const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, text, 128);
+    const int length =
+        GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &date, nullptr, text, 128);
     return length > 1 ? std::wstring(text, static_cast<size_t>(length - 1)) : std::wstring();
 }
 
@@ -44,8 +45,8 @@ std::optional<std::array<int, 3>> shortDateOrder()
     const std::wstring_view pattern(format);
     std::array<std::pair<size_t, int>, 3> fields{
         {{pattern.find(L'd'), 0}, {pattern.find(L'M'), 1}, {pattern.find(L'y'), 2}}};
-    if (std::any_of(
-            fields.begin(), fields.end(), [](const auto& field) { return field.first == std::wstring_view::npos; }))
+    if (std::any_of(fields.begin(), fields.end(),
+                    [](const auto& field) { return field.first == std::wstring_view::npos; }))
         return std::nullopt;
     std::sort(fields.begin(), fields.end());
     std::array<int, 3> order{};
@@ -64,7 +65,8 @@ std::wstring formatInstallDate(std::wstring_view text)
         const auto month = qv::decimalValue(text.substr(4, 2), 2);
         const auto day = qv::decimalValue(text.substr(6, 2), 2);
         if (year && month && day) {
-            if (const auto date = makeDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day))) {
+            if (const auto date = makeDate(static_cast<int>(*year), static_cast<int>(*month),
+                                           static_cast<int>(*day))) {
                 if (std::wstring formatted = shortDateText(*date); !formatted.empty())
                     result = std::move(formatted);
             }
@@ -95,7 +97,8 @@ double parseShortDate(std::wstring_view text)
         numbers[field] = static_cast<int>(*number);
         lengths[field] = position - start;
         if (field < 2) {
-            if (position >= text.size() || (text[position] != L'/' && text[position] != L'.' && text[position] != L'-'))
+            if (position >= text.size()
+                || (text[position] != L'/' && text[position] != L'.' && text[position] != L'-'))
                 return 0;
             ++position;
         }
@@ -108,8 +111,8 @@ double parseShortDate(std::wstring_view text)
     int year = numbers[static_cast<size_t>((*order)[2])];
     if (lengths[static_cast<size_t>((*order)[2])] <= 2)
         year += year < 50 ? 2000 : 1900;
-    const auto date =
-        makeDate(year, numbers[static_cast<size_t>((*order)[1])], numbers[static_cast<size_t>((*order)[0])]);
+    const auto date = makeDate(year, numbers[static_cast<size_t>((*order)[1])],
+                               numbers[static_cast<size_t>((*order)[0])]);
     return date ? dateOf(*date) : 0;
 }
 
@@ -118,7 +121,8 @@ double dateOf(const SYSTEMTIME& time) noexcept
     FILETIME fileTime;
     if (!SystemTimeToFileTime(&time, &fileTime))
         return 0;
-    const ULONGLONG units = (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    const ULONGLONG units =
+        (static_cast<ULONGLONG>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
     return static_cast<double>(units) / kFileTimeUnitsPerDay - kDaysFrom1601To1899;
 }
 

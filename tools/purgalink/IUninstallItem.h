@@ -20,7 +20,8 @@ enum UninstallCategory : uint8_t {
 };
 
 /// Dates are days since 30 December 1899 with the time of day as the fraction (0: none).
-struct IUninstallItem : IUnknown {
+struct IUninstallItem : IUnknown
+{
     static constexpr char kGuidString[] = "{1E7DE1E7-AFEF-4FBB-A5B4-457AE7E5FA4B}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
 
@@ -73,8 +74,9 @@ struct IUninstallItem : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CalculateSize() noexcept = 0;
     /// Reads the entry `keyName` below the Uninstall key of `rootKey`; `productIcons` are the
     /// installer's product icon lines. For the library itself.
-    virtual HRESULT STDMETHODCALLTYPE Load(
-        HKEY rootKey, const wchar_t* keyName, const wchar_t* const* productIcons, int productIconCount) noexcept = 0;
+    virtual HRESULT STDMETHODCALLTYPE Load(HKEY rootKey, const wchar_t* keyName,
+                                           const wchar_t* const* productIcons,
+                                           int productIconCount) noexcept = 0;
 };
 
 } // namespace purgalink

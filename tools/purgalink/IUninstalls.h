@@ -10,7 +10,8 @@
 
 namespace purgalink {
 
-struct IUninstalls : IUnknown {
+struct IUninstalls : IUnknown
+{
     static constexpr char kGuidString[] = "{D1465CA9-77C6-49DF-929C-4E4D64736F84}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"purgalink.dll";

@@ -21,7 +21,8 @@ constexpr size_t kMaxReason = 256;
 void waitForProcess(HANDLE process)
 {
     for (;;) {
-        const DWORD result = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_PAINT | QS_SENDMESSAGE);
+        const DWORD result =
+            MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_PAINT | QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + 1)
             return;
         MSG message;
@@ -40,12 +41,13 @@ bool runAndWait(std::wstring_view commandLine)
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr, nullptr,
-            &startup, &process)) {
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &process)) {
         const DWORD error = GetLastError();
         const std::wstring reason = qv::CWin32Error::systemMessage(error).substr(0, kMaxReason);
-        qv::showAppMessage(
-            qv::localized(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" " + reason, MB_ICONERROR);
+        qv::showAppMessage(qv::localized(L"uPurgalo002") + L" " + std::wstring(commandLine) + L" "
+                               + reason,
+                           MB_ICONERROR);
         return false;
     }
     WaitForInputIdle(process.hProcess, INFINITE);

@@ -18,7 +18,8 @@ constexpr qv::DefaultText kDefaultTexts[] = {
 
 /// The library's services are started on the first request, outside the system's loader lock,
 /// and ended when the library is unloaded (before its own plug-ins are).
-class CLibraryServices {
+class CLibraryServices
+{
 public:
     CLibraryServices() = default;
     CLibraryServices(const CLibraryServices&) = delete;

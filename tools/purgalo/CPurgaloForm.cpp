@@ -60,10 +60,10 @@ qv::IOptions& options()
 }
 
 /// Hides the progress window when the work ends, also by an exception.
-class CProgressShown {
+class CProgressShown
+{
 public:
-    CProgressShown(qv::ISimpleProgress& progress, int max)
-        : m_progress(progress)
+    CProgressShown(qv::ISimpleProgress& progress, int max) : m_progress(progress)
     {
         m_progress.Show(qv::localized(L"uPurgalo004").c_str(), max, 0, 1);
     }
@@ -78,12 +78,11 @@ private:
 } // namespace
 
 CPurgaloForm::CPurgaloForm()
-    : CBaseLocalizedForm(mainDesign())
-    , m_smallImages(16, 16)
-    , m_largeImages(32, 32)
-    , m_defaultIcon(LoadIconW(nullptr, IDI_APPLICATION))
-{
-}
+    : CBaseLocalizedForm(mainDesign()),
+      m_smallImages(16, 16),
+      m_largeImages(32, 32),
+      m_defaultIcon(LoadIconW(nullptr, IDI_APPLICATION))
+{}
 
 CPurgaloForm::~CPurgaloForm()
 {
@@ -115,11 +114,13 @@ void CPurgaloForm::createControls()
     auto& header = add<qv::CPanel>(L"pnlHeader", qv::Bounds{0, 0, 692, 58});
     header.setColors(CLR_INVALID, kWhite);
     header.setAnchors(qv::kAnchorLeft | qv::kAnchorTop | qv::kAnchorRight);
-    auto& title = add<qv::CLabel>(L"lblTitle", L"Purgalo", qv::Bounds{14, 8, 400, 24}, qv::Alignment::Left, false);
+    auto& title = add<qv::CLabel>(L"lblTitle", L"Purgalo", qv::Bounds{14, 8, 400, 24},
+                                  qv::Alignment::Left, false);
     title.setColors(CLR_INVALID, kWhite);
     title.setFont({{}, 14, true});
-    auto& subtitle = add<qv::CLabel>(L"lblSubtitle", L"Free disk space by removing programs you no longer need",
-        qv::Bounds{14, 34, 560, 18}, qv::Alignment::Left, false);
+    auto& subtitle =
+        add<qv::CLabel>(L"lblSubtitle", L"Free disk space by removing programs you no longer need",
+                        qv::Bounds{14, 34, 560, 18}, qv::Alignment::Left, false);
     subtitle.setColors(kGrey, kWhite);
     m_headerImage = &add<qv::CImage>(L"Image1", qv::Bounds{644, 13, 32, 32});
     m_headerImage->setColors(CLR_INVALID, kWhite);
@@ -129,9 +130,11 @@ void CPurgaloForm::createControls()
 
     m_programs = &add<qv::CListView>(L"Qvprograms", qv::Bounds{8, 68, 560, 268}, false, true);
     m_programs->setAnchors(qv::kAnchorAll);
-    m_programs->setColumns({{L"Name", 280}, {L"Version", 84}, {L"Size", 84, true}, {L"Installed", 84}});
-    const wchar_t* sections[kSectionCount] = {
-        L"Microsoft programs", L"Large programs", L"Rarely used programs", L"Dangerous programs", L"Other programs"};
+    m_programs->setColumns(
+        {{L"Name", 280}, {L"Version", 84}, {L"Size", 84, true}, {L"Installed", 84}});
+    const wchar_t* sections[kSectionCount] = {L"Microsoft programs", L"Large programs",
+                                              L"Rarely used programs", L"Dangerous programs",
+                                              L"Other programs"};
     for (int section = 0; section < kSectionCount; ++section)
         m_programs->addGroup(groupOf(section), sections[section]);
     m_smallImages.addIcon(m_defaultIcon);
@@ -145,12 +148,13 @@ void CPurgaloForm::createControls()
     m_fullImage->setColors(CLR_INVALID, kWhite);
     m_fullImage->setAnchors(qv::kAnchorLeft | qv::kAnchorBottom);
     m_fullImage->setCursor(LoadCursorW(nullptr, IDC_HAND));
-    m_displayName = &add<CTextLabel>(
-        L"lblDisplayName", L"No information", qv::Bounds{60, 354, 612, 18}, qv::Alignment::Left, false);
+    m_displayName = &add<CTextLabel>(L"lblDisplayName", L"No information",
+                                     qv::Bounds{60, 354, 612, 18}, qv::Alignment::Left, false);
     m_displayName->setColors(CLR_INVALID, kWhite);
     m_displayName->setFont({{}, 0, true});
     m_displayName->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
-    m_uninstallString = &add<CTextLinkLabel>(L"lblUninstallString", L"", qv::Bounds{60, 376, 612, 36});
+    m_uninstallString =
+        &add<CTextLinkLabel>(L"lblUninstallString", L"", qv::Bounds{60, 376, 612, 36});
     m_uninstallString->setColors(CLR_INVALID, kWhite);
     m_uninstallString->setAnchors(qv::kAnchorLeft | qv::kAnchorRight | qv::kAnchorBottom);
 
@@ -186,11 +190,12 @@ void CPurgaloForm::createControls()
         const auto item = [this](const wchar_t* name, bool isDefault = false) {
             return qv::MenuItem::of(*actionByName(name), isDefault);
         };
-        popupMenu({item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"), qv::MenuItem::separator(),
-                      item(L"actMoreInfo"), item(L"actgetMoreInfo"), item(L"actOpenInstallFolder"),
-                      item(L"actOpenSourceFolder"), qv::MenuItem::separator(), item(L"actOpenDevelopSite"),
-                      item(L"actOpenReadme"), qv::MenuItem::separator(), item(L"actCalculate"), item(L"actRefresh")},
-            point);
+        popupMenu({item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"),
+                   qv::MenuItem::separator(), item(L"actMoreInfo"), item(L"actgetMoreInfo"),
+                   item(L"actOpenInstallFolder"), item(L"actOpenSourceFolder"),
+                   qv::MenuItem::separator(), item(L"actOpenDevelopSite"), item(L"actOpenReadme"),
+                   qv::MenuItem::separator(), item(L"actCalculate"), item(L"actRefresh")},
+                  point);
     };
     m_fullImage->onClick = [this] {
         updateActions();
@@ -217,7 +222,7 @@ void CPurgaloForm::createControls()
 void CPurgaloForm::createActions()
 {
     const auto action = [this](const wchar_t* name, const wchar_t* caption, qv::Shortcut shortcut,
-                            std::function<void()> handler) {
+                               std::function<void()> handler) {
         addAction(name, caption, shortcut).onExecute = std::move(handler);
     };
     const BYTE ctrlAlt = FCONTROL | FALT;
@@ -235,7 +240,9 @@ void CPurgaloForm::createActions()
     });
     action(L"actRemove", L"&Remove", {VK_DELETE, 0}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            if (qv::showAppMessage(qv::localized(L"uPurgalo003"), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+            if (qv::showAppMessage(qv::localized(L"uPurgalo003"),
+                                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2)
+                != IDYES)
                 return;
             entry.Remove();
             refreshLater();
@@ -244,21 +251,24 @@ void CPurgaloForm::createActions()
     action(L"actRefresh", L"Re&fresh", {'F', ctrlAlt}, [this] { refreshLater(); });
     action(L"actMoreInfo", L"&More Info", {'M', ctrlAlt}, [this] {
         const int selected = m_programs->selectedItem();
-        withSelectedEntry([&](IUninstallItem& entry) { showMoreInfo(&entry, m_programs->item(selected).image); });
+        withSelectedEntry(
+            [&](IUninstallItem& entry) { showMoreInfo(&entry, m_programs->item(selected).image); });
     });
     action(L"actOpenWindowsTool", L"Add/Remove Program &Utility", {'U', FCONTROL},
-        [this] { m_uninstalls->OpenAddRemovePrograms(); });
-    action(L"actOpenInstallFolder", L"&Open Installed Folder", {'O', FCONTROL},
-        [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenInstallLocation(); }); });
+           [this] { m_uninstalls->OpenAddRemovePrograms(); });
+    action(L"actOpenInstallFolder", L"&Open Installed Folder", {'O', FCONTROL}, [this] {
+        withSelectedEntry([](IUninstallItem& entry) { entry.OpenInstallLocation(); });
+    });
     action(L"actOpenSourceFolder", L"Open &Source Folder", {'S', FCONTROL},
-        [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenInstallSource(); }); });
+           [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenInstallSource(); }); });
     action(L"actOpenReadme", L"Open Readme Fi&le", {'L', FCONTROL},
-        [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenReadme(); }); });
+           [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenReadme(); }); });
     action(L"actOpenDevelopSite", L"&Visit Developer Site", {'W', FCONTROL},
-        [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenUrlInfoAbout(); }); });
+           [this] { withSelectedEntry([](IUninstallItem& entry) { entry.OpenUrlInfoAbout(); }); });
     action(L"actgetMoreInfo", L"Search from &Internet", {'I', FCONTROL}, [this] {
-        withSelectedEntry(
-            [](IUninstallItem& entry) { qv::openWebLink(qv::webSearchAddress(entry.GetDisplayName().view())); });
+        withSelectedEntry([](IUninstallItem& entry) {
+            qv::openWebLink(qv::webSearchAddress(entry.GetDisplayName().view()));
+        });
     });
     action(L"actCalculate", L"Calculate", {'C', ctrlAlt}, [this] { calculateSizes(); });
     action(L"actExit", L"E&xit", {'X', FCONTROL}, [this] { close(); });
@@ -267,17 +277,24 @@ void CPurgaloForm::createActions()
         refreshLater();
     });
     action(L"actVisitMarketPlace", L"Get new programs online", {'S', ctrlAlt},
-        [this] { m_uninstalls->OpenMarketPlace(); });
+           [this] { m_uninstalls->OpenMarketPlace(); });
     action(L"actUpdateWinFeatures", L"Install New Windows Features", {'U', ctrlAlt},
-        [this] { m_uninstalls->OpenWindowsFeatures(); });
+           [this] { m_uninstalls->OpenWindowsFeatures(); });
     action(L"actHelpContents", L"Help Contents", {}, [this] { showHelpContents(); });
-    action(L"actCompanyWebSite", L"Company Web Site", {},
-        [] { qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetCompanyWebSite().c_str()); });
-    action(L"actprogramWebSite", L"Program Web Site", {},
-        [] { qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetProgramWebSite().c_str()); });
-    action(L"actContactSupport", L"Contact Support", {},
-        [] { qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetContactSupportURL().c_str()); });
-    action(L"actLiveUpdate", L"Live Update", {}, [] { qv::CSharedGlobals::helper()->RunLiveUpdate(); });
+    action(L"actCompanyWebSite", L"Company Web Site", {}, [] {
+        qv::CSharedGlobals::helper()->OpenURL(
+            qv::CSharedGlobals::globals()->GetCompanyWebSite().c_str());
+    });
+    action(L"actprogramWebSite", L"Program Web Site", {}, [] {
+        qv::CSharedGlobals::helper()->OpenURL(
+            qv::CSharedGlobals::globals()->GetProgramWebSite().c_str());
+    });
+    action(L"actContactSupport", L"Contact Support", {}, [] {
+        qv::CSharedGlobals::helper()->OpenURL(
+            qv::CSharedGlobals::globals()->GetContactSupportURL().c_str());
+    });
+    action(L"actLiveUpdate", L"Live Update", {},
+           [] { qv::CSharedGlobals::helper()->RunLiveUpdate(); });
     action(L"actAbout", L"About", {}, [] { qv::getAbout()->Show(); });
 }
 
@@ -291,15 +308,18 @@ void CPurgaloForm::createMenus()
         qv::MenuItem::sub(L"mnuFile", L"&File", {item(L"actExit")}),
         qv::MenuItem::sub(L"mnuView", L"&View", {item(L"actHideUpdates")}),
         qv::MenuItem::sub(L"mnuUninstalls", L"&Uninstalls",
-            {item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"), separator, item(L"actMoreInfo"),
-                item(L"actOpenDevelopSite"), item(L"actOpenReadme"), separator, item(L"actOpenInstallFolder"),
-                item(L"actOpenSourceFolder"), separator, item(L"actRefresh")}),
+                          {item(L"actUninstall", true), item(L"actModify"), item(L"actRemove"),
+                           separator, item(L"actMoreInfo"), item(L"actOpenDevelopSite"),
+                           item(L"actOpenReadme"), separator, item(L"actOpenInstallFolder"),
+                           item(L"actOpenSourceFolder"), separator, item(L"actRefresh")}),
         qv::MenuItem::sub(L"mnuTools", L"&Tools",
-            {item(L"actgetMoreInfo"), item(L"actCalculate"), separator, item(L"actOpenWindowsTool"),
-                item(L"actUpdateWinFeatures"), item(L"actVisitMarketPlace")}),
+                          {item(L"actgetMoreInfo"), item(L"actCalculate"), separator,
+                           item(L"actOpenWindowsTool"), item(L"actUpdateWinFeatures"),
+                           item(L"actVisitMarketPlace")}),
         qv::MenuItem::sub(L"mnuHelp", L"&Help",
-            {item(L"actHelpContents"), separator, item(L"actCompanyWebSite"), item(L"actprogramWebSite"),
-                item(L"actContactSupport"), item(L"actLiveUpdate"), separator, item(L"actAbout")}),
+                          {item(L"actHelpContents"), separator, item(L"actCompanyWebSite"),
+                           item(L"actprogramWebSite"), item(L"actContactSupport"),
+                           item(L"actLiveUpdate"), separator, item(L"actAbout")}),
     });
 }
 
@@ -344,7 +364,8 @@ void CPurgaloForm::releaseEntries() noexcept
 void CPurgaloForm::fillList()
 {
     m_programs->beginUpdate();
-    struct EndUpdate {
+    struct EndUpdate
+    {
         qv::CListView& list;
         ~EndUpdate() { list.endUpdate(); }
     } endUpdate{*m_programs};
@@ -370,8 +391,12 @@ void CPurgaloForm::fillList()
             image = addEntryIcons(icon.str());
         m_entries.push_back(entry);
         m_programs->addItem({entry->GetDisplayName().str(),
-            {entry->GetDisplayVersion().str(), entry->GetSizeText().str(), entry->GetInstallDateText().str()}, image,
-            false, entry.get(), groupOf(sectionOf(entry->GetCategory()))});
+                             {entry->GetDisplayVersion().str(), entry->GetSizeText().str(),
+                              entry->GetInstallDateText().str()},
+                             image,
+                             false,
+                             entry.get(),
+                             groupOf(sectionOf(entry->GetCategory()))});
         m_progress->SetPosition(i);
     }
     for (int section = 0; section < kSectionCount; ++section) {
@@ -383,10 +408,12 @@ void CPurgaloForm::fillList()
         showSelection();
     }
     m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
-    m_statusBar->setPanelText(
-        1, qv::localized(L"uPurgalo007") + L" " + qv::CSharedGlobals::globals()->GetStatusBarText().str());
+    m_statusBar->setPanelText(1,
+                              qv::localized(L"uPurgalo007") + L" "
+                                  + qv::CSharedGlobals::globals()->GetStatusBarText().str());
     for (int section = 0; section < kSectionCount; ++section)
-        m_programs->setGroupCollapsed(groupOf(section), options().GetBool(kSectionSettings[section]));
+        m_programs->setGroupCollapsed(groupOf(section),
+                                      options().GetBool(kSectionSettings[section]));
 }
 
 void CPurgaloForm::addPlaceholder(int section)
@@ -398,7 +425,9 @@ int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)
 {
     qv::IHelper* helper = qv::CSharedGlobals::helper();
     const std::wstring file =
-        qv::getShellHelper()->GetCommandFileName(helper->GetIconFile(iconLocation.c_str()).c_str()).str();
+        qv::getShellHelper()
+            ->GetCommandFileName(helper->GetIconFile(iconLocation.c_str()).c_str())
+            .str();
     const int index = helper->GetIconIndex(iconLocation.c_str());
     if (file.empty() || !qv::fileExists(file))
         return 0;
@@ -412,7 +441,8 @@ int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)
             m_largeImages.addIcon(large);
         } catch (...) {
             // The lists keep growing together: a half-added pair is taken back.
-            ImageList_SetImageCount(m_smallImages.handle(), static_cast<UINT>(m_largeImages.count()));
+            ImageList_SetImageCount(m_smallImages.handle(),
+                                    static_cast<UINT>(m_largeImages.count()));
             image = 0;
         }
     }
@@ -428,7 +458,8 @@ IUninstallItem* CPurgaloForm::selectedEntry() const noexcept
     return static_cast<IUninstallItem*>(m_programs->itemData(m_programs->selectedItem()));
 }
 
-template <typename Action> void CPurgaloForm::withSelectedEntry(Action action)
+template <typename Action>
+void CPurgaloForm::withSelectedEntry(Action action)
 {
     // A reference of its own: the action may refill the list.
     const qv::TQvRef<IUninstallItem> entry(selectedEntry());
@@ -446,7 +477,8 @@ void CPurgaloForm::showSelection()
         m_displayName->setText(L"No information");
         m_uninstallString->setVisible(false);
     } else {
-        m_displayName->setText(entry->GetDisplayName().str() + L" " + entry->GetDisplayVersion().str());
+        m_displayName->setText(entry->GetDisplayName().str() + L" "
+                               + entry->GetDisplayVersion().str());
         const std::wstring publisher = entry->GetPublisher().str();
         const std::wstring url = entry->GetUrlInfoAbout().str();
         std::wstring markup = L"No additional information";
@@ -471,11 +503,15 @@ void CPurgaloForm::showSelection()
 void CPurgaloForm::updateActionStates()
 {
     actionByName(L"actHideUpdates")->setChecked(options().GetBool(kHideUpdatesSetting));
-    const auto enable = [this](const wchar_t* name, bool enabled) { actionByName(name)->setEnabled(enabled); };
+    const auto enable = [this](const wchar_t* name, bool enabled) {
+        actionByName(name)->setEnabled(enabled);
+    };
     IUninstallItem* entry = selectedEntry();
     if (entry == nullptr) {
-        for (const wchar_t* name : {L"actUninstall", L"actModify", L"actRemove", L"actOpenInstallFolder",
-                 L"actOpenSourceFolder", L"actOpenReadme", L"actOpenDevelopSite", L"actMoreInfo", L"actgetMoreInfo"})
+        for (const wchar_t* name :
+             {L"actUninstall", L"actModify", L"actRemove", L"actOpenInstallFolder",
+              L"actOpenSourceFolder", L"actOpenReadme", L"actOpenDevelopSite", L"actMoreInfo",
+              L"actgetMoreInfo"})
             enable(name, false);
         return;
     }
@@ -515,8 +551,9 @@ void CPurgaloForm::calculateSizes()
 
 void CPurgaloForm::sortByColumn(int column)
 {
-    m_programs->sortItems(
-        [this, column](const qv::ListItem& a, const qv::ListItem& b) { return compareItems(a, b, column); });
+    m_programs->sortItems([this, column](const qv::ListItem& a, const qv::ListItem& b) {
+        return compareItems(a, b, column);
+    });
     m_sortToggle = !m_sortToggle;
 }
 
@@ -556,19 +593,23 @@ void CPurgaloForm::resizeColumns()
 void CPurgaloForm::storeSectionStates()
 {
     for (int section = 0; section < kSectionCount; ++section)
-        options().SetBool(kSectionSettings[section], m_programs->isGroupCollapsed(groupOf(section)));
+        options().SetBool(kSectionSettings[section],
+                          m_programs->isGroupCollapsed(groupOf(section)));
 }
 
 void CPurgaloForm::showMoreInfo(IUninstallItem* entry, int imageIndex)
 {
     if (m_showsMoreInfo || entry == nullptr)
         return;
-    ProgramDetails details{entry->GetDisplayName().str(), entry->GetDisplayVersion().str(),
-        entry->GetPublisher().str(), entry->GetUrlInfoAbout().str(), entry->GetUrlInfoUpdate().str(),
-        entry->GetContact().str(), entry->GetHelpTelephone().str(), entry->GetHelpLink().str(),
-        entry->GetReadme().str(), entry->GetInstallLocation().str(), entry->GetProductID().str()};
+    ProgramDetails details{entry->GetDisplayName().str(),   entry->GetDisplayVersion().str(),
+                           entry->GetPublisher().str(),     entry->GetUrlInfoAbout().str(),
+                           entry->GetUrlInfoUpdate().str(), entry->GetContact().str(),
+                           entry->GetHelpTelephone().str(), entry->GetHelpLink().str(),
+                           entry->GetReadme().str(),        entry->GetInstallLocation().str(),
+                           entry->GetProductID().str()};
     const HICON icon = ImageList_GetIcon(m_largeImages.handle(), imageIndex, ILD_NORMAL);
-    struct State {
+    struct State
+    {
         bool& shows;
         HICON icon;
         ~State()
@@ -586,11 +627,12 @@ void CPurgaloForm::showMoreInfo(IUninstallItem* entry, int imageIndex)
 void CPurgaloForm::showHelpContents()
 {
     using HtmlHelpFunction = HWND(WINAPI*)(HWND, const wchar_t*, UINT, DWORD_PTR);
-    static const HMODULE viewer = LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    static const HMODULE viewer =
+        LoadLibraryExW(L"hhctrl.ocx", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (viewer == nullptr)
         return;
-    const auto htmlHelp =
-        reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void (*)()>(GetProcAddress(viewer, "HtmlHelpW")));
+    const auto htmlHelp = reinterpret_cast<HtmlHelpFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(viewer, "HtmlHelpW")));
     if (htmlHelp != nullptr)
         htmlHelp(handle(), qv::helpTopic(L"purgalo.html").c_str(), kHelpDisplayTopic, 0);
 }

@@ -22,7 +22,8 @@ namespace purgalo {
 
 class CTextLinkLabel;
 
-class CPurgaloForm : public qv::CBaseLocalizedForm {
+class CPurgaloForm : public qv::CBaseLocalizedForm
+{
 public:
     static constexpr int kSectionCount = 5;
     /// The timer that reloads the list once the current message is handled.
@@ -71,7 +72,8 @@ private:
     void storeSectionStates();
     void releaseEntries() noexcept;
     /// Runs `action` on the selected entry when there is one.
-    template <typename Action> void withSelectedEntry(Action action);
+    template <typename Action>
+    void withSelectedEntry(Action action);
     void calculateSizes();
     void showHelpContents();
 

@@ -5,7 +5,8 @@
 
 namespace purgalo {
 
-class CTextLabel : public qv::CLabel {
+class CTextLabel : public qv::CLabel
+{
 public:
     using CLabel::CLabel;
 

@@ -8,7 +8,8 @@
 
 namespace purgalo {
 
-class CTextLinkLabel : public qv::CLinkLabel {
+class CTextLinkLabel : public qv::CLinkLabel
+{
 public:
     using CLinkLabel::CLinkLabel;
 

@@ -43,19 +43,17 @@ bool openDocumentOrLink(std::wstring_view value)
 } // namespace
 
 CUninstallMoreInfoForm::CUninstallMoreInfoForm(ProgramDetails details, HICON icon)
-    : CBaseLocalizedForm(moreInfoDesign())
-    , m_details(std::move(details))
-    , m_icon(icon)
-{
-}
+    : CBaseLocalizedForm(moreInfoDesign()), m_details(std::move(details)), m_icon(icon)
+{}
 
 std::wstring CUninstallMoreInfoForm::shownValue(const std::wstring& value)
 {
     return value.empty() ? L"Unknown" : value;
 }
 
-void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds,
-    bool bold, bool openable, bool (*open)(std::wstring_view))
+void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value,
+                                      const qv::Bounds& bounds, bool bold, bool openable,
+                                      bool (*open)(std::wstring_view))
 {
     // Created empty and filled after the translation, which would otherwise replace the value with
     // a language file's text for the control's name.
@@ -80,41 +78,51 @@ void CUninstallMoreInfoForm::createControls()
 {
     add<qv::CImage>(L"prgIcon", qv::Bounds{12, 12, 32, 32}).setColors(CLR_INVALID, kWhite);
 
-    const std::wstring program = m_details.urlInfoAbout.empty() ? m_details.displayName : m_details.urlInfoAbout;
-    addValue(L"hotProgram", program, {56, 12, 430, kRowHeight + 2}, true, qv::isWebLink(program), &qv::openWebLink);
+    const std::wstring program =
+        m_details.urlInfoAbout.empty() ? m_details.displayName : m_details.urlInfoAbout;
+    addValue(L"hotProgram", program, {56, 12, 430, kRowHeight + 2}, true, qv::isWebLink(program),
+             &qv::openWebLink);
 
     // A caption before its value, or a bold heading of a group of values.
-    const auto caption = [this](const wchar_t* name, const wchar_t* text, int x, int y, bool heading = false) {
+    const auto caption = [this](const wchar_t* name, const wchar_t* text, int x, int y,
+                                bool heading = false) {
         const int width = heading ? 300 : kValueX - x - 4;
-        auto& label = add<qv::CLabel>(name, text, qv::Bounds{x, y, width, kRowHeight}, qv::Alignment::Left, false);
+        auto& label = add<qv::CLabel>(name, text, qv::Bounds{x, y, width, kRowHeight},
+                                      qv::Alignment::Left, false);
         label.setColors(CLR_INVALID, kWhite);
         if (heading)
             label.setFont({{}, 0, true});
     };
     caption(L"lblVersionCaption", L"Version:", 56, 34);
-    addValue(L"lblVersion", m_details.displayVersion, {kValueX, 34, kValueWidth, kRowHeight + 2}, false, false, nullptr);
+    addValue(L"lblVersion", m_details.displayVersion, {kValueX, 34, kValueWidth, kRowHeight + 2},
+             false, false, nullptr);
     caption(L"lblPublisherCaption", L"Publisher:", 56, 52);
-    const std::wstring publisher = m_details.urlInfoUpdate.empty() ? m_details.publisher : m_details.urlInfoUpdate;
-    addValue(L"hotPublisher", publisher, {kValueX, 52, kValueWidth, kRowHeight + 2}, false, qv::isWebLink(publisher),
-        &qv::openWebLink);
+    const std::wstring publisher =
+        m_details.urlInfoUpdate.empty() ? m_details.publisher : m_details.urlInfoUpdate;
+    addValue(L"hotPublisher", publisher, {kValueX, 52, kValueWidth, kRowHeight + 2}, false,
+             qv::isWebLink(publisher), &qv::openWebLink);
 
     caption(L"lblSupportHeading", L"Support Information", 12, 78, true);
     caption(L"lblContactCaption", L"Support:", kCaptionX, 96);
-    addValue(L"lblContact", m_details.contact, {kValueX, 96, kValueWidth, kRowHeight + 2}, false, false, nullptr);
+    addValue(L"lblContact", m_details.contact, {kValueX, 96, kValueWidth, kRowHeight + 2}, false,
+             false, nullptr);
     caption(L"lblPhoneCaption", L"Telephone:", kCaptionX, 114);
-    addValue(L"lblPhone", m_details.helpTelephone, {kValueX, 114, kValueWidth, kRowHeight + 2}, false, false, nullptr);
+    addValue(L"lblPhone", m_details.helpTelephone, {kValueX, 114, kValueWidth, kRowHeight + 2},
+             false, false, nullptr);
     caption(L"lblHelpLinkCaption", L"Help Link:", kCaptionX, 132);
     addValue(L"HotSupport", m_details.helpLink, {kValueX, 132, kValueWidth, kRowHeight + 2}, false,
-        qv::isWebLink(m_details.helpLink), &qv::openWebLink);
+             qv::isWebLink(m_details.helpLink), &qv::openWebLink);
 
     caption(L"lblTechnicalHeading", L"Technical Information", 12, 156, true);
     caption(L"lblReadmeCaption", L"Readme File:", kCaptionX, 174);
     addValue(L"hotReadme", m_details.readme, {kValueX, 174, kValueWidth, kRowHeight + 2}, false,
-        isOpenableDocument(m_details.readme), &openDocumentOrLink);
+             isOpenableDocument(m_details.readme), &openDocumentOrLink);
     caption(L"lblLocationCaption", L"Location:", kCaptionX, 192);
-    addValue(L"lblLocation", m_details.installLocation, {kValueX, 192, 256, kRowHeight + 2}, false, false, nullptr);
+    addValue(L"lblLocation", m_details.installLocation, {kValueX, 192, 256, kRowHeight + 2}, false,
+             false, nullptr);
     caption(L"lblProductIdCaption", L"ProductID:", kCaptionX, 210);
-    addValue(L"lblProductID", m_details.productId, {kValueX, 210, 256, kRowHeight + 2}, false, false, nullptr);
+    addValue(L"lblProductID", m_details.productId, {kValueX, 210, 256, kRowHeight + 2}, false,
+             false, nullptr);
 
     auto& close = add<qv::CButton>(L"Button1", L"Close", qv::Bounds{406, 207, 80, 26});
     close.onClick = [this] { this->close(); };

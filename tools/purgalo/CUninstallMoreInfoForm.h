@@ -11,7 +11,8 @@
 
 namespace purgalo {
 
-struct ProgramDetails {
+struct ProgramDetails
+{
     std::wstring displayName;
     std::wstring displayVersion;
     std::wstring publisher;
@@ -25,7 +26,8 @@ struct ProgramDetails {
     std::wstring productId;
 };
 
-class CUninstallMoreInfoForm : public qv::CBaseLocalizedForm {
+class CUninstallMoreInfoForm : public qv::CBaseLocalizedForm
+{
 public:
     /// `icon` stays the caller's and must outlive the window.
     CUninstallMoreInfoForm(ProgramDetails details, HICON icon);
@@ -39,8 +41,8 @@ protected:
 
 private:
     /// A link when `openable` (`open` runs on a click), else plain text.
-    void addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds, bool bold, bool openable,
-        bool (*open)(std::wstring_view));
+    void addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds,
+                  bool bold, bool openable, bool (*open)(std::wstring_view));
 
     ProgramDetails m_details;
     HICON m_icon;

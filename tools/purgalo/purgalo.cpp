@@ -10,9 +10,11 @@ namespace {
 /// The English texts, shown where the language file is missing or has no text for a key.
 constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uPurgalo001", L"Unknown"},
-    {L"uPurgalo002", L"Calculating the sizes of programs without a known size can take a while. Continue?"},
-    {L"uPurgalo003", L"Remove the entry of this program from the list of installed programs? The program itself "
-                     L"stays on the disk."},
+    {L"uPurgalo002",
+     L"Calculating the sizes of programs without a known size can take a while. Continue?"},
+    {L"uPurgalo003",
+     L"Remove the entry of this program from the list of installed programs? The program itself "
+     L"stays on the disk."},
     {L"uPurgalo004", L"Reading the installed programs..."},
     {L"uPurgalo006", L"Programs:"},
     {L"uPurgalo007", L"Part of"},

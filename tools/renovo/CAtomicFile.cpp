@@ -24,14 +24,13 @@ std::wstring hex(unsigned long value)
 
 } // namespace
 
-CAtomicFile::CAtomicFile(std::wstring target)
-    : m_target(std::move(target))
+CAtomicFile::CAtomicFile(std::wstring target) : m_target(std::move(target))
 {
     std::wstring folder = parentFolder(m_target);
     if (!folder.empty())
         folder += L'\\';
-    const std::wstring prefix = folder + L"~" + fileNamePart(m_target) + L"." +
-                                hex(GetCurrentProcessId()) + L".";
+    const std::wstring prefix =
+        folder + L"~" + fileNamePart(m_target) + L"." + hex(GetCurrentProcessId()) + L".";
     for (int attempt = 0;; ++attempt) {
         m_temporary = prefix + hex(GetTickCount() ^ (counter++ << 16)) + L".tmp";
         m_file = CFileHandle(CreateFileW(m_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -71,7 +70,8 @@ void CAtomicFile::finish()
 void CAtomicFile::commit()
 {
     finish();
-    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throwLastError(L"Cannot replace", m_target);
     m_committed = true;
 }

@@ -12,7 +12,9 @@ class CFileHandle
 public:
     CFileHandle() = default;
     /// Takes over `handle`; INVALID_HANDLE_VALUE and null give an empty holder.
-    explicit CFileHandle(HANDLE handle) : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    explicit CFileHandle(HANDLE handle)
+        : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
+    {}
     CFileHandle(CFileHandle&& other) noexcept : m_handle(std::exchange(other.m_handle, nullptr)) {}
     CFileHandle& operator=(CFileHandle&& other) noexcept
     {

@@ -14,7 +14,8 @@
 
 namespace renovo {
 
-struct CHttpDownload::Shared {
+struct CHttpDownload::Shared
+{
     std::wstring url;
     bool direct = false;
     Limits limits;
@@ -131,9 +132,9 @@ std::wstring winInetText(DWORD code)
 } // namespace
 
 CHttpDownload::CHttpDownload(std::wstring url, bool direct, const Limits& limits, uint64_t maxSize)
-    : m_url(std::move(url))
-    , m_stallTimeoutMs(limits.stallTimeoutMs)
-    , m_shared(std::make_shared<Shared>())
+    : m_url(std::move(url)),
+      m_stallTimeoutMs(limits.stallTimeoutMs),
+      m_shared(std::make_shared<Shared>())
 {
     if (m_shared->event == nullptr)
         throwLastError(L"Cannot start the download of", m_url);
@@ -143,7 +144,8 @@ CHttpDownload::CHttpDownload(std::wstring url, bool direct, const Limits& limits
     m_shared->maxSize = maxSize;
     // The thread holds its own reference; it is handed over through the start parameter.
     auto* reference = new std::shared_ptr<Shared>(m_shared);
-    const HANDLE thread = CreateThread(nullptr, 0, &CHttpDownload::threadMain, reference, 0, nullptr);
+    const HANDLE thread =
+        CreateThread(nullptr, 0, &CHttpDownload::threadMain, reference, 0, nullptr);
     if (thread == nullptr) {
         const DWORD error = GetLastError();
         delete reference;
@@ -180,8 +182,9 @@ CHttpDownload::Progress CHttpDownload::poll(std::string& data)
     if (!error.empty())
         throw CDownloadError(L"Downloading \"" + m_url + L"\" failed: " + error);
     if (stalled)
-        throw CDownloadError(L"Downloading \"" + m_url + L"\" failed: nothing came from the server for " +
-                             std::to_wstring(m_stallTimeoutMs / 1000) + L" seconds");
+        throw CDownloadError(L"Downloading \"" + m_url
+                             + L"\" failed: nothing came from the server for "
+                             + std::to_wstring(m_stallTimeoutMs / 1000) + L" seconds");
     return progress;
 }
 
@@ -222,18 +225,18 @@ void CALLBACK CHttpDownload::statusChanged(void*, ULONG_PTR context, DWORD statu
 void CHttpDownload::run(std::shared_ptr<Shared> shared)
 {
     Shared& state = *shared;
-    const CInternetHandle session(InternetOpenW(L"Renovo Live Update",
-                                                state.direct ? INTERNET_OPEN_TYPE_DIRECT
-                                                             : INTERNET_OPEN_TYPE_PRECONFIG,
-                                                nullptr, nullptr, 0));
+    const CInternetHandle session(
+        InternetOpenW(L"Renovo Live Update",
+                      state.direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PRECONFIG,
+                      nullptr, nullptr, 0));
     if (session.get() == nullptr)
         return state.fail(winInetText(GetLastError()));
-    for (const auto& [option, value] : {std::pair<DWORD, DWORD>{INTERNET_OPTION_CONNECT_TIMEOUT,
-                                                                 state.limits.connectTimeoutMs},
-                                        {INTERNET_OPTION_CONNECT_RETRIES, 1},
-                                        {INTERNET_OPTION_SEND_TIMEOUT, state.limits.receiveTimeoutMs},
-                                        {INTERNET_OPTION_RECEIVE_TIMEOUT, state.limits.receiveTimeoutMs},
-                                        {INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, state.limits.receiveTimeoutMs}}) {
+    for (const auto& [option, value] :
+         {std::pair<DWORD, DWORD>{INTERNET_OPTION_CONNECT_TIMEOUT, state.limits.connectTimeoutMs},
+          {INTERNET_OPTION_CONNECT_RETRIES, 1},
+          {INTERNET_OPTION_SEND_TIMEOUT, state.limits.receiveTimeoutMs},
+          {INTERNET_OPTION_RECEIVE_TIMEOUT, state.limits.receiveTimeoutMs},
+          {INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, state.limits.receiveTimeoutMs}}) {
         DWORD copy = value;
         InternetSetOptionW(session.get(), option, &copy, sizeof(copy));
     }
@@ -241,17 +244,18 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
 
     // No redirects: every address fetched is one the caller checked. Certificates are checked
     // (no INTERNET_FLAG_IGNORE_CERT_* flag); no dialog may ask the user anything.
-    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
-                        INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
-    const CInternetHandle request(InternetOpenUrlW(session.get(), state.url.c_str(), L"Accept: text/html, */*\r\n",
-                                                   static_cast<DWORD>(-1), flags,
-                                                   reinterpret_cast<DWORD_PTR>(&state)));
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE
+        | INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
+    const CInternetHandle request(
+        InternetOpenUrlW(session.get(), state.url.c_str(), L"Accept: text/html, */*\r\n",
+                         static_cast<DWORD>(-1), flags, reinterpret_cast<DWORD_PTR>(&state)));
     if (request.get() == nullptr)
         return state.fail(winInetText(GetLastError()));
 
     DWORD status = 0;
     DWORD size = sizeof(status);
-    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+    if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                        &size, nullptr))
         return state.fail(winInetText(GetLastError()));
     if (status != HTTP_STATUS_OK)
         return state.fail(L"the server answered with status " + std::to_wstring(status));
@@ -260,7 +264,8 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
     if (HttpQueryInfoW(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &size, nullptr)) {
         const unsigned long long length = wcstoull(lengthText, nullptr, 10);
         if (length > state.maxSize)
-            return state.fail(L"the answer is larger than " + std::to_wstring(state.maxSize) + L" bytes");
+            return state.fail(L"the answer is larger than " + std::to_wstring(state.maxSize)
+                              + L" bytes");
     }
     state.setPhase(Phase::Receiving);
 
@@ -273,15 +278,17 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
         if (!InternetQueryDataAvailable(request.get(), &available, 0, 0))
             return state.fail(winInetText(GetLastError()));
         DWORD read = 0;
-        if (available != 0 &&
-            !InternetReadFile(request.get(), buffer.data(), std::min<DWORD>(available, kReadChunk), &read))
+        if (available != 0
+            && !InternetReadFile(request.get(), buffer.data(),
+                                 std::min<DWORD>(available, kReadChunk), &read))
             return state.fail(winInetText(GetLastError()));
         if (read == 0)
             break;
         {
             const std::lock_guard<std::mutex> guard(state.lock);
             if (state.received + read > state.maxSize) {
-                state.error = L"the answer is larger than " + std::to_wstring(state.maxSize) + L" bytes";
+                state.error =
+                    L"the answer is larger than " + std::to_wstring(state.maxSize) + L" bytes";
                 state.finished = true;
             } else if (!state.abandoned) {
                 state.pending.append(buffer.data(), read);

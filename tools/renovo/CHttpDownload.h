@@ -17,7 +17,8 @@ class CHttpDownload
 public:
     enum class Phase { Starting, Resolving, Connecting, Requesting, Receiving, Finished };
 
-    struct Limits {
+    struct Limits
+    {
         DWORD connectTimeoutMs = 20000;
         /// WinINet's time-out of each send and receive.
         DWORD receiveTimeoutMs = 30000;
@@ -25,7 +26,8 @@ public:
         DWORD stallTimeoutMs = 45000;
     };
 
-    struct Progress {
+    struct Progress
+    {
         Phase phase = Phase::Starting;
         uint64_t received = 0;
         bool finished = false;
@@ -54,8 +56,8 @@ private:
     struct Shared;
     static DWORD WINAPI threadMain(void* parameter);
     /// WinINet's status callback; `context` is the worker's state.
-    static void CALLBACK statusChanged(void* handle, ULONG_PTR context, DWORD status, void* information,
-                                       DWORD length);
+    static void CALLBACK statusChanged(void* handle, ULONG_PTR context, DWORD status,
+                                       void* information, DWORD length);
     static void run(std::shared_ptr<Shared> shared);
 
     std::wstring m_url;

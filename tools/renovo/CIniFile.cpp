@@ -10,7 +10,8 @@ namespace {
 
 bool isBlank(wchar_t c)
 {
-    return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f' || c == L'\r' || c == L'\n' || c == 0x1A;
+    return c == L' ' || c == L'\t' || c == L'\v' || c == L'\f' || c == L'\r' || c == L'\n'
+        || c == 0x1A;
 }
 
 std::wstring_view trim(std::wstring_view text)
@@ -25,8 +26,8 @@ std::wstring_view trim(std::wstring_view text)
 /// UTF-16LE with byte-order mark, UTF-8 with or without one, else the system code page.
 std::wstring decodeText(std::string_view bytes)
 {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
+        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
         return qv::fromUtf16Bytes(bytes.substr(2), false);
     }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -99,7 +100,8 @@ CIniFile CIniFile::parse(std::string_view bytes)
         std::wstring_view value = trim(line.substr(equals + 1));
         if (key.empty())
             continue;
-        if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'')
+            && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         section->try_emplace(std::wstring(key), value);
     }
@@ -132,7 +134,8 @@ std::wstring CIniFile::readString(std::wstring_view section, std::wstring_view k
     return value != nullptr ? *value : std::wstring(defaultValue);
 }
 
-int32_t CIniFile::readInteger(std::wstring_view section, std::wstring_view key, int32_t defaultValue) const
+int32_t CIniFile::readInteger(std::wstring_view section, std::wstring_view key,
+                              int32_t defaultValue) const
 {
     const std::wstring* text = find(section, key);
     int32_t value = 0;

@@ -36,7 +36,8 @@ public:
                             std::wstring_view defaultValue = {}) const;
     /// A decimal integer with optional sign in 32-bit range; anything else (missing, empty,
     /// trailing characters, overflow) gives `defaultValue`.
-    int32_t readInteger(std::wstring_view section, std::wstring_view key, int32_t defaultValue) const;
+    int32_t readInteger(std::wstring_view section, std::wstring_view key,
+                        int32_t defaultValue) const;
 
 private:
     using Keys = std::map<std::wstring, std::wstring, qv::LessIgnoringCase>;

@@ -14,10 +14,8 @@
 namespace renovo {
 
 CPackageInstaller::CPackageInstaller(std::wstring programFolder, std::wstring updateFolder)
-    : m_programFolder(std::move(programFolder))
-    , m_updateFolder(std::move(updateFolder))
-{
-}
+    : m_programFolder(std::move(programFolder)), m_updateFolder(std::move(updateFolder))
+{}
 
 std::wstring CPackageInstaller::installedPath(const CUpdateIndex::Entry& entry) const
 {
@@ -46,7 +44,8 @@ void CPackageInstaller::install(const CUpdateIndex::Entry& entry) const
     // Held open, writers and renames denied, from the hash to the end of the extraction.
     const CFileHandle packageLock = openForReading(package);
     if (!CSha256::matches(entry.sha256, CSha256::ofFile(package)))
-        throw CChecksumError(L"The SHA-256 of the package \"" + package + L"\" differs from the update index");
+        throw CChecksumError(L"The SHA-256 of the package \"" + package
+                             + L"\" differs from the update index");
 
     CZipArchive(package).extractAll(m_updateFolder);
     // The checksum is taken over the very bytes copied, so what is checked is what gets installed.
@@ -64,8 +63,8 @@ void CPackageInstaller::install(const CUpdateIndex::Entry& entry) const
             break;
     }
     if (crcText(checksum) != entry.crc)
-        throw CChecksumError(L"The checksum of \"" + extracted + L"\" is " + crcText(checksum) + L", not " +
-                             entry.crc + L" as the update index says");
+        throw CChecksumError(L"The checksum of \"" + extracted + L"\" is " + crcText(checksum)
+                             + L", not " + entry.crc + L" as the update index says");
     file.commit();
 }
 

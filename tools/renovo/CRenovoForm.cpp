@@ -60,8 +60,7 @@ class CGroupFrame : public qv::CPanel
 public:
     CGroupFrame(std::wstring name, const qv::Bounds& bounds, std::wstring caption = {})
         : CPanel(std::move(name), bounds, qv::PanelKind::Group, std::move(caption))
-    {
-    }
+    {}
 
 protected:
     DWORD extendedStyle() const override { return WS_EX_TRANSPARENT; }
@@ -74,7 +73,8 @@ void addEntryImages(qv::CImageList& images)
         SHSTOCKICONINFO info{};
         info.cbSize = sizeof(info);
         HICON icon = nullptr;
-        if (SUCCEEDED(SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON | SHGSI_ICONLOCATION, &info))) {
+        if (SUCCEEDED(
+                SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON | SHGSI_ICONLOCATION, &info))) {
             icon = info.hIcon;
             // Systems that only name the icon's location: taken from there.
             if (icon == nullptr && info.szPath[0] != L'\0')
@@ -106,8 +106,8 @@ CRenovoForm::CommandLine CRenovoForm::scanCommandLine(const std::vector<std::wst
 }
 
 CRenovoForm::CRenovoForm(const CommandLine& commandLine)
-    : CBaseLocalizedForm(renovoDesign(commandLine.quiet || commandLine.signal))
-    , m_commandLine(commandLine)
+    : CBaseLocalizedForm(renovoDesign(commandLine.quiet || commandLine.signal)),
+      m_commandLine(commandLine)
 {
     onCloseQuery = [this] { return closeQuery(); };
     onDestroy = [this] { formDestroy(); };
@@ -121,27 +121,29 @@ void CRenovoForm::createControls()
     addEntryImages(m_images);
 
     // Check page.
-    m_pages[0].push_back(&add<qv::CLabel>(
-        L"lblWelcome",
-        L"Welcome to Pendravel Quenthalix Live Update Wizard. Live Update will check for the new versions of the "
-        L"program and its components. After that you can select which components you want the Live Update to "
-        L"download and install.",
-        Bounds{24, 24, 494, 64}));
-    m_pages[0].push_back(
-        &add<qv::CLabel>(L"lblCheckHint", L"Click Next to check for new updates", Bounds{24, 110, 494, 18}));
+    m_pages[0].push_back(&add<qv::CLabel>(L"lblWelcome",
+                                          L"Welcome to Pendravel Quenthalix Live Update Wizard. "
+                                          L"Live Update will check for the new versions of the "
+                                          L"program and its components. After that you can select "
+                                          L"which components you want the Live Update to "
+                                          L"download and install.",
+                                          Bounds{24, 24, 494, 64}));
+    m_pages[0].push_back(&add<qv::CLabel>(L"lblCheckHint", L"Click Next to check for new updates",
+                                          Bounds{24, 110, 494, 18}));
     m_groupStatus = &add<CGroupFrame>(L"GroupStatus", Bounds{24, 196, 494, 92}, L" Check Status ");
     m_status = &add<qv::CLabel>(L"lblStatus", L"", Bounds{40, 222, 462, 18});
     m_statusProgress = &add<qv::CProgressBar>(L"prgStatus", Bounds{40, 248, 462, 18});
-    for (qv::CControl* control : {static_cast<qv::CControl*>(m_groupStatus), static_cast<qv::CControl*>(m_status),
-                                  static_cast<qv::CControl*>(m_statusProgress)})
+    for (qv::CControl* control :
+         {static_cast<qv::CControl*>(m_groupStatus), static_cast<qv::CControl*>(m_status),
+          static_cast<qv::CControl*>(m_statusProgress)})
         control->setVisible(false);
 
     // List page.
-    m_pages[1].push_back(&add<qv::CLabel>(
-        L"lblListInfo",
-        L"Live Update found the following updates available for you. Select the items you want to download and "
-        L"install and click Next to start downloading.",
-        Bounds{24, 14, 494, 34}));
+    m_pages[1].push_back(&add<qv::CLabel>(L"lblListInfo",
+                                          L"Live Update found the following updates available for "
+                                          L"you. Select the items you want to download and "
+                                          L"install and click Next to start downloading.",
+                                          Bounds{24, 14, 494, 34}));
     m_updates = &add<qv::CListView>(L"lvUpdates", Bounds{24, 52, 494, 176}, true);
     m_updates->setColumns({{L"Update Name", 400}, {L"Status", 90}});
     m_updates->setSmallImages(m_images.handle());
@@ -168,12 +170,13 @@ void CRenovoForm::createControls()
     m_download = &add<qv::CProgressBar>(L"prgDownload", Bounds{36, 286, 470, 16});
 
     // Finish page.
-    m_pages[2].push_back(&add<qv::CLabel>(L"lblFinishInfo",
-                                          L"All the selected updates were downloaded and are ready to be installed. "
-                                          L"Click Next to finish the Live Update procedure.",
-                                          Bounds{24, 24, 494, 40}));
     m_pages[2].push_back(
-        &add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates", Bounds{24, 84, 494, 18}));
+        &add<qv::CLabel>(L"lblFinishInfo",
+                         L"All the selected updates were downloaded and are ready to be installed. "
+                         L"Click Next to finish the Live Update procedure.",
+                         Bounds{24, 24, 494, 40}));
+    m_pages[2].push_back(&add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates",
+                                          Bounds{24, 84, 494, 18}));
     m_run = &add<qv::CCheckBox>(L"cbRun", L"Start Pendravel Quenthalix after the update is done",
                                 Bounds{24, 120, 494, 20}, true);
     m_pages[2].push_back(m_run);
@@ -208,7 +211,8 @@ void CRenovoForm::afterCreate()
 
 void CRenovoForm::formCreate()
 {
-    setText(std::wstring(kTitle) + L" Version: " + qv::CSharedGlobals::globals()->GetProgramVersion().str());
+    setText(std::wstring(kTitle) + L" Version: "
+            + qv::CSharedGlobals::globals()->GetProgramVersion().str());
     // A signalling start leaves the update folder to the running updater.
     if (m_commandLine.signal)
         return signalRunningUpdater();
@@ -216,7 +220,8 @@ void CRenovoForm::formCreate()
     m_updateFolder = m_programFolder + L"Update\\";
     m_errorFormat = qv::localized(L"uLiveUpdate005");
     m_noUpdatesText = qv::localized(L"uLiveUpdate006");
-    if (!CreateDirectoryW(m_updateFolder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    if (!CreateDirectoryW(m_updateFolder.c_str(), nullptr)
+        && GetLastError() != ERROR_ALREADY_EXISTS)
         throwLastError(L"Cannot create the folder", m_updateFolder);
     m_step = Step::Check;
     m_busy = false;
@@ -230,7 +235,8 @@ bool CRenovoForm::updateServerConfigured() const
 {
     if (qv::isPlaceholderAddress(m_liveUpdateUrl))
         return false;
-    const auto key = qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, settingsKey()).readString(kPublicKeyValue);
+    const auto key =
+        qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, settingsKey()).readString(kPublicKeyValue);
     return key && key->find_first_not_of(L" \t\r\n") != std::wstring::npos;
 }
 
@@ -253,7 +259,8 @@ void CRenovoForm::signalRunningUpdater()
     GetClassNameW(handle(), className, 64);
     if (const HWND running = FindWindowW(className, caption.c_str())) {
         DWORD_PTR answer = 0;
-        SendMessageTimeoutW(running, kRenovoSignalMessage, 0, 0, SMTO_ABORTIFHUNG, kSignalTimeoutMs, &answer);
+        SendMessageTimeoutW(running, kRenovoSignalMessage, 0, 0, SMTO_ABORTIFHUNG, kSignalTimeoutMs,
+                            &answer);
     }
     endWithoutWindow(0);
 }
@@ -410,7 +417,8 @@ bool CRenovoForm::checkForUpdates()
 
     if (m_session->describesOtherVersion(version)) {
         if (messageBox(qv::localized(L"uLiveUpdate004"), MB_ICONQUESTION | MB_YESNO) == IDYES)
-            qv::CSharedGlobals::helper()->OpenURL(qv::CSharedGlobals::globals()->GetNewVersionURL().c_str());
+            qv::CSharedGlobals::helper()->OpenURL(
+                qv::CSharedGlobals::globals()->GetNewVersionURL().c_str());
         return false;
     }
     if (m_session->index().count() == 0) {
@@ -449,7 +457,8 @@ void CRenovoForm::downloadUpdates()
     std::vector<int> selected;
     for (int row = 0; row < m_updates->itemCount(); ++row) {
         if (m_updates->isChecked(row))
-            selected.push_back(static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
+            selected.push_back(
+                static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
         else
             m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate013"));
     }
@@ -474,9 +483,10 @@ void CRenovoForm::startProgram(const std::wstring& path)
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process)) {
-        qv::CDiagnostics::reportError(L"Cannot start \"" + path + L"\": error " + std::to_wstring(GetLastError()));
+    if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+        qv::CDiagnostics::reportError(L"Cannot start \"" + path + L"\": error "
+                                      + std::to_wstring(GetLastError()));
         return;
     }
     CloseHandle(process.hThread);
@@ -497,12 +507,14 @@ std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
         installed += lineBreak + name;
     std::wstring failed;
     for (const CUpdateSession::Failure& failure : report.failed)
-        failed += lineBreak + failure.name + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
+        failed += lineBreak + failure.name
+            + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
     const std::wstring none = lineBreak + qv::localized(L"uLiveUpdate015");
-    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + qv::localized(L"uLiveUpdate017") + L" " +
-           lineBreak + (installed.empty() ? none : installed) + lineBreak + lineBreak +
-           qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed) + lineBreak +
-           lineBreak + qv::localized(L"uLiveUpdate019");
+    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak
+        + qv::localized(L"uLiveUpdate017") + L" " + lineBreak
+        + (installed.empty() ? none : installed) + lineBreak + lineBreak
+        + qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed)
+        + lineBreak + lineBreak + qv::localized(L"uLiveUpdate019");
 }
 
 std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
@@ -512,7 +524,8 @@ std::unique_ptr<CUpdateSession> CRenovoForm::makeSession()
     settings.programFolder = m_programFolder;
     settings.updateFolder = m_updateFolder;
     settings.indexUrl = m_liveUpdateUrl;
-    settings.policy = CUrlPolicy::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, kLoopbackServerValue);
+    settings.policy =
+        CUrlPolicy::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, kLoopbackServerValue);
     settings.loadKey = [settingsKey] {
         return CSignatureVerifier::fromRegistry(HKEY_LOCAL_MACHINE, settingsKey, kPublicKeyValue);
     };
@@ -564,10 +577,13 @@ void CRenovoForm::bytesReceived(uint64_t received)
 {
     if (m_step != Step::List)
         return;
-    const int position = static_cast<int>(std::min<uint64_t>(received, static_cast<uint64_t>(INT32_MAX)));
+    const int position =
+        static_cast<int>(std::min<uint64_t>(received, static_cast<uint64_t>(INT32_MAX)));
     m_download->setPosition(position);
-    const int64_t remaining = std::max<int64_t>(0, int64_t{m_expectedSize} - m_download->position());
-    m_count->setText(qv::localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024) + L" KB");
+    const int64_t remaining =
+        std::max<int64_t>(0, int64_t{m_expectedSize} - m_download->position());
+    m_count->setText(qv::localized(L"uLiveUpdate014") + L" " + std::to_wstring(remaining / 1024)
+                     + L" KB");
 }
 
 void CRenovoForm::packageStarted(int entry)
@@ -588,8 +604,8 @@ void CRenovoForm::packageFinished(int entry)
 {
     const CUpdateIndex::Entry& item = *m_session->index().item(entry);
     const wchar_t* key = item.state == CUpdateIndex::State::Downloaded ? L"uLiveUpdate012"
-                         : m_cancelled                                  ? L"uLiveUpdate020"
-                                                                        : L"uLiveUpdate011";
+        : m_cancelled                                                  ? L"uLiveUpdate020"
+                                                                       : L"uLiveUpdate011";
     if (const int row = rowOfEntry(entry); row >= 0)
         m_updates->setItemText(row, 1, qv::localized(key));
     m_count->setVisible(false);

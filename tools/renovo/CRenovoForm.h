@@ -28,7 +28,8 @@ constexpr UINT kRenovoSignalMessage = WM_USER + 2;
 class CRenovoForm : public qv::CBaseLocalizedForm, private IUpdateObserver
 {
 public:
-    struct CommandLine {
+    struct CommandLine
+    {
         /// "/Q": the window is not shown at the start.
         bool quiet = false;
         /// "/U": signal a running updater and end.

@@ -11,7 +11,8 @@ namespace renovo {
 
 CSha256::CSha256()
 {
-    NTSTATUS status = BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+    NTSTATUS status =
+        BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
     if (!BCRYPT_SUCCESS(status))
         throwNtStatus(status, L"Cannot open the SHA-256 provider");
     status = BCryptCreateHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0);
@@ -43,7 +44,8 @@ void CSha256::update(const void* data, size_t size)
 CSha256::Digest CSha256::finish()
 {
     Digest digest{};
-    const NTSTATUS status = BCryptFinishHash(m_hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+    const NTSTATUS status =
+        BCryptFinishHash(m_hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
     if (!BCRYPT_SUCCESS(status))
         throwNtStatus(status, L"Cannot compute a SHA-256 hash");
     return digest;

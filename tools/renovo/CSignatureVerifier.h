@@ -24,7 +24,8 @@ public:
     static CSignatureVerifier fromPem(std::string_view pem);
     /// The PEM text held in a string value of the registry. Throws CSignatureError when the value
     /// is missing, no string, longer than kMaxKeyText or no such key.
-    static CSignatureVerifier fromRegistry(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
+    static CSignatureVerifier fromRegistry(HKEY root, const std::wstring& subKey,
+                                           const std::wstring& valueName);
 
     CSignatureVerifier(CSignatureVerifier&& other) noexcept;
     CSignatureVerifier& operator=(CSignatureVerifier&& other) noexcept;

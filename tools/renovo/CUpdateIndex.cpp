@@ -13,8 +13,8 @@ CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
     CUpdateIndex index;
     const int32_t sections = ini.readInteger(L"General", L"Sections", 0);
     if (sections > kMaxEntries)
-        throw CFormatError(L"The update index lists " + std::to_wstring(sections) + L" entries, more than " +
-                           std::to_wstring(kMaxEntries));
+        throw CFormatError(L"The update index lists " + std::to_wstring(sections)
+                           + L" entries, more than " + std::to_wstring(kMaxEntries));
     index.m_version = ini.readString(L"General", L"Version");
     for (int32_t i = 1; i <= sections; ++i) {
         const std::wstring section = std::to_wstring(i);

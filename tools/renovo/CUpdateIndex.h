@@ -16,13 +16,14 @@ class CUpdateIndex
 public:
     enum class State : uint8_t { Downloaded = 0, Failed = 1, Pending = 2 };
 
-    struct Entry {
+    struct Entry
+    {
         std::wstring name;
-        int32_t size = 0; ///< package size in bytes, as the index claims
-        std::wstring file; ///< installed file relative to the program folder
-        std::wstring action; ///< "execute": started after the installation
+        int32_t size = 0;        ///< package size in bytes, as the index claims
+        std::wstring file;       ///< installed file relative to the program folder
+        std::wstring action;     ///< "execute": started after the installation
         std::wstring crc = L"0"; ///< fileCrc of the installed file as crcText
-        std::wstring sha256; ///< SHA-256 of the package, 64 hexadecimal digits
+        std::wstring sha256;     ///< SHA-256 of the package, 64 hexadecimal digits
         std::wstring description;
         State state = State::Pending;
     };

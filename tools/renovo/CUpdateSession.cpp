@@ -20,7 +20,9 @@ constexpr DWORD kPollMs = 50;
 
 std::wstring_view trimmed(std::wstring_view text)
 {
-    const auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+    const auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+    };
     while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && blank(text.back()))
@@ -31,10 +33,8 @@ std::wstring_view trimmed(std::wstring_view text)
 } // namespace
 
 CUpdateSession::CUpdateSession(Settings settings, IUpdateObserver& observer)
-    : m_settings(std::move(settings))
-    , m_observer(observer)
-{
-}
+    : m_settings(std::move(settings)), m_observer(observer)
+{}
 
 void CUpdateSession::fetchIndex()
 {
@@ -106,15 +106,17 @@ void CUpdateSession::downloadPackage(int entry)
         return fail(entry, m_failures[static_cast<size_t>(entry)]);
     std::wstring path;
     try {
-        path = CPackageInstaller(m_settings.programFolder, m_settings.updateFolder).packagePath(item);
+        path =
+            CPackageInstaller(m_settings.programFolder, m_settings.updateFolder).packagePath(item);
         const std::wstring url = m_index->updatesStore() + CUpdateIndex::packageName(item.file);
         {
-            const CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                               FILE_ATTRIBUTE_NORMAL, nullptr));
+            const CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!file)
                 throwLastError(L"Cannot create", path);
-            fetch(url, kMaxPackageSize,
-                  [&](std::string_view data) { writeAll(file.get(), data.data(), data.size(), path); });
+            fetch(url, kMaxPackageSize, [&](std::string_view data) {
+                writeAll(file.get(), data.data(), data.size(), path);
+            });
         }
         item.state = CUpdateIndex::State::Downloaded;
     } catch (const qv::CToolError& error) {
@@ -154,8 +156,9 @@ CUpdateSession::Report CUpdateSession::install()
 const std::wstring& CUpdateSession::failure(int entry) const
 {
     static const std::wstring none;
-    return entry >= 0 && static_cast<size_t>(entry) < m_failures.size() ? m_failures[static_cast<size_t>(entry)]
-                                                                         : none;
+    return entry >= 0 && static_cast<size_t>(entry) < m_failures.size()
+        ? m_failures[static_cast<size_t>(entry)]
+        : none;
 }
 
 std::wstring CUpdateSession::sizeText(int32_t size)

@@ -23,7 +23,8 @@ namespace renovo {
 class CUpdateSession
 {
 public:
-    struct Settings {
+    struct Settings
+    {
         /// Where the index's File values point.
         std::wstring programFolder;
         /// Where the index is stored and the packages are downloaded and extracted; must exist.
@@ -35,12 +36,14 @@ public:
         CHttpDownload::Limits limits;
     };
 
-    struct Failure {
+    struct Failure
+    {
         std::wstring name;
         std::wstring reason;
     };
 
-    struct Report {
+    struct Report
+    {
         /// Names of the entries installed, in index order.
         std::vector<std::wstring> installed;
         std::vector<Failure> failed;
@@ -94,7 +97,8 @@ public:
 
 private:
     /// One checked request; the data goes to `sink` as it arrives.
-    void fetch(const std::wstring& url, uint64_t maxSize, const std::function<void(std::string_view)>& sink);
+    void fetch(const std::wstring& url, uint64_t maxSize,
+               const std::function<void(std::string_view)>& sink);
     std::string fetchText(const std::wstring& url, uint64_t maxSize);
     void downloadPackage(int entry);
     void fail(int entry, std::wstring reason);

@@ -13,15 +13,17 @@ namespace renovo {
 
 namespace {
 
-struct Address {
+struct Address
+{
     std::wstring scheme; ///< lower case
-    std::wstring host; ///< lower case, IPv6 in brackets
+    std::wstring host;   ///< lower case, IPv6 in brackets
     unsigned port = 0;
 };
 
 [[noreturn]] void refuse(std::wstring_view url, std::wstring_view why)
 {
-    throw CAddressError(L"The address \"" + std::wstring(url.substr(0, 200)) + L"\" is refused: " + std::wstring(why));
+    throw CAddressError(L"The address \"" + std::wstring(url.substr(0, 200)) + L"\" is refused: "
+                        + std::wstring(why));
 }
 
 /// 1 to 65535 in decimal digits only.
@@ -34,7 +36,8 @@ std::optional<unsigned> parsePort(std::wstring_view text)
 }
 
 /// "host", "host:port", "[v6]" or "[v6]:port"; the host lower-cased.
-std::optional<std::pair<std::wstring, std::optional<unsigned>>> splitHostPort(std::wstring_view authority)
+std::optional<std::pair<std::wstring, std::optional<unsigned>>> splitHostPort(
+    std::wstring_view authority)
 {
     std::wstring_view host;
     std::wstring_view rest;
@@ -52,8 +55,9 @@ std::optional<std::pair<std::wstring, std::optional<unsigned>>> splitHostPort(st
     if (host.empty())
         return std::nullopt;
     for (const wchar_t c : host) {
-        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                           c == L'.' || c == L'-' || c == L'[' || c == L']' || c == L':';
+        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z')
+            || (c >= L'0' && c <= L'9') || c == L'.' || c == L'-' || c == L'[' || c == L']'
+            || c == L':';
         if (!plain)
             return std::nullopt;
     }
@@ -75,8 +79,8 @@ bool isLoopbackHost(std::wstring_view host)
     size_t start = 0;
     for (;;) {
         const size_t dot = host.find(L'.', start);
-        const std::wstring_view part = host.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos
-                                                                                          : dot - start);
+        const std::wstring_view part = host.substr(
+            start, dot == std::wstring_view::npos ? std::wstring_view::npos : dot - start);
         const std::optional<unsigned> value = count < 4 ? qv::decimalValue(part, 3) : std::nullopt;
         if (!value || *value > 255)
             return false;
@@ -128,17 +132,19 @@ void compareWithWinInet(std::wstring_view url, const Address& address)
     parts.dwUrlPathLength = 1;
     if (!InternetCrackUrlW(text.c_str(), static_cast<DWORD>(text.size()), 0, &parts))
         refuse(url, L"it cannot be read as an address");
-    const INTERNET_SCHEME expected = address.scheme == L"https" ? INTERNET_SCHEME_HTTPS : INTERNET_SCHEME_HTTP;
-    std::wstring host = parts.lpszHostName != nullptr ? qv::asciiLower({parts.lpszHostName, parts.dwHostNameLength})
-                                                      : std::wstring();
+    const INTERNET_SCHEME expected =
+        address.scheme == L"https" ? INTERNET_SCHEME_HTTPS : INTERNET_SCHEME_HTTP;
+    std::wstring host = parts.lpszHostName != nullptr
+        ? qv::asciiLower({parts.lpszHostName, parts.dwHostNameLength})
+        : std::wstring();
     std::wstring ours = address.host;
     if (ours.size() >= 2 && ours.front() == L'[') {
         ours = ours.substr(1, ours.size() - 2);
         if (host.size() >= 2 && host.front() == L'[')
             host = host.substr(1, host.size() - 2);
     }
-    if (parts.nScheme != expected || host != ours || parts.nPort != address.port || parts.dwUserNameLength != 0 ||
-        parts.dwPasswordLength != 0)
+    if (parts.nScheme != expected || host != ours || parts.nPort != address.port
+        || parts.dwUserNameLength != 0 || parts.dwPasswordLength != 0)
         refuse(url, L"it is ambiguous");
 }
 
@@ -148,20 +154,23 @@ CUrlPolicy::CUrlPolicy(std::wstring_view loopbackServer)
 {
     if (loopbackServer.empty())
         return;
-    const auto hostPort = loopbackServer.size() <= 300 ? splitHostPort(loopbackServer) : std::nullopt;
+    const auto hostPort =
+        loopbackServer.size() <= 300 ? splitHostPort(loopbackServer) : std::nullopt;
     if (!hostPort || !isLoopbackHost(hostPort->first))
-        throw CAddressError(L"The test server \"" + std::wstring(loopbackServer.substr(0, 300)) +
-                            L"\" of the settings is no loopback address such as 127.0.0.1:8080");
+        throw CAddressError(L"The test server \"" + std::wstring(loopbackServer.substr(0, 300))
+                            + L"\" of the settings is no loopback address such as 127.0.0.1:8080");
     m_host = hostPort->first;
     m_port = hostPort->second.value_or(80u);
 }
 
-CUrlPolicy CUrlPolicy::fromRegistry(HKEY root, const std::wstring& subKey, const std::wstring& valueName)
+CUrlPolicy CUrlPolicy::fromRegistry(HKEY root, const std::wstring& subKey,
+                                    const std::wstring& valueName)
 {
     wchar_t value[301] = {};
     DWORD size = sizeof(value) - sizeof(wchar_t);
     DWORD type = 0;
-    const LSTATUS status = RegGetValueW(root, subKey.c_str(), valueName.c_str(), RRF_RT_REG_SZ, &type, value, &size);
+    const LSTATUS status =
+        RegGetValueW(root, subKey.c_str(), valueName.c_str(), RRF_RT_REG_SZ, &type, value, &size);
     if (status == ERROR_FILE_NOT_FOUND)
         return CUrlPolicy();
     if (status != ERROR_SUCCESS)
@@ -174,7 +183,8 @@ bool CUrlPolicy::check(std::wstring_view url) const
     const Address address = parseAddress(url);
     compareWithWinInet(url, address);
     const bool loopback = isLoopbackHost(address.host);
-    if (address.scheme == L"http" && (m_host.empty() || address.host != m_host || address.port != m_port))
+    if (address.scheme == L"http"
+        && (m_host.empty() || address.host != m_host || address.port != m_port))
         refuse(url, L"only https addresses are fetched");
     return loopback;
 }

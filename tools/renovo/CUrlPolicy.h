@@ -24,7 +24,8 @@ public:
     explicit CUrlPolicy(std::wstring_view loopbackServer);
     /// The server named in a string value of the registry; HTTPS only when the key or value is
     /// missing. Throws CAddressError when the value names no loopback server.
-    static CUrlPolicy fromRegistry(HKEY root, const std::wstring& subKey, const std::wstring& valueName);
+    static CUrlPolicy fromRegistry(HKEY root, const std::wstring& subKey,
+                                   const std::wstring& valueName);
 
     /// Throws CAddressError unless `url` may be fetched: an absolute http or https address
     /// without user name or password, blanks or control characters. Answers whether the address

@@ -40,8 +40,8 @@ uint16_t read16(const unsigned char* p)
 
 uint32_t read32(const unsigned char* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8
+        | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 std::wstring decodeName(std::string_view bytes, bool utf8, const std::wstring& archive)
@@ -74,8 +74,7 @@ private:
 } // namespace
 
 CZipArchive::CZipArchive(std::wstring path)
-    : m_path(std::move(path))
-    , m_file(openForReading(m_path))
+    : m_path(std::move(path)), m_file(openForReading(m_path))
 {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(m_file.get(), &size))
@@ -86,14 +85,14 @@ CZipArchive::CZipArchive(std::wstring path)
 
 bool CZipArchive::isZipFile(const std::wstring& path)
 {
-    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     char start[2];
     DWORD read = 0;
-    return ReadFile(file.get(), start, sizeof start, &read, nullptr) && read == 2 && start[0] == 'P' &&
-           start[1] == 'K';
+    return ReadFile(file.get(), start, sizeof start, &read, nullptr) && read == 2 && start[0] == 'P'
+        && start[1] == 'K';
 }
 
 void CZipArchive::readAt(uint64_t offset, void* buffer, size_t size) const
@@ -118,7 +117,8 @@ void CZipArchive::readDirectory()
 
     // The end record is the last 22 bytes plus a comment of up to 64 KiB; its comment must reach
     // exactly to the end of the file.
-    const size_t tailSize = static_cast<size_t>(std::min<uint64_t>(m_fileSize, kEndRecordSize + kMaxCommentSize));
+    const size_t tailSize =
+        static_cast<size_t>(std::min<uint64_t>(m_fileSize, kEndRecordSize + kMaxCommentSize));
     const uint64_t tailOffset = m_fileSize - tailSize;
     std::vector<unsigned char> tail(tailSize);
     readAt(tailOffset, tail.data(), tail.size());
@@ -176,23 +176,26 @@ void CZipArchive::readDirectory()
         entry.compressedSize = read32(header + 20);
         entry.size = read32(header + 24);
         const uint32_t localOffset = read32(header + 42);
-        const std::string_view rawName(reinterpret_cast<const char*>(header + kCentralHeaderSize), nameLength);
+        const std::string_view rawName(reinterpret_cast<const char*>(header + kCentralHeaderSize),
+                                       nameLength);
         entry.name = decodeName(rawName, entry.flags & kFlagUtf8, m_path);
-        entry.isFolder = !entry.name.empty() && (entry.name.back() == L'/' || entry.name.back() == L'\\');
+        entry.isFolder =
+            !entry.name.empty() && (entry.name.back() == L'/' || entry.name.back() == L'\\');
         position += kCentralHeaderSize + variableLength;
 
         const std::wstring quoted = L"entry \"" + entry.name + L"\"";
         if (entry.flags & (kFlagEncrypted | kFlagStrongEncryption))
             throw bad(L"has an encrypted " + quoted + L", which is not supported");
         if (entry.method != Z_NO_COMPRESSION && entry.method != Z_DEFLATED)
-            throw bad(L"has an " + quoted + L" compressed with method " + std::to_wstring(entry.method) +
-                      L", which is not supported");
+            throw bad(L"has an " + quoted + L" compressed with method "
+                      + std::to_wstring(entry.method) + L", which is not supported");
         if (entry.method == 0 && entry.compressedSize != entry.size)
             throw bad(L"is damaged (stored " + quoted + L" has two sizes)");
         if (entry.isFolder && entry.size != 0)
             throw bad(L"is damaged (folder " + quoted + L" has data)");
         if (entry.size > kMaxEntrySize)
-            throw bad(L"has an " + quoted + L" larger than " + std::to_wstring(kMaxEntrySize) + L" bytes");
+            throw bad(L"has an " + quoted + L" larger than " + std::to_wstring(kMaxEntrySize)
+                      + L" bytes");
         totalSize += entry.size;
         if (totalSize > kMaxTotalSize)
             throw bad(L"holds more than " + std::to_wstring(kMaxTotalSize) + L" bytes");
@@ -203,14 +206,16 @@ void CZipArchive::readDirectory()
         readAt(localOffset, local, sizeof local);
         if (read32(local) != kLocalSignature)
             throw bad(L"is damaged (the local header of " + quoted + L" is invalid)");
-        entry.dataOffset = static_cast<uint64_t>(localOffset) + kLocalHeaderSize + read16(local + 26) + read16(local + 28);
+        entry.dataOffset = static_cast<uint64_t>(localOffset) + kLocalHeaderSize
+            + read16(local + 26) + read16(local + 28);
         if (entry.dataOffset + entry.compressedSize > directoryOffset)
             throw bad(L"is damaged (the data of " + quoted + L" lies outside the archive)");
         m_entries.push_back(std::move(entry));
     }
 }
 
-void CZipArchive::extract(const Entry& entry, const std::function<void(const void*, size_t)>& sink) const
+void CZipArchive::extract(const Entry& entry,
+                          const std::function<void(const void*, size_t)>& sink) const
 {
     const std::wstring quoted = L"The entry \"" + entry.name + L"\" of \"" + m_path + L"\"";
     std::vector<unsigned char> input(kChunkSize);
@@ -268,7 +273,8 @@ void CZipArchive::extract(const Entry& entry, const std::function<void(const voi
 
 std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFolder) const
 {
-    struct Planned {
+    struct Planned
+    {
         const Entry* entry;
         std::wstring relative;
         std::wstring target;
@@ -281,7 +287,8 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
             name.remove_suffix(1);
         Planned planned{&entry, checkRelativePath(name), resolveInside(targetFolder, name)};
         if (!seen.insert(planned.relative).second)
-            throw CFormatError(L"The archive \"" + m_path + L"\" holds \"" + planned.relative + L"\" twice");
+            throw CFormatError(L"The archive \"" + m_path + L"\" holds \"" + planned.relative
+                               + L"\" twice");
         plan.push_back(std::move(planned));
     }
     if (std::none_of(plan.begin(), plan.end(), [](const Planned& p) { return !p.entry->isFolder; }))
@@ -296,7 +303,8 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
         }
         createFolders(parentFolder(planned.target));
         auto file = std::make_unique<CAtomicFile>(planned.target);
-        extract(*planned.entry, [&file](const void* data, size_t size) { file->write(data, size); });
+        extract(*planned.entry,
+                [&file](const void* data, size_t size) { file->write(data, size); });
         file->finish();
         files.push_back(std::move(file));
         written.push_back(planned.relative);

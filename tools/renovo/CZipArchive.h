@@ -17,7 +17,8 @@ namespace renovo {
 class CZipArchive
 {
 public:
-    struct Entry {
+    struct Entry
+    {
         std::wstring name; ///< as stored; folders end with "/"
         bool isFolder = false;
         uint16_t method = 0;

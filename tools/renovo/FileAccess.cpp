@@ -9,8 +9,9 @@ namespace renovo {
 
 CFileHandle openForReading(const std::wstring& path)
 {
-    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                 nullptr));
     if (!file)
         throwLastError(L"Cannot open", path);
     return file;
@@ -23,7 +24,8 @@ std::string readWholeFile(const std::wstring& path, size_t maxSize)
     if (!GetFileSizeEx(file.get(), &size))
         throwLastError(L"Cannot read", path);
     if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxSize)
-        throw CFormatError(L"The file \"" + path + L"\" is larger than " + std::to_wstring(maxSize) + L" bytes");
+        throw CFormatError(L"The file \"" + path + L"\" is larger than " + std::to_wstring(maxSize)
+                           + L" bytes");
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     bytes.resize(readSome(file.get(), bytes.data(), bytes.size(), path));
     return bytes;
@@ -83,7 +85,8 @@ std::wstring parentFolder(std::wstring_view path)
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))
         path.remove_suffix(1);
     const size_t separator = path.find_last_of(L"\\/");
-    return separator == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, separator));
+    return separator == std::wstring_view::npos ? std::wstring()
+                                                : std::wstring(path.substr(0, separator));
 }
 
 std::wstring fileNamePart(std::wstring_view path)

@@ -60,7 +60,8 @@ public:
 };
 
 /// Throws qv::CWin32Error for `code`: "<action> "<path>": <system text>".
-[[noreturn]] void throwWin32Error(DWORD code, std::wstring_view action, std::wstring_view path = {});
+[[noreturn]] void throwWin32Error(DWORD code, std::wstring_view action,
+                                  std::wstring_view path = {});
 
 /// throwWin32Error with GetLastError().
 [[noreturn]] void throwLastError(std::wstring_view action, std::wstring_view path = {});

@@ -14,7 +14,8 @@ namespace {
 
 [[noreturn]] void refuse(std::wstring_view path, std::wstring_view reason)
 {
-    throw CUnsafePathError(L"The path \"" + std::wstring(path) + L"\" is refused: " + std::wstring(reason));
+    throw CUnsafePathError(L"The path \"" + std::wstring(path) + L"\" is refused: "
+                           + std::wstring(reason));
 }
 
 bool isDeviceName(std::wstring_view segment)
@@ -22,14 +23,16 @@ bool isDeviceName(std::wstring_view segment)
     std::wstring_view base = segment.substr(0, segment.find(L'.'));
     while (!base.empty() && base.back() == L' ')
         base.remove_suffix(1);
-    const auto is = [](std::wstring_view text, std::wstring_view name) { return qv::compareIgnoringCase(text, name) == 0; };
+    const auto is = [](std::wstring_view text, std::wstring_view name) {
+        return qv::compareIgnoringCase(text, name) == 0;
+    };
     static constexpr std::array<std::wstring_view, 4> kPlain{L"CON", L"PRN", L"AUX", L"NUL"};
     for (std::wstring_view name : kPlain) {
         if (is(base, name))
             return true;
     }
-    if (base.size() == 4 && base[3] >= L'0' && base[3] <= L'9' &&
-        (is(base.substr(0, 3), L"COM") || is(base.substr(0, 3), L"LPT")))
+    if (base.size() == 4 && base[3] >= L'0' && base[3] <= L'9'
+        && (is(base.substr(0, 3), L"COM") || is(base.substr(0, 3), L"LPT")))
         return true;
     return is(base, L"CONIN$") || is(base, L"CONOUT$");
 }
@@ -41,7 +44,8 @@ void checkSegment(std::wstring_view path, std::wstring_view segment)
     if (segment == L"." || segment == L"..")
         refuse(path, L"it has a \".\" or \"..\" segment");
     for (wchar_t c : segment) {
-        if (c < 0x20 || c == L':' || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?' || c == L'*')
+        if (c < 0x20 || c == L':' || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?'
+            || c == L'*')
             refuse(path, L"it holds a drive, a stream or a character not allowed in names");
     }
     if (segment.back() == L'.' || segment.back() == L' ')
@@ -76,7 +80,8 @@ std::wstring checkRelativePath(std::wstring_view path)
     size_t start = 0;
     for (;;) {
         const size_t end = path.find_first_of(L"\\/", start);
-        const std::wstring_view segment = path.substr(start, end == std::wstring_view::npos ? path.npos : end - start);
+        const std::wstring_view segment =
+            path.substr(start, end == std::wstring_view::npos ? path.npos : end - start);
         checkSegment(path, segment);
         result += segment;
         if (end == std::wstring_view::npos)
@@ -94,7 +99,8 @@ std::wstring resolveInside(const std::wstring& folder, std::wstring_view relativ
         base.pop_back();
     base += L'\\';
     const std::wstring resolved = fullPath(base + relative);
-    if (resolved.size() <= base.size() || qv::compareIgnoringCase(std::wstring_view(resolved).substr(0, base.size()), base) != 0)
+    if (resolved.size() <= base.size()
+        || qv::compareIgnoringCase(std::wstring_view(resolved).substr(0, base.size()), base) != 0)
         refuse(relativePath, L"it leaves its folder");
     return resolved;
 }

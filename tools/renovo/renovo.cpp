@@ -14,8 +14,9 @@ constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uLiveUpdate001", L"Live Update is still working. Do you want to stop it?"},
     {L"uLiveUpdate002", L"Checking for updates..."},
     {L"uLiveUpdate003", L"the installed version of the program cannot be read"},
-    {L"uLiveUpdate004", L"A new version of Pendravel Quenthalix is available. It cannot be installed by Live Update. "
-                        L"Do you want to open its download page now?"},
+    {L"uLiveUpdate004",
+     L"A new version of Pendravel Quenthalix is available. It cannot be installed by Live Update. "
+     L"Do you want to open its download page now?"},
     {L"uLiveUpdate005", L"Live Update could not check for updates:\r\n\r\n%s"},
     {L"uLiveUpdate006", L"There are no updates available. Your program is up to date."},
     {L"uLiveUpdate007", L"Finish"},
@@ -31,11 +32,12 @@ constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uLiveUpdate018", L"Updates that could not be installed:"},
     {L"uLiveUpdate019", L"Thank you for using Live Update."},
     {L"uLiveUpdate020", L"Not downloaded"},
-    {L"uLiveUpdate021", L"No update server is configured, so Live Update cannot check for updates. To set one up, "
-                        L"store the address of the update index as the text value LiveUpdateURL under "
-                        L"HKEY_CURRENT_USER\\Software\\Pendravel\\Quenthalix (or the same key under "
-                        L"HKEY_LOCAL_MACHINE), and the public key that signs the index, in PEM form, as the text "
-                        L"value UpdatePublicKey under HKEY_LOCAL_MACHINE\\Software\\Pendravel\\Quenthalix\\Settings."},
+    {L"uLiveUpdate021",
+     L"No update server is configured, so Live Update cannot check for updates. To set one up, "
+     L"store the address of the update index as the text value LiveUpdateURL under "
+     L"HKEY_CURRENT_USER\\Software\\Pendravel\\Quenthalix (or the same key under "
+     L"HKEY_LOCAL_MACHINE), and the public key that signs the index, in PEM form, as the text "
+     L"value UpdatePublicKey under HKEY_LOCAL_MACHINE\\Software\\Pendravel\\Quenthalix\\Settings."},
     {L"uLiveUpdateResolving", L"Looking up the update server..."},
     {L"uLiveUpdateConnecting", L"Connecting to the update server..."},
     {L"uLiveUpdateRequesting", L"Sending the request..."},

@@ -30,8 +30,7 @@ tovu::P<CCheckExchange> CCheckExchange::Start(const tovu::String& address)
 }
 
 CCheckExchange::CCheckExchange(const tovu::String& address)
-    : m_address(address),
-      m_deadline(tovu::getMonotonicMilliseconds() + kTimeoutMilliseconds)
+    : m_address(address), m_deadline(tovu::getMonotonicMilliseconds() + kTimeoutMilliseconds)
 {}
 
 CCheckExchange::~CCheckExchange()
@@ -48,8 +47,8 @@ void CCheckExchange::Begin()
             Fail("The check address is no http address: " + m_address);
             return;
         }
-        const tovu::P<tovu::IURI> endPoint = tovu::CURI::create(
-            "tcp://" + m_uri->getHost() + ":" + portText(*m_uri));
+        const tovu::P<tovu::IURI> endPoint =
+            tovu::CURI::create("tcp://" + m_uri->getHost() + ":" + portText(*m_uri));
         m_resolution = tovu::net::resolveName(endPoint);
     } catch (const tovu::CException& exception) {
         Fail(exception.getDescription());
@@ -92,7 +91,7 @@ void CCheckExchange::Advance()
             target += "?" + m_uri->getRawQuery();
         const tovu::P<tovu::IURI> resource = tovu::CURI::create(target);
         m_request = tovu::net::CHTTPRequest::create(tovu::latin1Literal("GET"), resource.get(),
-                                                   m_connection->getOutStream());
+                                                    m_connection->getOutStream());
         const tovu::P<tovu::IValueList> headers = m_request->getHeaders();
         tovu::String host = m_uri->getHost();
         if (m_uri->hasPort())

@@ -40,11 +40,12 @@ tovu::String CInetSettings::GetString(const char* name, const tovu::String& defa
     const tovu::String keys[] = {m_userKey, m_machineKey};
     for (int i = 0; i < 2; ++i) {
         try {
-            const tovu::P<tovu::IValueStore> store = Open(roots[i], keys[i], tovu::IValueStore::kRead);
+            const tovu::P<tovu::IValueStore> store =
+                Open(roots[i], keys[i], tovu::IValueStore::kRead);
             bool found = false;
-            const tovu::String value =
-                store ? store->getString(tovu::latin1String(name), tovu::String(), &found)
-                      : tovu::String();
+            const tovu::String value = store
+                ? store->getString(tovu::latin1String(name), tovu::String(), &found)
+                : tovu::String();
             if (found)
                 return value;
         } catch (const tovu::CException&) {
@@ -71,7 +72,8 @@ void CInetSettings::SetString(const char* name, const tovu::String& value)
     const tovu::P<tovu::IValueStore> store =
         Open(tovu::latin1Literal("HKEY_CURRENT_USER"), m_userKey, tovu::IValueStore::kReadWrite);
     if (!store)
-        throw tovu::CError(tovu::latin1Literal("The settings of the internet services cannot be written."));
+        throw tovu::CError(
+            tovu::latin1Literal("The settings of the internet services cannot be written."));
     store->setString(tovu::latin1String(name), value);
 }
 

@@ -91,9 +91,9 @@ void CInfoCheck::Finish()
     const tovu::P<CCheckExchange> exchange = m_exchange;
     Stop();
     if (exchange->GetState() != CCheckExchange::State::kDone || exchange->GetStatusCode() != 200) {
-        m_lastError = exchange->GetState() == CCheckExchange::State::kDone
-            ? tovu::latin1String(("HTTP status " + std::to_string(exchange->GetStatusCode())).c_str())
-            : exchange->GetError();
+        m_lastError = exchange->GetState() == CCheckExchange::State::kDone ? tovu::latin1String(
+                          ("HTTP status " + std::to_string(exchange->GetStatusCode())).c_str())
+                                                                           : exchange->GetError();
         logInfo("The information check failed: " + m_lastError);
         return;
     }
@@ -102,10 +102,12 @@ void CInfoCheck::Finish()
     try {
         const tovu::P<CInetSettings> settings =
             CInetSettings::Create(m_identity.machineKey, m_identity.userKey);
-        settings->SetString(CInetSettings::kLatestVersion,
-                            tovu::utf8StringN(reply.version.data(), static_cast<int>(reply.version.size())));
-        settings->SetString(CInetSettings::kNews,
-                            tovu::utf8StringN(reply.news.data(), static_cast<int>(reply.news.size())));
+        settings->SetString(
+            CInetSettings::kLatestVersion,
+            tovu::utf8StringN(reply.version.data(), static_cast<int>(reply.version.size())));
+        settings->SetString(
+            CInetSettings::kNews,
+            tovu::utf8StringN(reply.news.data(), static_cast<int>(reply.news.size())));
         settings->SetInt64(CInetSettings::kLastCheck, static_cast<int64_t>(std::time(nullptr)));
     } catch (const tovu::CException& exception) {
         m_lastError = exception.getDescription();

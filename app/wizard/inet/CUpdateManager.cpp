@@ -42,17 +42,18 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
         settings->GetString(CInetSettings::kCheckAddress, tovu::emptyString()).trim(" \t");
     if (address.isEmpty()) {
         if (!quiet)
-            wxMessageBox(localize("tinet.Update.NoAddress",
-                                  "No address for update checks is set up."),
-                         title(), wxOK | wxICON_INFORMATION, parent);
+            wxMessageBox(
+                localize("tinet.Update.NoAddress", "No address for update checks is set up."),
+                title(), wxOK | wxICON_INFORMATION, parent);
         return kFailed;
     }
 
     const tovu::P<CCheckExchange> exchange = CCheckExchange::Start(AppendProductQuery(
         address, m_identity.product, m_identity.version, m_identity.edition, m_identity.language));
     {
-        wxProgressDialog progress(title(), localize("tinet.Update.Checking", "Checking for updates..."),
-                                  100, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+        wxProgressDialog progress(title(),
+                                  localize("tinet.Update.Checking", "Checking for updates..."), 100,
+                                  parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
         while (exchange->Poll() == CCheckExchange::State::kRunning) {
             if (!progress.Pulse()) {
                 exchange->Cancel();
@@ -86,7 +87,8 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
     text.Replace("%VERSION%", wxString::FromUTF8(reply.version));
     if (wxMessageBox(text, title(), wxYES_NO | wxICON_QUESTION, parent) != wxYES)
         return kNewerDeclined;
-    const wxString page = reply.page.empty() ? wxutil::ToWx(updateLink) : wxString::FromUTF8(reply.page);
+    const wxString page =
+        reply.page.empty() ? wxutil::ToWx(updateLink) : wxString::FromUTF8(reply.page);
     // Only web pages are handed to the browser.
     if (!page.StartsWith("http://") && !page.StartsWith("https://"))
         return kNewerDeclined;

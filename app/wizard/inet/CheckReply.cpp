@@ -40,7 +40,8 @@ uint64_t partNumber(std::string_view part)
     for (const char c : part) {
         if (c < '0' || c > '9')
             break;
-        value = value > (UINT64_MAX - 9) / 10 ? UINT64_MAX : value * 10 + static_cast<uint64_t>(c - '0');
+        value = value > (UINT64_MAX - 9) / 10 ? UINT64_MAX
+                                              : value * 10 + static_cast<uint64_t>(c - '0');
     }
     return value;
 }

@@ -15,9 +15,9 @@ struct LinkPage
 };
 
 const LinkPage kPages[] = {
-    {"friend", "recommend"},      {"advertising", "offers"}, {"newsletter", "newsletter"},
-    {"homepage", ""},             {"products", "products"},  {"support", "support"},
-    {"update", "update"},         {"mytormelin", "account"}, {"translation", "languages"},
+    {"friend", "recommend"}, {"advertising", "offers"}, {"newsletter", "newsletter"},
+    {"homepage", ""},        {"products", "products"},  {"support", "support"},
+    {"update", "update"},    {"mytormelin", "account"}, {"translation", "languages"},
 };
 
 /// Percent-encodes everything but the unreserved characters.

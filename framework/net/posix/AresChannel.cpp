@@ -72,7 +72,8 @@ gint timeoutOf(AresChannel::State& state)
     const timeval* next = ares_timeout(state.channel, nullptr, &buffer);
     if (!next)
         return -1;
-    return gint(std::min<int64_t>(int64_t(next->tv_sec) * 1000 + (next->tv_usec + 999) / 1000, G_MAXINT));
+    return gint(
+        std::min<int64_t>(int64_t(next->tv_sec) * 1000 + (next->tv_usec + 999) / 1000, G_MAXINT));
 }
 
 gboolean prepareChannel(GSource* source, gint* timeout)
@@ -111,7 +112,8 @@ gboolean dispatchChannel(GSource* source, GSourceFunc, gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs g_channelFunctions = {prepareChannel, checkChannel, dispatchChannel, nullptr, nullptr, nullptr};
+GSourceFuncs g_channelFunctions = {prepareChannel, checkChannel, dispatchChannel,
+                                   nullptr,        nullptr,      nullptr};
 
 void onSocketState(void* data, ares_socket_t descriptor, int readable, int writable)
 {
@@ -128,7 +130,8 @@ void onSocketState(void* data, ares_socket_t descriptor, int readable, int writa
     if (found != state.descriptors.end())
         g_source_modify_unix_fd(state.source, found->second, events);
     else
-        state.descriptors.emplace(descriptor, g_source_add_unix_fd(state.source, descriptor, events));
+        state.descriptors.emplace(descriptor,
+                                  g_source_add_unix_fd(state.source, descriptor, events));
 }
 
 void onHost(void* argument, int status, int, hostent* host)
@@ -141,8 +144,8 @@ void onHost(void* argument, int status, int, hostent* host)
         return;
     AresChannel::Answer answer;
     answer.status = status;
-    if (status == ARES_SUCCESS && host && host->h_addrtype == AF_INET && host->h_length == 4 && host->h_addr_list
-        && host->h_addr_list[0]) {
+    if (status == ARES_SUCCESS && host && host->h_addrtype == AF_INET && host->h_length == 4
+        && host->h_addr_list && host->h_addr_list[0]) {
         uint32_t networkOrder = 0;
         std::memcpy(&networkOrder, host->h_addr_list[0], 4);
         answer.found = true;
@@ -161,16 +164,19 @@ bool isReservedInvalid(std::string name)
 {
     if (!name.empty() && name.back() == '.')
         name.pop_back();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(g_ascii_tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(g_ascii_tolower(c)); });
     static const std::string kDomain = "invalid";
     return name == kDomain
-        || (name.size() > kDomain.size() && name.compare(name.size() - kDomain.size(), kDomain.size(), kDomain) == 0
+        || (name.size() > kDomain.size()
+            && name.compare(name.size() - kDomain.size(), kDomain.size(), kDomain) == 0
             && name[name.size() - kDomain.size() - 1] == '.');
 }
 
 } // namespace
 
-AresChannel::AresChannel(Callback callback, const std::string& servers) : m_state(std::make_unique<State>())
+AresChannel::AresChannel(Callback callback, const std::string& servers)
+    : m_state(std::make_unique<State>())
 {
     m_state->callback = std::move(callback);
     int status = ares_library_init(ARES_LIB_INIT_ALL);
@@ -207,7 +213,8 @@ void AresChannel::lookUp(uint64_t request, const std::string& name)
         m_state->callback(request, Answer{ARES_ENOTFOUND, false, 0});
         return;
     }
-    ares_gethostbyname(m_state->channel, name.c_str(), AF_INET, &onHost, new Query{m_state.get(), request});
+    ares_gethostbyname(m_state->channel, name.c_str(), AF_INET, &onHost,
+                       new Query{m_state.get(), request});
 }
 
 } // namespace tovu::net::posix

@@ -24,7 +24,8 @@ constexpr tovu::posix::LParam kFoundFlag = tovu::posix::LParam(1) << 48;
 
 tovu::posix::LParam pack(const AresChannel::Answer& answer)
 {
-    return tovu::posix::LParam(answer.address) | (tovu::posix::LParam(answer.status & 0xFFFF) << kStatusShift)
+    return tovu::posix::LParam(answer.address)
+        | (tovu::posix::LParam(answer.status & 0xFFFF) << kStatusShift)
         | (answer.found ? kFoundFlag : 0);
 }
 
@@ -36,7 +37,8 @@ P<CDNSNameResolver> CDNSNameResolver::create(const String& servers)
 }
 
 CDNSNameResolver::CDNSNameResolver(const String& servers)
-    : m_pending(adopt(new TSimpleArray<CResolution*>())), m_window(tovu::posix::CMessageWindow::create())
+    : m_pending(adopt(new TSimpleArray<CResolution*>())),
+      m_window(tovu::posix::CMessageWindow::create())
 {
     createMutex(m_mutex);
     const std::string serverList = toUTF8Bytes(servers);
@@ -44,7 +46,8 @@ CDNSNameResolver::CDNSNameResolver(const String& servers)
     // Runs on the loop's thread; hands the answer on as a message, never touching objects.
     m_channel = std::make_unique<AresChannel>(
         [window](uint64_t request, const AresChannel::Answer& answer) {
-            tovu::posix::postMessage(window, kLookupDone, tovu::posix::WParam(request), pack(answer));
+            tovu::posix::postMessage(window, kLookupDone, tovu::posix::WParam(request),
+                                     pack(answer));
         },
         serverList);
     m_window->getMessageListeners().add(this);
@@ -58,16 +61,17 @@ CDNSNameResolver::~CDNSNameResolver()
 
 bool CDNSNameResolver::handles(const IURI* uri) const
 {
-    return uri && uri->isScheme(latin1Literal("dns")) && !uri->hasHost() && !uri->hasQuery() && !uri->hasFragment()
-        && uri->hasPath() && !uri->getPath().isEmpty();
+    return uri && uri->isScheme(latin1Literal("dns")) && !uri->hasHost() && !uri->hasQuery()
+        && !uri->hasFragment() && uri->hasPath() && !uri->getPath().isEmpty();
 }
 
 uint64_t CDNSNameResolver::startLookup(const String& name)
 {
     const uint64_t request = ++m_lastRequest;
     P<IString> latin1 = toLatin1String(name);
-    m_channel->lookUp(request, std::string(reinterpret_cast<const char*>(latin1->getData()),
-                                           size_t(latin1->getByteLength())));
+    m_channel->lookUp(request,
+                      std::string(reinterpret_cast<const char*>(latin1->getData()),
+                                  size_t(latin1->getByteLength())));
     return request;
 }
 
@@ -99,10 +103,11 @@ P<INetNameResolution> CDNSNameResolver::startResolution(const P<IURI>& uri)
 {
     P<INetNameResolution> resolution = tryStartResolution(uri);
     if (!resolution)
-        throw CURIError(localize(latin1Literal("tovu.CDNSNameResolver.UnsupportedNamingScheme"),
-                                 latin1Literal("The network name '%URI%' could not be resolved to an address "
-                                               "because the naming scheme is not supported.")),
-                        uri.get());
+        throw CURIError(
+            localize(latin1Literal("tovu.CDNSNameResolver.UnsupportedNamingScheme"),
+                     latin1Literal("The network name '%URI%' could not be resolved to an address "
+                                   "because the naming scheme is not supported.")),
+            uri.get());
     return resolution;
 }
 
@@ -132,7 +137,8 @@ P<INetAddress> CDNSNameResolver::resolve(const P<IURI>& uri)
     return address;
 }
 
-void CDNSNameResolver::onMessage(uint32_t message, tovu::posix::WParam wParam, tovu::posix::LParam lParam)
+void CDNSNameResolver::onMessage(uint32_t message, tovu::posix::WParam wParam,
+                                 tovu::posix::LParam lParam)
 {
     if (message != kLookupDone)
         return;

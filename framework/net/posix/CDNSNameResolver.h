@@ -51,7 +51,8 @@ public:
     /// CURIError (UnsupportedNamingScheme) for a URI not handled here.
     P<INetNameResolution> startResolution(const P<IURI>& uri) override;
 
-    void onMessage(uint32_t message, tovu::posix::WParam wParam, tovu::posix::LParam lParam) override;
+    void onMessage(uint32_t message, tovu::posix::WParam wParam,
+                   tovu::posix::LParam lParam) override;
 
 private:
     friend class CResolution;

@@ -27,7 +27,8 @@ void CPackage::onLoad()
     const P<IConnectionDockManager> docks = IConnectionDockManager::global;
     const P<INetNameResolverManager> resolvers = INetNameResolverManager::global;
     if (!connections || !docks || !resolvers)
-        throw CInvalidObjectStateError(this, latin1Literal("the package \"tovu::net\" is not loaded"));
+        throw CInvalidObjectStateError(this,
+                                       latin1Literal("the package \"tovu::net\" is not loaded"));
     ignoreBrokenPipeSignal();
 
     // Everything is made before anything is registered: a failure leaves the managers as

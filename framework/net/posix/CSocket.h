@@ -16,12 +16,7 @@ namespace tovu::net::posix {
 class CSocket : public CObject
 {
 public:
-    enum PollBits
-    {
-        kReadable = 1,
-        kWritable = 2,
-        kError = 4
-    };
+    enum PollBits { kReadable = 1, kWritable = 2, kError = 4 };
 
     /// Takes over `handle` (made non-blocking again). `connectDeadline` is a time of the
     /// framework's monotonic clock (getMonotonicMilliseconds) after which an unfinished

@@ -29,7 +29,8 @@ CSocketConnection::~CSocketConnection()
         m_outStream->detach();
 }
 
-void CSocketConnection::setAddresses(const P<INetAddress>& localAddress, const P<INetAddress>& remoteAddress)
+void CSocketConnection::setAddresses(const P<INetAddress>& localAddress,
+                                     const P<INetAddress>& remoteAddress)
 {
     m_localAddress = localAddress;
     m_remoteAddress = remoteAddress;
@@ -107,8 +108,8 @@ void CSocketConnection::CInStream::close()
 
 // COutStream
 
-P<CSocketConnection::COutStream> CSocketConnection::COutStream::create(const P<CSocket>& socket,
-                                                                       CSocketConnection* connection)
+P<CSocketConnection::COutStream> CSocketConnection::COutStream::create(
+    const P<CSocket>& socket, CSocketConnection* connection)
 {
     return adopt(new COutStream(socket, connection));
 }

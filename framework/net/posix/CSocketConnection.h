@@ -35,7 +35,8 @@ public:
 
 protected:
     /// The addresses are copied when given.
-    CSocketConnection(const P<CSocket>& socket, const INetAddress* localAddress, const INetAddress* remoteAddress);
+    CSocketConnection(const P<CSocket>& socket, const INetAddress* localAddress,
+                      const INetAddress* remoteAddress);
     ~CSocketConnection() override;
 
     void setAddresses(const P<INetAddress>& localAddress, const P<INetAddress>& remoteAddress);

@@ -4,7 +4,8 @@
 
 namespace tovu::net::posix {
 
-P<CTCPConnection> CTCPConnection::create(const P<CSocket>& socket, const P<INetAddress>& remoteAddress)
+P<CTCPConnection> CTCPConnection::create(const P<CSocket>& socket,
+                                         const P<INetAddress>& remoteAddress)
 {
     return adopt(new CTCPConnection(socket, remoteAddress));
 }
@@ -14,7 +15,8 @@ CTCPConnection::CTCPConnection(const P<CSocket>& socket, const P<INetAddress>& r
 {
     // Right after a non-blocking connect the peer may not be known yet: the address
     // connected to is the reliable answer.
-    P<INetAddress> remote = remoteAddress ? remoteAddress->clone() : P<INetAddress>(readPeerAddress(socket->getHandle()));
+    P<INetAddress> remote = remoteAddress ? remoteAddress->clone()
+                                          : P<INetAddress>(readPeerAddress(socket->getHandle()));
     setAddresses(readLocalAddress(socket->getHandle()), remote);
 }
 

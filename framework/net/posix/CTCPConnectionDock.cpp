@@ -37,7 +37,8 @@ P<IConnection> CTCPConnectionDock::accept()
 {
     if (!m_handle.isOpen())
         throw CInvalidObjectStateError(this, latin1Literal("the dock is closed"));
-    tovu::posix::UniqueDescriptor handle(::accept4(m_handle.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    tovu::posix::UniqueDescriptor handle(
+        ::accept4(m_handle.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!handle.isOpen()) {
         // A peer that gave up before being accepted leaves nothing waiting either.
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)

@@ -28,7 +28,8 @@ public:
     void close() override;
 
 private:
-    CTCPConnectionDock(tovu::posix::UniqueDescriptor handle, bool noDelay, const P<CTCPAddress>& localAddress);
+    CTCPConnectionDock(tovu::posix::UniqueDescriptor handle, bool noDelay,
+                       const P<CTCPAddress>& localAddress);
     ~CTCPConnectionDock() override;
 
     tovu::posix::UniqueDescriptor m_handle;

@@ -31,7 +31,8 @@ P<IConnectionDock> listenAt(const ITCPAddress& address, const ConnectionOptions&
         throw CError(localize(latin1Literal("tovu.net.posix.CTCPConnectionDockFactory.InvalidPort"),
                               latin1Literal("The network port %PORT% is not valid."))
                          .replaceAll(latin1Literal("%PORT%"), intToString(port)));
-    tovu::posix::UniqueDescriptor handle(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    tovu::posix::UniqueDescriptor handle(
+        ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!handle.isOpen())
         throw CSocketError(errno);
     const int on = 1;

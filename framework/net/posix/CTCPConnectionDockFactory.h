@@ -17,9 +17,11 @@ public:
     static P<CTCPConnectionDockFactory> create();
 
     /// Null for anything but a TCP address.
-    P<IConnectionDock> tryCreateDock(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnectionDock> tryCreateDock(const P<INetAddress>& address,
+                                     const ConnectionOptions& options) override;
     /// CInvalidArgError for a null address, CCastError for one that is no TCP address.
-    P<IConnectionDock> createDock(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnectionDock> createDock(const P<INetAddress>& address,
+                                  const ConnectionOptions& options) override;
 
 private:
     CTCPConnectionDockFactory() = default;

@@ -36,7 +36,8 @@ P<IConnection> connectTo(const ITCPAddress& address, const ConnectionOptions& op
         throw CError(localize(latin1Literal("tovu.net.posix.CTCPConnectionFactory.InvalidPort"),
                               latin1Literal("The network port %PORT% is not valid."))
                          .replaceAll(latin1Literal("%PORT%"), intToString(port)));
-    tovu::posix::UniqueDescriptor handle(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    tovu::posix::UniqueDescriptor handle(
+        ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (!handle.isOpen())
         throw CSocketError(errno);
     if (options.noDelay) {
@@ -47,8 +48,10 @@ P<IConnection> connectTo(const ITCPAddress& address, const ConnectionOptions& op
     if (::connect(handle.get(), reinterpret_cast<const sockaddr*>(&target), sizeof target) == -1
         && errno != EINPROGRESS && errno != EINTR)
         throw CSocketError(errno);
-    const int64_t deadline = options.timeout > 0 ? getMonotonicMilliseconds() + options.timeout : -1;
-    return CTCPConnection::create(CSocket::create(std::move(handle), deadline), CTCPAddress::create(address));
+    const int64_t deadline =
+        options.timeout > 0 ? getMonotonicMilliseconds() + options.timeout : -1;
+    return CTCPConnection::create(CSocket::create(std::move(handle), deadline),
+                                  CTCPAddress::create(address));
 }
 
 } // namespace

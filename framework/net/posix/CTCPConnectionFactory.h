@@ -18,9 +18,11 @@ public:
     static P<CTCPConnectionFactory> create();
 
     /// Null for anything but a TCP address.
-    P<IConnection> tryCreateConnection(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnection> tryCreateConnection(const P<INetAddress>& address,
+                                       const ConnectionOptions& options) override;
     /// CInvalidArgError for a null address, CCastError for one that is no TCP address.
-    P<IConnection> createConnection(const P<INetAddress>& address, const ConnectionOptions& options) override;
+    P<IConnection> createConnection(const P<INetAddress>& address,
+                                    const ConnectionOptions& options) override;
 
 private:
     CTCPConnectionFactory() = default;

@@ -29,7 +29,8 @@ P<CTCPAddress> readLocalAddress(int handle)
 {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (getsockname(handle, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET)
+    if (getsockname(handle, reinterpret_cast<sockaddr*>(&address), &size) != 0
+        || address.sin_family != AF_INET)
         return nullptr;
     return fromSocketAddress(address);
 }
@@ -38,7 +39,8 @@ P<CTCPAddress> readPeerAddress(int handle)
 {
     sockaddr_in address{};
     socklen_t size = sizeof address;
-    if (getpeername(handle, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET)
+    if (getpeername(handle, reinterpret_cast<sockaddr*>(&address), &size) != 0
+        || address.sin_family != AF_INET)
         return nullptr;
     return fromSocketAddress(address);
 }

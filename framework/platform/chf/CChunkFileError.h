@@ -33,7 +33,10 @@ public:
     explicit CChunkFileError(int code) noexcept : m_code(code) {}
     /// A failed system call on the file at `path`; `description` is what what() returns.
     CChunkFileError(int code, int systemError, std::string path, std::string description)
-        : m_code(code), m_systemError(systemError), m_path(std::move(path)), m_description(std::move(description))
+        : m_code(code),
+          m_systemError(systemError),
+          m_path(std::move(path)),
+          m_description(std::move(description))
     {}
 
     int getCode() const noexcept { return m_code; }

@@ -9,7 +9,8 @@ namespace chf {
 
 using format::kChunkHeaderSize;
 
-CChunkIterator::CChunkIterator(IChunkHolder* holder, IStream* file, uint64_t start, uint64_t size, int depth)
+CChunkIterator::CChunkIterator(IChunkHolder* holder, IStream* file, uint64_t start, uint64_t size,
+                               int depth)
     : CChunkStream(holder, file, start, size, depth)
 {}
 
@@ -73,8 +74,8 @@ TRef<CChunkStream> CChunkIterator::openStream()
     checkUsable();
     if (!m_hasChunk)
         fail(CChunkFileError::kOutOfRange);
-    auto* child = new CChunkStream(this, m_file, m_start + m_chunkOffset + kChunkHeaderSize, m_chunkSize,
-                                   m_depth + 1);
+    auto* child = new CChunkStream(this, m_file, m_start + m_chunkOffset + kChunkHeaderSize,
+                                   m_chunkSize, m_depth + 1);
     link(child);
     return adopt(child);
 }
@@ -84,8 +85,8 @@ TRef<CChunkIterator> CChunkIterator::openIterator()
     checkUsable();
     if (!m_hasChunk)
         fail(CChunkFileError::kOutOfRange);
-    auto* child = new CChunkIterator(this, m_file, m_start + m_chunkOffset + kChunkHeaderSize, m_chunkSize,
-                                     m_depth + 1);
+    auto* child = new CChunkIterator(this, m_file, m_start + m_chunkOffset + kChunkHeaderSize,
+                                     m_chunkSize, m_depth + 1);
     link(child);
     return adopt(child);
 }
@@ -126,7 +127,8 @@ void CChunkIterator::spaceInserted(IStream* origin, uint64_t position, uint64_t 
             // Bytes at the header's first byte go before the chunk: it moves up.
             const uint64_t newHeader = afterInsertion(header, position, count, true);
             const uint64_t newData = afterInsertion(data, position, count, false);
-            const uint64_t newEnd = afterInsertion(data + m_chunkSize, position, count, m_depth + 1 <= depth);
+            const uint64_t newEnd =
+                afterInsertion(data + m_chunkSize, position, count, m_depth + 1 <= depth);
             m_chunkOffset = newHeader - m_start;
             m_chunkSize = newEnd - newData;
         }

@@ -6,8 +6,14 @@
 
 namespace chf {
 
-CChunkStream::CChunkStream(IChunkHolder* holder, IStream* file, uint64_t start, uint64_t size, int depth)
-    : m_holder(holder), m_file(file), m_start(start), m_size(size), m_storedSize(size), m_depth(depth)
+CChunkStream::CChunkStream(IChunkHolder* holder, IStream* file, uint64_t start, uint64_t size,
+                           int depth)
+    : m_holder(holder),
+      m_file(file),
+      m_start(start),
+      m_size(size),
+      m_storedSize(size),
+      m_depth(depth)
 {
     if (m_holder)
         m_holder->retain();
@@ -190,7 +196,8 @@ void CChunkStream::checkUsable()
         fail(CChunkFileError::kChunkDeleted);
 }
 
-uint64_t CChunkStream::afterInsertion(uint64_t x, uint64_t at, uint64_t count, bool movesAtInsertionPoint)
+uint64_t CChunkStream::afterInsertion(uint64_t x, uint64_t at, uint64_t count,
+                                      bool movesAtInsertionPoint)
 {
     return x > at || (x == at && movesAtInsertionPoint) ? x + count : x;
 }

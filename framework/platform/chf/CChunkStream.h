@@ -61,7 +61,8 @@ protected:
 
     /// Where a position lands when count bytes are inserted at `at`; one that equals `at`
     /// moves only when `movesAtInsertionPoint`.
-    static uint64_t afterInsertion(uint64_t x, uint64_t at, uint64_t count, bool movesAtInsertionPoint);
+    static uint64_t afterInsertion(uint64_t x, uint64_t at, uint64_t count,
+                                   bool movesAtInsertionPoint);
     /// Where a position lands when count bytes at `at` are removed; one inside them lands at `at`.
     static uint64_t afterRemoval(uint64_t x, uint64_t at, uint64_t count);
 

@@ -16,7 +16,8 @@ const char* const kOpticalDeviceType = "5";
 
 std::string resolve(const std::string& path)
 {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
     return resolved ? std::string(resolved.get()) : std::string();
 }
 
@@ -82,8 +83,8 @@ bool isHex(const std::string& text, size_t from, size_t count)
 /// "0000:00:1f.2": domain, bus, device and function of a PCI device.
 bool isPCIAddress(const std::string& name)
 {
-    return name.size() == 12 && isHex(name, 0, 4) && name[4] == ':' && isHex(name, 5, 2) && name[7] == ':' &&
-           isHex(name, 8, 2) && name[10] == '.' && isHex(name, 11, 1);
+    return name.size() == 12 && isHex(name, 0, 4) && name[4] == ':' && isHex(name, 5, 2)
+        && name[7] == ':' && isHex(name, 8, 2) && name[10] == '.' && isHex(name, 11, 1);
 }
 
 } // namespace
@@ -92,7 +93,8 @@ std::string getDiskLocation(unsigned major, unsigned minor, const std::string& s
 {
     if (major == 0)
         return {};
-    std::string disk = resolve(sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
+    std::string disk =
+        resolve(sysRoot + "/dev/block/" + std::to_string(major) + ":" + std::to_string(minor));
     if (disk.empty())
         return {};
     if (exists(disk + "/partition"))

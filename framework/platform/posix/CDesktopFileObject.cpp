@@ -15,7 +15,8 @@ P<CDesktopFileObject> CDesktopFileObject::create()
 
 CDesktopFileObject::CDesktopFileObject()
     : m_rootList(getDesktopItemIDList()),
-      m_name(localize(latin1Literal("tovu.posix.CDesktopFileObject.Name"), latin1Literal("Desktop"))),
+      m_name(
+          localize(latin1Literal("tovu.posix.CDesktopFileObject.Name"), latin1Literal("Desktop"))),
       m_uri(itemIDListToURI(*m_rootList, true))
 {}
 

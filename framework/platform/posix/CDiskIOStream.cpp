@@ -50,7 +50,8 @@ struct flock lockRequest(short type, off_t offset)
 /// shared one): the open then goes ahead without that part of the emulation.
 bool isLockingUnsupported(int code)
 {
-    return code == EINVAL || code == ENOLCK || code == EOPNOTSUPP || code == EBADF || code == ENOSYS;
+    return code == EINVAL || code == ENOLCK || code == EOPNOTSUPP || code == EBADF
+        || code == ENOSYS;
 }
 
 /// What a failed call was doing, for the text that names the file.
@@ -65,7 +66,8 @@ enum class Operation { kOpen, kAccess, kRead, kWrite };
         const char* text;
     } kTexts[] = {
         {"tovu.posix.CDiskIOStream.OpenFailed", "Error opening the file '%FILE%' (%ERRORDESC%)."},
-        {"tovu.posix.CDiskIOStream.AccessFailed", "Error accessing the file '%FILE%' (%ERRORDESC%)."},
+        {"tovu.posix.CDiskIOStream.AccessFailed",
+         "Error accessing the file '%FILE%' (%ERRORDESC%)."},
         {"tovu.posix.CDiskIOStream.ReadFailed", "Error reading the file '%FILE%' (%ERRORDESC%)."},
         {"tovu.posix.CDiskIOStream.WriteFailed", "Error writing the file '%FILE%' (%ERRORDESC%)."},
     };
@@ -140,7 +142,8 @@ int openDescriptor(const std::string& path, int disposition, int access)
         flags |= O_CREAT;
     for (;;) {
         // Writers read too when they may, so that they can take shared locks.
-        int fd = ::open(path.c_str(), flags | ((access & CDiskIOStream::kWrite) ? O_RDWR : O_RDONLY), 0666);
+        int fd = ::open(path.c_str(),
+                        flags | ((access & CDiskIOStream::kWrite) ? O_RDWR : O_RDONLY), 0666);
         if (fd < 0 && errno == EACCES && access == CDiskIOStream::kWrite)
             fd = ::open(path.c_str(), flags | O_WRONLY, 0666);
         if (fd >= 0 || errno != EINTR)
@@ -170,7 +173,8 @@ int64_t CDiskIOStream::CMarker::getPosition()
     return m_position;
 }
 
-P<CDiskIOStream> CDiskIOStream::create(const P<IURI>& uri, int shareMode, int disposition, int access)
+P<CDiskIOStream> CDiskIOStream::create(const P<IURI>& uri, int shareMode, int disposition,
+                                       int access)
 {
     return adopt(new CDiskIOStream(uri, shareMode, disposition, access));
 }
@@ -179,10 +183,11 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
 {
     if (uri)
         m_uri = uri->clone();
-    if (!m_uri || (m_uri->hasScheme() && !m_uri->isScheme(latin1Literal("file"))) || !m_uri->hasPath())
+    if (!m_uri || (m_uri->hasScheme() && !m_uri->isScheme(latin1Literal("file")))
+        || !m_uri->hasPath())
         throw CFileNotFoundError(m_uri.get());
-    if (disposition != IStreamFactory::kOpenExisting && disposition != IStreamFactory::kCreateAlways &&
-        disposition != IStreamFactory::kOpenAlways)
+    if (disposition != IStreamFactory::kOpenExisting && disposition != IStreamFactory::kCreateAlways
+        && disposition != IStreamFactory::kOpenAlways)
         throw CInvalidArgError(String(), String());
 
     P<IString> path = toUTF8String(getNativePath(m_uri.get(), false));
@@ -199,12 +204,14 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
     if (S_ISDIR(status.st_mode))
         raiseFileError(EISDIR, Operation::kOpen, m_uri.get());
     if (claimShare(fd.get(), access, shareMode, m_uri.get()) == ShareResult::kConflict) {
-        String text = localize(latin1Literal("tovu.posix.CDiskIOStream.SharingViolation"),
-                               latin1Literal("The file '%FILE%' is in use and cannot be opened in this way."));
+        String text = localize(
+            latin1Literal("tovu.posix.CDiskIOStream.SharingViolation"),
+            latin1Literal("The file '%FILE%' is in use and cannot be opened in this way."));
         throw CError(text.replaceAll(latin1Literal("%FILE%"), getDisplayPath(m_uri.get())));
     }
     // Cut only once the file is known to be ours to change.
-    if (disposition == IStreamFactory::kCreateAlways && S_ISREG(status.st_mode) && status.st_size != 0) {
+    if (disposition == IStreamFactory::kCreateAlways && S_ISREG(status.st_mode)
+        && status.st_size != 0) {
         while (ftruncate(fd.get(), 0) != 0) {
             if (errno != EINTR)
                 raiseFileError(errno, Operation::kOpen, m_uri.get());

@@ -29,7 +29,8 @@ P<IInStream> CDiskStreamFactory::tryOpenInStream(const P<IURI>& uri, int shareMo
     return CDiskInStream::create(uri, shareMode);
 }
 
-P<IResetableInStream> CDiskStreamFactory::tryOpenResetableInStream(const P<IURI>& uri, int shareMode)
+P<IResetableInStream> CDiskStreamFactory::tryOpenResetableInStream(const P<IURI>& uri,
+                                                                   int shareMode)
 {
     if (!accepts(uri.get()))
         return nullptr;
@@ -43,23 +44,24 @@ P<ISeekableInStream> CDiskStreamFactory::tryOpenSeekableInStream(const P<IURI>& 
     return CDiskInStream::create(uri, shareMode);
 }
 
-P<IOutStream> CDiskStreamFactory::tryOpenOutStream(const P<IURI>& uri, int shareMode, int disposition)
+P<IOutStream> CDiskStreamFactory::tryOpenOutStream(const P<IURI>& uri, int shareMode,
+                                                   int disposition)
 {
     if (!accepts(uri.get()))
         return nullptr;
     return CDiskOutStream::create(uri, shareMode, disposition);
 }
 
-P<IResetableOutStream> CDiskStreamFactory::tryOpenResetableOutStream(const P<IURI>& uri, int shareMode,
-                                                                     int disposition)
+P<IResetableOutStream> CDiskStreamFactory::tryOpenResetableOutStream(const P<IURI>& uri,
+                                                                     int shareMode, int disposition)
 {
     if (!accepts(uri.get()))
         return nullptr;
     return CDiskOutStream::create(uri, shareMode, disposition);
 }
 
-P<ISeekableOutStream> CDiskStreamFactory::tryOpenSeekableOutStream(const P<IURI>& uri, int shareMode,
-                                                                   int disposition)
+P<ISeekableOutStream> CDiskStreamFactory::tryOpenSeekableOutStream(const P<IURI>& uri,
+                                                                   int shareMode, int disposition)
 {
     if (!accepts(uri.get()))
         return nullptr;
@@ -73,8 +75,8 @@ P<IIOStream> CDiskStreamFactory::tryOpenIOStream(const P<IURI>& uri, int shareMo
     return CDiskIOStream::create(uri, shareMode, disposition, kReadWrite);
 }
 
-P<IResetableIOStream> CDiskStreamFactory::tryOpenResetableIOStream(const P<IURI>& uri, int shareMode,
-                                                                   int disposition)
+P<IResetableIOStream> CDiskStreamFactory::tryOpenResetableIOStream(const P<IURI>& uri,
+                                                                   int shareMode, int disposition)
 {
     if (!accepts(uri.get()))
         return nullptr;

@@ -98,8 +98,6 @@ CFileSystem::~CFileSystem()
     // The table's descriptor closes after its watch is gone.
 }
 
-
-
 void CFileSystem::onMountsChanged(const std::vector<MountEntry>& table)
 {
     std::vector<std::string> points = mountPointsOf(table);

@@ -24,7 +24,8 @@ CFileSystemFileObject::CFileSystemFileObject(const P<IURI>& uri)
         path.pop_back();
     const size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const int error = path.empty() ? ENOENT : readFileRecord(AT_FDCWD, path, fromPathBytes(name), m_record);
+    const int error =
+        path.empty() ? ENOENT : readFileRecord(AT_FDCWD, path, fromPathBytes(name), m_record);
     if (error != 0)
         raisePosixError(error,
                         localize(latin1Literal("tovu.posix.CFileSystemFileObject.ReadFailed"),

@@ -24,8 +24,8 @@ P<CURI> inFolderForm(const IURI* uri)
     if (uri->isFolder() || !uri->hasPath())
         return adopt(new CURI(uri));
     const String scheme = uri->hasScheme() ? uri->getScheme() : String();
-    return adopt(new CURI(scheme, uri->getPath() + "/", uri->getHost(), uri->getPortText(), uri->getUserInfo(),
-                          uri->getQuery(), uri->getFragment()));
+    return adopt(new CURI(scheme, uri->getPath() + "/", uri->getHost(), uri->getPortText(),
+                          uri->getUserInfo(), uri->getQuery(), uri->getFragment()));
 }
 
 } // namespace
@@ -39,7 +39,8 @@ CFileSystemFolderCursor::CFileSystemFolderCursor(const P<IURI>& folderURI)
     : m_folderURI(inFolderForm(folderURI.get()))
 {
     const std::string path = toPathBytes(getNativePath(folderURI.get(), false));
-    UniqueDescriptor fd(path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueDescriptor fd(path.empty() ? -1
+                                     : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.isOpen())
         return;
     m_folder = ::fdopendir(fd.get());
@@ -98,7 +99,8 @@ P<IFileObjectCursor> CFileSystemFolderCursor::openSubCursor()
 
 P<IURI> CFileSystemFolderCursor::getURI()
 {
-    const P<CURI> entry = CURI::createFromPath(m_record.folder ? m_record.name + "/" : m_record.name);
+    const P<CURI> entry =
+        CURI::createFromPath(m_record.folder ? m_record.name + "/" : m_record.name);
     entry->resolve(m_folderURI.get());
     return entry;
 }

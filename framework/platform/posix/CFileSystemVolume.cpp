@@ -38,7 +38,8 @@ String CFileSystemVolume::getID()
 {
     String name = getVolumeNameForMountPoint(m_root);
     if (name.isNull()) {
-        struct stat status {};
+        struct stat status
+        {};
         if (::stat(toPathBytes(m_root).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
             raisePosixError(ENOENT);
         name = m_root;

@@ -32,7 +32,10 @@ public:
     int getItemCount() const { return static_cast<int>(m_items.size()); }
     const std::string& getItem(int index) const { return m_items[static_cast<size_t>(index)]; }
     const std::vector<std::string>& getItems() const { return m_items; }
-    bool equals(const CItemIDList& other) const { return m_null == other.m_null && m_items == other.m_items; }
+    bool equals(const CItemIDList& other) const
+    {
+        return m_null == other.m_null && m_items == other.m_items;
+    }
 
     /// Replaces the items by a copy of `other`'s.
     void assign(const CItemIDList* other);

@@ -71,10 +71,10 @@ P<CKeyboardManager> CKeyboardManager::create()
 }
 
 CKeyboardManager::CKeyboardManager()
-    : m_virtualKeyToKey(TSimpleHashTable<int, int>::create(0.8, 2.0))
-    , m_keyToVirtualKey(TSimpleHashTable<int, int>::create(0.8, 2.0))
-    , m_nameToKey(TSimpleHashTable<String, int>::create(0.8, 2.0))
-    , m_keyToName(TSimpleHashTable<int, String>::create(0.8, 2.0))
+    : m_virtualKeyToKey(TSimpleHashTable<int, int>::create(0.8, 2.0)),
+      m_keyToVirtualKey(TSimpleHashTable<int, int>::create(0.8, 2.0)),
+      m_nameToKey(TSimpleHashTable<String, int>::create(0.8, 2.0)),
+      m_keyToName(TSimpleHashTable<int, String>::create(0.8, 2.0))
 {
     for (const NamedKey& key : kNamedKeys)
         addKey(key.keyCode, key.virtualKey, latin1Literal(key.name));

@@ -50,7 +50,8 @@ std::string currentFolder()
 
 bool isFolder(const std::string& path)
 {
-    struct stat status{};
+    struct stat status
+    {};
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -96,9 +97,11 @@ int32_t decodeStatus(int status)
             throw CFileNotFoundError(workingFolder.get());
         throw CFileNotFoundError(program.get());
     }
-    throw CPosixError(code, fillPlaceholders(localize(text("tovu.posix.CProcess.CreateProcessFailed"),
-                                                      text("Error executing file '%FILE%': '%ERRORDESC%'.")),
-                                             {{"%FILE%", nativePath}, {"%ERRORDESC%", getSystemErrorText(code)}}));
+    throw CPosixError(
+        code,
+        fillPlaceholders(localize(text("tovu.posix.CProcess.CreateProcessFailed"),
+                                  text("Error executing file '%FILE%': '%ERRORDESC%'.")),
+                         {{"%FILE%", nativePath}, {"%ERRORDESC%", getSystemErrorText(code)}}));
 }
 
 } // namespace
@@ -108,7 +111,9 @@ std::vector<String> CProcess::splitArguments(const String& arguments)
     const std::u16string units = toUnits(arguments);
     std::vector<String> result;
     size_t i = 0;
-    const auto at = [&](size_t index) -> char16_t { return index < units.size() ? units[index] : u'\0'; };
+    const auto at = [&](size_t index) -> char16_t {
+        return index < units.size() ? units[index] : u'\0';
+    };
     for (;;) {
         while (at(i) == u' ' || at(i) == u'\t')
             ++i;
@@ -145,7 +150,8 @@ std::vector<String> CProcess::splitArguments(const String& arguments)
     }
 }
 
-P<CProcess> CProcess::create(const P<IURI>& program, const String& arguments, const P<IURI>& workingFolder)
+P<CProcess> CProcess::create(const P<IURI>& program, const String& arguments,
+                             const P<IURI>& workingFolder)
 {
     if (toUnits(arguments).find(u'\0') != std::u16string::npos)
         throw CInvalidArgError(text("tovu::posix::CProcess::create"), text("arguments"));
@@ -166,7 +172,8 @@ P<CProcess> CProcess::create(const P<IURI>& program, const String& arguments, co
     std::string folderPath;
     if (workingFolder) {
         folderPath = toPathBytes(getNativePath(workingFolder.get(), false));
-        if (const int code = ::posix_spawn_file_actions_addchdir_np(&settings.m_actions, folderPath.c_str()))
+        if (const int code =
+                ::posix_spawn_file_actions_addchdir_np(&settings.m_actions, folderPath.c_str()))
             raisePosixError(code);
     }
     // Only the standard descriptors pass to the program, whoever opened the others.
@@ -178,13 +185,14 @@ P<CProcess> CProcess::create(const P<IURI>& program, const String& arguments, co
     ::posix_spawnattr_setsigdefault(&settings.m_attributes, &signals);
     sigemptyset(&signals);
     ::posix_spawnattr_setsigmask(&settings.m_attributes, &signals);
-    ::posix_spawnattr_setflags(&settings.m_attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setflags(&settings.m_attributes,
+                               POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     // Made first, so that nothing can fail between the start and the object that reaps it.
     P<CProcess> process = adopt(new CProcess(-1));
     pid_t processId = -1;
-    if (const int code = ::posix_spawn(&processId, path.c_str(), &settings.m_actions, &settings.m_attributes,
-                                       argv.data(), environ))
+    if (const int code = ::posix_spawn(&processId, path.c_str(), &settings.m_actions,
+                                       &settings.m_attributes, argv.data(), environ))
         raiseStartError(code, nativePath, program, workingFolder, folderPath);
     process->m_processId = processId;
     return process;

@@ -30,7 +30,8 @@ public:
     /// raises CFileNotFoundError when it (or the working folder) is missing, else CError
     /// "Error executing file '...': '...'.". Arguments holding U+0000 raise
     /// CInvalidArgError.
-    static P<CProcess> create(const P<IURI>& program, const String& arguments, const P<IURI>& workingFolder);
+    static P<CProcess> create(const P<IURI>& program, const String& arguments,
+                              const P<IURI>& workingFolder);
 
     /// Splits a command line's arguments as a Windows program's start-up code does, so that
     /// callers quote as they would there: blanks and tabs separate arguments outside double

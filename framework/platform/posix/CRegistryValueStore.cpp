@@ -62,13 +62,15 @@ P<IEnum> enumerateNames(const std::vector<const std::u16string*>& names)
 
 } // namespace
 
-P<CRegistryValueStore> CRegistryValueStore::create(const RegistryFile& file, const String& baseKeyName,
+P<CRegistryValueStore> CRegistryValueStore::create(const RegistryFile& file,
+                                                   const String& baseKeyName,
                                                    const String& subKeyPath, int32_t mode)
 {
     return create(file, baseKeyName, splitPath(subKeyPath), mode);
 }
 
-P<CRegistryValueStore> CRegistryValueStore::create(const RegistryFile& file, const String& baseKeyName,
+P<CRegistryValueStore> CRegistryValueStore::create(const RegistryFile& file,
+                                                   const String& baseKeyName,
                                                    std::vector<std::u16string> path, int32_t mode)
 {
     return adopt(new CRegistryValueStore(file, baseKeyName, std::move(path), mode));
@@ -105,7 +107,8 @@ void CRegistryValueStore::raiseAccessDenied() const
                                   {{"%KEY%", getKeyText()}}));
 }
 
-bool CRegistryValueStore::readValue(const String& name, RegistryType type, RegistryValue& value) const
+bool CRegistryValueStore::readValue(const String& name, RegistryType type,
+                                    RegistryValue& value) const
 {
     if (!m_hasKey)
         return false;
@@ -127,9 +130,10 @@ void CRegistryValueStore::changeKey(const std::function<bool(RegistryKey&)>& cha
     m_file.update([&](RegistryKey& root) {
         RegistryKey* key = root.findPath(m_path);
         if (!key)
-            throw CError(fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.KeyDeleted"),
-                                                   text("The registry key '%KEY%' has been deleted.")),
-                                          {{"%KEY%", getKeyText()}}));
+            throw CError(
+                fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.KeyDeleted"),
+                                          text("The registry key '%KEY%' has been deleted.")),
+                                 {{"%KEY%", getKeyText()}}));
         return change(*key);
     });
 }
@@ -221,7 +225,8 @@ bool CRegistryValueStore::getBool(const String& name, bool defaultValue, bool* f
 double CRegistryValueStore::getDouble(const String& name, double defaultValue, bool* found)
 {
     RegistryValue value;
-    const bool read = readValue(name, RegistryType::Binary, value) && value.bytes.size() == sizeof(double);
+    const bool read =
+        readValue(name, RegistryType::Binary, value) && value.bytes.size() == sizeof(double);
     if (found)
         *found = read;
     if (!read)
@@ -231,7 +236,8 @@ double CRegistryValueStore::getDouble(const String& name, double defaultValue, b
     return result;
 }
 
-P<IMemoryBlock> CRegistryValueStore::getBinary(const String& name, const P<IMemoryBlock>& defaultValue, bool* found)
+P<IMemoryBlock> CRegistryValueStore::getBinary(const String& name,
+                                               const P<IMemoryBlock>& defaultValue, bool* found)
 {
     RegistryValue value;
     const bool read = readValue(name, RegistryType::Binary, value);

@@ -54,7 +54,8 @@ public:
     bool getBool(const String& name, bool defaultValue, bool* found) override;
     double getDouble(const String& name, double defaultValue, bool* found) override;
     /// A new block holding a copy of the bytes.
-    P<IMemoryBlock> getBinary(const String& name, const P<IMemoryBlock>& defaultValue, bool* found) override;
+    P<IMemoryBlock> getBinary(const String& name, const P<IMemoryBlock>& defaultValue,
+                              bool* found) override;
     /// `name` may be a path; a store without key opens the sub-key as if by its full path.
     P<IValueStore> openSubStore(const String& name, int32_t mode) override;
     bool hasValue(const String& name) override;
@@ -73,8 +74,8 @@ public:
     void refresh() override;
 
 private:
-    CRegistryValueStore(const RegistryFile& file, const String& baseKeyName, std::vector<std::u16string> path,
-                        int32_t mode);
+    CRegistryValueStore(const RegistryFile& file, const String& baseKeyName,
+                        std::vector<std::u16string> path, int32_t mode);
 
     static P<CRegistryValueStore> create(const RegistryFile& file, const String& baseKeyName,
                                          std::vector<std::u16string> path, int32_t mode);

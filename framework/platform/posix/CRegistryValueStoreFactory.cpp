@@ -48,7 +48,8 @@ P<CRegistryValueStoreFactory> CRegistryValueStoreFactory::create(const std::stri
     return adopt(new CRegistryValueStoreFactory(userFolder, systemFolder));
 }
 
-CRegistryValueStoreFactory::CRegistryValueStoreFactory(const std::string& userFolder, const std::string& systemFolder)
+CRegistryValueStoreFactory::CRegistryValueStoreFactory(const std::string& userFolder,
+                                                       const std::string& systemFolder)
     : m_userFolder(userFolder), m_systemFolder(systemFolder)
 {}
 
@@ -58,9 +59,10 @@ std::string CRegistryValueStoreFactory::getUserFolder() const
         return m_userFolder;
     const std::string configHome = getConfigHome();
     if (configHome.empty())
-        throw CError(localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
-                              text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
-                                   "a home folder is known.")));
+        throw CError(
+            localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
+                     text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
+                          "a home folder is known.")));
     return configHome + kRegistrySubfolder;
 }
 
@@ -76,8 +78,8 @@ RegistryFile CRegistryValueStoreFactory::getBaseKeyFile(const String& name) cons
     for (const BaseKey& baseKey : kBaseKeys) {
         // Exact code points: "hkey_current_user" names no base key.
         if (name.equals(text(baseKey.name)))
-            return RegistryFile((baseKey.inUserFolder ? getUserFolder() : getSystemFolder()) + "/" + baseKey.name
-                                + ".reg");
+            return RegistryFile((baseKey.inUserFolder ? getUserFolder() : getSystemFolder()) + "/"
+                                + baseKey.name + ".reg");
     }
     throw CError(fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.unknownBaseKey"),
                                            text("Unknown registry base key: %KEY%")),
@@ -93,8 +95,9 @@ P<IValueStore> CRegistryValueStoreFactory::openValueStore(const P<IURI>& uri, in
         path = emptyString();
     const IString::Position slash = path.find(CodePoint('/'));
     const String baseKeyName = slash.isValid() ? path.substring(IString::Position{}, slash) : path;
-    const String subKeyPath = slash.isValid() ? path.substring(path.movePosition(slash, 1)).replaceAll("/", "\\")
-                                              : emptyString();
+    const String subKeyPath = slash.isValid()
+        ? path.substring(path.movePosition(slash, 1)).replaceAll("/", "\\")
+        : emptyString();
     return CRegistryValueStore::create(getBaseKeyFile(baseKeyName), baseKeyName, subKeyPath, mode);
 }
 

@@ -29,7 +29,8 @@ public:
     /// to "/etc/xdg").
     static P<CRegistryValueStoreFactory> create();
     /// Fixed folders, as paths in the system's bytes.
-    static P<CRegistryValueStoreFactory> create(const std::string& userFolder, const std::string& systemFolder);
+    static P<CRegistryValueStoreFactory> create(const std::string& userFolder,
+                                                const std::string& systemFolder);
 
     /// Null for a URI of another scheme. Raises CError "Unknown registry base key: ..." for
     /// a base key name outside the four, and the errors of opening the store.

@@ -25,9 +25,10 @@ void CShellFileObject::setItem(const P<CShellFolder>& folder, const std::string&
     const bool isFolderItem = (attributes & CShellFolder::kItemFolder) != 0;
     m_type = isFolderItem ? kTypeFolder : kTypeFile;
     m_folderFlag = isFolderItem;
-    m_fileSystemAncestor = isFolderItem && (attributes & CShellFolder::kItemFileSystemAncestor) != 0;
-    m_attributes = ((attributes & CShellFolder::kItemHidden) ? kAttributeHidden : 0) |
-                   ((attributes & CShellFolder::kItemReadOnly) ? kAttributeReadOnly : 0);
+    m_fileSystemAncestor =
+        isFolderItem && (attributes & CShellFolder::kItemFileSystemAncestor) != 0;
+    m_attributes = ((attributes & CShellFolder::kItemHidden) ? kAttributeHidden : 0)
+        | ((attributes & CShellFolder::kItemReadOnly) ? kAttributeReadOnly : 0);
     m_name = folder->getDisplayNameOf(item, CShellFolder::kNameInFolder);
     String path;
     if (attributes & CShellFolder::kItemFileSystem) {

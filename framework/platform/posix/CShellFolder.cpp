@@ -15,7 +15,8 @@ namespace tovu::posix {
 
 namespace {
 
-const char* const kItemAttributesQuery = "standard::type,standard::is-hidden,standard::is-backup,unix::mode";
+const char* const kItemAttributesQuery =
+    "standard::type,standard::is-hidden,standard::is-backup,unix::mode";
 
 [[noreturn]] void raiseItemInformationError()
 {
@@ -57,9 +58,11 @@ GFile* localFile(const std::string& path)
 GFileInfo* queryInfo(const std::string& path, const char* attributes)
 {
     GObjectHolder<GFile> file(localFile(path));
-    GFileInfo* info = g_file_query_info(file.get(), attributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    GFileInfo* info =
+        g_file_query_info(file.get(), attributes, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
     if (!info)
-        info = g_file_query_info(file.get(), attributes, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS, nullptr, nullptr);
+        info = g_file_query_info(file.get(), attributes, G_FILE_QUERY_INFO_NOFOLLOW_SYMLINKS,
+                                 nullptr, nullptr);
     return info;
 }
 
@@ -89,7 +92,8 @@ public:
     bool next(std::string& item) override
     {
         for (;;) {
-            GObjectHolder<GFileInfo> info(g_file_enumerator_next_file(m_entries.get(), nullptr, nullptr));
+            GObjectHolder<GFileInfo> info(
+                g_file_enumerator_next_file(m_entries.get(), nullptr, nullptr));
             if (!info.get())
                 return false;
             if (g_file_info_get_is_hidden(info.get()) || g_file_info_get_is_backup(info.get()))
@@ -116,7 +120,8 @@ CShellFolder::CShellFolder(const CItemIDList* list) : m_list(CItemIDList::create
         throw CError(latin1Literal("Error binding to shell folder."));
     if (m_location.kind != ShellLocation::kPath)
         return;
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(m_location.path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         throw CError(latin1Literal("Error binding to shell folder."));
 }
@@ -126,10 +131,11 @@ std::unique_ptr<CShellFolder::Enumerator> CShellFolder::enumObjects()
     if (m_location.kind != ShellLocation::kPath)
         return std::make_unique<CListEnumerator>(listVirtualChildren(m_location));
     GObjectHolder<GFile> folder(localFile(m_location.path));
-    GFileEnumerator* entries =
-        g_file_enumerate_children(folder.get(), G_FILE_ATTRIBUTE_STANDARD_NAME "," G_FILE_ATTRIBUTE_STANDARD_IS_HIDDEN
-                                  "," G_FILE_ATTRIBUTE_STANDARD_IS_BACKUP,
-                                  G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    GFileEnumerator* entries = g_file_enumerate_children(folder.get(),
+                                                         G_FILE_ATTRIBUTE_STANDARD_NAME
+                                                         "," G_FILE_ATTRIBUTE_STANDARD_IS_HIDDEN
+                                                         "," G_FILE_ATTRIBUTE_STANDARD_IS_BACKUP,
+                                                         G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
     if (!entries)
         throw CError(latin1Literal("Error enumerating shell folder contents."));
     return std::make_unique<CFolderEnumerator>(entries);
@@ -150,8 +156,8 @@ int CShellFolder::getAttributesOf(const std::string& item)
         attributes |= kItemFolder | kItemFileSystemAncestor | kItemHasSubFolders;
     if (g_file_info_get_is_hidden(info.get()) || g_file_info_get_is_backup(info.get()))
         attributes |= kItemHidden;
-    if (g_file_info_has_attribute(info.get(), G_FILE_ATTRIBUTE_UNIX_MODE) &&
-        (g_file_info_get_attribute_uint32(info.get(), G_FILE_ATTRIBUTE_UNIX_MODE) & 0222) == 0)
+    if (g_file_info_has_attribute(info.get(), G_FILE_ATTRIBUTE_UNIX_MODE)
+        && (g_file_info_get_attribute_uint32(info.get(), G_FILE_ATTRIBUTE_UNIX_MODE) & 0222) == 0)
         attributes |= kItemReadOnly;
     return attributes;
 }
@@ -164,7 +170,8 @@ String CShellFolder::getDisplayNameOf(const std::string& item, int form)
     if (location.kind == ShellLocation::kComputer) {
         if (form != kNameInFolder)
             raiseItemInformationError();
-        return localize(latin1Literal("tovu.posix.CShellFolder.Computer"), latin1Literal("Computer"));
+        return localize(latin1Literal("tovu.posix.CShellFolder.Computer"),
+                        latin1Literal("Computer"));
     }
     if (form == kNameForParsing)
         return fromPathBytes(location.path);
@@ -184,7 +191,8 @@ P<CItemIDList> CShellFolder::parseDisplayName(const String& name)
     if (m_location.kind == ShellLocation::kComputer) {
         for (const std::string& item : listVirtualChildren(m_location)) {
             ShellLocation place;
-            if (resolveChild(m_location, item, place) && (place.path == text || place.path + "/" == text)) {
+            if (resolveChild(m_location, item, place)
+                && (place.path == text || place.path + "/" == text)) {
                 list->appendItem(item);
                 return list;
             }
@@ -206,7 +214,8 @@ P<CItemIDList> CShellFolder::parseDisplayName(const String& name)
         }
         from = to + 1;
     }
-    struct stat status {};
+    struct stat status
+    {};
     if (::lstat(place.path.c_str(), &status) != 0)
         raiseParseError();
     return list;

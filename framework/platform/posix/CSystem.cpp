@@ -38,7 +38,8 @@ int64_t millisecondsToTime(int64_t milliseconds)
 {
     int64_t time = 0;
     if (__builtin_mul_overflow(milliseconds, INT64_C(1000), &time))
-        return milliseconds > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        return milliseconds > 0 ? std::numeric_limits<int64_t>::max()
+                                : std::numeric_limits<int64_t>::min();
     return time;
 }
 
@@ -236,8 +237,8 @@ P<IBase> CSystem::getSubSystem(const String& typeName)
 {
     if (P<IBase> found = findSubSystem(typeName))
         return found;
-    const String description =
-        localize(text("tovu.win32.CSystem.NoSuchSubSystem"), text("No sub system of type %TYPE% was found."));
+    const String description = localize(text("tovu.win32.CSystem.NoSuchSubSystem"),
+                                        text("No sub system of type %TYPE% was found."));
     throw CNoSuchObjectError(description.replaceAll(text("%TYPE%"), typeName));
 }
 

@@ -83,9 +83,11 @@ public:
     P<IURI> getWindowsFolder() override;
     P<IURI> getTempFolder() override;
     P<IURI> createTempFile(const String& prefix, const String& suffix) override;
-    P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String& suffix) override;
+    P<IURI> createUniqueFile(const IURI* folder, const String& prefix,
+                             const String& suffix) override;
     P<IURI> createTempFolder(const String& prefix, const String& suffix) override;
-    P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix) override;
+    P<IURI> createUniqueFolder(const IURI* folder, const String& prefix,
+                               const String& suffix) override;
     /// "\n".
     String getLineSeparator() override;
     bool fileExists(const IURI* uri) override;

@@ -38,7 +38,8 @@ int64_t getCurrentTime()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return (static_cast<int64_t>(now.tv_sec) + kSecondsFrom1900To1970) * 1000000 + now.tv_nsec / 1000;
+    return (static_cast<int64_t>(now.tv_sec) + kSecondsFrom1900To1970) * 1000000
+        + now.tv_nsec / 1000;
 }
 
 int64_t getMonotonicMilliseconds()

@@ -37,7 +37,8 @@ std::string requirePath(const IURI* uri)
 
 /// A missing item raises CFileNotFoundError without a URI, as the attribute setters always
 /// have; other failures name the item.
-[[noreturn]] void raiseChangeError(int code, const char* key, const char* defaultText, const IURI* uri)
+[[noreturn]] void raiseChangeError(int code, const char* key, const char* defaultText,
+                                   const IURI* uri)
 {
     if (code == ENOENT || code == ENOTDIR)
         raisePosixError(code);
@@ -67,12 +68,16 @@ std::string lastSegment(std::string path)
 
 int readFileRecord(int folder, const std::string& path, const String& name, FileRecord& record)
 {
-    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
-    struct statx status {};
+    const unsigned mask =
+        STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME;
+    struct statx status
+    {};
     if (::statx(folder, path.c_str(), AT_STATX_SYNC_AS_STAT, mask, &status) != 0) {
         const int error = errno;
-        if (error != ENOENT || ::statx(folder, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask,
-                                       &status) != 0)
+        if (error != ENOENT
+            || ::statx(folder, path.c_str(), AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, mask,
+                       &status)
+                != 0)
             return error;
     }
     record.name = name;
@@ -89,7 +94,8 @@ int readFileRecord(int folder, const std::string& path, const String& name, File
 int setFileAttributes(const IURI* uri, int flags)
 {
     const std::string path = requirePath(uri);
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(path.c_str(), &status) != 0)
         raiseAttributesError(errno, uri);
     mode_t mode = status.st_mode & 07777;
@@ -105,7 +111,8 @@ int setFileAttributes(const IURI* uri, int flags)
 void setFileCreationTime(const IURI* uri, int64_t)
 {
     const std::string path = requirePath(uri);
-    struct stat status {};
+    struct stat status
+    {};
     const int code = ::stat(path.c_str(), &status) == 0 ? EOPNOTSUPP : errno;
     raiseChangeError(code, "tovu.posix.FileRecord.SetCreationTimeFailed",
                      "Error setting the creation time of '%FILE%' (%ERRORDESC%).", uri);

@@ -155,7 +155,8 @@ void finalizeQueue(GSource* source)
     g_main_context_unref(queue->context);
 }
 
-GSourceFuncs g_queueFunctions = {prepareQueue, checkQueue, dispatchQueue, finalizeQueue, nullptr, nullptr};
+GSourceFuncs g_queueFunctions = {prepareQueue,  checkQueue, dispatchQueue,
+                                 finalizeQueue, nullptr,    nullptr};
 
 /// Moves the due time past `now` on the timer's grid: expiries missed meanwhile collapse.
 void skipDueExpiries(TimerSource& timer, int64_t now)
@@ -197,7 +198,8 @@ gboolean dispatchTimer(GSource* source, GSourceFunc, gpointer)
     return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs g_timerFunctions = {prepareTimer, checkTimer, dispatchTimer, nullptr, nullptr, nullptr};
+GSourceFuncs g_timerFunctions = {prepareTimer, checkTimer, dispatchTimer,
+                                 nullptr,      nullptr,    nullptr};
 
 QueueSource* createQueue(GMainContext* context)
 {

@@ -21,10 +21,11 @@ constexpr const char* kMountInfoPath = "/proc/self/mountinfo";
 
 [[noreturn]] void raiseMountTableError(int code)
 {
-    raisePosixPathError(code,
-                        localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
-                                 latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%).")),
-                        latin1Literal(kMountInfoPath));
+    raisePosixPathError(
+        code,
+        localize(latin1Literal("tovu.posix.MountTable.ReadFailed"),
+                 latin1Literal("Error reading the mount table '%FILE%' (%ERRORDESC%).")),
+        latin1Literal(kMountInfoPath));
 }
 
 std::vector<std::string_view> splitFields(std::string_view line)
@@ -78,8 +79,8 @@ bool isWithin(const std::string& path, const std::string& mountPoint)
 {
     if (mountPoint == "/")
         return !path.empty() && path[0] == '/';
-    return path.compare(0, mountPoint.size(), mountPoint) == 0 &&
-           (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
+    return path.compare(0, mountPoint.size(), mountPoint) == 0
+        && (path.size() == mountPoint.size() || path[mountPoint.size()] == '/');
 }
 
 } // namespace
@@ -104,8 +105,8 @@ std::vector<MountEntry> parseMountInfo(std::string_view text)
         MountEntry entry;
         const std::string_view device = fields[2];
         const size_t colon = device.find(':');
-        if (colon == std::string_view::npos || !parseNumber(device.substr(0, colon), entry.major) ||
-            !parseNumber(device.substr(colon + 1), entry.minor))
+        if (colon == std::string_view::npos || !parseNumber(device.substr(0, colon), entry.major)
+            || !parseNumber(device.substr(colon + 1), entry.minor))
             continue;
         entry.root = unescape(fields[3]);
         entry.mountPoint = unescape(fields[4]);
@@ -144,7 +145,8 @@ const MountEntry* findMountOf(const std::vector<MountEntry>& table, const std::s
 {
     const MountEntry* best = nullptr;
     for (const MountEntry& entry : table) {
-        if (isWithin(path, entry.mountPoint) && (!best || entry.mountPoint.size() >= best->mountPoint.size()))
+        if (isWithin(path, entry.mountPoint)
+            && (!best || entry.mountPoint.size() >= best->mountPoint.size()))
             best = &entry;
     }
     return best;
@@ -188,7 +190,8 @@ std::string getVolumeNameAt(const std::vector<MountEntry>& table, const std::str
     return mount->mountPoint;
 }
 
-std::vector<std::string> listMountPointsOf(const std::vector<MountEntry>& table, const std::string& mountPoint)
+std::vector<std::string> listMountPointsOf(const std::vector<MountEntry>& table,
+                                           const std::string& mountPoint)
 {
     std::vector<std::string> points;
     const MountEntry* mount = findMountAt(table, mountPoint);

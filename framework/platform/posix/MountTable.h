@@ -51,6 +51,7 @@ std::vector<std::string> listVolumeNames(const std::vector<MountEntry>& table);
 std::string getVolumeNameAt(const std::vector<MountEntry>& table, const std::string& mountPoint);
 /// Every mount point of the volume mounted at `mountPoint`, each once, in table order;
 /// empty when nothing is mounted there.
-std::vector<std::string> listMountPointsOf(const std::vector<MountEntry>& table, const std::string& mountPoint);
+std::vector<std::string> listMountPointsOf(const std::vector<MountEntry>& table,
+                                           const std::string& mountPoint);
 
 } // namespace tovu::posix

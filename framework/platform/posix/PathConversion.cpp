@@ -59,7 +59,8 @@ P<IURI> pathToURI(const String& path)
             absolute += "/";
         absolute += path;
     }
-    return adopt(new CURI(latin1Literal("file"), absolute, emptyString(), String(), String(), String(), String()));
+    return adopt(new CURI(latin1Literal("file"), absolute, emptyString(), String(), String(),
+                          String(), String()));
 }
 
 } // namespace tovu::posix

@@ -16,7 +16,8 @@ struct Placeholder
 
 /// Replaces every placeholder in one pass over `pattern`, so that a value (a path, a system
 /// text) is never searched for placeholders itself.
-inline String fillPlaceholders(const String& pattern, std::initializer_list<Placeholder> placeholders)
+inline String fillPlaceholders(const String& pattern,
+                               std::initializer_list<Placeholder> placeholders)
 {
     String result = emptyString();
     IString::Position chunkStart{};
@@ -38,7 +39,8 @@ inline String fillPlaceholders(const String& pattern, std::initializer_list<Plac
         }
         result += pattern.substring(chunkStart, found);
         result += match->value;
-        pos = chunkStart = pattern.movePosition(found, static_cast<int>(std::char_traits<char>::length(match->name)));
+        pos = chunkStart = pattern.movePosition(
+            found, static_cast<int>(std::char_traits<char>::length(match->name)));
     }
     return result + pattern.substring(chunkStart);
 }

@@ -49,7 +49,8 @@ namespace {
         throw CPosixError(code, systemText);
     if (path.isNull())
         throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}}));
-    throw CPosixError(code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}, {"%FILE%", path}}));
+    throw CPosixError(
+        code, fillPlaceholders(description, {{"%ERRORDESC%", systemText}, {"%FILE%", path}}));
 }
 
 } // namespace

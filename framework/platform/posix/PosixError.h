@@ -28,7 +28,8 @@ private:
 /// yields, when it yields one); every other code raises CPosixError with the system's text.
 /// A given description is filled in one pass: "%ERRORDESC%" becomes the system's text and
 /// "%FILE%" the display path of the object's URI, so that neither value is searched again.
-[[noreturn]] void raisePosixError(int code, const String& description = String(), const IBase* object = nullptr);
+[[noreturn]] void raisePosixError(int code, const String& description = String(),
+                                  const IBase* object = nullptr);
 
 /// As raisePosixError for an item known by its path alone: "%FILE%" becomes `path`, and
 /// CFileNotFoundError holds no URI.

@@ -30,7 +30,8 @@ String text(const char* literal)
     return latin1Literal(literal);
 }
 
-[[noreturn]] void raiseFileError(const char* key, const char* defaultText, const std::string& path, int code)
+[[noreturn]] void raiseFileError(const char* key, const char* defaultText, const std::string& path,
+                                 int code)
 {
     const String description = fillPlaceholders(
         localize(text(key), text(defaultText)),
@@ -40,14 +41,14 @@ String text(const char* literal)
 
 [[noreturn]] void raiseReadError(const std::string& path, int code)
 {
-    raiseFileError("tovu.posix.RegistryFile.ReadFailed", "Error reading the registry file '%FILE%' (%ERRORDESC%).",
-                   path, code);
+    raiseFileError("tovu.posix.RegistryFile.ReadFailed",
+                   "Error reading the registry file '%FILE%' (%ERRORDESC%).", path, code);
 }
 
 [[noreturn]] void raiseWriteError(const std::string& path, int code)
 {
-    raiseFileError("tovu.posix.RegistryFile.WriteFailed", "Error writing the registry file '%FILE%' (%ERRORDESC%).",
-                   path, code);
+    raiseFileError("tovu.posix.RegistryFile.WriteFailed",
+                   "Error writing the registry file '%FILE%' (%ERRORDESC%).", path, code);
 }
 
 std::string folderOf(const std::string& path)
@@ -94,16 +95,19 @@ struct FileIdentity
     timespec changed{};
 
     explicit FileIdentity(const struct stat& status)
-        : device(status.st_dev), inode(status.st_ino), size(status.st_size), modified(status.st_mtim),
+        : device(status.st_dev),
+          inode(status.st_ino),
+          size(status.st_size),
+          modified(status.st_mtim),
           changed(status.st_ctim)
-    {
-    }
+    {}
 
     bool operator==(const FileIdentity& other) const
     {
         return device == other.device && inode == other.inode && size == other.size
-               && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec
-               && changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+            && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec
+            && changed.tv_nsec == other.changed.tv_nsec;
     }
 };
 
@@ -136,7 +140,8 @@ public:
         return nullptr;
     }
 
-    void keep(const std::string& path, const FileIdentity& identity, std::shared_ptr<const RegistryKey> root)
+    void keep(const std::string& path, const FileIdentity& identity,
+              std::shared_ptr<const RegistryKey> root)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         forgetLocked(path);
@@ -212,13 +217,15 @@ std::shared_ptr<const RegistryKey> RegistryFile::load() const
             return std::make_shared<const RegistryKey>();
         raiseReadError(m_path, error);
     }
-    struct stat status{};
+    struct stat status
+    {};
     if (::fstat(file.get(), &status) != 0)
         raiseReadError(m_path, errno);
     if (!S_ISREG(status.st_mode)) {
-        throw CError(fillPlaceholders(localize(text("tovu.posix.RegistryFile.NotAFile"),
-                                               text("The registry file '%FILE%' is not a regular file.")),
-                                      {{"%FILE%", fromPathBytes(m_path)}}));
+        throw CError(
+            fillPlaceholders(localize(text("tovu.posix.RegistryFile.NotAFile"),
+                                      text("The registry file '%FILE%' is not a regular file.")),
+                             {{"%FILE%", fromPathBytes(m_path)}}));
     }
     const FileIdentity identity(status);
     if (std::shared_ptr<const RegistryKey> parsed = ParsedFiles::instance().find(m_path, identity))
@@ -240,9 +247,11 @@ std::shared_ptr<const RegistryKey> RegistryFile::load() const
             break;
         bytes.append(buffer, size_t(count));
     }
-    auto parsed = std::make_shared<const RegistryKey>(readRegistryFile(bytes, fromPathBytes(m_path)));
+    auto parsed =
+        std::make_shared<const RegistryKey>(readRegistryFile(bytes, fromPathBytes(m_path)));
     // Kept only when the file was not changed in place while it was read.
-    struct stat after{};
+    struct stat after
+    {};
     if (::fstat(file.get(), &after) == 0 && FileIdentity(after) == identity)
         ParsedFiles::instance().keep(m_path, identity, parsed);
     return parsed;
@@ -284,8 +293,10 @@ void RegistryFile::removeStaleTemporaries() const
             stale.emplace_back(entry->d_name);
     }
     for (const std::string& name : stale) {
-        UniqueDescriptor file(::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status{};
+        UniqueDescriptor file(::openat(::dirfd(folder), name.c_str(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status
+        {};
         if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
             && status.st_uid == ::geteuid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(::dirfd(folder), name.c_str(), 0);
@@ -302,9 +313,11 @@ void RegistryFile::save(const std::string& bytes, std::shared_ptr<const Registry
     // Tells a later save that this temporary is still being written.
     ::flock(file.get(), LOCK_EX | LOCK_NB);
     bool renamed = false;
-    struct stat written{};
+    struct stat written
+    {};
     try {
-        struct stat old{};
+        struct stat old
+        {};
         if (::stat(m_path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 0777) != 0)
             raiseWriteError(m_path, errno);
         writeAll(file.get(), bytes, m_path);
@@ -325,8 +338,10 @@ void RegistryFile::save(const std::string& bytes, std::shared_ptr<const Registry
     }
     // The rename changed the file's change time: its identity is taken again, and the
     // saved key kept only when the file is still the one written.
-    struct stat status{};
-    if (::stat(m_path.c_str(), &status) == 0 && status.st_dev == written.st_dev && status.st_ino == written.st_ino)
+    struct stat status
+    {};
+    if (::stat(m_path.c_str(), &status) == 0 && status.st_dev == written.st_dev
+        && status.st_ino == written.st_ino)
         ParsedFiles::instance().keep(m_path, FileIdentity(status), std::move(saved));
     else
         ParsedFiles::instance().forget(m_path);

@@ -38,9 +38,12 @@ struct TypeName
 };
 
 constexpr TypeName kTypeNames[] = {
-    {RegistryType::String, "sz"},       {RegistryType::ExpandString, "expand_sz"},
-    {RegistryType::MultiString, "multi_sz"}, {RegistryType::DWord, "dword"},
-    {RegistryType::QWord, "qword"},     {RegistryType::Binary, "binary"},
+    {RegistryType::String, "sz"},
+    {RegistryType::ExpandString, "expand_sz"},
+    {RegistryType::MultiString, "multi_sz"},
+    {RegistryType::DWord, "dword"},
+    {RegistryType::QWord, "qword"},
+    {RegistryType::Binary, "binary"},
 };
 
 [[noreturn]] void raiseLimit(const char* key, const char* defaultText)
@@ -75,12 +78,23 @@ void appendText(std::string& out, const std::u16string& text)
         const char16_t unit = text[i];
         const CodePoint c = nextUTF16Char(text.data(), text.size(), i);
         switch (unit) {
-        case u'"': out += "\\\""; continue;
-        case u'\\': out += "\\\\"; continue;
-        case u'\n': out += "\\n"; continue;
-        case u'\t': out += "\\t"; continue;
-        case u'\r': out += "\\r"; continue;
-        default: break;
+        case u'"':
+            out += "\\\"";
+            continue;
+        case u'\\':
+            out += "\\\\";
+            continue;
+        case u'\n':
+            out += "\\n";
+            continue;
+        case u'\t':
+            out += "\\t";
+            continue;
+        case u'\r':
+            out += "\\r";
+            continue;
+        default:
+            break;
         }
         // A lone surrogate has no UTF-8 form: it is escaped like a control character.
         if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c < 0xE000))
@@ -158,7 +172,8 @@ void appendValue(std::string& out, const std::u16string& name, const RegistryVal
     }
     out += '\n';
     if (out.size() > kMaxRegistryFileSize)
-        raiseLimit("tovu.posix.RegistryFile.LimitSize", "The registry data would exceed %MAXSIZE% bytes.");
+        raiseLimit("tovu.posix.RegistryFile.LimitSize",
+                   "The registry data would exceed %MAXSIZE% bytes.");
 }
 
 void appendValues(std::string& out, const RegistryKey& key)
@@ -169,10 +184,12 @@ void appendValues(std::string& out, const RegistryKey& key)
 
 /// Writes the sub-keys of `key` and everything below them; `path` holds the names down to
 /// `key`.
-void appendSubKeys(std::string& out, const RegistryKey& key, std::vector<const std::u16string*>& path)
+void appendSubKeys(std::string& out, const RegistryKey& key,
+                   std::vector<const std::u16string*>& path)
 {
     if (!key.getSubKeys().empty() && path.size() >= kMaxRegistryKeyDepth)
-        raiseLimit("tovu.posix.RegistryFile.LimitDepth", "Registry keys are nested more than %MAXDEPTH% deep.");
+        raiseLimit("tovu.posix.RegistryFile.LimitDepth",
+                   "Registry keys are nested more than %MAXDEPTH% deep.");
     for (const std::unique_ptr<RegistryKey>& subKey : key.getSubKeys()) {
         const std::u16string& name = subKey->getName();
         if (name.empty() || name.size() > kMaxRegistryKeyNameLength)
@@ -216,7 +233,8 @@ public:
                 if (m_pos != m_bytes.size())
                     fail("DataAfterEnd", "there is data after the closing line");
                 if (m_bytes.size() + m_growth > kMaxRegistryFileSize)
-                    fail("TooLargeToSave", "the file would grow beyond the limit of %MAXSIZE% bytes when saved");
+                    fail("TooLargeToSave",
+                         "the file would grow beyond the limit of %MAXSIZE% bytes when saved");
                 return root;
             }
             if (word == "key") {
@@ -230,18 +248,20 @@ public:
 private:
     [[noreturn]] void fail(const char* reasonKey, const char* reasonDefault) const
     {
-        String reason = fillPlaceholders(localize(text("tovu.posix.RegistryFile.") + reasonKey, text(reasonDefault)),
-                                         {{"%MAXKEYNAME%", decimal(kMaxRegistryKeyNameLength)},
-                                          {"%MAXVALUENAME%", decimal(kMaxRegistryValueNameLength)},
-                                          {"%MAXDEPTH%", decimal(kMaxRegistryKeyDepth)},
-                                          {"%MAXSIZE%", decimal(kMaxRegistryFileSize)}});
-        throw CParseError(fillPlaceholders(
-            localize(text("tovu.posix.RegistryFile.Damaged"),
-                     text("The registry file '%FILE%' is damaged at line %LINE%, column %COLUMN%: %REASON%.")),
-            {{"%FILE%", m_source},
-             {"%LINE%", decimal(m_tokenLine)},
-             {"%COLUMN%", decimal(m_tokenPos - m_tokenLineStart + 1)},
-             {"%REASON%", reason}}));
+        String reason = fillPlaceholders(
+            localize(text("tovu.posix.RegistryFile.") + reasonKey, text(reasonDefault)),
+            {{"%MAXKEYNAME%", decimal(kMaxRegistryKeyNameLength)},
+             {"%MAXVALUENAME%", decimal(kMaxRegistryValueNameLength)},
+             {"%MAXDEPTH%", decimal(kMaxRegistryKeyDepth)},
+             {"%MAXSIZE%", decimal(kMaxRegistryFileSize)}});
+        throw CParseError(
+            fillPlaceholders(localize(text("tovu.posix.RegistryFile.Damaged"),
+                                      text("The registry file '%FILE%' is damaged at line %LINE%, "
+                                           "column %COLUMN%: %REASON%.")),
+                             {{"%FILE%", m_source},
+                              {"%LINE%", decimal(m_tokenLine)},
+                              {"%COLUMN%", decimal(m_tokenPos - m_tokenLineStart + 1)},
+                              {"%REASON%", reason}}));
     }
 
     bool atEnd() const { return m_pos >= m_bytes.size(); }
@@ -347,11 +367,21 @@ private:
             if (c == '\\') {
                 ++m_pos;
                 switch (peek()) {
-                case '"': out += u'"'; break;
-                case '\\': out += u'\\'; break;
-                case 'n': out += u'\n'; break;
-                case 't': out += u'\t'; break;
-                case 'r': out += u'\r'; break;
+                case '"':
+                    out += u'"';
+                    break;
+                case '\\':
+                    out += u'\\';
+                    break;
+                case 'n':
+                    out += u'\n';
+                    break;
+                case 't':
+                    out += u'\t';
+                    break;
+                case 'r':
+                    out += u'\r';
+                    break;
                 case 'u': {
                     if (m_bytes.size() - m_pos < 5)
                         fail("BadEscape", "the escape sequence is not known");
@@ -366,7 +396,8 @@ private:
                     m_pos += 4;
                     break;
                 }
-                default: fail("BadEscape", "the escape sequence is not known");
+                default:
+                    fail("BadEscape", "the escape sequence is not known");
                 }
                 ++m_pos;
             } else if (c < 0x20 || c == 0x7F) {
@@ -461,7 +492,9 @@ private:
         std::vector<unsigned char> bytes;
         while (!atEnd() && peek() != '\n') {
             const int high = hexValue(peek());
-            const int low = m_pos + 1 < m_bytes.size() ? hexValue(static_cast<unsigned char>(m_bytes[m_pos + 1])) : -1;
+            const int low = m_pos + 1 < m_bytes.size()
+                ? hexValue(static_cast<unsigned char>(m_bytes[m_pos + 1]))
+                : -1;
             if (high < 0 || low < 0)
                 fail("BadHex", "two hex digits were expected for each byte");
             bytes.push_back(static_cast<unsigned char>(high << 4 | low));
@@ -507,11 +540,13 @@ private:
             break;
         case RegistryType::DWord:
             expectBlank();
-            value.number = uint32_t(readNumber(std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()));
+            value.number = uint32_t(readNumber(std::numeric_limits<int32_t>::min(),
+                                               std::numeric_limits<uint32_t>::max()));
             break;
         case RegistryType::QWord:
             expectBlank();
-            value.number = readNumber(std::numeric_limits<int64_t>::min(), std::numeric_limits<uint64_t>::max());
+            value.number = readNumber(std::numeric_limits<int64_t>::min(),
+                                      std::numeric_limits<uint64_t>::max());
             break;
         case RegistryType::Binary:
             if (readBlank())
@@ -544,7 +579,8 @@ std::string writeRegistryFile(const RegistryKey& root)
     appendSubKeys(out, root, path);
     out += kEndLine;
     if (out.size() > kMaxRegistryFileSize)
-        raiseLimit("tovu.posix.RegistryFile.LimitSize", "The registry data would exceed %MAXSIZE% bytes.");
+        raiseLimit("tovu.posix.RegistryFile.LimitSize",
+                   "The registry data would exceed %MAXSIZE% bytes.");
     return out;
 }
 

@@ -8,8 +8,8 @@ namespace tovu::posix {
 namespace {
 
 template <class Named>
-void rebuildIndex(std::unordered_map<std::u16string, size_t>& index, const std::vector<Named>& items,
-                  const std::u16string& (*nameOf)(const Named&))
+void rebuildIndex(std::unordered_map<std::u16string, size_t>& index,
+                  const std::vector<Named>& items, const std::u16string& (*nameOf)(const Named&))
 {
     index.clear();
     for (size_t i = 0; i < items.size(); ++i)

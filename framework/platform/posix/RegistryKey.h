@@ -12,8 +12,7 @@
 namespace tovu::posix {
 
 /// Value types, numbered as the registry numbers them.
-enum class RegistryType : uint32_t
-{
+enum class RegistryType : uint32_t {
     String = 1,
     ExpandString = 2,
     Binary = 3,

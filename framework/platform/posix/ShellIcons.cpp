@@ -23,14 +23,14 @@ const char* const kOpenFolderIconName = "folder-open";
 
 bool isPlainNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-           c == '+' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+        || c == '_' || c == '+' || c == '-';
 }
 
 std::vector<std::string> withOpenFolder(std::vector<std::string> names, bool open)
 {
-    if (open && std::find(names.begin(), names.end(), kFolderIconName) != names.end() &&
-        std::find(names.begin(), names.end(), kOpenFolderIconName) == names.end())
+    if (open && std::find(names.begin(), names.end(), kFolderIconName) != names.end()
+        && std::find(names.begin(), names.end(), kOpenFolderIconName) == names.end())
         names.insert(names.begin(), kOpenFolderIconName);
     return names;
 }
@@ -43,7 +43,8 @@ P<IURI> iconToURI(GIcon* icon, bool open)
         return nullptr;
     if (G_IS_THEMED_ICON(icon)) {
         std::vector<std::string> names;
-        for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); name && *name; ++name)
+        for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); name && *name;
+             ++name)
             names.emplace_back(*name);
         return makeThemedIconURI(withOpenFolder(names, open));
     }
@@ -61,7 +62,8 @@ P<IURI> iconToURI(GIcon* icon, bool open)
 P<IURI> getLocalFileIconURI(const std::string& path, bool open)
 {
     GFile* file = g_vfs_get_file_for_path(g_vfs_get_local(), path.c_str());
-    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_ICON,
+                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
     g_object_unref(file);
     if (!info)
         return nullptr;
@@ -106,8 +108,8 @@ P<IURI> makeThemedIconURI(const std::vector<std::string>& names)
 P<IURI> makeIconFileURI(const String& path, int index)
 {
     const P<IURI> file = pathToURI(path);
-    return adopt(new CURI(latin1Literal("iconfile"), file->getPath(), file->getHost(), String(), String(), String(),
-                          intToString(index)));
+    return adopt(new CURI(latin1Literal("iconfile"), file->getPath(), file->getHost(), String(),
+                          String(), String(), intToString(index)));
 }
 
 P<IURI> getFileInfoIconURI(const CItemIDList& list, bool open)

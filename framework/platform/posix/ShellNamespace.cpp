@@ -32,8 +32,8 @@ const char* const kComputerName = "computer";
 
 bool isFileName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos
+        && name.find('\0') == std::string::npos;
 }
 
 /// An absolute path without empty, "." or ".." segments and without a trailing "/".
@@ -41,7 +41,8 @@ bool isCleanPath(const std::string& path)
 {
     if (path == "/")
         return true;
-    if (path.empty() || path[0] != '/' || path.back() == '/' || path.find('\0') != std::string::npos)
+    if (path.empty() || path[0] != '/' || path.back() == '/'
+        || path.find('\0') != std::string::npos)
         return false;
     size_t from = 1;
     while (from <= path.size()) {
@@ -67,7 +68,8 @@ std::vector<std::string> listShownMounts()
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GUnixMountEntry*>(node->data);
         const char* point = g_unix_mount_get_mount_path(mount);
-        if (point && g_unix_mount_guess_should_display(mount) && isCleanPath(point) && std::string(point) != "/")
+        if (point && g_unix_mount_guess_should_display(mount) && isCleanPath(point)
+            && std::string(point) != "/")
             points.push_back(point);
     }
     g_list_free_full(mounts, reinterpret_cast<GDestroyNotify>(g_unix_mount_free));
@@ -178,7 +180,8 @@ P<CItemIDList> uriToItemIDList(const P<IURI>& uri)
         if (digits == 0 || digits % 2 != 0 || digits / 2 > CItemIDList::kMaximumItemSize)
             raiseHexError();
         parseHex(bytes.get(), latin1StringN(path.data() + from, static_cast<int>(digits)));
-        list->appendItem(std::string(reinterpret_cast<const char*>(bytes->getData()) + 2, digits / 2));
+        list->appendItem(
+            std::string(reinterpret_cast<const char*>(bytes->getData()) + 2, digits / 2));
         from = to + 1;
     }
     return list;
@@ -223,7 +226,8 @@ P<CItemIDList> pathToItemIDList(const String& path)
     std::string text = toPathBytes(path);
     while (text.size() > 1 && text.back() == '/')
         text.pop_back();
-    struct stat status {};
+    struct stat status
+    {};
     if (!isCleanPath(text) || ::lstat(text.c_str(), &status) != 0)
         throw CError(latin1Literal("Error obtaining ITEMIDLIST from path or name."));
     P<CItemIDList> list = CItemIDList::createEmpty();

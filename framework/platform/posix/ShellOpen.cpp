@@ -50,7 +50,8 @@ bool isProgramType(const char* contentType)
 /// content or name says it is a program.
 bool isProgram(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (::stat(path.c_str(), &status) != 0)
         return false; // a missing file is the handler's to report
     if (S_ISDIR(status.st_mode))
@@ -62,8 +63,8 @@ bool isProgram(const std::string& path)
         && g_ascii_strcasecmp(path.c_str() + path.size() - desktop.size(), desktop.c_str()) == 0)
         return true;
     GFile* file = g_file_new_for_path(path.c_str());
-    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE,
-                                        nullptr, nullptr);
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
     bool program = false;
     if (info) {
         if (const char* type = g_file_info_get_content_type(info))
@@ -92,7 +93,9 @@ void openWithShell(const IURI* uri)
         address = fileURI;
         g_free(fileURI);
         g_object_unref(file);
-    } else if (uri && (uri->isScheme(text("http")) || uri->isScheme(text("https")) || uri->isScheme(text("mailto")))) {
+    } else if (uri
+               && (uri->isScheme(text("http")) || uri->isScheme(text("https"))
+                   || uri->isScheme(text("mailto")))) {
         address = toPathBytes(uri->toEncodedString());
     } else {
         throw CURITypeNotSupportedError(uri);
@@ -102,9 +105,9 @@ void openWithShell(const IURI* uri)
         return;
     const String message = failure ? utf8String(failure->message) : text("unknown error");
     g_clear_error(&failure);
-    throw CError(
-        fillPlaceholders(localize(text("tovu.CSystem.OpenWithShellFailed"), text("Error opening '%URI%' (%MSG%).")),
-                         {{"%URI%", getDisplayPath(uri)}, {"%MSG%", message}}));
+    throw CError(fillPlaceholders(
+        localize(text("tovu.CSystem.OpenWithShellFailed"), text("Error opening '%URI%' (%MSG%).")),
+        {{"%URI%", getDisplayPath(uri)}, {"%MSG%", message}}));
 }
 
 } // namespace tovu::posix

@@ -37,7 +37,8 @@ void civilFromDays(int64_t days, int64_t& year, int32_t& month, int32_t& day)
     days += 719468; // from 0000-03-01, so that the leap day ends each 400-year era's year
     const int64_t era = floorDiv(days, 146097);
     const int64_t dayOfEra = days - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
     day = static_cast<int32_t>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
@@ -63,8 +64,10 @@ bool readLocalTime(int64_t time, tm& fields)
 int64_t timespecToTime(const timespec& fileTime)
 {
     int64_t microseconds = 0;
-    if (__builtin_mul_overflow(static_cast<int64_t>(fileTime.tv_sec), INT64_C(1000000), &microseconds))
-        return fileTime.tv_sec > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    if (__builtin_mul_overflow(static_cast<int64_t>(fileTime.tv_sec), INT64_C(1000000),
+                               &microseconds))
+        return fileTime.tv_sec > 0 ? std::numeric_limits<int64_t>::max()
+                                   : std::numeric_limits<int64_t>::min();
     microseconds = saturatingAdd(microseconds, floorDiv(fileTime.tv_nsec, 1000));
     return saturatingAdd(microseconds, kMicrosecondsFrom1900To1970);
 }

@@ -44,7 +44,10 @@ String text(const char* literal)
 class CFileOperationError final : public CFileError
 {
 public:
-    explicit CFileOperationError(const String& description) : CFileError(nullptr) { setTexts(description, getTitle()); }
+    explicit CFileOperationError(const String& description) : CFileError(nullptr)
+    {
+        setTexts(description, getTitle());
+    }
     TOVU_EXCEPTION_CLONE(CFileOperationError)
 };
 
@@ -52,25 +55,29 @@ public:
 /// could change it.
 [[noreturn]] void raiseDeleteFileError(const std::string& path, int code)
 {
-    throw CPosixError(code, fillPlaceholders(
-        localize(text("tovu.CSystem.DeleteFileFailed"), text("Error deleting the file '%FILE%' (%MSG%).")),
-        {{"%FILE%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
+    throw CPosixError(
+        code,
+        fillPlaceholders(localize(text("tovu.CSystem.DeleteFileFailed"),
+                                  text("Error deleting the file '%FILE%' (%MSG%).")),
+                         {{"%FILE%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 /// As raiseDeleteFileError.
 [[noreturn]] void raiseDeleteFolderError(const std::string& path, int code)
 {
-    throw CPosixError(code, fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
-                                                      text("Error deleting the folder '%FOLDER%' (%MSG%).")),
-                                             {{"%FOLDER%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
+    throw CPosixError(
+        code,
+        fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
+                                  text("Error deleting the folder '%FOLDER%' (%MSG%).")),
+                         {{"%FOLDER%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
 [[noreturn]] void raiseTransferError(const char* key, const char* defaultText, const IURI* source,
                                      const IURI* destination)
 {
-    throw CFileOperationError(
-        fillPlaceholders(localize(text(key), text(defaultText)),
-                         {{"%SRC%", getDisplayPath(source)}, {"%DEST%", getDisplayPath(destination)}}));
+    throw CFileOperationError(fillPlaceholders(
+        localize(text(key), text(defaultText)),
+        {{"%SRC%", getDisplayPath(source)}, {"%DEST%", getDisplayPath(destination)}}));
 }
 
 /// The native path of a local file URI for the existence tests and deletions, which answer "not
@@ -121,7 +128,8 @@ std::string nameOf(const std::string& path)
 std::string randomHex()
 {
     char digits[9];
-    std::snprintf(digits, sizeof digits, "%08X", CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32());
+    std::snprintf(digits, sizeof digits, "%08X",
+                  CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32());
     return digits;
 }
 
@@ -134,7 +142,8 @@ int renameNoReplace(const std::string& source, const std::string& destination)
     if (error != EINVAL && error != ENOSYS && error != ENOTSUP)
         return error;
     // A file system that cannot refuse in one step: look first, then rename.
-    struct stat existing {};
+    struct stat existing
+    {};
     if (::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
     return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : errno;
@@ -142,14 +151,16 @@ int renameNoReplace(const std::string& source, const std::string& destination)
 
 /// An exclusive new file (mode 0600) beside `path`, named after it; the error when none
 /// could be made.
-int createFileBeside(const std::string& path, const char* tag, UniqueDescriptor& file, std::string& created)
+int createFileBeside(const std::string& path, const char* tag, UniqueDescriptor& file,
+                     std::string& created)
 {
     // Room for the tag and the digits within the 255 bytes a name may have.
     const std::string base = "." + nameOf(path).substr(0, 200) + tag;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
         created = folderOf(path) + base + randomHex();
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        const int fd =
+            ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
         if (fd >= 0) {
             file.reset(fd);
             return 0;
@@ -198,12 +209,14 @@ int copyToPath(const std::string& source, const std::string& destination, bool o
     UniqueDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!in.isOpen())
         return errno;
-    struct stat status {};
+    struct stat status
+    {};
     if (::fstat(in.get(), &status) != 0)
         return errno;
     if (!S_ISREG(status.st_mode))
         return S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-    struct stat existing {};
+    struct stat existing
+    {};
     if (!overwrite && ::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
 
@@ -250,7 +263,8 @@ bool deleteEmptyFolderAtPath(const std::string& path)
     const int error = errno;
     if (error == ENOENT)
         return false;
-    struct stat status {};
+    struct stat status
+    {};
     if (error == ENOTDIR && ::lstat(withoutTrailingSlashes(path).c_str(), &status) != 0)
         return false; // a file on the way: the folder is not there
     raiseDeleteFolderError(path, error);
@@ -286,7 +300,8 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
     const int folderFd = ::dirfd(folder);
     for (const std::string& name : names) {
         const std::string childPath = path + "/" + name;
-        struct stat status {};
+        struct stat status
+        {};
         if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
@@ -294,7 +309,8 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
         }
         if (S_ISDIR(status.st_mode)) {
             // O_NOFOLLOW: a folder swapped for a link meanwhile is refused, never entered.
-            UniqueDescriptor child(::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueDescriptor child(
+                ::openat(folderFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!child.isOpen()) {
                 if (errno == ENOENT)
                     continue;
@@ -317,7 +333,8 @@ bool deleteFolderTreeAtPath(const std::string& givenPath)
         const int error = errno;
         if (error == ENOENT)
             return false;
-        struct stat status {};
+        struct stat status
+        {};
         if (error == ELOOP || error == ENOTDIR) {
             if (::lstat(path.c_str(), &status) != 0)
                 return false;
@@ -335,7 +352,8 @@ bool deleteFolderTreeAtPath(const std::string& givenPath)
 void removeSetAside(const std::string& path)
 {
     try {
-        struct stat status {};
+        struct stat status
+        {};
         if (::lstat(path.c_str(), &status) != 0)
             return;
         if (S_ISDIR(status.st_mode))
@@ -372,7 +390,8 @@ int replaceByMove(const std::string& source, const std::string& destination)
 /// Moves a file to another file system: copy, then remove the source; 0 or the error.
 int moveAcrossFileSystems(const std::string& source, const std::string& destination, bool overwrite)
 {
-    struct stat status {};
+    struct stat status
+    {};
     if (::lstat(source.c_str(), &status) != 0)
         return errno;
     if (!S_ISREG(status.st_mode))
@@ -396,7 +415,8 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
             if (::mkdir(path.c_str(), 0700) == 0)
                 return uri;
         } else {
-            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+            const int fd =
+                ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
             if (fd >= 0) {
                 UniqueDescriptor file(fd);
                 ::fchmod(fd, 0600); // exactly 0600, whatever the umask left
@@ -407,16 +427,18 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
         if (error != EEXIST && error != EINTR)
             break;
     }
-    const String description = asFolder
-        ? localize(text("tovu.CSystem.CreateUniqueFolderFailed"), text("Error creating unique folder name."))
-        : localize(text("tovu.CSystem.CreateUniqueFileFailed"), text("Error creating unique file name."));
+    const String description = asFolder ? localize(text("tovu.CSystem.CreateUniqueFolderFailed"),
+                                                   text("Error creating unique folder name."))
+                                        : localize(text("tovu.CSystem.CreateUniqueFileFailed"),
+                                                   text("Error creating unique file name."));
     raisePosixError(error, description + " %ERRORDESC%");
 }
 
 /// Whether anything (a file, folder or link) is at the path.
 bool itemExists(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     return ::lstat(withoutTrailingSlashes(path).c_str(), &status) == 0;
 }
 
@@ -463,21 +485,25 @@ P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const Strin
 bool fileExists(const IURI* uri)
 {
     std::string path;
-    struct stat status {};
-    return getLocalPath(uri, path) && ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    struct stat status
+    {};
+    return getLocalPath(uri, path) && ::stat(path.c_str(), &status) == 0
+        && !S_ISDIR(status.st_mode);
 }
 
 bool folderExists(const IURI* uri)
 {
     std::string path;
-    struct stat status {};
+    struct stat status
+    {};
     return getLocalPath(uri, path) && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 uint64_t getFileSize(const IURI* uri)
 {
     std::string path;
-    struct stat status {};
+    struct stat status
+    {};
     if (!getLocalPath(uri, path) || ::stat(path.c_str(), &status) != 0)
         throw CFileNotFoundError(uri);
     return S_ISDIR(status.st_mode) ? 0 : static_cast<uint64_t>(status.st_size);
@@ -495,8 +521,8 @@ void moveFile(const IURI* source, const IURI* destination, bool overwrite)
     if (error == EXDEV)
         error = moveAcrossFileSystems(from, to, overwrite);
     if (error)
-        raiseTransferError("tovu.CSystem.MoveFileFailed", "Error moving file '%SRC%' to '%DEST%'.", source,
-                           destination);
+        raiseTransferError("tovu.CSystem.MoveFileFailed", "Error moving file '%SRC%' to '%DEST%'.",
+                           source, destination);
 }
 
 void moveFolder(const IURI* source, const IURI* destination, bool overwrite)
@@ -507,8 +533,8 @@ void moveFolder(const IURI* source, const IURI* destination, bool overwrite)
     if (overwrite && (error == EEXIST || error == ENOTEMPTY))
         error = replaceByMove(from, to);
     if (error)
-        raiseTransferError("tovu.CSystem.MoveFolderFailed", "Error moving folder '%SRC%' to '%DEST%'.", source,
-                           destination);
+        raiseTransferError("tovu.CSystem.MoveFolderFailed",
+                           "Error moving folder '%SRC%' to '%DEST%'.", source, destination);
 }
 
 void copyFile(const IURI* source, const IURI* destination, bool overwrite)
@@ -516,8 +542,8 @@ void copyFile(const IURI* source, const IURI* destination, bool overwrite)
     const std::string from = requirePath(source);
     const std::string to = requirePath(destination);
     if (copyToPath(from, to, overwrite))
-        raiseTransferError("tovu.CSystem.CopyFileFailed", "Error copying file '%SRC%' to '%DEST%'.", source,
-                           destination);
+        raiseTransferError("tovu.CSystem.CopyFileFailed", "Error copying file '%SRC%' to '%DEST%'.",
+                           source, destination);
 }
 
 bool deleteFile(const IURI* uri)
@@ -540,12 +566,14 @@ bool deleteFolderTree(const IURI* uri)
 
 bool recycleFile(const IURI* uri)
 {
-    return recycle(uri, "tovu.CSystem.DeleteFileFailed", "Error deleting the file '%FILE%' (%MSG%).", "%FILE%");
+    return recycle(uri, "tovu.CSystem.DeleteFileFailed",
+                   "Error deleting the file '%FILE%' (%MSG%).", "%FILE%");
 }
 
 bool recycleFolder(const IURI* uri)
 {
-    return recycle(uri, "tovu.CSystem.DeleteFolderFailed", "Error deleting the folder '%FOLDER%' (%MSG%).", "%FOLDER%");
+    return recycle(uri, "tovu.CSystem.DeleteFolderFailed",
+                   "Error deleting the folder '%FOLDER%' (%MSG%).", "%FOLDER%");
 }
 
 void createFolder(const IURI* uri, bool failIfExists)
@@ -555,17 +583,22 @@ void createFolder(const IURI* uri, bool failIfExists)
         throw CInvalidArgError(String(), String());
     const std::string path = withoutTrailingSlashes(toPathBytes(native));
     // Every ancestor first; only the folder's own result counts.
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         ::mkdir(path.substr(0, slash).c_str(), 0777);
     if (::mkdir(path.c_str(), 0777) == 0)
         return;
     const int error = errno;
-    struct stat status {};
-    if (error == EEXIST && !failIfExists && ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+    struct stat status
+    {};
+    if (error == EEXIST && !failIfExists && ::stat(path.c_str(), &status) == 0
+        && S_ISDIR(status.st_mode))
         return;
-    throw CPosixError(error, fillPlaceholders(localize(text("tovu.CSystem.CreateFolderFailed"),
-                                                       text("Error creating the folder '%DIR%' (%MSG%).")),
-                                              {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
+    throw CPosixError(
+        error,
+        fillPlaceholders(localize(text("tovu.CSystem.CreateFolderFailed"),
+                                  text("Error creating the folder '%DIR%' (%MSG%).")),
+                         {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
 }
 
 } // namespace tovu::posix

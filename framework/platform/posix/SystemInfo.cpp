@@ -45,14 +45,16 @@ std::string readOSReleaseValue(const std::string& content, const std::string& ke
         if (line.compare(0, key.size() + 1, key + "=") != 0)
             continue;
         std::string value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
+            && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         found.clear();
         for (size_t i = 0; i < value.size(); ++i) {
             char c = value[i];
             if (c == '\\' && i + 1 < value.size())
                 c = value[++i];
-            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) // no control characters in reports
+            if (static_cast<unsigned char>(c) >= 0x20
+                && c != 0x7F) // no control characters in reports
                 found += c;
         }
     }
@@ -78,7 +80,9 @@ bool readMemInfoBytes(const std::string& content, const char* name, uint64_t& by
 uint64_t pageBytes(long pages)
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    return pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : 0;
+    return pages > 0 && pageSize > 0
+        ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize)
+        : 0;
 }
 
 } // namespace

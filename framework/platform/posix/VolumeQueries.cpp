@@ -25,10 +25,11 @@ namespace {
 
 [[noreturn]] void raiseVolumeError(int code, const String& path)
 {
-    raisePosixPathError(code,
-                        localize(latin1Literal("tovu.posix.VolumeQueries.QueryFailed"),
-                                 latin1Literal("Error reading the volume of '%FILE%' (%ERRORDESC%).")),
-                        path);
+    raisePosixPathError(
+        code,
+        localize(latin1Literal("tovu.posix.VolumeQueries.QueryFailed"),
+                 latin1Literal("Error reading the volume of '%FILE%' (%ERRORDESC%).")),
+        path);
 }
 
 const char* const kLabelFolder = "/dev/disk/by-label";
@@ -67,7 +68,8 @@ std::string resolveExistingPart(const std::string& path)
     std::string head = path;
     std::string tail;
     for (;;) {
-        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(head.c_str(), nullptr), &std::free);
+        std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(head.c_str(), nullptr),
+                                                             &std::free);
         if (resolved) {
             std::string result = resolved.get();
             for (const char c : tail) {
@@ -140,7 +142,8 @@ P<IConstArray> getVolumeNames()
 
 P<IConstArray> getVolumePathNames(const String& volumeName)
 {
-    const std::vector<std::string> points = listMountPointsOf(readMountTable(), toPathBytes(volumeName));
+    const std::vector<std::string> points =
+        listMountPointsOf(readMountTable(), toPathBytes(volumeName));
     if (points.empty())
         raisePosixError(ENOENT);
     return toStrings(points);
@@ -148,7 +151,8 @@ P<IConstArray> getVolumePathNames(const String& volumeName)
 
 void getFreeSpace(const String& path, int64_t* forUser, int64_t* totalFree)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {};
     if (::statvfs(toPathBytes(withTrailingSlash(path)).c_str(), &info) != 0)
         raiseVolumeError(errno, path);
     const auto bytes = [&info](unsigned long long blocks) {
@@ -177,7 +181,8 @@ bool getVolumeDevice(const String& path, unsigned& major, unsigned& minor)
 
 String getVolumeLabel(const String& root)
 {
-    struct statvfs info {};
+    struct statvfs info
+    {};
     if (::statvfs(toPathBytes(withTrailingSlash(root)).c_str(), &info) != 0)
         raiseVolumeError(errno, root);
     unsigned major = 0, minor = 0;
@@ -189,8 +194,10 @@ String getVolumeLabel(const String& root)
     String label = emptyString();
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        struct stat status {};
-        if (name == "." || name == ".." || ::stat((std::string(kLabelFolder) + "/" + name).c_str(), &status) != 0)
+        struct stat status
+        {};
+        if (name == "." || name == ".."
+            || ::stat((std::string(kLabelFolder) + "/" + name).c_str(), &status) != 0)
             continue;
         if (S_ISBLK(status.st_mode) && status.st_rdev == makedev(major, minor)) {
             label = fromPathBytes(unescapeLinkName(name));

@@ -97,8 +97,10 @@ TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)
 TEST_F(ApplicationObject, InitSelectsTheLanguageFileOfTheLanguage)
 {
     const std::filesystem::path fixtures = std::filesystem::path(LANGUAGE_FIXTURES_DIR) / "list";
-    std::filesystem::copy_file(fixtures / "sleevix-de.tmlLang", Base() / "lang" / "sleevix-de.tmlLang");
-    std::filesystem::copy_file(fixtures / "sleevix-fr.TMLLANG", Base() / "lang" / "sleevix-fr.TMLLANG");
+    std::filesystem::copy_file(fixtures / "sleevix-de.tmlLang",
+                               Base() / "lang" / "sleevix-de.tmlLang");
+    std::filesystem::copy_file(fixtures / "sleevix-fr.TMLLANG",
+                               Base() / "lang" / "sleevix-fr.TMLLANG");
     const struct
     {
         const char* stored;
@@ -114,7 +116,9 @@ TEST_F(ApplicationObject, InitSelectsTheLanguageFileOfTheLanguage)
         testsupport::WriteFile(ConfigFile(), c.stored);
         const tovu::P<CSleevixApp> app = CSleevixApp::Create();
         app->Init();
-        EXPECT_EQ(wxutil::Localize(tovu::latin1Literal("Hello"), tovu::latin1Literal("slx.Test.Hello")), c.hello);
+        EXPECT_EQ(
+            wxutil::Localize(tovu::latin1Literal("Hello"), tovu::latin1Literal("slx.Test.Hello")),
+            c.hello);
         // The toolkit's own texts follow the language file.
         EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), c.cancel);
         app->Shutdown();
@@ -194,7 +198,8 @@ TEST_F(ApplicationObject, SettingsThatCannotBeSavedAtShutdownAreLogged)
 
     ASSERT_EQ(log->lines.size(), 1u);
     const std::string& line = log->lines[0];
-    EXPECT_EQ(line.rfind(std::to_string(tovu::ILog::kError) + " The settings could not be saved to \"" + ConfigFile().string()
+    EXPECT_EQ(line.rfind(std::to_string(tovu::ILog::kError)
+                             + " The settings could not be saved to \"" + ConfigFile().string()
                              + "\": ",
                          0),
               0u)
@@ -207,7 +212,8 @@ TEST_F(ApplicationObject, UserDataFolderIsCreatedForTheUserAlone)
     App().Init();
     const auto status = std::filesystem::status(UserDataDir());
     ASSERT_TRUE(std::filesystem::is_directory(status));
-    EXPECT_EQ(status.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    EXPECT_EQ(status.permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
 }
 
 TEST_F(ApplicationObject, HelpFallsBackToTheEnglishBookOfTheLanguageFolder)

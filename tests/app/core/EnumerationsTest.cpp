@@ -143,7 +143,9 @@ TEST(EnumerationsTest, DisplayNamesInEnglishWithoutTranslations)
 TEST(EnumerationsTest, DisplayNamesComeFromTheirTranslationKeys)
 {
     const test::ScopedTranslations german({
-        {"slx.ItemType.JewelCaseBack", "Jewel-Case (R\xC3\xBC" "ckseite)"},
+        {"slx.ItemType.JewelCaseBack",
+         "Jewel-Case (R\xC3\xBC"
+         "ckseite)"},
         {"slx.ItemType.Unknown", "Unbekannt"},
         {"slx.TargetType.BluRay", "Blu-ray-H\xC3\xBClle"},
         {"slx.MediaType.cd", "Disc"},
@@ -155,7 +157,9 @@ TEST(EnumerationsTest, DisplayNamesComeFromTheirTranslationKeys)
         // Keys are case-sensitive: this one is never asked for.
         {"slx.datatype.filename", "falsch"},
     });
-    EXPECT_EQ(ItemTypeToStr(4), wxString::FromUTF8("Jewel-Case (R\xC3\xBC" "ckseite)"));
+    EXPECT_EQ(ItemTypeToStr(4),
+              wxString::FromUTF8("Jewel-Case (R\xC3\xBC"
+                                 "ckseite)"));
     EXPECT_EQ(ItemTypeToStr(99), "Unbekannt");
     EXPECT_EQ(TargetTypeToStr(4), wxString::FromUTF8("Blu-ray-H\xC3\xBClle"));
     EXPECT_EQ(MediaTypeToStr(2), "Disc");
@@ -214,7 +218,8 @@ TEST(EnumerationsTest, UnitNameFollowsTheMeasurementSystem)
         EXPECT_EQ(GetUnitName(true), c.longForm) << c.system;
         EXPECT_EQ(GetUnitName(false), c.shortForm) << c.system;
     }
-    const test::ScopedTranslations german({{"slx.Unit.InchesShort", "in"}, {"slx.Unit.Inches", "Zoll"}});
+    const test::ScopedTranslations german(
+        {{"slx.Unit.InchesShort", "in"}, {"slx.Unit.Inches", "Zoll"}});
     const test::ScopedConventions us(MeasurementSystem::US);
     EXPECT_EQ(GetUnitName(true), "Zoll");
     EXPECT_EQ(GetUnitName(false), "in");

@@ -53,12 +53,13 @@ TEST_F(LogManager, FirstRunWritesTheHeaderToLogTxt)
     // One line of channel "slx"; the figures follow on indented continuation lines, the
     // available physical memory with two blanks before "MB".
     EXPECT_TRUE(std::regex_search(
-        log, std::regex("^\\d\\d:\\d\\d:\\d\\d \\[slx\\] - Tormelin Vantrel 2009 1\\.0\n"
-                        "    \n    \\S.*\n    \n"
-                        "    Available physical memory: \\d+  MB\n"
-                        "    Total physical memory: \\d+ MB\n    \n"
-                        "    Available virtual memory: \\d+ MB\n"
-                        "    Total virtual memory: \\d+ MB\n")))
+        log,
+        std::regex("^\\d\\d:\\d\\d:\\d\\d \\[slx\\] - Tormelin Vantrel 2009 1\\.0\n"
+                   "    \n    \\S.*\n    \n"
+                   "    Available physical memory: \\d+  MB\n"
+                   "    Total physical memory: \\d+ MB\n    \n"
+                   "    Available virtual memory: \\d+ MB\n"
+                   "    Total virtual memory: \\d+ MB\n")))
         << log;
 }
 

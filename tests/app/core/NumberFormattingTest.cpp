@@ -18,8 +18,8 @@ TEST(NumberFormattingTest, DecimalsTakeTheUserDecimalPoint)
         double value;
         const char* text;
     } cases[] = {
-        {".", 2, 12.1, "12.10"},  {",", 2, 12.1, "12,10"}, {",", 0, 2.5, "2"},
-        {",", 3, -4.7638, "-4,764"}, {".", -1, 7.25, "7"}, {".", 1, 1e6, "1000000.0"},
+        {".", 2, 12.1, "12.10"},     {",", 2, 12.1, "12,10"}, {",", 0, 2.5, "2"},
+        {",", 3, -4.7638, "-4,764"}, {".", -1, 7.25, "7"},    {".", 1, 1e6, "1000000.0"},
     };
     for (const auto& c : cases) {
         const test::ScopedConventions conventions(MeasurementSystem::Metric, c.point);
@@ -35,10 +35,19 @@ TEST(NumberFormattingTest, ThousandsAreGroupedFromTheRight)
         int value;
         const char* text;
     } cases[] = {
-        {".", 0, "0"},           {".", 999, "999"},       {".", 1000, "1.000"},
-        {".", 1234567, "1.234.567"}, {",", 123456, "123,456"}, {"", 1234567, "1234567"},
-        {".", -1234, "-1.234"},  {".", -123456, "-123.456"},
-        {"\xC2\xA0", 2147483647, "2\xC2\xA0" "147\xC2\xA0" "483\xC2\xA0" "647"},
+        {".", 0, "0"},
+        {".", 999, "999"},
+        {".", 1000, "1.000"},
+        {".", 1234567, "1.234.567"},
+        {",", 123456, "123,456"},
+        {"", 1234567, "1234567"},
+        {".", -1234, "-1.234"},
+        {".", -123456, "-123.456"},
+        {"\xC2\xA0", 2147483647,
+         "2\xC2\xA0"
+         "147\xC2\xA0"
+         "483\xC2\xA0"
+         "647"},
     };
     for (const auto& c : cases) {
         const test::ScopedConventions conventions(MeasurementSystem::Metric, ",",
@@ -55,9 +64,14 @@ TEST(NumberFormattingTest, SizesInKilobytesRoundedUp)
         int64_t bytes;
         const char* text;
     } cases[] = {
-        {0, "1 KB"},          {1, "1 KB"},           {1024, "1 KB"},
-        {1025, "2 KB"},       {1048576, "1.024 KB"}, {-1, "1 KB"},
-        {-5000, "1 KB"},      {std::numeric_limits<int64_t>::max(), "2.147.483.647 KB"},
+        {0, "1 KB"},
+        {1, "1 KB"},
+        {1024, "1 KB"},
+        {1025, "2 KB"},
+        {1048576, "1.024 KB"},
+        {-1, "1 KB"},
+        {-5000, "1 KB"},
+        {std::numeric_limits<int64_t>::max(), "2.147.483.647 KB"},
         {std::numeric_limits<int64_t>::min(), "1 KB"},
     };
     for (const auto& c : cases)
@@ -125,8 +139,8 @@ TEST(NumberFormattingTest, DurationsAsMinutesAndSeconds)
         double seconds;
         const char* text;
     } cases[] = {
-        {75.9, "1:15"}, {3600, "60:00"}, {59.99, "0:59"}, {0, "0:00"}, {605, "10:05"},
-        {std::numeric_limits<double>::quiet_NaN(), "0:00"},
+        {75.9, "1:15"}, {3600, "60:00"}, {59.99, "0:59"},
+        {0, "0:00"},    {605, "10:05"},  {std::numeric_limits<double>::quiet_NaN(), "0:00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
@@ -137,9 +151,17 @@ TEST(NumberFormattingTest, DurationsAsMinutesAndSeconds)
         bool ok;
         double seconds;
     } parses[] = {
-        {"3:15", true, 195}, {"3", true, 180},    {"2,5", true, 150}, {"0:30", true, 30},
-        {"3:", false, 99},   {":30", false, 99},  {":", false, 99},   {"1:2:3", false, 99},
-        {"", false, 99},     {"x:10", false, 99}, {"10000:0", true, 9999 * 60.0},
+        {"3:15", true, 195},
+        {"3", true, 180},
+        {"2,5", true, 150},
+        {"0:30", true, 30},
+        {"3:", false, 99},
+        {":30", false, 99},
+        {":", false, 99},
+        {"1:2:3", false, 99},
+        {"", false, 99},
+        {"x:10", false, 99},
+        {"10000:0", true, 9999 * 60.0},
     };
     const test::ScopedConventions conventions(MeasurementSystem::Metric, ",");
     for (const auto& p : parses) {
@@ -161,9 +183,9 @@ TEST(NumberFormattingTest, RoundingAndIntegerConversionSaturate)
         int rounded;
         int truncated;
     } cases[] = {
-        {2.5, 3, 2},        {-2.5, -2, -2},      {2.4999, 2, 2},    {-0.7, -1, 0},
-        {1e12, kMax, kMax}, {-1e12, kMin, kMin}, {inf, kMax, kMax}, {-inf, kMin, kMin},
-        {nan, 0, 0},
+        {2.5, 3, 2},       {-2.5, -2, -2},     {2.4999, 2, 2},
+        {-0.7, -1, 0},     {1e12, kMax, kMax}, {-1e12, kMin, kMin},
+        {inf, kMax, kMax}, {-inf, kMin, kMin}, {nan, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RoundHalfUp(c.value), c.rounded) << c.value;

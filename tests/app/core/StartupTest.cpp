@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CommandLineCase{"EmptyParameter", {""}, false},
                     CommandLineCase{"OpenSwitchAlone", {"--open"}, false},
                     CommandLineCase{"OpenSwitchAndFile", {"--open", "EXISTING"}, true}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CommandLineCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(Startup, MissingResourceFileShowsOneBoxAndStartUpGoesOn)
 {
@@ -272,8 +274,7 @@ TEST_F(Startup, LogOpensWithProductVersionAndMemory)
         << log;
     EXPECT_TRUE(std::regex_search(log, std::regex("\n    Available physical memory: \\d+  MB\n")))
         << log;
-    EXPECT_TRUE(std::regex_search(log, std::regex("\n    Total virtual memory: \\d+ MB\n")))
-        << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("\n    Total virtual memory: \\d+ MB\n"))) << log;
     CloseMainWindow();
 }
 
@@ -308,10 +309,13 @@ TEST_F(Startup, ExceptionInTheMainLoopIsLoggedShownAndSurvived)
 /// Runs the program on a display of its own; the main window closes itself after a while.
 int RunProgram(const fs::path& home, const std::vector<std::string>& arguments)
 {
-    std::string command = "env HOME='" + home.string() + "' XDG_CONFIG_HOME= XDG_DATA_HOME= "
-        "XDG_CONFIG_DIRS='" + (home / "etc-xdg").string() + "' LC_ALL=C.UTF-8 "
-        "VANTREL2009_BASE_FOLDER= VANTREL2009_SPLASH_MS=300 VANTREL2009_CLOSE_AFTER_MS=300 "
-        "timeout 60 '" XVFB_TEST "' '" VANTREL2009_PROGRAM "'";
+    std::string command = "env HOME='" + home.string()
+        + "' XDG_CONFIG_HOME= XDG_DATA_HOME= "
+          "XDG_CONFIG_DIRS='"
+        + (home / "etc-xdg").string()
+        + "' LC_ALL=C.UTF-8 "
+          "VANTREL2009_BASE_FOLDER= VANTREL2009_SPLASH_MS=300 VANTREL2009_CLOSE_AFTER_MS=300 "
+          "timeout 60 '" XVFB_TEST "' '" VANTREL2009_PROGRAM "'";
     for (const std::string& argument : arguments)
         command += " '" + argument + "'";
     const int status = std::system(command.c_str());

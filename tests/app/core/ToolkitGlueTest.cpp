@@ -71,9 +71,9 @@ TEST(ToolkitText, NullAndUTF16StringsBecomeToolkitText)
 
 TEST(ToolkitText, LocalizeGivesTheDefaultForAMissingKey)
 {
-    EXPECT_EQ(wxutil::Localize(tovu::latin1Literal("Error"),
-                               tovu::latin1Literal("slx.Test.NoSuchKey")),
-              "Error");
+    EXPECT_EQ(
+        wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Test.NoSuchKey")),
+        "Error");
 }
 
 TEST(WXError, DescriptionIsTheMessageAndTheCloneReportsTheSame)

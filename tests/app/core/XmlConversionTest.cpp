@@ -59,9 +59,10 @@ TEST(XmlConversionTest, DoublesAreWrittenWithSixDigitsAndAFullStop)
         double value;
         const char* text;
     } cases[] = {
-        {121.5, "121.5"},    {0.1, "0.1"},         {123.4567, "123.457"}, {-2.25, "-2.25"},
-        {1e6, "1e+06"},      {1234567, "1.23457e+06"}, {0.0001, "0.0001"},  {0.00001, "1e-05"},
-        {100, "100"},        {0, "0"},
+        {121.5, "121.5"},   {0.1, "0.1"},       {123.4567, "123.457"},
+        {-2.25, "-2.25"},   {1e6, "1e+06"},     {1234567, "1.23457e+06"},
+        {0.0001, "0.0001"}, {0.00001, "1e-05"}, {100, "100"},
+        {0, "0"},
     };
     wxXmlNode node(wxXML_ELEMENT_NODE, "n");
     for (const auto& c : cases) {
@@ -78,11 +79,10 @@ TEST(XmlConversionTest, DoublesAreReadAcceptingACommaAndBothExponentForms)
         bool ok;
         double value;
     } cases[] = {
-        {"12,5", true, 12.5},    {"12.5", true, 12.5},   {"1e3", true, 1000},
-        {"1e+006", true, 1e6},   {"1e+06", true, 1e6},   {"-0.5", true, -0.5},
-        {"1.234,5", false, 0},   {" 5", false, 0},       {"5 ", false, 0},
-        {"", false, 0},          {"abc", false, 0},      {"nan", false, 0},
-        {"inf", false, 0},       {"0x10", false, 0},
+        {"12,5", true, 12.5}, {"12.5", true, 12.5}, {"1e3", true, 1000},   {"1e+006", true, 1e6},
+        {"1e+06", true, 1e6}, {"-0.5", true, -0.5}, {"1.234,5", false, 0}, {" 5", false, 0},
+        {"5 ", false, 0},     {"", false, 0},       {"abc", false, 0},     {"nan", false, 0},
+        {"inf", false, 0},    {"0x10", false, 0},
     };
     expectReads(cases, GetXmlDouble);
 }
@@ -96,8 +96,8 @@ TEST(XmlConversionTest, ParseDoubleClampsOnlyToLimitsAboveMinusOne)
         bool ok;
         double value;
     } cases[] = {
-        {"150", 0, 100, true, 100},  {"150", -1, -1, true, 150}, {"-5", 0, -1, true, 0},
-        {"-5", -2, -1, true, -5},    {"-5", -0.5, 10, true, -0.5}, {"x", 0, 100, false, 0},
+        {"150", 0, 100, true, 100}, {"150", -1, -1, true, 150},   {"-5", 0, -1, true, 0},
+        {"-5", -2, -1, true, -5},   {"-5", -0.5, 10, true, -0.5}, {"x", 0, 100, false, 0},
     };
     for (const auto& c : cases) {
         double value = 99;
@@ -174,7 +174,7 @@ TEST(XmlConversionTest, BooleansAreTrueOnlyForTrueInAnyCase)
     {
         const char* text;
         bool value;
-    } cases[] = {{"true", true}, {"TRUE", true}, {"True", true}, {"false", false},
+    } cases[] = {{"true", true}, {"TRUE", true}, {"True", true},  {"false", false},
                  {"1", false},   {"", false},    {"true ", false}};
     for (const auto& c : cases) {
         setValue(node, c.text);
@@ -226,8 +226,8 @@ TEST(XmlConversionTest, PlaceholdersAreReplacedOnceAndCaseSensitively)
     wxString count = "%N% files";
     EXPECT_TRUE(ReplacePlaceholder(count, "N", -3));
     EXPECT_EQ(count, "-3 files");
-    EXPECT_EQ(FormatPlaceholders("%APPNAME% [%PROJECTFILE%]", "APPNAME", "Vantrel",
-                                 "PROJECTFILE", "a.slxprj"),
+    EXPECT_EQ(FormatPlaceholders("%APPNAME% [%PROJECTFILE%]", "APPNAME", "Vantrel", "PROJECTFILE",
+                                 "a.slxprj"),
               "Vantrel [a.slxprj]");
     EXPECT_EQ(FormatPlaceholder("%A%%A%", "A", "1"), "11");
 }
@@ -247,7 +247,8 @@ wxString textWithEveryControl()
 
 TEST(XmlConversionTest, SafeTextDropsWhatXmlCannotCarry)
 {
-    const wxString expected = "a\t\n\rz" + wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    const wxString expected =
+        "a\t\n\rz" + wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     EXPECT_EQ(XmlSafeText(textWithEveryControl()), expected);
 
     // The halves of one character in separate units stay as that character.
@@ -264,14 +265,16 @@ TEST(XmlConversionTest, SafeTextDropsWhatXmlCannotCarry)
 TEST(XmlConversionTest, FileWithEveryControlCharacterReloads)
 {
     const std::string path = ::testing::TempDir() + "controls.xml";
-    const wxString expected = "a\t\n\rz" + wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    const wxString expected =
+        "a\t\n\rz" + wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
     {
         auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "project");
         wxXmlDocument document;
         document.SetRoot(root);
         SetXmlString(root, "title", textWithEveryControl());
         wxXmlNode* text = AppendXmlChild(root, "text");
-        text->AddChild(new wxXmlNode(wxXML_TEXT_NODE, wxString(), XmlSafeText(textWithEveryControl())));
+        text->AddChild(
+            new wxXmlNode(wxXML_TEXT_NODE, wxString(), XmlSafeText(textWithEveryControl())));
         ASSERT_TRUE(document.Save(path));
     }
     wxXmlDocument reloaded;

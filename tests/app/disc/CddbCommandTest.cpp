@@ -26,8 +26,8 @@ protected:
     {
         const tovu::P<tovu::IURI> local = server();
         tovu::P<CFreeDBQueryCommand> command = CFreeDBQueryCommand::create(
-            *workedDisc(), tovu::latin1String(scenario), tovu::latin1Literal("1.0"), m_handler.get(),
-            to ? to : local.get());
+            *workedDisc(), tovu::latin1String(scenario), tovu::latin1Literal("1.0"),
+            m_handler.get(), to ? to : local.get());
         EXPECT_TRUE(test::runCommand(*command));
         return command;
     }
@@ -35,10 +35,11 @@ protected:
     tovu::P<CFreeDBReadCommand> read(const char* scenario)
     {
         const tovu::P<tovu::IURI> local = server();
-        const tovu::P<CFreeDBDiscDesc> match =
-            CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 0x0601d202, tovu::latin1Literal("A / B"));
-        tovu::P<CFreeDBReadCommand> command = CFreeDBReadCommand::create(
-            *match, tovu::latin1String(scenario), tovu::latin1Literal("1.0"), m_handler.get(), local.get());
+        const tovu::P<CFreeDBDiscDesc> match = CFreeDBDiscDesc::create(
+            tovu::latin1Literal("rock"), 0x0601d202, tovu::latin1Literal("A / B"));
+        tovu::P<CFreeDBReadCommand> command =
+            CFreeDBReadCommand::create(*match, tovu::latin1String(scenario),
+                                       tovu::latin1Literal("1.0"), m_handler.get(), local.get());
         EXPECT_TRUE(test::runCommand(*command));
         return command;
     }
@@ -46,10 +47,12 @@ protected:
 
 TEST_F(CddbCommand, RequestBodiesAndHead)
 {
-    const tovu::P<CFreeDBQueryCommand> worked = CFreeDBQueryCommand::create(
-        *workedDisc(), tovu::latin1Literal("TormelinVantrel2009"), tovu::latin1Literal("1.0"), nullptr, nullptr);
-    EXPECT_EQ(worked->getRequestBody(),
-              "cmd=cddb+query+0601d202+2+150+15150+466&hello=anon+anon+TormelinVantrel2009+1.0&proto=6");
+    const tovu::P<CFreeDBQueryCommand> worked =
+        CFreeDBQueryCommand::create(*workedDisc(), tovu::latin1Literal("TormelinVantrel2009"),
+                                    tovu::latin1Literal("1.0"), nullptr, nullptr);
+    EXPECT_EQ(
+        worked->getRequestBody(),
+        "cmd=cddb+query+0601d202+2+150+15150+466&hello=anon+anon+TormelinVantrel2009+1.0&proto=6");
     EXPECT_EQ(tovu::toUTF8Bytes(worked->getServerHost()), CFreeDBCommand::kDefaultHost);
     EXPECT_EQ(worked->getRequestHead().substr(0, 31), "POST /~cddb/cddb.cgi HTTP/1.1\r\n");
     EXPECT_NE(worked->getRequestHead().find("Host: gnudb.gnudb.org:80\r\n"), std::string::npos);
@@ -61,7 +64,8 @@ TEST_F(CddbCommand, RequestBodiesAndHead)
     const tovu::P<CFreeDBReadCommand> read = CFreeDBReadCommand::create(
         *match, test::text("Name &proto=1"), test::text("\xC3\xA9"), nullptr, nullptr);
     EXPECT_EQ(read->getRequestBody(),
-              "cmd=cddb+read+ro%26ck%3D1%20x+00000abc&hello=anon+anon+Name%20%26proto%3D1+%C3%A9&proto=6");
+              "cmd=cddb+read+ro%26ck%3D1%20x+00000abc&hello=anon+anon+Name%20%26proto%3D1+%C3%A9&"
+              "proto=6");
 }
 
 TEST_F(CddbCommand, QueryReplies)
@@ -81,7 +85,10 @@ TEST_F(CddbCommand, QueryReplies)
     };
     const Case cases[] = {
         {"exact", 2, {{"rock", 0x0601d202, "Some Artist / Some Album"}}, ""},
-        {"several", 2, {{"rock", 0x0601d202, "A / First"}, {"misc", 0x0601d202, "B / Second Disc"}}, ""},
+        {"several",
+         2,
+         {{"rock", 0x0601d202, "A / First"}, {"misc", 0x0601d202, "B / Second Disc"}},
+         ""},
         {"inexact", 3, {{"jazz", 0x0601d203, "C / D"}}, ""},
         {"emptylist", 2, {}, ""},
         {"nomatch", 1, {}, ""},
@@ -149,7 +156,8 @@ TEST_F(CddbCommand, ReadReplies)
     const tovu::P<CFreeDBReadCommand> failed = read("readfail");
     EXPECT_EQ(failed->getResultKind(), -1);
     EXPECT_EQ(failed->getCDInfo(), nullptr);
-    EXPECT_EQ(tovu::toUTF8Bytes(failed->getErrorText()), "The server returned an error message (code 401).");
+    EXPECT_EQ(tovu::toUTF8Bytes(failed->getErrorText()),
+              "The server returned an error message (code 401).");
     EXPECT_TRUE(m_handler->errors.empty());
 }
 
@@ -161,18 +169,22 @@ TEST_F(CddbCommand, TransportFailures)
         const char* scenario;
         const char* error; // the start of the text
     };
-    for (Case c : {Case{"redirect", "The freedb server has answered with an HTTP error response (302 Found)."},
-                   Case{"httperror", "The freedb server has answered with an HTTP error response (500 Internal "
-                                     "Server Error)."},
+    for (Case c : {Case{"redirect",
+                        "The freedb server has answered with an HTTP error response (302 Found)."},
+                   Case{"httperror",
+                        "The freedb server has answered with an HTTP error response (500 Internal "
+                        "Server Error)."},
                    Case{"endless", "The reply of the internet music database server is too large."},
-                   Case{"cut", "Unexpected end of data stream."}, Case{"nodigit", "Error parsing integer."}}) {
+                   Case{"cut", "Unexpected end of data stream."},
+                   Case{"nodigit", "Error parsing integer."}}) {
         SCOPED_TRACE(c.scenario);
         m_handler->errors.clear();
         m_handler->contexts.clear();
         const tovu::P<CFreeDBQueryCommand> command = query(c.scenario);
         EXPECT_EQ(command->getResultKind(), -1);
         EXPECT_EQ(command->getMatchCount(), 0);
-        EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()).rfind(c.error, 0), 0u) << tovu::toUTF8Bytes(command->getErrorText());
+        EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()).rfind(c.error, 0), 0u)
+            << tovu::toUTF8Bytes(command->getErrorText());
         ASSERT_EQ(m_handler->errors.size(), 1u);
         EXPECT_EQ(m_handler->errors[0], tovu::toUTF8Bytes(command->getErrorText()));
         EXPECT_EQ(m_handler->contexts[0], "CFreeDBCommand: work");
@@ -190,17 +202,19 @@ TEST_F(CddbCommand, RefusedConnectionIsReported)
 TEST_F(CddbCommand, TimeOutAndCancel)
 {
     const tovu::P<tovu::IURI> local = server();
-    tovu::P<CFreeDBQueryCommand> command = CFreeDBQueryCommand::create(
-        *workedDisc(), tovu::latin1Literal("silent"), tovu::latin1Literal("1.0"), m_handler.get(), local.get());
+    tovu::P<CFreeDBQueryCommand> command =
+        CFreeDBQueryCommand::create(*workedDisc(), tovu::latin1Literal("silent"),
+                                    tovu::latin1Literal("1.0"), m_handler.get(), local.get());
     command->setTimeout(300);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(test::runCommand(*command));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()), "The internet music database server did not answer in time.");
+    EXPECT_EQ(tovu::toUTF8Bytes(command->getErrorText()),
+              "The internet music database server did not answer in time.");
     EXPECT_EQ(m_handler->errors.size(), 1u);
 
-    command = CFreeDBQueryCommand::create(*workedDisc(), tovu::latin1Literal("silent"), tovu::latin1Literal("1.0"),
-                                          m_handler.get(), local.get());
+    command = CFreeDBQueryCommand::create(*workedDisc(), tovu::latin1Literal("silent"),
+                                          tovu::latin1Literal("1.0"), m_handler.get(), local.get());
     test::pollUntil([&] {
         command->work();
         return command->getState() == CFreeDBCommand::kReceive;
@@ -217,11 +231,13 @@ TEST_F(CddbCommand, ProxyFromTheEnvironment)
     const std::string proxy = "127.0.0.1:" + std::to_string(s_server->port());
     ScopedEnvironment httpProxy("http_proxy", proxy.c_str());
     // The name is never resolved: the proxy gets the request in absolute form.
-    const tovu::P<tovu::IURI> named = CFreeDBServerList::createServer(tovu::latin1Literal("cddb.example"), 8880);
+    const tovu::P<tovu::IURI> named =
+        CFreeDBServerList::createServer(tovu::latin1Literal("cddb.example"), 8880);
     const tovu::P<CFreeDBQueryCommand> viaProxy = query("echo", named.get());
     EXPECT_EQ(tovu::toUTF8Bytes(viaProxy->getProxyHost()), "127.0.0.1");
     ASSERT_EQ(viaProxy->getMatchCount(), 1);
-    EXPECT_EQ(tovu::toUTF8Bytes(viaProxy->getMatch(0)->getTitle()), "POST http://cddb.example:8880/~cddb/cddb.cgi HTTP/1.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(viaProxy->getMatch(0)->getTitle()),
+              "POST http://cddb.example:8880/~cddb/cddb.cgi HTTP/1.1");
     EXPECT_NE(viaProxy->getRequestHead().find("Host: cddb.example:8880\r\n"), std::string::npos);
 
     const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort());

@@ -23,7 +23,6 @@
 
 namespace freedb::test {
 
-
 inline tovu::String text(const std::string& utf8Text)
 {
     return tovu::utf8StringN(utf8Text.data(), int(utf8Text.size()));

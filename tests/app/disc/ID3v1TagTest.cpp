@@ -37,7 +37,8 @@ protected:
 TEST_F(ID3v1TagTest, ReadsTheRecordFields)
 {
     CID3v1Tag tag;
-    ASSERT_TRUE(load(audio(300) + record("  Title\t", "Artist", "Album", "1999", "Comment", 5, 17), tag));
+    ASSERT_TRUE(
+        load(audio(300) + record("  Title\t", "Artist", "Album", "1999", "Comment", 5, 17), tag));
     EXPECT_TRUE(tag.isPresent());
     EXPECT_EQ(utf8(tag.getTitle()), "Title");
     EXPECT_EQ(utf8(tag.getArtist()), "Artist");

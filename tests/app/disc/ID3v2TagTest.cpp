@@ -45,8 +45,8 @@ Bytes compressed(const Bytes& content, uint32_t declaredSize)
 {
     uLongf size = compressBound(content.size());
     Bytes bytes(size, '\0');
-    compress(reinterpret_cast<Bytef*>(bytes.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-             content.size());
+    compress(reinterpret_cast<Bytef*>(bytes.data()), &size,
+             reinterpret_cast<const Bytef*>(content.data()), content.size());
     bytes.resize(size);
     return bigEndian(declaredSize, 4) + bytes;
 }
@@ -104,7 +104,7 @@ TEST_F(ID3v2TagTest, LoadsATagAboveTheSizeLimitAsUnusable)
 TEST_F(ID3v2TagTest, ReadsVersion22FramesUpToAnUnknownId)
 {
     const Bytes frames = frame("TT2", latin1Text("Title")) + frame("TP1", latin1Text("Artist"))
-                       + frame("XYZ", latin1Text("odd")) + frame("TAL", latin1Text("Album"));
+        + frame("XYZ", latin1Text("odd")) + frame("TAL", latin1Text("Album"));
     CID3v2Tag tag;
     ASSERT_TRUE(load(tag, id3Tag(2, frames)));
     EXPECT_EQ(utf8(tag.getText("TIT2")), "Title");
@@ -121,8 +121,9 @@ TEST_F(ID3v2TagTest, ReadsVersion22FramesUpToAnUnknownId)
 
 TEST_F(ID3v2TagTest, KeepsUnknownFramesAndStoresAnUnchangedTagAsItWasRead)
 {
-    const Bytes original = id3Tag(3, frame("TIT2", latin1Text("Title")) + frame("XXXX", "\x01\x02\x03")
-                                         + frame("PRIV", Bytes("owner\0data", 10)) + Bytes(32, '\0'));
+    const Bytes original = id3Tag(3,
+                                  frame("TIT2", latin1Text("Title")) + frame("XXXX", "\x01\x02\x03")
+                                      + frame("PRIV", Bytes("owner\0data", 10)) + Bytes(32, '\0'));
     CID3v2Tag tag;
     ASSERT_TRUE(load(tag, original));
     EXPECT_EQ(m_position, static_cast<int64_t>(original.size()));
@@ -140,7 +141,8 @@ TEST_F(ID3v2TagTest, KeepsUnknownFramesAndStoresAnUnchangedTagAsItWasRead)
 TEST_F(ID3v2TagTest, KeepsVersion24TagsReadOnlyAndByteForByte)
 {
     // Unsynchronisation flag and bytes that a store would otherwise change.
-    const Bytes original = id3Tag(4, frame("TIT2", latin1Text("Ti\xFF\xE0tle")) + Bytes(10, '\0'), 0x80);
+    const Bytes original =
+        id3Tag(4, frame("TIT2", latin1Text("Ti\xFF\xE0tle")) + Bytes(10, '\0'), 0x80);
     CID3v2Tag tag;
     ASSERT_TRUE(load(tag, original));
     EXPECT_TRUE(tag.isReadOnly());
@@ -169,7 +171,12 @@ TEST_F(ID3v2TagTest, DecodesTextFrames)
         {"UTF-16 without mark", "\x01" + utf16(u"Plain", true), "Plain"},
         {"UTF-16 odd byte", "\x01\xFF\xFE" + utf16(u"ab", true) + "c", "ab"},
         {"UTF-16 pair", "\x01\xFF\xFE" + utf16(u"a\U0001F600b", true), "a\U0001F600b"},
-        {"UTF-16 lone high surrogate", "\x01\xFF\xFE" + utf16(u"a\xD83D" u"b", true), "a\uFFFDb"},
+        {"UTF-16 lone high surrogate",
+         "\x01\xFF\xFE"
+             + utf16(u"a\xD83D"
+                     u"b",
+                     true),
+         "a\uFFFDb"},
         {"UTF-16 lone low surrogate at end", "\x01\xFF\xFE" + utf16(u"ab\xDE00", true), "ab\uFFFD"},
         {"UTF-16 encoding 3", "\x03\xFF\xFE" + utf16(u"x", true), "x"},
     };
@@ -193,7 +200,8 @@ TEST_F(ID3v2TagTest, ReadsCompressedFramesWithinLimitsAndNoEncryptedOnes)
     const Case cases[] = {
         {"compressed", frame("TIT2", compressed(latin1Text(title), title.size() + 2), 0x80), title},
         {"two content bytes", frame("TIT2", Bytes(2, '\0'), 0x80), "<null>"},
-        {"4 GiB declared", frame("TIT2", compressed(latin1Text(title), 0xFFFFFFFF), 0x80), "<null>"},
+        {"4 GiB declared", frame("TIT2", compressed(latin1Text(title), 0xFFFFFFFF), 0x80),
+         "<null>"},
         {"above 1000 times", frame("TIT2", compressed(Bytes(1, '\0'), 20000), 0x80), "<null>"},
         {"not zlib", frame("TIT2", bigEndian(20, 4) + "not a zlib stream", 0x80), "<null>"},
         {"encrypted", frame("TIT2", "\x01" + latin1Text(title), 0x40), "<null>"},
@@ -223,7 +231,10 @@ TEST_F(ID3v2TagTest, CutsTheContentAtABrokenFrame)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CID3v2Tag tag;
-        ASSERT_TRUE(load(tag, id3Tag(3, frame("TIT2", latin1Text("Kept")) + c.broken + frame("TPE1", latin1Text("Lost")))));
+        ASSERT_TRUE(load(tag,
+                         id3Tag(3,
+                                frame("TIT2", latin1Text("Kept")) + c.broken
+                                    + frame("TPE1", latin1Text("Lost")))));
         EXPECT_TRUE(tag.isUsable());
         EXPECT_EQ(utf8(tag.getText("TIT2")), "Kept");
         EXPECT_TRUE(tag.getText("TPE1").isNull());
@@ -243,7 +254,10 @@ TEST_F(ID3v2TagTest, WritesLatin1OrUTF16AndReplacesFrames)
     const Bytes artist = "\x01\xFF\xFE" + utf16(u"Ωmega", true) + Bytes(2, '\0');
     Bytes artistFrame = frame("TPE1", artist);
     artistFrame.insert(12, 1, '\0');
-    EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("Second")) + artistFrame + frame("TCON", Bytes(2, '\0')), 0x80));
+    EXPECT_EQ(
+        store(tag),
+        id3Tag(3, frame("TIT2", latin1Text("Second")) + artistFrame + frame("TCON", Bytes(2, '\0')),
+               0x80));
     EXPECT_EQ(utf8(tag.getText("TPE1")), "Ωmega");
     EXPECT_TRUE(tag.getText("TCON").isEmpty());
     EXPECT_FALSE(tag.getText("TCON").isNull());
@@ -255,7 +269,8 @@ TEST_F(ID3v2TagTest, TakesRoomForLongerFramesFromThePadding)
 {
     const Bytes title = frame("TIT2", latin1Text("Short"));
     CID3v2Tag tag;
-    ASSERT_TRUE(load(tag, id3Tag(3, title + frame("TPE1", latin1Text("Artist")) + Bytes(20, '\0'))));
+    ASSERT_TRUE(
+        load(tag, id3Tag(3, title + frame("TPE1", latin1Text("Artist")) + Bytes(20, '\0'))));
     const size_t size = store(tag).size();
 
     tag.setText("TIT2", text("Short plus 15 b"));
@@ -264,7 +279,10 @@ TEST_F(ID3v2TagTest, TakesRoomForLongerFramesFromThePadding)
 
     tag.setText("TIT2", text("Short plus 15 bytes and then 30 bytes more...."));
     const Bytes grown = store(tag);
-    EXPECT_EQ(grown, id3Tag(3, frame("TIT2", latin1Text("Short plus 15 bytes and then 30 bytes more....")) + frame("TPE1", latin1Text("Artist"))));
+    EXPECT_EQ(grown,
+              id3Tag(3,
+                     frame("TIT2", latin1Text("Short plus 15 bytes and then 30 bytes more...."))
+                         + frame("TPE1", latin1Text("Artist"))));
 
     // Shrinking gives the room back to the padding.
     tag.setText("TIT2", text("S"));
@@ -275,7 +293,8 @@ TEST_F(ID3v2TagTest, TakesRoomForLongerFramesFromThePadding)
 TEST_F(ID3v2TagTest, ZeroesPaddingThatHoldsOtherBytes)
 {
     CID3v2Tag tag;
-    ASSERT_TRUE(load(tag, id3Tag(3, frame("TIT2", latin1Text("T")) + Bytes(4, '\0') + "junk" + Bytes(4, '\0'))));
+    ASSERT_TRUE(load(
+        tag, id3Tag(3, frame("TIT2", latin1Text("T")) + Bytes(4, '\0') + "junk" + Bytes(4, '\0'))));
     EXPECT_TRUE(tag.isChanged());
     EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("T")) + Bytes(12, '\0')));
 }
@@ -286,7 +305,10 @@ TEST_F(ID3v2TagTest, UnsynchronisesOnlyWhatItStores)
     tag.setText("TIT2", text("a\u00FF\u00E0b"));
     const Bytes stored = store(tag);
     EXPECT_EQ(stored[5], '\x80');
-    EXPECT_NE(stored.find("a\xFF\x00\xE0" "b", 0, 5), Bytes::npos);
+    EXPECT_NE(stored.find("a\xFF\x00\xE0"
+                          "b",
+                          0, 5),
+              Bytes::npos);
     EXPECT_EQ(utf8(tag.getText("TIT2")), "a\u00FF\u00E0b");
     EXPECT_EQ(store(tag), stored);
 
@@ -296,9 +318,15 @@ TEST_F(ID3v2TagTest, UnsynchronisesOnlyWhatItStores)
     EXPECT_EQ(m_position, static_cast<int64_t>(stored.size()));
 
     // A tag that ends in 0xFF gets a zero after it, which the next load removes.
-    ASSERT_TRUE(load(again, id3Tag(3, frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8)))));
+    ASSERT_TRUE(load(
+        again,
+        id3Tag(3, frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8)))));
     const Bytes ending = store(again);
-    EXPECT_EQ(ending, id3Tag(3, frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8)) + Bytes(1, '\0'), 0x80));
+    EXPECT_EQ(ending,
+              id3Tag(3,
+                     frame("TIT2", latin1Text("T")) + frame("PRIV", Bytes("owner\0\x01\xFF", 8))
+                         + Bytes(1, '\0'),
+                     0x80));
     ASSERT_TRUE(load(again, ending));
     EXPECT_EQ(store(again), ending);
 }
@@ -307,7 +335,8 @@ TEST_F(ID3v2TagTest, StoresAChangedTagWithoutItsExtendedHeader)
 {
     // Extended header: size 10 with a CRC, 40 bytes of declared padding.
     const Bytes extended = bigEndian(10, 4) + bigEndian(0x8000, 2) + bigEndian(40, 4) + "CRC!";
-    const Bytes original = id3Tag(3, extended + frame("TIT2", latin1Text("Title")) + Bytes(40, '\0'), 0x40);
+    const Bytes original =
+        id3Tag(3, extended + frame("TIT2", latin1Text("Title")) + Bytes(40, '\0'), 0x40);
     CID3v2Tag tag;
     ASSERT_TRUE(load(tag, original));
     EXPECT_EQ(utf8(tag.getText("TIT2")), "Title");
@@ -316,7 +345,10 @@ TEST_F(ID3v2TagTest, StoresAChangedTagWithoutItsExtendedHeader)
     // The new frame lies in the former padding; the next load must see it.
     tag.setText("TPE1", text("Artist"));
     const Bytes stored = store(tag);
-    EXPECT_EQ(stored, id3Tag(3, frame("TIT2", latin1Text("Title")) + frame("TPE1", latin1Text("Artist")) + Bytes(22, '\0')));
+    EXPECT_EQ(stored,
+              id3Tag(3,
+                     frame("TIT2", latin1Text("Title")) + frame("TPE1", latin1Text("Artist"))
+                         + Bytes(22, '\0')));
     CID3v2Tag again;
     ASSERT_TRUE(load(again, stored));
     EXPECT_EQ(utf8(again.getText("TIT2")), "Title");
@@ -327,12 +359,20 @@ TEST_F(ID3v2TagTest, RepairsABrokenExtendedHeaderOrRefusesIt)
 {
     CID3v2Tag tag;
     // A declared padding larger than the tag becomes 0.
-    ASSERT_TRUE(load(tag, id3Tag(3, bigEndian(6, 4) + bigEndian(0, 2) + bigEndian(9999, 4) + frame("TIT2", latin1Text("T")), 0x40)));
+    ASSERT_TRUE(load(tag,
+                     id3Tag(3,
+                            bigEndian(6, 4) + bigEndian(0, 2) + bigEndian(9999, 4)
+                                + frame("TIT2", latin1Text("T")),
+                            0x40)));
     EXPECT_EQ(utf8(tag.getText("TIT2")), "T");
     EXPECT_TRUE(tag.isChanged());
 
     // A CRC flag without room for the CRC is dropped with the stray bytes.
-    ASSERT_TRUE(load(tag, id3Tag(3, bigEndian(8, 4) + bigEndian(0x8000, 2) + bigEndian(0, 4) + "xx" + frame("TIT2", latin1Text("T")), 0x40)));
+    ASSERT_TRUE(load(tag,
+                     id3Tag(3,
+                            bigEndian(8, 4) + bigEndian(0x8000, 2) + bigEndian(0, 4) + "xx"
+                                + frame("TIT2", latin1Text("T")),
+                            0x40)));
     EXPECT_EQ(utf8(tag.getText("TIT2")), "T");
     EXPECT_TRUE(tag.isChanged());
     EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("T"))));
@@ -345,7 +385,11 @@ TEST_F(ID3v2TagTest, RepairsABrokenExtendedHeaderOrRefusesIt)
     EXPECT_EQ(store(tag), id3Tag(3, frame("TIT2", latin1Text("New")) + Bytes(16 - 15, '\0')));
 
     // An extended header larger than the tag makes it unusable.
-    ASSERT_TRUE(load(tag, id3Tag(3, bigEndian(500, 4) + bigEndian(0, 2) + bigEndian(0, 4) + frame("TIT2", latin1Text("T")), 0x40)));
+    ASSERT_TRUE(load(tag,
+                     id3Tag(3,
+                            bigEndian(500, 4) + bigEndian(0, 2) + bigEndian(0, 4)
+                                + frame("TIT2", latin1Text("T")),
+                            0x40)));
     EXPECT_FALSE(tag.isUsable());
     EXPECT_EQ(m_position, 0);
 }
@@ -354,7 +398,10 @@ TEST_F(ID3v2TagTest, ReadsUnsynchronisedTags)
 {
     CID3v2Tag tag;
     // Frame sizes count the bytes without the inserted zeros.
-    ASSERT_TRUE(load(tag, id3Tag(3, "TIT2" + bigEndian(6, 4) + Bytes(2, '\0') + Bytes("\0a\xFF\0\xE0\xFF\0\0", 8), 0x80)));
+    ASSERT_TRUE(load(
+        tag,
+        id3Tag(3, "TIT2" + bigEndian(6, 4) + Bytes(2, '\0') + Bytes("\0a\xFF\0\xE0\xFF\0\0", 8),
+               0x80)));
     EXPECT_EQ(utf8(tag.getText("TIT2")), "a\u00FF\u00E0\u00FF");
 }
 

@@ -49,7 +49,8 @@ class IndependentToolsTest : public TagFileTest
 protected:
     void SetUp() override
     {
-        const std::string command = "/usr/bin/python3 '" TAG_TOOLS_SCRIPT "' make '" + path("fixtures") + "'";
+        const std::string command =
+            "/usr/bin/python3 '" TAG_TOOLS_SCRIPT "' make '" + path("fixtures") + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -76,14 +77,15 @@ TEST_F(IndependentToolsTest, ReadsTheValuesThatOtherReadersRead)
 
 TEST_F(IndependentToolsTest, WritesTagsThatOtherReadersReadBack)
 {
-    const std::vector<std::string> values = {"Новый заголовок ☺", "Åsa Artist", "Album", "2024", "7/9", "Jazz"};
+    const std::vector<std::string> values = {
+        "Новый заголовок ☺", "Åsa Artist", "Album", "2024", "7/9", "Jazz"};
     {
         std::ofstream out(path("values.tsv"));
         for (size_t i = 0; i < values.size(); ++i)
             out << values[i] << (i + 1 < values.size() ? '\t' : '\n');
     }
-    for (const char* name : {"id3v2-v1-only.mp3", "id3v2-tool.mp3", "mutagen-v23.mp3", "made-extended.mp3",
-                             "made-unsync.mp3", "made-compressed.mp3"}) {
+    for (const char* name : {"id3v2-v1-only.mp3", "id3v2-tool.mp3", "mutagen-v23.mp3",
+                             "made-extended.mp3", "made-unsync.mp3", "made-compressed.mp3"}) {
         SCOPED_TRACE(name);
         const std::string file = "fixtures/" + std::string(name);
         const Bytes original = read(file);
@@ -101,7 +103,8 @@ TEST_F(IndependentToolsTest, WritesTagsThatOtherReadersReadBack)
         const Bytes saved = read(file);
         EXPECT_EQ(audioOf(saved), audioOf(original));
         EXPECT_EQ(valuesOf(CMP3FileTag(uri(file).get())), values);
-        const std::string command = script("check '" + path(file) + "' '" + path("values.tsv") + "'");
+        const std::string command =
+            script("check '" + path(file) + "' '" + path("values.tsv") + "'");
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 }

@@ -39,7 +39,8 @@ std::vector<std::string> serverTexts(const tovu::P<tovu::IArray>& servers)
     std::vector<std::string> texts;
     for (int i = 0; i < servers->getCount(); ++i) {
         const tovu::IURI* uri = tovu::cast<tovu::IURI>(servers->get(i));
-        texts.push_back(tovu::toUTF8Bytes(uri->getHost()) + ":" + tovu::toUTF8Bytes(uri->getPortText()));
+        texts.push_back(tovu::toUTF8Bytes(uri->getHost()) + ":"
+                        + tovu::toUTF8Bytes(uri->getPortText()));
     }
     return texts;
 }
@@ -53,13 +54,15 @@ protected:
     /// Writes the server-list setting; null removes it.
     static void setServers(const char* value)
     {
-        const tovu::String key = tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
+        const tovu::String key =
+            tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
         const tovu::P<tovu::IURI> uri = tovu::CURI::create("registry:HKEY_CURRENT_USER/" + key);
         const tovu::P<tovu::IValueStore> store =
             tovu::IValueStoreManager::global->openValueStore(uri, tovu::IValueStore::kReadWrite);
         ASSERT_TRUE(store);
         if (value)
-            store->setString(tovu::latin1Literal(CFreeDBServerList::kServersValue), tovu::latin1String(value));
+            store->setString(tovu::latin1Literal(CFreeDBServerList::kServersValue),
+                             tovu::latin1String(value));
         else if (store->hasValue(tovu::latin1Literal(CFreeDBServerList::kServersValue)))
             store->deleteValue(tovu::latin1Literal(CFreeDBServerList::kServersValue));
         store->flush();
@@ -79,18 +82,22 @@ TEST_F(InfoRetriever, ServerListSetting)
 {
     const tovu::P<CaptureLog> log = tovu::adopt(new CaptureLog());
     tovu::ILogManager::global->addLog(tovu::latin1Literal("freedb"), log.get());
-    const tovu::P<tovu::IArray> parsed = CFreeDBServerList::parse(
-        tovu::latin1Literal(" 127.0.0.1:8080; cddb.lan ,,bad_host:80;x:0;y:99999;z:8a;-a;ok-1.example:1"));
-    EXPECT_EQ(serverTexts(parsed), (std::vector<std::string>{"127.0.0.1:8080", "cddb.lan:80", "ok-1.example:1"}));
+    const tovu::P<tovu::IArray> parsed = CFreeDBServerList::parse(tovu::latin1Literal(
+        " 127.0.0.1:8080; cddb.lan ,,bad_host:80;x:0;y:99999;z:8a;-a;ok-1.example:1"));
+    EXPECT_EQ(serverTexts(parsed),
+              (std::vector<std::string>{"127.0.0.1:8080", "cddb.lan:80", "ok-1.example:1"}));
     EXPECT_EQ(log->lines.size(), 5u);
     EXPECT_NE(log->lines[0].find("'bad_host:80'"), std::string::npos);
 
     setServers("10.1.2.3:81 cddb.lan");
-    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"10.1.2.3:81", "cddb.lan:80"}));
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
+              (std::vector<std::string>{"10.1.2.3:81", "cddb.lan:80"}));
     setServers("%%%");
-    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"gnudb.gnudb.org:80"}));
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
+              (std::vector<std::string>{"gnudb.gnudb.org:80"}));
     setServers(nullptr);
-    EXPECT_EQ(serverTexts(CFreeDBServerList::load()), (std::vector<std::string>{"gnudb.gnudb.org:80"}));
+    EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
+              (std::vector<std::string>{"gnudb.gnudb.org:80"}));
     tovu::ILogManager::global->removeLog(tovu::latin1Literal("freedb"), log.get());
 }
 
@@ -151,7 +158,8 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
         bool failed;
         const char* error;
     };
-    for (Case c : {Case{"nomatch", false, ""}, Case{"cddberror", true, "The server returned an invalid reply."},
+    for (Case c : {Case{"nomatch", false, ""},
+                   Case{"cddberror", true, "The server returned an invalid reply."},
                    Case{"readfail", true, "The server returned an error message (code 401)."}}) {
         SCOPED_TRACE(c.scenario);
         const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, m_handler.get());
@@ -162,8 +170,9 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
     }
 
     // A disc without tracks has no id: nothing is asked.
-    const tovu::P<CFreeDBInfoRetriever> empty = CFreeDBInfoRetriever::create(
-        *CFreeDBDiscInfo::create(), tovu::latin1Literal("exact"), tovu::latin1Literal("1.0"), m_handler.get());
+    const tovu::P<CFreeDBInfoRetriever> empty =
+        CFreeDBInfoRetriever::create(*CFreeDBDiscInfo::create(), tovu::latin1Literal("exact"),
+                                     tovu::latin1Literal("1.0"), m_handler.get());
     EXPECT_TRUE(empty->step());
     EXPECT_EQ(empty->getResult(), nullptr);
 }
@@ -192,17 +201,26 @@ TEST(SameDisc, TitlesAfterTheArtist)
         const char* b;
         bool same;
     };
-    for (Case c : {Case{"Artist / Best Of!", "Artist / best of", true}, Case{"A / Live", "B / Live at Home", false},
-                   Case{"X / Hits Vol. 2", "Y / Hits Vol 2 (Remastered)", false},
-                   Case{"A / Greatest Hits", "B / Greatest Hits 2", true}, Case{"A / !!!", "B / ???", false},
-                   Case{"No Separator", "Other / no separator", true},
-                   Case{"A / \xC3\x9C" "ber", "B / \xC3\xBC" "ber", true}}) {
+    for (Case c :
+         {Case{"Artist / Best Of!", "Artist / best of", true},
+          Case{"A / Live", "B / Live at Home", false},
+          Case{"X / Hits Vol. 2", "Y / Hits Vol 2 (Remastered)", false},
+          Case{"A / Greatest Hits", "B / Greatest Hits 2", true}, Case{"A / !!!", "B / ???", false},
+          Case{"No Separator", "Other / no separator", true},
+          Case{"A / \xC3\x9C"
+               "ber",
+               "B / \xC3\xBC"
+               "ber",
+               true}}) {
         SCOPED_TRACE(std::string(c.a) + " | " + c.b);
-        const tovu::P<CFreeDBDiscDesc> a = CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.a));
-        const tovu::P<CFreeDBDiscDesc> b = CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.b));
+        const tovu::P<CFreeDBDiscDesc> a =
+            CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.a));
+        const tovu::P<CFreeDBDiscDesc> b =
+            CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1, test::text(c.b));
         EXPECT_EQ(CFreeDBInfoRetriever::isSameDisc(*a, *b), c.same);
     }
-    EXPECT_EQ(CFreeDBInfoRetriever::normalizeTitle(test::text("Hits Vol. 2 \xC3\x84")), U"hitsvol2\u00e4");
+    EXPECT_EQ(CFreeDBInfoRetriever::normalizeTitle(test::text("Hits Vol. 2 \xC3\x84")),
+              U"hitsvol2\u00e4");
 }
 
 } // namespace

@@ -25,7 +25,8 @@ public:
     {
         unsetenv("http_proxy");
         unsetenv("HTTP_PROXY");
-        std::string pattern = (std::filesystem::temp_directory_path() / "disc-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "disc-test-XXXXXX").string();
         m_folder = mkdtemp(pattern.data());
         setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
         tovu::initPackageManager();

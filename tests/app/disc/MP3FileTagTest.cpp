@@ -71,8 +71,8 @@ TEST_F(MP3FileTagTest, ReadsAFileWithOnlyAnID3v1RecordAndSavesNothingUnchanged)
     EXPECT_EQ(utf8(file.getSubtitle()), "Comment");
     EXPECT_EQ(utf8(file.getTrack()), "0");
     EXPECT_EQ(utf8(file.getGenre()), "Rock");
-    EXPECT_TRUE(file.hasTitle() && file.hasArtist() && file.hasAlbum() && file.hasTrack() && file.hasYear()
-                && file.hasGenre() && file.hasSubtitle());
+    EXPECT_TRUE(file.hasTitle() && file.hasArtist() && file.hasAlbum() && file.hasTrack()
+                && file.hasYear() && file.hasGenre() && file.hasSubtitle());
     EXPECT_FALSE(file.isModified());
     file.saveChanges();
     EXPECT_EQ(read("a.mp3"), original);
@@ -93,7 +93,8 @@ TEST_F(MP3FileTagTest, SavesANewVersion23TagFromTheRecordAndUpdatesTheRecord)
 
         const Bytes saved = read("a.mp3");
         ASSERT_EQ(saved.substr(0, 5), Bytes("ID3\3\0", 5));
-        std::vector<std::string> expected = {"TIT2", "TPE1", "TALB", "TYER", "TCON", "TRCK", "TIT3"};
+        std::vector<std::string> expected = {"TIT2", "TPE1", "TALB", "TYER",
+                                             "TCON", "TRCK", "TIT3"};
         if (track == 0)
             expected.erase(expected.begin() + 5);
         EXPECT_EQ(frameIds(saved), expected);
@@ -113,7 +114,11 @@ TEST_F(MP3FileTagTest, SavesANewVersion23TagFromTheRecordAndUpdatesTheRecord)
 
 TEST_F(MP3FileTagTest, PrefersTheID3v2FrameEvenWhenItIsEmpty)
 {
-    CMP3FileTag file(write("a.mp3", id3Tag(3, frame("TIT2", latin1Text("")) + frame("TPE1", latin1Text("V2 Artist"))) + m_audio + m_record).get());
+    CMP3FileTag file(
+        write("a.mp3",
+              id3Tag(3, frame("TIT2", latin1Text("")) + frame("TPE1", latin1Text("V2 Artist")))
+                  + m_audio + m_record)
+            .get());
     EXPECT_EQ(utf8(file.getTitle()), "");
     EXPECT_EQ(utf8(file.getArtist()), "V2 Artist");
     EXPECT_EQ(utf8(file.getAlbum()), "Album");
@@ -130,9 +135,12 @@ TEST_F(MP3FileTagTest, NamesTheGenreOfTheID3v2NumberOrTheRecord)
     };
     const Case cases[] = {
         {"number and name", id3Tag(3, frame("TCON", latin1Text("(17)Rock"))), "", "Rock"},
-        {"plain name", id3Tag(3, frame("TCON", latin1Text("Jazz"))), record("", "", "", "", "", 0, 0), "Blues"},
-        {"unknown number", id3Tag(3, frame("TCON", latin1Text("(200)"))), record("", "", "", "", "", 0, 0), ""},
-        {"no number", id3Tag(3, frame("TCON", latin1Text("(x)"))), record("", "", "", "", "", 0, 40), "AlternRock"},
+        {"plain name", id3Tag(3, frame("TCON", latin1Text("Jazz"))),
+         record("", "", "", "", "", 0, 0), "Blues"},
+        {"unknown number", id3Tag(3, frame("TCON", latin1Text("(200)"))),
+         record("", "", "", "", "", 0, 0), ""},
+        {"no number", id3Tag(3, frame("TCON", latin1Text("(x)"))),
+         record("", "", "", "", "", 0, 40), "AlternRock"},
         {"no tags", "", "", ""},
         {"record 255", "", record("", "", "", "", "", 0, 255), ""},
     };
@@ -184,7 +192,8 @@ TEST_F(MP3FileTagTest, ChangesOnlyTheRecordOfAVersion24File)
     file.setTitle(text("New Title"));
     EXPECT_EQ(utf8(file.getTitle()), "New Title");
     file.saveChanges();
-    EXPECT_EQ(read("a.mp3"), v24 + m_audio + record("New Title", "Artist", "Album", "1999", "Comment", 0, 17));
+    EXPECT_EQ(read("a.mp3"),
+              v24 + m_audio + record("New Title", "Artist", "Album", "1999", "Comment", 0, 17));
 }
 
 TEST_F(MP3FileTagTest, RefusesToSaveAVersion24FileWithoutARecord)
@@ -236,7 +245,8 @@ TEST_F(MP3FileTagTest, ReplacesTheFileBehindALinkAndKeepsItsMode)
         file.saveChanges();
     }
     EXPECT_TRUE(fs::is_symlink(path("link.mp3")));
-    struct stat status {};
+    struct stat status
+    {};
     ASSERT_EQ(::stat(path("real/a.mp3").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
     EXPECT_EQ(utf8(CMP3FileTag(uri("real/a.mp3").get()).getTitle()), "Through the link");

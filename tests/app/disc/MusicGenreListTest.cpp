@@ -78,16 +78,22 @@ TEST(MusicGenreListTest, TakesDisplayNamesFromTheLanguageOfTheFirstCall)
         const auto localizer = tovu::CStringLocalizer::create();
         localizer->setText(text("id3tag.MusicGenre.Rock"), text("Rockmusik"));
         localizer->setText(text("id3tag.MusicGenre.Drum'n'Bass"), text("Drum und Bass"));
-        localizer->setText(text("id3tag.MusicGenre.ChristianGangstaRap"), text("Christlicher Gangsta-Rap"));
+        localizer->setText(text("id3tag.MusicGenre.ChristianGangstaRap"),
+                           text("Christlicher Gangsta-Rap"));
         tovu::IStringLocalizer::global = localizer;
         const auto list = CMusicGenreList::getInstance();
         localizer->setText(text("id3tag.MusicGenre.Blues"), text("Later"));
-        return utf8(list->findByNumber(17)->getDisplayName()) + "|" + utf8(list->findByNumber(127)->getDisplayName())
-             + "|" + utf8(list->findByNumber(136)->getDisplayName()) + "|" + utf8(list->findByNumber(0)->getDisplayName())
-             + "|" + utf8(list->findByNumber(17)->getName());
+        return utf8(list->findByNumber(17)->getDisplayName()) + "|"
+            + utf8(list->findByNumber(127)->getDisplayName()) + "|"
+            + utf8(list->findByNumber(136)->getDisplayName()) + "|"
+            + utf8(list->findByNumber(0)->getDisplayName()) + "|"
+            + utf8(list->findByNumber(17)->getName());
     };
-    EXPECT_EXIT(std::exit(displayNames() == "Rockmusik|Drum und Bass|Christlicher Gangsta-Rap|Blues|Rock" ? 0 : 1),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        std::exit(displayNames() == "Rockmusik|Drum und Bass|Christlicher Gangsta-Rap|Blues|Rock"
+                      ? 0
+                      : 1),
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MusicGenreListTest, SplitsAliasTexts)

@@ -65,7 +65,7 @@ inline Bytes latin1Text(const std::string& value)
 inline Bytes id3Tag(int version, const Bytes& content, int flags = 0)
 {
     return Bytes("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags)
-         + syncSafe(static_cast<uint32_t>(content.size())) + content;
+        + syncSafe(static_cast<uint32_t>(content.size())) + content;
 }
 
 /// A 128-byte ID3v1.1 record.

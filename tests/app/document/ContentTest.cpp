@@ -155,7 +155,7 @@ TEST(ContentTest, AvailabilityNamesAndSamples)
         bool audio, data, video, backup;
     };
     const Case cases[] = {
-        {"$item-title", true, false, true, true},  {"$item-index", true, false, true, false},
+        {"$item-title", true, false, true, true},      {"$item-index", true, false, true, false},
         {"$item-filename", false, true, false, false}, {"$ITEM-SIZE", false, true, false, false},
         {"$item-duration", true, false, true, false},  {"$title", true, true, true, true},
     };

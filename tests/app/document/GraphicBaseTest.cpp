@@ -57,8 +57,15 @@ TEST(GraphicBaseTest, RotationKeepsWholeDegreesCorrectedOnce)
         double in;
         double stored;
     } cases[] = {
-        {359.9, 359}, {360, 0}, {-360, 0}, {-0.5, 0}, {450, 90}, {-450, -90}, {725, 365},
-        {-725, -365}, {std::numeric_limits<double>::quiet_NaN(), 0},
+        {359.9, 359},
+        {360, 0},
+        {-360, 0},
+        {-0.5, 0},
+        {450, 90},
+        {-450, -90},
+        {725, 365},
+        {-725, -365},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
         {std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max() - 360.0},
         {-1e300, std::numeric_limits<int>::min() + 360.0},
     };

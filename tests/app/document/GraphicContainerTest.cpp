@@ -266,9 +266,10 @@ TEST(GraphicContainerTest, XmlFormRoundTripsAndSkipsForeignChildren)
     wxXmlNode node(wxXML_ELEMENT_NODE, "graphic-document");
     container->WriteXml(&node, nullptr, nullptr);
     const std::string written = testing_support::XmlText(&node);
-    EXPECT_EQ(0u, written.find("<graphic-document><bounding-box x=\"0\" y=\"0\" width=\"22\" "
-                               "height=\"12\"/><content-box x=\"-1\" y=\"-1\" width=\"30\" "
-                               "height=\"20\"/><text name=\"T\""))
+    EXPECT_EQ(0u,
+              written.find("<graphic-document><bounding-box x=\"0\" y=\"0\" width=\"22\" "
+                           "height=\"12\"/><content-box x=\"-1\" y=\"-1\" width=\"30\" "
+                           "height=\"20\"/><text name=\"T\""))
         << written;
 
     tovu::P<TestContainer> read = TestContainer::create();
@@ -281,8 +282,9 @@ TEST(GraphicContainerTest, XmlFormRoundTripsAndSkipsForeignChildren)
     EXPECT_EQ(written, testing_support::XmlText(&again));
 
     wxXmlDocument document;
-    read->ReadXml(parse(document, "<graphic-document><bounding-box x=\"5\"/><paint/>"
-                                  "<!-- note --><TEXT name=\"Only\"/>words</graphic-document>"),
+    read->ReadXml(parse(document,
+                        "<graphic-document><bounding-box x=\"5\"/><paint/>"
+                        "<!-- note --><TEXT name=\"Only\"/>words</graphic-document>"),
                   nullptr, nullptr);
     ASSERT_EQ(1, read->GetCount());
     EXPECT_EQ("Only", read->GetElement(0)->GetName());
@@ -298,8 +300,9 @@ TEST(GraphicContainerTest, FailedReadLeavesTheContainerAsItWas)
     container->AddElement(kept);
     container->SetContentBox(ttm::CRect(1, 2, 3, 4));
     wxXmlDocument document;
-    EXPECT_THROW(container->ReadXml(parse(document, "<g><content-box x=\"9\"/><text/>"
-                                                    "<handle/></g>"),
+    EXPECT_THROW(container->ReadXml(parse(document,
+                                          "<g><content-box x=\"9\"/><text/>"
+                                          "<handle/></g>"),
                                     nullptr, nullptr),
                  tovu::CException);
     ASSERT_EQ(1, container->GetCount());

@@ -55,9 +55,9 @@ tovu::P<TestElement> titleElement()
 
 TEST(GraphicElementTest, TypeNamesAndTheirErrors)
 {
-    const char* names[] = {"base", "paper", "image", "text", "text-circle", "table",
-                           "table-content", "line", "circle", "handle", "rectangle", "arrow",
-                           "dimension"};
+    const char* names[] = {"base",      "paper",         "image",    "text",   "text-circle",
+                           "table",     "table-content", "line",     "circle", "handle",
+                           "rectangle", "arrow",         "dimension"};
     for (int code = 0; code < 13; ++code) {
         SCOPED_TRACE(code);
         EXPECT_EQ(names[code], GraphicTypeToXml(code));
@@ -147,11 +147,11 @@ TEST(GraphicElementTest, ReadingKeepsDefaultsAndTakesBadNumbersAsZero)
     EXPECT_FALSE(bare->IsModified());
     EXPECT_EQ("", bare->GetContentId());
 
-    tovu::P<TestElement> read = readElement(
-        "<text rotation=\"45.7\" visible=\"TRUE\" coloured=\"yes\" mirror-x=\"True\" "
-        "name=\"N\" content-id=\"$items\" modified=\"true\">"
-        "<CENTER x=\"abc\" y=\"3.5\"/><size width=\"2\"/>"
-        "<tags><b/><a/>text<a/></tags></text>");
+    tovu::P<TestElement> read =
+        readElement("<text rotation=\"45.7\" visible=\"TRUE\" coloured=\"yes\" mirror-x=\"True\" "
+                    "name=\"N\" content-id=\"$items\" modified=\"true\">"
+                    "<CENTER x=\"abc\" y=\"3.5\"/><size width=\"2\"/>"
+                    "<tags><b/><a/>text<a/></tags></text>");
     EXPECT_DOUBLE_EQ(45.7, read->GetRotation());
     EXPECT_TRUE(read->GetFlag(CGraphicBase::kVisible));
     EXPECT_FALSE(read->IsColoured());

@@ -202,9 +202,8 @@ TEST(RichTextXmlTest, HandWrittenFileReadsAsItsAttributesSay)
     EXPECT_EQ(second.GetBulletText(), "wins");
     EXPECT_EQ(second.GetLeftIndent(), 7);
     EXPECT_EQ(second.GetLeftSubIndent(), 0);
-    const wxRichTextAttr& effects = static_cast<wxRichTextParagraph*>(buffer.GetChild(1))
-                                        ->GetChild(0)
-                                        ->GetAttributes();
+    const wxRichTextAttr& effects =
+        static_cast<wxRichTextParagraph*>(buffer.GetChild(1))->GetChild(0)->GetAttributes();
     EXPECT_EQ(effects.GetFontWeight(), wxFONTWEIGHT_NORMAL);
     EXPECT_EQ(effects.GetTextEffects(), 1);
 }

@@ -31,7 +31,6 @@ protected:
     explicit TestElement(int type) : m_type(type) {}
 
 private:
-
     int m_type;
 };
 

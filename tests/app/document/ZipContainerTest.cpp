@@ -48,7 +48,8 @@ std::string makeArchive(const Writer& write)
 struct OpenArchive
 {
     explicit OpenArchive(const std::string& bytes)
-        : memory(bytes.data(), bytes.size()), zip(memory, wxConvUTF8),
+        : memory(bytes.data(), bytes.size()),
+          zip(memory, wxConvUTF8),
           catalogue(CZipCatalogue::Create(zip))
     {}
 
@@ -186,8 +187,8 @@ std::string rewrite(const std::string& archive, const wxString& name,
 {
     OpenArchive opened(archive);
     auto& catalogue = opened.catalogue;
-    auto bitmap = catalogue->LoadBitmap(name, name.EndsWith("png") ? wxBITMAP_TYPE_PNG
-                                                                   : wxBITMAP_TYPE_JPEG);
+    auto bitmap =
+        catalogue->LoadBitmap(name, name.EndsWith("png") ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG);
     EXPECT_NE(bitmap, nullptr);
     wxBitmap copy = *bitmap;
     bitmap.reset();
@@ -211,18 +212,23 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
         SCOPED_TRACE(png ? "png" : "jpg");
         const char* name = png ? "image7.png" : "image7.jpg";
         const std::string original = encode(gradient(64, 48, false), type);
-        const std::string archive = makeArchive(
-            [&](wxZipOutputStream& zip) { putRaw(zip, name, original); });
+        const std::string archive =
+            makeArchive([&](wxZipOutputStream& zip) { putRaw(zip, name, original); });
 
         wxString written;
-        EXPECT_EQ(rewrite(archive, name, [](wxBitmap&) {}, written), original);
+        EXPECT_EQ(rewrite(
+                      archive, name, [](wxBitmap&) {}, written),
+                  original);
         EXPECT_EQ(written, png ? "image0.png" : "image0.jpg");
 
-        const std::string changed = rewrite(archive, name, [](wxBitmap& bitmap) {
-            wxMemoryDC dc(bitmap);
-            dc.SetPen(*wxRED_PEN);
-            dc.DrawLine(0, 0, 30, 30);
-        }, written);
+        const std::string changed = rewrite(
+            archive, name,
+            [](wxBitmap& bitmap) {
+                wxMemoryDC dc(bitmap);
+                dc.SetPen(*wxRED_PEN);
+                dc.DrawLine(0, 0, 30, 30);
+            },
+            written);
         EXPECT_NE(changed, original);
         wxMemoryInputStream in(changed.data(), changed.size());
         const wxImage image(in, wxBITMAP_TYPE_JPEG);
@@ -233,9 +239,8 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
 
 TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
 {
-    const std::string archive = makeArchive([](wxZipOutputStream& zip) {
-        putRaw(zip, "text0.xml", "<richtext><paragraph>");
-    });
+    const std::string archive = makeArchive(
+        [](wxZipOutputStream& zip) { putRaw(zip, "text0.xml", "<richtext><paragraph>"); });
     OpenArchive opened(archive);
     ScratchFolder folder;
     auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
@@ -337,8 +342,9 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
     {
         OpenArchive opened(large);
         auto& catalogue = opened.catalogue;
-        EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("big.png", wxBITMAP_TYPE_PNG); })
-                      .find("larger than 64 MiB"),
+        EXPECT_NE(errorOf([&] {
+                      catalogue->LoadBitmap("big.png", wxBITMAP_TYPE_PNG);
+                  }).find("larger than 64 MiB"),
                   std::string::npos);
     }
 
@@ -355,12 +361,12 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
     });
     OpenArchive opened(pictures);
     auto& catalogue = opened.catalogue;
-    EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("huge.png", wxBITMAP_TYPE_PNG); })
-                  .find("too large"),
-              std::string::npos);
-    EXPECT_NE(errorOf([&] { catalogue->LoadBitmap("huge.jpg", wxBITMAP_TYPE_JPEG); })
-                  .find("too large"),
-              std::string::npos);
+    EXPECT_NE(
+        errorOf([&] { catalogue->LoadBitmap("huge.png", wxBITMAP_TYPE_PNG); }).find("too large"),
+        std::string::npos);
+    EXPECT_NE(
+        errorOf([&] { catalogue->LoadBitmap("huge.jpg", wxBITMAP_TYPE_JPEG); }).find("too large"),
+        std::string::npos);
 }
 
 /// Takes `room` bytes, then fails.

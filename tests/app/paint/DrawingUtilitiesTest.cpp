@@ -123,8 +123,11 @@ TEST(DrawingUtilitiesTest, CentredTextNeedsRoomOnBothAxes)
 {
     wxSize extent;
     // A negative width stands for "exactly as wide as the text".
-    EXPECT_EQ(0, testing_support::CountDarkPixels(textImage("Wide", ttm::CRect(0, 0, -1, 0), &extent)));
-    EXPECT_EQ(0, testing_support::CountDarkPixels(textImage("Wide", ttm::CRect(0, 0, 80, extent.GetHeight()), &extent)));
+    EXPECT_EQ(
+        0, testing_support::CountDarkPixels(textImage("Wide", ttm::CRect(0, 0, -1, 0), &extent)));
+    EXPECT_EQ(0,
+              testing_support::CountDarkPixels(
+                  textImage("Wide", ttm::CRect(0, 0, 80, extent.GetHeight()), &extent)));
     const wxImage drawn = textImage("Wide", ttm::CRect(0, 0, 80, 40), &extent);
     EXPECT_GT(testing_support::CountDarkPixels(drawn), 0);
     // Centred: nothing dark in the left and right margins.

@@ -17,7 +17,6 @@ namespace {
 
 using tinet::CCheckExchange;
 
-
 class CheckExchange : public testing::Test
 {
 protected:
@@ -39,7 +38,8 @@ TEST_F(CheckExchange, GivesUpOnceTheFrameworksClockPassesTheLimit)
     testsupport::RunEventLoop(20000, [&] {
         exchange->Poll();
         if (!client.isOpen())
-            client.reset(::accept4(listener.socket.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            client.reset(
+                ::accept4(listener.socket.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         char buffer[1024];
         const ssize_t got = client.isOpen() ? ::recv(client.get(), buffer, sizeof buffer, 0) : -1;
         if (got > 0)

@@ -101,20 +101,19 @@ protected:
     void SetUp() override
     {
         slx::StartFrameworkPackages();
-        m_manager = CTmlInetManager::Create(nullptr, tovu::latin1Literal("1720"),
-                                            tovu::latin1Literal("1.0"),
-                                            tovu::latin1Literal("standard edition"),
-                                            tovu::latin1Literal("en-us"),
-                                            tovu::latin1Literal(kKey), tovu::latin1Literal("/opt/vantrel/"));
+        m_manager = CTmlInetManager::Create(
+            nullptr, tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
+            tovu::latin1Literal("standard edition"), tovu::latin1Literal("en-us"),
+            tovu::latin1Literal(kKey), tovu::latin1Literal("/opt/vantrel/"));
     }
     void TearDown() override
     {
         m_manager = nullptr;
         for (const char* sub : {"\\tml_inet", "\\InfoChannels"}) {
-            const tovu::P<tinet::CInetSettings> settings =
-                Settings(sub);
-            for (const char* name : {tinet::CInetSettings::kCheckAddress, tinet::CInetSettings::kLastCheck,
-                                     tinet::CInetSettings::kLatestVersion, tinet::CInetSettings::kNews})
+            const tovu::P<tinet::CInetSettings> settings = Settings(sub);
+            for (const char* name :
+                 {tinet::CInetSettings::kCheckAddress, tinet::CInetSettings::kLastCheck,
+                  tinet::CInetSettings::kLatestVersion, tinet::CInetSettings::kNews})
                 settings->SetString(name, tovu::emptyString());
         }
         slx::StopFrameworkPackages();
@@ -159,7 +158,8 @@ TEST_F(InetManager, OpenLinkStartsNothingButWebPages)
     EXPECT_FALSE(CTmlInetManager::OpenLink(nullptr));
     for (const char* address : {"file:///bin/sh", "/usr/bin/xterm", "mailto:someone@example.org"}) {
         SCOPED_TRACE(address);
-        EXPECT_FALSE(CTmlInetManager::OpenLink(tovu::CURI::create(tovu::latin1String(address)).get()));
+        EXPECT_FALSE(
+            CTmlInetManager::OpenLink(tovu::CURI::create(tovu::latin1String(address)).get()));
     }
 }
 
@@ -176,8 +176,9 @@ TEST_F(InetManager, WithoutAnAddressNoCheckRuns)
 
 TEST_F(InetManager, AnAddressThatIsNotHttpFailsToStart)
 {
-    Settings("\\tml_inet")->SetString(tinet::CInetSettings::kCheckAddress,
-                                      tovu::latin1Literal("ftp://127.0.0.1/check"));
+    Settings("\\tml_inet")
+        ->SetString(tinet::CInetSettings::kCheckAddress,
+                    tovu::latin1Literal("ftp://127.0.0.1/check"));
     EXPECT_EQ(m_manager->GetInfoCheck()->StartAllAuto(), -1);
     EXPECT_FALSE(m_manager->GetInfoCheck()->IsRunning());
 }
@@ -186,14 +187,18 @@ TEST_F(InetManager, InformationCheckKeepsTheAnswerAndWaitsForTheInterval)
 {
     const LocalServer server(reply("version=1.1\nnews=New themes\n"));
     const tovu::P<tinet::CInetSettings> settings = Settings("\\tml_inet");
-    settings->SetString(tinet::CInetSettings::kCheckAddress, tovu::utf8String(server.Address().c_str()));
+    settings->SetString(tinet::CInetSettings::kCheckAddress,
+                        tovu::utf8String(server.Address().c_str()));
     ASSERT_EQ(m_manager->GetInfoCheck()->StartAllAuto(), 0);
     EXPECT_TRUE(m_manager->GetInfoCheck()->IsRunning());
     WaitForInfoCheck();
     EXPECT_TRUE(m_manager->GetInfoCheck()->GetLastError().isEmpty())
         << tovu::toUTF8Bytes(m_manager->GetInfoCheck()->GetLastError());
-    EXPECT_EQ(tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kLatestVersion, tovu::String())), "1.1");
-    EXPECT_EQ(tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kNews, tovu::String())), "New themes");
+    EXPECT_EQ(tovu::toUTF8Bytes(
+                  settings->GetString(tinet::CInetSettings::kLatestVersion, tovu::String())),
+              "1.1");
+    EXPECT_EQ(tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kNews, tovu::String())),
+              "New themes");
     EXPECT_GT(settings->GetInt64(tinet::CInetSettings::kLastCheck, 0), 0);
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0],
@@ -213,8 +218,9 @@ TEST_F(InetManager, InformationCheckThatFindsNoServerKeepsNothing)
         port = std::stoi(closed.Address().substr(17));
     }
     const tovu::P<tinet::CInetSettings> settings = Settings("\\tml_inet");
-    settings->SetString(tinet::CInetSettings::kCheckAddress,
-                        tovu::utf8String(("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
+    settings->SetString(
+        tinet::CInetSettings::kCheckAddress,
+        tovu::utf8String(("http://127.0.0.1:" + std::to_string(port) + "/").c_str()));
     ASSERT_EQ(m_manager->GetInfoCheck()->StartAllAuto(), 0);
     WaitForInfoCheck();
     EXPECT_FALSE(m_manager->GetInfoCheck()->GetLastError().isEmpty());
@@ -245,7 +251,8 @@ TEST_P(UpdateCheck, TellsTheResultAndReportsWhetherToClose)
     const UpdateCase& c = GetParam();
     const LocalServer server(c.response);
     Settings("\\InfoChannels")
-        ->SetString(tinet::CInetSettings::kCheckAddress, tovu::utf8String(server.Address().c_str()));
+        ->SetString(tinet::CInetSettings::kCheckAddress,
+                    tovu::utf8String(server.Address().c_str()));
     const testsupport::DialogRecorder dialogs(c.answer);
     EXPECT_EQ(m_manager->CheckForUpdates(c.kind, c.extraFlags), c.expectedResult);
     if (c.expectedMessage) {
@@ -259,14 +266,14 @@ TEST_P(UpdateCheck, TellsTheResultAndReportsWhetherToClose)
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, UpdateCheck,
-    testing::Values(
-        UpdateCase{"Current", reply("version=1.0\n"), 3, 0, wxID_OK,
-                   "You are using the newest version.", true},
-        UpdateCase{"CurrentQuietly", reply("version=1.0\n"), 2, 0x800, wxID_OK, nullptr, true},
-        UpdateCase{"NewerDeclined", reply("version=1.2\n"), 2, 0x800, wxID_NO,
-                   "Version 1.2 is available.\n\nOpen the update page now?", true},
-        UpdateCase{"ServerError", reply("oops", "500 Internal Server Error"), 3, 0, wxID_OK,
-                   "The update check failed:\n\nHTTP status 500", true}),
+    testing::Values(UpdateCase{"Current", reply("version=1.0\n"), 3, 0, wxID_OK,
+                               "You are using the newest version.", true},
+                    UpdateCase{"CurrentQuietly", reply("version=1.0\n"), 2, 0x800, wxID_OK, nullptr,
+                               true},
+                    UpdateCase{"NewerDeclined", reply("version=1.2\n"), 2, 0x800, wxID_NO,
+                               "Version 1.2 is available.\n\nOpen the update page now?", true},
+                    UpdateCase{"ServerError", reply("oops", "500 Internal Server Error"), 3, 0,
+                               wxID_OK, "The update check failed:\n\nHTTP status 500", true}),
     [](const testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
 
 } // namespace

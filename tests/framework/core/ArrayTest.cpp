@@ -185,10 +185,12 @@ TYPED_TEST(ArrayTest, InsertPlacesElementsAtTheIndex)
         {"insert(0, null)", "AB", [&](Array& a) { a.insert(0, nullptr); }, "-AB"},
         {"insert(1, array)", "ABC", [&](Array& a) { a.insert(1, *xyArray); }, "AxyBC"},
         {"insert(-1, array)", "ABC", [&](Array& a) { a.insert(-1, *xyArray); }, "ABCxy"},
-        {"insert(1, enum)", "ABC", [&](Array& a) { a.insert(1, *ArrayKind<Array>::enumOf(*xy)); }, "AxyBC"},
+        {"insert(1, enum)", "ABC", [&](Array& a) { a.insert(1, *ArrayKind<Array>::enumOf(*xy)); },
+         "AxyBC"},
         {"insert(1, empty array)", "ABC", [&](Array& a) { a.insert(1, *CArray::create()); }, "ABC"},
         {"insert(1, itself)", "ABC", [&](Array& a) { a.insert(1, a); }, "AABCBC"},
-        {"insert(1, own enum)", "ABC", [&](Array& a) { a.insert(1, *ArrayKind<Array>::enumOf(a)); }, "AABCBC"},
+        {"insert(1, own enum)", "ABC", [&](Array& a) { a.insert(1, *ArrayKind<Array>::enumOf(a)); },
+         "AABCBC"},
         {"insert(1, partly read enum)", "ABC",
          [&](Array& a) {
              auto elements = ArrayKind<Array>::enumOf(*xy);
@@ -199,16 +201,24 @@ TYPED_TEST(ArrayTest, InsertPlacesElementsAtTheIndex)
          "AyBC"},
         {"add(x)", "AB", [&](Array& a) { a.add(this->item('x')); }, "ABx"},
         {"addAll(enum)", "AB", [&](Array& a) { a.addAll(*ArrayKind<Array>::enumOf(*xy)); }, "ABxy"},
-        {"addAll(own enum)", "AB", [&](Array& a) { a.addAll(*ArrayKind<Array>::enumOf(a)); }, "ABAB"},
-        {"insertBefore(B, x)", "ABC", [&](Array& a) { a.insertBefore(this->item('B'), this->item('x')); }, "AxBC"},
-        {"insertBefore(Z, x)", "ABC", [&](Array& a) { a.insertBefore(this->item('Z'), this->item('x')); }, "ABCx"},
-        {"insertBefore(null, x)", "A-B-", [&](Array& a) { a.insertBefore(nullptr, this->item('x')); }, "Ax-B-"},
-        {"insertBefore(B, array)", "ABC", [&](Array& a) { a.insertBefore(this->item('B'), *xyArray); }, "AxyBC"},
-        {"insertBefore(Z, array)", "ABC", [&](Array& a) { a.insertBefore(this->item('Z'), *xyArray); }, "ABCxy"},
+        {"addAll(own enum)", "AB", [&](Array& a) { a.addAll(*ArrayKind<Array>::enumOf(a)); },
+         "ABAB"},
+        {"insertBefore(B, x)", "ABC",
+         [&](Array& a) { a.insertBefore(this->item('B'), this->item('x')); }, "AxBC"},
+        {"insertBefore(Z, x)", "ABC",
+         [&](Array& a) { a.insertBefore(this->item('Z'), this->item('x')); }, "ABCx"},
+        {"insertBefore(null, x)", "A-B-",
+         [&](Array& a) { a.insertBefore(nullptr, this->item('x')); }, "Ax-B-"},
+        {"insertBefore(B, array)", "ABC",
+         [&](Array& a) { a.insertBefore(this->item('B'), *xyArray); }, "AxyBC"},
+        {"insertBefore(Z, array)", "ABC",
+         [&](Array& a) { a.insertBefore(this->item('Z'), *xyArray); }, "ABCxy"},
         {"insertBefore(C, enum)", "ABC",
-         [&](Array& a) { a.insertBefore(this->item('C'), *ArrayKind<Array>::enumOf(*xy)); }, "ABxyC"},
+         [&](Array& a) { a.insertBefore(this->item('C'), *ArrayKind<Array>::enumOf(*xy)); },
+         "ABxyC"},
         {"insertBefore(Z, enum)", "ABC",
-         [&](Array& a) { a.insertBefore(this->item('Z'), *ArrayKind<Array>::enumOf(*xy)); }, "ABCxy"},
+         [&](Array& a) { a.insertBefore(this->item('Z'), *ArrayKind<Array>::enumOf(*xy)); },
+         "ABCxy"},
     });
 }
 
@@ -223,19 +233,27 @@ TYPED_TEST(ArrayTest, MoveAndRemoveReorderTheElements)
         {"move(2, 1)", "ABCD", [](Array& a) { a.move(2, 1); }, "ABCD"},
         {"move(0, 3)", "ABCD", [](Array& a) { a.move(0, 3); }, "DABC"},
         {"moveOrInsert(0, C)", "ABC", [&](Array& a) { a.moveOrInsert(0, this->item('C')); }, "CAB"},
-        {"moveOrInsert(0, x)", "ABC", [&](Array& a) { a.moveOrInsert(0, this->item('x')); }, "xABC"},
-        {"moveOrInsert(-1, A)", "ABC", [&](Array& a) { a.moveOrInsert(-1, this->item('A')); }, "BCA"},
-        {"moveOrInsert(-1, x)", "ABC", [&](Array& a) { a.moveOrInsert(-1, this->item('x')); }, "ABCx"},
-        {"moveOrInsert(3, B) moves the first B", "ABCB", [&](Array& a) { a.moveOrInsert(3, this->item('B')); },
-         "ACBB"},
+        {"moveOrInsert(0, x)", "ABC", [&](Array& a) { a.moveOrInsert(0, this->item('x')); },
+         "xABC"},
+        {"moveOrInsert(-1, A)", "ABC", [&](Array& a) { a.moveOrInsert(-1, this->item('A')); },
+         "BCA"},
+        {"moveOrInsert(-1, x)", "ABC", [&](Array& a) { a.moveOrInsert(-1, this->item('x')); },
+         "ABCx"},
+        {"moveOrInsert(3, B) moves the first B", "ABCB",
+         [&](Array& a) { a.moveOrInsert(3, this->item('B')); }, "ACBB"},
         {"removeAt(0)", "ABC", [](Array& a) { a.removeAt(0); }, "BC"},
         {"removeAt(2)", "ABC", [](Array& a) { a.removeAt(2); }, "AB"},
-        {"remove(B) removes the first B", "ABB", [&](Array& a) { EXPECT_TRUE(a.remove(this->item('B'))); }, "AB"},
+        {"remove(B) removes the first B", "ABB",
+         [&](Array& a) { EXPECT_TRUE(a.remove(this->item('B'))); }, "AB"},
         {"remove(Z)", "ABC", [&](Array& a) { EXPECT_FALSE(a.remove(this->item('Z'))); }, "ABC"},
         {"remove(null)", "A-B-", [&](Array& a) { EXPECT_TRUE(a.remove(nullptr)); }, "AB-"},
         {"removeAll(enum)", "ABCA",
-         [&](Array& a) { a.removeAll(*ArrayKind<Array>::enumOf(*this->template make<Array>("AZC"))); }, "BA"},
-        {"removeAll(own enum)", "ABCA", [&](Array& a) { a.removeAll(*ArrayKind<Array>::enumOf(a)); }, ""},
+         [&](Array& a) {
+             a.removeAll(*ArrayKind<Array>::enumOf(*this->template make<Array>("AZC")));
+         },
+         "BA"},
+        {"removeAll(own enum)", "ABCA",
+         [&](Array& a) { a.removeAll(*ArrayKind<Array>::enumOf(a)); }, ""},
         {"set(1, x)", "ABC", [&](Array& a) { a.set(1, this->item('x')); }, "AxC"},
         {"set(1, null)", "ABC", [&](Array& a) { a.set(1, nullptr); }, "A-C"},
         {"setCount(5)", "AB", [](Array& a) { a.setCount(5); }, "AB---"},
@@ -262,8 +280,16 @@ TYPED_TEST(ArrayTest, IndexOfFindsTheFirstOccurrenceFromTheStart)
         char element;
         int expected;
     };
-    for (const Case& c : std::vector<Case>{{0, 'A', 0}, {1, 'A', 3}, {3, 'A', 3}, {4, 'A', -1}, {100, 'A', -1},
-                                           {0, 'B', 1}, {2, 'B', -1}, {0, 'Z', -1}, {0, '-', 2}, {3, '-', -1}}) {
+    for (const Case& c : std::vector<Case>{{0, 'A', 0},
+                                           {1, 'A', 3},
+                                           {3, 'A', 3},
+                                           {4, 'A', -1},
+                                           {100, 'A', -1},
+                                           {0, 'B', 1},
+                                           {2, 'B', -1},
+                                           {0, 'Z', -1},
+                                           {0, '-', 2},
+                                           {3, '-', -1}}) {
         SCOPED_TRACE(testing::Message() << "indexOf(" << c.start << ", " << c.element << ")");
         EXPECT_EQ(array->indexOf(c.start, this->item(c.element)), c.expected);
         if (c.start == 0) {
@@ -464,7 +490,8 @@ TEST_F(CArrayTest, ErrorsNameTheArrayOrEnumeratorClass)
         {"tovu::CConstArray", [&] { constArray->removeAt(0); }},
         {"tovu::CArray::CEnum", [&] { array->getEnum()->nextElement(element); }},
         {"tovu::CArray::CConstEnum", [&] { array->getReverseConstEnum()->nextElement(element); }},
-        {"tovu::CConstArray::CConstEnum", [&] { constArray->getConstEnum()->nextElement(element); }},
+        {"tovu::CConstArray::CConstEnum",
+         [&] { constArray->getConstEnum()->nextElement(element); }},
     };
     for (const auto& [className, call] : cases) {
         SCOPED_TRACE(className);
@@ -473,7 +500,8 @@ TEST_F(CArrayTest, ErrorsNameTheArrayOrEnumeratorClass)
             ADD_FAILURE() << "no error";
         } catch (const CObjectError& error) {
             std::string description = test::bytesOf(toUTF8String(error.getDescription()).get());
-            EXPECT_NE(description.find(std::string("class ") + className + " object"), std::string::npos)
+            EXPECT_NE(description.find(std::string("class ") + className + " object"),
+                      std::string::npos)
                 << description;
         }
     }

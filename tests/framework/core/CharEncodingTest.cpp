@@ -57,13 +57,15 @@ public:
         const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t dataPages = (bytes.size() + page - 1) / page;
         m_size = (dataPages + 2) * page;
-        void* mapped = mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* mapped =
+            mmap(nullptr, m_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapped == MAP_FAILED)
             throw std::runtime_error("mmap failed");
         m_base = static_cast<unsigned char*>(mapped);
         mprotect(m_base, page, PROT_NONE);
         mprotect(m_base + (dataPages + 1) * page, page, PROT_NONE);
-        m_data = placement == AtStart ? m_base + page : m_base + (dataPages + 1) * page - bytes.size();
+        m_data =
+            placement == AtStart ? m_base + page : m_base + (dataPages + 1) * page - bytes.size();
         if (!bytes.empty())
             std::memcpy(m_data, bytes.data(), bytes.size());
         m_length = static_cast<int>(bytes.size());
@@ -223,8 +225,8 @@ TEST_P(EncodingAgreesWithIconv, OnEveryScalarValue)
         const Bytes ours(buffer, buffer + end);
         CodePoint decoded = 0;
         const bool roundTrip = end == 0
-            || (encoding.getEncodedSize(c) == end && encoding.decodeChar(decoded, buffer, end, 0) == end
-                && decoded == c);
+            || (encoding.getEncodedSize(c) == end
+                && encoding.decodeChar(decoded, buffer, end, 0) == end && decoded == c);
         if (ours != expected || !roundTrip) {
             if (++mismatches <= 10)
                 ADD_FAILURE() << "U+" << std::hex << c << ": ours " << hex(ours) << ", iconv "
@@ -247,8 +249,8 @@ TEST_P(EncodingAgreesWithIconv, OnEveryScalarValue)
     int offset = 0;
     for (;;) {
         int count = 0;
-        offset = encoding.decodeChars(block.data(), static_cast<int>(block.size()), count, run.data(),
-                                      length, offset, nullptr);
+        offset = encoding.decodeChars(block.data(), static_cast<int>(block.size()), count,
+                                      run.data(), length, offset, nullptr);
         if (count == 0)
             break;
         decoded.insert(decoded.end(), block.begin(), block.begin() + count);
@@ -257,7 +259,8 @@ TEST_P(EncodingAgreesWithIconv, OnEveryScalarValue)
     EXPECT_TRUE(decoded == encoded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, EncodingAgreesWithIconv, testing::ValuesIn(kIconvCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingAgreesWithIconv, testing::ValuesIn(kIconvCases),
+                         caseName);
 
 struct DecodeCase
 {
@@ -356,7 +359,8 @@ TEST(CharEncodingTest, EncodeWritesWholeSequencesOnlyAndRefusesWhatCannotBeHeld)
         EXPECT_EQ(buffer[static_cast<std::size_t>(end)], 0xEE) << "wrote past the sequence";
         EXPECT_EQ(encoding.getEncodedSize(test.c), test.encodedSize);
         // The same code point at an offset past the room writes nothing.
-        EXPECT_EQ(encoding.encodeChar(test.c, buffer.data(), test.room, test.room + 1), test.room + 1);
+        EXPECT_EQ(encoding.encodeChar(test.c, buffer.data(), test.room, test.room + 1),
+                  test.room + 1);
     }
     unsigned char buffer[4] = {};
     EXPECT_EQ(utf8EncodeChar(0x1F600, buffer, 4, 0), 4);
@@ -380,11 +384,27 @@ struct WalkCase
 TEST(CharEncodingTest, TolerantWalksSkipBytesThatAreNotWellFormed)
 {
     const WalkCase cases[] = {
-        {"UTF-8", utf8, {0x61, 0x80, 0xC3, 0xA9, 0xFF, 0xE2, 0x82, 0x62, 0xC0, 0x80},
-         {0x61, 0xE9, 0x62}, {0, 1, 4}, {0x62, 0xE9, 0x61}, {7, 2, 0}},
-        {"UTF-16 lone surrogates", utf16, units16({0x41, 0xDC00, 0xD83D, 0xDE00, 0xD800, 0x42}),
-         {0x41, 0x1F600, 0x42}, {0, 2, 8}, {0x42, 0x1F600, 0x41}, {10, 4, 0}},
-        {"Latin-1", latin1, {0x41, 0x80, 0xFF}, {0x41, 0x80, 0xFF}, {0, 1, 2}, {0xFF, 0x80, 0x41}, {2, 1, 0}},
+        {"UTF-8",
+         utf8,
+         {0x61, 0x80, 0xC3, 0xA9, 0xFF, 0xE2, 0x82, 0x62, 0xC0, 0x80},
+         {0x61, 0xE9, 0x62},
+         {0, 1, 4},
+         {0x62, 0xE9, 0x61},
+         {7, 2, 0}},
+        {"UTF-16 lone surrogates",
+         utf16,
+         units16({0x41, 0xDC00, 0xD83D, 0xDE00, 0xD800, 0x42}),
+         {0x41, 0x1F600, 0x42},
+         {0, 2, 8},
+         {0x42, 0x1F600, 0x41},
+         {10, 4, 0}},
+        {"Latin-1",
+         latin1,
+         {0x41, 0x80, 0xFF},
+         {0x41, 0x80, 0xFF},
+         {0, 1, 2},
+         {0xFF, 0x80, 0x41},
+         {2, 1, 0}},
     };
     for (const WalkCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -396,7 +416,8 @@ TEST(CharEncodingTest, TolerantWalksSkipBytesThatAreNotWellFormed)
         std::vector<CodePoint> chars(8);
         std::vector<int> offsets(8);
         int decoded = 0;
-        encoding.decodeChars(chars.data(), 8, decoded, bytes.data(), bytes.length(), 0, offsets.data());
+        encoding.decodeChars(chars.data(), 8, decoded, bytes.data(), bytes.length(), 0,
+                             offsets.data());
         ASSERT_EQ(decoded, count);
         EXPECT_EQ(std::vector<CodePoint>(chars.begin(), chars.begin() + count), test.chars);
         EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + count), test.stepOffsets);
@@ -429,8 +450,10 @@ TEST(CharEncodingTest, Utf8StepsBackOnlyOverCharactersThatEndAtTheOffset)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.offset);
         CodePoint c = 0;
-        EXPECT_EQ(encoding.decodePreviousChar(c, bytes.data(), bytes.length(), test.offset), test.strictStart);
-        EXPECT_EQ(encoding.findPreviousChar(bytes.data(), bytes.length(), test.offset), test.previousStart);
+        EXPECT_EQ(encoding.decodePreviousChar(c, bytes.data(), bytes.length(), test.offset),
+                  test.strictStart);
+        EXPECT_EQ(encoding.findPreviousChar(bytes.data(), bytes.length(), test.offset),
+                  test.previousStart);
     }
     CodePoint c = 0;
     EXPECT_EQ(encoding.decodePreviousChar(c, bytes.data(), bytes.length(), 6), 3);
@@ -535,12 +558,15 @@ TEST(CharEncodingTest, CodePageFollowsTheLocaleBeyondTheBasicPlaneAndCannotGoBac
 
     CodePoint codePoints[4];
     int count = 0;
-    EXPECT_THROW(encoding.findPreviousChar(run.data(), run.length(), 5), CMethodNotImplementedError);
-    EXPECT_THROW(encoding.decodePreviousChar(c, run.data(), run.length(), 5), CMethodNotImplementedError);
+    EXPECT_THROW(encoding.findPreviousChar(run.data(), run.length(), 5),
+                 CMethodNotImplementedError);
+    EXPECT_THROW(encoding.decodePreviousChar(c, run.data(), run.length(), 5),
+                 CMethodNotImplementedError);
     EXPECT_THROW(encoding.decodePreviousCharTolerant(c, run.data(), run.length(), 5),
                  CMethodNotImplementedError);
-    EXPECT_THROW(encoding.decodeCharsBackwards(codePoints, 4, count, run.data(), run.length(), 5, nullptr),
-                 CMethodNotImplementedError);
+    EXPECT_THROW(
+        encoding.decodeCharsBackwards(codePoints, 4, count, run.data(), run.length(), 5, nullptr),
+        CMethodNotImplementedError);
 }
 
 // Random runs, well-formed and not, placed against an inaccessible page on either side: the
@@ -549,8 +575,8 @@ TEST(CharEncodingTest, CodePageFollowsTheLocaleBeyondTheBasicPlaneAndCannotGoBac
 class EncodingWalkConsistency : public testing::TestWithParam<EncodingCase>
 {
 protected:
-    void checkRun(const ICharEncoding& encoding, const Bytes& run, const std::vector<CodePoint>* written,
-                  GuardedBytes::Placement placement)
+    void checkRun(const ICharEncoding& encoding, const Bytes& run,
+                  const std::vector<CodePoint>* written, GuardedBytes::Placement placement)
     {
         SCOPED_TRACE(hex(run));
         GuardedBytes bytes(run, placement);
@@ -563,7 +589,8 @@ protected:
         std::vector<int> ends;
         CodePoint c = 0;
         int offset = 0;
-        for (int next; (next = encoding.decodeCharTolerant(c, data, length, offset)) >= 0; offset = next) {
+        for (int next; (next = encoding.decodeCharTolerant(c, data, length, offset)) >= 0;
+             offset = next) {
             ASSERT_GT(next, offset);
             ASSERT_LE(next, length);
             const int start = encoding.findNextChar(data, length, offset);
@@ -610,11 +637,13 @@ protected:
         for (int got = 1; got > 0;) {
             CodePoint block[2];
             int blockStarts[2];
-            const int reached = encoding.decodeCharsBackwards(block, 2, got, data, length, offset, blockStarts);
+            const int reached =
+                encoding.decodeCharsBackwards(block, 2, got, data, length, offset, blockStarts);
             for (int i = 0; i < got; ++i) {
                 ASSERT_LT(blockStarts[i], offset);
                 CodePoint strict = 0;
-                EXPECT_GT(encoding.decodeChar(strict, data, length, blockStarts[i]), blockStarts[i]);
+                EXPECT_GT(encoding.decodeChar(strict, data, length, blockStarts[i]),
+                          blockStarts[i]);
                 EXPECT_EQ(strict, block[i]);
                 offset = blockStarts[i];
             }
@@ -634,7 +663,8 @@ protected:
     }
 
     /// The block operations of UTF-8 give what the single steps give.
-    static void checkUTF8Shortcuts(const unsigned char* data, int length, const std::vector<CodePoint>& chars)
+    static void checkUTF8Shortcuts(const unsigned char* data, int length,
+                                   const std::vector<CodePoint>& chars)
     {
         std::u16string expected;
         int held = 0;
@@ -657,8 +687,9 @@ protected:
         units.resize(static_cast<size_t>(written));
         EXPECT_EQ(units, expected);
         EXPECT_EQ(count, held);
-        EXPECT_EQ(CUTF8CharEncoding::countContinuationBytes(data, length),
-                  std::count_if(data, data + length, [](unsigned char b) { return (b & 0xC0) == 0x80; }));
+        EXPECT_EQ(
+            CUTF8CharEncoding::countContinuationBytes(data, length),
+            std::count_if(data, data + length, [](unsigned char b) { return (b & 0xC0) == 0x80; }));
     }
 
     CodePoint randomCodePoint(std::mt19937& random, CodePoint last)
@@ -681,7 +712,8 @@ protected:
             0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xF8, 0xFF, 0xD8, 0xDB, 0xDC, 0xDF, 0xDE, 0x3D, 0xD8};
         Bytes bytes(random() % 24);
         for (unsigned char& b : bytes)
-            b = random() % 2 ? kInteresting[random() % sizeof kInteresting] : static_cast<unsigned char>(random());
+            b = random() % 2 ? kInteresting[random() % sizeof kInteresting]
+                             : static_cast<unsigned char>(random());
         return bytes;
     }
 
@@ -693,7 +725,8 @@ protected:
         for (int piece = 0; piece < 6; ++piece) {
             const Bytes noise = randomBytes(random);
             bytes.insert(bytes.end(), noise.begin(), noise.end());
-            bytes.insert(bytes.end(), random() % 80, static_cast<unsigned char>('a' + random() % 26));
+            bytes.insert(bytes.end(), random() % 80,
+                         static_cast<unsigned char>('a' + random() % 26));
         }
         return bytes;
     }
@@ -719,7 +752,8 @@ TEST_P(EncodingWalkConsistency, OnRandomRuns)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, EncodingWalkConsistency, testing::ValuesIn(kIconvCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodingWalkConsistency, testing::ValuesIn(kIconvCases),
+                         caseName);
 
 } // namespace
 } // namespace tovu

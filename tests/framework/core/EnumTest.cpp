@@ -81,8 +81,8 @@ struct MultiKind<CMultiEnum>
     using Sub = IEnum;
     static P<IEnum> enumOf(CArray& array) { return array.getEnum(); }
     static constexpr const char* kClassName = "class tovu::CMultiEnum object";
-    static constexpr const char* kLockedText =
-        "No more sub enums can be added to a multi enum after one of its IEnum methods has been called.";
+    static constexpr const char* kLockedText = "No more sub enums can be added to a multi enum "
+                                               "after one of its IEnum methods has been called.";
 };
 
 template <>
@@ -92,7 +92,8 @@ struct MultiKind<CConstMultiEnum>
     static P<IConstEnum> enumOf(CArray& array) { return array.getConstEnum(); }
     static constexpr const char* kClassName = "class tovu::CConstMultiEnum object";
     static constexpr const char* kLockedText =
-        "No more sub enums can be added to a multi enum after one of its IConstEnum methods has been called.";
+        "No more sub enums can be added to a multi enum after one of its IConstEnum methods has "
+        "been called.";
 };
 
 template <class Multi>
@@ -131,12 +132,8 @@ TYPED_TEST(MultiEnumTest, YieldsEachSubEnumerationInTurn)
         std::string letters;
     };
     const std::vector<Case> cases{
-        {{}, 0, ""},
-        {{"AB", "", "CDE"}, 5, "ABCDE"},
-        {{"", "", "A"}, 1, "A"},
-        {{"", ""}, 0, ""},
-        {{"AB", "#CD", "E"}, -1, "ABCDE"},
-        {{"#"}, -1, ""},
+        {{}, 0, ""},       {{"AB", "", "CDE"}, 5, "ABCDE"},   {{"", "", "A"}, 1, "A"},
+        {{"", ""}, 0, ""}, {{"AB", "#CD", "E"}, -1, "ABCDE"}, {{"#"}, -1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.parts));
@@ -175,7 +172,8 @@ TYPED_TEST(MultiEnumTest, AddIsRefusedOnceEnumerationStarted)
     const std::vector<std::pair<const char*, std::function<void(Multi&)>>> starts{
         {"hasMoreElements", [](Multi& m) { m.hasMoreElements(); }},
         {"getCount", [](Multi& m) { m.getCount(); }},
-        {"nextElement", [](Multi& m) {
+        {"nextElement",
+         [](Multi& m) {
              PC<IBase> element;
              m.nextElement(element);
          }},
@@ -202,7 +200,8 @@ TYPED_TEST(MultiEnumTest, ErrorsNameTheMultiEnumClass)
     P<TypeParam> multi = TypeParam::create();
     const std::vector<std::pair<const char*, std::function<void()>>> cases{
         {"add(null)", [&] { multi->add(nullptr); }},
-        {"nextElement at the end", [&] {
+        {"nextElement at the end",
+         [&] {
              PC<IBase> element;
              multi->nextElement(element);
          }},
@@ -215,7 +214,8 @@ TYPED_TEST(MultiEnumTest, ErrorsNameTheMultiEnumClass)
             ADD_FAILURE() << "no error";
         } catch (const CObjectError& error) {
             std::string description = test::bytesOf(toUTF8String(error.getDescription()).get());
-            EXPECT_NE(description.find(TestFixture::Kind::kClassName), std::string::npos) << description;
+            EXPECT_NE(description.find(TestFixture::Kind::kClassName), std::string::npos)
+                << description;
         }
     }
 }

@@ -63,39 +63,51 @@ std::vector<ClassCase> classCases(const IBase* cursor)
 {
     const std::string state = "The object is in an invalid state (";
     return {
-        {"invalid state names the object", maker<CInvalidObjectStateError>(cursor, latin1String("closed")),
+        {"invalid state names the object",
+         maker<CInvalidObjectStateError>(cursor, latin1String("closed")),
          typeid(CInvalidObjectStateError), "Object error", state + "object: cursor #3): closed."},
-        {"invalid state without object", maker<CInvalidObjectStateError>(nullptr, latin1String("closed")),
+        {"invalid state without object",
+         maker<CInvalidObjectStateError>(nullptr, latin1String("closed")),
          typeid(CInvalidObjectStateError), "Object error", state + "): closed."},
-        {"end of enumeration", maker<CEndOfEnumError>(cursor), typeid(CEndOfEnumError), "Object error",
-         state + "object: cursor #3): end of enumeration already reached.", "tovu.CEndOfEnumError.desc",
-         "Ende der Aufz\xC3\xA4hlung", state + "object: cursor #3): Ende der Aufz\xC3\xA4hlung."},
-        {"end of enumeration without object", maker<CEndOfEnumError>(nullptr), typeid(CEndOfEnumError),
-         "Object error", state + "): end of enumeration already reached.", "tovu.CEndOfEnumError.desc",
-         "Ende der Aufz\xC3\xA4hlung", state + "): Ende der Aufz\xC3\xA4hlung."},
+        {"end of enumeration", maker<CEndOfEnumError>(cursor), typeid(CEndOfEnumError),
+         "Object error", state + "object: cursor #3): end of enumeration already reached.",
+         "tovu.CEndOfEnumError.desc", "Ende der Aufz\xC3\xA4hlung",
+         state + "object: cursor #3): Ende der Aufz\xC3\xA4hlung."},
+        {"end of enumeration without object", maker<CEndOfEnumError>(nullptr),
+         typeid(CEndOfEnumError), "Object error", state + "): end of enumeration already reached.",
+         "tovu.CEndOfEnumError.desc", "Ende der Aufz\xC3\xA4hlung",
+         state + "): Ende der Aufz\xC3\xA4hlung."},
         {"invalid argument with empty names", maker<CInvalidArgError>(emptyString(), String()),
          typeid(CInvalidArgError), "Object error",
-         "An invalid argument was passed to method 'unspecified method' of '': unspecified argument"},
-        {"invalid argument with names", maker<CInvalidArgError>(latin1String("insert"), latin1String("index")),
-         typeid(CInvalidArgError), "Object error", "An invalid argument was passed to method 'insert' of '': index"},
+         "An invalid argument was passed to method 'unspecified method' of '': unspecified "
+         "argument"},
+        {"invalid argument with names",
+         maker<CInvalidArgError>(latin1String("insert"), latin1String("index")),
+         typeid(CInvalidArgError), "Object error",
+         "An invalid argument was passed to method 'insert' of '': index"},
         {"invalid argument naming the object",
-         maker<CInvalidArgError>(cursor, latin1String("move"), latin1String("to")), typeid(CInvalidArgError),
-         "Object error", "An invalid argument was passed to method 'move' of 'object: cursor #3': to"},
-        {"parse error", maker<CParseError>(latin1String("Error parsing hex data.")), typeid(CParseError),
-         "Parse error", "Error parsing hex data."},
-        {"invalid volume id", maker<CInvalidVolumeIDError>(latin1String("vol:7")), typeid(CInvalidVolumeIDError),
-         "Invalid Volume ID Error", "Invalid volume id: vol:7"},
-        {"no such object with a description", maker<CNoSuchObjectError>(latin1String("No printer 'P'.")),
-         typeid(CNoSuchObjectError), "Error", "No printer 'P'."},
-        {"no such object without a description", maker<CNoSuchObjectError>(String()), typeid(CNoSuchObjectError),
-         "Error", "No such object.", "tovu.CNoSuchObjectError.desc", "Kein solches Objekt.", "Kein solches Objekt."},
-        {"read-only", maker<CReadOnlyError>(latin1String("the list")), typeid(CReadOnlyError), "Error",
-         "The object (the list) is read-only and cannot be changed.", "tovu.readOnlyErrorObjectDesc",
-         "%DESC%: nur lesbar (%DESC%)", "the list: nur lesbar (the list)"},
+         maker<CInvalidArgError>(cursor, latin1String("move"), latin1String("to")),
+         typeid(CInvalidArgError), "Object error",
+         "An invalid argument was passed to method 'move' of 'object: cursor #3': to"},
+        {"parse error", maker<CParseError>(latin1String("Error parsing hex data.")),
+         typeid(CParseError), "Parse error", "Error parsing hex data."},
+        {"invalid volume id", maker<CInvalidVolumeIDError>(latin1String("vol:7")),
+         typeid(CInvalidVolumeIDError), "Invalid Volume ID Error", "Invalid volume id: vol:7"},
+        {"no such object with a description",
+         maker<CNoSuchObjectError>(latin1String("No printer 'P'.")), typeid(CNoSuchObjectError),
+         "Error", "No printer 'P'."},
+        {"no such object without a description", maker<CNoSuchObjectError>(String()),
+         typeid(CNoSuchObjectError), "Error", "No such object.", "tovu.CNoSuchObjectError.desc",
+         "Kein solches Objekt.", "Kein solches Objekt."},
+        {"read-only", maker<CReadOnlyError>(latin1String("the list")), typeid(CReadOnlyError),
+         "Error", "The object (the list) is read-only and cannot be changed.",
+         "tovu.readOnlyErrorObjectDesc", "%DESC%: nur lesbar (%DESC%)",
+         "the list: nur lesbar (the list)"},
         // A placeholder's value is not scanned again for placeholders.
-        {"read-only naming a placeholder", maker<CReadOnlyError>(latin1String("%DESC%")), typeid(CReadOnlyError),
-         "Error", "The object (%DESC%) is read-only and cannot be changed.", "tovu.readOnlyErrorObjectDesc",
-         "%DESC%: nur lesbar (%DESC%)", "%DESC%: nur lesbar (%DESC%)"},
+        {"read-only naming a placeholder", maker<CReadOnlyError>(latin1String("%DESC%")),
+         typeid(CReadOnlyError), "Error", "The object (%DESC%) is read-only and cannot be changed.",
+         "tovu.readOnlyErrorObjectDesc", "%DESC%: nur lesbar (%DESC%)",
+         "%DESC%: nur lesbar (%DESC%)"},
     };
 }
 
@@ -137,7 +149,8 @@ TEST_F(ExceptionClassesTest, KeyedTextsComeFromTheLocalizer)
         SCOPED_TRACE(c.name);
         P<CException> error = c.make();
         EXPECT_EQ(toUTF8Bytes(error->getTitle()), c.title);
-        EXPECT_EQ(toUTF8Bytes(error->getDescription()), c.key ? c.translatedDescription : c.description);
+        EXPECT_EQ(toUTF8Bytes(error->getDescription()),
+                  c.key ? c.translatedDescription : c.description);
     }
 }
 
@@ -176,7 +189,8 @@ TEST_F(ExceptionClassesTest, HandlersCatchThroughTheHierarchy)
     try {
         throw CEndOfEnumError(nullptr);
     } catch (const CInvalidObjectStateError& e) {
-        EXPECT_STREQ(e.what(), "The object is in an invalid state (): end of enumeration already reached.");
+        EXPECT_STREQ(e.what(),
+                     "The object is in an invalid state (): end of enumeration already reached.");
     }
     EXPECT_THROW(throw CParseError(latin1String("x")), CError);
     EXPECT_THROW(throw CInvalidArgError(String(), String()), CObjectError);

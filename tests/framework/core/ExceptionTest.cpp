@@ -47,13 +47,17 @@ TEST(ExceptionTest, ConstructorsComposeTheirTexts)
     P<CQuiet> quiet = adopt(new CQuiet());
     const TextCase cases[] = {
         {"exception keeps its texts",
-         [] { return P<CException>(adopt(new CException(latin1String("d"), latin1String("t")))); }, "t", "d"},
+         [] { return P<CException>(adopt(new CException(latin1String("d"), latin1String("t")))); },
+         "t", "d"},
         {"error from null texts", [] { return P<CException>(adopt(new CError())); }, "Error",
          "Unspecified error"},
         {"error keeps empty texts",
          [] { return P<CException>(adopt(new CError(emptyString(), emptyString()))); }, "", ""},
         {"error keeps given texts",
-         [] { return P<CException>(adopt(new CError(latin1String("disk full"), latin1String("Oops")))); },
+         [] {
+             return P<CException>(
+                 adopt(new CError(latin1String("disk full"), latin1String("Oops"))));
+         },
          "Oops", "disk full"},
         {"object error without object or description",
          [] { return P<CException>(adopt(new CObjectError(nullptr, String()))); }, "Object error",
@@ -65,11 +69,14 @@ TEST(ExceptionTest, ConstructorsComposeTheirTexts)
          },
          "Object error", "bad unknown object, unknown object"},
         {"object error names the object by its text",
-         [&] { return P<CException>(adopt(new CObjectError(sample.get(), latin1String("[%OBJECTDESC%]")))); },
+         [&] {
+             return P<CException>(
+                 adopt(new CObjectError(sample.get(), latin1String("[%OBJECTDESC%]"))));
+         },
          "Object error", "[object: sample]"},
         {"object error with object and no description",
-         [&] { return P<CException>(adopt(new CObjectError(quiet.get(), String()))); }, "Object error",
-         "object: class tovu::(anonymous namespace)::CQuiet object"},
+         [&] { return P<CException>(adopt(new CObjectError(quiet.get(), String()))); },
+         "Object error", "object: class tovu::(anonymous namespace)::CQuiet object"},
         {"method not implemented with a name",
          [] { return P<CException>(adopt(new CMethodNotImplementedError(latin1String("open")))); },
          "Object error", "Method not implemented (): open."},
@@ -77,7 +84,8 @@ TEST(ExceptionTest, ConstructorsComposeTheirTexts)
          [] { return P<CException>(adopt(new CMethodNotImplementedError())); }, "Object error",
          "Method not implemented (): unspecified method."},
         {"cast error names both types",
-         [&] { return P<CException>(adopt(new CCastError(typeid(IMissing), quiet.get()))); }, "Cast error",
+         [&] { return P<CException>(adopt(new CCastError(typeid(IMissing), quiet.get()))); },
+         "Cast error",
          "Error casting a 'class tovu::(anonymous namespace)::CQuiet' object to "
          "'class tovu::(anonymous namespace)::IMissing'."},
     };
@@ -128,7 +136,9 @@ TEST(ExceptionTest, CloneKeepsTheClassAndSharesTheTexts)
         }
     }
     P<CException> method = adopt(new CMethodNotImplementedError(latin1String("run")));
-    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CMethodNotImplementedError&>(*method->clone()).getMethodName()), "run");
+    EXPECT_EQ(
+        toUTF8Bytes(dynamic_cast<CMethodNotImplementedError&>(*method->clone()).getMethodName()),
+        "run");
 }
 
 TEST(ExceptionTest, RaisedByValueAndCaughtByReference)

@@ -166,7 +166,8 @@ TEST(HashTableTest, ClearStartsAgainWithoutBuckets)
 
 TEST(HashTableTest, StringKeysAreEqualAcrossEncodings)
 {
-    const String forms[] = {latin1Literal("abc\xE9"), wideLiteral(u"abc\u00E9"), utf8String("abc\xC3\xA9")};
+    const String forms[] = {latin1Literal("abc\xE9"), wideLiteral(u"abc\u00E9"),
+                            utf8String("abc\xC3\xA9")};
     for (const String& stored : forms) {
         for (const String& asked : forms) {
             StringTable table(0.8, 2.0);

@@ -53,9 +53,10 @@ TEST(NumberTextTest, IntToStringWritesDecimalUTF16)
 
 TEST(NumberTextTest, DoubleToStringWritesTheCLibrarysG)
 {
-    for (double value : {0.0, -0.0, 1.5, -2.25, 1e20, 1e-5, 123456789.0, 0.1, std::nan(""),
-                         -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
-                         std::numeric_limits<double>::denorm_min()}) {
+    for (double value :
+         {0.0, -0.0, 1.5, -2.25, 1e20, 1e-5, 123456789.0, 0.1, std::nan(""),
+          -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
+          std::numeric_limits<double>::denorm_min()}) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%g", value);
         String text = doubleToString(value);
@@ -67,10 +68,11 @@ TEST(NumberTextTest, DoubleToStringWritesTheCLibrarysG)
 TEST(NumberTextTest, IntegersAgreeWithTheCLibrary)
 {
     // Every text here is a number for both sides, wholly or as a prefix.
-    const char* signedTexts[] = {"0",   "7",          "-12",         "+12",        "007",
-                                 "-0",  "+0",         "2147483647",  "-2147483648", "000000000000000000042",
-                                 "12a", "-12a",       "+7 days",     "0x10",       "3.5",
-                                 "99bottles", "-2147483648-"};
+    const char* signedTexts[] = {
+        "0",         "7",           "-12",        "+12",         "007",
+        "-0",        "+0",          "2147483647", "-2147483648", "000000000000000000042",
+        "12a",       "-12a",        "+7 days",    "0x10",        "3.5",
+        "99bottles", "-2147483648-"};
     for (const char* text : signedTexts) {
         SCOPED_TRACE(text);
         char* end = nullptr;
@@ -82,8 +84,9 @@ TEST(NumberTextTest, IntegersAgreeWithTheCLibrary)
             EXPECT_EQ(parseInt(utf8String(text)), expected);
         }
     }
-    const char* unsignedTexts[] = {"0", "7", "007", "4294967295", "2147483648", "000000000000004294967295",
-                                   "12a", "0x10", "4294967295z"};
+    const char* unsignedTexts[] = {"0",          "7",          "007",
+                                   "4294967295", "2147483648", "000000000000004294967295",
+                                   "12a",        "0x10",       "4294967295z"};
     for (const char* text : unsignedTexts) {
         SCOPED_TRACE(text);
         char* end = nullptr;
@@ -197,9 +200,10 @@ TEST(NumberTextTest, DoublesAgreeWithTheCLibrary)
 
 TEST(NumberTextTest, DoubleParsingRejectsWhatIsNotWhollyANumber)
 {
-    const char* texts[] = {"",    " 1.5", "\t1.5", "1.5 ", ".",     "-",     "+",      "e5",     ".e5",
-                           "1e",  "1e+",  "inf",   "-inf", "nan",   "0x1p3", "0x10",   "1,5",    "1.5.2",
-                           "1..5", "--1", "+-1",   "1.5f", "1_000", "1e400", "-1e400", "\xd9\xa1"};
+    const char* texts[] = {"",      " 1.5",  "\t1.5", "1.5 ",   ".",       "-",    "+",
+                           "e5",    ".e5",   "1e",    "1e+",    "inf",     "-inf", "nan",
+                           "0x1p3", "0x10",  "1,5",   "1.5.2",  "1..5",    "--1",  "+-1",
+                           "1.5f",  "1_000", "1e400", "-1e400", "\xd9\xa1"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         expectParseError([&] { parseDouble(utf8String(text)); }, kDoubleError);
@@ -229,11 +233,12 @@ protected:
         namespace fs = std::filesystem;
         {
             std::ofstream definition(m_folder / "comma.def");
-            definition << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n";
+            definition << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND "
+                          "LC_NUMERIC\n";
         }
         // localedef warns about the categories left out and then writes the locale anyway.
-        std::string command = "localedef -c -i '" + (m_folder / "comma.def") + "' -f UTF-8 '" +
-                              (m_folder / "comma.UTF-8") + "' >/dev/null 2>&1";
+        std::string command = "localedef -c -i '" + (m_folder / "comma.def") + "' -f UTF-8 '"
+            + (m_folder / "comma.UTF-8") + "' >/dev/null 2>&1";
         [[maybe_unused]] int status = std::system(command.c_str());
         if (!fs::exists(m_folder / "comma.UTF-8/LC_NUMERIC"))
             GTEST_SKIP() << "localedef could not build a test locale";

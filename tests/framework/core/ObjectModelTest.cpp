@@ -53,7 +53,8 @@ class CRedirecting : public CObject
 {
 public:
     explicit CRedirecting(IBase* target) : m_target(target) {}
-    bool queryCast(const std::type_info&, IBase*& redirect, const CCastAggregate*& aggregates) const override
+    bool queryCast(const std::type_info&, IBase*& redirect,
+                   const CCastAggregate*& aggregates) const override
     {
         redirect = m_target;
         aggregates = nullptr;
@@ -69,7 +70,8 @@ class CAggregating : public CObject
 {
 public:
     explicit CAggregating(IBase* part) { m_entry.object = part; }
-    bool queryCast(const std::type_info&, IBase*& redirect, const CCastAggregate*& aggregates) const override
+    bool queryCast(const std::type_info&, IBase*& redirect,
+                   const CCastAggregate*& aggregates) const override
     {
         redirect = nullptr;
         aggregates = &m_entry;
@@ -84,7 +86,10 @@ class CRefusing : public CObject, public IGreeter
 {
 public:
     int greet() override { return 0; }
-    bool queryCast(const std::type_info&, IBase*&, const CCastAggregate*&) const override { return false; }
+    bool queryCast(const std::type_info&, IBase*&, const CCastAggregate*&) const override
+    {
+        return false;
+    }
 };
 
 TEST(ObjectModelTest, LastReleaseDestroysOnceWithSentinelCount)

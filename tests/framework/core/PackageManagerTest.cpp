@@ -79,7 +79,8 @@ private:
 class RecordingListener : public CObject, public IPackageListener
 {
 public:
-    static P<RecordingListener> create(const std::string& tag, Journal& journal, bool* destroyed = nullptr)
+    static P<RecordingListener> create(const std::string& tag, Journal& journal,
+                                       bool* destroyed = nullptr)
     {
         return adopt(new RecordingListener(tag, journal, destroyed));
     }
@@ -184,8 +185,9 @@ TEST_F(PackageManagerTest, ListenersAreToldNewestFirstAndOnlyWhenTheStateChanges
     package->unload();
     // Unloading does not look at the loaded state: it runs and tells again.
     package->unload();
-    EXPECT_EQ(journal, (Journal{"unload A", "last unloaded A", "owned unloaded A", "unload A",
-                                "last unloaded A", "owned unloaded A"}));
+    EXPECT_EQ(journal,
+              (Journal{"unload A", "last unloaded A", "owned unloaded A", "unload A",
+                       "last unloaded A", "owned unloaded A"}));
 
     EXPECT_TRUE(package->removeListener(owned));
     EXPECT_TRUE(ownedDestroyed);
@@ -266,7 +268,10 @@ TEST_F(PackageManagerTest, AFailingHookLeavesThePackageAsItWasOnlyForFrameworkEx
         journal.clear();
         run();
         if (c.retryRuns) {
-            EXPECT_EQ(journal, (Journal{hook, "listener " + std::string(c.inLoad ? "loaded" : "unloaded") + " A"}));
+            EXPECT_EQ(
+                journal,
+                (Journal{hook,
+                         "listener " + std::string(c.inLoad ? "loaded" : "unloaded") + " A"}));
             EXPECT_EQ(package->isLoaded(), c.inLoad);
         } else {
             EXPECT_TRUE(journal.empty());
@@ -289,7 +294,8 @@ TEST_F(PackageManagerTest, ANamedGlobalLivesFromTheFirstAcquireToTheLastRelease)
     EXPECT_EQ(provider->live["G"], 0);
     EXPECT_TRUE(manager->acquireGlobal(g));
     EXPECT_EQ(provider->live["G"], 1);
-    EXPECT_EQ(journal, (Journal{"create G by platform", "destroy G by platform", "create G by platform"}));
+    EXPECT_EQ(journal,
+              (Journal{"create G by platform", "destroy G by platform", "create G by platform"}));
     // Packages provide globals whether or not they are loaded.
     EXPECT_FALSE(provider->isLoaded());
 }

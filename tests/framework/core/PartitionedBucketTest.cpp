@@ -70,7 +70,8 @@ TEST_F(PartitionedBucketTest, NamesMatchWithoutCaseAndTheNullNameSumsAll)
     EXPECT_FALSE(bucket->contains(text("worker"), y.get()));
     EXPECT_FALSE(bucket->contains(text("absent"), y.get()));
     EXPECT_TRUE(bucket->contains(kAll, z.get()));
-    EXPECT_EQ(elementsOf(*bucket->getConstEnum(text("pRiNtEr"))), (std::vector<const IBase*>{bx, by}));
+    EXPECT_EQ(elementsOf(*bucket->getConstEnum(text("pRiNtEr"))),
+              (std::vector<const IBase*>{bx, by}));
 }
 
 TEST_F(PartitionedBucketTest, PartitionsKeepDuplicatesAndRemoveTheFirstOccurrence)
@@ -133,7 +134,8 @@ TEST_F(PartitionedBucketTest, NullNameEnumeratesPartitionAfterPartition)
     std::vector<const IBase*> allConst = elementsOf(*bucket->getConstEnum(kAll));
     EXPECT_EQ(all, allConst);
     const std::vector<std::vector<const IBase*>> orders = {{bx, by, bz}, {bz, bx, by}};
-    EXPECT_TRUE(all == orders[0] || all == orders[1]) << "the elements of A must stay together, x before y";
+    EXPECT_TRUE(all == orders[0] || all == orders[1])
+        << "the elements of A must stay together, x before y";
 
     // Only the partitions that exist when the enumeration is made are part of it.
     P<IEnum> elements = bucket->getEnum(kAll);

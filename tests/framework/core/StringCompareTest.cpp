@@ -127,17 +127,10 @@ TEST_P(StringCompareTest, StartsWithAtAPosition)
         bool expectedNoCase;
     };
     const Case cases[] = {
-        {U"\u00E9l", 0, true, true},
-        {U"\u00C9L", 0, false, true},
-        {U"", 0, true, true},
-        {U"", 7, true, true},
-        {U"", -1, true, true},
-        {tail, 6, true, true},
-        {tail + U"!", 6, false, false},
-        {tail.substr(1), 7, true, true},
-        {U"l", 0, false, false},
-        {U"l\u00C8", 1, false, true},
-        {U"x", -1, false, false},
+        {U"\u00E9l", 0, true, true},    {U"\u00C9L", 0, false, true},    {U"", 0, true, true},
+        {U"", 7, true, true},           {U"", -1, true, true},           {tail, 6, true, true},
+        {tail + U"!", 6, false, false}, {tail.substr(1), 7, true, true}, {U"l", 0, false, false},
+        {U"l\u00C8", 1, false, true},   {U"x", -1, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.text) + " at " + std::to_string(c.start));
@@ -201,7 +194,8 @@ TEST_P(StringCompareTest, CollationFollowsTheCLibraryOnWideText)
             const std::wstring a(left.begin(), left.end());
             const std::wstring b(right.begin(), right.end());
             const int expected = std::wcscoll(a.c_str(), b.c_str());
-            forEachForm(right, [&](auto text) { EXPECT_EQ(sign(expected), sign(s->collate(text))); });
+            forEachForm(right,
+                        [&](auto text) { EXPECT_EQ(sign(expected), sign(s->collate(text))); });
             std::wstring lowerA;
             std::wstring lowerB;
             for (char32_t c : left)
@@ -209,8 +203,9 @@ TEST_P(StringCompareTest, CollationFollowsTheCLibraryOnWideText)
             for (char32_t c : right)
                 lowerB += wchar_t(toLowerCaseChar(c));
             const int expectedNoCase = std::wcscoll(lowerA.c_str(), lowerB.c_str());
-            forEachForm(
-                right, [&](auto text) { EXPECT_EQ(sign(expectedNoCase), sign(s->collateNoCase(text))); });
+            forEachForm(right, [&](auto text) {
+                EXPECT_EQ(sign(expectedNoCase), sign(s->collateNoCase(text)));
+            });
         }
     }
 }
@@ -252,7 +247,8 @@ TEST_P(StringCompareTest, CompareToOrdersStringsAndPlacesOtherObjectsApart)
     EXPECT_TRUE(order == 1 || order == -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, StringCompareTest, testing::ValuesIn(kAllReceivers), receiverTestName);
+INSTANTIATE_TEST_SUITE_P(Receivers, StringCompareTest, testing::ValuesIn(kAllReceivers),
+                         receiverTestName);
 
 TEST(StringCompareNullTest, NullAndEmptyStringsCompareEqual)
 {

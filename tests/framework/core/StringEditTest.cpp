@@ -29,7 +29,8 @@ class StringEditTest : public ReceiverTest
 protected:
     /// An edited string: a new terminated string holding `expected`, in the receiver's
     /// encoding, or in UTF-8 when the receiver cannot hold the result.
-    void expectEdited(const IString* s, const P<IString>& result, std::u32string_view expected) const
+    void expectEdited(const IString* s, const P<IString>& result,
+                      std::u32string_view expected) const
     {
         ASSERT_TRUE(result);
         EXPECT_NE(s, result.get());
@@ -75,7 +76,7 @@ TEST_P(StringEditTest, ReplaceRemovesCharactersAndInsertsAText)
         if (!holds(c.receiver))
             continue;
         SCOPED_TRACE(show(c.receiver) + " at " + std::to_string(c.start) + " remove "
-            + std::to_string(c.count) + " insert " + show(c.text));
+                     + std::to_string(c.count) + " insert " + show(c.text));
         const P<IString> s = make(c.receiver);
         forEachForm(c.text, [&](auto text) {
             P<IString> result;
@@ -143,7 +144,8 @@ TEST_P(StringEditTest, ReplaceAllReplacesEveryOccurrenceWithoutOverlap)
         {U"abcb", U"b", U"xy", U"axycxy", U"axycxy"},
         {U"aaa", U"aa", U"b", U"ba", U"ba"},
         {U"aAaA", U"aa", U"-", kSelf, U"--"},
-        {U"%URI% is %URI%", U"%URI%", U"f\u00FCr", U"f\u00FCr is f\u00FCr", U"f\u00FCr is f\u00FCr"},
+        {U"%URI% is %URI%", U"%URI%", U"f\u00FCr", U"f\u00FCr is f\u00FCr",
+         U"f\u00FCr is f\u00FCr"},
         {U"abc", U"abc", U"", U"", U""},
         {U"abc", U"x", U"y", kSelf, kSelf},
         {U"abc", U"", U"y", kSelf, kSelf},
@@ -249,7 +251,8 @@ TEST_P(StringEditTest, ReplaceAnyAndReplaceAnyOf)
 /// Random texts over characters of every width against a plain model of replaceAll.
 TEST_P(StringEditTest, ReplaceAllAgreesWithAModelOnRandomTexts)
 {
-    const std::u32string alphabet = holds(U"\u20AC\U0001F600") ? U"ab\u00E9\u20AC\U0001F600" : U"ab\u00E9";
+    const std::u32string alphabet =
+        holds(U"\u20AC\U0001F600") ? U"ab\u00E9\u20AC\U0001F600" : U"ab\u00E9";
     std::mt19937 random(4711);
     auto randomText = [&](int minLength, int maxLength) {
         std::u32string text;
@@ -273,7 +276,8 @@ TEST_P(StringEditTest, ReplaceAllAgreesWithAModelOnRandomTexts)
         expected += receiver.substr(copied);
         const P<IString> s = make(receiver);
         P<IString> result;
-        s->replaceAll(result, makeString(Receiver::UTF32, from).get(), makeString(Receiver::UTF32, to).get());
+        s->replaceAll(result, makeString(Receiver::UTF32, from).get(),
+                      makeString(Receiver::UTF32, to).get());
         EXPECT_EQ(expected, charsOf(result.get()));
         EXPECT_EQ(int(expected.size()), result->getLength());
     }
@@ -295,7 +299,7 @@ TEST_P(StringEditTest, CaseConversion)
         {U"Stra\u00DFe", U"stra\u00DFe", U"STRA\u00DFE"},
         {U"\u00C9t\u00E9", U"\u00E9t\u00E9", U"\u00C9T\u00C9"},
         {U"\u03A9\u03C9 \U00010400\U00010428", U"\u03C9\u03C9 \U00010428\U00010428",
-            U"\u03A9\u03A9 \U00010400\U00010400"},
+         U"\u03A9\u03A9 \U00010400\U00010400"},
         {U"\u01C5", U"\u01C6", U"\u01C4"},
     };
     for (const Case& c : cases) {
@@ -319,7 +323,8 @@ TEST_P(StringEditTest, CaseConversion)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, StringEditTest, testing::ValuesIn(kAllReceivers), receiverTestName);
+INSTANTIATE_TEST_SUITE_P(Receivers, StringEditTest, testing::ValuesIn(kAllReceivers),
+                         receiverTestName);
 
 TEST(StringEditNullTest, EditsOfTheNullStringAreNotNullButCaseConversionKeepsIt)
 {
@@ -387,9 +392,9 @@ TEST(StringCaseMappingTest, AgreesWithICUExceptForMappingsAddedAfterUnicode4)
         {0x0250, 0x0252}, {0x025C, 0x025C}, {0x0261, 0x0261}, {0x0265, 0x0266}, {0x026A, 0x026C},
         {0x0271, 0x0271}, {0x027D, 0x027D}, {0x0282, 0x0282}, {0x0287, 0x0287}, {0x0289, 0x0289},
         {0x028C, 0x028C}, {0x029D, 0x029E}, // IPA -> U+2C6x, U+A7xx, U+024x (5.0-14.0)
-        {0x03D7, 0x03D7}, // kai symbol -> U+03CF (5.1)
-        {0x03F3, 0x03F3}, // yot -> U+037F (7.0)
-        {0x10D0, 0x10F8}, // Georgian Mkhedruli -> Mtavruli U+1C90.. (11.0)
+        {0x03D7, 0x03D7},                   // kai symbol -> U+03CF (5.1)
+        {0x03F3, 0x03F3},                   // yot -> U+037F (7.0)
+        {0x10D0, 0x10F8},                   // Georgian Mkhedruli -> Mtavruli U+1C90.. (11.0)
     };
     auto listed = [](const auto& ranges, CodePoint c) {
         for (const Range& r : ranges) {

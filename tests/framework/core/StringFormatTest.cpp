@@ -76,8 +76,10 @@ std::string glibcFormat(const char* format, const std::vector<int>& stars, const
         [&](const auto& a) {
             using T = std::decay_t<decltype(a)>;
             auto value = [&] {
-                if constexpr (std::is_same_v<T, Signed> || std::is_same_v<T, Unsigned> || std::is_same_v<T, Char> ||
-                              std::is_same_v<T, Text>)
+                if constexpr (
+                    std::is_same_v<
+                        T,
+                        Signed> || std::is_same_v<T, Unsigned> || std::is_same_v<T, Char> || std::is_same_v<T, Text>)
                     return a.value;
                 else
                     return a;
@@ -91,7 +93,8 @@ std::string glibcFormat(const char* format, const std::vector<int>& stars, const
             else if (stars.size() == 1)
                 written = std::snprintf(text.data(), text.size(), format, stars[0], value);
             else
-                written = std::snprintf(text.data(), text.size(), format, stars[0], stars[1], value);
+                written =
+                    std::snprintf(text.data(), text.size(), format, stars[0], stars[1], value);
 #pragma GCC diagnostic pop
             text.resize(written < 0 ? 0 : static_cast<size_t>(written));
             return text;
@@ -201,7 +204,11 @@ const std::vector<GlibcCase>& glibcCases()
         {"%8.3lld", {}, Signed{-7}, "     -007", "the sign stands outside the width"},
         {"%-6lld|", {}, Signed{-7}, "-7     |", "the sign stands outside the width"},
         {"%05lld", {}, Signed{-42}, "-00042", "with \"0\" the digits widen to the width"},
-        {"%05.3lld", {}, Signed{7}, "00007", "with \"0\" the digits widen to the width, also with a precision"},
+        {"%05.3lld",
+         {},
+         Signed{7},
+         "00007",
+         "with \"0\" the digits widen to the width, also with a precision"},
         {"%#llx", {}, Signed{0}, "0x0", "\"#\" writes its prefix for 0"},
         {"%#.0llx", {}, Signed{0}, "0x", "\"#\" writes its prefix for 0"},
         {"%#llo", {}, Signed{0}, "00", "\"#\" writes its prefix for 0"},
@@ -265,7 +272,12 @@ TEST(StringFormatTest, RendersFieldsTheCLibraryCannotCheck)
          },
          U"12c|1|2|3"},
         {"%-----d|", [](CStringFormat& f) { f.pushInteger(1); }, U"1|"},
-        {"%Lf|%lf", [](CStringFormat& f) { f.pushDouble(0.5); f.pushDouble(0.25); }, U"0.500000|0.250000"},
+        {"%Lf|%lf",
+         [](CStringFormat& f) {
+             f.pushDouble(0.5);
+             f.pushDouble(0.25);
+         },
+         U"0.500000|0.250000"},
         {"[%S]", [](CStringFormat& f) { f.pushString(latin1Literal("upper S")); }, U"[upper S]"},
         {"100%%", [](CStringFormat&) {}, U"100%"},
         {"%%d%%%%", [](CStringFormat&) {}, U"%d%%"},
@@ -275,7 +287,12 @@ TEST(StringFormatTest, RendersFieldsTheCLibraryCannotCheck)
         {"%d", [](CStringFormat& f) { f.pushChar('A'); }, U"65"},
         {"%.1f", [](CStringFormat& f) { f.pushInteger(-3); }, U"-3.0"},
         {"%.0f", [](CStringFormat& f) { f.pushInteger(-1, false); }, U"18446744073709551616"},
-        {"%*d", [](CStringFormat& f) { f.pushChar(3); f.pushInteger(7); }, U"  7"},
+        {"%*d",
+         [](CStringFormat& f) {
+             f.pushChar(3);
+             f.pushInteger(7);
+         },
+         U"  7"},
         // Characters above 127 follow the string rules, zero fill and precision included.
         {"%c", [](CStringFormat& f) { f.pushChar(0xE9); }, U"\u00e9"},
         {"%05c", [](CStringFormat& f) { f.pushChar(0xE9); }, U"0000\u00e9"},
@@ -371,9 +388,11 @@ struct ErrorCase
 
 constexpr const char* kInvalidFormat = "CStringFormat: invalid format string.";
 constexpr const char* kTooManyFlags = "CStringFormat: too many field flags specified.";
-constexpr const char* kMismatch = "CStringFormat: argument does not match the field's format specification.";
+constexpr const char* kMismatch =
+    "CStringFormat: argument does not match the field's format specification.";
 constexpr const char* kWidthPending = "CStringFormat: expected integer value (field width).";
-constexpr const char* kPrecisionPending = "CStringFormat: expected integer value (field precision).";
+constexpr const char* kPrecisionPending =
+    "CStringFormat: expected integer value (field precision).";
 constexpr const char* kNotComplete = "CStringFormat: not all parameters have been pushed in yet.";
 
 TEST(StringFormatTest, RejectsBadFormatsAndPushes)
@@ -396,21 +415,44 @@ TEST(StringFormatTest, RejectsBadFormatsAndPushes)
         // A bad later field is found when the push before it completes.
         {"%d %q", [](CStringFormat& f) { f.pushInteger(1); }, Expected::invalidArg, kInvalidFormat},
         {"%d", [](CStringFormat& f) { f.pushDouble(1.0); }, Expected::invalidArg, kMismatch},
-        {"%d", [](CStringFormat& f) { f.pushString(latin1Literal("1")); }, Expected::invalidArg, kMismatch},
+        {"%d", [](CStringFormat& f) { f.pushString(latin1Literal("1")); }, Expected::invalidArg,
+         kMismatch},
         {"%s", [](CStringFormat& f) { f.pushInteger(1); }, Expected::invalidArg, kMismatch},
         {"%s", [](CStringFormat& f) { f.pushChar('a'); }, Expected::invalidArg, kMismatch},
-        {"%f", [](CStringFormat& f) { f.pushString(latin1Literal("1")); }, Expected::invalidArg, kMismatch},
+        {"%f", [](CStringFormat& f) { f.pushString(latin1Literal("1")); }, Expected::invalidArg,
+         kMismatch},
         {"%c", [](CStringFormat& f) { f.pushDouble(1.0); }, Expected::invalidArg, kMismatch},
         {"text", [](CStringFormat& f) { f.pushInteger(1); }, Expected::invalidArg, kMismatch},
-        {"%d", [](CStringFormat& f) { f.pushInteger(1); f.pushInteger(2); }, Expected::invalidArg, kMismatch},
+        {"%d",
+         [](CStringFormat& f) {
+             f.pushInteger(1);
+             f.pushInteger(2);
+         },
+         Expected::invalidArg, kMismatch},
         {"%*f", [](CStringFormat& f) { f.pushDouble(1.0); }, Expected::invalidArg, kWidthPending},
-        {"%*s", [](CStringFormat& f) { f.pushString(latin1Literal("a")); }, Expected::invalidArg, kWidthPending},
-        {"%.*s", [](CStringFormat& f) { f.pushString(latin1Literal("a")); }, Expected::invalidArg, kPrecisionPending},
-        {"%*.*f", [](CStringFormat& f) { f.pushInteger(1); f.pushDouble(1.0); }, Expected::invalidArg,
+        {"%*s", [](CStringFormat& f) { f.pushString(latin1Literal("a")); }, Expected::invalidArg,
+         kWidthPending},
+        {"%.*s", [](CStringFormat& f) { f.pushString(latin1Literal("a")); }, Expected::invalidArg,
          kPrecisionPending},
+        {"%*.*f",
+         [](CStringFormat& f) {
+             f.pushInteger(1);
+             f.pushDouble(1.0);
+         },
+         Expected::invalidArg, kPrecisionPending},
         {"%d", read, Expected::invalidState, kNotComplete},
-        {"%*d", [](CStringFormat& f) { f.pushInteger(3); f.toString(); }, Expected::invalidState, kNotComplete},
-        {"%d%.*s", [](CStringFormat& f) { f.pushInteger(3); f.toString(); }, Expected::invalidState, kNotComplete},
+        {"%*d",
+         [](CStringFormat& f) {
+             f.pushInteger(3);
+             f.toString();
+         },
+         Expected::invalidState, kNotComplete},
+        {"%d%.*s",
+         [](CStringFormat& f) {
+             f.pushInteger(3);
+             f.toString();
+         },
+         Expected::invalidState, kNotComplete},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.format);

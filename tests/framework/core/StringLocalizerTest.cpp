@@ -57,12 +57,15 @@ TEST_F(StringLocalizerTest, StoredTextsAnswerTheirExactKey)
         EXPECT_EQ(toUTF8Bytes(localizer->localize(text(c.key), text("default"))), c.expected);
         // Keys match by code point whatever their encoding.
         std::string key(c.key);
-        EXPECT_EQ(toUTF8Bytes(localizer->localize(utf8StringN(key.data(), static_cast<int>(key.size())), text("default"))),
+        EXPECT_EQ(toUTF8Bytes(localizer->localize(
+                      utf8StringN(key.data(), static_cast<int>(key.size())), text("default"))),
                   c.expected);
     }
 
     localizer->clear();
-    EXPECT_EQ(toUTF8Bytes(localizer->localize(text("tovu.CNoSuchObjectError.desc"), text("default"))), "default");
+    EXPECT_EQ(
+        toUTF8Bytes(localizer->localize(text("tovu.CNoSuchObjectError.desc"), text("default"))),
+        "default");
 }
 
 TEST_F(StringLocalizerTest, LocalizeConsultsTheGlobalLocalizerOnlyWhenSet)

@@ -163,9 +163,9 @@ std::vector<ReceiverCase> receiverCases()
          [](const std::u32string& t) {
              std::string bytes = "x\u00e9" + utf8Bytes(t) + "yz";
              P<IString> source = adopt(new CUTF8String(int(bytes.size()), bytes.data()));
-             return P<IString>(adopt(new CStringSlice(source.get(), source->getData() + 3,
-                                                      int(bytes.size()) - 5, -1,
-                                                      source->getEncoding().get())));
+             return P<IString>(
+                 adopt(new CStringSlice(source.get(), source->getData() + 3, int(bytes.size()) - 5,
+                                        -1, source->getEncoding().get())));
          },
          utf8Bytes, true},
     };
@@ -381,18 +381,22 @@ struct NullCase
 TEST(NullStringTest, EverySharedNullStringIsEmptyTerminatedAndNull)
 {
     const NullCase cases[] = {
-        {"UTF8", NullUTF8String::instance(), NullUTF8String::instance(), kUTF8, &typeid(CUTF8String),
-         dynamic_cast<CUTF8String*>(NullUTF8String::instance()) != nullptr},
-        {"WChar", NullWCharString::instance(), NullWCharString::instance(), kUTF16, &typeid(CWCharString),
+        {"UTF8", NullUTF8String::instance(), NullUTF8String::instance(), kUTF8,
+         &typeid(CUTF8String), dynamic_cast<CUTF8String*>(NullUTF8String::instance()) != nullptr},
+        {"WChar", NullWCharString::instance(), NullWCharString::instance(), kUTF16,
+         &typeid(CWCharString),
          dynamic_cast<CWCharString*>(NullWCharString::instance()) != nullptr},
-        {"UTF16", NullUTF16String::instance(), NullUTF16String::instance(), kUTF16, &typeid(CUTF16String),
+        {"UTF16", NullUTF16String::instance(), NullUTF16String::instance(), kUTF16,
+         &typeid(CUTF16String),
          dynamic_cast<CUTF16String*>(NullUTF16String::instance()) != nullptr},
-        {"UTF32", NullUTF32String::instance(), NullUTF32String::instance(), kUTF32, &typeid(CUTF32String),
+        {"UTF32", NullUTF32String::instance(), NullUTF32String::instance(), kUTF32,
+         &typeid(CUTF32String),
          dynamic_cast<CUTF32String*>(NullUTF32String::instance()) != nullptr},
         {"Latin1", NullLatin1String::instance(), NullLatin1String::instance(), kLatin1,
-         &typeid(CLatin1String), dynamic_cast<CLatin1String*>(NullLatin1String::instance()) != nullptr},
-        {"CodePage", NullCPString::instance(), NullCPString::instance(), kCodePage, &typeid(CCPString),
-         dynamic_cast<CCPString*>(NullCPString::instance()) != nullptr},
+         &typeid(CLatin1String),
+         dynamic_cast<CLatin1String*>(NullLatin1String::instance()) != nullptr},
+        {"CodePage", NullCPString::instance(), NullCPString::instance(), kCodePage,
+         &typeid(CCPString), dynamic_cast<CCPString*>(NullCPString::instance()) != nullptr},
     };
     for (const NullCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +433,8 @@ TEST(NullStringTest, EmptyUTF8StringIsNotNull)
 
 TEST(StringConstructionTest, MalformedBytesAreNeitherCountedNorReadNorHashed)
 {
-    const char bytes[] = "a\xff" "b";
+    const char bytes[] = "a\xff"
+                         "b";
     P<IString> s = adopt(new CUTF8String(3, bytes));
     EXPECT_EQ(s->getByteLength(), 3);
     EXPECT_EQ(s->getLength(), 2);

@@ -210,7 +210,8 @@ class TextForms
 {
 public:
     explicit TextForms(std::u32string_view text)
-        : m_wide(utf16Of(text)), m_utf8(makeString(Receiver::UTF8, text)),
+        : m_wide(utf16Of(text)),
+          m_utf8(makeString(Receiver::UTF8, text)),
           m_utf32(makeString(Receiver::UTF32, text))
     {
         m_hasNarrow = canHold(Receiver::Latin1, text);

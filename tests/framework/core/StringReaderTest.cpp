@@ -112,10 +112,11 @@ TEST_P(StringReaderTest, SeeksInsideAndOutsideTheBlock)
     EXPECT_EQ('9', reader.current());
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, StringReaderTest, testing::ValuesIn(kAllReceivers), receiverTestName);
+INSTANTIATE_TEST_SUITE_P(Receivers, StringReaderTest, testing::ValuesIn(kAllReceivers),
+                         receiverTestName);
 INSTANTIATE_TEST_SUITE_P(Receivers, StringReaderBackwardTest,
-                         testing::Values(Receiver::UTF8, Receiver::UTF16, Receiver::UTF32, Receiver::Latin1,
-                                         Receiver::Slice),
+                         testing::Values(Receiver::UTF8, Receiver::UTF16, Receiver::UTF32,
+                                         Receiver::Latin1, Receiver::Slice),
                          receiverTestName);
 
 TEST(StringReaderSourcesTest, ReadsCTextsAndCharacterSets)

@@ -82,7 +82,8 @@ TEST_P(StringSearchTest, FindsATextOrACharacterFromAStart)
         });
         if (c.text.size() == 1) {
             expectAt(s.get(), c.expected, s->find(CodePoint(c.text[0]), c.start));
-            expectAt(s.get(), c.expectedNoCase, s->findNoCase(CodePoint(c.text[0]), s->getPosition(c.start)));
+            expectAt(s.get(), c.expectedNoCase,
+                     s->findNoCase(CodePoint(c.text[0]), s->getPosition(c.start)));
         }
     }
 }
@@ -90,8 +91,8 @@ TEST_P(StringSearchTest, FindsATextOrACharacterFromAStart)
 /// Random texts over characters of every width against a plain model of the operations.
 TEST_P(StringSearchTest, AgreesWithAModelOnRandomTexts)
 {
-    const std::u32string alphabet
-        = holds(U"\u20AC\U0001F600") ? U"aAb\u00E9\u00C9\u20AC\U0001F600" : U"aAb\u00E9\u00C9";
+    const std::u32string alphabet =
+        holds(U"\u20AC\U0001F600") ? U"aAb\u00E9\u00C9\u20AC\U0001F600" : U"aAb\u00E9\u00C9";
     std::mt19937 random(20240611);
     auto randomText = [&](int maxLength) {
         std::u32string text;
@@ -119,8 +120,10 @@ TEST_P(StringSearchTest, AgreesWithAModelOnRandomTexts)
 
             const int limit = start < 0 ? length : start;
             const int lastStart = std::min(limit, length - int(x.size()));
-            const size_t last = lastStart < 0 ? std::u32string::npos : r.rfind(x, size_t(lastStart));
-            const Position foundLast = fold ? s->findLastNoCase(t.get(), start) : s->findLast(t.get(), start);
+            const size_t last =
+                lastStart < 0 ? std::u32string::npos : r.rfind(x, size_t(lastStart));
+            const Position foundLast =
+                fold ? s->findLastNoCase(t.get(), start) : s->findLast(t.get(), start);
             if (x.empty() && start < 0) {
                 EXPECT_EQ(Position({length, s->getByteLength()}), foundLast);
             } else {
@@ -149,14 +152,10 @@ TEST_P(StringSearchTest, FindAnyTakesTheEarliestMatchAndTheEarlierEntryOnATie)
         int whichLast;
     };
     const Case cases[] = {
-        {U"abc", {U"bc", U"b"}, 0, 1, 0, 1, 0},
-        {U"abc", {U"c", U"b"}, 0, 1, 1, 2, 0},
-        {U"abab", {U"a", U"ab"}, 0, 0, 0, 2, 0},
-        {U"abab", {U"a", U"ab"}, -1, -1, -1, 2, 0},
-        {U"abab", {U"a", U"ab"}, 1, 2, 0, 2, 0},
-        {U"abc", {}, 0, -1, -1, -1, -1},
-        {U"abc", {U"x", U"y"}, 0, -1, -1, -1, -1},
-        {U"x\u00E9y\u00C9", {U"\u00C9"}, 0, 3, 0, 3, 0},
+        {U"abc", {U"bc", U"b"}, 0, 1, 0, 1, 0},    {U"abc", {U"c", U"b"}, 0, 1, 1, 2, 0},
+        {U"abab", {U"a", U"ab"}, 0, 0, 0, 2, 0},   {U"abab", {U"a", U"ab"}, -1, -1, -1, 2, 0},
+        {U"abab", {U"a", U"ab"}, 1, 2, 0, 2, 0},   {U"abc", {}, 0, -1, -1, -1, -1},
+        {U"abc", {U"x", U"y"}, 0, -1, -1, -1, -1}, {U"x\u00E9y\u00C9", {U"\u00C9"}, 0, 3, 0, 3, 0},
     };
     for (const Case& c : cases) {
         if (!holds(c.receiver))
@@ -281,7 +280,8 @@ TEST_P(StringSearchTest, CountsCharactersTextsListsAndSets)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, StringSearchTest, testing::ValuesIn(kAllReceivers), receiverTestName);
+INSTANTIATE_TEST_SUITE_P(Receivers, StringSearchTest, testing::ValuesIn(kAllReceivers),
+                         receiverTestName);
 
 /// Bytes that do not form a character take part in nothing: texts match across them.
 TEST(StringSearchMalformedTest, BytesThatFormNoCharacterAreSkipped)

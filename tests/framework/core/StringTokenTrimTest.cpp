@@ -16,7 +16,8 @@ class StringTokenTrimTest : public ReceiverTest
 {
 protected:
     /// A slice shares the receiver's bytes, keeps its encoding and is never terminated.
-    void expectSliceOf(const IString* s, const P<IString>& result, std::u32string_view expected) const
+    void expectSliceOf(const IString* s, const P<IString>& result,
+                       std::u32string_view expected) const
     {
         ASSERT_TRUE(result);
         EXPECT_EQ(expected, charsOf(result.get()));
@@ -86,7 +87,10 @@ TEST_P(StringTokenTrimTest, TokensByTextAndByCharacter)
         {U"abc", U",", {U"abc"}, {U"abc"}},
         {U"a::b:c::", U"::", {U"a", U"b:c", U""}, {U"a", U"b:c", U""}},
         {U"1x2X3", U"x", {U"1", U"2X3"}, {U"1", U"2", U"3"}},
-        {U"\u00E9\u20AC\u00C9\u20AC", U"\u20AC", {U"\u00E9", U"\u00C9", U""}, {U"\u00E9", U"\u00C9", U""}},
+        {U"\u00E9\u20AC\u00C9\u20AC",
+         U"\u20AC",
+         {U"\u00E9", U"\u00C9", U""},
+         {U"\u00E9", U"\u00C9", U""}},
         // An empty separator matches nothing: the whole rest is one token.
         {U"abc", U"", {U"abc"}, {U"abc"}},
     };
@@ -96,17 +100,21 @@ TEST_P(StringTokenTrimTest, TokensByTextAndByCharacter)
         SCOPED_TRACE(show(c.receiver) + " by " + show(c.separator));
         const P<IString> s = make(c.receiver);
         forEachForm(c.separator, [&](auto separator) {
-            EXPECT_EQ(c.expected,
-                tokens(s.get(), [&](P<IString>& t, Position& p) { s->nextToken(t, p, separator); }));
-            EXPECT_EQ(c.expectedNoCase,
-                tokens(s.get(), [&](P<IString>& t, Position& p) { s->nextTokenNoCase(t, p, separator); }));
+            EXPECT_EQ(c.expected, tokens(s.get(), [&](P<IString>& t, Position& p) {
+                          s->nextToken(t, p, separator);
+                      }));
+            EXPECT_EQ(c.expectedNoCase, tokens(s.get(), [&](P<IString>& t, Position& p) {
+                          s->nextTokenNoCase(t, p, separator);
+                      }));
         });
         if (c.separator.size() == 1) {
             const CodePoint separator = c.separator[0];
-            EXPECT_EQ(c.expected,
-                tokens(s.get(), [&](P<IString>& t, Position& p) { s->nextToken(t, p, separator); }));
-            EXPECT_EQ(c.expectedNoCase,
-                tokens(s.get(), [&](P<IString>& t, Position& p) { s->nextTokenNoCase(t, p, separator); }));
+            EXPECT_EQ(c.expected, tokens(s.get(), [&](P<IString>& t, Position& p) {
+                          s->nextToken(t, p, separator);
+                      }));
+            EXPECT_EQ(c.expectedNoCase, tokens(s.get(), [&](P<IString>& t, Position& p) {
+                          s->nextTokenNoCase(t, p, separator);
+                      }));
         }
     }
 }
@@ -146,13 +154,17 @@ TEST_P(StringTokenTrimTest, TokensByAListOrASetReportWhichSeparatorEndedThem)
     const P<IString> mixed = make(U"aXbYc::d");
     forEachListForm({U"x", U"Y", U"::"}, [&](const auto& list) {
         EXPECT_EQ(std::vector<std::u32string>({U"aXb", U"c", U"d"}),
-                  tokens(mixed.get(), [&](P<IString>& t, Position& p) { mixed->nextTokenAny(t, p, list); }));
+                  tokens(mixed.get(),
+                         [&](P<IString>& t, Position& p) { mixed->nextTokenAny(t, p, list); }));
         EXPECT_EQ(std::vector<std::u32string>({U"a", U"b", U"c", U"d"}),
-            tokens(mixed.get(), [&](P<IString>& t, Position& p) { mixed->nextTokenAnyNoCase(t, p, list); }));
+                  tokens(mixed.get(), [&](P<IString>& t, Position& p) {
+                      mixed->nextTokenAnyNoCase(t, p, list);
+                  }));
     });
     forEachSetForm(U"xy", [&](const auto& set) {
         EXPECT_EQ(std::vector<std::u32string>({U"a", U"b", U"c::d"}),
-            tokens(mixed.get(), [&](P<IString>& t, Position& p) { mixed->nextTokenOfNoCase(t, p, set); }));
+                  tokens(mixed.get(),
+                         [&](P<IString>& t, Position& p) { mixed->nextTokenOfNoCase(t, p, set); }));
     });
 }
 
@@ -234,7 +246,8 @@ TEST_P(StringTokenTrimTest, NothingLeftGivesAnEmptyLatin1String)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Receivers, StringTokenTrimTest, testing::ValuesIn(kAllReceivers), receiverTestName);
+INSTANTIATE_TEST_SUITE_P(Receivers, StringTokenTrimTest, testing::ValuesIn(kAllReceivers),
+                         receiverTestName);
 
 TEST(StringTokenNullTest, TheInvalidPositionGivesNoString)
 {

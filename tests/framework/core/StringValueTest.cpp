@@ -33,8 +33,8 @@ constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
 
 TEST(StringValueTest, DefaultAndNullPointersHoldTheNullUTF8String)
 {
-    const String defaults[] = {String(), String(P<IString>()), String(static_cast<const IString*>(nullptr)),
-                               nullString()};
+    const String defaults[] = {String(), String(P<IString>()),
+                               String(static_cast<const IString*>(nullptr)), nullString()};
     for (const String& s : defaults) {
         EXPECT_EQ(s.get(), NullUTF8String::instance());
         EXPECT_TRUE(s.isNull());
@@ -77,17 +77,26 @@ struct ConstructionCase
 TEST(StringConstructionFunctionTest, NullPointersGiveTheNullStringOfTheirKind)
 {
     const ConstructionCase cases[] = {
-        {"latin1Literal", [](P<IString>& r) { latin1Literal(r, static_cast<const char*>(nullptr)); },
+        {"latin1Literal",
+         [](P<IString>& r) { latin1Literal(r, static_cast<const char*>(nullptr)); },
          NullUTF8String::instance()},
-        {"wideLiteral", [](P<IString>& r) { wideLiteral(r, nullptr); }, NullWCharString::instance()},
-        {"latin1String", [](P<IString>& r) { latin1String(r, nullptr); }, NullLatin1String::instance()},
+        {"wideLiteral", [](P<IString>& r) { wideLiteral(r, nullptr); },
+         NullWCharString::instance()},
+        {"latin1String", [](P<IString>& r) { latin1String(r, nullptr); },
+         NullLatin1String::instance()},
         {"wideString", [](P<IString>& r) { wideString(r, nullptr); }, NullWCharString::instance()},
-        {"utf32String", [](P<IString>& r) { utf32String(r, nullptr); }, NullUTF32String::instance()},
-        {"wideStringN", [](P<IString>& r) { wideStringN(r, nullptr, 3); }, NullWCharString::instance()},
-        {"latin1StringN", [](P<IString>& r) { latin1StringN(r, nullptr, 3); }, NullLatin1String::instance()},
-        {"utf8StringN", [](P<IString>& r) { utf8StringN(r, nullptr, 3); }, NullUTF8String::instance()},
-        {"codePageString", [](P<IString>& r) { codePageString(r, nullptr); }, NullCPString::instance()},
-        {"adoptWideString", [](P<IString>& r) { adoptWideString(r, nullptr); }, NullUTF8String::instance()},
+        {"utf32String", [](P<IString>& r) { utf32String(r, nullptr); },
+         NullUTF32String::instance()},
+        {"wideStringN", [](P<IString>& r) { wideStringN(r, nullptr, 3); },
+         NullWCharString::instance()},
+        {"latin1StringN", [](P<IString>& r) { latin1StringN(r, nullptr, 3); },
+         NullLatin1String::instance()},
+        {"utf8StringN", [](P<IString>& r) { utf8StringN(r, nullptr, 3); },
+         NullUTF8String::instance()},
+        {"codePageString", [](P<IString>& r) { codePageString(r, nullptr); },
+         NullCPString::instance()},
+        {"adoptWideString", [](P<IString>& r) { adoptWideString(r, nullptr); },
+         NullUTF8String::instance()},
         {"adoptLatin1String", [](P<IString>& r) { adoptLatin1String(r, nullptr); },
          NullUTF8String::instance()},
         {"adoptUTF16String", [](P<IString>& r) { adoptUTF16String(r, nullptr, -1); },
@@ -123,28 +132,83 @@ TEST(StringConstructionFunctionTest, EachFunctionBuildsItsClassAndStorage)
     static void* adoptedUTF16 = nullptr;
     static const CodePoint utf32Text[] = {0x1F600, 'x', 0};
     const BuiltCase cases[] = {
-        {"latin1Literal", [] { P<IString> r; latin1Literal(r, kLatin1Text); return r; }, kLatin1,
-         U"caf\u00e9", true, kLatin1Text},
-        {"wideLiteral", [] { P<IString> r; wideLiteral(r, kWideText); return r; }, kUTF16, U"\u0416ab", true,
-         kWideText},
-        {"latin1String", [] { P<IString> r; latin1String(r, kLatin1Text); return r; }, kLatin1,
-         U"caf\u00e9", true, nullptr},
-        {"wideString", [] { P<IString> r; wideString(r, kWideText); return r; }, kUTF16, U"\u0416ab", true,
-         nullptr},
-        {"utf32String", [] { P<IString> r; utf32String(r, utf32Text); return r; }, kUTF32, U"\U0001F600x",
-         true, nullptr},
-        {"wideStringN", [] { P<IString> r; wideStringN(r, u"abcdef", 3); return r; }, kUTF16, U"abc", true,
-         nullptr},
-        {"wideStringN measured", [] { P<IString> r; wideStringN(r, u"abc", -1); return r; }, kUTF16, U"abc",
-         true, nullptr},
-        {"latin1StringN", [] { P<IString> r; latin1StringN(r, "abcdef", 2); return r; }, kLatin1, U"ab", true,
-         nullptr},
-        {"utf8StringN", [] { P<IString> r; utf8StringN(r, "\xc3\xa9t\xc3\xa9", 5); return r; }, kUTF8,
-         U"\u00e9t\u00e9", true, nullptr},
-        {"utf8StringN measured", [] { P<IString> r; utf8StringN(r, "ab\0cd", -1); return r; }, kUTF8, U"ab",
-         true, nullptr},
-        {"codePageString", [] { P<IString> r; codePageString(r, "plain"); return r; }, kCodePage, U"plain",
-         true, nullptr},
+        {"latin1Literal",
+         [] {
+             P<IString> r;
+             latin1Literal(r, kLatin1Text);
+             return r;
+         },
+         kLatin1, U"caf\u00e9", true, kLatin1Text},
+        {"wideLiteral",
+         [] {
+             P<IString> r;
+             wideLiteral(r, kWideText);
+             return r;
+         },
+         kUTF16, U"\u0416ab", true, kWideText},
+        {"latin1String",
+         [] {
+             P<IString> r;
+             latin1String(r, kLatin1Text);
+             return r;
+         },
+         kLatin1, U"caf\u00e9", true, nullptr},
+        {"wideString",
+         [] {
+             P<IString> r;
+             wideString(r, kWideText);
+             return r;
+         },
+         kUTF16, U"\u0416ab", true, nullptr},
+        {"utf32String",
+         [] {
+             P<IString> r;
+             utf32String(r, utf32Text);
+             return r;
+         },
+         kUTF32, U"\U0001F600x", true, nullptr},
+        {"wideStringN",
+         [] {
+             P<IString> r;
+             wideStringN(r, u"abcdef", 3);
+             return r;
+         },
+         kUTF16, U"abc", true, nullptr},
+        {"wideStringN measured",
+         [] {
+             P<IString> r;
+             wideStringN(r, u"abc", -1);
+             return r;
+         },
+         kUTF16, U"abc", true, nullptr},
+        {"latin1StringN",
+         [] {
+             P<IString> r;
+             latin1StringN(r, "abcdef", 2);
+             return r;
+         },
+         kLatin1, U"ab", true, nullptr},
+        {"utf8StringN",
+         [] {
+             P<IString> r;
+             utf8StringN(r, "\xc3\xa9t\xc3\xa9", 5);
+             return r;
+         },
+         kUTF8, U"\u00e9t\u00e9", true, nullptr},
+        {"utf8StringN measured",
+         [] {
+             P<IString> r;
+             utf8StringN(r, "ab\0cd", -1);
+             return r;
+         },
+         kUTF8, U"ab", true, nullptr},
+        {"codePageString",
+         [] {
+             P<IString> r;
+             codePageString(r, "plain");
+             return r;
+         },
+         kCodePage, U"plain", true, nullptr},
         {"adoptWideString",
          [] {
              adoptedWide = static_cast<char16_t*>(std::malloc(8));
@@ -227,11 +291,13 @@ TEST_P(ConversionTest, SameEncodingComesBackItselfAndOthersAreTranscoded)
     // One source in every encoding, terminated, holding a character every target lacks
     // except the Unicode ones.
     const String sources[] = {
-        utf8String("a\xce\xa9" "b"),
+        utf8String("a\xce\xa9"
+                   "b"),
         wideString(u"a\u03a9b"),
         String(adopt(new CUTF16String(6, u"a\u03a9b"))),
         utf32String(reinterpret_cast<const CodePoint*>(U"a\u03a9b")),
-        latin1String("a\xe9" "b"),
+        latin1String("a\xe9"
+                     "b"),
         codePageString("ab"),
     };
     for (const String& source : sources) {
@@ -252,10 +318,10 @@ TEST_P(ConversionTest, SameEncodingComesBackItselfAndOthersAreTranscoded)
 TEST_P(ConversionTest, UnterminatedInputIsCopiedOnlyByTheToForms)
 {
     const ConversionCase& c = GetParam();
-    String whole = c.encodingID == kLatin1   ? latin1String("abcd")
-                   : c.encodingID == kUTF16  ? wideString(u"abcd")
-                   : c.encodingID == kCodePage ? codePageString("abcd")
-                                             : utf8String("abcd");
+    String whole = c.encodingID == kLatin1 ? latin1String("abcd")
+        : c.encodingID == kUTF16           ? wideString(u"abcd")
+        : c.encodingID == kCodePage        ? codePageString("abcd")
+                                           : utf8String("abcd");
     String slice(adopt(new CStringSlice(whole.get(), whole->getData(), whole->getByteLength(), 4,
                                         whole->getEncoding().get())));
     ASSERT_TRUE(slice->hasEncoding(c.encodingID));
@@ -296,10 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"toWCharString", toWCharString, kUTF16, NullWCharString::instance(), true},
         ConversionCase{"toUTF16String", toUTF16String, kUTF16, NullUTF16String::instance(), true},
         ConversionCase{"toUTF8String", toUTF8String, kUTF8, NullUTF8String::instance(), true},
-        ConversionCase{"toLatin1String", toLatin1String, kLatin1, NullLatin1String::instance(), true},
-        ConversionCase{"toCodePageString", toCodePageString, kCodePage, NullCPString::instance(), true},
+        ConversionCase{"toLatin1String", toLatin1String, kLatin1, NullLatin1String::instance(),
+                       true},
+        ConversionCase{"toCodePageString", toCodePageString, kCodePage, NullCPString::instance(),
+                       true},
         ConversionCase{"asUTF8String", asUTF8String, kUTF8, NullUTF8String::instance(), false},
-        ConversionCase{"asLatin1String", asLatin1String, kLatin1, NullLatin1String::instance(), false}),
+        ConversionCase{"asLatin1String", asLatin1String, kLatin1, NullLatin1String::instance(),
+                       false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionFunctionTest, ToWCharStringOfATerminatedUTF16StringIsThatString)
@@ -313,12 +382,14 @@ TEST(ConversionFunctionTest, UTF8BytesOfEveryEncodingAndOfASliceEndWhereTheTextE
 {
     EXPECT_EQ(toUTF8Bytes(String()), "");
     EXPECT_EQ(toUTF8Bytes(emptyString()), "");
-    EXPECT_EQ(toUTF8Bytes(wideString(u"a\u00e9\u20ac\U0001F600")), "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_EQ(toUTF8Bytes(wideString(u"a\u00e9\u20ac\U0001F600")),
+              "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
     EXPECT_EQ(toUTF8Bytes(latin1String("caf\xe9")), "caf\xc3\xa9");
     EXPECT_EQ(toUTF8Bytes(utf8StringN("a\0b", 3)), std::string("a\0b", 3));
 
     const String whole = utf8String("abcd");
-    const String slice(adopt(new CStringSlice(whole.get(), whole->getData(), 2, 2, whole->getEncoding().get())));
+    const String slice(
+        adopt(new CStringSlice(whole.get(), whole->getData(), 2, 2, whole->getEncoding().get())));
     EXPECT_EQ(toUTF8Bytes(slice), "ab");
 }
 
@@ -339,7 +410,9 @@ TEST(ConversionFunctionTest, CodePageConversionDropsWhatTheCodePageLacks)
 
     std::setlocale(LC_ALL, "C.UTF-8");
     cp = toCodePageString(wideString(u"a\u00e9b"));
-    EXPECT_EQ(bytesOf(cp.get()), "a\xc3\xa9" "b");
+    EXPECT_EQ(bytesOf(cp.get()),
+              "a\xc3\xa9"
+              "b");
     std::setlocale(LC_ALL, "C");
 }
 
@@ -353,14 +426,17 @@ TEST(StringValueTest, ConcatenationKeepsTheLeftOperandsEncoding)
         std::string utf8Text;
     };
     const Case cases[] = {
-        {"UTF-16 + narrow", [] { return wideString(u"\u0416") + "ab"; }, kUTF16, "\xd0\x96" "ab"},
+        {"UTF-16 + narrow", [] { return wideString(u"\u0416") + "ab"; }, kUTF16,
+         "\xd0\x96"
+         "ab"},
         {"narrow + UTF-16", [] { return "ab" + wideString(u"\u0416"); }, kUTF16, "ab\xd0\x96"},
         {"Latin-1 + String", [] { return latin1String("x") + utf8String("y"); }, kLatin1, "xy"},
         {"UTF-8 + wide", [] { return utf8String("x") + u"\u0416"; }, kUTF8, "x\xd0\x96"},
         // Latin-1 cannot hold U+0416, so the result moves to UTF-8 rather than lose it.
         {"Latin-1 + wide", [] { return latin1String("x") + u"\u0416"; }, kUTF8, "x\xd0\x96"},
         {"wide + Latin-1", [] { return u"\u0416" + latin1String("x"); }, kUTF8, "\xd0\x96x"},
-        {"Latin-1 + wide Latin-1", [] { return latin1String("x") + u"\u00e9"; }, kLatin1, "x\xc3\xa9"},
+        {"Latin-1 + wide Latin-1", [] { return latin1String("x") + u"\u00e9"; }, kLatin1,
+         "x\xc3\xa9"},
         {"null + narrow", [] { return String() + "ab"; }, kUTF8, "ab"},
     };
     for (const Case& c : cases) {
@@ -388,7 +464,8 @@ TEST(StringValueTest, MembersForwardToTheHeldString)
     const String s = latin1String(" %URI% and %URI%\t");
     EXPECT_EQ(toUTF8Bytes(s.trim(" \t")), "%URI% and %URI%");
     EXPECT_EQ(toUTF8Bytes(s.replaceAll("%URI%", "x")), " x and x\t");
-    EXPECT_EQ(toUTF8Bytes(s.replaceAll(latin1String("%URI%"), wideString(u"\u0416"))), " \xd0\x96 and \xd0\x96\t");
+    EXPECT_EQ(toUTF8Bytes(s.replaceAll(latin1String("%URI%"), wideString(u"\u0416"))),
+              " \xd0\x96 and \xd0\x96\t");
     EXPECT_EQ(toUTF8Bytes(s.substring(1, 6)), "%URI%");
     EXPECT_EQ(toUTF8Bytes(s.substring(12)), "URI%\t");
     Position at = s.find("and");

@@ -70,7 +70,8 @@ TEST(UnicodeTablesTest, Categories)
         SCOPED_TRACE(testing::Message() << "U+" << std::hex << c);
         EXPECT_EQ(int(getUnicodeCategory(c)), int(category));
     }
-    EXPECT_EQ(getUnicodeCategoryClass(getUnicodeCategory(0x00AB)), UnicodeCategoryClass::Punctuation);
+    EXPECT_EQ(getUnicodeCategoryClass(getUnicodeCategory(0x00AB)),
+              UnicodeCategoryClass::Punctuation);
 }
 
 /// The expected values read from the fixture the table generator writes straight from the
@@ -85,16 +86,35 @@ struct Reference
 uint8_t categoryByte(const std::string& name)
 {
     static const std::map<std::string, uint8_t> bytes = {
-        {"Other_Letter", 0x10},        {"Uppercase_Letter", 0x11},     {"Lowercase_Letter", 0x12},
-        {"Titlecase_Letter", 0x13},    {"Modifier_Letter", 0x14},      {"Nonspacing_Mark", 0x21},
-        {"Spacing_Mark", 0x22},        {"Enclosing_Mark", 0x23},       {"Letter_Number", 0x30},
-        {"Other_Number", 0x30},        {"Decimal_Number", 0x31},       {"Other_Punctuation", 0x40},
-        {"Connector_Punctuation", 0x41}, {"Dash_Punctuation", 0x42},   {"Open_Punctuation", 0x43},
-        {"Close_Punctuation", 0x44},   {"Initial_Punctuation", 0x45},  {"Final_Punctuation", 0x46},
-        {"Other_Symbol", 0x50},        {"Math_Symbol", 0x51},          {"Currency_Symbol", 0x52},
-        {"Modifier_Symbol", 0x53},     {"Space_Separator", 0x61},      {"Line_Separator", 0x62},
-        {"Paragraph_Separator", 0x63}, {"Control", 0x71},              {"Format", 0x72},
-        {"Surrogate", 0x73},           {"Private_Use", 0x74},
+        {"Other_Letter", 0x10},
+        {"Uppercase_Letter", 0x11},
+        {"Lowercase_Letter", 0x12},
+        {"Titlecase_Letter", 0x13},
+        {"Modifier_Letter", 0x14},
+        {"Nonspacing_Mark", 0x21},
+        {"Spacing_Mark", 0x22},
+        {"Enclosing_Mark", 0x23},
+        {"Letter_Number", 0x30},
+        {"Other_Number", 0x30},
+        {"Decimal_Number", 0x31},
+        {"Other_Punctuation", 0x40},
+        {"Connector_Punctuation", 0x41},
+        {"Dash_Punctuation", 0x42},
+        {"Open_Punctuation", 0x43},
+        {"Close_Punctuation", 0x44},
+        {"Initial_Punctuation", 0x45},
+        {"Final_Punctuation", 0x46},
+        {"Other_Symbol", 0x50},
+        {"Math_Symbol", 0x51},
+        {"Currency_Symbol", 0x52},
+        {"Modifier_Symbol", 0x53},
+        {"Space_Separator", 0x61},
+        {"Line_Separator", 0x62},
+        {"Paragraph_Separator", 0x63},
+        {"Control", 0x71},
+        {"Format", 0x72},
+        {"Surrogate", 0x73},
+        {"Private_Use", 0x74},
     };
     const auto found = bytes.find(name);
     return found == bytes.end() ? 0xFF : found->second;
@@ -148,8 +168,8 @@ Reference readReference()
 // Ranges that the Unicode data gives by their first and last code points: the code points
 // between the two carry no category in our tables.
 constexpr CodePoint kFirstLastRanges[][2] = {
-    {0x3400, 0x4DB5},   {0x4E00, 0x9FA5},   {0xAC00, 0xD7A3},   {0xD800, 0xDB7F},
-    {0xDB80, 0xDBFF},   {0xDC00, 0xDFFF},   {0xE000, 0xF8FF},   {0x20000, 0x2A6D6},
+    {0x3400, 0x4DB5},   {0x4E00, 0x9FA5},     {0xAC00, 0xD7A3}, {0xD800, 0xDB7F},
+    {0xDB80, 0xDBFF},   {0xDC00, 0xDFFF},     {0xE000, 0xF8FF}, {0x20000, 0x2A6D6},
     {0xF0000, 0xFFFFD}, {0x100000, 0x10FFFD},
 };
 
@@ -161,7 +181,8 @@ TEST(UnicodeTablesTest, AgreesWithTheUnicodeDataForEveryCodePoint)
         // The data lists every code point of the range, all with one category.
         EXPECT_NE(reference.categories[first], 0);
         for (CodePoint c = first + 1; c <= last; ++c)
-            ASSERT_EQ(reference.categories[c], reference.categories[first]) << std::hex << "U+" << c;
+            ASSERT_EQ(reference.categories[c], reference.categories[first])
+                << std::hex << "U+" << c;
         for (CodePoint c = first + 1; c < last; ++c)
             reference.categories[c] = 0;
     }
@@ -174,9 +195,10 @@ TEST(UnicodeTablesTest, AgreesWithTheUnicodeDataForEveryCodePoint)
         const CodePoint upper = toUpperCaseChar(c);
         if (category != expected || lower != reference.lower[c] || upper != reference.upper[c]) {
             if (++mismatches <= 10)
-                ADD_FAILURE() << std::hex << "U+" << c << ": category " << int(category) << " (expected "
-                              << int(expected) << "), lower " << lower << " (" << reference.lower[c]
-                              << "), upper " << upper << " (" << reference.upper[c] << ")";
+                ADD_FAILURE() << std::hex << "U+" << c << ": category " << int(category)
+                              << " (expected " << int(expected) << "), lower " << lower << " ("
+                              << reference.lower[c] << "), upper " << upper << " ("
+                              << reference.upper[c] << ")";
         }
     }
     EXPECT_EQ(mismatches, 0);

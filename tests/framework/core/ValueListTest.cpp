@@ -48,7 +48,8 @@ class CRedirecting : public CObject
 {
 public:
     explicit CRedirecting(const P<IBase>& target) : m_target(target) {}
-    bool queryCast(const std::type_info&, IBase*& redirect, const CCastAggregate*& aggregates) const override
+    bool queryCast(const std::type_info&, IBase*& redirect,
+                   const CCastAggregate*& aggregates) const override
     {
         redirect = m_target.get();
         aggregates = nullptr;
@@ -112,28 +113,30 @@ TEST(ValueListGetterTest, StoredValuesConvertOrGiveTheDefault)
         // name, value, bool, int, int64, float, double (k... are the defaults)
         {"bool", boxed<CBool>(true), true, kInt, kInt64, kFloat, kDouble},
         {"int", boxed<CInt>(-7), kBool, -7, -7, -7.0f, -7.0},
-        {"int64 keeps its low 32 bits", boxed<CInt64>((int64_t(1) << 32) + 5), kBool, 5, (int64_t(1) << 32) + 5,
-         4294967296.0f, 4294967301.0},
-        {"negative int64", boxed<CInt64>(-(int64_t(1) << 32) - 1), kBool, -1, -(int64_t(1) << 32) - 1,
-         -4294967296.0f, -4294967297.0},
+        {"int64 keeps its low 32 bits", boxed<CInt64>((int64_t(1) << 32) + 5), kBool, 5,
+         (int64_t(1) << 32) + 5, 4294967296.0f, 4294967301.0},
+        {"negative int64", boxed<CInt64>(-(int64_t(1) << 32) - 1), kBool, -1,
+         -(int64_t(1) << 32) - 1, -4294967296.0f, -4294967297.0},
         {"int64 rounds to the nearest double", boxed<CInt64>((int64_t(1) << 53) + 1), kBool, 1,
          (int64_t(1) << 53) + 1, 9007199254740992.0f, 9007199254740992.0},
         {"double truncates", boxed<CDouble>(2.9), kBool, 2, 2, static_cast<float>(2.9), 2.9},
-        {"negative double truncates toward zero", boxed<CDouble>(-2.9), kBool, -2, -2, static_cast<float>(-2.9), -2.9},
+        {"negative double truncates toward zero", boxed<CDouble>(-2.9), kBool, -2, -2,
+         static_cast<float>(-2.9), -2.9},
         {"double just inside int", boxed<CDouble>(2147483647.9), kBool, 2147483647, 2147483647,
          static_cast<float>(2147483647.9), 2147483647.9},
-        {"double just past int", boxed<CDouble>(2147483648.0), kBool, kIntMin, 2147483648, 2147483648.0f,
-         2147483648.0},
+        {"double just past int", boxed<CDouble>(2147483648.0), kBool, kIntMin, 2147483648,
+         2147483648.0f, 2147483648.0},
         {"double past every integer", boxed<CDouble>(huge), kBool, kIntMin, kInt64Min,
          std::numeric_limits<float>::infinity(), huge},
         {"float", boxed<CFloat>(1.5f), kBool, 1, 1, 1.5f, 1.5},
         {"string", [] { return P<IBase>(text("5").get()); }, kBool, kInt, kInt64, kFloat, kDouble},
-        {"plain object", [] { return P<IBase>(adopt(new CRedirecting(nullptr))); }, kBool, kInt, kInt64, kFloat,
-         kDouble},
+        {"plain object", [] { return P<IBase>(adopt(new CRedirecting(nullptr))); }, kBool, kInt,
+         kInt64, kFloat, kDouble},
         {"null value", [] { return P<IBase>(); }, kBool, kInt, kInt64, kFloat, kDouble},
-        {"redirect to a boxed int", [] { return P<IBase>(adopt(new CRedirecting(CInt::create(9)))); }, kBool, 9,
-         9, 9.0f, 9.0},
-        {"int and double at once", [] { return P<IBase>(adopt(new CIntAndDouble())); }, kBool, 1, 2, 2.5f, 2.5},
+        {"redirect to a boxed int",
+         [] { return P<IBase>(adopt(new CRedirecting(CInt::create(9)))); }, kBool, 9, 9, 9.0f, 9.0},
+        {"int and double at once", [] { return P<IBase>(adopt(new CIntAndDouble())); }, kBool, 1, 2,
+         2.5f, 2.5},
     };
     P<CValueList> list = CValueList::create(true);
     for (const GetterCase& c : cases) {
@@ -389,7 +392,9 @@ TEST(ValueTextTest, ParseHexFillsTheBlockAfterTwoBytes)
         P<CMemoryBlock> block = CMemoryBlock::create();
         parseHex(block.get(), wideString(c.text));
         ASSERT_EQ(block->getSize(), static_cast<int>(c.bytes.size()) + 2);
-        EXPECT_EQ(std::vector<unsigned char>(block->getData() + 2, block->getData() + block->getSize()), c.bytes);
+        EXPECT_EQ(
+            std::vector<unsigned char>(block->getData() + 2, block->getData() + block->getSize()),
+            c.bytes);
     }
 }
 

@@ -108,7 +108,8 @@ TEST_F(FrameworkStartupTest, StartsRunsAndShutsDownLeavingNoGlobalBehind)
         in->close();
     }
     EXPECT_EQ(IFileSystemManager::global->getFileObject(file)->getSize(), 5);
-    EXPECT_EQ(textsOf(IFileSystemManager::global->getRoots()), std::vector<std::string>{"shellid:/"});
+    EXPECT_EQ(textsOf(IFileSystemManager::global->getRoots()),
+              std::vector<std::string>{"shellid:/"});
 
     // The system object's work cycle runs posted actions; a timer of the manager fires.
     bool actionRan = false;

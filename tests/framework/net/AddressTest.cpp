@@ -47,10 +47,17 @@ TEST(IPAddressTest, RefusesMalformedText)
     const char* const address = "Error parsing IP address.";
     const char* const integer = "Error parsing integer.";
     const BadCase cases[] = {
-        {"1.2.3", address},       {"1.2.3.4.", address},   {"1.2.3.4:80", address},
-        {"1.2.3.4 ", address},    {"1.2.256.4", address},  {"1.2.0255.4", address},
-        {"1.2.99999999999.4", address}, {"1..3.4", integer}, {"", integer},
-        {"a.b.c.d", integer},     {"1,2.3.4", address},
+        {"1.2.3", address},
+        {"1.2.3.4.", address},
+        {"1.2.3.4:80", address},
+        {"1.2.3.4 ", address},
+        {"1.2.256.4", address},
+        {"1.2.0255.4", address},
+        {"1.2.99999999999.4", address},
+        {"1..3.4", integer},
+        {"", integer},
+        {"a.b.c.d", integer},
+        {"1,2.3.4", address},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);

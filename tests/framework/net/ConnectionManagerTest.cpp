@@ -16,22 +16,25 @@
 namespace tovu::net {
 namespace {
 
-
 /// Records its name when asked; answers with `answer` (may be null).
 class CRecordingFactory : public CObject, public IConnectionFactory
 {
 public:
-    static P<CRecordingFactory> create(std::vector<std::string>& log, std::string name, P<IConnection> answer)
+    static P<CRecordingFactory> create(std::vector<std::string>& log, std::string name,
+                                       P<IConnection> answer)
     {
         return adopt(new CRecordingFactory(log, std::move(name), std::move(answer)));
     }
 
-    P<IConnection> tryCreateConnection(const P<INetAddress>&, const ConnectionOptions& options) override
+    P<IConnection> tryCreateConnection(const P<INetAddress>&,
+                                       const ConnectionOptions& options) override
     {
-        m_log.push_back(m_name + (options.noDelay ? "" : " slow") + " " + std::to_string(options.timeout));
+        m_log.push_back(m_name + (options.noDelay ? "" : " slow") + " "
+                        + std::to_string(options.timeout));
         return m_answer;
     }
-    P<IConnection> createConnection(const P<INetAddress>& address, const ConnectionOptions& options) override
+    P<IConnection> createConnection(const P<INetAddress>& address,
+                                    const ConnectionOptions& options) override
     {
         return tryCreateConnection(address, options);
     }
@@ -70,7 +73,8 @@ TEST(ConnectionManagerTest, AsksTheLastRegisteredFirstAndPassesOptionsOn)
 
     P<INetAddress> address = CTCPAddress::create(1, 2);
     EXPECT_EQ(manager->createConnection(address, ConnectionOptions{250, false}), found);
-    EXPECT_EQ(log, (std::vector<std::string>{"third slow 250", "second slow 250", "first slow 250"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"third slow 250", "second slow 250", "first slow 250"}));
 
     EXPECT_TRUE(manager->removeFactory(first.get()));
     EXPECT_FALSE(manager->removeFactory(first.get()));
@@ -79,7 +83,8 @@ TEST(ConnectionManagerTest, AsksTheLastRegisteredFirstAndPassesOptionsOn)
         manager->createConnection(address, {});
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Cannot create network connection. The address type is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "Cannot create network connection. The address type is not supported.");
     }
     EXPECT_THROW(manager->createConnection(nullptr, {}), CInvalidArgError);
 }

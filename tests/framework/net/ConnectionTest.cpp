@@ -45,7 +45,8 @@ protected:
 
     P<IConnectionDock> openDock()
     {
-        return IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, 0), ConnectionOptions{});
+        return IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, 0),
+                                                          ConnectionOptions{});
     }
 
     static int portOf(IConnectionDock& dock)
@@ -149,12 +150,16 @@ TEST_F(ConnectionTest, LargeTransferSurvivesPartialWrites)
     std::string received;
     size_t sent = 0;
     std::vector<char> buffer(65536);
-    ASSERT_TRUE(pollUntil([&] {
-        if (sent < data.size())
-            sent += size_t(out->writeSome(data.data() + sent, int32_t(std::min<size_t>(data.size() - sent, 1 << 20))));
-        received.append(buffer.data(), size_t(in->readSome(buffer.data(), int32_t(buffer.size()))));
-        return received.size() == data.size();
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            if (sent < data.size())
+                sent += size_t(out->writeSome(
+                    data.data() + sent, int32_t(std::min<size_t>(data.size() - sent, 1 << 20))));
+            received.append(buffer.data(),
+                            size_t(in->readSome(buffer.data(), int32_t(buffer.size()))));
+            return received.size() == data.size();
+        },
+        std::chrono::seconds(30)));
     EXPECT_TRUE(received == data);
 }
 
@@ -266,11 +271,14 @@ TEST_F(ConnectionTest, RefusedConnectionRaisesOnFirstTransfer)
     P<IConnection> client = createConnection(CTCPAddress::create(kLoopback, port), 0, true);
     ASSERT_TRUE(client);
     std::string text;
-    EXPECT_EQ(socketErrorOf([&] { return client->getOutStream()->writeSome("x", 1); }, &text), ECONNREFUSED);
-    EXPECT_EQ(text, "Connection refused by the remote side (code=" + std::to_string(ECONNREFUSED) + ").");
+    EXPECT_EQ(socketErrorOf([&] { return client->getOutStream()->writeSome("x", 1); }, &text),
+              ECONNREFUSED);
+    EXPECT_EQ(text,
+              "Connection refused by the remote side (code=" + std::to_string(ECONNREFUSED) + ").");
     // The failure sticks: reads raise it too.
     char byte;
-    EXPECT_EQ(socketErrorOf([&] { return client->getInStream()->readSome(&byte, 1); }), ECONNREFUSED);
+    EXPECT_EQ(socketErrorOf([&] { return client->getInStream()->readSome(&byte, 1); }),
+              ECONNREFUSED);
     client->close();
     EXPECT_FALSE(client->isOpen());
 }
@@ -284,7 +292,8 @@ TEST_F(ConnectionTest, AttemptOverItsTimeLimitTimesOut)
     P<IConnection> client = createConnection(CTCPAddress::create(kLoopback, port), 300, true);
     EXPECT_EQ(client->getOutStream()->writeSome("x", 1), 0);
     std::string text;
-    EXPECT_EQ(socketErrorOf([&] { return client->getOutStream()->writeSome("x", 1); }, &text), ETIMEDOUT);
+    EXPECT_EQ(socketErrorOf([&] { return client->getOutStream()->writeSome("x", 1); }, &text),
+              ETIMEDOUT);
     EXPECT_EQ(text, "The connection timed out (code=" + std::to_string(ETIMEDOUT) + ").");
     // Not before the limit (the clock counts whole milliseconds).
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(295));
@@ -316,7 +325,8 @@ TEST_F(ConnectionTest, AttemptTimesOutByTheFrameworksClock)
 TEST_F(ConnectionTest, BlockingWriteWaitsForTheConnectionAttempt)
 {
     P<IConnectionDock> dock = openDock();
-    P<IConnection> client = createConnection(CTCPAddress::create(kLoopback, portOf(*dock)), 0, false);
+    P<IConnection> client =
+        createConnection(CTCPAddress::create(kLoopback, portOf(*dock)), 0, false);
     client->getOutStream()->write("at once", 7);
     P<IConnection> server;
     ASSERT_TRUE(pollUntil([&] { return (server = dock->accept()) != nullptr; }));
@@ -341,18 +351,23 @@ TEST_F(ConnectionTest, FactoriesRefuseBadAddresses)
         int port;
         bool dockAccepts;
     };
-    for (PortCase c : {PortCase{0, true}, PortCase{-1, false}, PortCase{65536, false}, PortCase{70000, false}}) {
+    for (PortCase c :
+         {PortCase{0, true}, PortCase{-1, false}, PortCase{65536, false}, PortCase{70000, false}}) {
         SCOPED_TRACE(c.port);
         try {
             createConnection(CTCPAddress::create(kLoopback, c.port), 0, true);
             ADD_FAILURE() << "no error";
         } catch (const CError& error) {
-            EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The network port " + std::to_string(c.port) + " is not valid.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                      "The network port " + std::to_string(c.port) + " is not valid.");
         }
         if (c.dockAccepts)
-            EXPECT_TRUE(IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, c.port), {}));
+            EXPECT_TRUE(IConnectionDockManager::global->createDock(
+                CTCPAddress::create(kLoopback, c.port), {}));
         else
-            EXPECT_THROW(IConnectionDockManager::global->createDock(CTCPAddress::create(kLoopback, c.port), {}), CError);
+            EXPECT_THROW(IConnectionDockManager::global->createDock(
+                             CTCPAddress::create(kLoopback, c.port), {}),
+                         CError);
     }
 
     P<INetAddress> ipOnly = CIPAddress::create(kLoopback);
@@ -407,7 +422,8 @@ TEST(SocketErrorTest, LookupStatusesAreKeptApartFromErrnos)
         const posix::CSocketError error = posix::CSocketError::fromResolverStatus(status);
         EXPECT_EQ(error.getResolverStatus(), status);
         EXPECT_EQ(error.getCode(), 0);
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Network socket error (code=" + std::to_string(status) + ").");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "Network socket error (code=" + std::to_string(status) + ").");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<posix::CSocketError&>(*copy).getResolverStatus(), status);
     }

@@ -83,7 +83,10 @@ private:
 class CRationedOutStream : public CObject, public IOutStream
 {
 public:
-    static P<CRationedOutStream> create(size_t ration = 0) { return adopt(new CRationedOutStream(ration)); }
+    static P<CRationedOutStream> create(size_t ration = 0)
+    {
+        return adopt(new CRationedOutStream(ration));
+    }
 
     int32_t writeSome(const void* buffer, int32_t count) override
     {

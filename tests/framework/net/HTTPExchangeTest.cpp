@@ -49,17 +49,21 @@ protected:
 
     /// One request over a new connection, polled as the lookup client polls it. Errors of
     /// the response pass.
-    static Exchange fetch(const std::string& path, const std::string& method = "GET", const std::string& body = "")
+    static Exchange fetch(const std::string& path, const std::string& method = "GET",
+                          const std::string& body = "")
     {
-        P<IConnection> connection = createConnection(CTCPAddress::create(kLoopback, s_port), 0, true);
+        P<IConnection> connection =
+            createConnection(CTCPAddress::create(kLoopback, s_port), 0, true);
         P<CURI> target = CURI::create(latin1String(path.c_str()));
         P<CHTTPRequest> request = CHTTPRequest::create(latin1String(method.c_str()), target.get(),
                                                        connection->getOutStream());
         P<IValueList> fields = request->getHeaders();
-        fields->setString(latin1String("Host"), latin1String(("127.0.0.1:" + std::to_string(s_port)).c_str()));
+        fields->setString(latin1String("Host"),
+                          latin1String(("127.0.0.1:" + std::to_string(s_port)).c_str()));
         fields->setString(latin1String("Connection"), latin1String("close"));
         if (!body.empty())
-            fields->setString(latin1String("Content-Length"), latin1String(std::to_string(body.size()).c_str()));
+            fields->setString(latin1String("Content-Length"),
+                              latin1String(std::to_string(body.size()).c_str()));
         size_t sent = 0;
         EXPECT_TRUE(pollUntil([&] {
             if (body.empty())
@@ -85,7 +89,8 @@ protected:
 
     static std::string curl(const std::string& path)
     {
-        const std::string command = "curl -s --http1.1 http://127.0.0.1:" + std::to_string(s_port) + path;
+        const std::string command =
+            "curl -s --http1.1 http://127.0.0.1:" + std::to_string(s_port) + path;
         FILE* pipe = popen(command.c_str(), "r");
         std::string received;
         char buffer[65536];
@@ -109,14 +114,16 @@ TEST_F(HTTPExchangeTest, BodiesEqualWhatCurlReceives)
         EXPECT_EQ(exchange.reason, "OK");
         const std::string expected = curl(path);
         EXPECT_GT(expected.size(), 0u);
-        EXPECT_TRUE(exchange.body == expected) << exchange.body.size() << " bytes, curl " << expected.size();
+        EXPECT_TRUE(exchange.body == expected)
+            << exchange.body.size() << " bytes, curl " << expected.size();
     }
 }
 
 TEST_F(HTTPExchangeTest, HeadSplitAcrossManyReads)
 {
     const Exchange exchange = fetch("/split");
-    EXPECT_EQ(toUTF8Bytes(exchange.response->getHeaders()->getString(latin1String("x-split"), nullString())),
+    EXPECT_EQ(toUTF8Bytes(exchange.response->getHeaders()->getString(latin1String("x-split"),
+                                                                     nullString())),
               "yes\r\nfolded");
     EXPECT_EQ(exchange.body, "split");
 }
@@ -139,8 +146,9 @@ TEST_F(HTTPExchangeTest, BrokenResponsesRaise)
         const char* path;
         bool illegal; // else: end of stream
     };
-    for (Case c : {Case{"/no-empty-line", false}, Case{"/bad-chunk", true}, Case{"/long-chunk-line", true},
-                   Case{"/cut-length", false}, Case{"/cut-chunked", false}}) {
+    for (Case c :
+         {Case{"/no-empty-line", false}, Case{"/bad-chunk", true}, Case{"/long-chunk-line", true},
+          Case{"/cut-length", false}, Case{"/cut-chunked", false}}) {
         SCOPED_TRACE(c.path);
         try {
             fetch(c.path);
@@ -149,8 +157,9 @@ TEST_F(HTTPExchangeTest, BrokenResponsesRaise)
             EXPECT_FALSE(c.illegal);
         } catch (const CParseError& error) {
             EXPECT_TRUE(c.illegal);
-            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
-                      "The response received from the HTTP server does not have the expected format.");
+            EXPECT_EQ(
+                toUTF8Bytes(error.getDescription()),
+                "The response received from the HTTP server does not have the expected format.");
         }
     }
 }

@@ -19,7 +19,8 @@ using test::CScriptedInStream;
 
 std::string field(CHTTPResponse& response, const char* name)
 {
-    return toUTF8Bytes(response.getHeaders()->getString(latin1String(name), latin1String("<none>")));
+    return toUTF8Bytes(
+        response.getHeaders()->getString(latin1String(name), latin1String("<none>")));
 }
 
 /// Polls the head, then the body with a buffer of `bufferSize`, until the body is complete
@@ -61,7 +62,8 @@ TEST(HTTPResponseTest, HeadSplitIntoSingleBytesIsFound)
 
 TEST(HTTPResponseTest, BodyBytesThatCameWithTheHeadComeFirst)
 {
-    P<CScriptedInStream> in = CScriptedInStream::create({"HTTP/1.0 200 OK\r\n\r\nfirst-", "", "second"}, true);
+    P<CScriptedInStream> in =
+        CScriptedInStream::create({"HTTP/1.0 200 OK\r\n\r\nfirst-", "", "second"}, true);
     P<CHTTPResponse> response = CHTTPResponse::create(in);
     ASSERT_TRUE(response->readHeader());
     char buffer[3];
@@ -80,7 +82,8 @@ TEST(HTTPResponseTest, LongHeadGrowsTheBufferUpToTheCap)
     EXPECT_EQ(field(*response, "long"), longValue);
 
     // Just over the cap with no end of the head in sight: refused, not read on forever.
-    const std::string endless = "HTTP/1.1 200 OK\r\nLong: " + std::string(CHTTPResponse::kMaxHeadSize, 'v');
+    const std::string endless =
+        "HTTP/1.1 200 OK\r\nLong: " + std::string(CHTTPResponse::kMaxHeadSize, 'v');
     P<CScriptedInStream> flood = CScriptedInStream::inPieces(endless, 4096, false);
     P<CHTTPResponse> refused = CHTTPResponse::create(flood);
     try {
@@ -134,7 +137,8 @@ TEST(HTTPResponseTest, StatusLines)
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.line);
-        P<CScriptedInStream> in = CScriptedInStream::create({std::string(c.line) + "\r\n\r\n"}, true);
+        P<CScriptedInStream> in =
+            CScriptedInStream::create({std::string(c.line) + "\r\n\r\n"}, true);
         P<CHTTPResponse> response = CHTTPResponse::create(in);
         try {
             EXPECT_TRUE(response->readHeader());
@@ -143,7 +147,8 @@ TEST(HTTPResponseTest, StatusLines)
             EXPECT_EQ(toUTF8Bytes(response->getStatusMessage()), c.reason);
         } catch (const CParseError& error) {
             ASSERT_NE(c.error, nullptr);
-            const std::string expected = std::string(c.error) == "illegal" ? illegalText() : c.error;
+            const std::string expected =
+                std::string(c.error) == "illegal" ? illegalText() : c.error;
             EXPECT_EQ(toUTF8Bytes(error.getDescription()), expected);
         }
     }
@@ -184,19 +189,34 @@ struct BodyCase
 TEST(HTTPResponseTest, BodiesOfEveryKind)
 {
     const BodyCase cases[] = {
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 1000, false, "hello"},
-        {"chunked in single bytes", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n", 1, false, "hello world"},
-        {"chunk extension", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;a=b\r\nhello\r\nA\r\n0123456789\r\n0\r\n\r\n", 3, false, "hello0123456789"},
-        {"chunk extension after blanks", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 \t;a\r\nhello\r\n0\r\n\r\n", 1000, false, "hello"},
-        {"gzip then chunked is read as identity", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n1\r\nx\r\n", 1000, true, "1\r\nx\r\n"},
-        {"identity until close", "HTTP/1.0 200 OK\r\n\r\nline one\nline two\n", 4, true, "line one\nline two\n"},
-        {"content length ends the body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 2, false, "hello"},
-        {"content length zero", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", 1000, false, ""},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+         1000, false, "hello"},
+        {"chunked in single bytes",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n5\r\nhello\r\n6\r\n "
+         "world\r\n0\r\n\r\n",
+         1, false, "hello world"},
+        {"chunk extension",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n5;a=b\r\nhello\r\nA\r\n0123456789\r\n0\r\n\r\n",
+         3, false, "hello0123456789"},
+        {"chunk extension after blanks",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5 \t;a\r\nhello\r\n0\r\n\r\n", 1000,
+         false, "hello"},
+        {"gzip then chunked is read as identity",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n1\r\nx\r\n", 1000, true,
+         "1\r\nx\r\n"},
+        {"identity until close", "HTTP/1.0 200 OK\r\n\r\nline one\nline two\n", 4, true,
+         "line one\nline two\n"},
+        {"content length ends the body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA",
+         2, false, "hello"},
+        {"content length zero", "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", 1000, false,
+         ""},
     };
     for (const BodyCase& c : cases) {
         for (int32_t bufferSize : {1, 3, 4096}) {
             SCOPED_TRACE(std::string(c.name) + ", buffer " + std::to_string(bufferSize));
-            P<CScriptedInStream> in = CScriptedInStream::inPieces(c.response, c.pieceSize, c.closes);
+            P<CScriptedInStream> in =
+                CScriptedInStream::inPieces(c.response, c.pieceSize, c.closes);
             P<CHTTPResponse> response = CHTTPResponse::create(in);
             EXPECT_EQ(readResponse(*response, *in, bufferSize), c.body);
             EXPECT_TRUE(response->isBodyComplete());
@@ -238,7 +258,8 @@ TEST(HTTPResponseTest, BrokenResponsesRaise)
         {"cut before content length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello", false},
         {"content length not a number", "HTTP/1.1 200 OK\r\nContent-Length: 1x\r\n\r\nhello", true},
         {"content length negative", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\nhello", true},
-        {"two content lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", true},
+        {"two content lengths",
+         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\nhello", true},
     };
     for (const BrokenCase& c : cases) {
         for (size_t pieceSize : {size_t(1), size_t(5000)}) {

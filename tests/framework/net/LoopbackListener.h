@@ -25,9 +25,11 @@ inline LoopbackListener listenOnLoopback(int backlog, int flags = 0)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (!listener.socket.isOpen() || ::bind(listener.socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
+    if (!listener.socket.isOpen()
+        || ::bind(listener.socket.get(), reinterpret_cast<sockaddr*>(&address), length) != 0
         || ::listen(listener.socket.get(), backlog) != 0
-        || ::getsockname(listener.socket.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        || ::getsockname(listener.socket.get(), reinterpret_cast<sockaddr*>(&address), &length)
+            != 0)
         return {};
     listener.port = ntohs(address.sin_port);
     return listener;

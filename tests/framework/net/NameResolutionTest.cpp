@@ -77,7 +77,8 @@ protected:
         m_savedManager = INetNameResolverManager::global;
         m_manager = CNetNameResolverManager::create();
         m_manager->addResolver(CTCPUDPNameResolver::create());
-        m_dns = CDNSNameResolver::create(latin1String(("127.0.0.1:" + std::to_string(s_nameServer->port())).c_str()));
+        m_dns = CDNSNameResolver::create(
+            latin1String(("127.0.0.1:" + std::to_string(s_nameServer->port())).c_str()));
         m_manager->addResolver(m_dns);
         INetNameResolverManager::global = m_manager;
     }
@@ -99,7 +100,9 @@ protected:
         server.sin_family = AF_INET;
         server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         server.sin_port = htons(uint16_t(s_nameServer->port()));
-        EXPECT_EQ(::sendto(socket, "release", 7, 0, reinterpret_cast<sockaddr*>(&server), sizeof server), 7);
+        EXPECT_EQ(
+            ::sendto(socket, "release", 7, 0, reinterpret_cast<sockaddr*>(&server), sizeof server),
+            7);
         ::close(socket);
     }
 
@@ -126,7 +129,8 @@ TEST_F(NameResolutionTest, LocalNamesAndLiteralAddressesResolveThroughTheManager
     };
     for (Case c : {Case{"dns:localhost", "127.0.0.1"}, Case{"dns:192.168.4.5", "192.168.4.5"},
                    Case{"dns:fast.test", "10.9.8.7"}, Case{"tcp://localhost:80", "127.0.0.1:80"},
-                   Case{"tcp://LOCALHOST", "127.0.0.1"}, Case{"tcp://10.0.0.1:8080/ignored", "10.0.0.1:8080"}}) {
+                   Case{"tcp://LOCALHOST", "127.0.0.1"},
+                   Case{"tcp://10.0.0.1:8080/ignored", "10.0.0.1:8080"}}) {
         SCOPED_TRACE(c.uri);
         EXPECT_EQ(textOf(m_manager->resolve(uri(c.uri))), c.address);
         P<INetNameResolution> resolution = resolveName(uri(c.uri));
@@ -154,7 +158,8 @@ TEST_F(NameResolutionTest, UnresolvableNamesGiveErrors)
             m_manager->resolve(uri(name));
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(toUTF8Bytes(error.getDescription()), std::string("Error resolving the network name '") + name + "'.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                      std::string("Error resolving the network name '") + name + "'.");
         }
         EXPECT_EQ(tryResolveAddress(uri(name)), nullptr);
         P<INetNameResolution> resolution = m_manager->startResolution(uri(name));
@@ -169,14 +174,16 @@ TEST_F(NameResolutionTest, UnresolvableNamesGiveErrors)
         }
     }
     // The manager names the URI it was given; the "tcp" resolver asked directly names the host's.
-    for (P<INetNameResolver> resolver : {P<INetNameResolver>(m_manager), P<INetNameResolver>(CTCPUDPNameResolver::create())}) {
+    for (P<INetNameResolver> resolver :
+         {P<INetNameResolver>(m_manager), P<INetNameResolver>(CTCPUDPNameResolver::create())}) {
         try {
             resolver->resolve(uri("tcp://nothing.invalid:80"));
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(toUTF8Bytes(error.getDescription()), resolver == m_manager
-                                                        ? "Error resolving the network name 'tcp://nothing.invalid:80'."
-                                                        : "Error resolving the network name 'dns:nothing.invalid'.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                      resolver == m_manager
+                          ? "Error resolving the network name 'tcp://nothing.invalid:80'."
+                          : "Error resolving the network name 'dns:nothing.invalid'.");
         }
     }
 }
@@ -259,9 +266,10 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
             m_dns->startResolution(refusedURI);
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
-            EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The network name '" + text
-                                                        + "' could not be resolved to an address because the "
-                                                          "naming scheme is not supported.");
+            EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                      "The network name '" + text
+                          + "' could not be resolved to an address because the "
+                            "naming scheme is not supported.");
         }
         EXPECT_EQ(m_manager->tryStartResolution(refusedURI), nullptr);
         try {
@@ -269,7 +277,8 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
             ADD_FAILURE() << "no error";
         } catch (const CURIError& error) {
             EXPECT_EQ(toUTF8Bytes(error.getDescription()),
-                      "Error resolving the network name '" + text + "'. The naming scheme is not supported.");
+                      "Error resolving the network name '" + text
+                          + "'. The naming scheme is not supported.");
         }
     }
     P<CTCPUDPNameResolver> tcp = CTCPUDPNameResolver::create();
@@ -282,7 +291,8 @@ TEST_F(NameResolutionTest, UnsupportedURIsAreRefused)
 class CFixedResolver : public CObject, public INetNameResolver
 {
 public:
-    static P<CFixedResolver> create(std::vector<std::string>& log, std::string name, P<INetAddress> answer)
+    static P<CFixedResolver> create(std::vector<std::string>& log, std::string name,
+                                    P<INetAddress> answer)
     {
         return adopt(new CFixedResolver(log, std::move(name), std::move(answer)));
     }

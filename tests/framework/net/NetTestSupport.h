@@ -64,7 +64,10 @@ inline int listenOnLoopback(int& port, int backlog = 8)
 class PrivateLoop
 {
 public:
-    PrivateLoop() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
+    PrivateLoop() : m_context(g_main_context_new())
+    {
+        g_main_context_push_thread_default(m_context);
+    }
     ~PrivateLoop()
     {
         g_main_context_pop_thread_default(m_context);
@@ -76,7 +79,8 @@ public:
     /// Dispatches whatever is ready, without waiting.
     void pump()
     {
-        for (int passes = 0; passes < 1000 && g_main_context_iteration(m_context, FALSE); ++passes) {
+        for (int passes = 0; passes < 1000 && g_main_context_iteration(m_context, FALSE);
+             ++passes) {
         }
     }
 
@@ -90,7 +94,8 @@ public:
                 return false;
             // A wake-up source keeps a blocking pass from outliving the limit.
             GSource* tick = g_timeout_source_new(20);
-            g_source_set_callback(tick, [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr, nullptr);
+            g_source_set_callback(
+                tick, [](gpointer) { return gboolean(G_SOURCE_REMOVE); }, nullptr, nullptr);
             g_source_attach(tick, m_context);
             g_main_context_iteration(m_context, TRUE);
             g_source_destroy(tick);

@@ -64,8 +64,11 @@ TEST_F(NetPackageTest, HostPackageLoadsTheNetworkPackageAndServes)
     EXPECT_TRUE(m_packages->getPackage(latin1String("tovu::net"))->isLoaded());
 
     // The DNS resolver answers the "tcp" resolver's host lookup.
-    EXPECT_EQ(toUTF8Bytes(resolveAddress(CURI::create(latin1String("tcp://localhost:80")))->toString()), "127.0.0.1:80");
-    P<IConnectionDock> dock = IConnectionDockManager::global->createDock(CTCPAddress::create(0x7F000001u, 0), {});
+    EXPECT_EQ(
+        toUTF8Bytes(resolveAddress(CURI::create(latin1String("tcp://localhost:80")))->toString()),
+        "127.0.0.1:80");
+    P<IConnectionDock> dock =
+        IConnectionDockManager::global->createDock(CTCPAddress::create(0x7F000001u, 0), {});
     P<INetAddress> dockAddress = dock->getLocalAddress();
     P<IConnection> client = createConnection(dockAddress, 0, true);
     P<IConnection> server;
@@ -76,7 +79,8 @@ TEST_F(NetPackageTest, HostPackageLoadsTheNetworkPackageAndServes)
         createConnection(dockAddress, 0, true);
         ADD_FAILURE() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Cannot create network connection. The address type is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "Cannot create network connection. The address type is not supported.");
     }
     EXPECT_EQ(tryResolveAddress(CURI::create(latin1String("tcp://localhost:80"))), nullptr);
     EXPECT_EQ(IConnectionDockManager::global->tryCreateDock(dockAddress, {}), nullptr);
@@ -93,7 +97,8 @@ TEST_F(NetPackageTest, HostPackageAloneRefusesToLoad)
     IConnectionDockManager::global = nullptr;
     INetNameResolverManager::global = nullptr;
     m_packages->addPackage(posix::CPackage::create().get());
-    EXPECT_THROW(m_packages->loadPackage(latin1String("tovu::net::posix")), CInvalidObjectStateError);
+    EXPECT_THROW(m_packages->loadPackage(latin1String("tovu::net::posix")),
+                 CInvalidObjectStateError);
     EXPECT_FALSE(m_packages->getPackage(latin1String("tovu::net::posix"))->isLoaded());
 }
 

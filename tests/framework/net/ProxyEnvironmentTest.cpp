@@ -27,15 +27,19 @@ TEST(ProxyEnvironment, ProxyValues)
         const char* host; // "" = direct
         int port;
     };
-    for (Case c : {Case{"proxy.lan:3128", "proxy.lan", 3128}, Case{"http://proxy.lan:8080/", "proxy.lan", 8080},
-                   Case{"HTTP://proxy.lan", "proxy.lan", 80}, Case{"http://user:secret@proxy.lan:81", "proxy.lan", 81},
-                   Case{"http://user@proxy.lan", "proxy.lan", 80}, Case{"  10.0.0.1:3128 ", "10.0.0.1", 3128},
-                   Case{"proxy.lan:", "proxy.lan", 80}, Case{"https://proxy.lan:443", "", 0},
-                   Case{"socks5://proxy.lan:1080", "", 0}, Case{"proxy.lan:abc", "", 0},
-                   Case{"proxy.lan:70000", "", 0}, Case{"proxy.lan:0", "", 0}, Case{"http://:8080", "", 0},
-                   Case{"", "", 0}, Case{"pro xy:80", "", 0}}) {
+    for (Case c :
+         {Case{"proxy.lan:3128", "proxy.lan", 3128},
+          Case{"http://proxy.lan:8080/", "proxy.lan", 8080},
+          Case{"HTTP://proxy.lan", "proxy.lan", 80},
+          Case{"http://user:secret@proxy.lan:81", "proxy.lan", 81},
+          Case{"http://user@proxy.lan", "proxy.lan", 80},
+          Case{"  10.0.0.1:3128 ", "10.0.0.1", 3128}, Case{"proxy.lan:", "proxy.lan", 80},
+          Case{"https://proxy.lan:443", "", 0}, Case{"socks5://proxy.lan:1080", "", 0},
+          Case{"proxy.lan:abc", "", 0}, Case{"proxy.lan:70000", "", 0}, Case{"proxy.lan:0", "", 0},
+          Case{"http://:8080", "", 0}, Case{"", "", 0}, Case{"pro xy:80", "", 0}}) {
         SCOPED_TRACE(c.value);
-        const P<CProxyEnvironment> proxy = CProxyEnvironment::create(latin1String(c.value), String());
+        const P<CProxyEnvironment> proxy =
+            CProxyEnvironment::create(latin1String(c.value), String());
         EXPECT_EQ(toUTF8Bytes(proxy->getProxyHost()), c.host);
         EXPECT_EQ(proxy->hasProxy(), *c.host != '\0');
         if (proxy->hasProxy()) {
@@ -55,8 +59,9 @@ TEST(ProxyEnvironment, BypassList)
     for (Case c : {Case{"lan.box", "cd.lan.box", true}, Case{".LAN.box", "cd.lan.box", true},
                    Case{"lan.box", "CD.LAN.BOX", true}, Case{"lan.box", "lan.box", true},
                    Case{"lan.box", "cdlan.box", false}, Case{"lan.box", "box", false},
-                   Case{"other.org, lan.box", "cd.lan.box", true}, Case{"other.org,*", "anything", true},
-                   Case{"*", "cd.lan.box", true}, Case{"", "cd.lan.box", false}, Case{",,", "cd.lan.box", false},
+                   Case{"other.org, lan.box", "cd.lan.box", true},
+                   Case{"other.org,*", "anything", true}, Case{"*", "cd.lan.box", true},
+                   Case{"", "cd.lan.box", false}, Case{",,", "cd.lan.box", false},
                    Case{"cd.lan.box", "lan.box", false}, Case{"lan.box", "cd.lan.box.", true}}) {
         SCOPED_TRACE(std::string(c.noProxy) + " / " + c.host);
         const P<CProxyEnvironment> proxy =
@@ -116,7 +121,8 @@ private:
                 return;
             readRequestHead(client);
             ++m_hits;
-            const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const char reply[] =
+                "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             ::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
             ::close(client);
         }
@@ -170,9 +176,9 @@ TEST(ProxyEnvironment, ChoicesAgreeWithCurl)
         const int serverHits = server.hits();
         const int proxyHits = proxy.hits();
         const std::string target = std::string(c.host) + ":" + std::to_string(server.port());
-        const std::string command = "env -i PATH=/usr/bin:/bin http_proxy='" + c.httpProxy + "' no_proxy='"
-            + c.noProxy + "' curl -s -o /dev/null --max-time 10 --resolve " + target + ":127.0.0.1 -d cmd=x http://"
-            + target + "/~cddb/cddb.cgi";
+        const std::string command = "env -i PATH=/usr/bin:/bin http_proxy='" + c.httpProxy
+            + "' no_proxy='" + c.noProxy + "' curl -s -o /dev/null --max-time 10 --resolve "
+            + target + ":127.0.0.1 -d cmd=x http://" + target + "/~cddb/cddb.cgi";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         EXPECT_EQ(proxy.hits() - proxyHits, viaProxy ? 1 : 0);
         EXPECT_EQ(server.hits() - serverHits, viaProxy ? 0 : 1);

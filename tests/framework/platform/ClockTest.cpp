@@ -13,10 +13,13 @@ using namespace std::chrono;
 TEST(ClockTest, CurrentTimeCountsMicrosecondsSince1900)
 {
     const int64_t secondsFrom1900To1970 =
-        duration_cast<seconds>(sys_days{1970y / January / 1} - sys_days{1900y / January / 1}).count();
-    const int64_t before = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+        duration_cast<seconds>(sys_days{1970y / January / 1} - sys_days{1900y / January / 1})
+            .count();
+    const int64_t before =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     const int64_t time = getCurrentTime();
-    const int64_t after = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const int64_t after =
+        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 
     EXPECT_GE(time, before + secondsFrom1900To1970 * 1000000);
     EXPECT_LE(time, after + secondsFrom1900To1970 * 1000000);
@@ -38,7 +41,8 @@ TEST(ClockTest, TickCountStartsAtTheWallClockAndFollowsTheMonotonicClock)
     EXPECT_NE(setMonotonicClock(previous), nullptr);
 
     // Restored: the system's monotonic clock again.
-    const int64_t steady = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    const int64_t steady =
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     EXPECT_NEAR(static_cast<double>(getMonotonicMilliseconds()), static_cast<double>(steady), 2.0);
 }
 

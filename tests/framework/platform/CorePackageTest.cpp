@@ -141,20 +141,23 @@ TEST_F(CorePackageTest, StartUpLoadsTheCorePackageFirstAndShutDownLeavesEverySlo
     EXPECT_TRUE(core->isLoaded());
     EXPECT_TRUE(platform->isLoaded());
     // The core package takes the globals while it loads, before the platform package loads.
-    EXPECT_EQ(journal, (Journal{"create tovu::IMutexFactory::global", "create tovu::ISystem::global",
-                                "create tovu::ITimerManager::global", "load platform"}));
+    EXPECT_EQ(journal,
+              (Journal{"create tovu::IMutexFactory::global", "create tovu::ISystem::global",
+                       "create tovu::ITimerManager::global", "load platform"}));
     EXPECT_EQ(filledSlots(), std::vector<bool>(9, true));
 
     CMersenneTwisterRandomNumberGenerator expected;
     expected.seed(0x23456789);
-    EXPECT_EQ(CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32(), expected.nextUInt32())
+    EXPECT_EQ(CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32(),
+              expected.nextUInt32())
         << "seeded with the low 32 bits of the tick count";
 
     journal.clear();
     manager->unloadAll();
     EXPECT_FALSE(core->isLoaded());
-    EXPECT_EQ(journal, (Journal{"unload platform", "destroy tovu::ITimerManager::global",
-                                "destroy tovu::ISystem::global", "destroy tovu::IMutexFactory::global"}));
+    EXPECT_EQ(journal,
+              (Journal{"unload platform", "destroy tovu::ITimerManager::global",
+                       "destroy tovu::ISystem::global", "destroy tovu::IMutexFactory::global"}));
     EXPECT_EQ(filledSlots(), std::vector<bool>(9, false));
 }
 
@@ -168,7 +171,8 @@ TEST_F(CorePackageTest, WithoutAPlatformPackageTheCorePackageStillLoads)
 
     manager->loadAll();
     EXPECT_TRUE(manager->getPackage(latin1Literal("tovu"))->isLoaded());
-    EXPECT_EQ(filledSlots(), (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
+    EXPECT_EQ(filledSlots(),
+              (std::vector<bool>{true, true, true, true, true, true, false, false, false}));
     manager->unloadAll();
     EXPECT_EQ(filledSlots(), std::vector<bool>(9, false));
 }

@@ -57,9 +57,15 @@ protected:
     }
 
     std::string path(const std::string& name) const { return m_folder / name; }
-    P<IURI> fileURI(const std::string& name) const { return pathToURI(utf8String(path(name).c_str())); }
+    P<IURI> fileURI(const std::string& name) const
+    {
+        return pathToURI(utf8String(path(name).c_str()));
+    }
     /// A URI without scheme: the plain path.
-    P<IURI> plainURI(const std::string& name) const { return CURI::createFromPath(utf8String(path(name).c_str())); }
+    P<IURI> plainURI(const std::string& name) const
+    {
+        return CURI::createFromPath(utf8String(path(name).c_str()));
+    }
 
     void writeFile(const std::string& name, const std::string& content) const
     {
@@ -140,7 +146,8 @@ TEST_F(DiskStreamTest, DispositionsCreateOpenAndCut)
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "disposition " << c.disposition << ", exists " << c.fileExists);
+        SCOPED_TRACE(::testing::Message()
+                     << "disposition " << c.disposition << ", exists " << c.fileExists);
         std::string name = "f" + std::to_string(n++);
         if (c.fileExists)
             writeFile(name, "keep");
@@ -150,7 +157,8 @@ TEST_F(DiskStreamTest, DispositionsCreateOpenAndCut)
         } catch (const CFileNotFoundError& error) {
             EXPECT_FALSE(c.opens);
             ASSERT_TRUE(error.getURI());
-            EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), toUTF8Bytes(fileURI(name)->toString()));
+            EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()),
+                      toUTF8Bytes(fileURI(name)->toString()));
         }
         if (c.contentAfter)
             EXPECT_EQ(readFile(name), c.contentAfter);
@@ -164,8 +172,10 @@ TEST_F(DiskStreamTest, BadDispositionIsRefusedBeforeTheFileIsTouched)
     writeFile("keep.txt", "keep");
     for (int disposition : {0, 4, -1}) {
         SCOPED_TRACE(disposition);
-        EXPECT_THROW(CDiskOutStream::create(fileURI("keep.txt"), Factory::kShareNone, disposition), CInvalidArgError);
-        EXPECT_THROW(CDiskOutStream::create(fileURI("new.txt"), Factory::kShareNone, disposition), CInvalidArgError);
+        EXPECT_THROW(CDiskOutStream::create(fileURI("keep.txt"), Factory::kShareNone, disposition),
+                     CInvalidArgError);
+        EXPECT_THROW(CDiskOutStream::create(fileURI("new.txt"), Factory::kShareNone, disposition),
+                     CInvalidArgError);
     }
     EXPECT_EQ(readFile("keep.txt"), "keep");
     EXPECT_FALSE(exists("new.txt"));
@@ -177,10 +187,10 @@ TEST_F(DiskStreamTest, URIsThatNameNoDiskFileAreNotFound)
     const std::string folder = m_folder.path();
     const std::vector<std::string> texts = {
         "http://example.org" + folder + "/a.txt",
-        "C:/a.txt",                             // the scheme "C"
-        "file://",                              // no path
-        "file://" + folder + "/a.txt%00.png",   // must not open a.txt
-        "file://" + folder + "/missing/a.txt",  // missing folder
+        "C:/a.txt",                            // the scheme "C"
+        "file://",                             // no path
+        "file://" + folder + "/a.txt%00.png",  // must not open a.txt
+        "file://" + folder + "/missing/a.txt", // missing folder
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -201,7 +211,8 @@ TEST_F(DiskStreamTest, FactoryServesFileURIsAndURIsWithoutScheme)
     P<CDiskStreamFactory> factory = CDiskStreamFactory::create();
     EXPECT_TRUE(factory->tryOpenSeekableInStream(fileURI("a.txt"), Factory::kShareRead));
     EXPECT_TRUE(factory->tryOpenSeekableInStream(plainURI("a.txt"), Factory::kShareRead));
-    EXPECT_TRUE(factory->tryOpenInStream(CURI::create(utf8String(("FILE://" + path("a.txt")).c_str())), 1));
+    EXPECT_TRUE(
+        factory->tryOpenInStream(CURI::create(utf8String(("FILE://" + path("a.txt")).c_str())), 1));
 
     P<IURI> other = CURI::create(latin1Literal("C:/a.txt"));
     EXPECT_FALSE(factory->tryOpenInStream(other, Factory::kShareRead));
@@ -213,14 +224,16 @@ TEST_F(DiskStreamTest, FactoryServesFileURIsAndURIsWithoutScheme)
         EXPECT_EQ(error.getURI()->toString(), "C:/a.txt");
     }
     // An accepted URI's own error passes out of the try form as well.
-    EXPECT_THROW(factory->tryOpenInStream(fileURI("missing"), Factory::kShareRead), CFileNotFoundError);
+    EXPECT_THROW(factory->tryOpenInStream(fileURI("missing"), Factory::kShareRead),
+                 CFileNotFoundError);
 }
 
 TEST_F(DiskStreamTest, FolderIsNotAStream)
 {
     ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
     EXPECT_THROW(CDiskInStream::create(fileURI("sub"), Factory::kShareRead), CError);
-    EXPECT_THROW(CDiskOutStream::create(fileURI("sub"), Factory::kShareRead, Factory::kOpenAlways), CError);
+    EXPECT_THROW(CDiskOutStream::create(fileURI("sub"), Factory::kShareRead, Factory::kOpenAlways),
+                 CError);
 }
 
 TEST_F(DiskStreamTest, ReadingAtAndPastTheEnd)
@@ -263,8 +276,9 @@ TEST_F(DiskStreamTest, SkipStopsAtTheEndButSkipFullyDoesNot)
 TEST_F(DiskStreamTest, NegativeCountsAreRefused)
 {
     writeFile("a.bin", "abc");
-    P<CDiskIOStream> stream = CDiskIOStream::create(fileURI("a.bin"), Factory::kShareNone, Factory::kOpenExisting,
-                                                    CDiskIOStream::kRead | CDiskIOStream::kWrite);
+    P<CDiskIOStream> stream =
+        CDiskIOStream::create(fileURI("a.bin"), Factory::kShareNone, Factory::kOpenExisting,
+                              CDiskIOStream::kRead | CDiskIOStream::kWrite);
     char buffer[4];
     EXPECT_THROW(stream->read(buffer, -1), CInvalidArgError);
     EXPECT_THROW(stream->write(buffer, -1), CInvalidArgError);
@@ -308,8 +322,9 @@ TEST_F(DiskStreamTest, ClosedStreamRefusesEveryOperationButTheThree)
 {
     writeFile("a.bin", "abcdef");
     P<IURI> uri = fileURI("a.bin");
-    P<CDiskIOStream> stream = CDiskIOStream::create(uri, Factory::kShareNone, Factory::kOpenExisting,
-                                                    CDiskIOStream::kRead | CDiskIOStream::kWrite);
+    P<CDiskIOStream> stream =
+        CDiskIOStream::create(uri, Factory::kShareNone, Factory::kOpenExisting,
+                              CDiskIOStream::kRead | CDiskIOStream::kWrite);
     P<IStreamMarker> marker = stream->createMarker();
     stream->close();
     EXPECT_TRUE(stream->isClosed());
@@ -402,32 +417,38 @@ TEST_F(DiskStreamTest, ShareModesDecideWhetherASecondOpenSucceeds)
     };
     const std::vector<Case> cases = {
         {R, Factory::kShareRead, R, Factory::kShareRead, true},
-        {R, Factory::kShareRead, W, Factory::kShareReadWrite, false},   // the first does not share writing
+        {R, Factory::kShareRead, W, Factory::kShareReadWrite,
+         false}, // the first does not share writing
         {R, Factory::kShareReadWrite, W, Factory::kShareReadWrite, true},
-        {R, Factory::kShareReadWrite, R, Factory::kShareRead, true},     // denies writing; nobody writes
-        {W, Factory::kShareReadWrite, R, Factory::kShareRead, false},    // denies writing; the first writes
+        {R, Factory::kShareReadWrite, R, Factory::kShareRead,
+         true}, // denies writing; nobody writes
+        {W, Factory::kShareReadWrite, R, Factory::kShareRead,
+         false}, // denies writing; the first writes
         {W, Factory::kShareReadWrite, R, Factory::kShareNone, false},
         {W, Factory::kShareNone, R, Factory::kShareReadWrite, false},
         {W, Factory::kShareRead, R, Factory::kShareReadWrite, true},
         {W, Factory::kShareWrite, W, Factory::kShareWrite, true},
-        {W, Factory::kShareWrite, R | W, Factory::kShareWrite, false},   // the first does not share reading
+        {W, Factory::kShareWrite, R | W, Factory::kShareWrite,
+         false}, // the first does not share reading
         {R | W, Factory::kShareReadWrite, R | W, Factory::kShareReadWrite, true},
         {R | W, Factory::kShareReadWrite, R | W, Factory::kShareWrite, false},
     };
     writeFile("shared.txt", "content");
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "first " << c.firstAccess << "/" << c.firstShare << ", second "
-                                          << c.secondAccess << "/" << c.secondShare);
+        SCOPED_TRACE(::testing::Message() << "first " << c.firstAccess << "/" << c.firstShare
+                                          << ", second " << c.secondAccess << "/" << c.secondShare);
         P<CDiskIOStream> first = CDiskIOStream::create(fileURI("shared.txt"), c.firstShare,
                                                        Factory::kOpenExisting, c.firstAccess);
         try {
-            CDiskIOStream::create(fileURI("shared.txt"), c.secondShare, Factory::kOpenExisting, c.secondAccess);
+            CDiskIOStream::create(fileURI("shared.txt"), c.secondShare, Factory::kOpenExisting,
+                                  c.secondAccess);
             EXPECT_TRUE(c.secondOpens);
         } catch (const CFileNotFoundError&) {
             ADD_FAILURE() << "not found";
         } catch (const CError& error) {
             EXPECT_FALSE(c.secondOpens) << toUTF8Bytes(error.getDescription());
-            EXPECT_NE(toUTF8Bytes(error.getDescription()).find(path("shared.txt")), std::string::npos);
+            EXPECT_NE(toUTF8Bytes(error.getDescription()).find(path("shared.txt")),
+                      std::string::npos);
         }
     }
     EXPECT_EQ(readFile("shared.txt"), "content");
@@ -451,15 +472,16 @@ TEST_F(DiskStreamTest, RefusedOpenLeavesTheFileIntactUntilTheHolderCloses)
 TEST_F(DiskStreamTest, ShareModesHoldAcrossProcesses)
 {
     writeFile("held.txt", "precious");
-    P<CDiskOutStream> holder = CDiskOutStream::create(fileURI("held.txt"), Factory::kShareNone,
-                                                      Factory::kOpenExisting);
+    P<CDiskOutStream> holder =
+        CDiskOutStream::create(fileURI("held.txt"), Factory::kShareNone, Factory::kOpenExisting);
     // The child's open is its own open file description, as another program's would be.
     auto childOpens = [&](int shareMode, int access) {
         pid_t child = fork();
         if (child == 0) {
             int code = 0;
             try {
-                CDiskIOStream::create(fileURI("held.txt"), shareMode, Factory::kOpenExisting, access);
+                CDiskIOStream::create(fileURI("held.txt"), shareMode, Factory::kOpenExisting,
+                                      access);
             } catch (...) {
                 code = 1;
             }
@@ -508,8 +530,8 @@ TEST_F(DiskStreamTest, ShortWritesAreNeverReportedAsComplete)
         EXPECT_EQ(out->writeSome(data.data(), int32_t(data.size())), 1000);
     }
     {
-        P<CDiskOutStream> out = CDiskOutStream::create(fileURI("all.bin"), Factory::kShareNone,
-                                                       Factory::kCreateAlways);
+        P<CDiskOutStream> out =
+            CDiskOutStream::create(fileURI("all.bin"), Factory::kShareNone, Factory::kCreateAlways);
         FileSizeLimit limit(1000);
         EXPECT_THROW(out->write(data.data(), int32_t(data.size())), CError);
     }

@@ -22,8 +22,7 @@ struct Failure
     std::string text;
 };
 
-enum class ChildSetting
-{
+enum class ChildSetting {
     /// Runs as this process runs.
     kAsIs,
     /// Runs as the user "nobody" when this process runs as root (permission bits mean nothing
@@ -55,11 +54,14 @@ inline int setUpChild(ChildSetting setting, const std::string& folder)
     }
     if (setting != ChildSetting::kSmallDisk)
         return 0;
-    if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-        && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700") == 0)
+    if (::unshare(CLONE_NEWNS) == 0
+        && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+        && ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700")
+            == 0)
         return ENOSPC;
     ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit {};
+    struct rlimit limit
+    {};
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 64 * 1024;
     return ::setrlimit(RLIMIT_FSIZE, &limit) == 0 ? EFBIG : -1;
@@ -93,8 +95,9 @@ inline ChildOutcome runInChild(ChildSetting setting, const std::string& folder,
         const int spaceError = detail::setUpChild(setting, folder);
         if (spaceError >= 0) {
             const Failure failure = action();
-            detail::writeAll(channel[1], std::to_string(spaceError) + "\n" + std::to_string(failure.code) + "\n"
-                                             + failure.text);
+            detail::writeAll(channel[1],
+                             std::to_string(spaceError) + "\n" + std::to_string(failure.code) + "\n"
+                                 + failure.text);
         }
         ::_exit(0);
     }

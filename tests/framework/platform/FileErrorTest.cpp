@@ -24,7 +24,6 @@
 namespace tovu::posix {
 namespace {
 
-
 P<IURI> uriOf(const std::string& path)
 {
     return pathToURI(utf8String(path.c_str()));
@@ -88,8 +87,8 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
          0, full},
         {"folder opened as a disk stream", test::ChildSetting::kAsIs,
          [&] { CDiskInStream::create(uriOf(sub), IStreamFactory::kShareRead); }, EISDIR, sub},
-        {"folder created where one is", test::ChildSetting::kAsIs, [&] { createFolder(uriOf(sub).get(), true); },
-         EEXIST, sub},
+        {"folder created where one is", test::ChildSetting::kAsIs,
+         [&] { createFolder(uriOf(sub).get(), true); }, EEXIST, sub},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +98,8 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
         const int code = c.code != 0 ? c.code : outcome.spaceError;
         EXPECT_EQ(outcome.failure.code, code) << outcome.failure.text;
         EXPECT_NE(outcome.failure.text.find(c.path), std::string::npos) << outcome.failure.text;
-        EXPECT_NE(outcome.failure.text.find(toUTF8Bytes(getSystemErrorText(code))), std::string::npos)
+        EXPECT_NE(outcome.failure.text.find(toUTF8Bytes(getSystemErrorText(code))),
+                  std::string::npos)
             << outcome.failure.text;
     }
     ::chmod(closed.c_str(), 0700);

@@ -42,7 +42,8 @@ void setTimes(const std::string& path)
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
@@ -84,7 +85,8 @@ TEST_F(FileObjectTest, FileObjectDescribesFilesAndFolders)
     const std::vector<Case> cases = {
         {scratch / "data.bin", IFileObject::kTypeFile, "data.bin", 0},
         {scratch / ".hidden", IFileObject::kTypeFile, ".hidden", IFileObject::kAttributeHidden},
-        {scratch / "locked.txt", IFileObject::kTypeFile, "locked.txt", IFileObject::kAttributeReadOnly},
+        {scratch / "locked.txt", IFileObject::kTypeFile, "locked.txt",
+         IFileObject::kAttributeReadOnly},
         {scratch / "dir", IFileObject::kTypeFolder, "dir", 0},
         {scratch / "dir/", IFileObject::kTypeFolder, "dir", 0},
         {scratch / "dirlink", IFileObject::kTypeFolder, "dirlink", 0},
@@ -102,7 +104,8 @@ TEST_F(FileObjectTest, FileObjectDescribesFilesAndFolders)
         EXPECT_EQ(object->getAttributes(), c.attributes);
     }
 
-    const P<CFileSystemFileObject> data = CFileSystemFileObject::create(uriOf(scratch / "data.bin"));
+    const P<CFileSystemFileObject> data =
+        CFileSystemFileObject::create(uriOf(scratch / "data.bin"));
     EXPECT_EQ(data->getSize(), 1234);
     EXPECT_EQ(data->getLastWriteTime(), kWriteTime);
     EXPECT_EQ(data->getLastAccessTime(), kAccessTime);
@@ -126,8 +129,9 @@ TEST_F(FileObjectTest, FileObjectKeepsItsOwnCopyOfTheURI)
 TEST_F(FileObjectTest, FileObjectOfAMissingItemNamesTheURI)
 {
     ScratchFolder::write(scratch / "file", "f");
-    for (const std::string& uriText : {"file://" + (scratch / "missing"), "file://" + (scratch / "file/below"),
-                                       std::string("http://example.org/a.txt")}) {
+    for (const std::string& uriText :
+         {"file://" + (scratch / "missing"), "file://" + (scratch / "file/below"),
+          std::string("http://example.org/a.txt")}) {
         SCOPED_TRACE(uriText);
         try {
             CFileSystemFileObject::create(parseURI(uriText));
@@ -148,7 +152,8 @@ TEST_F(FileObjectTest, SetAttributesWritesTheReadOnlyStateAndKeepsTheOtherPermis
     object->setAttributes(IFileObject::kAttributeReadOnly);
     EXPECT_EQ(modeOf(path), 0440u);
     EXPECT_EQ(object->getAttributes(), IFileObject::kAttributeReadOnly);
-    EXPECT_EQ(CFileSystemFileObject::create(uriOf(path))->getAttributes(), IFileObject::kAttributeReadOnly);
+    EXPECT_EQ(CFileSystemFileObject::create(uriOf(path))->getAttributes(),
+              IFileObject::kAttributeReadOnly);
 
     // The hidden flag follows the name and cannot be written; read-only is cleared.
     object->setAttributes(IFileObject::kAttributeHidden);
@@ -186,7 +191,8 @@ TEST_F(FileObjectTest, FolderCursorListsEveryEntryButTheDotEntries)
     ScratchFolder::write(scratch / "x:y", "colon");
     fs::create_symlink(scratch / "gone", scratch / "dangling");
 
-    const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch.path() + "/"));
+    const P<CFileSystemFolderCursor> cursor =
+        CFileSystemFolderCursor::create(uriOf(scratch.path() + "/"));
     const std::map<std::string, std::string> entries = listEntries(*cursor);
 
     // Each URI names the entry itself (a folder's in folder form), whatever its characters.
@@ -194,9 +200,9 @@ TEST_F(FileObjectTest, FolderCursorListsEveryEntryButTheDotEntries)
     for (const auto& [name, uriText] : entries)
         paths[name] = toUTF8Bytes(parseURI(uriText)->getPath());
     const std::map<std::string, std::string> expected = {
-        {".hidden", scratch / ".hidden"},     {"a", scratch / "a/"},
+        {".hidden", scratch / ".hidden"},       {"a", scratch / "a/"},
         {"a b%#?.txt", scratch / "a b%#?.txt"}, {"b.txt", scratch / "b.txt"},
-        {"dangling", scratch / "dangling"},   {"x:y", scratch / "x:y"},
+        {"dangling", scratch / "dangling"},     {"x:y", scratch / "x:y"},
     };
     EXPECT_EQ(paths, expected);
     EXPECT_FALSE(cursor->next());
@@ -207,7 +213,8 @@ TEST_F(FileObjectTest, FolderCursorEntriesDescribeTheEntry)
 {
     ScratchFolder::write(scratch / "data.bin", std::string(77, 'd'));
     setTimes(scratch / "data.bin");
-    const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch.path()));
+    const P<CFileSystemFolderCursor> cursor =
+        CFileSystemFolderCursor::create(uriOf(scratch.path()));
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(toUTF8Bytes(cursor->getName()), "data.bin");
     EXPECT_TRUE(cursor->isFile());
@@ -223,7 +230,8 @@ TEST_F(FileObjectTest, FolderURIWithoutSlashStillNamesEntriesInsideTheFolder)
 {
     fs::create_directory(scratch / "dir");
     ScratchFolder::write(scratch / "dir/a.txt", "a");
-    const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch / "dir"));
+    const P<CFileSystemFolderCursor> cursor =
+        CFileSystemFolderCursor::create(uriOf(scratch / "dir"));
     ASSERT_TRUE(cursor->next());
     EXPECT_EQ(toUTF8Bytes(cursor->getURI()->getPath()), scratch / "dir/a.txt");
 }
@@ -232,7 +240,8 @@ TEST_F(FileObjectTest, EmptyMissingAndUnreadableFoldersGiveEmptyCursors)
 {
     fs::create_directory(scratch / "empty");
     ScratchFolder::write(scratch / "file.txt", "f");
-    for (const std::string& path : {scratch / "empty/", scratch / "missing/", scratch / "file.txt"}) {
+    for (const std::string& path :
+         {scratch / "empty/", scratch / "missing/", scratch / "file.txt"}) {
         SCOPED_TRACE(path);
         const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(path));
         EXPECT_FALSE(cursor->next());
@@ -245,7 +254,8 @@ TEST_F(FileObjectTest, SubCursorsOpenOnFoldersOnly)
     fs::create_directory(scratch / "dir");
     ScratchFolder::write(scratch / "dir/inner.txt", "i");
     ScratchFolder::write(scratch / "file.txt", "f");
-    const P<CFileSystemFolderCursor> cursor = CFileSystemFolderCursor::create(uriOf(scratch.path() + "/"));
+    const P<CFileSystemFolderCursor> cursor =
+        CFileSystemFolderCursor::create(uriOf(scratch.path() + "/"));
     int seen = 0;
     while (cursor->next()) {
         ++seen;

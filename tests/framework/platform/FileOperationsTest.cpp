@@ -44,7 +44,8 @@ std::string description(const CException& error)
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
@@ -84,7 +85,8 @@ TEST_F(FileOperationsTest, UniqueFilesAndFoldersAreNewPrivateAndNamedFromPrefixA
 
     const P<IURI> file = createUniqueFile(folder.get(), utf8String("tmp"), utf8String(".dat"));
     const std::string filePath = toUTF8Bytes(file->getPath());
-    EXPECT_TRUE(std::regex_match(toUTF8Bytes(file->getFileName()), std::regex("tmp[0-9A-F]{8}\\.dat")));
+    EXPECT_TRUE(
+        std::regex_match(toUTF8Bytes(file->getFileName()), std::regex("tmp[0-9A-F]{8}\\.dat")));
     EXPECT_EQ(fs::path(filePath).parent_path(), fs::path(scratch.path()));
     EXPECT_EQ(modeOf(filePath), 0600u);
     EXPECT_EQ(fs::file_size(filePath), 0u);
@@ -105,7 +107,8 @@ TEST_F(FileOperationsTest, UniqueFileSkipsATakenNameAndLeavesThatFileAlone)
     ScratchFolder::write(scratch / taken, "keep");
 
     CMersenneTwisterRandomNumberGenerator::getInstance()->seed(7);
-    const P<IURI> file = createUniqueFile(uriOf(scratch.path() + "/").get(), utf8String("tmp"), utf8String(".dat"));
+    const P<IURI> file =
+        createUniqueFile(uriOf(scratch.path() + "/").get(), utf8String("tmp"), utf8String(".dat"));
 
     EXPECT_NE(toUTF8Bytes(file->getFileName()), taken);
     EXPECT_EQ(ScratchFolder::read(scratch / taken), "keep");
@@ -125,7 +128,8 @@ TEST_F(FileOperationsTest, UniqueFileInAMissingFolderFailsAtTheFirstAttempt)
         EXPECT_EQ(error.getURI(), nullptr);
     }
     // One number drawn: the error was reported without further attempts.
-    EXPECT_EQ(CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32(), predicted.nextUInt32());
+    EXPECT_EQ(CMersenneTwisterRandomNumberGenerator::getInstance()->nextUInt32(),
+              predicted.nextUInt32());
 }
 
 TEST_F(FileOperationsTest, ExistenceTestsTellFilesFromFolders)
@@ -179,13 +183,15 @@ TEST_F(FileOperationsTest, MoveFileReplacesOnlyWhenAskedAndAFailedMoveKeepsTheDe
         moveFile(uriOf(source).get(), uriOf(destination).get(), false);
         FAIL() << "no error";
     } catch (const CFileError& error) {
-        EXPECT_EQ(description(error), "Error moving file '" + source + "' to '" + destination + "'.");
+        EXPECT_EQ(description(error),
+                  "Error moving file '" + source + "' to '" + destination + "'.");
     }
     EXPECT_EQ(ScratchFolder::read(source), "new");
     EXPECT_EQ(ScratchFolder::read(destination), "old");
 
     // A move that fails (its source is gone) leaves the destination whole.
-    EXPECT_THROW(moveFile(uriOf(scratch / "gone.txt").get(), uriOf(destination).get(), true), CFileError);
+    EXPECT_THROW(moveFile(uriOf(scratch / "gone.txt").get(), uriOf(destination).get(), true),
+                 CFileError);
     EXPECT_EQ(ScratchFolder::read(destination), "old");
 
     moveFile(uriOf(source).get(), uriOf(destination).get(), true);
@@ -195,7 +201,9 @@ TEST_F(FileOperationsTest, MoveFileReplacesOnlyWhenAskedAndAFailedMoveKeepsTheDe
     moveFile(uriOf(destination).get(), uriOf(scratch / "renamed.txt").get(), false);
     EXPECT_EQ(listNames(scratch.path()), std::vector<std::string>{"renamed.txt"});
 
-    EXPECT_THROW(moveFile(CURI::create(utf8String("file://")).get(), uriOf(destination).get(), true), CInvalidArgError);
+    EXPECT_THROW(
+        moveFile(CURI::create(utf8String("file://")).get(), uriOf(destination).get(), true),
+        CInvalidArgError);
 }
 
 TEST_F(FileOperationsTest, MoveFolderSetsTheOldDestinationAsideAndRestoresItOnFailure)
@@ -205,12 +213,14 @@ TEST_F(FileOperationsTest, MoveFolderSetsTheOldDestinationAsideAndRestoresItOnFa
     fs::create_directories(scratch / "destination/sub");
     ScratchFolder::write(scratch / "destination/sub/old.txt", "old");
 
-    EXPECT_THROW(moveFolder(uriOf(scratch / "source/").get(), uriOf(scratch / "destination/").get(), false),
-                 CFileError);
+    EXPECT_THROW(
+        moveFolder(uriOf(scratch / "source/").get(), uriOf(scratch / "destination/").get(), false),
+        CFileError);
     EXPECT_EQ(ScratchFolder::read(scratch / "destination/sub/old.txt"), "old");
 
     // The kernel refuses a folder moved into itself only after the destination was set aside.
-    EXPECT_THROW(moveFolder(uriOf(scratch / "destination").get(), uriOf(scratch / "destination/sub").get(), true),
+    EXPECT_THROW(moveFolder(uriOf(scratch / "destination").get(),
+                            uriOf(scratch / "destination/sub").get(), true),
                  CFileError);
     EXPECT_EQ(ScratchFolder::read(scratch / "destination/sub/old.txt"), "old");
     EXPECT_EQ(listNames(scratch.path()), (std::vector<std::string>{"destination", "source"}));
@@ -234,13 +244,15 @@ TEST_F(FileOperationsTest, CopyFileWritesACompleteCopyAndReportsItsOwnFailure)
         copyFile(uriOf(source).get(), uriOf(destination).get(), false);
         FAIL() << "no error";
     } catch (const CFileError& error) {
-        EXPECT_EQ(description(error), "Error copying file '" + source + "' to '" + destination + "'.");
+        EXPECT_EQ(description(error),
+                  "Error copying file '" + source + "' to '" + destination + "'.");
     }
     EXPECT_EQ(ScratchFolder::read(destination), "old");
 
     // A folder cannot be copied as a file; the destination stays.
     fs::create_directory(scratch / "dir");
-    EXPECT_THROW(copyFile(uriOf(scratch / "dir").get(), uriOf(destination).get(), true), CFileError);
+    EXPECT_THROW(copyFile(uriOf(scratch / "dir").get(), uriOf(destination).get(), true),
+                 CFileError);
     EXPECT_EQ(ScratchFolder::read(destination), "old");
 
     copyFile(uriOf(source).get(), uriOf(destination).get(), true);
@@ -265,7 +277,8 @@ TEST_F(FileOperationsTest, ErrorTextsShowNamesThatLookLikePlaceholdersAsTheyAre)
         moveFile(uriOf(source).get(), uriOf(destination).get(), false);
         FAIL() << "no error";
     } catch (const CFileError& error) {
-        EXPECT_EQ(description(error), "Error moving file '" + source + "' to '" + destination + "'.");
+        EXPECT_EQ(description(error),
+                  "Error moving file '" + source + "' to '" + destination + "'.");
     }
 }
 
@@ -279,12 +292,14 @@ TEST_F(FileOperationsTest, DeleteFileAnswersWhetherItDeleted)
     EXPECT_FALSE(fs::exists(scratch / "read-only.txt"));
     EXPECT_FALSE(deleteFile(uriOf(scratch / "read-only.txt").get()));
     EXPECT_FALSE(deleteFile(uriOf(scratch / "read-only.txt/inside").get()));
-    EXPECT_FALSE(deleteFile(CURI::create(utf8String(("http://host" + scratch / "dir").c_str())).get()));
+    EXPECT_FALSE(
+        deleteFile(CURI::create(utf8String(("http://host" + scratch / "dir").c_str())).get()));
     try {
         deleteFile(uriOf(scratch / "dir").get());
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(description(error).rfind("Error deleting the file '" + scratch / "dir" + "' (", 0), 0u)
+        EXPECT_EQ(
+            description(error).rfind("Error deleting the file '" + scratch / "dir" + "' (", 0), 0u)
             << description(error);
     }
     EXPECT_TRUE(fs::is_directory(scratch / "dir"));
@@ -303,7 +318,9 @@ TEST_F(FileOperationsTest, DeleteEmptyFolderRefusesAFolderWithContent)
         deleteEmptyFolder(uriOf(scratch / "full/").get());
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(description(error).rfind("Error deleting the folder '" + scratch / "full/" + "' (", 0), 0u)
+        EXPECT_EQ(
+            description(error).rfind("Error deleting the folder '" + scratch / "full/" + "' (", 0),
+            0u)
             << description(error);
     }
     EXPECT_THROW(deleteEmptyFolder(uriOf(scratch / "file.txt").get()), CError);

@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 P<IURI> uriOf(const std::string& path)
 {
     return posix::pathToURI(utf8String(path.c_str()));
@@ -29,7 +28,8 @@ P<IURI> uriOf(const std::string& path)
 
 unsigned modeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status
+    {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
@@ -53,7 +53,8 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlaceWithTheOldMode)
 {
     ScratchFolder::write(scratch / "file.txt", "old");
     ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0644), 0);
-    CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+    CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                 latin1Literal(".tmp"));
     const std::string temporary = toUTF8Bytes(replacement.getTemporary()->getPath());
     EXPECT_EQ(fs::path(temporary).parent_path(), fs::path(scratch.path()));
     EXPECT_EQ(modeOf(temporary), 0600u);
@@ -73,8 +74,10 @@ TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
     fs::create_symlink("data/file.txt", scratch / "second");
     fs::create_symlink("second", scratch / "first");
     {
-        CFileReplacement replacement(uriOf(scratch / "first").get(), latin1Literal("save"), latin1Literal(".tmp"));
-        EXPECT_EQ(toUTF8Bytes(replacement.getTarget()->getPath()), fs::canonical(scratch / "data/file.txt").string());
+        CFileReplacement replacement(uriOf(scratch / "first").get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
+        EXPECT_EQ(toUTF8Bytes(replacement.getTarget()->getPath()),
+                  fs::canonical(scratch / "data/file.txt").string());
         ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "new");
         replacement.commit();
     }
@@ -84,7 +87,8 @@ TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
     EXPECT_EQ(names(scratch / "data"), std::vector<std::string>{"file.txt"});
 
     fs::create_symlink("nowhere", scratch / "dangling");
-    EXPECT_THROW(CFileReplacement(uriOf(scratch / "dangling").get(), latin1Literal("save"), latin1Literal(".tmp")),
+    EXPECT_THROW(CFileReplacement(uriOf(scratch / "dangling").get(), latin1Literal("save"),
+                                  latin1Literal(".tmp")),
                  CFileError);
 }
 
@@ -94,7 +98,8 @@ TEST_F(FileReplacementTest, RefusesAFileThatMayNotBeWritten)
         GTEST_SKIP() << "the superuser may write every file";
     ScratchFolder::write(scratch / "file.txt", "old");
     ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0444), 0);
-    EXPECT_THROW(CFileReplacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp")),
+    EXPECT_THROW(CFileReplacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                  latin1Literal(".tmp")),
                  CFileError);
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
 }
@@ -103,7 +108,8 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
 {
     ScratchFolder::write(scratch / "file.txt", "old");
     {
-        CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+        CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
         ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "new");
     }
     EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
@@ -111,7 +117,8 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
 
     // A new file: the content arrives under the given name.
     {
-        CFileReplacement replacement(uriOf(scratch / "new.txt").get(), latin1Literal("save"), latin1Literal(".tmp"));
+        CFileReplacement replacement(uriOf(scratch / "new.txt").get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
         ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "fresh");
         replacement.commit();
     }

@@ -69,24 +69,36 @@ class FakeFileSystem : public CObject, public IFileSystem
 {
 public:
     FakeFileSystem(std::string name, const char* scheme, bool failsToGather = false)
-        : name(std::move(name)), m_scheme(scheme), m_failsToGather(failsToGather),
+        : name(std::move(name)),
+          m_scheme(scheme),
+          m_failsToGather(failsToGather),
           m_listeners(TFrailArray<IFileSystemVolumeListener>::create())
     {}
 
     bool supportsURI(const P<IURI>& u) override { return u->isScheme(latin1Literal(m_scheme)); }
     bool supportsVolumeID(const String& id) override { return id.startsWith((name + ":").c_str()); }
-    P<IFileSystemVolume> getVolumeOf(const P<IURI>&) override { return adopt(new FakeVolume(name)); }
+    P<IFileSystemVolume> getVolumeOf(const P<IURI>&) override
+    {
+        return adopt(new FakeVolume(name));
+    }
     P<IFileSystemVolume> getVolume(const String&) override { return adopt(new FakeVolume(name)); }
     P<IConstEnum> getVolumeIDs(const String& scheme) override
     {
-        return gather(utf8String((name + ":" + (scheme.isNull() ? "*" : toUTF8Bytes(scheme))).c_str()));
+        return gather(
+            utf8String((name + ":" + (scheme.isNull() ? "*" : toUTF8Bytes(scheme))).c_str()));
     }
-    void addVolumeListener(IFileSystemVolumeListener* listener) override { m_listeners->add(listener); }
+    void addVolumeListener(IFileSystemVolumeListener* listener) override
+    {
+        m_listeners->add(listener);
+    }
     void addVolumeListener(const P<IFileSystemVolumeListener>& listener) override
     {
         m_listeners->addOwned(listener.get());
     }
-    void removeVolumeListener(IFileSystemVolumeListener* listener) override { m_listeners->remove(listener); }
+    void removeVolumeListener(IFileSystemVolumeListener* listener) override
+    {
+        m_listeners->remove(listener);
+    }
     int64_t getFreeSpace(const P<IURI>&) override
     {
         if (m_failsToGather)
@@ -95,8 +107,14 @@ public:
     }
     P<IConstEnum> getRoots() override { return gather(utf8String(name.c_str())); }
     P<IConstEnum> getURIChain(const P<IURI>&) override { return gather(utf8String(name.c_str())); }
-    P<IFileObjectCursor> openFolderCursor(const P<IURI>&) override { return adopt(new FakeCursor(name)); }
-    P<IFileObjectCursor> openShellCursor(const P<IURI>&) override { return adopt(new FakeCursor(name)); }
+    P<IFileObjectCursor> openFolderCursor(const P<IURI>&) override
+    {
+        return adopt(new FakeCursor(name));
+    }
+    P<IFileObjectCursor> openShellCursor(const P<IURI>&) override
+    {
+        return adopt(new FakeCursor(name));
+    }
     P<IFileObject> getFileObject(const P<IURI>&) override { return adopt(new FakeCursor(name)); }
 
     int listenerCount() const { return m_listeners->getCount(); }
@@ -141,7 +159,8 @@ public:
 private:
     void note(const char* event, IFileSystem* source)
     {
-        m_journal.push_back(m_name + ":" + event + (source == m_expectedSource ? "" : ":wrong source"));
+        m_journal.push_back(m_name + ":" + event
+                            + (source == m_expectedSource ? "" : ":wrong source"));
     }
 
     std::string m_name;
@@ -197,15 +216,20 @@ TEST(FileSystemManagerTest, LastRegisteredClaimantAnswersEveryDispatchedRequest)
     manager->addFileSystem(shell);
     const P<IURI> file = uri("FILE:///a.txt");
 
-    const std::vector<std::pair<const char*, std::function<std::string(const P<IURI>&)>>> requests = {
-        {"getVolumeOf", [&](const P<IURI>& u) { return ownerOf(manager->getVolumeOf(u)); }},
-        {"getFreeSpace",
-         [&](const P<IURI>& u) { return manager->getFreeSpace(u) == late->getFreeSpace(u) ? "late" : "other"; }},
-        {"getURIChain", [&](const P<IURI>& u) { return texts(manager->getURIChain(u)).at(0); }},
-        {"openFolderCursor", [&](const P<IURI>& u) { return ownerOf(manager->openFolderCursor(u)); }},
-        {"openShellCursor", [&](const P<IURI>& u) { return ownerOf(manager->openShellCursor(u)); }},
-        {"getFileObject", [&](const P<IURI>& u) { return ownerOf(manager->getFileObject(u)); }},
-    };
+    const std::vector<std::pair<const char*, std::function<std::string(const P<IURI>&)>>> requests =
+        {
+            {"getVolumeOf", [&](const P<IURI>& u) { return ownerOf(manager->getVolumeOf(u)); }},
+            {"getFreeSpace",
+             [&](const P<IURI>& u) {
+                 return manager->getFreeSpace(u) == late->getFreeSpace(u) ? "late" : "other";
+             }},
+            {"getURIChain", [&](const P<IURI>& u) { return texts(manager->getURIChain(u)).at(0); }},
+            {"openFolderCursor",
+             [&](const P<IURI>& u) { return ownerOf(manager->openFolderCursor(u)); }},
+            {"openShellCursor",
+             [&](const P<IURI>& u) { return ownerOf(manager->openShellCursor(u)); }},
+            {"getFileObject", [&](const P<IURI>& u) { return ownerOf(manager->getFileObject(u)); }},
+        };
     for (const auto& [name, request] : requests) {
         SCOPED_TRACE(name);
         EXPECT_EQ(request(file), "late");
@@ -267,8 +291,9 @@ TEST(FileSystemManagerTest, ManagerListensToItsFileSystemsOnlyWhileItHasListener
 
     early->reportArrival();
     later->reportRemoval();
-    EXPECT_EQ(journal, (std::vector<std::string>{"second:arrived", "first:arrived", "second:removed",
-                                                 "first:removed"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"second:arrived", "first:arrived", "second:removed",
+                                        "first:removed"}));
 
     manager->removeVolumeListener(first.get());
     EXPECT_EQ(early->listenerCount(), 1);

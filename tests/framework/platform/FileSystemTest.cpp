@@ -56,7 +56,9 @@ public:
     IFileSystem* expectedSource = nullptr;
 
 private:
-    RecordingListener(const char* name, std::vector<std::string>& calls) : m_name(name), m_calls(calls) {}
+    RecordingListener(const char* name, std::vector<std::string>& calls)
+        : m_name(name), m_calls(calls)
+    {}
 
     void record(IFileSystem* source, const char* event)
     {
@@ -112,9 +114,13 @@ protected:
 
 TEST_F(FileSystemTest, ClaimsFileAndShellURIsAndOSFSVolumes)
 {
-    for (const auto& [uri, supported] : std::vector<std::pair<std::string, bool>>{
-             {"FILE:///c:/x", true}, {"ShellID:/", true}, {"file:relative", true}, {"registry:x", false},
-             {"/no/scheme", false}, {"http://host/", false}}) {
+    for (const auto& [uri, supported] :
+         std::vector<std::pair<std::string, bool>>{{"FILE:///c:/x", true},
+                                                   {"ShellID:/", true},
+                                                   {"file:relative", true},
+                                                   {"registry:x", false},
+                                                   {"/no/scheme", false},
+                                                   {"http://host/", false}}) {
         SCOPED_TRACE(uri);
         EXPECT_EQ(fileSystem->supportsURI(parseURI(uri)), supported);
     }
@@ -155,13 +161,15 @@ TEST_F(FileSystemTest, URIChainsRunFromTheRootDownInFolderForm)
         walked /= part;
         expected.push_back(textOf(uriOf(walked.string() + "/").get()));
     }
-    const std::vector<std::string> fromFile = textsOf(fileSystem->getURIChain(uriOf(scratch / "dir/")));
+    const std::vector<std::string> fromFile =
+        textsOf(fileSystem->getURIChain(uriOf(scratch / "dir/")));
     EXPECT_EQ(fromFile, expected);
     // The same item named by its shell URI gives the same chain.
     const P<IURI> shellURI = itemIDListToURI(*pathToItemIDList(text(scratch / "dir")), true);
     EXPECT_EQ(textsOf(fileSystem->getURIChain(shellURI)), expected);
 
-    EXPECT_EQ(textsOf(fileSystem->getURIChain(parseURI("shellid:/"))), std::vector<std::string>{"shellid:/"});
+    EXPECT_EQ(textsOf(fileSystem->getURIChain(parseURI("shellid:/"))),
+              std::vector<std::string>{"shellid:/"});
     try {
         fileSystem->getURIChain(parseURI("registry:HKEY_CURRENT_USER/x"));
         FAIL() << "no error";
@@ -249,7 +257,9 @@ TEST_F(FileSystemTest, MountChangesReachTheListenersLastAddedFirst)
     EXPECT_TRUE(calls.empty());
 
     fileSystem->onMountsChanged({mount(1, "/"), mount(3, "/media/disc")});
-    EXPECT_EQ(calls, (std::vector<std::string>{"owned:arrived", "frail:arrived", "owned:removed", "frail:removed"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"owned:arrived", "frail:arrived", "owned:removed",
+                                        "frail:removed"}));
 
     calls.clear();
     fileSystem->removeVolumeListener(ownedRaw);

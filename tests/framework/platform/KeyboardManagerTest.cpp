@@ -21,38 +21,38 @@ struct PublishedKey
 };
 
 constexpr PublishedKey kPublishedKeys[] = {
-    {"Backspace", 0x08},    // VK_BACK
-    {"Tab", 0x09},          // VK_TAB
-    {"Enter", 0x0D},        // VK_RETURN
-    {"Shift", 0x10},        // VK_SHIFT
-    {"Control", 0x11},      // VK_CONTROL
-    {"Alt", 0x12},          // VK_MENU
-    {"Pause", 0x13},        // VK_PAUSE
-    {"Escape", 0x1B},       // VK_ESCAPE
-    {"Space", 0x20},        // VK_SPACE
-    {"PageUp", 0x21},       // VK_PRIOR
-    {"PageDown", 0x22},     // VK_NEXT
-    {"End", 0x23},          // VK_END
-    {"Home", 0x24},         // VK_HOME
-    {"LeftArrow", 0x25},    // VK_LEFT
-    {"UpArrow", 0x26},      // VK_UP
-    {"RightArrow", 0x27},   // VK_RIGHT
-    {"DownArrow", 0x28},    // VK_DOWN
-    {"Insert", 0x2D},       // VK_INSERT
-    {"Delete", 0x2E},       // VK_DELETE
-    {"Applications", 0x5D}, // VK_APPS
-    {"Sleep", 0x5F},        // VK_SLEEP
-    {"F1", 0x70},           // VK_F1
-    {"F12", 0x7B},          // VK_F12
-    {"F13", 0x7C},          // VK_F13
-    {"F24", 0x87},          // VK_F24
-    {"BrowserBack", 0xA6},  // VK_BROWSER_BACK
-    {"BrowserHome", 0xAC},  // VK_BROWSER_HOME
-    {"VolumeMute", 0xAD},   // VK_VOLUME_MUTE
-    {"MediaNext", 0xB0},    // VK_MEDIA_NEXT_TRACK
+    {"Backspace", 0x08},      // VK_BACK
+    {"Tab", 0x09},            // VK_TAB
+    {"Enter", 0x0D},          // VK_RETURN
+    {"Shift", 0x10},          // VK_SHIFT
+    {"Control", 0x11},        // VK_CONTROL
+    {"Alt", 0x12},            // VK_MENU
+    {"Pause", 0x13},          // VK_PAUSE
+    {"Escape", 0x1B},         // VK_ESCAPE
+    {"Space", 0x20},          // VK_SPACE
+    {"PageUp", 0x21},         // VK_PRIOR
+    {"PageDown", 0x22},       // VK_NEXT
+    {"End", 0x23},            // VK_END
+    {"Home", 0x24},           // VK_HOME
+    {"LeftArrow", 0x25},      // VK_LEFT
+    {"UpArrow", 0x26},        // VK_UP
+    {"RightArrow", 0x27},     // VK_RIGHT
+    {"DownArrow", 0x28},      // VK_DOWN
+    {"Insert", 0x2D},         // VK_INSERT
+    {"Delete", 0x2E},         // VK_DELETE
+    {"Applications", 0x5D},   // VK_APPS
+    {"Sleep", 0x5F},          // VK_SLEEP
+    {"F1", 0x70},             // VK_F1
+    {"F12", 0x7B},            // VK_F12
+    {"F13", 0x7C},            // VK_F13
+    {"F24", 0x87},            // VK_F24
+    {"BrowserBack", 0xA6},    // VK_BROWSER_BACK
+    {"BrowserHome", 0xAC},    // VK_BROWSER_HOME
+    {"VolumeMute", 0xAD},     // VK_VOLUME_MUTE
+    {"MediaNext", 0xB0},      // VK_MEDIA_NEXT_TRACK
     {"MediaPlayPause", 0xB3}, // VK_MEDIA_PLAY_PAUSE
-    {"Mail", 0xB4},         // VK_LAUNCH_MAIL
-    {"LaunchApp2", 0xB7},   // VK_LAUNCH_APP2
+    {"Mail", 0xB4},           // VK_LAUNCH_MAIL
+    {"LaunchApp2", 0xB7},     // VK_LAUNCH_APP2
 };
 
 String lowerCase(const std::string& text)
@@ -101,13 +101,15 @@ TEST(KeyboardManagerTest, EveryVirtualKeyRoundTripsThroughItsCodeAndName)
         ASSERT_FALSE(name.isNull());
         EXPECT_EQ(keyboard->getKeyCode(name), keyCode) << toUTF8Bytes(name);
         if (name->getLength() > 1) {
-            EXPECT_EQ(keyboard->getKeyCode(lowerCase(toUTF8Bytes(name))), keyCode) << toUTF8Bytes(name);
+            EXPECT_EQ(keyboard->getKeyCode(lowerCase(toUTF8Bytes(name))), keyCode)
+                << toUTF8Bytes(name);
             names.push_back(toUTF8Bytes(name));
         }
     }
     // Every F key from F1 to F24 (VK_F1 to VK_F24) is there under its name.
     for (int i = 0; i < 24; ++i)
-        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(keyboard->virtualKeyToKey(0x70 + i))), "F" + std::to_string(i + 1));
+        EXPECT_EQ(toUTF8Bytes(keyboard->getKeyName(keyboard->virtualKeyToKey(0x70 + i))),
+                  "F" + std::to_string(i + 1));
     // And the codes without a virtual key have neither a name.
     for (int keyCode = -1; keyCode >= -200; --keyCode) {
         if (keyboard->keyToVirtualKey(keyCode) == 0) {
@@ -181,7 +183,8 @@ TEST(KeyboardManagerTest, KeyStatesComeFromTheInstalledHook)
     CKeyboardManager::setKeyStateHook(nullptr);
     EXPECT_FALSE(keyboard->isKeyDown(-7));
 
-    EXPECT_EQ(g_hookCalls, (std::vector<std::pair<int, bool>>{{33, false}, {33, true}, {65, false}}));
+    EXPECT_EQ(g_hookCalls,
+              (std::vector<std::pair<int, bool>>{{33, false}, {33, true}, {65, false}}));
 }
 
 } // namespace

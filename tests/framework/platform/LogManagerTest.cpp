@@ -17,14 +17,16 @@ namespace {
 class FakeSink : public CObject, public ILog
 {
 public:
-    FakeSink(std::string name, std::vector<std::string>& journal) : m_name(std::move(name)), m_journal(journal) {}
+    FakeSink(std::string name, std::vector<std::string>& journal)
+        : m_name(std::move(name)), m_journal(journal)
+    {}
 
     void setLevel(int) override {}
     int getLevel() override { return 0; }
     void log(int level, const String& channel, const String& message, int64_t time) override
     {
-        m_journal.push_back(m_name + ":" + std::to_string(level) + ":" + toUTF8Bytes(channel) + ":" + toUTF8Bytes(message) + ":" +
-                            std::to_string(time));
+        m_journal.push_back(m_name + ":" + std::to_string(level) + ":" + toUTF8Bytes(channel) + ":"
+                            + toUTF8Bytes(message) + ":" + std::to_string(time));
         if (fails)
             throw CError(latin1Literal("disk full"));
     }
@@ -177,7 +179,9 @@ TEST_F(LogManagerTest, FailingSinkKeepsNoOtherSinkFromTheLine)
 class SelfRemovingSink : public CObject, public ILog
 {
 public:
-    SelfRemovingSink(CLogManager& manager, ILog* replacement) : m_manager(manager), m_replacement(replacement) {}
+    SelfRemovingSink(CLogManager& manager, ILog* replacement)
+        : m_manager(manager), m_replacement(replacement)
+    {}
 
     void setLevel(int) override {}
     int getLevel() override { return 0; }

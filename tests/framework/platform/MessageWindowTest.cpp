@@ -51,7 +51,9 @@ public:
     uint32_t throwOn = 0;
 
 private:
-    CRecordingListener(std::string name, std::vector<Received>& log) : m_name(std::move(name)), m_log(log) {}
+    CRecordingListener(std::string name, std::vector<Received>& log)
+        : m_name(std::move(name)), m_log(log)
+    {}
 
     std::string m_name;
     std::vector<Received>& m_log;
@@ -121,7 +123,11 @@ TEST_F(MessageWindowTest, MessageFromSecondThreadIsHandledOnTheLoopThread)
     bool timedOut = false;
     GSource* watchdog = g_timeout_source_new(5000);
     g_source_set_callback(
-        watchdog, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; },
+        watchdog,
+        [](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
         &timedOut, nullptr);
     g_source_attach(watchdog, m_context);
 
@@ -219,8 +225,10 @@ TEST_F(MessageWindowTest, ExceptionsFromListenersAreLoggedAndGoNoFurther)
         const char* description;
     };
     const Case cases[] = {
-        {"framework error", [] { throw CError(latin1Literal("listener failed")); }, "listener failed"},
-        {"standard exception", [] { throw std::runtime_error("runtime failure"); }, "runtime failure"},
+        {"framework error", [] { throw CError(latin1Literal("listener failed")); },
+         "listener failed"},
+        {"standard exception", [] { throw std::runtime_error("runtime failure"); },
+         "runtime failure"},
         {"anything else", [] { throw 17; }, "unknown exception"},
     };
 

@@ -88,7 +88,8 @@ TEST(PathConversionTest, APathWithANulCharacterIsRefused)
             } catch (const CFileNotFoundError& error) {
                 ASSERT_NE(error.getURI(), nullptr);
                 EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), text);
-                EXPECT_EQ(toUTF8Bytes(error.getDescription()), std::string("The file '") + text + "' was not found.");
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                          std::string("The file '") + text + "' was not found.");
             }
         }
     }
@@ -114,12 +115,14 @@ TEST(PathConversionTest, PathsBecomeFileURIsThatGiveThePathBack)
     };
     const std::vector<Case> cases = {
         {"/home/u/a.txt", "file:///home/u/a.txt", "/home/u/a.txt"},
-        {"/tmp/My Disc/\xC3\xA9#1?%.txt", "file:///tmp/My%20Disc/\xC3\xA9%231%3f%25.txt", "/tmp/My Disc/\xC3\xA9#1?%.txt"},
+        {"/tmp/My Disc/\xC3\xA9#1?%.txt", "file:///tmp/My%20Disc/\xC3\xA9%231%3f%25.txt",
+         "/tmp/My Disc/\xC3\xA9#1?%.txt"},
         {"/tmp/dir/", "file:///tmp/dir/", "/tmp/dir/"},
         {"/", "file:///", "/"},
         {"//double/slash", "file:////double/slash", "//double/slash"},
         {"/a;b=c/@d:e,f+g$h&i", "file:///a;b=c/@d:e,f+g$h&i", "/a;b=c/@d:e,f+g$h&i"},
-        {"/tmp/\xF0\x9F\x98\x80 \\x", "file:///tmp/\xF0\x9F\x98\x80%20%5cx", "/tmp/\xF0\x9F\x98\x80 \\x"},
+        {"/tmp/\xF0\x9F\x98\x80 \\x", "file:///tmp/\xF0\x9F\x98\x80%20%5cx",
+         "/tmp/\xF0\x9F\x98\x80 \\x"},
         // Relative paths are taken from the current folder; a first segment with ":" is a
         // file name, not a scheme.
         {"a:b.txt", "", folder + "a:b.txt"},

@@ -72,8 +72,14 @@ class RecordingStreamManager : public CObject, public IStreamManager
 {
 public:
     explicit RecordingStreamManager(Journal& journal) : m_journal(journal) {}
-    void addFactory(const P<IStreamFactory>& factory) override { m_journal.note("stream", "add", factory.get()); }
-    void removeFactory(IStreamFactory* factory) override { m_journal.note("stream", "remove", factory); }
+    void addFactory(const P<IStreamFactory>& factory) override
+    {
+        m_journal.note("stream", "add", factory.get());
+    }
+    void removeFactory(IStreamFactory* factory) override
+    {
+        m_journal.note("stream", "remove", factory);
+    }
 
     P<IInStream> tryOpenInStream(const P<IURI>&, int) override { unused(); }
     P<IInStream> openInStream(const P<IURI>&, int) override { unused(); }
@@ -83,7 +89,10 @@ public:
     P<ISeekableInStream> openSeekableInStream(const P<IURI>&, int) override { unused(); }
     P<IOutStream> tryOpenOutStream(const P<IURI>&, int, int) override { unused(); }
     P<IOutStream> openOutStream(const P<IURI>&, int, int) override { unused(); }
-    P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>&, int, int) override { unused(); }
+    P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>&, int, int) override
+    {
+        unused();
+    }
     P<IResetableOutStream> openResetableOutStream(const P<IURI>&, int, int) override { unused(); }
     P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>&, int, int) override { unused(); }
     P<ISeekableOutStream> openSeekableOutStream(const P<IURI>&, int, int) override { unused(); }
@@ -102,8 +111,14 @@ class RecordingFileSystemManager : public CObject, public IFileSystemManager
 {
 public:
     explicit RecordingFileSystemManager(Journal& journal) : m_journal(journal) {}
-    void addFileSystem(const P<IFileSystem>& fileSystem) override { m_journal.note("files", "add", fileSystem.get()); }
-    void removeFileSystem(IFileSystem* fileSystem) override { m_journal.note("files", "remove", fileSystem); }
+    void addFileSystem(const P<IFileSystem>& fileSystem) override
+    {
+        m_journal.note("files", "add", fileSystem.get());
+    }
+    void removeFileSystem(IFileSystem* fileSystem) override
+    {
+        m_journal.note("files", "remove", fileSystem);
+    }
 
     bool supportsURI(const P<IURI>&) override { unused(); }
     bool supportsVolumeID(const String&) override { unused(); }
@@ -128,9 +143,18 @@ class RecordingProcessManager : public CObject, public IProcessManager
 {
 public:
     explicit RecordingProcessManager(Journal& journal) : m_journal(journal) {}
-    void addFactory(const P<IProcessFactory>& factory) override { m_journal.note("processes", "add", factory.get()); }
-    void removeFactory(IProcessFactory* factory) override { m_journal.note("processes", "remove", factory); }
-    P<IProcess> tryStartProcess(const P<IURI>&, const String&, const P<IURI>&) override { unused(); }
+    void addFactory(const P<IProcessFactory>& factory) override
+    {
+        m_journal.note("processes", "add", factory.get());
+    }
+    void removeFactory(IProcessFactory* factory) override
+    {
+        m_journal.note("processes", "remove", factory);
+    }
+    P<IProcess> tryStartProcess(const P<IURI>&, const String&, const P<IURI>&) override
+    {
+        unused();
+    }
     P<IProcess> startProcess(const P<IURI>&, const String&, const P<IURI>&) override { unused(); }
 
 private:
@@ -141,8 +165,14 @@ class RecordingValueStoreManager : public CObject, public IValueStoreManager
 {
 public:
     explicit RecordingValueStoreManager(Journal& journal) : m_journal(journal) {}
-    void addFactory(const P<IValueStoreFactory>& factory) override { m_journal.note("values", "add", factory.get()); }
-    void removeFactory(IValueStoreFactory* factory) override { m_journal.note("values", "remove", factory); }
+    void addFactory(const P<IValueStoreFactory>& factory) override
+    {
+        m_journal.note("values", "add", factory.get());
+    }
+    void removeFactory(IValueStoreFactory* factory) override
+    {
+        m_journal.note("values", "remove", factory);
+    }
     P<IValueStore> openValueStore(const P<IURI>&, int) override { unused(); }
 
 private:
@@ -184,17 +214,19 @@ TEST_F(PlatformPackageTest, LoadingRegistersOneOfEachAndUnloadingTakesThemBack)
     EXPECT_EQ(toUTF8Bytes(package->getName()), "tovu::posix");
     package->load();
     ASSERT_TRUE(package->isLoaded());
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"stream add CDiskStreamFactory", "files add CFileSystem",
-                                                       "processes add CProcessFactory",
-                                                       "values add CRegistryValueStoreFactory"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"stream add CDiskStreamFactory", "files add CFileSystem",
+                                        "processes add CProcessFactory",
+                                        "values add CRegistryValueStoreFactory"}));
     EXPECT_NE(dynamic_cast<CKeyboardManager*>(IKeyboardManager::global.get()), nullptr);
 
     package->unload();
     EXPECT_FALSE(package->isLoaded());
     ASSERT_EQ(journal.lines.size(), 8u);
     EXPECT_EQ(std::vector<std::string>(journal.lines.begin() + 4, journal.lines.end()),
-              (std::vector<std::string>{"values remove CRegistryValueStoreFactory", "processes remove CProcessFactory",
-                                        "files remove CFileSystem", "stream remove CDiskStreamFactory"}));
+              (std::vector<std::string>{
+                  "values remove CRegistryValueStoreFactory", "processes remove CProcessFactory",
+                  "files remove CFileSystem", "stream remove CDiskStreamFactory"}));
     // Each removal names the object that was added.
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(journal.objects[i], journal.objects[7 - i]) << journal.lines[i];

@@ -48,14 +48,16 @@ TEST(PosixErrorTest, ErrorsKeepTheirCodeAndNameTheObjectsFileInOnePass)
         FAIL() << "no exception";
     } catch (const CPosixError& error) {
         EXPECT_EQ(error.getErrorCode(), EACCES);
-        EXPECT_TRUE(error.getDescription() == "Error reading '/data/%ERRORDESC%/%FILE%.txt' (Permission denied).");
+        EXPECT_TRUE(error.getDescription()
+                    == "Error reading '/data/%ERRORDESC%/%FILE%.txt' (Permission denied).");
         P<CException> copy = error.clone();
         EXPECT_EQ(dynamic_cast<CPosixError&>(*copy).getErrorCode(), EACCES);
         EXPECT_TRUE(copy->getDescription() == error.getDescription());
     }
     // The same for an item known by its path alone.
     try {
-        raisePosixPathError(EISDIR, latin1Literal("'%FILE%': %ERRORDESC%"), latin1Literal("/a/%ERRORDESC%"));
+        raisePosixPathError(EISDIR, latin1Literal("'%FILE%': %ERRORDESC%"),
+                            latin1Literal("/a/%ERRORDESC%"));
         FAIL() << "no exception";
     } catch (const CPosixError& error) {
         EXPECT_EQ(error.getErrorCode(), EISDIR);
@@ -79,7 +81,8 @@ class CURIHolder : public CObject
 {
 public:
     explicit CURIHolder(const P<CURI>& uri) : m_uri(uri) {}
-    bool queryCast(const std::type_info& target, IBase*& redirect, const CCastAggregate*& aggregates) const override
+    bool queryCast(const std::type_info& target, IBase*& redirect,
+                   const CCastAggregate*& aggregates) const override
     {
         if (target != typeid(IURI))
             return CObject::queryCast(target, redirect, aggregates);
@@ -121,7 +124,8 @@ TEST(PosixErrorTest, MissingFilesRaiseFileNotFoundForTheObjectsURI)
             if (c.uriText) {
                 ASSERT_NE(held, nullptr);
                 EXPECT_EQ(toUTF8Bytes(held->toString()), c.uriText);
-                EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The file '/no/such/file.txt' was not found.");
+                EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                          "The file '/no/such/file.txt' was not found.");
             } else {
                 EXPECT_EQ(held, nullptr);
                 EXPECT_EQ(toUTF8Bytes(error.getDescription()), "The file was not found.");

@@ -73,15 +73,16 @@ TEST_P(SplitArgumentsTest, SplitsAsAWindowsProgramWould)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitArgumentsTest,
-    ::testing::Values(SplitCase{"", {}}, SplitCase{" \t ", {}}, SplitCase{"a b\tc", {"a", "b", "c"}},
-                      SplitCase{"  lead  trail  ", {"lead", "trail"}}, SplitCase{R"("a b")", {"a b"}},
-                      SplitCase{R"(x"a b"y)", {"xa by"}}, SplitCase{R"("")", {""}},
-                      SplitCase{R"(a "" b)", {"a", "", "b"}}, SplitCase{R"("a""b")", {R"(a"b)"}},
-                      SplitCase{R"(\"x\")", {R"("x")"}}, SplitCase{R"(a\\b)", {R"(a\\b)"}},
-                      SplitCase{R"(a\\"b c")", {R"(a\b c)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
-                      SplitCase{R"(C:\Program Files\x)", {R"(C:\Program)", R"(Files\x)"}},
-                      SplitCase{R"("open quote)", {"open quote"}}, SplitCase{R"(trailing\)", {R"(trailing\)"}},
-                      SplitCase{"Größe €", {"Größe", "€"}}));
+    ::testing::Values(
+        SplitCase{"", {}}, SplitCase{" \t ", {}}, SplitCase{"a b\tc", {"a", "b", "c"}},
+        SplitCase{"  lead  trail  ", {"lead", "trail"}}, SplitCase{R"("a b")", {"a b"}},
+        SplitCase{R"(x"a b"y)", {"xa by"}}, SplitCase{R"("")", {""}},
+        SplitCase{R"(a "" b)", {"a", "", "b"}}, SplitCase{R"("a""b")", {R"(a"b)"}},
+        SplitCase{R"(\"x\")", {R"("x")"}}, SplitCase{R"(a\\b)", {R"(a\\b)"}},
+        SplitCase{R"(a\\"b c")", {R"(a\b c)"}}, SplitCase{R"(a\\\"b)", {R"(a\"b)"}},
+        SplitCase{R"(C:\Program Files\x)", {R"(C:\Program)", R"(Files\x)"}},
+        SplitCase{R"("open quote)", {"open quote"}}, SplitCase{R"(trailing\)", {R"(trailing\)"}},
+        SplitCase{"Größe €", {"Größe", "€"}}));
 
 TEST(SplitArgumentsTest, NullGivesNoArguments)
 {
@@ -91,12 +92,15 @@ TEST(SplitArgumentsTest, NullGivesNoArguments)
 TEST(ProcessTest, ArgumentsArriveUnchangedWithoutAShell)
 {
     ScratchFolder scratch;
-    ScratchFolder::write(scratch / "args.sh", "out=$1; shift; for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out\"\n");
+    ScratchFolder::write(
+        scratch / "args.sh",
+        "out=$1; shift; for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out\"\n");
     const std::string arguments = "\"" + (scratch / "args.sh") + "\" \"" + (scratch / "out") + "\" "
-                                + R"("a b" "q\"uote" "" Größe $HOME * ;|& `x` a\\b)";
+        + R"("a b" "q\"uote" "" Größe $HOME * ;|& `x` a\\b)";
     EXPECT_EQ(runShell(arguments), 0);
     std::string expected;
-    for (const char* argument : {"a b", "q\"uote", "", "Größe", "$HOME", "*", ";|&", "`x`", R"(a\\b)"})
+    for (const char* argument :
+         {"a b", "q\"uote", "", "Größe", "$HOME", "*", ";|&", "`x`", R"(a\\b)"})
         expected += std::string(argument) + '\0';
     EXPECT_EQ(ScratchFolder::read(scratch / "out"), expected);
 }
@@ -107,7 +111,10 @@ TEST(ProcessTest, RunsUntilItExitsAndGivesItsCode)
     {
         const char* arguments;
         int32_t code;
-    } cases[] = {{"-c \"exit 0\"", 0}, {"-c \"exit 3\"", 3}, {"-c \"exit 255\"", 255}, {"-c \"kill -TERM $$\"", 143}};
+    } cases[] = {{"-c \"exit 0\"", 0},
+                 {"-c \"exit 3\"", 3},
+                 {"-c \"exit 255\"", 255},
+                 {"-c \"kill -TERM $$\"", 143}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         EXPECT_EQ(runShell(c.arguments), c.code);
@@ -128,21 +135,25 @@ TEST(ProcessTest, StartsInTheWorkingFolderOrTheCurrentOne)
     fs::create_directories(scratch / "work dir");
     const std::string arguments = R"(-c "pwd -P > \"$0\"" ")" + (scratch / "pwd.txt") + "\"";
     EXPECT_EQ(runShell(arguments, fileURI(scratch / "work dir/")), 0);
-    EXPECT_EQ(ScratchFolder::read(scratch / "pwd.txt"), fs::canonical(scratch / "work dir").string() + "\n");
+    EXPECT_EQ(ScratchFolder::read(scratch / "pwd.txt"),
+              fs::canonical(scratch / "work dir").string() + "\n");
     EXPECT_EQ(runShell(arguments), 0);
-    EXPECT_EQ(ScratchFolder::read(scratch / "pwd.txt"), fs::canonical(fs::current_path()).string() + "\n");
+    EXPECT_EQ(ScratchFolder::read(scratch / "pwd.txt"),
+              fs::canonical(fs::current_path()).string() + "\n");
 }
 
 TEST(ProcessTest, FailuresToStartNameTheirCause)
 {
     ScratchFolder scratch;
-    EXPECT_THROW(CProcess::create(fileURI(scratch / "missing"), nullString(), nullptr), CFileNotFoundError);
+    EXPECT_THROW(CProcess::create(fileURI(scratch / "missing"), nullString(), nullptr),
+                 CFileNotFoundError);
 
     try {
         CProcess::create(shell(), nullString(), fileURI(scratch / "no such folder/"));
         FAIL() << "no error";
     } catch (const CFileNotFoundError& error) {
-        EXPECT_EQ(toUTF8Bytes(getNativePath(error.getURI().get(), true)), scratch / "no such folder/");
+        EXPECT_EQ(toUTF8Bytes(getNativePath(error.getURI().get(), true)),
+                  scratch / "no such folder/");
     }
 
     ScratchFolder::write(scratch / "not executable", "exit 0\n");
@@ -154,7 +165,8 @@ TEST(ProcessTest, FailuresToStartNameTheirCause)
         FAIL() << "a file that is there";
     } catch (const CError& error) {
         EXPECT_EQ(toUTF8Bytes(error.getDescription()),
-                  "Error executing file '" + (scratch / "not executable") + "': 'Permission denied'.");
+                  "Error executing file '" + (scratch / "not executable")
+                      + "': 'Permission denied'.");
     }
 
     EXPECT_THROW(CProcess::create(shell(), wideStringN(u"a\0b", 3), nullptr), CInvalidArgError);
@@ -171,9 +183,11 @@ TEST(ProcessTest, InheritsNeitherDescriptorsNorIgnoredOrBlockedSignals)
     EXPECT_EQ(runShell(R"(-c "test -e /proc/self/fd/57")"), 1);
     ::close(57);
 
-    struct sigaction ignore{};
+    struct sigaction ignore
+    {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction old{};
+    struct sigaction old
+    {};
     ::sigaction(SIGPIPE, &ignore, &old);
     sigset_t blocked;
     sigemptyset(&blocked);
@@ -190,7 +204,8 @@ TEST(ProcessTest, AProcessDroppedWhileRunningIsReaped)
 {
     pid_t processId = 0;
     {
-        P<CProcess> process = CProcess::create(shell(), latin1Literal("-c \"exec sleep 0.2\""), nullptr);
+        P<CProcess> process =
+            CProcess::create(shell(), latin1Literal("-c \"exec sleep 0.2\""), nullptr);
         processId = process->getProcessId();
     }
     const std::string stat = "/proc/" + std::to_string(processId) + "/stat";
@@ -207,8 +222,8 @@ TEST(ProcessTest, FactoryServesFileURIs)
     EXPECT_FALSE(factory->tryStartProcess(web, nullString(), nullptr));
     EXPECT_THROW(factory->startProcess(web, nullString(), nullptr), CURITypeNotSupportedError);
 
-    P<IProcess> process =
-        factory->startProcess(CURI::create(latin1Literal("FILE:///bin/sh")), latin1Literal("-c \"exit 7\""), nullptr);
+    P<IProcess> process = factory->startProcess(CURI::create(latin1Literal("FILE:///bin/sh")),
+                                                latin1Literal("-c \"exit 7\""), nullptr);
     ASSERT_TRUE(process);
     EXPECT_EQ(waitForExit(*process), 7);
 }

@@ -73,9 +73,12 @@ RegistryKey makeSampleTree()
     root.setValue(u"", RegistryValue::makeString(u"default value of the base key"));
     RegistryKey& software = root.obtainSubKey(u"Software");
     RegistryKey& example = software.obtainSubKey(u"Example \"quoted\" \\ key");
-    example.setValue(u"Text", RegistryValue::makeString(u"tab\there, newline\n, quote\", backslash\\, bell\a, del\x7F"));
+    example.setValue(
+        u"Text",
+        RegistryValue::makeString(u"tab\there, newline\n, quote\", backslash\\, bell\a, del\x7F"));
     example.setValue(u"Unicode", RegistryValue::makeString(u"Größe \u20AC \U0001F600"));
-    example.setValue(u"Lone surrogate", RegistryValue::makeString(std::u16string{u'a', char16_t(0xD800), u'b'}));
+    example.setValue(u"Lone surrogate",
+                     RegistryValue::makeString(std::u16string{u'a', char16_t(0xD800), u'b'}));
     example.setValue(u"Null inside", RegistryValue::makeString(std::u16string(u"a\0b", 3)));
     example.setValue(u"Empty", RegistryValue::makeString(u""));
     example.setValue(u"Path", RegistryValue::makeString(u"%HOME%/x", RegistryType::ExpandString));
@@ -89,7 +92,8 @@ RegistryKey makeSampleTree()
     example.setValue(u"Bytes", RegistryValue::makeBinary(bytes, sizeof bytes));
     example.setValue(u"No bytes", RegistryValue::makeBinary(nullptr, 0));
     example.obtainSubKey(u"Empty key");
-    software.obtainSubKey(u"Second").obtainSubKey(u"Third").setValue(u"n", RegistryValue::makeDWord(7));
+    software.obtainSubKey(u"Second").obtainSubKey(u"Third").setValue(u"n",
+                                                                     RegistryValue::makeDWord(7));
     return root;
 }
 
@@ -118,18 +122,19 @@ TEST(RegistryFileFormatTest, WritesTheDocumentedForm)
     a.setValue(u"none", RegistryValue::makeBinary(nullptr, 0));
     a.obtainSubKey(u"B");
     root.obtainSubKey(u"C");
-    EXPECT_EQ(writeRegistryFile(root), "tovu-registry 1\n"
-                                       "dword \"Top\" -42\n"
-                                       "key \"A\"\n"
-                                       "sz \"s\" \"\\\"q\\\" \\\\ \xC3\xA9\\u0001\"\n"
-                                       "expand_sz \"e\" \"%X%\"\n"
-                                       "multi_sz \"m\" \"1\" \"2\"\n"
-                                       "qword \"q\" -5\n"
-                                       "binary \"b\" ab01\n"
-                                       "binary \"none\"\n"
-                                       "key \"A\" \"B\"\n"
-                                       "key \"C\"\n"
-                                       "end\n");
+    EXPECT_EQ(writeRegistryFile(root),
+              "tovu-registry 1\n"
+              "dword \"Top\" -42\n"
+              "key \"A\"\n"
+              "sz \"s\" \"\\\"q\\\" \\\\ \xC3\xA9\\u0001\"\n"
+              "expand_sz \"e\" \"%X%\"\n"
+              "multi_sz \"m\" \"1\" \"2\"\n"
+              "qword \"q\" -5\n"
+              "binary \"b\" ab01\n"
+              "binary \"none\"\n"
+              "key \"A\" \"B\"\n"
+              "key \"C\"\n"
+              "end\n");
 }
 
 TEST(RegistryFileFormatTest, ReaderTakesUnsignedNumbersAndUpperCaseHex)
@@ -159,12 +164,9 @@ std::string fileOfSize(const std::string& records, size_t size)
 TEST(RegistryFileFormatTest, AFileAtTheSizeLimitStaysSavable)
 {
     const char* const records[] = {
-        "dword \"d\" 2147483648\n",
-        "dword \"d\" 3000000000\n",
-        "dword \"d\" -2147483648\n",
-        "qword \"q\" 9223372036854775808\n",
-        "qword \"q\" 9223372036854787654\n",
-        "qword \"q\" -9223372036854775808\n",
+        "dword \"d\" 2147483648\n",          "dword \"d\" 3000000000\n",
+        "dword \"d\" -2147483648\n",         "qword \"q\" 9223372036854775808\n",
+        "qword \"q\" 9223372036854787654\n", "qword \"q\" -9223372036854775808\n",
         "key \"K\"\nkey \"k\" \"x\"\n",
     };
     for (const char* record : records) {
@@ -180,8 +182,10 @@ TEST(RegistryFileFormatTest, AFileAtTheSizeLimitStaysSavable)
     // The writer spells a parent key as first listed: a parent listed as "\u0131" (dotless i)
     // and then named "I" grows by a byte, so that file is refused at the limit.
     const std::string spelling = "key \"\xC4\xB1\"\nkey \"I\" \"x\"\n";
-    EXPECT_THROW(readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize), text("x.reg")), CParseError);
-    const RegistryKey root = readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize - 1), text("x.reg"));
+    EXPECT_THROW(readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize), text("x.reg")),
+                 CParseError);
+    const RegistryKey root =
+        readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize - 1), text("x.reg"));
     EXPECT_EQ(writeRegistryFile(root).size(), kMaxRegistryFileSize);
 }
 
@@ -205,8 +209,8 @@ TEST_P(DamagedRegistryFileTest, NamesFileLineAndColumn)
     } catch (const CParseError& error) {
         const std::string message = toUTF8Bytes(error.getDescription());
         EXPECT_NE(message.find("'/some/where.reg'"), std::string::npos) << message;
-        const std::string position =
-            "line " + std::to_string(damaged.line) + ", column " + std::to_string(damaged.column) + ":";
+        const std::string position = "line " + std::to_string(damaged.line) + ", column "
+            + std::to_string(damaged.column) + ":";
         EXPECT_NE(message.find(position), std::string::npos) << message;
     }
 }
@@ -216,7 +220,8 @@ const std::string kHead = "tovu-registry 1\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRegistryFileTest,
     ::testing::Values(
-        DamagedCase{"empty", "", 1, 1}, DamagedCase{"other version", "tovu-registry 2\nend\n", 1, 1},
+        DamagedCase{"empty", "", 1, 1},
+        DamagedCase{"other version", "tovu-registry 2\nend\n", 1, 1},
         DamagedCase{"cut before the end line", kHead + "dword \"a\" 1\n", 3, 1},
         DamagedCase{"data after the end", kHead + "end\nx", 3, 1},
         DamagedCase{"unknown record", kHead + "float \"a\" 1\nend\n", 2, 1},
@@ -237,9 +242,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"carriage return", kHead + "dword \"a\" 1\r\nend\n", 2, 12},
         DamagedCase{"parent not listed", kHead + "key \"a\" \"b\"\nend\n", 2, 1},
         DamagedCase{"key twice, other case", kHead + "key \"Ab\"\nkey \"aB\"\nend\n", 3, 1},
-        DamagedCase{"value twice, other case", kHead + "key \"k\"\ndword \"N\" 1\ndword \"n\" 2\nend\n", 4, 7},
+        DamagedCase{"value twice, other case",
+                    kHead + "key \"k\"\ndword \"N\" 1\ndword \"n\" 2\nend\n", 4, 7},
         DamagedCase{"empty key name", kHead + "key \"\"\nend\n", 2, 5},
-        DamagedCase{"key name too long", kHead + "key \"" + std::string(256, 'k') + "\"\nend\n", 2, 5}),
+        DamagedCase{"key name too long", kHead + "key \"" + std::string(256, 'k') + "\"\nend\n", 2,
+                    5}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
@@ -267,7 +274,8 @@ protected:
 TEST_F(RegistryValueStoreTest, ValuesOfEveryTypeReadBackThroughANewStore)
 {
     {
-        P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
+        P<IValueStore> store =
+            open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
         store->setString(text("String"), text("Grüße \"aus\" C:\\Temp"));
         store->setString(text("Empty"), emptyString());
         store->setInt(text("Int"), -7);
@@ -281,7 +289,8 @@ TEST_F(RegistryValueStoreTest, ValuesOfEveryTypeReadBackThroughANewStore)
     }
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kRead);
     bool found = false;
-    EXPECT_EQ(toUTF8Bytes(store->getString(text("String"), nullString(), &found)), "Grüße \"aus\" C:\\Temp");
+    EXPECT_EQ(toUTF8Bytes(store->getString(text("String"), nullString(), &found)),
+              "Grüße \"aus\" C:\\Temp");
     EXPECT_TRUE(found);
     const String emptyText = store->getString(text("Empty"), nullString(), &found);
     EXPECT_FALSE(emptyText.isNull());
@@ -303,7 +312,8 @@ TEST_F(RegistryValueStoreTest, ValuesOfEveryTypeReadBackThroughANewStore)
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->getSize(), 0);
     EXPECT_EQ(names(store->enumValueNames()),
-              (std::vector<std::string>{"String", "Empty", "Int", "Int64", "Bool", "Double", "Binary", "Block"}));
+              (std::vector<std::string>{"String", "Empty", "Int", "Int64", "Bool", "Double",
+                                        "Binary", "Block"}));
 }
 
 /// What a getter answers for a value written by a setter of another or the same type.
@@ -317,7 +327,8 @@ struct TypeCase
     bool found;
 };
 
-class RegistryTypeTest : public RegistryValueStoreTest, public ::testing::WithParamInterface<TypeCase>
+class RegistryTypeTest : public RegistryValueStoreTest,
+                         public ::testing::WithParamInterface<TypeCase>
 {};
 
 TEST_P(RegistryTypeTest, GetterFindsOnlyItsOwnType)
@@ -337,49 +348,72 @@ String valueName()
 INSTANTIATE_TEST_SUITE_P(
     Cases, RegistryTypeTest,
     ::testing::Values(
-        TypeCase{"IntOfString", [](IValueStore& s) { s.setString(valueName(), latin1Literal("5")); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); }, "99", false},
-        TypeCase{"IntOfInt64", [](IValueStore& s) { s.setInt64(valueName(), 5); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); }, "99", false},
-        TypeCase{"Int64OfInt", [](IValueStore& s) { s.setInt(valueName(), 5); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt64(valueName(), 99, f)); }, "99", false},
-        TypeCase{"IntOfBoolTrue", [](IValueStore& s) { s.setBool(valueName(), true); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); }, "1", true},
-        TypeCase{"BoolOfIntZero", [](IValueStore& s) { s.setInt(valueName(), 0); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getBool(valueName(), true, f)); }, "0", true},
+        TypeCase{
+            "IntOfString", [](IValueStore& s) { s.setString(valueName(), latin1Literal("5")); },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); },
+            "99", false},
+        TypeCase{
+            "IntOfInt64", [](IValueStore& s) { s.setInt64(valueName(), 5); },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); },
+            "99", false},
+        TypeCase{
+            "Int64OfInt", [](IValueStore& s) { s.setInt(valueName(), 5); },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt64(valueName(), 99, f)); },
+            "99", false},
+        TypeCase{
+            "IntOfBoolTrue", [](IValueStore& s) { s.setBool(valueName(), true); },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); },
+            "1", true},
+        TypeCase{
+            "BoolOfIntZero", [](IValueStore& s) { s.setInt(valueName(), 0); },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getBool(valueName(), true, f)); },
+            "0", true},
         TypeCase{"BoolOfIntMinusOne", [](IValueStore& s) { s.setInt(valueName(), -1); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getBool(valueName(), false, f)); }, "1", true},
+                 [](IValueStore& s, bool* f) {
+                     return std::to_string(s.getBool(valueName(), false, f));
+                 },
+                 "1", true},
         TypeCase{"StringOfInt", [](IValueStore& s) { s.setInt(valueName(), 5); },
-                 [](IValueStore& s, bool* f) { return toUTF8Bytes(s.getString(valueName(), latin1Literal("dflt"), f)); }, "dflt",
-                 false},
+                 [](IValueStore& s, bool* f) {
+                     return toUTF8Bytes(s.getString(valueName(), latin1Literal("dflt"), f));
+                 },
+                 "dflt", false},
         TypeCase{"DoubleOfFourBytes", [](IValueStore& s) { s.setBinary(valueName(), "abcd", 4); },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getDouble(valueName(), 2.5, f)); }, "2.500000",
-                 false},
+                 [](IValueStore& s, bool* f) {
+                     return std::to_string(s.getDouble(valueName(), 2.5, f));
+                 },
+                 "2.500000", false},
         TypeCase{"BinaryOfDouble", [](IValueStore& s) { s.setDouble(valueName(), 1.0); },
                  [](IValueStore& s, bool* f) {
                      P<IMemoryBlock> block = s.getBinary(valueName(), nullptr, f);
                      return block ? std::to_string(block->getSize()) : "none";
                  },
                  "8", true},
-        TypeCase{"BinaryOfString", [](IValueStore& s) { s.setString(valueName(), latin1Literal("x")); },
+        TypeCase{"BinaryOfString",
+                 [](IValueStore& s) { s.setString(valueName(), latin1Literal("x")); },
                  [](IValueStore& s, bool* f) {
                      P<IMemoryBlock> block = s.getBinary(valueName(), nullptr, f);
                      return block ? std::to_string(block->getSize()) : "none";
                  },
                  "none", false},
-        TypeCase{"IntOfMissingValue", [](IValueStore&) {},
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); }, "99", false},
-        TypeCase{"StringReplacedByInt",
-                 [](IValueStore& s) {
-                     s.setString(valueName(), latin1Literal("x"));
-                     s.setInt(valueName(), 4);
-                 },
-                 [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); }, "4", true}),
+        TypeCase{
+            "IntOfMissingValue", [](IValueStore&) {},
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); },
+            "99", false},
+        TypeCase{
+            "StringReplacedByInt",
+            [](IValueStore& s) {
+                s.setString(valueName(), latin1Literal("x"));
+                s.setInt(valueName(), 4);
+            },
+            [](IValueStore& s, bool* f) { return std::to_string(s.getInt(valueName(), 99, f)); },
+            "4", true}),
     [](const ::testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.what); });
 
 TEST_F(RegistryValueStoreTest, MissingKeyOpenedForReadingReadsNothingAndRefusesChanges)
 {
-    P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kRead);
+    P<IValueStore> store =
+        open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kRead);
     ASSERT_TRUE(store);
     EXPECT_FALSE(store->hasValue(text("x")));
     EXPECT_TRUE(names(store->enumValueNames()).empty());
@@ -399,7 +433,8 @@ TEST_F(RegistryValueStoreTest, MissingKeyOpenedForReadingReadsNothingAndRefusesC
     EXPECT_FALSE(fs::exists(userFile()));
 
     // A key made later is not seen by the store opened before.
-    open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kReadWrite)->setInt(text("x"), 1);
+    open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kReadWrite)
+        ->setInt(text("x"), 1);
     EXPECT_FALSE(store->hasValue(text("x")));
 }
 
@@ -411,7 +446,8 @@ TEST_F(RegistryValueStoreTest, OpeningForWritingMakesTheKeyAndItsParents)
     EXPECT_TRUE(root->hasSubStore(text("Software\\Maker\\Product")));
     P<IValueStore> maker = root->openSubStore(text("Software\\Maker"), IValueStore::kRead);
     EXPECT_EQ(names(maker->enumSubStoreNames()), std::vector<std::string>{"Product"});
-    EXPECT_TRUE(names(maker->openSubStore(text("Product"), IValueStore::kRead)->enumSubStoreNames()).empty());
+    EXPECT_TRUE(names(maker->openSubStore(text("Product"), IValueStore::kRead)->enumSubStoreNames())
+                    .empty());
 }
 
 TEST_F(RegistryValueStoreTest, AccessFollowsTheMode)
@@ -431,9 +467,11 @@ TEST_F(RegistryValueStoreTest, AccessFollowsTheMode)
 
 TEST_F(RegistryValueStoreTest, NamesDifferingOnlyInCaseAreOneName)
 {
-    P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
+    P<IValueStore> store =
+        open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
     store->setInt(text("Count"), 1);
-    P<IValueStore> other = open("registry:HKEY_CURRENT_USER/SOFTWARE/example", IValueStore::kReadWrite);
+    P<IValueStore> other =
+        open("registry:HKEY_CURRENT_USER/SOFTWARE/example", IValueStore::kReadWrite);
     EXPECT_EQ(other->getInt(text("COUNT"), 0, nullptr), 1);
     other->setInt(text("count"), 2);
     store->openSubStore(text("Sub"), IValueStore::kReadWrite);
@@ -457,22 +495,30 @@ TEST_F(RegistryValueStoreTest, KeyNamesStayInsideTheStoreFile)
     for (const char* name : keyNames)
         root->openSubStore(text(name), IValueStore::kReadWrite)->setInt(text("n"), 1);
     // Escaped "\" in a URI separates keys as well.
-    open("registry:HKEY_CURRENT_USER/a%5C..%5C..%5Cz", IValueStore::kReadWrite)->setInt(text("n"), 1);
+    open("registry:HKEY_CURRENT_USER/a%5C..%5C..%5Cz", IValueStore::kReadWrite)
+        ->setInt(text("n"), 1);
 
     EXPECT_EQ(filesBelow(scratch.path()),
-              (std::vector<std::string>{"user/HKEY_CURRENT_USER.reg", "user/HKEY_CURRENT_USER.reg.lock"}));
+              (std::vector<std::string>{"user/HKEY_CURRENT_USER.reg",
+                                        "user/HKEY_CURRENT_USER.reg.lock"}));
     // "\" separates keys, "/" is part of a name.
     EXPECT_EQ(names(root->enumSubStoreNames()),
               (std::vector<std::string>{"../x", "..", ".", "a/b", "/etc/passwd", "a"}));
-    EXPECT_EQ(root->openSubStore(text("a\\..\\..\\z"), IValueStore::kRead)->getInt(text("n"), 0, nullptr), 1);
-    EXPECT_EQ(root->openSubStore(text("..\\..\\y"), IValueStore::kRead)->getInt(text("n"), 0, nullptr), 1);
-    EXPECT_EQ(root->openSubStore(text("../x"), IValueStore::kRead)->getInt(text("n"), 0, nullptr), 1);
+    EXPECT_EQ(
+        root->openSubStore(text("a\\..\\..\\z"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
+        1);
+    EXPECT_EQ(
+        root->openSubStore(text("..\\..\\y"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
+        1);
+    EXPECT_EQ(root->openSubStore(text("../x"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
+              1);
 }
 
 TEST_F(RegistryValueStoreTest, DeletingASubStoreRemovesEverythingBelowIt)
 {
     P<IValueStore> root = open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite);
-    P<IValueStore> deep = root->openSubStore(text("Gone\\Deeper\\Deepest"), IValueStore::kReadWrite);
+    P<IValueStore> deep =
+        root->openSubStore(text("Gone\\Deeper\\Deepest"), IValueStore::kReadWrite);
     deep->setInt(text("n"), 1);
     root->openSubStore(text("Kept"), IValueStore::kReadWrite)->setInt(text("n"), 2);
 
@@ -501,10 +547,11 @@ TEST_F(RegistryValueStoreTest, FactoryMapsURIsToBaseKeyFiles)
     open("registry:HKEY_USERS/a", IValueStore::kReadWrite);
     open("registry:HKEY_USERS", IValueStore::kReadWrite)->setInt(text("on the base key"), 1);
     EXPECT_EQ(filesBelow(scratch.path()),
-              (std::vector<std::string>{"system/HKEY_LOCAL_MACHINE.reg", "system/HKEY_LOCAL_MACHINE.reg.lock",
-                                        "system/HKEY_USERS.reg", "system/HKEY_USERS.reg.lock",
-                                        "user/HKEY_CLASSES_ROOT.reg", "user/HKEY_CLASSES_ROOT.reg.lock",
-                                        "user/HKEY_CURRENT_USER.reg", "user/HKEY_CURRENT_USER.reg.lock"}));
+              (std::vector<std::string>{
+                  "system/HKEY_LOCAL_MACHINE.reg", "system/HKEY_LOCAL_MACHINE.reg.lock",
+                  "system/HKEY_USERS.reg", "system/HKEY_USERS.reg.lock",
+                  "user/HKEY_CLASSES_ROOT.reg", "user/HKEY_CLASSES_ROOT.reg.lock",
+                  "user/HKEY_CURRENT_USER.reg", "user/HKEY_CURRENT_USER.reg.lock"}));
     EXPECT_EQ(fs::status(scratch / "user").permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(userFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 
@@ -512,14 +559,16 @@ TEST_F(RegistryValueStoreTest, FactoryMapsURIsToBaseKeyFiles)
         open("registry:hkey_current_user/Software", IValueStore::kRead);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Unknown registry base key: hkey_current_user");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "Unknown registry base key: hkey_current_user");
     }
 }
 
 TEST_F(RegistryValueStoreTest, FoldersComeFromTheEnvironment)
 {
     const ScopedEnvironment configHome("XDG_CONFIG_HOME", scratch / "config");
-    const ScopedEnvironment configDirs("XDG_CONFIG_DIRS", "relative/ignored:" + (scratch / "etc") + ":/etc/xdg");
+    const ScopedEnvironment configDirs("XDG_CONFIG_DIRS",
+                                       "relative/ignored:" + (scratch / "etc") + ":/etc/xdg");
     P<CRegistryValueStoreFactory> fromEnvironment = CRegistryValueStoreFactory::create();
     EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_CURRENT_USER")).getPath(),
               scratch / "config/tovu/registry/HKEY_CURRENT_USER.reg");
@@ -531,7 +580,8 @@ TEST_F(RegistryValueStoreTest, FoldersComeFromTheEnvironment)
     const ScopedEnvironment noConfigDirs("XDG_CONFIG_DIRS", nullptr);
     EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_CLASSES_ROOT")).getPath(),
               scratch / "home/.config/tovu/registry/HKEY_CLASSES_ROOT.reg");
-    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_USERS")).getPath(), "/etc/xdg/tovu/registry/HKEY_USERS.reg");
+    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_USERS")).getPath(),
+              "/etc/xdg/tovu/registry/HKEY_USERS.reg");
 }
 
 TEST_F(RegistryValueStoreTest, ADamagedFileIsReportedAndNeverOverwritten)
@@ -556,7 +606,8 @@ TEST_F(RegistryValueStoreTest, LimitsAreRefusedBeforeAnythingIsSaved)
     store->setInt(text("n"), 1);
     const std::string before = ScratchFolder::read(userFile());
 
-    EXPECT_THROW(store->openSubStore(text(std::string(256, 'k').c_str()), IValueStore::kReadWrite), CError);
+    EXPECT_THROW(store->openSubStore(text(std::string(256, 'k').c_str()), IValueStore::kReadWrite),
+                 CError);
     EXPECT_THROW(store->setInt(text(std::string(16384, 'v').c_str()), 1), CError);
     std::string deep;
     for (int i = 0; i < 512; ++i)
@@ -573,8 +624,11 @@ TEST_F(RegistryValueStoreTest, LimitsAreRefusedBeforeAnythingIsSaved)
     // The longest names and the deepest path are kept.
     store->openSubStore(text(std::string(255, 'k').c_str()), IValueStore::kReadWrite);
     store->setInt(text(std::string(16383, 'v').c_str()), 1);
-    store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kReadWrite)->setInt(text("n"), 5);
-    EXPECT_EQ(store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kRead)->getInt(text("n"), 0, nullptr), 5);
+    store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kReadWrite)
+        ->setInt(text("n"), 5);
+    EXPECT_EQ(store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kRead)
+                  ->getInt(text("n"), 0, nullptr),
+              5);
 }
 
 TEST_F(RegistryValueStoreTest, ASaveRemovesOnlyItsOwnStaleTemporaries)
@@ -599,11 +653,12 @@ TEST_F(RegistryValueStoreTest, ASaveRemovesOnlyItsOwnStaleTemporaries)
     EXPECT_EQ(filesBelow(scratch / "user").size(), size_t(9));
     store->setInt(text("n"), 1);
     ::close(heldFile);
-    EXPECT_EQ(filesBelow(scratch / "user"),
-              (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.aB3xYz", "HKEY_CURRENT_USER.reg",
-                                        "HKEY_CURRENT_USER.reg.Held00", "HKEY_CURRENT_USER.reg.a-3xYz",
-                                        "HKEY_CURRENT_USER.reg.backup1", "HKEY_CURRENT_USER.reg.bak",
-                                        "HKEY_CURRENT_USER.reg.lock"}));
+    EXPECT_EQ(
+        filesBelow(scratch / "user"),
+        (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.aB3xYz", "HKEY_CURRENT_USER.reg",
+                                  "HKEY_CURRENT_USER.reg.Held00", "HKEY_CURRENT_USER.reg.a-3xYz",
+                                  "HKEY_CURRENT_USER.reg.backup1", "HKEY_CURRENT_USER.reg.bak",
+                                  "HKEY_CURRENT_USER.reg.lock"}));
     EXPECT_TRUE(fs::is_directory(userFile() + ".Folder"));
     EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 1);
 }
@@ -669,15 +724,17 @@ TEST_F(RegistryValueStoreTest, AFolderThatCannotBeWrittenGivesAReadOnlyBaseKey)
     ScratchFolder::write(scratch / "blocked", "");
     P<CRegistryValueStoreFactory> blocked =
         CRegistryValueStoreFactory::create(scratch / "user", scratch / "blocked/registry");
-    P<IValueStore> store = blocked->openValueStore(CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")),
-                                                   IValueStore::kRead);
+    P<IValueStore> store = blocked->openValueStore(
+        CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")), IValueStore::kRead);
     EXPECT_FALSE(store->hasValue(text("n")));
     try {
-        blocked->openValueStore(CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")), IValueStore::kReadWrite);
+        blocked->openValueStore(CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")),
+                                IValueStore::kReadWrite);
         FAIL() << "no error";
     } catch (const CError& error) {
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Error writing the registry file '" + scratch.path()
-                                                    + "/blocked/registry/HKEY_LOCAL_MACHINE.reg' (Not a directory).");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "Error writing the registry file '" + scratch.path()
+                      + "/blocked/registry/HKEY_LOCAL_MACHINE.reg' (Not a directory).");
     }
 }
 
@@ -690,10 +747,10 @@ TEST(RegistryAcrossProcessesTest, ValuesOfEveryTypeSurviveARestart)
     const char* childFolder = std::getenv(kChildVariable);
     if (childFolder) {
         // The second run: a new process reads what the first one wrote.
-        P<CRegistryValueStoreFactory> factory =
-            CRegistryValueStoreFactory::create(std::string(childFolder) + "/user", std::string(childFolder) + "/system");
-        P<IValueStore> store =
-            factory->openValueStore(CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")), IValueStore::kRead);
+        P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(
+            std::string(childFolder) + "/user", std::string(childFolder) + "/system");
+        P<IValueStore> store = factory->openValueStore(
+            CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")), IValueStore::kRead);
         bool found = false;
         EXPECT_EQ(toUTF8Bytes(store->getString(text("s"), nullString(), &found)), "text ü");
         EXPECT_TRUE(found);
@@ -707,15 +764,18 @@ TEST(RegistryAcrossProcessesTest, ValuesOfEveryTypeSurviveARestart)
         EXPECT_TRUE(found);
         P<IMemoryBlock> block = store->getBinary(text("x"), nullptr, &found);
         ASSERT_TRUE(block);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(block->getData()), size_t(block->getSize())),
-                  std::string("\0\1\2", 3));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(block->getData()), size_t(block->getSize())),
+            std::string("\0\1\2", 3));
         return;
     }
     ScratchFolder scratch;
     {
-        P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(scratch / "user", scratch / "system");
+        P<CRegistryValueStoreFactory> factory =
+            CRegistryValueStoreFactory::create(scratch / "user", scratch / "system");
         P<IValueStore> store = factory->openValueStore(
-            CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")), IValueStore::kReadWrite);
+            CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")),
+            IValueStore::kReadWrite);
         store->setString(text("s"), text("text ü"));
         store->setInt(text("i"), INT32_MIN);
         store->setInt64(text("l"), INT64_MAX);
@@ -738,16 +798,18 @@ TEST(RegistryAcrossProcessesTest, ConcurrentWritersLoseNoChange)
         const size_t bar = value.rfind('|');
         const std::string folder = value.substr(0, bar);
         P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(folder, folder);
-        P<IValueStore> store = factory->openValueStore(CURI::create(text("registry:HKEY_CURRENT_USER/Shared")),
-                                                       IValueStore::kReadWrite);
+        P<IValueStore> store = factory->openValueStore(
+            CURI::create(text("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kReadWrite);
         for (int i = 0; i < kWritesEach; ++i)
-            store->setInt(latin1String(("w" + value.substr(bar + 1) + "-" + std::to_string(i)).c_str()), i);
+            store->setInt(
+                latin1String(("w" + value.substr(bar + 1) + "-" + std::to_string(i)).c_str()), i);
         return;
     }
     ScratchFolder scratch;
     std::vector<P<CProcess>> children;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     const P<IURI> self = pathToURI(fromPathBytes(fs::read_symlink("/proc/self/exe").string()));
     for (int w = 0; w < kWriters; ++w) {
         const ScopedEnvironment job(kWriterVariable, scratch.path() + "|" + std::to_string(w));
@@ -759,9 +821,10 @@ TEST(RegistryAcrossProcessesTest, ConcurrentWritersLoseNoChange)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(child->getExitCode(), 0);
     }
-    P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(scratch.path(), scratch.path());
-    P<IValueStore> store =
-        factory->openValueStore(CURI::create(text("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kRead);
+    P<CRegistryValueStoreFactory> factory =
+        CRegistryValueStoreFactory::create(scratch.path(), scratch.path());
+    P<IValueStore> store = factory->openValueStore(
+        CURI::create(text("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kRead);
     EXPECT_EQ(names(store->enumValueNames()).size(), size_t(kWriters * kWritesEach));
 }
 

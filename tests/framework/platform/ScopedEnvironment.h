@@ -19,7 +19,9 @@ public:
         else
             ::unsetenv(name);
     }
-    ScopedEnvironment(const char* name, const std::string& value) : ScopedEnvironment(name, value.c_str()) {}
+    ScopedEnvironment(const char* name, const std::string& value)
+        : ScopedEnvironment(name, value.c_str())
+    {}
     ~ScopedEnvironment()
     {
         if (m_hadValue)

@@ -71,7 +71,8 @@ TEST(ShellItemListTest, ListsSurviveTheirURIsByteForByte)
         {everyByte},
         {std::string(1, '\0'), "/", "%2F"},
         {std::string(CItemIDList::kMaximumItemSize, '\xAB')},
-        {makeComputerItem(), makeLocationItem("/"), makeChildItem("a b"), makeChildItem("\xC3\xA9t\xC3\xA9")},
+        {makeComputerItem(), makeLocationItem("/"), makeChildItem("a b"),
+         makeChildItem("\xC3\xA9t\xC3\xA9")},
     };
     for (size_t i = 0; i < lists.size(); ++i) {
         for (const bool folder : {false, true}) {
@@ -82,28 +83,24 @@ TEST(ShellItemListTest, ListsSurviveTheirURIsByteForByte)
         }
     }
     // Digits are read in either case.
-    EXPECT_TRUE(uriToItemIDList(parseURI("shellid:/1F50/2f433A"))->equals(*listOf({"\x1f\x50", "\x2f\x43\x3a"})));
+    EXPECT_TRUE(uriToItemIDList(parseURI("shellid:/1F50/2f433A"))
+                    ->equals(*listOf({"\x1f\x50", "\x2f\x43\x3a"})));
     EXPECT_TRUE(uriToItemIDList(parseURI("SHELLID:/"))->equals(*CItemIDList::createEmpty()));
 }
 
 TEST(ShellItemListTest, MalformedShellURIsAreRefused)
 {
-    const std::string tooLong = "shellid:/" + std::string((CItemIDList::kMaximumItemSize + 1) * 2, 'a');
+    const std::string tooLong =
+        "shellid:/" + std::string((CItemIDList::kMaximumItemSize + 1) * 2, 'a');
     struct Case
     {
         std::string uri;
         const char* error; // "format", "parse" or "type"
     };
     const std::vector<Case> cases = {
-        {"shellid:abc", "format"},
-        {"shellid://x", "format"},
-        {"shellid:", "format"},
-        {"shellid:/xy", "parse"},
-        {"shellid:/1f5", "parse"},
-        {"shellid:/1f50//2f", "parse"},
-        {"shellid:/1f50//", "parse"},
-        {"shellid:/%E9%E9", "parse"},
-        {tooLong, "parse"},
+        {"shellid:abc", "format"},    {"shellid://x", "format"},    {"shellid:", "format"},
+        {"shellid:/xy", "parse"},     {"shellid:/1f5", "parse"},    {"shellid:/1f50//2f", "parse"},
+        {"shellid:/1f50//", "parse"}, {"shellid:/%E9%E9", "parse"}, {tooLong, "parse"},
         {"file:///c:/", "type"},
     };
     for (const Case& c : cases) {
@@ -154,11 +151,12 @@ TEST_F(ShellItemTest, PathsAndListsConvertBothWays)
     EXPECT_TRUE(list->equals(*pathList(scratch / "dir")));
     EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*list, false)), scratch / "dir");
     EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*list, true)), scratch / "dir/");
-    EXPECT_EQ(textOf(toFileURI(itemIDListToURI(*list, true)).get()), textOf(uriOf(scratch / "dir/").get()));
+    EXPECT_EQ(textOf(toFileURI(itemIDListToURI(*list, true)).get()),
+              textOf(uriOf(scratch / "dir/").get()));
     EXPECT_EQ(toUTF8Bytes(itemIDListToPath(*pathList("/"), true)), "/");
 
-    for (const std::vector<std::string>& items :
-         std::vector<std::vector<std::string>>{{}, {makeComputerItem()}, {"Xjunk"}, {makeChildItem("etc")}}) {
+    for (const std::vector<std::string>& items : std::vector<std::vector<std::string>>{
+             {}, {makeComputerItem()}, {"Xjunk"}, {makeChildItem("etc")}}) {
         try {
             itemIDListToPath(*listOf(items), false);
             FAIL() << "no error";
@@ -166,7 +164,8 @@ TEST_F(ShellItemTest, PathsAndListsConvertBothWays)
             EXPECT_EQ(description(error), "The ITEMIDLIST does not refer to a path.");
         }
     }
-    for (const std::string& path : {scratch / "missing", std::string("relative/path"), std::string()}) {
+    for (const std::string& path :
+         {scratch / "missing", std::string("relative/path"), std::string()}) {
         SCOPED_TRACE(path);
         try {
             pathToItemIDList(text(path));
@@ -269,7 +268,8 @@ TEST_F(ShellItemTest, ShellItemsOfFilesWriteThroughToTheFile)
     EXPECT_EQ(cursor->getAttributes(), 0);
     cursor->setAttributes(IFileObject::kAttributeReadOnly);
     EXPECT_EQ(cursor->getAttributes(), IFileObject::kAttributeReadOnly);
-    struct stat status {};
+    struct stat status
+    {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0222, 0u);
     EXPECT_EQ(cursor->getSize(), 3);
@@ -284,7 +284,8 @@ TEST_F(ShellItemTest, ShellItemsOfFilesWriteThroughToTheFile)
 
 TEST_F(ShellItemTest, ShellCursorsRefuseOtherSchemes)
 {
-    EXPECT_THROW(CShellFolderCursor::create(parseURI("registry:HKEY_CURRENT_USER/x")), CURITypeNotSupportedError);
+    EXPECT_THROW(CShellFolderCursor::create(parseURI("registry:HKEY_CURRENT_USER/x")),
+                 CURITypeNotSupportedError);
 }
 
 TEST_F(ShellItemTest, ShellCursorsEndQuietlyOnUnreadableFolders)

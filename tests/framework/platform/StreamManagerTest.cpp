@@ -59,11 +59,15 @@ public:
 class FakeFactory : public CStreamFactoryBase
 {
 public:
-    FakeFactory(std::string name, const char* scheme, std::vector<std::string>& journal, bool fails = false)
+    FakeFactory(std::string name, const char* scheme, std::vector<std::string>& journal,
+                bool fails = false)
         : m_name(std::move(name)), m_scheme(scheme), m_journal(journal), m_fails(fails)
     {}
 
-    P<IInStream> tryOpenInStream(const P<IURI>& uri, int share) override { return serve(uri, share, 0); }
+    P<IInStream> tryOpenInStream(const P<IURI>& uri, int share) override
+    {
+        return serve(uri, share, 0);
+    }
     P<IResetableInStream> tryOpenResetableInStream(const P<IURI>& uri, int share) override
     {
         return serve(uri, share, 0);
@@ -76,11 +80,13 @@ public:
     {
         return serve(uri, share, disposition);
     }
-    P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>& uri, int share, int disposition) override
+    P<IResetableOutStream> tryOpenResetableOutStream(const P<IURI>& uri, int share,
+                                                     int disposition) override
     {
         return serve(uri, share, disposition);
     }
-    P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>& uri, int share, int disposition) override
+    P<ISeekableOutStream> tryOpenSeekableOutStream(const P<IURI>& uri, int share,
+                                                   int disposition) override
     {
         return serve(uri, share, disposition);
     }
@@ -88,11 +94,13 @@ public:
     {
         return serve(uri, share, disposition);
     }
-    P<IResetableIOStream> tryOpenResetableIOStream(const P<IURI>& uri, int share, int disposition) override
+    P<IResetableIOStream> tryOpenResetableIOStream(const P<IURI>& uri, int share,
+                                                   int disposition) override
     {
         return serve(uri, share, disposition);
     }
-    P<ISeekableIOStream> tryOpenSeekableIOStream(const P<IURI>& uri, int share, int disposition) override
+    P<ISeekableIOStream> tryOpenSeekableIOStream(const P<IURI>& uri, int share,
+                                                 int disposition) override
     {
         return serve(uri, share, disposition);
     }
@@ -100,7 +108,8 @@ public:
 private:
     P<FakeStream> serve(const P<IURI>& uri, int share, int disposition)
     {
-        m_journal.push_back(m_name + ":" + std::to_string(share) + "/" + std::to_string(disposition));
+        m_journal.push_back(m_name + ":" + std::to_string(share) + "/"
+                            + std::to_string(disposition));
         if (m_fails)
             throw CError(latin1Literal("factory failed"));
         if (!uri->isScheme(latin1Literal(m_scheme)))
@@ -126,30 +135,59 @@ struct Kind
 const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> all = {
-        {"in", [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenInStream(u, 1); },
+        {"in",
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenInStream(u, 1); },
          [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openInStream(u, 1); }},
         {"resetable in",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenResetableInStream(u, 1); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openResetableInStream(u, 1); }},
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenResetableInStream(u, 1);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openResetableInStream(u, 1);
+         }},
         {"seekable in",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenSeekableInStream(u, 1); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openSeekableInStream(u, 1); }},
-        {"out", [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenOutStream(u, 1, 3); },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenSeekableInStream(u, 1);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openSeekableInStream(u, 1);
+         }},
+        {"out",
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenOutStream(u, 1, 3);
+         },
          [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openOutStream(u, 1, 3); }},
         {"resetable out",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenResetableOutStream(u, 1, 3); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openResetableOutStream(u, 1, 3); }},
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenResetableOutStream(u, 1, 3);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openResetableOutStream(u, 1, 3);
+         }},
         {"seekable out",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenSeekableOutStream(u, 1, 3); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openSeekableOutStream(u, 1, 3); }},
-        {"io", [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenIOStream(u, 1, 3); },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenSeekableOutStream(u, 1, 3);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openSeekableOutStream(u, 1, 3);
+         }},
+        {"io",
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenIOStream(u, 1, 3); },
          [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openIOStream(u, 1, 3); }},
         {"resetable io",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenResetableIOStream(u, 1, 3); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openResetableIOStream(u, 1, 3); }},
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenResetableIOStream(u, 1, 3);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openResetableIOStream(u, 1, 3);
+         }},
         {"seekable io",
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.tryOpenSeekableIOStream(u, 1, 3); },
-         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> { return f.openSeekableIOStream(u, 1, 3); }},
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.tryOpenSeekableIOStream(u, 1, 3);
+         },
+         [](IStreamFactory& f, const P<IURI>& u) -> P<IBase> {
+             return f.openSeekableIOStream(u, 1, 3);
+         }},
     };
     return all;
 }

@@ -50,7 +50,8 @@ TEST(SystemInfoTest, NamesTheKernelReleaseAndUser)
     const std::string kernel = firstLineOf("uname -sr");
     ASSERT_FALSE(kernel.empty());
     EXPECT_EQ(name.rfind(kernel, 0), 0u) << name;
-    const std::string distribution = firstLineOf(". /etc/os-release 2>/dev/null && printf '%s' \"$PRETTY_NAME\"");
+    const std::string distribution =
+        firstLineOf(". /etc/os-release 2>/dev/null && printf '%s' \"$PRETTY_NAME\"");
     if (!distribution.empty()) {
         EXPECT_EQ(name, kernel + " (" + distribution + ")");
     }
@@ -62,7 +63,8 @@ TEST(SystemInfoTest, MemoryFiguresAreConsistent)
 {
     MemoryStatus status;
     getMemoryStatus(status);
-    EXPECT_EQ(status.totalPhysical, static_cast<uint64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(status.totalPhysical,
+              static_cast<uint64_t>(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE));
     EXPECT_GT(status.availablePhysical, 0u);
     EXPECT_LE(status.availablePhysical, status.totalPhysical);
     EXPECT_GT(status.availableVirtual, 0u);
@@ -104,12 +106,10 @@ TEST_F(SpecialFoldersTest, FoldersComeFromTheUserDirsFileWithFallbacks)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {ISystem::kDocuments, documents},
-        {ISystem::kMusic, "/srv/M\"usik/"},
+        {ISystem::kDocuments, documents}, {ISystem::kMusic, "/srv/M\"usik/"},
         {ISystem::kVideos, documents},   // a relative entry is ignored
         {ISystem::kPictures, documents}, // the home folder itself means "none"
-        {ISystem::kPersonal, documents},
-        {7, documents},
+        {ISystem::kPersonal, documents},  {7, documents},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -144,14 +144,19 @@ TEST_F(SpecialFoldersTest, WithoutConfigurationTheHomeFolderServes)
 TEST(ShellOpenTest, RefusesOtherSchemesAndProgramsBeforeStartingAnything)
 {
     ScratchFolder scratch;
-    ScratchFolder::write(scratch / "tool", "\x7f" "ELF");
+    ScratchFolder::write(scratch / "tool",
+                         "\x7f"
+                         "ELF");
     ::chmod((scratch / "tool").c_str(), 0755);
-    ScratchFolder::write(scratch / "start.DESKTOP", "[Desktop Entry]\nType=Application\nExec=true\n");
+    ScratchFolder::write(scratch / "start.DESKTOP",
+                         "[Desktop Entry]\nType=Application\nExec=true\n");
     ScratchFolder::write(scratch / "script.sh", "#!/bin/sh\necho hello\n");
 
-    for (const char* text : {"ftp://example.org/file", "javascript:alert(1)", "file://server/share/x"}) {
+    for (const char* text :
+         {"ftp://example.org/file", "javascript:alert(1)", "file://server/share/x"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(openWithShell(CURI::create(latin1String(text)).get()), CURITypeNotSupportedError);
+        EXPECT_THROW(openWithShell(CURI::create(latin1String(text)).get()),
+                     CURITypeNotSupportedError);
     }
     for (const char* name : {"tool", "start.DESKTOP", "script.sh"}) {
         SCOPED_TRACE(name);

@@ -42,7 +42,8 @@ using test::MessageLoopFixture;
 class CTestWorker : public CObject, public IWorker
 {
 public:
-    static P<CTestWorker> create(int32_t interval, std::vector<std::string>* log = nullptr, std::string name = {})
+    static P<CTestWorker> create(int32_t interval, std::vector<std::string>* log = nullptr,
+                                 std::string name = {})
     {
         return adopt(new CTestWorker(interval, log, std::move(name)));
     }
@@ -78,14 +79,12 @@ private:
 class CTestAction : public CObject, public IAction
 {
 public:
-    static P<CTestAction> create(std::vector<std::string>* log, std::string name, std::function<void()> hook = {})
+    static P<CTestAction> create(std::vector<std::string>* log, std::string name,
+                                 std::function<void()> hook = {})
     {
         return adopt(new CTestAction(log, std::move(name), std::move(hook)));
     }
-    ~CTestAction() override
-    {
-        m_log->push_back("released " + m_name);
-    }
+    ~CTestAction() override { m_log->push_back("released " + m_name); }
     void run() override
     {
         m_log->push_back(m_name);
@@ -187,8 +186,8 @@ TEST_F(SystemObjectTest, ARunningLoopEndsOnARequestFromAnotherThreadOrAQuitMessa
     const P<CSystem> second = CSystem::create();
     std::vector<std::string> log;
     second->postAction(CTestAction::create(&log, "quit", [&] {
-        postMessage(second->getMessageWindow(), kMessageQuit, 0, 0);
-    }).get());
+                           postMessage(second->getMessageWindow(), kMessageQuit, 0, 0);
+                       }).get());
     second->runMessageLoop(); // the action runs on the first tick, the quit message follows
     EXPECT_TRUE(second->isQuitRequested());
     EXPECT_EQ(log.front(), "quit");
@@ -222,11 +221,8 @@ TEST_F(SystemObjectTest, TheTimerTicksAtTheWorkersCommonIntervalWithinItsBounds)
         int32_t timerInterval;
     };
     const std::vector<Case> cases = {
-        {{}, 0, 100},
-        {{300, 200, 0}, 100, 100},
-        {{50, 75}, 25, 25},
-        {{5}, 5, 20},
-        {{300, 200, 7}, 1, 20},
+        {{}, 0, 100}, {{300, 200, 0}, 100, 100}, {{50, 75}, 25, 25},
+        {{5}, 5, 20}, {{300, 200, 7}, 1, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.intervals));
@@ -269,14 +265,16 @@ TEST_F(SystemObjectTest, AWorkCycleRunsWorkersThenActionsThenIdleCallbacks)
     log.clear();
     bool released = false;
     system->postAction(CTestAction::create(&log, "a", [&] {
-        system->postAction(CTestAction::create(&log, "posted by a").get());
-    }).get());
+                           system->postAction(CTestAction::create(&log, "posted by a").get());
+                       }).get());
     system->postAction(adopt(new CNotAnAction(&released)).get());
     system->postAction(CTestAction::create(&log, "b").get());
     system->work();
     EXPECT_TRUE(released);
-    EXPECT_EQ(log, (std::vector<std::string>{"second worker", "first worker", "a", "released a", "b",
-                                             "released b", "posted by a", "released posted by a", "idle"}));
+    EXPECT_EQ(
+        log,
+        (std::vector<std::string>{"second worker", "first worker", "a", "released a", "b",
+                                  "released b", "posted by a", "released posted by a", "idle"}));
     system->removeWorker(first.get());
     system->removeWorker(second.get());
 }
@@ -290,14 +288,17 @@ TEST_F(SystemObjectTest, ExceptionsInTheCycleAreLoggedAndTheCycleGoesOn)
     const P<CTestWorker> other = CTestWorker::create(0, &log, "other worker");
     system->addWorker(other.get());
     system->addWorker(failing.get());
-    system->postAction(
-        CTestAction::create(&log, "failing action", [] { throw CError(latin1Literal("action broke")); }).get());
+    system->postAction(CTestAction::create(&log, "failing action", [] {
+                           throw CError(latin1Literal("action broke"));
+                       }).get());
     system->postAction(CTestAction::create(&log, "next action").get());
 
     system->work();
 
-    EXPECT_EQ(log, (std::vector<std::string>{"failing worker", "other worker", "failing action",
-                                             "released failing action", "next action", "released next action"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"failing worker", "other worker", "failing action",
+                                        "released failing action", "next action",
+                                        "released next action"}));
     ASSERT_EQ(capture.lines().size(), 2u);
     EXPECT_EQ(capture.lines()[0].channel, "tovu");
     EXPECT_EQ(capture.lines()[0].message, "Exception during 'worker': worker broke");
@@ -321,7 +322,8 @@ TEST_F(SystemObjectTest, SubSystemsAreFoundByTypeIgnoringCase)
     system->addSubSystem(latin1Literal("printer"), first.get());
     system->addSubSystem(latin1Literal("PRINTER"), second.get());
 
-    EXPECT_EQ(system->getSubSystem(latin1Literal("Printer")).get(), static_cast<IBase*>(first.get()));
+    EXPECT_EQ(system->getSubSystem(latin1Literal("Printer")).get(),
+              static_cast<IBase*>(first.get()));
     const P<IEnum> both = system->enumSubSystems(latin1Literal("printer"));
     P<IBase> element;
     both->nextElement(element);
@@ -348,7 +350,8 @@ TEST_F(SystemObjectTest, AnswersAboutTheProgramAndTheProcess)
     const P<IURI> program = system->getProgramURI();
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->isScheme(latin1Literal("file")));
-    EXPECT_EQ(toUTF8Bytes(program->getPath()), std::filesystem::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(toUTF8Bytes(program->getPath()),
+              std::filesystem::read_symlink("/proc/self/exe").string());
     EXPECT_EQ(system->getCurrentProcessId(), static_cast<uint32_t>(::getpid()));
     EXPECT_EQ(toUTF8Bytes(system->getWindowsFolder()->getPath()), "/");
 
@@ -366,8 +369,10 @@ TEST_F(SystemObjectTest, AnswersAboutTheProgramAndTheProcess)
     ScratchFolder scratch;
     const ScopedEnvironment temporary("TMPDIR", scratch.path());
     const P<IURI> file = system->createTempFile(latin1Literal("tmp"), latin1Literal(".dat"));
-    EXPECT_TRUE(std::regex_match(toUTF8Bytes(file->getPath()), std::regex(scratch.path() + "/tmp[0-9A-F]{8}\\.dat")));
-    struct stat status {};
+    EXPECT_TRUE(std::regex_match(toUTF8Bytes(file->getPath()),
+                                 std::regex(scratch.path() + "/tmp[0-9A-F]{8}\\.dat")));
+    struct stat status
+    {};
     ASSERT_EQ(::stat(toUTF8Bytes(file->getPath()).c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 }

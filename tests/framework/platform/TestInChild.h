@@ -23,7 +23,8 @@ namespace tovu::posix {
 inline int runThisTestInChild(const char* variable, const std::string& value)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     const ScopedEnvironment childMode(variable, value);
     P<CProcess> child = CProcess::create(
         pathToURI(fromPathBytes(std::filesystem::read_symlink("/proc/self/exe").string())),

@@ -101,17 +101,21 @@ TEST_F(TextFileLogTest, LinesHaveTheirFixedForm)
         {5, latin1Literal("c"), latin1Literal("x"), t, "14:03:07 [c] UnknownLogLevel - x\n"},
         {-1, latin1Literal("c"), latin1Literal("x"), t, "14:03:07 [c] UnknownLogLevel - x\n"},
         {ILog::kInfo, latin1Literal("c"), latin1Literal(" \t\n \n"), t, "14:03:07 [c] - \n"},
-        {ILog::kInfo, latin1Literal("now"), latin1Literal("x"), ILog::kCurrentTime, "09:05:03 [now] - x\n"},
+        {ILog::kInfo, latin1Literal("now"), latin1Literal("x"), ILog::kCurrentTime,
+         "09:05:03 [now] - x\n"},
         // A carriage return could redraw the line in a terminal; a line feed in the channel
         // could start a line that looks like a log line of its own.
-        {ILog::kInfo, latin1Literal("c"), latin1Literal("x\r\ny"), t, "14:03:07 [c] - x\\x0D\n    y\n"},
+        {ILog::kInfo, latin1Literal("c"), latin1Literal("x\r\ny"), t,
+         "14:03:07 [c] - x\\x0D\n    y\n"},
         {ILog::kInfo, latin1Literal("c"), latin1Literal("\x1b[2J\x07tab\there\x7f"), t,
          "14:03:07 [c] - \\x1B[2J\\x07tab\there\\x7F\n"},
         {ILog::kInfo, latin1Literal("a\nb"), latin1Literal("m"), t, "14:03:07 [a\\x0Ab] - m\n"},
         {ILog::kInfo, latin1Literal("c"), latin1Literal("x\n14:00:00 [slx] ERROR - forged"), t,
          "14:03:07 [c] - x\n    14:00:00 [slx] ERROR - forged\n"},
-        {ILog::kInfo, wideLiteral(u"Ger\u00e4t"), wideLiteral(u"Gr\u00f6\u00dfe \u20ac \U0001F600"), t,
-         "14:03:07 [Ger\xC3\xA4t] - Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x98\x80\n"},
+        {ILog::kInfo, wideLiteral(u"Ger\u00e4t"), wideLiteral(u"Gr\u00f6\u00dfe \u20ac \U0001F600"),
+         t,
+         "14:03:07 [Ger\xC3\xA4t] - Gr\xC3\xB6\xC3\x9F"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80\n"},
     };
 
     P<CTextFileLog> log = createLog();
@@ -146,7 +150,10 @@ TEST_F(TextFileLogTest, TheFileIsValidUTF8WhateverTheText)
     const char16_t loneSurrogates[] = {u'a', 0xD800, u'b', 0xDC00, u'c', 0};
     const String messages[] = {
         wideString(loneSurrogates),
-        utf8StringN("d\xFF\xFE" "e\xC0\xAF" "f", 7),
+        utf8StringN("d\xFF\xFE"
+                    "e\xC0\xAF"
+                    "f",
+                    7),
         // A surrogate encoded as if it were a character.
         utf8StringN("g\xED\xA0\x80h", 5),
         wideLiteral(u"\U0010FFFF"),

@@ -32,8 +32,8 @@ int64_t toUnixSeconds(int64_t time)
 std::string format(const DateTime& record)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", record.year, record.month, record.day,
-                  record.hour, record.minute, record.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", record.year, record.month,
+                  record.day, record.hour, record.minute, record.second);
     return text;
 }
 
@@ -65,15 +65,16 @@ private:
 };
 
 /// Runs `date` over one input line per entry, under `zone`; one output line per input.
-std::vector<std::string> runDate(const char* zone, const std::vector<std::string>& inputs, const char* outputFormat)
+std::vector<std::string> runDate(const char* zone, const std::vector<std::string>& inputs,
+                                 const char* outputFormat)
 {
     ScratchFolder scratch;
     std::string lines;
     for (const std::string& input : inputs)
         lines += input + "\n";
     ScratchFolder::write(scratch / "input", lines);
-    const std::string command =
-        std::string("TZ=") + zone + " date -f '" + (scratch / "input") + "' '" + outputFormat + "' 2>&1";
+    const std::string command = std::string("TZ=") + zone + " date -f '" + (scratch / "input")
+        + "' '" + outputFormat + "' 2>&1";
     std::vector<std::string> outputs;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char line[256];
@@ -172,7 +173,8 @@ TEST(TimeTest, BerlinLocalTimesAroundTheChangesAgreeWithDate)
     std::vector<std::string> inputs;
     for (int64_t seconds : instants)
         inputs.push_back("@" + std::to_string(seconds));
-    const std::vector<std::string> expected = runDate("Europe/Berlin", inputs, "+%Y-%m-%d %H:%M:%S %z");
+    const std::vector<std::string> expected =
+        runDate("Europe/Berlin", inputs, "+%Y-%m-%d %H:%M:%S %z");
     ASSERT_EQ(expected.size(), instants.size());
 
     std::vector<std::string> localTexts;
@@ -181,7 +183,8 @@ TEST(TimeTest, BerlinLocalTimesAroundTheChangesAgreeWithDate)
         DateTime record;
         toLocalDateTime(record, time);
         char offset[8];
-        std::snprintf(offset, sizeof offset, "+%02d00", static_cast<int>(record.appliedOffset / kHour));
+        std::snprintf(offset, sizeof offset, "+%02d00",
+                      static_cast<int>(record.appliedOffset / kHour));
         EXPECT_EQ(format(record) + " " + offset, expected[i]) << instants[i];
         EXPECT_EQ(record.zoneOffset, kHour); // the standard offset, in summer too
         EXPECT_EQ(utcToLocal(time), time + record.appliedOffset);
@@ -216,7 +219,8 @@ TEST(TimeTest, RepeatedAndSkippedLocalTimesFollowTheDocumentedReading)
 
 TEST(TimeTest, LocalTimesRoundTripInZonesOnBothHemispheres)
 {
-    for (const char* name : {"Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Kolkata"}) {
+    for (const char* name :
+         {"Europe/Berlin", "America/New_York", "Australia/Sydney", "Asia/Kolkata"}) {
         SCOPED_TRACE(name);
         const ScopedZone zone(name);
         std::vector<std::string> inputs;

@@ -51,7 +51,8 @@ protected:
             probe->action(timer);
     }
 
-    P<ITimer> makeTimer(const std::string& name, int32_t interval, std::function<void(ITimer*)> action = {})
+    P<ITimer> makeTimer(const std::string& name, int32_t interval,
+                        std::function<void(ITimer*)> action = {})
     {
         P<ITimer> timer = m_manager->createTimer();
         timer->setInterval(interval);

@@ -26,7 +26,8 @@ String u(const char* text)
 class GlobalLocalizerGuard
 {
 public:
-    explicit GlobalLocalizerGuard(const P<IStringLocalizer>& localizer) : m_previous(IStringLocalizer::global)
+    explicit GlobalLocalizerGuard(const P<IStringLocalizer>& localizer)
+        : m_previous(IStringLocalizer::global)
     {
         IStringLocalizer::global = localizer;
     }
@@ -65,57 +66,75 @@ protected:
         const IURI* p = placeholder.get();
         auto make = [](auto factory) { return std::function<P<CURIError>()>(factory); };
         return {
-            {"uri error without description", make([f] { return P<CURIError>(adopt(new CURIError(String(), f))); }),
+            {"uri error without description",
+             make([f] { return P<CURIError>(adopt(new CURIError(String(), f))); }),
              typeid(CURIError), "Unspecified error", "file:///tmp/My%20Disc/a.txt"},
-            {"uri error names the native path",
-             make([f] { return P<CURIError>(adopt(new CURIError(u("Cannot open %URI% (%URI%)"), f))); }),
-             typeid(CURIError), "Cannot open /tmp/My Disc/a.txt (/tmp/My Disc/a.txt)", "file:///tmp/My%20Disc/a.txt"},
-            {"uri error without uri", make([] { return P<CURIError>(adopt(new CURIError(u("At %URI%."), nullptr))); }),
+            {"uri error names the native path", make([f] {
+                 return P<CURIError>(adopt(new CURIError(u("Cannot open %URI% (%URI%)"), f)));
+             }),
+             typeid(CURIError), "Cannot open /tmp/My Disc/a.txt (/tmp/My Disc/a.txt)",
+             "file:///tmp/My%20Disc/a.txt"},
+            {"uri error without uri",
+             make([] { return P<CURIError>(adopt(new CURIError(u("At %URI%."), nullptr))); }),
              typeid(CURIError), "At <uri unknown>."},
-            {"uri error masks a password", make([w] { return P<CURIError>(adopt(new CURIError(u("At %URI%."), w))); }),
+            {"uri error masks a password",
+             make([w] { return P<CURIError>(adopt(new CURIError(u("At %URI%."), w))); }),
              typeid(CURIError), "At http://user:***@host/x.", "http://user:secret@host/x"},
             // A placeholder in the value is not filled again.
             {"uri error with a placeholder in the path",
-             make([p] { return P<CURIError>(adopt(new CURIError(u("%URI% and %URI%"), p))); }), typeid(CURIError),
-             "/tmp/%URI% and /tmp/%URI%", "file:///tmp/%25URI%25"},
-            {"format error", make([w] { return P<CURIError>(adopt(new CURIFormatError(w))); }), typeid(CURIFormatError),
-             "The URI ('http://user:***@host/x') has an invalid format.", "http://user:secret@host/x",
-             "tovu.CURIFormatError.Desc", "URI '%URI%' ist falsch", "URI 'http://user:***@host/x' ist falsch"},
-            {"format error without uri", make([] { return P<CURIError>(adopt(new CURIFormatError())); }),
-             typeid(CURIFormatError), "The URI has an invalid format.", nullptr, "tovu.CURIFormatError.GeneralDesc",
-             "URI ist falsch", "URI ist falsch"},
-            {"type not supported", make([f] { return P<CURIError>(adopt(new CURITypeNotSupportedError(f))); }),
-             typeid(CURITypeNotSupportedError), "This type of URI ('file:///tmp/My%20Disc/a.txt') is not supported.",
-             "file:///tmp/My%20Disc/a.txt", "tovu.CURITypeNotSupportedError.Desc", "Typ '%URI%' fehlt",
-             "Typ 'file:///tmp/My%20Disc/a.txt' fehlt"},
+             make([p] { return P<CURIError>(adopt(new CURIError(u("%URI% and %URI%"), p))); }),
+             typeid(CURIError), "/tmp/%URI% and /tmp/%URI%", "file:///tmp/%25URI%25"},
+            {"format error", make([w] { return P<CURIError>(adopt(new CURIFormatError(w))); }),
+             typeid(CURIFormatError), "The URI ('http://user:***@host/x') has an invalid format.",
+             "http://user:secret@host/x", "tovu.CURIFormatError.Desc", "URI '%URI%' ist falsch",
+             "URI 'http://user:***@host/x' ist falsch"},
+            {"format error without uri",
+             make([] { return P<CURIError>(adopt(new CURIFormatError())); }),
+             typeid(CURIFormatError), "The URI has an invalid format.", nullptr,
+             "tovu.CURIFormatError.GeneralDesc", "URI ist falsch", "URI ist falsch"},
+            {"type not supported",
+             make([f] { return P<CURIError>(adopt(new CURITypeNotSupportedError(f))); }),
+             typeid(CURITypeNotSupportedError),
+             "This type of URI ('file:///tmp/My%20Disc/a.txt') is not supported.",
+             "file:///tmp/My%20Disc/a.txt", "tovu.CURITypeNotSupportedError.Desc",
+             "Typ '%URI%' fehlt", "Typ 'file:///tmp/My%20Disc/a.txt' fehlt"},
             {"type not supported without uri",
              make([] { return P<CURIError>(adopt(new CURITypeNotSupportedError())); }),
              typeid(CURITypeNotSupportedError), "This type URI is not supported.", nullptr,
              "tovu.CURITypeNotSupportedError.GeneralDesc", "Typ fehlt", "Typ fehlt"},
-            {"file error", make([f] { return P<CURIError>(adopt(new CFileError(u("Bad file %URI%."), f))); }),
+            {"file error",
+             make([f] { return P<CURIError>(adopt(new CFileError(u("Bad file %URI%."), f))); }),
              typeid(CFileError), "Bad file /tmp/My Disc/a.txt.", "file:///tmp/My%20Disc/a.txt"},
             {"file not found", make([f] { return P<CURIError>(adopt(new CFileNotFoundError(f))); }),
-             typeid(CFileNotFoundError), "The file '/tmp/My Disc/a.txt' was not found.", "file:///tmp/My%20Disc/a.txt",
-             "tovu.CFileNotFoundError.Desc", "Datei '%FILE%' fehlt (%FILE%)",
+             typeid(CFileNotFoundError), "The file '/tmp/My Disc/a.txt' was not found.",
+             "file:///tmp/My%20Disc/a.txt", "tovu.CFileNotFoundError.Desc",
+             "Datei '%FILE%' fehlt (%FILE%)",
              "Datei '/tmp/My Disc/a.txt' fehlt (/tmp/My Disc/a.txt)"},
             {"file not found names a refused path as written",
-             make([r] { return P<CURIError>(adopt(new CFileNotFoundError(r))); }), typeid(CFileNotFoundError),
-             "The file 'file:///tmp/a.txt%00.png' was not found.", "file:///tmp/a.txt%00.png",
-             "tovu.CFileNotFoundError.Desc", "Datei '%FILE%' fehlt (%FILE%)",
+             make([r] { return P<CURIError>(adopt(new CFileNotFoundError(r))); }),
+             typeid(CFileNotFoundError), "The file 'file:///tmp/a.txt%00.png' was not found.",
+             "file:///tmp/a.txt%00.png", "tovu.CFileNotFoundError.Desc",
+             "Datei '%FILE%' fehlt (%FILE%)",
              "Datei 'file:///tmp/a.txt%00.png' fehlt (file:///tmp/a.txt%00.png)"},
-            {"file not found at a remote place", make([w] { return P<CURIError>(adopt(new CFileNotFoundError(w))); }),
-             typeid(CFileNotFoundError), "The file 'http://user:***@host/x' was not found.", "http://user:secret@host/x",
-             "tovu.CFileNotFoundError.Desc", "Datei '%FILE%' fehlt (%FILE%)",
+            {"file not found at a remote place",
+             make([w] { return P<CURIError>(adopt(new CFileNotFoundError(w))); }),
+             typeid(CFileNotFoundError), "The file 'http://user:***@host/x' was not found.",
+             "http://user:secret@host/x", "tovu.CFileNotFoundError.Desc",
+             "Datei '%FILE%' fehlt (%FILE%)",
              "Datei 'http://user:***@host/x' fehlt (http://user:***@host/x)"},
-            {"file not found without uri", make([] { return P<CURIError>(adopt(new CFileNotFoundError())); }),
-             typeid(CFileNotFoundError), "The file was not found.", nullptr, "tovu.CFileNotFoundError.GeneralDesc",
-             "Datei fehlt.", "Datei fehlt."},
-            {"stream error", make([f] { return P<CURIError>(adopt(new CStreamError(u("Read %URI%"), f))); }),
+            {"file not found without uri",
+             make([] { return P<CURIError>(adopt(new CFileNotFoundError())); }),
+             typeid(CFileNotFoundError), "The file was not found.", nullptr,
+             "tovu.CFileNotFoundError.GeneralDesc", "Datei fehlt.", "Datei fehlt."},
+            {"stream error",
+             make([f] { return P<CURIError>(adopt(new CStreamError(u("Read %URI%"), f))); }),
              typeid(CStreamError), "Read /tmp/My Disc/a.txt", "file:///tmp/My%20Disc/a.txt"},
             {"end of stream", make([w] { return P<CURIError>(adopt(new CEndOfStreamError(w))); }),
-             typeid(CEndOfStreamError), "Unexpected end of data stream (uri: 'http://user:***@host/x').",
+             typeid(CEndOfStreamError),
+             "Unexpected end of data stream (uri: 'http://user:***@host/x').",
              "http://user:secret@host/x"},
-            {"end of stream without uri", make([] { return P<CURIError>(adopt(new CEndOfStreamError())); }),
+            {"end of stream without uri",
+             make([] { return P<CURIError>(adopt(new CEndOfStreamError())); }),
              typeid(CEndOfStreamError), "Unexpected end of data stream."},
             {"stream closed", make([] { return P<CURIError>(adopt(new CStreamClosedError())); }),
              typeid(CStreamClosedError), "The stream has been closed."},
@@ -151,7 +170,8 @@ TEST_F(URIErrorsTest, KeyedTextsComeFromTheLocalizer)
     }
     for (const ErrorCase& c : all) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(toUTF8Bytes(c.make()->getDescription()), c.key ? c.translatedDescription : c.description);
+        EXPECT_EQ(toUTF8Bytes(c.make()->getDescription()),
+                  c.key ? c.translatedDescription : c.description);
     }
 }
 

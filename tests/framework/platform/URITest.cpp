@@ -81,8 +81,10 @@ TEST(URITest, ParsingSplitsEveryPart)
     const std::vector<ParseCase> cases = {
         {"", "ssp= relative"},
         {"file:///C:/Covers/My%20Disc/front.png",
-         "scheme=file ssp=///C:/Covers/My%20Disc/front.png ssp~=///C:/Covers/My Disc/front.png authority= host= "
-         "path=/C:/Covers/My%20Disc/front.png path~=/C:/Covers/My Disc/front.png fileName=front.png name=front.png "
+         "scheme=file ssp=///C:/Covers/My%20Disc/front.png ssp~=///C:/Covers/My Disc/front.png "
+         "authority= host= "
+         "path=/C:/Covers/My%20Disc/front.png path~=/C:/Covers/My Disc/front.png "
+         "fileName=front.png name=front.png "
          "ext=.png folder=/C:/Covers/My%20Disc/ folder~=/C:/Covers/My Disc/"},
         {"C:\\Covers\\front.png",
          "scheme=C ssp=\\Covers\\front.png path=\\Covers\\front.png fileName=\\Covers\\front.png "
@@ -91,52 +93,72 @@ TEST(URITest, ParsingSplitsEveryPart)
         {"x:/p", "scheme=x ssp=/p path=/p fileName=p name=p folder=/"},
         {":x", "scheme= ssp=x path=x fileName=x name=x opaque"},
         {"http:", "scheme=http ssp= path= fileName= name= opaque"},
-        {"//host/p", "ssp=//host/p authority=host host=host path=/p fileName=p name=p folder=/ relative"},
+        {"//host/p",
+         "ssp=//host/p authority=host host=host path=/p fileName=p name=p folder=/ relative"},
         {"?q", "ssp=?q query=q relative"},
         {"#f", "ssp=#f fragment=f relative"},
         {"x?", "ssp=x? path=x fileName=x name=x query= relative"},
         {"x://guest@host:8080/a?b=c#d",
-         "scheme=x ssp=//guest@host:8080/a?b=c#d authority=guest@host:8080 userInfo=guest host=host portText=8080 "
+         "scheme=x ssp=//guest@host:8080/a?b=c#d authority=guest@host:8080 userInfo=guest "
+         "host=host portText=8080 "
          "port=8080 path=/a fileName=a name=a folder=/ query=b=c fragment=d"},
         {"x://host:", "scheme=x ssp=//host: authority=host:"},
         {"x://host:abc", "scheme=x ssp=//host:abc authority=host:abc"},
-        {"x://me@host:99999999999/p", "scheme=x ssp=//me@host:99999999999/p authority=me@host:99999999999 path=/p "
-                                      "fileName=p name=p folder=/"},
-        {"x://[::1]:80/", "scheme=x ssp=//[::1]:80/ authority=[::1]:80 host=[::1] portText=80 port=80 path=/ folder=/"},
+        {"x://me@host:99999999999/p",
+         "scheme=x ssp=//me@host:99999999999/p authority=me@host:99999999999 path=/p "
+         "fileName=p name=p folder=/"},
+        {"x://[::1]:80/",
+         "scheme=x ssp=//[::1]:80/ authority=[::1]:80 host=[::1] portText=80 port=80 path=/ "
+         "folder=/"},
         {"x://[::1]", "scheme=x ssp=//[::1] authority=[::1] host=[::1]"},
-        {"x://a%40b@h?q", "scheme=x ssp=//a%40b@h?q ssp~=//a@b@h?q authority=a%40b@h authority~=a@b@h userInfo=a%40b "
-                          "userInfo~=a@b host=h query=q"},
+        {"x://a%40b@h?q",
+         "scheme=x ssp=//a%40b@h?q ssp~=//a@b@h?q authority=a%40b@h authority~=a@b@h "
+         "userInfo=a%40b "
+         "userInfo~=a@b host=h query=q"},
         // Escapes of U+0080 and up are decoded before parsing; lower ones stay escaped.
-        {"%c3%a9", "ssp=\xC3\xA9 path=\xC3\xA9 fileName=\xC3\xA9 name=\xC3\xA9 relative", "\xC3\xA9"},
+        {"%c3%a9", "ssp=\xC3\xA9 path=\xC3\xA9 fileName=\xC3\xA9 name=\xC3\xA9 relative",
+         "\xC3\xA9"},
         {"%E9", "ssp=\xC3\xA9 path=\xC3\xA9 fileName=\xC3\xA9 name=\xC3\xA9 relative", "\xC3\xA9"},
-        {"%F0%9F%98%80", "ssp=\xF0\x9F\x98\x80 path=\xF0\x9F\x98\x80 fileName=\xF0\x9F\x98\x80 name=\xF0\x9F\x98\x80 "
-                         "relative",
+        {"%F0%9F%98%80",
+         "ssp=\xF0\x9F\x98\x80 path=\xF0\x9F\x98\x80 fileName=\xF0\x9F\x98\x80 "
+         "name=\xF0\x9F\x98\x80 "
+         "relative",
          "\xF0\x9F\x98\x80"},
         // A broken sequence decodes byte by byte.
-        {"%C3%28", "ssp=\xC3\x83%28 ssp~=\xC3\x83( path=\xC3\x83%28 path~=\xC3\x83( fileName=\xC3\x83%28 "
-                   "fileName~=\xC3\x83( name=\xC3\x83%28 name~=\xC3\x83( relative",
+        {"%C3%28",
+         "ssp=\xC3\x83%28 ssp~=\xC3\x83( path=\xC3\x83%28 path~=\xC3\x83( fileName=\xC3\x83%28 "
+         "fileName~=\xC3\x83( name=\xC3\x83%28 name~=\xC3\x83( relative",
          "\xC3\x83%28"},
-        {"a%2Fb%3F%23", "ssp=a%2Fb%3F%23 ssp~=a/b?# path=a%2Fb%3F%23 path~=a/b?# fileName=a%2Fb%3F%23 fileName~=a/b?# "
-                        "name=a%2Fb%3F%23 name~=a/b?# relative"},
+        {"a%2Fb%3F%23",
+         "ssp=a%2Fb%3F%23 ssp~=a/b?# path=a%2Fb%3F%23 path~=a/b?# fileName=a%2Fb%3F%23 "
+         "fileName~=a/b?# "
+         "name=a%2Fb%3F%23 name~=a/b?# relative"},
         {"%zz%4", "ssp=%zz%4 path=%zz%4 fileName=%zz%4 name=%zz%4 relative"},
-        {"a%00b", "ssp=a%00b ssp~=a" + std::string(1, '\0') + "b path=a%00b path~=a" + std::string(1, '\0')
-                      + "b fileName=a%00b fileName~=a" + std::string(1, '\0') + "b name=a%00b name~=a"
-                      + std::string(1, '\0') + "b relative"},
+        {"a%00b",
+         "ssp=a%00b ssp~=a" + std::string(1, '\0') + "b path=a%00b path~=a" + std::string(1, '\0')
+             + "b fileName=a%00b fileName~=a" + std::string(1, '\0') + "b name=a%00b name~=a"
+             + std::string(1, '\0') + "b relative"},
         {"/a/b/", "ssp=/a/b/ path=/a/b/ name=b folder=/a/ relative"},
-        {"/a/b.tar.gz", "ssp=/a/b.tar.gz path=/a/b.tar.gz fileName=b.tar.gz name=b.tar.gz ext=.gz folder=/a/ relative"},
-        {".profile", "ssp=.profile path=.profile fileName=.profile name=.profile ext=.profile relative"},
+        {"/a/b.tar.gz",
+         "ssp=/a/b.tar.gz path=/a/b.tar.gz fileName=b.tar.gz name=b.tar.gz ext=.gz folder=/a/ "
+         "relative"},
+        {".profile",
+         "ssp=.profile path=.profile fileName=.profile name=.profile ext=.profile relative"},
         {"x.", "ssp=x. path=x. fileName=x. name=x. ext=. relative"},
         {"a/", "ssp=a/ path=a/ relative"},
         {"/", "ssp=/ path=/ folder=/ relative"},
         {"notes", "ssp=notes path=notes fileName=notes name=notes relative"},
         // The decoded path loses its dot segments; the raw path and its parts keep them.
         {"a/./b", "ssp=a/./b path=a/./b path~=a/b fileName=b name=b folder=a/./ relative"},
-        {"a/./b/../c", "ssp=a/./b/../c path=a/./b/../c path~=a/c fileName=c name=c folder=a/./b/../ relative"},
+        {"a/./b/../c",
+         "ssp=a/./b/../c path=a/./b/../c path~=a/c fileName=c name=c folder=a/./b/../ relative"},
         {"../x", "ssp=../x path=../x fileName=x name=x folder=../ relative"},
-        {"/a/b/..", "ssp=/a/b/.. path=/a/b/.. path~=/a/ fileName=.. name=.. ext=. folder=/a/b/ relative"},
+        {"/a/b/..",
+         "ssp=/a/b/.. path=/a/b/.. path~=/a/ fileName=.. name=.. ext=. folder=/a/b/ relative"},
         {"/../a", "ssp=/../a path=/../a fileName=a name=a folder=/../ relative"},
-        {"a/../../x/./.", "ssp=a/../../x/./. path=a/../../x/./. path~=../x/ fileName=. name=. ext=. "
-                          "folder=a/../../x/./ relative"},
+        {"a/../../x/./.",
+         "ssp=a/../../x/./. path=a/../../x/./. path~=../x/ fileName=. name=. ext=. "
+         "folder=a/../../x/./ relative"},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -208,30 +230,35 @@ TEST(URITest, BuildingFromPartsEncodesEachPart)
     const std::vector<PartsCase> cases = {
         {"worked example", "file", "C:/Covers/My Disc/a#1.png", "", kNull, kNull, kNull, kNull,
          "file:///C:/Covers/My%20Disc/a%231.png"},
-        {"a host puts a slash before the path", "x", "p", "h", kNull, kNull, kNull, kNull, "x://h/p"},
+        {"a host puts a slash before the path", "x", "p", "h", kNull, kNull, kNull, kNull,
+         "x://h/p"},
         {"without a host the path stays", "x", "p", kNull, kNull, kNull, kNull, kNull, "x:p"},
         {"no parts at all", kNull, kNull, kNull, kNull, kNull, kNull, kNull, ""},
         {"every part", "http", "/a b/c;d=e", "host", "8080", "us er:pw", "q=1&r=/?x y", "f#/?",
          "http://us%20er:pw@host:8080/a%20b/c;d=e?q=1&r=/?x%20y#f%23/?"},
         {"only a port", "x", kNull, kNull, "1", kNull, kNull, kNull, "x://:1"},
-        {"characters that are always kept or always escaped", "x", "/-_.!~*'()%\\\"<>[]^`{|}\x7F\x01", kNull, kNull,
-         kNull, kNull, kNull, "x:/-_.!~*'()%25%5c%22%3c%3e%5b%5d%5e%60%7b%7c%7d%7f%01"},
-        {"characters from U+0080 stay", "x", "/\xC3\xA9\xE2\x82\xAC", kNull, kNull, kNull, kNull, kNull,
-         "x:/\xC3\xA9\xE2\x82\xAC"},
+        {"characters that are always kept or always escaped", "x",
+         "/-_.!~*'()%\\\"<>[]^`{|}\x7F\x01", kNull, kNull, kNull, kNull, kNull,
+         "x:/-_.!~*'()%25%5c%22%3c%3e%5b%5d%5e%60%7b%7c%7d%7f%01"},
+        {"characters from U+0080 stay", "x", "/\xC3\xA9\xE2\x82\xAC", kNull, kNull, kNull, kNull,
+         kNull, "x:/\xC3\xA9\xE2\x82\xAC"},
         {"user info keeps its own set", "x", kNull, "h", kNull, ";:,&=+$/?@#", kNull, kNull,
          "x://;:,&=+$%2f%3f%40%23@h"},
-        {"dot segments leave the raw path", "x", "/a/./b/../c", kNull, kNull, kNull, kNull, kNull, "x:/a/c"},
+        {"dot segments leave the raw path", "x", "/a/./b/../c", kNull, kNull, kNull, kNull, kNull,
+         "x:/a/c"},
         {"empty query and fragment", "x", "/", kNull, kNull, kNull, "", "", "x:/?#"},
         // Without scheme and authority a ":" in the first segment is escaped, so that the text
         // does not read as a scheme when it is parsed again.
-        {"colon in a relative first segment", kNull, "a:b/c:d", kNull, kNull, kNull, kNull, kNull, "a%3ab/c:d"},
-        {"colon in a relative later segment", kNull, "a/b:c", kNull, kNull, kNull, kNull, kNull, "a/b:c"},
+        {"colon in a relative first segment", kNull, "a:b/c:d", kNull, kNull, kNull, kNull, kNull,
+         "a%3ab/c:d"},
+        {"colon in a relative later segment", kNull, "a/b:c", kNull, kNull, kNull, kNull, kNull,
+         "a/b:c"},
         {"colon with a host", kNull, "a:b", "h", kNull, kNull, kNull, kNull, "//h/a:b"},
     };
     for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        P<CURI> uri = adopt(new CURI(u(c.scheme), u(c.path), u(c.host), u(c.portText), u(c.userInfo), u(c.query),
-                                     u(c.fragment)));
+        P<CURI> uri = adopt(new CURI(u(c.scheme), u(c.path), u(c.host), u(c.portText),
+                                     u(c.userInfo), u(c.query), u(c.fragment)));
         EXPECT_EQ(toUTF8Bytes(uri->toString()), c.text);
         EXPECT_EQ(uri->isRelative(), c.scheme == nullptr);
         EXPECT_TRUE(uri->isHierarchical());
@@ -258,20 +285,24 @@ TEST(URITest, BuildingFromPartsEncodesEachPart)
 
 TEST(URITest, WorkedExampleBuiltFromPartsKeepsTheDecodedPath)
 {
-    P<CURI> uri = adopt(new CURI(u("file"), u("C:/Covers/My Disc/a#1.png"), emptyString(), String(), String(),
-                                 String(), String()));
-    EXPECT_EQ(describe(*uri), "scheme=file ssp=///C:/Covers/My%20Disc/a%231.png ssp~=///C:/Covers/My Disc/a#1.png "
-                              "authority= host= path=/C:/Covers/My%20Disc/a%231.png path~=/C:/Covers/My Disc/a#1.png "
-                              "fileName=a%231.png fileName~=a#1.png name=a%231.png name~=a#1.png ext=.png "
-                              "folder=/C:/Covers/My%20Disc/ folder~=/C:/Covers/My Disc/");
+    P<CURI> uri = adopt(new CURI(u("file"), u("C:/Covers/My Disc/a#1.png"), emptyString(), String(),
+                                 String(), String(), String()));
+    EXPECT_EQ(
+        describe(*uri),
+        "scheme=file ssp=///C:/Covers/My%20Disc/a%231.png ssp~=///C:/Covers/My Disc/a#1.png "
+        "authority= host= path=/C:/Covers/My%20Disc/a%231.png path~=/C:/Covers/My Disc/a#1.png "
+        "fileName=a%231.png fileName~=a#1.png name=a%231.png name~=a#1.png ext=.png "
+        "folder=/C:/Covers/My%20Disc/ folder~=/C:/Covers/My Disc/");
 }
 
 TEST(URITest, CreateFromPathGivesARelativeURIWithOnlyAPath)
 {
     P<CURI> uri = CURI::createFromPath(u("dir/My File.txt"));
-    EXPECT_EQ(describe(*uri), "ssp=dir/My%20File.txt ssp~=dir/My File.txt path=dir/My%20File.txt path~=dir/My File.txt "
-                              "fileName=My%20File.txt fileName~=My File.txt name=My%20File.txt name~=My File.txt "
-                              "ext=.txt folder=dir/ relative");
+    EXPECT_EQ(
+        describe(*uri),
+        "ssp=dir/My%20File.txt ssp~=dir/My File.txt path=dir/My%20File.txt path~=dir/My File.txt "
+        "fileName=My%20File.txt fileName~=My File.txt name=My%20File.txt name~=My File.txt "
+        "ext=.txt folder=dir/ relative");
     P<CURI> colon = CURI::createFromPath(u("a:b.txt"));
     EXPECT_EQ(toUTF8Bytes(colon->getPath()), "a:b.txt");
     EXPECT_FALSE(CURI::create(colon->toString())->hasScheme());
@@ -295,8 +326,10 @@ TEST(URITest, APortThatIsNotANumberRefusesTheParts)
 TEST(URITest, EncodedTextEscapesEveryCharacterFromU0080)
 {
     EXPECT_EQ(toUTF8Bytes(parse("%c3%a9")->toEncodedString()), "%c3%a9");
-    EXPECT_EQ(toUTF8Bytes(parse("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
-              "x:/a%20%e2%82%ac/%f0%9f%98%80?%c3%a9#%c3%a9");
+    EXPECT_EQ(
+        toUTF8Bytes(
+            parse("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
+        "x:/a%20%e2%82%ac/%f0%9f%98%80?%c3%a9#%c3%a9");
     EXPECT_EQ(toUTF8Bytes(parse("x:/plain%41")->toEncodedString()), "x:/plain%41");
 }
 
@@ -345,7 +378,8 @@ TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
 {
     const std::string ampersands(100000, '&');
     EXPECT_TRUE(parse(("x:/p?" + ampersands).c_str())->getQueryValue(u("a")).isNull());
-    EXPECT_EQ(toUTF8Bytes(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))), "1");
+    EXPECT_EQ(toUTF8Bytes(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))),
+              "1");
 
     std::string down;
     std::string up;
@@ -359,7 +393,8 @@ TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
 
 TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)
 {
-    EXPECT_EQ(toUTF8Bytes(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()), "x://u%20v@h:8/a%20b/c/");
+    EXPECT_EQ(toUTF8Bytes(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()),
+              "x://u%20v@h:8/a%20b/c/");
     EXPECT_EQ(toUTF8Bytes(parse("/a/b/")->getFolderURI()->toString()), "/a/");
     EXPECT_EQ(toUTF8Bytes(parse("file:///x")->getFolderURI()->toString()), "file:///");
     EXPECT_EQ(parse("notes")->getFolderURI(), nullptr);
@@ -368,7 +403,8 @@ TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)
 
 TEST(URITest, CloneAndAssignCopyEveryPartWithoutParsing)
 {
-    for (const char* text : {"x://u@h:8/a/./b/c.txt?q=1#f", "mailto:x?y#z", "", "a/../b", "x://h:abc/p"}) {
+    for (const char* text :
+         {"x://u@h:8/a/./b/c.txt?q=1#f", "mailto:x?y#z", "", "a/../b", "x://h:abc/p"}) {
         SCOPED_TRACE(text);
         P<CURI> original = parse(text);
         P<IURI> copy = original->clone();
@@ -428,11 +464,13 @@ TEST(URITest, ResolvedPartsAreSplitAndDecodedAgain)
 {
     P<CURI> uri = parse("../My%20Disc/a.png?x=%41#%42");
     uri->resolve(parse("http://user@h:81/C:/Covers/x").get());
-    EXPECT_EQ(describe(*uri), "scheme=http ssp=//user@h:81/C:/My%20Disc/a.png?x=%41#%42 "
-                              "ssp~=//user@h:81/C:/My Disc/a.png?x=A#B authority=user@h:81 userInfo=user host=h "
-                              "portText=81 port=81 path=/C:/My%20Disc/a.png path~=/C:/My Disc/a.png fileName=a.png "
-                              "name=a.png ext=.png folder=/C:/My%20Disc/ folder~=/C:/My Disc/ query=x=%41 query~=x=A "
-                              "fragment=%42 fragment~=B");
+    EXPECT_EQ(
+        describe(*uri),
+        "scheme=http ssp=//user@h:81/C:/My%20Disc/a.png?x=%41#%42 "
+        "ssp~=//user@h:81/C:/My Disc/a.png?x=A#B authority=user@h:81 userInfo=user host=h "
+        "portText=81 port=81 path=/C:/My%20Disc/a.png path~=/C:/My Disc/a.png fileName=a.png "
+        "name=a.png ext=.png folder=/C:/My%20Disc/ folder~=/C:/My Disc/ query=x=%41 query~=x=A "
+        "fragment=%42 fragment~=B");
 
     // A path of its own that begins with "/" is not merged: its dot segments stay in the
     // decoded path as well.
@@ -511,7 +549,8 @@ TEST(URITest, ResolutionMatchesTheRFC2396Examples)
         EXPECT_EQ(uri->hasQuery(), answer->hasQuery());
         EXPECT_EQ(toUTF8Bytes(uri->getQuery()), toUTF8Bytes(answer->getQuery()));
         EXPECT_EQ(uri->hasFragment(), answer->hasFragment());
-        EXPECT_EQ(toUTF8Bytes(uri->getSchemeSpecificPart()), toUTF8Bytes(answer->getSchemeSpecificPart()));
+        EXPECT_EQ(toUTF8Bytes(uri->getSchemeSpecificPart()),
+                  toUTF8Bytes(answer->getSchemeSpecificPart()));
     }
 }
 

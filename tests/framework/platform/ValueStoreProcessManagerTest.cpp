@@ -40,7 +40,10 @@ public:
     int64_t getInt64(const String&, int64_t value, bool*) override { return value; }
     bool getBool(const String&, bool value, bool*) override { return value; }
     double getDouble(const String&, double value, bool*) override { return value; }
-    P<IMemoryBlock> getBinary(const String&, const P<IMemoryBlock>& value, bool*) override { return value; }
+    P<IMemoryBlock> getBinary(const String&, const P<IMemoryBlock>& value, bool*) override
+    {
+        return value;
+    }
     P<IValueStore> openSubStore(const String&, int32_t) override { return nullptr; }
     bool hasValue(const String&) override { return false; }
     bool hasSubStore(const String&) override { return false; }
@@ -58,7 +61,8 @@ public:
 class FakeStoreFactory : public CObject, public IValueStoreFactory
 {
 public:
-    FakeStoreFactory(std::string name, const char* scheme, std::vector<std::string>& journal, bool fails = false)
+    FakeStoreFactory(std::string name, const char* scheme, std::vector<std::string>& journal,
+                     bool fails = false)
         : m_name(std::move(name)), m_scheme(scheme), m_journal(journal), m_fails(fails)
     {}
 
@@ -95,7 +99,8 @@ public:
 class FakeProcessFactory : public CObject, public IProcessFactory
 {
 public:
-    FakeProcessFactory(std::string name, const char* scheme, std::vector<std::string>& journal, bool fails = false)
+    FakeProcessFactory(std::string name, const char* scheme, std::vector<std::string>& journal,
+                       bool fails = false)
         : m_name(std::move(name)), m_scheme(scheme), m_journal(journal), m_fails(fails)
     {}
 
@@ -107,10 +112,14 @@ public:
             throw CError(latin1Literal("cannot start"));
         if (!program->isScheme(latin1Literal(m_scheme)))
             return nullptr;
-        return adopt(new FakeProcess(m_name, toUTF8Bytes(program->toString()) + " " + (arguments.isNull() ? "<null>" : toUTF8Bytes(arguments)) + " in " +
-                                                 (folder ? toUTF8Bytes(folder->toString()) : "<none>")));
+        return adopt(new FakeProcess(m_name,
+                                     toUTF8Bytes(program->toString()) + " "
+                                         + (arguments.isNull() ? "<null>" : toUTF8Bytes(arguments))
+                                         + " in "
+                                         + (folder ? toUTF8Bytes(folder->toString()) : "<none>")));
     }
-    P<IProcess> startProcess(const P<IURI>& program, const String& arguments, const P<IURI>& folder) override
+    P<IProcess> startProcess(const P<IURI>& program, const String& arguments,
+                             const P<IURI>& folder) override
     {
         P<IProcess> process = tryStartProcess(program, arguments, folder);
         if (!process)
@@ -151,7 +160,8 @@ TEST(ValueStoreManagerTest, FirstRegisteredFactoryThatServesTheURIOpensTheStore)
     manager->addFactory(second);
     manager->addFactory(first);
 
-    P<IValueStore> store = manager->openValueStore(uri("registry:HKEY_USERS"), IValueStore::kReadWrite);
+    P<IValueStore> store =
+        manager->openValueStore(uri("registry:HKEY_USERS"), IValueStore::kReadWrite);
     EXPECT_EQ(ownerOf(store), "first");
     EXPECT_EQ(dynamic_cast<FakeStore*>(store.get())->mode, IValueStore::kReadWrite);
     EXPECT_EQ(journal, (std::vector<std::string>{"files", "first"}));
@@ -189,11 +199,14 @@ TEST(ProcessManagerTest, FirstRegisteredFactoryThatServesTheURIStartsTheProcess)
     manager->addFactory(second);
     manager->addFactory(first);
 
-    P<IProcess> process = manager->startProcess(uri("file:///bin/app"), latin1Literal("-x 1"), uri("file:///tmp/"));
+    P<IProcess> process =
+        manager->startProcess(uri("file:///bin/app"), latin1Literal("-x 1"), uri("file:///tmp/"));
     EXPECT_EQ(ownerOf(process), "first");
-    EXPECT_EQ(dynamic_cast<FakeProcess*>(process.get())->commandLine, "file:///bin/app -x 1 in file:///tmp/");
+    EXPECT_EQ(dynamic_cast<FakeProcess*>(process.get())->commandLine,
+              "file:///bin/app -x 1 in file:///tmp/");
     EXPECT_EQ(journal, (std::vector<std::string>{"shell", "first"}));
-    EXPECT_EQ(dynamic_cast<FakeProcess*>(manager->tryStartProcess(uri("file:///a"), String(), nullptr).get())
+    EXPECT_EQ(dynamic_cast<FakeProcess*>(
+                  manager->tryStartProcess(uri("file:///a"), String(), nullptr).get())
                   ->commandLine,
               "file:///a <null> in <none>");
 
@@ -215,7 +228,8 @@ TEST(ProcessManagerTest, URINobodyServesIsNotSupported)
         manager->startProcess(uri("http://host/app"), String(), nullptr);
         ADD_FAILURE() << "started";
     } catch (const CURITypeNotSupportedError& error) {
-        EXPECT_EQ(toUTF8Bytes(error.getDescription()), "This type of URI ('http://host/app') is not supported.");
+        EXPECT_EQ(toUTF8Bytes(error.getDescription()),
+                  "This type of URI ('http://host/app') is not supported.");
     }
 }
 

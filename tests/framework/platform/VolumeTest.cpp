@@ -49,7 +49,8 @@ std::string runCommand(const std::string& command)
 /// What df tells the user is free on the file system of `path`, in bytes.
 int64_t freeForUser(const std::string& path)
 {
-    return std::strtoll(runCommand("df --output=avail -B1 '" + path + "' | tail -n 1").c_str(), nullptr, 10);
+    return std::strtoll(runCommand("df --output=avail -B1 '" + path + "' | tail -n 1").c_str(),
+                        nullptr, 10);
 }
 
 std::string withSlash(const std::string& path)
@@ -82,8 +83,9 @@ const char* const kMountInfo =
 TEST(MountTableTest, MountInfoIsParsedAndBadLinesSkipped)
 {
     const std::vector<MountEntry> table = parseMountInfo(kMountInfo);
-    EXPECT_EQ(mountPointsOf(table), (std::vector<std::string>{"/proc", "/", "/media/My Stick", "/mnt/bind",
-                                                               "/srv/part", "/mnt/bind", "/mnt/b\\x"}));
+    EXPECT_EQ(mountPointsOf(table),
+              (std::vector<std::string>{"/proc", "/", "/media/My Stick", "/mnt/bind", "/srv/part",
+                                        "/mnt/bind", "/mnt/b\\x"}));
     ASSERT_EQ(table.size(), 7u);
     EXPECT_EQ(table[2].major, 8u);
     EXPECT_EQ(table[2].minor, 17u);
@@ -124,10 +126,11 @@ TEST(MountTableTest, ThePathIsHeldByTheLongestVisibleMount)
 
 TEST(MountTableTest, MountsShowingTheSameAreOneVolume)
 {
-    const std::vector<MountEntry> table = parseMountInfo("28 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-                                                         "40 28 8:1 / /mnt/again rw - ext4 /dev/sda1 rw\n"
-                                                         "41 28 8:1 /srv /srv/part rw - ext4 /dev/sda1 rw\n"
-                                                         "42 28 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n");
+    const std::vector<MountEntry> table =
+        parseMountInfo("28 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                       "40 28 8:1 / /mnt/again rw - ext4 /dev/sda1 rw\n"
+                       "41 28 8:1 /srv /srv/part rw - ext4 /dev/sda1 rw\n"
+                       "42 28 8:17 / /media/stick rw - vfat /dev/sdb1 rw\n");
     EXPECT_EQ(listVolumeNames(table), (std::vector<std::string>{"/", "/srv/part", "/media/stick"}));
     EXPECT_EQ(getVolumeNameAt(table, "/mnt/again/"), "/");
     EXPECT_EQ(getVolumeNameAt(table, "/srv/part"), "/srv/part");
@@ -160,7 +163,8 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
     const std::string target = runCommand("findmnt -no TARGET -T '" + scratch.path() + "'");
     const std::string label = runCommand("findmnt -no LABEL -T '" + scratch.path() + "'");
     ASSERT_FALSE(target.empty());
-    struct statvfs info {};
+    struct statvfs info
+    {};
     ASSERT_EQ(::statvfs(scratch.path().c_str(), &info), 0);
     const int64_t block = static_cast<int64_t>(info.f_frsize);
 
@@ -173,7 +177,8 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
         EXPECT_EQ(toUTF8Bytes(posixVolume->getRoot()), withSlash(target));
 
         const std::vector<std::string> points = textsOf(volume->getMountPoints());
-        EXPECT_NE(std::find(points.begin(), points.end(), textOf(uriOf(withSlash(target)).get())), points.end());
+        EXPECT_NE(std::find(points.begin(), points.end(), textOf(uriOf(withSlash(target)).get())),
+                  points.end());
         EXPECT_EQ(toUTF8Bytes(volume->getLabel()), label);
 
         // Others write to the disk meanwhile: df is asked before and after, until our answer
@@ -184,7 +189,8 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
             const int64_t before = freeForUser(scratch.path());
             forUser = castOrThrow<IPosixFileSystemVolume>(volume.get())->getFreeSpaceForUser();
             const int64_t after = freeForUser(scratch.path());
-            agreed = forUser >= std::min(before, after) - block && forUser <= std::max(before, after) + block;
+            agreed = forUser >= std::min(before, after) - block
+                && forUser <= std::max(before, after) + block;
         }
         EXPECT_TRUE(agreed) << forUser;
         EXPECT_GT(fileSystem->getFreeSpace(uriOf(path)), 0);
@@ -199,14 +205,19 @@ TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
 
     // A shell URI of the same folder leads to the same volume.
     const P<IURI> shellURI = itemIDListToURI(*pathToItemIDList(text(scratch.path())), true);
-    EXPECT_EQ(toUTF8Bytes(dynamic_cast<CFileSystemVolume*>(fileSystem->getVolumeOf(shellURI).get())->getRoot()),
-              withSlash(target));
+    EXPECT_EQ(
+        toUTF8Bytes(
+            dynamic_cast<CFileSystemVolume*>(fileSystem->getVolumeOf(shellURI).get())->getRoot()),
+        withSlash(target));
 }
 
 TEST_F(VolumeTest, VolumeRootsComeFromIdsOrPaths)
 {
-    for (const auto& [given, root] : std::vector<std::pair<std::string, std::string>>{
-             {"osfs:/", "/"}, {"osfs:/mnt/x", "/mnt/x/"}, {"osfs:/mnt/x/", "/mnt/x/"}, {"/mnt/x/", "/mnt/x/"}}) {
+    for (const auto& [given, root] :
+         std::vector<std::pair<std::string, std::string>>{{"osfs:/", "/"},
+                                                          {"osfs:/mnt/x", "/mnt/x/"},
+                                                          {"osfs:/mnt/x/", "/mnt/x/"},
+                                                          {"/mnt/x/", "/mnt/x/"}}) {
         SCOPED_TRACE(given);
         EXPECT_EQ(toUTF8Bytes(CFileSystemVolume::create(text(given))->getRoot()), root);
     }
@@ -221,7 +232,8 @@ TEST_F(VolumeTest, VolumesOfFoldersThatAreNoMountPoints)
     EXPECT_EQ(toUTF8Bytes(plain->getDeviceLocation()), "");
     EXPECT_GT(plain->getFreeSpace(), 0);
 
-    const P<CFileSystemVolume> missing = CFileSystemVolume::create(text("osfs:" + scratch.path() + "/missing"));
+    const P<CFileSystemVolume> missing =
+        CFileSystemVolume::create(text("osfs:" + scratch.path() + "/missing"));
     EXPECT_THROW(missing->getID(), CFileNotFoundError);
     EXPECT_THROW(missing->getLabel(), CFileNotFoundError);
     EXPECT_THROW(missing->getFreeSpace(), CFileNotFoundError);
@@ -252,7 +264,8 @@ public:
 
     /// A disk (and its partitions) at `devicePath` below devices/, of the SCSI `type`.
     void addDisk(const std::string& devicePath, const std::string& name, const std::string& numbers,
-                 const char* type, const std::vector<std::pair<std::string, std::string>>& partitions)
+                 const char* type,
+                 const std::vector<std::pair<std::string, std::string>>& partitions)
     {
         const std::string device = m_root + "/devices/" + devicePath;
         const std::string disk = device + "/block/" + name;
@@ -288,11 +301,14 @@ TEST(DeviceLocationTest, DisksTellTheirPortOrController)
 {
     ScratchFolder sys;
     FakeDeviceTree tree(sys.path());
-    tree.addDisk("pci0000:00/0000:00:14.0/usb2/2-1/2-1.4/2-1.4:1.0/host6/target6:0:0/6:0:0:0", "sdb", "8:16", "0",
-                 {{"sdb1", "8:17"}});
-    tree.addDisk("pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0", "sda", "8:0", "0", {{"sda2", "8:2"}});
-    tree.addDisk("pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0", "nvme0n1", "259:0", nullptr, {});
-    tree.addDisk("pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host7/target7:0:0/7:0:0:0", "sdc", "8:32", "0", {});
+    tree.addDisk("pci0000:00/0000:00:14.0/usb2/2-1/2-1.4/2-1.4:1.0/host6/target6:0:0/6:0:0:0",
+                 "sdb", "8:16", "0", {{"sdb1", "8:17"}});
+    tree.addDisk("pci0000:00/0000:00:1f.2/ata1/host0/target0:0:0/0:0:0:0", "sda", "8:0", "0",
+                 {{"sda2", "8:2"}});
+    tree.addDisk("pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0", "nvme0n1", "259:0", nullptr,
+                 {});
+    tree.addDisk("pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/host7/target7:0:0/7:0:0:0", "sdc",
+                 "8:32", "0", {});
     tree.addDisk("pci0000:00/0000:00:1f.2/ata2/host1/target1:0:0/1:0:0:0", "sr0", "11:0", "5", {});
     tree.addVirtual("loop0", "7:0");
 
@@ -302,15 +318,15 @@ TEST(DeviceLocationTest, DisksTellTheirPortOrController)
         std::string location;
     };
     const std::vector<Case> cases = {
-        {8, 17, "2-1.4"},        // partition of a USB stick: its port
-        {8, 16, "2-1.4"},        // the stick itself
-        {8, 2, "0000:00:1f.2"},  // SATA disk: its controller
+        {8, 17, "2-1.4"},         // partition of a USB stick: its port
+        {8, 16, "2-1.4"},         // the stick itself
+        {8, 2, "0000:00:1f.2"},   // SATA disk: its controller
         {259, 0, "0000:3d:00.0"}, // NVMe disk: the nearest PCI device
-        {8, 32, ""},             // port names of 3 characters are too short
-        {11, 0, ""},             // optical drive
-        {7, 0, ""},              // loop device
-        {9, 9, ""},              // no such device
-        {0, 42, ""},             // file system without a device
+        {8, 32, ""},              // port names of 3 characters are too short
+        {11, 0, ""},              // optical drive
+        {7, 0, ""},               // loop device
+        {9, 9, ""},               // no such device
+        {0, 42, ""},              // file system without a device
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.major << ":" << c.minor);

@@ -253,7 +253,8 @@ protected:
     class CTickCounter : public CObject, public posix::CWindowTimer::ITimerListener
     {
     public:
-        CTickCounter(std::vector<std::string>& log, std::string name) : m_log(log), m_name(std::move(name))
+        CTickCounter(std::vector<std::string>& log, std::string name)
+            : m_log(log), m_name(std::move(name))
         {}
         void onTimer(posix::CWindowTimer*) override
         {

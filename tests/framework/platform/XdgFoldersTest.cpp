@@ -24,10 +24,11 @@ struct FolderCase
 TEST(XdgFoldersTest, VariablesWinOverTheHomeFolderAndRelativeOnesAreIgnored)
 {
     const FolderCase cases[] = {
-        {"/home/u", nullptr, nullptr, nullptr, "/home/u/.config", "/home/u/.local/share", "/etc/xdg"},
+        {"/home/u", nullptr, nullptr, nullptr, "/home/u/.config", "/home/u/.local/share",
+         "/etc/xdg"},
         {"/home/u//", "/cfg/", "/data//", "/sys/xdg/:/other", "/cfg", "/data", "/sys/xdg"},
-        {"/home/u", "relative", "./data", "relative:::/second:/third", "/home/u/.config", "/home/u/.local/share",
-         "/second"},
+        {"/home/u", "relative", "./data", "relative:::/second:/third", "/home/u/.config",
+         "/home/u/.local/share", "/second"},
         {"/home/u", "", "", "", "/home/u/.config", "/home/u/.local/share", "/etc/xdg"},
         {"/", nullptr, nullptr, ":relative:", "/.config", "/.local/share", "/etc/xdg"},
     };

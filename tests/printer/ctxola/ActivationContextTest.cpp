@@ -19,15 +19,17 @@ namespace {
 using wintest::CImportHook;
 
 /// Faults injected into, and calls recorded from, the library's use of the system in one case.
-struct SystemCalls {
+struct SystemCalls
+{
     size_t truncatedPaths = 0; ///< the first calls of GetModuleFileNameW report a full buffer
     bool failPath = false;
     size_t allocationsBeforeFailure = SIZE_MAX;
 
-    std::vector<DWORD> pathLengths;        ///< buffer length of each GetModuleFileNameW
-    std::vector<std::string> allocations;  ///< "<characters>" or "<characters> not zeroed" per LocalAlloc
+    std::vector<DWORD> pathLengths; ///< buffer length of each GetModuleFileNameW
+    std::vector<std::string>
+        allocations; ///< "<characters>" or "<characters> not zeroed" per LocalAlloc
     std::set<HLOCAL> liveBuffers;
-    std::vector<std::wstring> sources;     ///< lpSource of each CreateActCtxW
+    std::vector<std::wstring> sources; ///< lpSource of each CreateActCtxW
     std::array<BYTE, 64> lastRecord{};
     bool sourceLiveAtCreate = true;
     std::vector<HANDLE> released;
@@ -76,9 +78,11 @@ HLOCAL WINAPI fakeLocalFree(HLOCAL memory)
 HANDLE WINAPI fakeCreateActCtxW(PCACTCTXW record)
 {
     calls.sources.emplace_back(record->lpSource != nullptr ? record->lpSource : L"");
-    calls.sourceLiveAtCreate = calls.sourceLiveAtCreate && calls.liveBuffers.count(const_cast<LPWSTR>(record->lpSource));
+    calls.sourceLiveAtCreate =
+        calls.sourceLiveAtCreate && calls.liveBuffers.count(const_cast<LPWSTR>(record->lpSource));
     calls.lastRecord = {};
-    std::memcpy(calls.lastRecord.data(), record, std::min<size_t>(record->cbSize, calls.lastRecord.size()));
+    std::memcpy(calls.lastRecord.data(), record,
+                std::min<size_t>(record->cbSize, calls.lastRecord.size()));
     return realCreateActCtxW(record);
 }
 
@@ -127,7 +131,8 @@ std::string joined(const std::vector<T>& values)
 
 /// The library freshly loaded from beside this program, its exports found by name and its
 /// imports from kernel32 hooked; a context still cached is released before it is unloaded.
-class LoadedLibrary {
+class LoadedLibrary
+{
 public:
     LoadedLibrary()
     {
@@ -137,7 +142,8 @@ public:
         m_module.reset(LoadLibraryW(m_path.c_str()));
         WT_REQUIRE(m_module != nullptr);
         get = procAddress<decltype(GetMyActivationContext)>(module(), "GetMyActivationContext");
-        release = procAddress<decltype(ReleaseMyActivationContext)>(module(), "ReleaseMyActivationContext");
+        release = procAddress<decltype(ReleaseMyActivationContext)>(module(),
+                                                                    "ReleaseMyActivationContext");
         WT_REQUIRE(get != nullptr && release != nullptr);
 
         hook("GetModuleFileNameW", fakeGetModuleFileNameW, realGetModuleFileNameW);
@@ -147,10 +153,7 @@ public:
         hook("ReleaseActCtx", fakeReleaseActCtx, realReleaseActCtx);
     }
 
-    ~LoadedLibrary()
-    {
-        release();
-    }
+    ~LoadedLibrary() { release(); }
 
     HMODULE module() const { return m_module.get(); }
     const std::wstring& path() const { return m_path; }
@@ -159,7 +162,8 @@ public:
     decltype(&ReleaseMyActivationContext) release = nullptr;
 
 private:
-    struct Unload {
+    struct Unload
+    {
         void operator()(HMODULE module) const { FreeLibrary(module); }
     };
 
@@ -185,9 +189,11 @@ HMODULE programWithoutManifest()
 WT_TEST(exports_are_found_by_name_and_by_ordinal)
 {
     LoadedLibrary library;
-    WT_CHECK(procAddress<decltype(GetMyActivationContext)>(library.module(), MAKEINTRESOURCEA(1)) == library.get);
-    WT_CHECK(procAddress<decltype(ReleaseMyActivationContext)>(library.module(), MAKEINTRESOURCEA(2)) ==
-             library.release);
+    WT_CHECK(procAddress<decltype(GetMyActivationContext)>(library.module(), MAKEINTRESOURCEA(1))
+             == library.get);
+    WT_CHECK(
+        procAddress<decltype(ReleaseMyActivationContext)>(library.module(), MAKEINTRESOURCEA(2))
+        == library.release);
 }
 
 WT_TEST(first_module_decides_the_context)
@@ -205,8 +211,9 @@ WT_TEST(first_module_decides_the_context)
     WT_CHECK_EQ(record.cbSize, 64ul);
     WT_CHECK_EQ(record.dwFlags, static_cast<DWORD>(ACTCTX_FLAG_RESOURCE_NAME_VALID));
     WT_CHECK_EQ(reinterpret_cast<uintptr_t>(record.lpResourceName), uintptr_t{2});
-    WT_CHECK(record.wProcessorArchitecture == 0 && record.wLangId == 0 && record.lpAssemblyDirectory == nullptr &&
-             record.lpApplicationName == nullptr && record.hModule == nullptr);
+    WT_CHECK(record.wProcessorArchitecture == 0 && record.wLangId == 0
+             && record.lpAssemblyDirectory == nullptr && record.lpApplicationName == nullptr
+             && record.hModule == nullptr);
     WT_CHECK(std::all_of(calls.lastRecord.begin() + sizeof(ACTCTXW), calls.lastRecord.end(),
                          [](BYTE byte) { return byte == 0; }));
     WT_CHECK(calls.sourceLiveAtCreate);
@@ -251,11 +258,13 @@ WT_TEST(release_drops_a_cached_context_once)
 
 WT_TEST(module_path_buffer_doubles_for_at_most_ten_calls)
 {
-    struct Case {
+    struct Case
+    {
         size_t truncatedPaths;
         size_t pathCalls;
     };
-    for (const Case& test : {Case{0, 1}, Case{1, 2}, Case{3, 4}, Case{9, 10}, Case{10, 10}, Case{50, 10}}) {
+    for (const Case& test :
+         {Case{0, 1}, Case{1, 2}, Case{3, 4}, Case{9, 10}, Case{10, 10}, Case{50, 10}}) {
         WT_TRACE(std::to_string(test.truncatedPaths) + " paths filling the buffer");
         LoadedLibrary library;
         calls.truncatedPaths = test.truncatedPaths;
@@ -271,16 +280,17 @@ WT_TEST(module_path_buffer_doubles_for_at_most_ten_calls)
 
 WT_TEST(module_path_failure_gives_no_context_and_is_retried)
 {
-    struct Case {
+    struct Case
+    {
         const char* fault;
         bool failPath;
         size_t truncatedPaths;
         size_t allocationsBeforeFailure;
         size_t pathCalls;
     };
-    for (const Case& test : {Case{"no module path", true, 0, SIZE_MAX, 1},
-                             Case{"no first buffer", false, 0, 0, 0},
-                             Case{"no third buffer", false, 5, 2, 2}}) {
+    for (const Case& test :
+         {Case{"no module path", true, 0, SIZE_MAX, 1}, Case{"no first buffer", false, 0, 0, 0},
+          Case{"no third buffer", false, 5, 2, 2}}) {
         WT_TRACE(test.fault);
         LoadedLibrary library;
         calls.failPath = test.failPath;
@@ -306,8 +316,8 @@ WT_TEST(context_brings_common_controls_6)
         ACTCTX_SECTION_KEYED_DATA data{};
         data.cbSize = sizeof(data);
         const bool found = FindActCtxSectionStringW(FIND_ACTCTX_SECTION_KEY_RETURN_HACTCTX, nullptr,
-                                                    ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
-                                                    &data);
+                                                    ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION,
+                                                    L"comctl32.dll", &data);
         foundIn = data.hActCtx;
         if (found)
             ReleaseActCtx(data.hActCtx);

@@ -18,7 +18,8 @@ using assistix::CHelper;
 
 WT_TEST(windows_kinds_of_system_versions)
 {
-    struct Case {
+    struct Case
+    {
         DWORD platform, major, minor;
         int kind;
     };
@@ -37,7 +38,8 @@ WT_TEST(windows_kinds_of_system_versions)
         {0, 5, 1, qv::kWindowsUnknown},
     };
     for (const Case& test : cases) {
-        WT_TRACE(std::to_string(test.platform) + " " + std::to_string(test.major) + "." + std::to_string(test.minor));
+        WT_TRACE(std::to_string(test.platform) + " " + std::to_string(test.major) + "."
+                 + std::to_string(test.minor));
         WT_CHECK_EQ(CHelper::windowsKind(test.platform, test.major, test.minor), test.kind);
     }
     // This Wine reports a current Windows, whatever the program's manifest says.
@@ -47,7 +49,8 @@ WT_TEST(windows_kinds_of_system_versions)
 
 WT_TEST(sizes_as_text)
 {
-    struct Case {
+    struct Case
+    {
         int64_t bytes;
         int digits;
         int decimals;
@@ -72,9 +75,9 @@ WT_TEST(sizes_as_text)
     };
     for (const Case& test : cases) {
         WT_TRACE(std::to_string(test.bytes));
-        WT_CHECK_EQ(CHelper::sizeText(test.digits, test.separator, test.bytes, test.decimals, test.smallestUnit,
-                        test.decimalSeparator),
-            std::wstring(test.text));
+        WT_CHECK_EQ(CHelper::sizeText(test.digits, test.separator, test.bytes, test.decimals,
+                                      test.smallestUnit, test.decimalSeparator),
+                    std::wstring(test.text));
     }
     qv::TQvRef<qv::IHelper> helper(new CHelper());
     WT_CHECK(helper->FormatSize(4, L" ", 1536, 2, 0, 0).view().ends_with(L"50 KB"));
@@ -83,7 +86,8 @@ WT_TEST(sizes_as_text)
 
 WT_TEST(only_web_addresses_are_opened)
 {
-    struct Case {
+    struct Case
+    {
         std::wstring url;
         bool web;
     };
@@ -113,7 +117,8 @@ WT_TEST(icon_locations_split_into_file_and_index)
 {
     wchar_t systemRoot[MAX_PATH] = {};
     ExpandEnvironmentStringsW(L"%SystemRoot%", systemRoot, MAX_PATH);
-    struct Case {
+    struct Case
+    {
         const wchar_t* location;
         std::wstring file;
         int index;
@@ -124,7 +129,8 @@ WT_TEST(icon_locations_split_into_file_and_index)
         {L"shell32.dll", L"shell32.dll", 0},
         {L"C:\\a,b\\c.exe", L"C:\\a,b\\c.exe", 0},
         {L" file.exe , 2 ", L"file.exe", 2},
-        {L"%SystemRoot%\\system32\\shell32.dll,4", std::wstring(systemRoot) + L"\\system32\\shell32.dll", 4},
+        {L"%SystemRoot%\\system32\\shell32.dll,4",
+         std::wstring(systemRoot) + L"\\system32\\shell32.dll", 4},
         {L"x.exe,99999999999", L"x.exe,99999999999", 0},
         {L"", L"", 0},
     };
@@ -176,7 +182,8 @@ WT_TEST(command_lines_give_their_program_files)
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
 
-    struct Case {
+    struct Case
+    {
         std::wstring commandLine;
         std::wstring program;
     };
@@ -194,7 +201,8 @@ WT_TEST(command_lines_give_their_program_files)
     qv::TQvRef<qv::IShellHelper> shell(new assistix::CShellHelper());
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.commandLine.substr(0, 80)));
-        WT_CHECK(qv::equalsIgnoreAsciiCase(shell->GetCommandFileName(test.commandLine.c_str()).view(), test.program));
+        WT_CHECK(qv::equalsIgnoreAsciiCase(
+            shell->GetCommandFileName(test.commandLine.c_str()).view(), test.program));
     }
     WT_CHECK(shell->GetCommandFileName(nullptr).empty());
 }
@@ -208,7 +216,7 @@ WT_TEST(properties_dialog_needs_an_existing_file_and_zero_reserved_arguments)
     WT_CHECK_EQ(dialogs->ShowFileProperties(nullptr, program.c_str(), 0, 2), E_INVALIDARG);
     WT_CHECK_EQ(dialogs->ShowFileProperties(nullptr, nullptr, 0, 0), E_INVALIDARG);
     WT_CHECK_EQ(dialogs->ShowFileProperties(nullptr, L"C:\\no\\such\\file.exe", 0, 0),
-        HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+                HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
 
 } // namespace

@@ -16,7 +16,8 @@ namespace {
 using qv::CRegistryKey;
 
 /// A registry key of its own below HKEY_CURRENT_USER, deleted at the end.
-struct TestKey {
+struct TestKey
+{
     std::wstring path = L"Software\\QvTests\\Options" + std::to_wstring(GetTickCount64());
     ~TestKey() { CRegistryKey::deleteTree(HKEY_CURRENT_USER, path); }
 };
@@ -61,7 +62,7 @@ WT_TEST(loaded_settings_take_stored_values_of_their_type_only)
         stored.writeString(L"Language", L"");
         stored.writeDword(L"Hide Updates", 7);
         stored.writeString(L"Uninst_Sec_1", L"1"); // a text where a Boolean is registered
-        stored.writeDword(L"Title", 5); // a number where a text is registered
+        stored.writeDword(L"Title", 5);            // a number where a text is registered
         stored.writeDword(L"Late", 1);
         stored.writeString(L"Long", std::wstring(CRegistryKey::kMaxStringLength + 10, L'x'));
     }
@@ -87,12 +88,14 @@ WT_TEST(settings_refuse_bad_locations_and_names)
     qv::TQvRef<qv::IOptions> options(new assistix::COptions());
     WT_CHECK_EQ(options->Save(), E_UNEXPECTED);
     WT_CHECK_EQ(options->Load(), E_UNEXPECTED);
-    WT_CHECK_EQ(
-        options->SetLocation(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234)), L"Software\\X"), E_INVALIDARG);
+    WT_CHECK_EQ(options->SetLocation(reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x1234)),
+                                     L"Software\\X"),
+                E_INVALIDARG);
     WT_CHECK_EQ(options->SetLocation(HKEY_CURRENT_USER, nullptr), E_INVALIDARG);
     WT_CHECK_EQ(options->SetLocation(HKEY_CURRENT_USER, L""), E_INVALIDARG);
     WT_CHECK_EQ(options->SetLocation(HKEY_CURRENT_USER, L"\\Software\\X"), E_INVALIDARG);
-    WT_CHECK_EQ(options->SetLocation(HKEY_CURRENT_USER, std::wstring(2000, L'k').c_str()), E_INVALIDARG);
+    WT_CHECK_EQ(options->SetLocation(HKEY_CURRENT_USER, std::wstring(2000, L'k').c_str()),
+                E_INVALIDARG);
     WT_CHECK_EQ(options->RegisterBool(std::wstring(300, L'n').c_str(), true), E_INVALIDARG);
     WT_CHECK_EQ(options->RegisterString(L"", L"x"), E_INVALIDARG);
     WT_CHECK_EQ(options->RegisterString(nullptr, L"x"), E_INVALIDARG);
@@ -107,7 +110,8 @@ WT_TEST(update_preparation_saves_the_shared_settings)
     options->SetBool(L"Saved before update", true);
     WT_CHECK(!CRegistryKey::open(HKEY_CURRENT_USER, key.path).isOpen());
     WT_CHECK_EQ(qv::getHelper()->PrepareUpdateInstall(), S_OK);
-    WT_CHECK(CRegistryKey::open(HKEY_CURRENT_USER, key.path).readDword(L"Saved before update") == DWORD{1});
+    WT_CHECK(CRegistryKey::open(HKEY_CURRENT_USER, key.path).readDword(L"Saved before update")
+             == DWORD{1});
 }
 
 WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
@@ -115,12 +119,14 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
     qv::TQvRef<qv::IGlobals> globals(new assistix::CGlobals());
     WT_CHECK_EQ(globals->GetCompanyName().str(), std::wstring(L"Pendravel"));
     WT_CHECK_EQ(globals->GetProgramName().str(), std::wstring(L"Quenthalix"));
-    WT_CHECK_EQ(globals->GetRegistryPath().str(), std::wstring(L"Software\\Pendravel\\Quenthalix\\"));
+    WT_CHECK_EQ(globals->GetRegistryPath().str(),
+                std::wstring(L"Software\\Pendravel\\Quenthalix\\"));
     WT_CHECK_EQ(globals->GetHelpFile().str(), qv::programFolder() + L"quenthalix.chm");
     WT_CHECK(globals->GetLiveUpdateURL().view().starts_with(L"https://"));
     const std::wstring builtInVersion = globals->GetProgramVersion().str();
 
-    struct Case {
+    struct Case
+    {
         const char* where;
         const wchar_t* currentUser;
         const wchar_t* machine;
@@ -134,8 +140,8 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
     };
     for (const Case& test : cases) {
         WT_TRACE(test.where);
-        for (const auto& [root, value] :
-            {std::pair{HKEY_CURRENT_USER, test.currentUser}, std::pair{HKEY_LOCAL_MACHINE, test.machine}}) {
+        for (const auto& [root, value] : {std::pair{HKEY_CURRENT_USER, test.currentUser},
+                                          std::pair{HKEY_LOCAL_MACHINE, test.machine}}) {
             CRegistryKey key = CRegistryKey::create(root, assistix::CGlobals::kProductKey);
             if (value != nullptr)
                 key.writeString(L"Version", value);
@@ -147,7 +153,8 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
     CRegistryKey key = CRegistryKey::create(HKEY_CURRENT_USER, assistix::CGlobals::kProductKey);
     key.writeString(L"LiveUpdateURL", L"http://127.0.0.1:8080/renovo.ini");
     key.writeString(L"HelpFile", L"C:\\Help\\other.chm");
-    WT_CHECK_EQ(globals->GetLiveUpdateURL().str(), std::wstring(L"http://127.0.0.1:8080/renovo.ini"));
+    WT_CHECK_EQ(globals->GetLiveUpdateURL().str(),
+                std::wstring(L"http://127.0.0.1:8080/renovo.ini"));
     WT_CHECK_EQ(globals->GetHelpFile().str(), std::wstring(L"C:\\Help\\other.chm"));
     key.deleteValue(L"LiveUpdateURL");
     key.deleteValue(L"HelpFile");
@@ -155,7 +162,8 @@ WT_TEST(globals_are_built_in_unless_the_product_key_says_otherwise)
 
 WT_TEST(library_hands_out_one_object_per_interface)
 {
-    struct Case {
+    struct Case
+    {
         const char* guid;
         GUID iid;
     };
@@ -171,7 +179,8 @@ WT_TEST(library_hands_out_one_object_per_interface)
         WT_TRACE(test.guid);
         void* first = nullptr;
         void* second = nullptr;
-        auto* answer = static_cast<IUnknown*>(qv::getPluginInterface(first, L"assistix.dll", test.guid, 0));
+        auto* answer =
+            static_cast<IUnknown*>(qv::getPluginInterface(first, L"assistix.dll", test.guid, 0));
         WT_REQUIRE(answer != nullptr);
         WT_CHECK(qv::getPluginInterface(second, L"assistix.dll", test.guid, 0) == answer);
         void* queried = nullptr;
@@ -180,10 +189,13 @@ WT_TEST(library_hands_out_one_object_per_interface)
         answer->Release();
     }
     void* unknown = nullptr;
-    WT_CHECK(qv::getPluginInterface(unknown, L"assistix.dll", "{00000000-0000-0000-0000-000000000000}", 0) == nullptr);
+    WT_CHECK(qv::getPluginInterface(unknown, L"assistix.dll",
+                                    "{00000000-0000-0000-0000-000000000000}", 0)
+             == nullptr);
     void* malformed = nullptr;
-    WT_CHECK(
-        qv::getPluginInterface(malformed, L"assistix.dll", "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}x", 0) == nullptr);
+    WT_CHECK(qv::getPluginInterface(malformed, L"assistix.dll",
+                                    "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}x", 0)
+             == nullptr);
 }
 
 } // namespace

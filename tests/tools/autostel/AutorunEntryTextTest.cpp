@@ -10,7 +10,8 @@ using namespace autostel;
 
 WT_TEST(captions_drop_the_extension_and_details_one_trailing_dash)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* text;
         const wchar_t* caption;
         const wchar_t* detail;

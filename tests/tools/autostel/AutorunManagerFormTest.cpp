@@ -26,9 +26,11 @@ constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\QvAutostelTest";
 
 /// A list of entries kept in memory. Every rescan hands out new records and marks the old ones
 /// stale, so that a record used after a rescan shows.
-class CFakeAutoruns : public qv::IAutoruns {
+class CFakeAutoruns : public qv::IAutoruns
+{
 public:
-    struct Place {
+    struct Place
+    {
         std::wstring name;
         std::wstring command;
         std::wstring detail2;
@@ -51,7 +53,10 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 2; }
     ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
 
-    int STDMETHODCALLTYPE GetCount() noexcept override { return static_cast<int>(m_records.size() + nullItems.size()); }
+    int STDMETHODCALLTYPE GetCount() noexcept override
+    {
+        return static_cast<int>(m_records.size() + nullItems.size());
+    }
     const qv::AutorunRecord* STDMETHODCALLTYPE GetItem(int index) noexcept override
     {
         if (std::find(nullItems.begin(), nullItems.end(), index) != nullItems.end())
@@ -59,8 +64,9 @@ public:
         int record = index;
         for (int nullIndex : nullItems)
             record -= nullIndex < index ? 1 : 0;
-        return record >= 0 && record < static_cast<int>(m_records.size()) ? m_records[static_cast<size_t>(record)].get()
-                                                                           : nullptr;
+        return record >= 0 && record < static_cast<int>(m_records.size())
+            ? m_records[static_cast<size_t>(record)].get()
+            : nullptr;
     }
     HRESULT STDMETHODCALLTYPE Refresh(bool) noexcept override
     {
@@ -75,7 +81,8 @@ public:
             record->detail3 = qv::commandFileName(place.command);
             record->kind = place.kind;
             record->enabled = place.enabled;
-            record->fileExists = GetFileAttributesW(record->detail3.c_str()) != INVALID_FILE_ATTRIBUTES;
+            record->fileExists =
+                GetFileAttributesW(record->detail3.c_str()) != INVALID_FILE_ATTRIBUTES;
             m_records.push_back(std::move(record));
         }
         return S_OK;
@@ -127,7 +134,8 @@ private:
 };
 
 /// The window's outside world, recorded: message boxes answered, shell commands only listed.
-class CTestEnvironment : public autostel::CAutostelEnvironment {
+class CTestEnvironment : public autostel::CAutostelEnvironment
+{
 public:
     CFakeAutoruns entries;
     qv::TQvRef<qv::IOptions> settings;
@@ -151,23 +159,36 @@ public:
 
     qv::IAutoruns* autoruns() override { return &entries; }
     qv::IOptions* options() override { return settings.get(); }
-    std::wstring commandFileName(std::wstring_view command) override { return qv::commandFileName(command); }
+    std::wstring commandFileName(std::wstring_view command) override
+    {
+        return qv::commandFileName(command);
+    }
     int showMessage(std::wstring_view text, UINT) override
     {
         messages.emplace_back(text);
         return answer;
     }
-    void showFileProperties(HWND, const std::wstring& file) override { calls.push_back(L"properties " + file); }
-    void openFolder(HWND, const std::wstring& folder) override { calls.push_back(L"folder " + folder); }
+    void showFileProperties(HWND, const std::wstring& file) override
+    {
+        calls.push_back(L"properties " + file);
+    }
+    void openFolder(HWND, const std::wstring& folder) override
+    {
+        calls.push_back(L"folder " + folder);
+    }
     void runProgram(const std::wstring& file) override { calls.push_back(L"run " + file); }
-    void openWebAddress(const std::wstring& address) override { calls.push_back(L"web " + address); }
+    void openWebAddress(const std::wstring& address) override
+    {
+        calls.push_back(L"web " + address);
+    }
 
 protected:
     std::wstring localizedText(const wchar_t* key) override { return key; }
 };
 
 /// Program files of the entries: one with a version resource, a batch file, and one that is missing.
-struct Files {
+struct Files
+{
     tooltest::CTempFolder folder;
     std::wstring tool = folder.path() + L"tool.exe";
     std::wstring batch = folder.path() + L"plain.bat";
@@ -193,7 +214,8 @@ std::vector<CFakeAutoruns::Place> standardPlaces(const Files& files)
 }
 
 /// The window shown on the entries, after its first scan.
-struct Window {
+struct Window
+{
     Files files;
     CTestEnvironment environment;
     std::unique_ptr<CAutorunManagerForm> form;
@@ -201,7 +223,8 @@ struct Window {
     explicit Window(bool skipBad = false)
     {
         qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, kSettingsKey);
-        qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey).writeDword(autostel::kSkipBadSetting, skipBad ? 1 : 0);
+        qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey)
+            .writeDword(autostel::kSkipBadSetting, skipBad ? 1 : 0);
         environment.loadSettings();
         environment.entries.places = standardPlaces(files);
         environment.entries.nullItems = {1};
@@ -256,7 +279,8 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
 {
     Window window;
     const qv::CListView& list = window.list();
-    struct Row {
+    struct Row
+    {
         const wchar_t* caption;
         int group;
         bool checked;
@@ -265,10 +289,8 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     };
     // Section order, then the library's order; the entry of an unknown kind and the null record are left out.
     const Row rows[] = {
-        {L"Tool", 1, true, true, L"Current user"},
-        {L"Helper", 2, true, true, L"Current user"},
-        {L"Gone", 2, false, true, L"abc"},
-        {L"(no entries)", 3, false, false, L""},
+        {L"Tool", 1, true, true, L"Current user"}, {L"Helper", 2, true, true, L"Current user"},
+        {L"Gone", 2, false, true, L"abc"},         {L"(no entries)", 3, false, false, L""},
         {L"Old", 4, false, true, L"abc-"},
     };
     WT_REQUIRE(list.itemCount() == 5);
@@ -285,8 +307,9 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     WT_CHECK_EQ(list.itemText(1, 2), std::wstring(L"place of Helper"));
 
     // The library's count, the null record included.
-    WT_CHECK_EQ(static_cast<qv::CStatusBar*>(window.form->controlByName(L"StatusBar"))->panelText(0),
-                std::wstring(L"Entries: 6"));
+    WT_CHECK_EQ(
+        static_cast<qv::CStatusBar*>(window.form->controlByName(L"StatusBar"))->panelText(0),
+        std::wstring(L"Entries: 6"));
     // The first entry of the first section is selected and described.
     WT_CHECK_EQ(list.selectedItem(), 0);
     WT_CHECK_EQ(window.label(L"lblDesc"), std::wstring(L"tool.exe (Qv test library)"));
@@ -333,7 +356,8 @@ WT_TEST(apply_switches_the_changed_entries_and_reports_what_did_not_take)
 
 WT_TEST(check_commands_set_every_mark_and_invalid_files_are_unchecked)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* action;
         const wchar_t* before;
         const wchar_t* after;
@@ -379,7 +403,8 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks_and_n
 
 WT_TEST(commands_of_the_selected_entry_follow_its_record)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* caption;
         bool fileCommands;
         bool entryCommands;
@@ -397,7 +422,8 @@ WT_TEST(commands_of_the_selected_entry_follow_its_record)
             WT_CHECK_EQ(window.enabled(action), test.fileCommands);
         for (const wchar_t* action : {L"actRemove", L"actMoreInfo"})
             WT_CHECK_EQ(window.enabled(action), test.entryCommands);
-        for (const wchar_t* action : {L"actRefresh", L"actCheckAll", L"actUncheckAll", L"actInvert"})
+        for (const wchar_t* action :
+             {L"actRefresh", L"actCheckAll", L"actUncheckAll", L"actInvert"})
             WT_CHECK(window.enabled(action));
     }
     window.list().selectItem(-1);
@@ -409,14 +435,16 @@ WT_TEST(shell_commands_act_on_the_program_file_while_it_exists)
     Window window;
     const std::vector<std::wstring>& calls = window.environment.calls;
     window.list().selectItem(window.row(L"Tool"));
-    for (const wchar_t* action : {L"actFileProperties", L"actOpenFolder", L"actRunFile", L"actMoreInfo"})
+    for (const wchar_t* action :
+         {L"actFileProperties", L"actOpenFolder", L"actRunFile", L"actMoreInfo"})
         window.run(action);
-    WT_CHECK(calls == std::vector<std::wstring>({
-                          L"properties " + window.files.tool,
-                          L"folder " + window.files.folder.path(),
-                          L"run " + window.files.tool,
-                          L"web https://www.google.com/search?hl=en&ie=UTF-8&q=Tool.exe&btnG=Search",
-                      }));
+    WT_CHECK(calls
+             == std::vector<std::wstring>({
+                 L"properties " + window.files.tool,
+                 L"folder " + window.files.folder.path(),
+                 L"run " + window.files.tool,
+                 L"web https://www.google.com/search?hl=en&ie=UTF-8&q=Tool.exe&btnG=Search",
+             }));
 
     // Gone since the scan: nothing is opened or started.
     window.environment.calls.clear();
@@ -431,8 +459,11 @@ WT_TEST(shell_commands_act_on_the_program_file_while_it_exists)
     window.list().selectItem(window.row(L"My App & \"more\""));
     window.run(L"actMoreInfo");
     WT_REQUIRE(calls.size() == 1);
-    WT_CHECK_EQ(calls[0], std::wstring(L"web https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20%22more%22"
-                                       L"&btnG=Search"));
+    WT_CHECK_EQ(
+        calls[0],
+        std::wstring(
+            L"web https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20%22more%22"
+            L"&btnG=Search"));
 }
 
 WT_TEST(removal_asks_first_and_refills_the_list_without_a_rescan)
@@ -445,8 +476,9 @@ WT_TEST(removal_asks_first_and_refills_the_list_without_a_rescan)
     window.environment.answer = IDNO;
     window.run(L"actRemove");
     WT_REQUIRE(window.environment.messages.size() == 1);
-    WT_CHECK_EQ(window.environment.messages[0],
-                std::wstring(L"Do you really want to remove\r\n'Gone'\r\nfrom the Auto-Start List ?"));
+    WT_CHECK_EQ(
+        window.environment.messages[0],
+        std::wstring(L"Do you really want to remove\r\n'Gone'\r\nfrom the Auto-Start List ?"));
     WT_CHECK_EQ(entries.places.size(), size_t{5});
     WT_CHECK(!window.list().isChecked(window.row(L"Old")));
 
@@ -464,7 +496,8 @@ WT_TEST(removal_asks_first_and_refills_the_list_without_a_rescan)
 
 WT_TEST(details_show_the_version_texts_of_the_program_file)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* caption;
         const wchar_t* description;
         const wchar_t* company;
@@ -507,7 +540,8 @@ WT_TEST(section_states_are_stored_when_the_window_closes)
     window.environment.loadSettings();
     window.open();
     for (int section = 0; section < 4; ++section)
-        WT_CHECK_EQ(window.list().isGroupCollapsed(CAutorunManagerForm::sectionGroup(section)), expected[section] == 1);
+        WT_CHECK_EQ(window.list().isGroupCollapsed(CAutorunManagerForm::sectionGroup(section)),
+                    expected[section] == 1);
 }
 
 WT_TEST(columns_share_the_list_width)

@@ -18,23 +18,27 @@
 namespace {
 
 constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
-constexpr const wchar_t* kToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard", L"Autorun_sec_1",
-                                           L"Autorun_sec_2",  L"Autorun_sec_3",   L"Autorun_sec_4"};
+constexpr const wchar_t* kToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard",
+                                            L"Autorun_sec_1",  L"Autorun_sec_2",
+                                            L"Autorun_sec_3",  L"Autorun_sec_4"};
 constexpr const wchar_t* kNotepadEntry = L"QvStelNotepad";
 constexpr const wchar_t* kMissingEntry = L"QvStelMissing.exe";
 constexpr const wchar_t* kToolFile = L"QvStel Tool.exe";
 
 /// The list view (and status bar) of another process, read and changed through a buffer in that
 /// process: the list's messages carry pointers that must be valid there.
-class CRemoteList {
+class CRemoteList
+{
 public:
     explicit CRemoteList(HWND list) : m_list(list)
     {
         DWORD process = 0;
         GetWindowThreadProcessId(list, &process);
-        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+        m_process =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
         if (m_process != nullptr)
-            m_buffer = static_cast<BYTE*>(VirtualAllocEx(m_process, nullptr, kBufferSize, MEM_COMMIT, PAGE_READWRITE));
+            m_buffer = static_cast<BYTE*>(
+                VirtualAllocEx(m_process, nullptr, kBufferSize, MEM_COMMIT, PAGE_READWRITE));
     }
     ~CRemoteList()
     {
@@ -56,7 +60,8 @@ public:
         row.pszText = reinterpret_cast<wchar_t*>(m_buffer + sizeof(LVITEMW));
         row.cchTextMax = kTextLength;
         put(row);
-        const auto length = SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), remoteItem());
+        const auto length =
+            SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), remoteItem());
         return readText(sizeof(LVITEMW), static_cast<size_t>(std::max<LRESULT>(length, 0)));
     }
     /// The item's group as the list view reports it; none from a list view that keeps no groups.
@@ -76,14 +81,20 @@ public:
     }
     bool checked(int item) const
     {
-        return (SendMessageW(m_list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK) >> 12) == 2;
+        return (SendMessageW(m_list, LVM_GETITEMSTATE, static_cast<WPARAM>(item),
+                             LVIS_STATEIMAGEMASK)
+                >> 12)
+            == 2;
     }
     /// As a click on the item's check box.
     void setChecked(int item, bool checked) const
     {
         setState(item, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
     }
-    void select(int item) const { setState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED); }
+    void select(int item) const
+    {
+        setState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
     int find(std::wstring_view caption) const
     {
         for (int item = 0; item < count(); ++item) {
@@ -94,8 +105,9 @@ public:
     }
     std::wstring statusText(HWND statusBar, int panel) const
     {
-        const auto length = LOWORD(SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(panel),
-                                                reinterpret_cast<LPARAM>(m_buffer + sizeof(LVITEMW))));
+        const auto length =
+            LOWORD(SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(panel),
+                                reinterpret_cast<LPARAM>(m_buffer + sizeof(LVITEMW))));
         return readText(sizeof(LVITEMW), std::min<size_t>(length, kTextLength - 1));
     }
 
@@ -104,7 +116,10 @@ private:
     static constexpr int kTextLength = 4096;
 
     LPARAM remoteItem() const { return reinterpret_cast<LPARAM>(m_buffer); }
-    void put(const LVITEMW& row) const { WriteProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr); }
+    void put(const LVITEMW& row) const
+    {
+        WriteProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr);
+    }
     void setState(int item, UINT state, UINT mask) const
     {
         LVITEMW row{};
@@ -117,7 +132,8 @@ private:
     {
         std::wstring text(length, L'\0');
         if (length > 0)
-            ReadProcessMemory(m_process, m_buffer + offset, text.data(), length * sizeof(wchar_t), nullptr);
+            ReadProcessMemory(m_process, m_buffer + offset, text.data(), length * sizeof(wchar_t),
+                              nullptr);
         return text;
     }
 
@@ -152,14 +168,16 @@ bool runKeyHas(const std::wstring& key, const wchar_t* name)
 }
 
 /// Entries in the prefix's Run key and startup folder, and the tool's settings; all removed at the end.
-struct PrefixEntries {
+struct PrefixEntries
+{
     std::wstring toolFile = startupFolder() + kToolFile;
 
     explicit PrefixEntries(bool skipBad)
     {
         cleanUp();
         qv::CRegistryKey run = qv::CRegistryKey::create(HKEY_CURRENT_USER, runKey());
-        run.writeString(kNotepadEntry, L"\"%SystemRoot%\\system32\\notepad.exe\" /x", REG_EXPAND_SZ);
+        run.writeString(kNotepadEntry, L"\"%SystemRoot%\\system32\\notepad.exe\" /x",
+                        REG_EXPAND_SZ);
         run.writeString(kMissingEntry, L"C:\\qvstel-nowhere\\missing.exe -q");
         CopyFileW((tooltest::buildFolder() + L"qvversioned.dll").c_str(), toolFile.c_str(), FALSE);
         qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey);
@@ -170,13 +188,15 @@ struct PrefixEntries {
 
     static void cleanUp()
     {
-        qv::CRegistryKey run = qv::CRegistryKey::open(HKEY_CURRENT_USER, runKey(), KEY_READ | KEY_SET_VALUE);
+        qv::CRegistryKey run =
+            qv::CRegistryKey::open(HKEY_CURRENT_USER, runKey(), KEY_READ | KEY_SET_VALUE);
         run.deleteValue(kNotepadEntry);
         run.deleteValue(kMissingEntry);
         qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, L"Software\\Pendravel\\Bootvane");
         DeleteFileW((startupFolder() + kToolFile).c_str());
         DeleteFileW((disabledStartupFolder() + kToolFile).c_str());
-        qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey, KEY_READ | KEY_SET_VALUE);
+        qv::CRegistryKey settings =
+            qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey, KEY_READ | KEY_SET_VALUE);
         for (const wchar_t* name : kToolSettings)
             settings.deleteValue(name);
     }
@@ -192,8 +212,10 @@ HWND findButton(HWND window, std::wstring_view caption)
 }
 
 /// A running autostel.exe whose first scan has filled its list.
-struct RunningTool {
-    tooltest::CChildProcess process{tooltest::buildFolder() + L"autostel.exe", L"", tooltest::buildFolder()};
+struct RunningTool
+{
+    tooltest::CChildProcess process{tooltest::buildFolder() + L"autostel.exe", L"",
+                                    tooltest::buildFolder()};
     HWND window = process.waitForWindow(L"QvForm");
     HWND listWindow = window != nullptr ? tooltest::findChild(window, WC_LISTVIEWW) : nullptr;
     std::optional<CRemoteList> list;
@@ -210,17 +232,20 @@ struct RunningTool {
     bool click(std::wstring_view caption) const
     {
         const HWND button = findButton(window, caption);
-        if (button == nullptr || !tooltest::waitUntil([&] { return IsWindowEnabled(button) != FALSE; }, 5000))
+        if (button == nullptr
+            || !tooltest::waitUntil([&] { return IsWindowEnabled(button) != FALSE; }, 5000))
             return false;
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
         return true;
     }
     /// Whether Apply comes to be `enabled` (the window updates its buttons once it is idle).
     bool applyBecomes(bool enabled) const
     {
         const HWND apply = findButton(window, L"&Apply");
-        return apply != nullptr &&
-               tooltest::waitUntil([&] { return (IsWindowEnabled(apply) != FALSE) == enabled; }, 5000);
+        return apply != nullptr
+            && tooltest::waitUntil([&] { return (IsWindowEnabled(apply) != FALSE) == enabled; },
+                                   5000);
     }
     /// Whether a label of the window shows `text`.
     bool showsLabel(std::wstring_view text) const
@@ -247,7 +272,8 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
     RunningTool tool;
     const CRemoteList& list = *tool.list;
 
-    struct Row {
+    struct Row
+    {
         const wchar_t* caption;
         int group;
         std::wstring command;
@@ -267,7 +293,8 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
         const int item = list.find(row.caption);
         WT_REQUIRE(item >= 0);
         // Sections in order, also where the list view draws no groups.
-        WT_CHECK(row.group == 1 ? item < list.find(L"QvStelNotepad") : item > list.find(L"QvStel Tool"));
+        WT_CHECK(row.group == 1 ? item < list.find(L"QvStelNotepad")
+                                : item > list.find(L"QvStel Tool"));
         const std::optional<int> group = list.group(item);
         WT_CHECK(!group || *group == row.group);
         WT_CHECK_EQ(list.text(item, 1), row.command);
@@ -276,7 +303,8 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
         WT_CHECK_EQ(list.checked(item), row.checked);
     }
     WT_CHECK(tool.applyBecomes(true));
-    WT_CHECK(list.statusText(tooltest::findChild(tool.window, STATUSCLASSNAMEW), 0).starts_with(L"Entries: "));
+    WT_CHECK(list.statusText(tooltest::findChild(tool.window, STATUSCLASSNAMEW), 0)
+                 .starts_with(L"Entries: "));
     // The first entry of the startup folder is selected and described from its version resource.
     WT_CHECK(tool.showsLabel(L"QvStel Tool.exe (Qv test library)"));
     WT_CHECK(tool.showsLabel(L"Company: Qv Test Company"));
@@ -328,9 +356,12 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
         const HWND box = tool.process.waitForWindow(L"#32770");
         WT_REQUIRE(box != nullptr);
         WT_CHECK(tooltest::waitUntil([&] { return GetDlgItem(box, 0xFFFF) != nullptr; }, 5000));
-        WT_CHECK(tooltest::windowText(GetDlgItem(box, 0xFFFF)).find(L"'QvStel Tool'") != std::wstring::npos);
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
-        WT_CHECK(tooltest::waitUntil([] { return !qv::fileExists(disabledStartupFolder() + kToolFile); }));
+        WT_CHECK(tooltest::windowText(GetDlgItem(box, 0xFFFF)).find(L"'QvStel Tool'")
+                 != std::wstring::npos);
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+        WT_CHECK(tooltest::waitUntil(
+            [] { return !qv::fileExists(disabledStartupFolder() + kToolFile); }));
         WT_CHECK(tooltest::waitUntil([&] { return list.find(L"QvStel Tool") < 0; }));
         tool.close();
     }

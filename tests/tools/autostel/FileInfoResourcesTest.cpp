@@ -15,7 +15,8 @@ WT_TEST(version_texts_come_from_the_first_translation_that_has_them)
 {
     const std::wstring versioned = tooltest::buildFolder() + L"qvversioned.dll";
     const std::wstring fallback = tooltest::buildFolder() + L"qvfallback.dll";
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::wstring file;
         const wchar_t* name;
@@ -28,20 +29,25 @@ WT_TEST(version_texts_come_from_the_first_translation_that_has_them)
         {"in no translation", versioned, L"ProductName", L""},
         {"no list: Windows Latin-1 first", fallback, L"FileDescription", L"Latin-1 block"},
         {"no list: then Unicode", fallback, L"CompanyName", L"Fallback Company"},
-        {"no version resource", tooltest::buildFolder() + L"autostel_test.exe", L"FileDescription", L""},
+        {"no version resource", tooltest::buildFolder() + L"autostel_test.exe", L"FileDescription",
+         L""},
         {"no file", tooltest::buildFolder() + L"no such file.dll", L"FileDescription", L""},
         {"no name", versioned, L"", L""},
     };
     for (const Case& test : cases) {
         WT_TRACE(test.what);
-        WT_CHECK_EQ(CFileInfoResources::versionString(test.file, test.name), std::wstring(test.value));
+        WT_CHECK_EQ(CFileInfoResources::versionString(test.file, test.name),
+                    std::wstring(test.value));
     }
     WT_CHECK_EQ(CFileInfoResources::versionString(L"", L""), std::wstring());
 
     // Listed once each, in the file's order, as language and code page in upper-case hexadecimal.
-    WT_CHECK(CFileInfoResources(versioned).translations() == std::vector<std::wstring>({L"040704E4", L"040904B0"}));
-    WT_CHECK(CFileInfoResources(fallback).translations() == std::vector<std::wstring>({L"040904E4", L"040904B0"}));
-    WT_CHECK(CFileInfoResources(tooltest::buildFolder() + L"autostel_test.exe").translations().empty());
+    WT_CHECK(CFileInfoResources(versioned).translations()
+             == std::vector<std::wstring>({L"040704E4", L"040904B0"}));
+    WT_CHECK(CFileInfoResources(fallback).translations()
+             == std::vector<std::wstring>({L"040904E4", L"040904B0"}));
+    WT_CHECK(
+        CFileInfoResources(tooltest::buildFolder() + L"autostel_test.exe").translations().empty());
 }
 
 } // namespace

@@ -42,7 +42,8 @@ std::wstring systemFile(const wchar_t* name)
 
 WT_TEST(win_ini_lists_split_at_blanks_and_commas)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* list;
         const wchar_t* program;
         bool removed;
@@ -65,7 +66,8 @@ WT_TEST(win_ini_lists_split_at_blanks_and_commas)
 
 WT_TEST(autoexec_lines_that_start_programs)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* line;
         bool program;
     };
@@ -96,8 +98,8 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     tooltest::CTempFolder folder;
     const std::wstring path = folder.path() + L"AUTOEXEC.BAT";
     tooltest::writeFile(path,
-        "@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\n"
-        "REM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n");
+                        "@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\n"
+                        "REM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n");
     std::vector<std::unique_ptr<CAutorunSource>> sources;
     sources.push_back(std::make_unique<CAutoexecSource>(path));
     qv::TQvRef<qv::IAutoruns> autoruns(new CAutoruns(std::move(sources)));
@@ -116,7 +118,8 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
 
     WT_CHECK_EQ(autoruns->ToggleEnabled(mouse), S_OK);
     WT_CHECK(!mouse->enabled);
-    WT_CHECK_EQ(tooltest::readFile(path),
+    WT_CHECK_EQ(
+        tooltest::readFile(path),
         std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nREM [bootvane] C:\\DOS\\MOUSE.COM /Y\r\n"
                     "REM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n"));
     WT_CHECK_EQ(autoruns->ToggleEnabled(mouse), S_OK);
@@ -128,8 +131,8 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     // The lines after it moved up: the next entry is still found.
     WT_CHECK_EQ(autoruns->ToggleEnabled(keyboard), S_OK);
     WT_CHECK_EQ(tooltest::readFile(path),
-        std::string(
-            "@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\nREM [bootvane] C:\\DOS\\KEYB.COM gr\r\n"));
+                std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\nREM "
+                            "[bootvane] C:\\DOS\\KEYB.COM gr\r\n"));
 
     // Changed by someone else since it was read: refused, the file left as it is.
     tooltest::writeFile(path, "C:\\OTHER.EXE\r\n");
@@ -147,11 +150,13 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
 }
 
 /// Test values in the current user's Run key, removed at the end with the inactive store.
-struct RunValues {
+struct RunValues
+{
     CRunKeySource source{HKEY_CURRENT_USER, L"Run"};
     ~RunValues()
     {
-        qv::CRegistryKey run = qv::CRegistryKey::open(HKEY_CURRENT_USER, source.activeKey(), KEY_SET_VALUE);
+        qv::CRegistryKey run =
+            qv::CRegistryKey::open(HKEY_CURRENT_USER, source.activeKey(), KEY_SET_VALUE);
         for (const wchar_t* name : {L"QvTestEntry", L"QvMissing"})
             run.deleteValue(name);
         qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, L"Software\\Pendravel\\Bootvane");
@@ -162,8 +167,10 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
 {
     RunValues values;
     {
-        qv::CRegistryKey run = qv::CRegistryKey::create(HKEY_CURRENT_USER, values.source.activeKey());
-        run.writeString(L"QvTestEntry", L"\"%SystemRoot%\\system32\\notepad.exe\" /x", REG_EXPAND_SZ);
+        qv::CRegistryKey run =
+            qv::CRegistryKey::create(HKEY_CURRENT_USER, values.source.activeKey());
+        run.writeString(L"QvTestEntry", L"\"%SystemRoot%\\system32\\notepad.exe\" /x",
+                        REG_EXPAND_SZ);
         run.writeString(L"QvMissing", L"C:\\nowhere\\x.exe -y");
     }
     AutorunEntries entries;
@@ -173,9 +180,11 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
     WT_CHECK(entry->record.enabled && entry->record.fileExists);
     WT_CHECK(qv::equalsIgnoreAsciiCase(entry->record.detail3.view(), systemFile(L"notepad.exe")));
     WT_CHECK(entry->record.imageIndex >= 0);
-    WT_CHECK_EQ(entry->record.detail1.str(),
+    WT_CHECK_EQ(
+        entry->record.detail1.str(),
         std::wstring(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"));
-    WT_CHECK_EQ(entry->record.command.str(), std::wstring(L"\"%SystemRoot%\\system32\\notepad.exe\" /x"));
+    WT_CHECK_EQ(entry->record.command.str(),
+                std::wstring(L"\"%SystemRoot%\\system32\\notepad.exe\" /x"));
     const AutorunEntry* missing = findEntry(entries, L"QvMissing");
     WT_REQUIRE(missing != nullptr);
     WT_CHECK(!missing->record.fileExists);
@@ -183,8 +192,10 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
 
     values.source.toggle(*entry);
     WT_CHECK(!entry->record.enabled);
-    const qv::CRegistryKey run = qv::CRegistryKey::open(HKEY_CURRENT_USER, values.source.activeKey());
-    const qv::CRegistryKey disabled = qv::CRegistryKey::open(HKEY_CURRENT_USER, values.source.disabledKey());
+    const qv::CRegistryKey run =
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, values.source.activeKey());
+    const qv::CRegistryKey disabled =
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, values.source.disabledKey());
     WT_CHECK(!run.hasValue(L"QvTestEntry"));
     WT_CHECK_EQ(disabled.valueType(L"QvTestEntry"), static_cast<DWORD>(REG_EXPAND_SZ));
     AutorunEntries rescanned;
@@ -193,10 +204,12 @@ WT_TEST(run_key_values_move_to_the_inactive_store_and_back)
     WT_CHECK(!findEntry(rescanned, L"QvTestEntry")->record.enabled);
 
     values.source.toggle(*entry);
-    WT_CHECK(entry->record.enabled && run.hasValue(L"QvTestEntry") && !disabled.hasValue(L"QvTestEntry"));
+    WT_CHECK(entry->record.enabled && run.hasValue(L"QvTestEntry")
+             && !disabled.hasValue(L"QvTestEntry"));
 
     // A value of the same name in the other place is never overwritten.
-    qv::CRegistryKey::create(HKEY_CURRENT_USER, values.source.disabledKey()).writeString(L"QvTestEntry", L"other");
+    qv::CRegistryKey::create(HKEY_CURRENT_USER, values.source.disabledKey())
+        .writeString(L"QvTestEntry", L"other");
     bool refused = false;
     try {
         values.source.toggle(*entry);
@@ -221,16 +234,19 @@ WT_TEST(machine_run_keys_are_read_and_switched_in_their_registry_view)
     source.scan(entries);
     AutorunEntry* entry = findEntry(entries, L"QvViewEntry");
     WT_REQUIRE(entry != nullptr);
-    WT_CHECK_EQ(entry->record.detail1.str(),
-        std::wstring(L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run (32-bit)"));
+    WT_CHECK_EQ(
+        entry->record.detail1.str(),
+        std::wstring(
+            L"HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Run (32-bit)"));
     AutorunEntries ownView;
     CRunKeySource(HKEY_LOCAL_MACHINE, L"Run").scan(ownView);
     WT_CHECK(findEntry(ownView, L"QvViewEntry") == nullptr);
 
     source.toggle(*entry);
-    WT_CHECK(
-        qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, source.disabledKey(), KEY_READ | view).hasValue(L"QvViewEntry"));
-    WT_CHECK(!qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, source.disabledKey(), KEY_READ).hasValue(L"QvViewEntry"));
+    WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, source.disabledKey(), KEY_READ | view)
+                 .hasValue(L"QvViewEntry"));
+    WT_CHECK(!qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, source.disabledKey(), KEY_READ)
+                  .hasValue(L"QvViewEntry"));
     source.remove(*entry);
     AutorunEntries after;
     source.scan(after);
@@ -240,11 +256,12 @@ WT_TEST(machine_run_keys_are_read_and_switched_in_their_registry_view)
     RegDeleteTreeW(product.handle(), L"Bootvane");
 }
 
-std::wstring createShortcut(const std::wstring& path, const std::wstring& target, const wchar_t* arguments)
+std::wstring createShortcut(const std::wstring& path, const std::wstring& target,
+                            const wchar_t* arguments)
 {
     IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(
-            CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link))))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
         return L"no shell link";
     link->SetPath(target.c_str());
     link->SetArguments(arguments);

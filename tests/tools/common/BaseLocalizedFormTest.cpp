@@ -31,27 +31,28 @@ qv::FormDesign probeDesign()
     return design;
 }
 
-class CProbeForm : public qv::CBaseLocalizedForm {
+class CProbeForm : public qv::CBaseLocalizedForm
+{
 public:
-    CProbeForm()
-        : CBaseLocalizedForm(probeDesign())
-    {
-    }
+    CProbeForm() : CBaseLocalizedForm(probeDesign()) {}
 
 protected:
     void createControls() override
     {
-        add<qv::CLabel>(L"lblSans", L"Design label", qv::Bounds{8, 8, 200, 20}).setFont({L"MS Sans Serif"});
+        add<qv::CLabel>(L"lblSans", L"Design label", qv::Bounds{8, 8, 200, 20})
+            .setFont({L"MS Sans Serif"});
         add<qv::CLabel>(L"lblTahoma", L"Tahoma label", qv::Bounds{8, 32, 200, 20})
             .setFont({L"Tahoma", 0, false, RUSSIAN_CHARSET});
-        add<qv::CButton>(L"btnSans", L"Button", qv::Bounds{8, 60, 100, 26}).setFont({L"MS Sans Serif"});
+        add<qv::CButton>(L"btnSans", L"Button", qv::Bounds{8, 60, 100, 26})
+            .setFont({L"MS Sans Serif"});
     }
 };
 
 LOGFONTW controlFont(const qv::CForm& form, const wchar_t* name)
 {
     LOGFONTW font{};
-    const auto handle = reinterpret_cast<HFONT>(SendMessageW(form.controlByName(name)->handle(), WM_GETFONT, 0, 0));
+    const auto handle =
+        reinterpret_cast<HFONT>(SendMessageW(form.controlByName(name)->handle(), WM_GETFONT, 0, 0));
     GetObjectW(handle, sizeof(font), &font);
     return font;
 }
@@ -74,12 +75,13 @@ WT_TEST(base_window_takes_its_texts_from_the_language_and_fixes_fonts)
     WT_CHECK_EQ(form.controlByName(L"lblTahoma")->text(), std::wstring(L"Tahoma label"));
     WT_CHECK_EQ(form.controlByName(L"btnSans")->text(), std::wstring(L"Button"));
 
-    struct Case {
+    struct Case
+    {
         const wchar_t* control;
         const wchar_t* face;
     };
-    for (const Case& test :
-        {Case{L"lblSans", L"Arial"}, Case{L"lblTahoma", L"Tahoma"}, Case{L"btnSans", L"MS Sans Serif"}}) {
+    for (const Case& test : {Case{L"lblSans", L"Arial"}, Case{L"lblTahoma", L"Tahoma"},
+                             Case{L"btnSans", L"MS Sans Serif"}}) {
         WT_TRACE(wintest::utf8(test.control));
         const LOGFONTW font = controlFont(form, test.control);
         WT_CHECK_EQ(std::wstring(font.lfFaceName), std::wstring(test.face));
@@ -98,17 +100,19 @@ WT_TEST(instance_message_brings_the_main_window_back)
     other.create();
     qv::CApplication::setMainForm(&main);
 
-    struct Case {
+    struct Case
+    {
         const char* state;
         int show;
     };
-    for (const Case& test :
-        {Case{"hidden", SW_HIDE}, Case{"minimised", SW_MINIMIZE}, Case{"behind", SW_SHOWNOACTIVATE}}) {
+    for (const Case& test : {Case{"hidden", SW_HIDE}, Case{"minimised", SW_MINIMIZE},
+                             Case{"behind", SW_SHOWNOACTIVATE}}) {
         WT_TRACE(test.state);
         ShowWindow(main.handle(), test.show);
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(HWND_BROADCAST, instanceMessage, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-        WT_CHECK(tooltest::waitUntil([&] { return IsWindowVisible(main.handle()) && !IsIconic(main.handle()); }, 5000));
+        WT_CHECK(tooltest::waitUntil(
+            [&] { return IsWindowVisible(main.handle()) && !IsIconic(main.handle()); }, 5000));
         WT_CHECK(GetForegroundWindow() == main.handle());
         WT_CHECK(!(GetWindowLongPtrW(main.handle(), GWL_EXSTYLE) & WS_EX_TOPMOST));
     }

@@ -17,14 +17,16 @@ std::wstring joined(const std::vector<std::wstring>& parameters)
 
 WT_TEST(command_line_splits_like_the_run_time)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* line;
         const wchar_t* parameters;
     };
     const Case cases[] = {
         {L"tool.exe", L"<tool.exe>"},
         {L"tool.exe   -debug  x ", L"<tool.exe><-debug><x>"},
-        {L"\"C:\\Program Files\\Tool\\tool.exe\" -debug", L"<C:\\Program Files\\Tool\\tool.exe><-debug>"},
+        {L"\"C:\\Program Files\\Tool\\tool.exe\" -debug",
+         L"<C:\\Program Files\\Tool\\tool.exe><-debug>"},
         {L"\"C:\\a b\\t.exe\"x y", L"<C:\\a b\\t.exex><y>"},
         {L"t.exe \"a b\" c", L"<t.exe><a b><c>"},
         {L"t.exe a\\\\b", L"<t.exe><a\\\\b>"},

@@ -35,11 +35,13 @@ bool hasTimeStamp(const std::string& line)
         if (colon ? line[i] != ':' : (line[i] < '0' || line[i] > '9'))
             return false;
     }
-    return std::stoi(line.substr(0, 2)) < 24 && std::stoi(line.substr(3, 2)) < 60 && std::stoi(line.substr(6, 2)) < 60;
+    return std::stoi(line.substr(0, 2)) < 24 && std::stoi(line.substr(3, 2)) < 60
+        && std::stoi(line.substr(6, 2)) < 60;
 }
 
 /// Runs the reporter from a folder of its own (with the test plug-in) in another current folder.
-struct ReporterRun {
+struct ReporterRun
+{
     tooltest::CTempFolder program;
     tooltest::CTempFolder current;
     DWORD exitCode = STILL_ACTIVE;
@@ -47,30 +49,34 @@ struct ReporterRun {
     explicit ReporterRun(const std::wstring& arguments)
     {
         tooltest::copyFromBuild(program.path(), {L"qvreporter.exe", L"qvtestplugin.dll"});
-        tooltest::CChildProcess reporter(program.path() + L"qvreporter.exe", arguments, current.path());
+        tooltest::CChildProcess reporter(program.path() + L"qvreporter.exe", arguments,
+                                         current.path());
         WT_REQUIRE(reporter.waitForExit());
         exitCode = reporter.exitCode();
     }
     std::string log() const { return tooltest::readFile(program.path() + L"debug.log"); }
     bool logInCurrentFolder() const
     {
-        return GetFileAttributesW((current.path() + L"debug.log").c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesW((current.path() + L"debug.log").c_str())
+            != INVALID_FILE_ATTRIBUTES;
     }
 };
 
 WT_TEST(debug_parameter_writes_every_report_to_debug_log_beside_the_program)
 {
-    const ReporterRun run(
-        L"-DEBUG report:First \"plugin-report:From the library\" overrelease destroy-referenced leak");
+    const ReporterRun run(L"-DEBUG report:First \"plugin-report:From the library\" overrelease "
+                          L"destroy-referenced leak");
     WT_CHECK_EQ(run.exitCode, 0ul);
     WT_CHECK(!run.logInCurrentFolder());
     const std::vector<std::string> logged = lines(run.log());
     const std::vector<std::string> expected = {
         "First",
         "From the library",
-        "Incorrect number of _Release called on the object resulting in a negative RefCount, ClassName = "
+        "Incorrect number of _Release called on the object resulting in a negative RefCount, "
+        "ClassName = "
         "\"COverReleased\"",
-        "RefCount <> 0 in BeforeDestruction of an interface object, class name = \"CStillReferenced\", RefCount = 1",
+        "RefCount <> 0 in BeforeDestruction of an interface object, class name = "
+        "\"CStillReferenced\", RefCount = 1",
         "Problem detected: at least 1 interface(s) were not properly released: ",
         "",
         "CLeaked",
@@ -90,17 +96,15 @@ WT_TEST(debug_parameter_writes_every_report_to_debug_log_beside_the_program)
 
 WT_TEST(debug_log_appends_and_is_chosen_by_the_first_parameter_only)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* arguments;
         size_t lines;
     };
     const Case cases[] = {
-        {L"-debug report:one report:two", 2},
-        {L"-Debug report:one", 1},
-        {L"report:one leak overrelease", 0},
-        {L"report:one -debug", 0},
-        {L"--debug report:one", 0},
-        {L"", 0},
+        {L"-debug report:one report:two", 2}, {L"-Debug report:one", 1},
+        {L"report:one leak overrelease", 0},  {L"report:one -debug", 0},
+        {L"--debug report:one", 0},           {L"", 0},
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.arguments));
@@ -112,7 +116,8 @@ WT_TEST(debug_log_appends_and_is_chosen_by_the_first_parameter_only)
 
     // A log that exists is appended to.
     ReporterRun first(L"-debug report:one");
-    tooltest::CChildProcess again(first.program.path() + L"qvreporter.exe", L"-debug report:two", first.current.path());
+    tooltest::CChildProcess again(first.program.path() + L"qvreporter.exe", L"-debug report:two",
+                                  first.current.path());
     WT_REQUIRE(again.waitForExit());
     const std::vector<std::string> logged = lines(first.log());
     WT_REQUIRE(logged.size() == 2);
@@ -126,7 +131,8 @@ WT_TEST(started_normally_nothing_is_reported)
     WT_CHECK(!qv::CDiagnostics::hasLiveInterfaceList());
     qv::CDiagnostics::reportError(L"never shown");
     WT_CHECK(!qv::CDiagnostics::unregisterInterfaceObject(L"anything"));
-    WT_CHECK(tooltest::readFile(tooltest::buildFolder() + L"debug.log").find("never shown") == std::string::npos);
+    WT_CHECK(tooltest::readFile(tooltest::buildFolder() + L"debug.log").find("never shown")
+             == std::string::npos);
 }
 
 } // namespace

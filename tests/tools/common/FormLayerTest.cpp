@@ -25,13 +25,10 @@ qv::FormDesign design(const wchar_t* name)
 }
 
 /// A form whose controls a test adds after creating it.
-class CTestForm : public qv::CForm {
+class CTestForm : public qv::CForm
+{
 public:
-    explicit CTestForm(const wchar_t* name = L"frmTest")
-        : CForm(design(name))
-    {
-        create();
-    }
+    explicit CTestForm(const wchar_t* name = L"frmTest") : CForm(design(name)) { create(); }
 };
 
 std::wstring captions(const qv::CListView& list)
@@ -114,8 +111,9 @@ WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
     std::vector<std::pair<int, bool>> selections;
     list.onSelectItem = [&](int item, bool selected) { selections.emplace_back(item, selected); };
 
-    list.sortItems(
-        [](const qv::ListItem& a, const qv::ListItem& b) { return lstrcmpiW(b.caption.c_str(), a.caption.c_str()); });
+    list.sortItems([](const qv::ListItem& a, const qv::ListItem& b) {
+        return lstrcmpiW(b.caption.c_str(), a.caption.c_str());
+    });
     // Groups in the order they were added, each sorted from Z to A.
     WT_CHECK_EQ(captions(list), std::wstring(L"echo bravo Alpha delta charlie"));
     WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"charlie"));
@@ -132,11 +130,13 @@ WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
 WT_TEST(image_list_takes_icons_and_png_images)
 {
     // A 2 × 2 PNG: red, green, blue and a transparent pixel.
-    static const unsigned char png[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xB6,
-        0x0D, 0x24, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F,
-        0x0C, 0x81, 0x34, 0x88, 0x60, 0x00, 0x00, 0x3F, 0xD2, 0x05, 0xFB, 0xCB, 0x17, 0xA6, 0xCE, 0x00, 0x00, 0x00,
-        0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    static const unsigned char png[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+        0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
+        0x00, 0x00, 0x00, 0x72, 0xB6, 0x0D, 0x24, 0x00, 0x00, 0x00, 0x13, 0x49, 0x44,
+        0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x0C, 0x81, 0x34,
+        0x88, 0x60, 0x00, 0x00, 0x3F, 0xD2, 0x05, 0xFB, 0xCB, 0x17, 0xA6, 0xCE, 0x00,
+        0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     qv::CImageList images(16, 16);
     WT_CHECK_EQ(images.addIcon(LoadIconW(nullptr, IDI_APPLICATION)), 0);
     WT_CHECK_EQ(images.addPng(png, sizeof(png)), 1);
@@ -146,7 +146,8 @@ WT_TEST(image_list_takes_icons_and_png_images)
     WT_CHECK_EQ(info.rcImage.right - info.rcImage.left, 16L);
 
     const unsigned char notPng[] = "GIF89a not a png at all";
-    for (const auto& bad : {std::pair<const void*, size_t>{notPng, sizeof(notPng)}, {png, 20}, {nullptr, 0}}) {
+    for (const auto& bad :
+         {std::pair<const void*, size_t>{notPng, sizeof(notPng)}, {png, 20}, {nullptr, 0}}) {
         bool refused = false;
         try {
             images.addPng(bad.first, bad.second);
@@ -161,8 +162,9 @@ WT_TEST(image_list_takes_icons_and_png_images)
 WT_TEST(link_label_reports_the_clicked_link)
 {
     CTestForm form;
-    auto& link = form.add<qv::CLinkLabel>(L"lnkTest",
-        L"Publisher    <a>first link</a> or <a href=\"https://x.example/\">second</a>", qv::Bounds{0, 0, 400, 20});
+    auto& link = form.add<qv::CLinkLabel>(
+        L"lnkTest", L"Publisher    <a>first link</a> or <a href=\"https://x.example/\">second</a>",
+        qv::Bounds{0, 0, 400, 20});
     std::vector<std::wstring> clicked;
     link.onLinkClick = [&](const std::wstring& target) { clicked.push_back(target); };
     for (int index : {0, 1}) {
@@ -189,7 +191,8 @@ WT_TEST(actions_run_from_shortcuts_menus_and_buttons_while_enabled)
     refresh.onExecute = [&] { ++refreshed; };
     auto& exit = form.addAction(L"actExit", L"E&xit", {'X', FCONTROL | FALT});
     form.onUpdateActions = [&] { refresh.setEnabled(allowed); };
-    form.setMenu({qv::MenuItem::sub(L"mnuFile", L"&File",
+    form.setMenu({qv::MenuItem::sub(
+        L"mnuFile", L"&File",
         {qv::MenuItem::of(refresh, true), qv::MenuItem::separator(), qv::MenuItem::of(exit)})});
     auto& button = form.add<qv::CButton>(L"btnRefresh", L"Refresh", qv::Bounds{0, 0, 80, 24});
     button.setAction(&refresh);
@@ -228,8 +231,8 @@ WT_TEST(anchored_controls_follow_the_form)
 
     RECT window;
     GetWindowRect(form.handle(), &window);
-    SetWindowPos(form.handle(), nullptr, 0, 0, window.right - window.left + 60, window.bottom - window.top + 40,
-        SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(form.handle(), nullptr, 0, 0, window.right - window.left + 60,
+                 window.bottom - window.top + 40, SWP_NOMOVE | SWP_NOZORDER);
     const auto bounds = [&](const qv::CControl& control) {
         RECT rect;
         GetWindowRect(control.handle(), &rect);
@@ -245,7 +248,8 @@ WT_TEST(anchored_controls_follow_the_form)
     WT_CHECK_EQ(c.top, form.scale(260) + 40);
     WT_CHECK_EQ(c.right - c.left, form.scale(90));
     const RECT f = bounds(fixed);
-    WT_CHECK(f.left == form.scale(10) && f.top == form.scale(100) && f.right - f.left == form.scale(50));
+    WT_CHECK(f.left == form.scale(10) && f.top == form.scale(100)
+             && f.right - f.left == form.scale(50));
 }
 
 WT_TEST(modal_form_disables_its_owner_until_it_ends)

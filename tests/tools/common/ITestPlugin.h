@@ -9,7 +9,8 @@
 
 #include <cstddef>
 
-struct ITestPlugin : IUnknown {
+struct ITestPlugin : IUnknown
+{
     static constexpr char kGuidString[] = "{2B7E1A40-93C5-4F0E-8D61-5A4C9E3B7F12}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
     static constexpr const wchar_t* kLibraryName = L"qvtestplugin.dll";

@@ -7,24 +7,24 @@
 
 namespace {
 
-struct IFirst : IUnknown {
+struct IFirst : IUnknown
+{
     static constexpr char kGuidString[] = "{11111111-2222-3333-4444-555555555555}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
-struct ISecond : IUnknown {
+struct ISecond : IUnknown
+{
     static constexpr char kGuidString[] = "{66666666-7777-8888-9999-AAAAAAAAAAAA}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
 int destroyed = 0;
 
-class CProbe : public qv::TQvInterfaced<IFirst, ISecond> {
+class CProbe : public qv::TQvInterfaced<IFirst, ISecond>
+{
 public:
-    CProbe()
-        : TQvInterfaced(L"CProbe")
-    {
-    }
+    CProbe() : TQvInterfaced(L"CProbe") {}
     ~CProbe() override { ++destroyed; }
 };
 

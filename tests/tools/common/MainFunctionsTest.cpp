@@ -13,7 +13,8 @@ namespace {
 
 WT_TEST(instance_name_shortens_long_names_and_drops_blanks)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* file;
         const wchar_t* name;
     };
@@ -22,7 +23,7 @@ WT_TEST(instance_name_shortens_long_names_and_drops_blanks)
         {L"Tool.exe", L"Tool.exe"},
         {L"my tool.exe", L"mytoo.exe"},
         {L"C:\\Program Files\\Pendravel\\AUTOSTEL.EXE", L"autost.exe"},
-        {L"Abcde.exe", L"Abcde.exe"}, // 9 characters keep their case
+        {L"Abcde.exe", L"Abcde.exe"},   // 9 characters keep their case
         {L"Abcdef.exe", L"abcdef.exe"}, // 10 are shortened (to themselves) and lower-cased
         {L"a b c.exe", L"abc.exe"},
         {L"LongProgramName", L"longpr"},
@@ -31,7 +32,7 @@ WT_TEST(instance_name_shortens_long_names_and_drops_blanks)
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.file));
         WT_CHECK_EQ(qv::makeInstanceName(test.file),
-            L"{8D622ABC-7F4F-49CF-A95A-86F8A21753BA}-local-" + std::wstring(test.name));
+                    L"{8D622ABC-7F4F-49CF-A95A-86F8A21753BA}-local-" + std::wstring(test.name));
     }
 }
 

@@ -12,7 +12,8 @@ constexpr const char* kUnknownGuid = "{00000000-1111-2222-3333-444444444444}";
 
 int getInstanceCalls()
 {
-    const HMODULE module = GetModuleHandleW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str());
+    const HMODULE module =
+        GetModuleHandleW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str());
     WT_REQUIRE(module != nullptr);
     const auto calls = reinterpret_cast<GetInstanceCallsFunction>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, "GetInstanceCalls")));
@@ -29,9 +30,11 @@ WT_TEST(answered_interface_is_cached_without_a_reference)
     const int calls = getInstanceCalls();
     // The GUID string is matched ignoring case.
     void* lowerCache = nullptr;
-    WT_CHECK(
-        qv::getPluginInterface(lowerCache, L"qvtestplugin.dll", "{2b7e1a40-93c5-4f0e-8d61-5a4c9e3b7f12}", 0) == answer);
-    WT_CHECK(qv::getPluginInterface(cache, L"QvTestPlugin.DLL", ITestPlugin::kGuidString, 0) == answer);
+    WT_CHECK(qv::getPluginInterface(lowerCache, L"qvtestplugin.dll",
+                                    "{2b7e1a40-93c5-4f0e-8d61-5a4c9e3b7f12}", 0)
+             == answer);
+    WT_CHECK(qv::getPluginInterface(cache, L"QvTestPlugin.DLL", ITestPlugin::kGuidString, 0)
+             == answer);
     WT_CHECK_EQ(getInstanceCalls(), calls + 1);
 
     // The library holds the object's only reference.
@@ -42,7 +45,8 @@ WT_TEST(answered_interface_is_cached_without_a_reference)
 
 WT_TEST(failures_are_cached_and_never_asked_again)
 {
-    struct Case {
+    struct Case
+    {
         const char* fault;
         const wchar_t* library;
         const char* guid;
@@ -56,14 +60,16 @@ WT_TEST(failures_are_cached_and_never_asked_again)
     for (const Case& test : cases) {
         WT_TRACE(test.fault);
         void* cache = nullptr;
-        const int callsBefore = GetModuleHandleW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str()) != nullptr
+        const int callsBefore =
+            GetModuleHandleW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str()) != nullptr
             ? getInstanceCalls()
             : 0;
         WT_CHECK(qv::getPluginInterface(cache, test.library, test.guid, 0) == nullptr);
         WT_CHECK(cache != nullptr); // the failure mark
         const int callsAfterFirst = getInstanceCalls();
         WT_CHECK(qv::getPluginInterface(cache, test.library, test.guid, 0) == nullptr);
-        WT_CHECK(qv::getPluginInterface(cache, test.library, ITestPlugin::kGuidString, 0) == nullptr);
+        WT_CHECK(qv::getPluginInterface(cache, test.library, ITestPlugin::kGuidString, 0)
+                 == nullptr);
         WT_CHECK_EQ(getInstanceCalls(), callsAfterFirst);
         WT_CHECK_EQ(qv::CLibraryList::global().indexOf(test.library) >= 0, test.libraryStaysLoaded);
         if (std::string_view(test.fault) == "library answers nil")
@@ -89,15 +95,16 @@ WT_TEST(libraries_load_only_from_the_program_folder)
 {
     // A library only in the current folder, and names that would reach other folders.
     tooltest::CTempFolder current;
-    WT_REQUIRE(CopyFileW(
-        (tooltest::buildFolder() + L"qvnoexport.dll").c_str(), (current.path() + L"cwdonly.dll").c_str(), FALSE));
+    WT_REQUIRE(CopyFileW((tooltest::buildFolder() + L"qvnoexport.dll").c_str(),
+                         (current.path() + L"cwdonly.dll").c_str(), FALSE));
     wchar_t previous[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, previous);
     SetCurrentDirectoryW(current.path().c_str());
 
     qv::CLibraryList list;
-    for (const wchar_t* name : {L"cwdonly.dll", L"kernel32.dll", L"..\\qvtestplugin.dll", L"sub\\qvtestplugin.dll",
-             L"C:\\windows\\system32\\kernel32.dll", L"", L".", L"qvtestplugin.dll:stream"}) {
+    for (const wchar_t* name :
+         {L"cwdonly.dll", L"kernel32.dll", L"..\\qvtestplugin.dll", L"sub\\qvtestplugin.dll",
+          L"C:\\windows\\system32\\kernel32.dll", L"", L".", L"qvtestplugin.dll:stream"}) {
         WT_TRACE(wintest::utf8(name));
         WT_CHECK(list.loadLib(name) == nullptr);
     }

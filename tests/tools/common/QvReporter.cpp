@@ -16,17 +16,16 @@
 
 namespace {
 
-struct IProbe : IUnknown {
+struct IProbe : IUnknown
+{
     static constexpr char kGuidString[] = "{6A0C2F4E-1B3D-4C5A-9E7F-8D2B4A6C0E13}";
     static constexpr GUID kIid = qv::guidFromText(kGuidString);
 };
 
-class CProbe : public qv::TQvInterfaced<IProbe> {
+class CProbe : public qv::TQvInterfaced<IProbe>
+{
 public:
-    explicit CProbe(std::wstring name)
-        : TQvInterfaced(std::move(name))
-    {
-    }
+    explicit CProbe(std::wstring name) : TQvInterfaced(std::move(name)) {}
     void destroy() { delete this; }
 };
 
@@ -42,8 +41,8 @@ int main()
         if (action.starts_with(L"report:")) {
             qv::CDiagnostics::reportError(action.substr(7));
         } else if (action.starts_with(L"plugin-report:")) {
-            auto* plugin = static_cast<ITestPlugin*>(
-                qv::getPluginInterface(pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
+            auto* plugin = static_cast<ITestPlugin*>(qv::getPluginInterface(
+                pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
             if (plugin == nullptr)
                 return 2;
             plugin->Report(action.substr(14).c_str());

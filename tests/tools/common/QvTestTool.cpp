@@ -27,17 +27,16 @@ qv::FormDesign toolDesign()
     return design;
 }
 
-class CTestToolForm : public qv::CBaseLocalizedForm {
+class CTestToolForm : public qv::CBaseLocalizedForm
+{
 public:
-    CTestToolForm()
-        : CBaseLocalizedForm(toolDesign())
-    {
-    }
+    CTestToolForm() : CBaseLocalizedForm(toolDesign()) {}
 
 protected:
     void createControls() override
     {
-        add<qv::CLabel>(L"lblGreeting", L"Hello", qv::Bounds{12, 12, 396, 20}).setFont({L"MS Sans Serif"});
+        add<qv::CLabel>(L"lblGreeting", L"Hello", qv::Bounds{12, 12, 396, 20})
+            .setFont({L"MS Sans Serif"});
         add<qv::CLabel>(L"lblSetting", L"", qv::Bounds{12, 36, 396, 20});
         auto& close = add<qv::CButton>(L"btnClose", L"Close", qv::Bounds{328, 224, 80, 26});
         close.setAnchors(qv::kAnchorRight | qv::kAnchorBottom);
@@ -62,7 +61,8 @@ protected:
         CBaseLocalizedForm::afterCreate();
         // Shows the tool's own setting, registered at its start.
         controlByName(L"lblSetting")
-            ->setText(qv::CSharedGlobals::options()->GetBool(L"TestToolSetting") ? L"Setting on" : L"Setting off");
+            ->setText(qv::CSharedGlobals::options()->GetBool(L"TestToolSetting") ? L"Setting on"
+                                                                                 : L"Setting off");
     }
 };
 
@@ -86,7 +86,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     start.title = L"Pendravel Test Tool";
     start.defaultTexts = kDefaultTexts;
     start.administratorTest = true;
-    start.startGlobals = [] { qv::CSharedGlobals::options()->RegisterBool(L"TestToolSetting", true); };
+    start.startGlobals = [] {
+        qv::CSharedGlobals::options()->RegisterBool(L"TestToolSetting", true);
+    };
     start.createMainForm = [] { return std::make_unique<CTestToolForm>(); };
     return qv::CToolApplication::run(start);
 }

@@ -17,8 +17,8 @@ void* pluginCache = nullptr;
 
 ITestPlugin& plugin()
 {
-    auto* loaded = static_cast<ITestPlugin*>(
-        qv::getPluginInterface(pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
+    auto* loaded = static_cast<ITestPlugin*>(qv::getPluginInterface(
+        pluginCache, ITestPlugin::kLibraryName, ITestPlugin::kGuidString, 0));
     WT_REQUIRE(loaded != nullptr);
     return *loaded;
 }
@@ -39,14 +39,15 @@ WT_TEST(program_publishes_its_manager_in_a_global_class)
     WT_REQUIRE(GetClassInfoExW(GetModuleHandleW(nullptr), CSharedMemory::kClassName, &found));
     WT_CHECK_EQ(found.style, static_cast<UINT>(CS_GLOBALCLASS));
     WT_CHECK(found.hInstance == GetModuleHandleW(nullptr));
-    WT_CHECK(found.hCursor == nullptr && found.hIcon == nullptr && found.hbrBackground == nullptr &&
-        found.cbClsExtra == 0 && found.cbWndExtra == 0);
+    WT_CHECK(found.hCursor == nullptr && found.hIcon == nullptr && found.hbrBackground == nullptr
+             && found.cbClsExtra == 0 && found.cbWndExtra == 0);
 
     const qv::SharedMemoryManager* record = publishedRecord();
     WT_REQUIRE(record != nullptr);
     const qv::SharedMemoryManager& own = CSharedMemory::manager();
-    WT_CHECK(record->getMem == own.getMem && record->freeMem == own.freeMem && record->reallocMem == own.reallocMem &&
-        record->allocatedBytes == own.allocatedBytes && record->allocatedBlocks == own.allocatedBlocks);
+    WT_CHECK(record->getMem == own.getMem && record->freeMem == own.freeMem
+             && record->reallocMem == own.reallocMem && record->allocatedBytes == own.allocatedBytes
+             && record->allocatedBlocks == own.allocatedBlocks);
 }
 
 WT_TEST(library_adopts_the_program_manager)
@@ -117,7 +118,8 @@ WT_TEST(library_loaded_again_adopts_again_and_its_strings_outlive_it)
     // A copy under a name of its own, so that this test alone loads and unloads it.
     tooltest::CTempFolder folder;
     const std::wstring copy = folder.path() + L"qvtestplugin-copy.dll";
-    WT_REQUIRE(CopyFileW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str(), copy.c_str(), FALSE));
+    WT_REQUIRE(
+        CopyFileW((tooltest::buildFolder() + L"qvtestplugin.dll").c_str(), copy.c_str(), FALSE));
     const size_t blocks = CSharedMemory::allocatedBlocks();
     qv::CQvString kept;
     for (int round = 1; round <= 2; ++round) {

@@ -10,12 +10,10 @@
 
 namespace {
 
-class CTestPlugin : public qv::TQvInterfaced<ITestPlugin> {
+class CTestPlugin : public qv::TQvInterfaced<ITestPlugin>
+{
 public:
-    CTestPlugin()
-        : TQvInterfaced(L"CTestPlugin")
-    {
-    }
+    CTestPlugin() : TQvInterfaced(L"CTestPlugin") {}
 
     qv::CQvString STDMETHODCALLTYPE MakeString(const wchar_t* text) noexcept override
     {
@@ -25,10 +23,22 @@ public:
             return {};
         }
     }
-    size_t STDMETHODCALLTYPE AllocatedBlocks() noexcept override { return qv::CSharedMemory::allocatedBlocks(); }
-    const void* STDMETHODCALLTYPE Manager() noexcept override { return &qv::CSharedMemory::manager(); }
-    bool STDMETHODCALLTYPE RegisteredClass() noexcept override { return qv::CSharedMemory::registeredClass(); }
-    void STDMETHODCALLTYPE Report(const wchar_t* message) noexcept override { qv::CDiagnostics::reportError(message); }
+    size_t STDMETHODCALLTYPE AllocatedBlocks() noexcept override
+    {
+        return qv::CSharedMemory::allocatedBlocks();
+    }
+    const void* STDMETHODCALLTYPE Manager() noexcept override
+    {
+        return &qv::CSharedMemory::manager();
+    }
+    bool STDMETHODCALLTYPE RegisteredClass() noexcept override
+    {
+        return qv::CSharedMemory::registeredClass();
+    }
+    void STDMETHODCALLTYPE Report(const wchar_t* message) noexcept override
+    {
+        qv::CDiagnostics::reportError(message);
+    }
 };
 
 qv::TQvRef<ITestPlugin> plugin;

@@ -13,7 +13,8 @@ namespace {
 
 WT_TEST(names_compare_and_match_ignoring_case_beyond_ascii)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* a;
         const wchar_t* b;
         int order;
@@ -57,7 +58,8 @@ WT_TEST(code_page_text_decodes_strictly_only_when_asked)
 
 WT_TEST(decimal_values_take_plain_digits_only)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* text;
         size_t maxDigits;
         long long value; // -1: none

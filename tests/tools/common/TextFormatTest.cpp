@@ -10,7 +10,8 @@ namespace {
 WT_TEST(texts_are_filled_from_a_checked_argument_list)
 {
     using qv::formatText;
-    struct Case {
+    struct Case
+    {
         const wchar_t* format;
         std::wstring result;
         std::wstring expected;

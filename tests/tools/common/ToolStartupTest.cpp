@@ -16,25 +16,28 @@ constexpr int kGreetingId = 1000;
 constexpr int kSettingId = 1001;
 
 /// The tool with the given libraries and its language files in a folder of its own.
-struct ToolFolder {
+struct ToolFolder
+{
     tooltest::CTempFolder folder;
 
-    explicit ToolFolder(std::vector<std::wstring> libraries = {L"assistix.dll", L"lingvar.dll", L"formkit.dll"})
+    explicit ToolFolder(std::vector<std::wstring> libraries = {L"assistix.dll", L"lingvar.dll",
+                                                               L"formkit.dll"})
     {
         libraries.push_back(L"qvtesttool.exe");
         tooltest::copyFromBuild(folder.path(), libraries);
         const std::wstring lang = folder.path() + L"Lang\\";
         CreateDirectoryW(lang.c_str(), nullptr);
         tooltest::writeFile(lang + L"qvtesttool.EN.lng",
-            "; English texts of the test tool\r\n"
-            "[frmTestTool]\r\n"
-            "Caption=Test Tool in English\r\n"
-            "lblGreeting = Hello from the English file\r\n"
-            "lblSetting=Not shown: set by the tool\r\n");
+                            "; English texts of the test tool\r\n"
+                            "[frmTestTool]\r\n"
+                            "Caption=Test Tool in English\r\n"
+                            "lblGreeting = Hello from the English file\r\n"
+                            "lblSetting=Not shown: set by the tool\r\n");
         tooltest::writeFile(lang + L"qvtesttool.RU.lng",
-            "\xEF\xBB\xBF[frmTestTool]\n"
-            "Caption=\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82\n");
-        tooltest::writeFile(lang + L"common.EN.lng", "[Strings]\nS_USER_NOT_ADMIN=Administrator rights are needed.\n");
+                            "\xEF\xBB\xBF[frmTestTool]\n"
+                            "Caption=\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82\n");
+        tooltest::writeFile(lang + L"common.EN.lng",
+                            "[Strings]\nS_USER_NOT_ADMIN=Administrator rights are needed.\n");
     }
     std::wstring program() const { return folder.path() + L"qvtesttool.exe"; }
 };
@@ -63,7 +66,8 @@ void closeTool(tooltest::CChildProcess& tool, HWND window)
 WT_TEST(tool_window_takes_its_texts_from_the_language_of_the_settings)
 {
     const std::wstring russianCaption = L"\u0422\u0435\u0441\u0442";
-    struct Case {
+    struct Case
+    {
         const char* setting;
         std::optional<std::wstring> stored;
         std::wstring caption;
@@ -78,7 +82,8 @@ WT_TEST(tool_window_takes_its_texts_from_the_language_of_the_settings)
         // Empty is handed on unchanged (and means English to the localiser).
         {"empty", L"", L"Test Tool in English", L"Hello from the English file", L""},
         // A value that would leave the language folder is not used as a file name.
-        {"path", L"..\\..\\RU", L"Test Tool in English", L"Hello from the English file", L"..\\..\\RU"},
+        {"path", L"..\\..\\RU", L"Test Tool in English", L"Hello from the English file",
+         L"..\\..\\RU"},
         {"no file", L"DE", L"Test Tool in English", L"Hello from the English file", L"DE"},
     };
     for (const Case& test : cases) {
@@ -91,7 +96,8 @@ WT_TEST(tool_window_takes_its_texts_from_the_language_of_the_settings)
         WT_CHECK_EQ(tooltest::windowText(window), test.caption);
         WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, kGreetingId)), test.greeting);
         // The tool's own setting was registered at its start.
-        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, kSettingId)), std::wstring(L"Setting on"));
+        WT_CHECK_EQ(tooltest::windowText(GetDlgItem(window, kSettingId)),
+                    std::wstring(L"Setting on"));
         closeTool(tool, window);
         WT_CHECK(storedLanguage() == test.storedAfter);
     }
@@ -109,12 +115,14 @@ WT_TEST(second_start_brings_the_first_to_the_front_and_ends)
     for (const int state : {SW_HIDE, SW_MINIMIZE}) {
         WT_TRACE(state == SW_HIDE ? "hidden" : "minimised");
         ShowWindow(window, state);
-        WT_CHECK(tooltest::waitUntil([&] { return !IsWindowVisible(window) || IsIconic(window); }, 5000));
+        WT_CHECK(tooltest::waitUntil([&] { return !IsWindowVisible(window) || IsIconic(window); },
+                                     5000));
 
         tooltest::CChildProcess second(folder.program(), L"", folder.folder.path());
         WT_CHECK(second.waitForExit());
         WT_CHECK_EQ(second.exitCode(), 0ul);
-        WT_CHECK(tooltest::waitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); }, 10000));
+        WT_CHECK(tooltest::waitUntil([&] { return IsWindowVisible(window) && !IsIconic(window); },
+                                     10000));
         WT_CHECK(GetForegroundWindow() == window);
         WT_CHECK(first.running());
         WT_CHECK_EQ(first.windows(L"QvForm").size(), size_t{1});
@@ -140,8 +148,9 @@ WT_TEST(a_user_who_is_no_administrator_is_refused_with_exit_code_5)
         const tooltest::ShownMessageBox box = tool.answerMessageBox();
         WT_REQUIRE(box.window != nullptr);
         WT_CHECK_EQ(box.caption, std::wstring(L"Pendravel Test Tool"));
-        WT_CHECK_EQ(box.text, std::wstring(languageFile ? L"Administrator rights are needed."
-                                                        : L"Built in: administrator rights are needed."));
+        WT_CHECK_EQ(box.text,
+                    std::wstring(languageFile ? L"Administrator rights are needed."
+                                              : L"Built in: administrator rights are needed."));
         WT_CHECK(tool.waitForExit());
         WT_CHECK_EQ(tool.exitCode(), 5ul);
         WT_CHECK(tool.windows(L"QvForm").empty());
@@ -150,14 +159,18 @@ WT_TEST(a_user_who_is_no_administrator_is_refused_with_exit_code_5)
 
 WT_TEST(missing_library_ends_the_tool_with_one_message)
 {
-    struct Case {
+    struct Case
+    {
         const char* missing;
         std::vector<std::wstring> libraries;
         std::wstring caption;
         std::wstring failure;
     };
     const Case cases[] = {
-        {"lingvar.dll", {L"assistix.dll", L"formkit.dll"}, L"Pendravel Quenthalix", L"lingvar.dll::Localizer"},
+        {"lingvar.dll",
+         {L"assistix.dll", L"formkit.dll"},
+         L"Pendravel Quenthalix",
+         L"lingvar.dll::Localizer"},
         // Without the product's globals the box has no product caption: the program's name stands in.
         {"assistix.dll", {L"lingvar.dll", L"formkit.dll"}, L"qvtesttool", L"assistix.dll::Globals"},
     };
@@ -168,10 +181,11 @@ WT_TEST(missing_library_ends_the_tool_with_one_message)
         const tooltest::ShownMessageBox box = tool.answerMessageBox();
         WT_REQUIRE(box.window != nullptr);
         WT_CHECK_EQ(box.caption, test.caption);
-        WT_CHECK_EQ(box.text,
-            L"An error occurred while loading library " + test.failure +
-                L". \r\n\r\nIt may have been removed. Please reinstall the application. If the "
-                L"problem persists, contact technical support.");
+        WT_CHECK_EQ(
+            box.text,
+            L"An error occurred while loading library " + test.failure
+                + L". \r\n\r\nIt may have been removed. Please reinstall the application. If the "
+                  L"problem persists, contact technical support.");
         WT_CHECK(tool.waitForExit());
         WT_CHECK_EQ(tool.exitCode(), 3ul);
         WT_CHECK(tool.windows(L"#32770").empty());

@@ -25,7 +25,8 @@ std::wstring programFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-struct ProcessWindows {
+struct ProcessWindows
+{
     DWORD process;
     std::wstring_view windowClass;
     bool visibleOnly;
@@ -37,13 +38,14 @@ BOOL CALLBACK collectProcessWindow(HWND window, LPARAM parameter)
     auto& search = *reinterpret_cast<ProcessWindows*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == search.process && (!search.visibleOnly || IsWindowVisible(window)) &&
-        (search.windowClass.empty() || windowClass(window) == search.windowClass))
+    if (process == search.process && (!search.visibleOnly || IsWindowVisible(window))
+        && (search.windowClass.empty() || windowClass(window) == search.windowClass))
         search.found.push_back(window);
     return TRUE;
 }
 
-struct ChildSearch {
+struct ChildSearch
+{
     std::wstring_view windowClass;
     int skip;
     HWND found;
@@ -77,8 +79,8 @@ CTempFolder::CTempFolder()
     GetTempPathW(MAX_PATH, base);
     static unsigned counter = 0;
     for (;;) {
-        m_path = std::wstring(base) + L"qvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L"\\";
+        m_path = std::wstring(base) + L"qvtest-" + std::to_wstring(GetCurrentProcessId()) + L"-"
+            + std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(++counter) + L"\\";
         if (CreateDirectoryW(m_path.c_str(), nullptr))
             return;
         if (GetLastError() != ERROR_ALREADY_EXISTS)
@@ -98,12 +100,13 @@ std::wstring buildFolder()
 
 void writeFile(const std::wstring& path, std::string_view bytes)
 {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write a test file");
     DWORD written = 0;
-    const bool ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const bool ok = bytes.empty()
+        || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     if (!ok || written != bytes.size())
         throw std::runtime_error("cannot write a test file");
@@ -111,8 +114,8 @@ void writeFile(const std::wstring& path, std::string_view bytes)
 
 std::string readFile(const std::wstring& path)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
     std::string bytes;
@@ -160,14 +163,17 @@ bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs)
     }
 }
 
-CChildProcess::CChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder)
+CChildProcess::CChildProcess(const std::wstring& program, const std::wstring& arguments,
+                             const std::wstring& folder)
 {
-    std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    std::wstring commandLine =
+        L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-            folder.empty() ? nullptr : folder.c_str(), &startup, &m_info))
-        throw std::runtime_error("cannot start a child process: error " + std::to_string(GetLastError()));
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &m_info))
+        throw std::runtime_error("cannot start a child process: error "
+                                 + std::to_string(GetLastError()));
 }
 
 CChildProcess::~CChildProcess()
@@ -227,15 +233,16 @@ ShownMessageBox CChildProcess::answerMessageBox(DWORD timeoutMs) const
     waitUntil([&] { return GetDlgItem(box.window, 0xFFFF) != nullptr; }, 5000);
     box.caption = windowText(box.window);
     box.text = windowText(GetDlgItem(box.window, 0xFFFF));
-    PostMessageW(
-        box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box.window, IDOK)));
+    PostMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(box.window, IDOK)));
     return box;
 }
 
 std::wstring windowText(HWND window)
 {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 

@@ -12,7 +12,8 @@
 namespace tooltest {
 
 /// A new folder below the temporary folder, removed with its content at the end.
-class CTempFolder {
+class CTempFolder
+{
 public:
     CTempFolder();
     ~CTempFolder();
@@ -39,16 +40,19 @@ bool removeFolder(const std::wstring& folder);
 /// Handles messages until `done` is true or `timeoutMs` passed; whether `done` became true.
 bool waitUntil(const std::function<bool()>& done, DWORD timeoutMs = 20000);
 
-struct ShownMessageBox {
+struct ShownMessageBox
+{
     HWND window = nullptr;
     std::wstring caption;
     std::wstring text;
 };
 
-class CChildProcess {
+class CChildProcess
+{
 public:
     /// Starts `program` with `arguments` (a command line after the program) in `folder`. Throws.
-    CChildProcess(const std::wstring& program, const std::wstring& arguments, const std::wstring& folder);
+    CChildProcess(const std::wstring& program, const std::wstring& arguments,
+                  const std::wstring& folder);
     /// Ends the process when it still runs.
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;
@@ -77,14 +81,16 @@ std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
 
-struct ShellCall {
+struct ShellCall
+{
     std::wstring verb;
     std::wstring target;
 };
 
 /// Records the calls the shell openers of the tools make instead of making them while it lives
 /// (one recorder at a time).
-class CShellRecorder {
+class CShellRecorder
+{
 public:
     CShellRecorder();
     ~CShellRecorder();

@@ -11,7 +11,8 @@
 
 namespace {
 
-struct CaptionSearch {
+struct CaptionSearch
+{
     std::wstring_view caption;
     HWND found;
 };
@@ -101,7 +102,8 @@ WT_TEST(progress_window_shows_text_and_position_and_disables_the_caller)
     progress->Hide();
 }
 
-struct Seen {
+struct Seen
+{
     HWND box = nullptr;
     std::vector<std::wstring> texts;
     bool ownerDisabled = false;
@@ -141,8 +143,9 @@ WT_TEST(about_box_shows_the_product_and_closes_with_ok)
     WT_CHECK(!IsWindowVisible(seen.box));
     WT_CHECK(seen.ownerDisabled);
     WT_CHECK(IsWindowEnabled(owner.handle()));
-    for (const wchar_t* text : {L"About Quenthalix", L"Pendravel Quenthalix", L"Version ", L"Copyright (C) Pendravel",
-             L"https://www.pendravel.example/quenthalix/", L"OK"}) {
+    for (const wchar_t* text :
+         {L"About Quenthalix", L"Pendravel Quenthalix", L"Version ", L"Copyright (C) Pendravel",
+          L"https://www.pendravel.example/quenthalix/", L"OK"}) {
         WT_TRACE(wintest::utf8(text));
         WT_CHECK(hasText(seen.texts, text));
     }

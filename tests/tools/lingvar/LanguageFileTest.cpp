@@ -34,7 +34,8 @@ WT_TEST(texts_are_found_by_section_and_key)
                  L"[Broken\n"
                  L"after=still frmMain\n"
                  L"percent=%s %d 100%\n");
-    struct Case {
+    struct Case
+    {
         const wchar_t* section;
         const wchar_t* key;
         std::optional<std::wstring> text;
@@ -63,7 +64,8 @@ WT_TEST(texts_are_found_by_section_and_key)
 
 WT_TEST(files_decode_by_their_byte_order_mark)
 {
-    struct Case {
+    struct Case
+    {
         const char* encoding;
         std::string bytes;
         std::wstring text;
@@ -72,20 +74,20 @@ WT_TEST(files_decode_by_their_byte_order_mark)
         {"UTF-8", "a\xC3\xBC", L"a\u00FC"},
         {"UTF-8 with mark", "\xEF\xBB\xBF\xD0\xAF", L"\u042F"},
         {"UTF-16 LE",
-            std::string("\xFF\xFE"
-                        "a\0\x2F\x04",
-                6),
-            L"a\u042F"},
+         std::string("\xFF\xFE"
+                     "a\0\x2F\x04",
+                     6),
+         L"a\u042F"},
         {"UTF-16 BE", std::string("\xFE\xFF\0a\x04\x2F", 6), L"a\u042F"},
         {"odd UTF-16 byte",
-            std::string("\xFF\xFE"
-                        "a\0b",
-                5),
-            L"a"},
+         std::string("\xFF\xFE"
+                     "a\0b",
+                     5),
+         L"a"},
         {"invalid UTF-8",
-            "a\xFF"
-            "b",
-            L"a\uFFFDb"},
+         "a\xFF"
+         "b",
+         L"a\uFFFDb"},
         {"empty", "", L""},
     };
     for (const Case& test : cases) {
@@ -109,8 +111,8 @@ WT_TEST(oversized_files_keys_and_values_are_left_out)
     const std::string longValue(CLanguageFile::kMaxValueLength + 1, 'v');
     const std::string longKey(CLanguageFile::kMaxKeyLength + 1, 'k');
     tooltest::writeFile(folder.path() + L"limits.lng",
-        "[Strings]\nlong=" + longValue + "\n" + longKey +
-            "=x\nfits=" + std::string(CLanguageFile::kMaxValueLength, 'f') + "\n");
+                        "[Strings]\nlong=" + longValue + "\n" + longKey + "=x\nfits="
+                            + std::string(CLanguageFile::kMaxValueLength, 'f') + "\n");
     WT_CHECK(file.addFile(folder.path() + L"limits.lng"));
     WT_CHECK(!file.find(L"Strings", L"long"));
     WT_CHECK_EQ(file.size(), size_t{1});
@@ -120,8 +122,8 @@ WT_TEST(oversized_files_keys_and_values_are_left_out)
 WT_TEST(keys_are_listed_by_prefix)
 {
     CLanguageFile file;
-    file.addText(
-        L"[frmMain]\nlvList.Group1=a\nlvList.Group20=b\nlvList.Column0=c\nlvListX.Group3=d\n[other]\nlvList.Group4=e");
+    file.addText(L"[frmMain]\nlvList.Group1=a\nlvList.Group20=b\nlvList.Column0=c\nlvListX.Group3="
+                 L"d\n[other]\nlvList.Group4=e");
     const std::vector<std::wstring> keys = file.keysWithPrefix(L"FRMMAIN", L"lvList.Group");
     WT_REQUIRE(keys.size() == 2);
     WT_CHECK_EQ(keys[0], std::wstring(L"lvlist.group1"));

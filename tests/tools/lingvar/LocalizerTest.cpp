@@ -19,7 +19,8 @@ WT_TEST(english_is_read_first_then_the_language_and_module_files_over_it)
 {
     tooltest::CTempFolder folder;
     const std::wstring& lang = folder.path();
-    tooltest::writeFile(lang + L"common.EN.lng", "[Strings]\na=common EN\nb=common EN\nc=common EN\nd=common EN\n");
+    tooltest::writeFile(lang + L"common.EN.lng",
+                        "[Strings]\na=common EN\nb=common EN\nc=common EN\nd=common EN\n");
     tooltest::writeFile(lang + L"mod.EN.lng", "[Strings]\nb=module EN\nc=module EN\n");
     tooltest::writeFile(lang + L"common.RU.lng", "[Strings]\nc=common RU\n");
     tooltest::writeFile(lang + L"mod.RU.lng", "[Strings]\nd=module RU\n");
@@ -30,12 +31,14 @@ WT_TEST(english_is_read_first_then_the_language_and_module_files_over_it)
     localizer->SetModuleFileName(L"C:\\Program Files\\Pendravel\\mod.exe");
     localizer->SetLanguage(L"RU");
     localizer->SetExtraText(L"[Strings]\ne=extra\\n2");
-    struct Case {
+    struct Case
+    {
         const wchar_t* key;
         const wchar_t* text;
     };
-    for (const Case& test : {Case{L"a", L"common EN"}, Case{L"b", L"module EN"}, Case{L"c", L"common RU"},
-             Case{L"d", L"module RU"}, Case{L"E", L"extra\r\n2"}, Case{L"missing key", L"missing key"}}) {
+    for (const Case& test : {Case{L"a", L"common EN"}, Case{L"b", L"module EN"},
+                             Case{L"c", L"common RU"}, Case{L"d", L"module RU"},
+                             Case{L"E", L"extra\r\n2"}, Case{L"missing key", L"missing key"}}) {
         WT_TRACE(wintest::utf8(test.key));
         WT_CHECK_EQ(localizer->GetString(test.key).str(), std::wstring(test.text));
     }
@@ -51,21 +54,17 @@ WT_TEST(english_is_read_first_then_the_language_and_module_files_over_it)
 
 WT_TEST(language_names_never_leave_the_language_folder)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* language;
         const wchar_t* used;
     };
     const Case cases[] = {
-        {L"RU", L"RU"},
-        {L"pt-BR", L"pt-BR"},
-        {L" de ", L"de"},
-        {L"", L"EN"},
-        {L"..\\x", L"EN"},
-        {L"a/b", L"EN"},
-        {L"C:", L"EN"},
-        {L"ABCDEFGHIJKLMNOPQ", L"EN"},
-        {L"ru.lng", L"EN"},
-        {L"\u0420\u0423", L"EN"},
+        {L"RU", L"RU"},     {L"pt-BR", L"pt-BR"},
+        {L" de ", L"de"},   {L"", L"EN"},
+        {L"..\\x", L"EN"},  {L"a/b", L"EN"},
+        {L"C:", L"EN"},     {L"ABCDEFGHIJKLMNOPQ", L"EN"},
+        {L"ru.lng", L"EN"}, {L"\u0420\u0423", L"EN"},
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.language));
@@ -89,12 +88,10 @@ qv::FormDesign probeDesign(const wchar_t* name)
     return design;
 }
 
-class CProbeForm : public qv::CForm {
+class CProbeForm : public qv::CForm
+{
 public:
-    explicit CProbeForm(const wchar_t* name)
-        : CForm(probeDesign(name))
-    {
-    }
+    explicit CProbeForm(const wchar_t* name) : CForm(probeDesign(name)) {}
 
     qv::CListView* list = nullptr;
 
@@ -109,8 +106,9 @@ protected:
         list->addGroup(1, L"First");
         list->addGroup(2, L"Second");
         auto& open = addAction(L"actOpen", L"&Open", {VK_F3, 0});
-        setMenu({qv::MenuItem::sub(L"mnuFile", L"&File", {qv::MenuItem::of(open), qv::MenuItem::separator()}),
-            qv::MenuItem::sub(L"", L"&Help", {})});
+        setMenu({qv::MenuItem::sub(L"mnuFile", L"&File",
+                                   {qv::MenuItem::of(open), qv::MenuItem::separator()}),
+                 qv::MenuItem::sub(L"", L"&Help", {})});
     }
 };
 
@@ -121,7 +119,8 @@ std::wstring columnText(HWND list, int column)
     info.mask = LVCF_TEXT;
     info.pszText = text;
     info.cchTextMax = 64;
-    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&info));
     return text;
 }
 
@@ -151,15 +150,16 @@ WT_TEST(window_parts_are_translated_by_their_names)
     tooltest::CTempFolder folder;
     qv::TQvRef<qv::ILocalizer> localizer(new CLocalizer());
     localizer->SetLanguageFolder(folder.path().c_str());
-    localizer->SetExtraText(L"[frmProbe]\nCaption=Übersetzt\nlblOne=Beschriftung\nlvList.Column1=Größe\n"
-                            L"lvList.Group2=Zweite Gruppe\nlvList.Group99=No such group\nlvList.GroupX=Bad id\n"
-                            L"mnuFile=&Datei\nactOpen=Ö&ffnen\n"
-                            L"[frmOther]\nbtnTwo=Not this window's\n");
+    localizer->SetExtraText(
+        L"[frmProbe]\nCaption=Übersetzt\nlblOne=Beschriftung\nlvList.Column1=Größe\n"
+        L"lvList.Group2=Zweite Gruppe\nlvList.Group99=No such group\nlvList.GroupX=Bad id\n"
+        L"mnuFile=&Datei\nactOpen=Ö&ffnen\n"
+        L"[frmOther]\nbtnTwo=Not this window's\n");
     CProbeForm form(L"frmProbe");
     form.create();
     groupHeadersSet.clear();
-    listProcedure = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(form.list->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recordGroupHeaders)));
+    listProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+        form.list->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&recordGroupHeaders)));
     WT_CHECK_EQ(localizer->TranslateForm(form.handle()), S_OK);
 
     WT_CHECK_EQ(form.text(), std::wstring(L"Übersetzt"));
@@ -188,10 +188,10 @@ WT_TEST(library_gives_each_module_a_localiser_of_its_own)
 {
     void* first = nullptr;
     void* second = nullptr;
-    auto* one =
-        static_cast<qv::ILocalizer*>(qv::getPluginInterface(first, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
-    auto* two =
-        static_cast<qv::ILocalizer*>(qv::getPluginInterface(second, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
+    auto* one = static_cast<qv::ILocalizer*>(
+        qv::getPluginInterface(first, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
+    auto* two = static_cast<qv::ILocalizer*>(
+        qv::getPluginInterface(second, L"lingvar.dll", qv::ILocalizer::kGuidString, 0));
     WT_REQUIRE(one != nullptr && two != nullptr);
     WT_CHECK(one != two);
     one->SetExtraText(L"[Strings]\nkey=one");

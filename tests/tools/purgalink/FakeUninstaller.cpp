@@ -16,20 +16,23 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         return 2;
     Sleep(static_cast<DWORD>(std::wcstoul(arguments[2], nullptr, 10)));
     if (count >= 5) {
-        const HKEY root = std::wcscmp(arguments[3], L"HKLM") == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const HKEY root =
+            std::wcscmp(arguments[3], L"HKLM") == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
         const std::wstring path =
-            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + arguments[4];
+            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\")
+            + arguments[4];
         RegDeleteTreeW(root, path.c_str());
     }
     std::wstring text = L"done";
     for (int i = 1; i < count; ++i)
         text += std::wstring(L" ") + arguments[i];
-    const HANDLE file =
-        CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(arguments[1], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 3;
     DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
+              nullptr);
     CloseHandle(file);
     LocalFree(arguments);
     return 0;

@@ -11,12 +11,11 @@
 
 namespace {
 
-class CLoadedLibrary {
+class CLoadedLibrary
+{
 public:
-    CLoadedLibrary()
-        : m_module(LoadLibraryW((tooltest::buildFolder() + L"purgalink.dll").c_str()))
-    {
-    }
+    CLoadedLibrary() : m_module(LoadLibraryW((tooltest::buildFolder() + L"purgalink.dll").c_str()))
+    {}
     ~CLoadedLibrary()
     {
         if (m_module != nullptr)
@@ -44,13 +43,15 @@ WT_TEST(get_instance_answers_the_list_guid_in_any_case_and_nil_otherwise)
 
     void* const list = getInstance("{D1465CA9-77C6-49DF-929C-4E4D64736F84}", 0);
     WT_REQUIRE(list != nullptr);
-    for (const char* guid : {"{d1465ca9-77c6-49df-929c-4e4d64736f84}", "{D1465cA9-77C6-49dF-929c-4E4D64736f84}"}) {
+    for (const char* guid :
+         {"{d1465ca9-77c6-49df-929c-4e4d64736f84}", "{D1465cA9-77C6-49dF-929c-4E4D64736f84}"}) {
         WT_TRACE(guid);
         WT_CHECK(getInstance(guid, 0) == list);
     }
-    for (const char* other : {"{1E7DE1E7-AFEF-4FBB-A5B4-457AE7E5FA4B}", "{D1465CA9-77C6-49DF-929C-4E4D64736F84} ",
-             "D1465CA9-77C6-49DF-929C-4E4D64736F84", "{D1465CA9-77C6-49DF-929C-4E4D64736F8}",
-             "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}", ""}) {
+    for (const char* other :
+         {"{1E7DE1E7-AFEF-4FBB-A5B4-457AE7E5FA4B}", "{D1465CA9-77C6-49DF-929C-4E4D64736F84} ",
+          "D1465CA9-77C6-49DF-929C-4E4D64736F84", "{D1465CA9-77C6-49DF-929C-4E4D64736F8}",
+          "{5C9ABD04-59E8-4686-8E32-FF648BB7FDD5}", ""}) {
         WT_TRACE(other);
         WT_CHECK(getInstance(other, 0) == nullptr);
     }
@@ -71,10 +72,11 @@ WT_TEST(list_of_the_library_reads_entries_for_the_host)
     purgatest::startServices(L"");
     purgatest::CTestEntries entries;
     const std::wstring name =
-        entries.create(HKEY_LOCAL_MACHINE, L"Hosted", {{L"DisplayName", L"Hosted Program"}, {L"Publisher", L"Host"}});
+        entries.create(HKEY_LOCAL_MACHINE, L"Hosted",
+                       {{L"DisplayName", L"Hosted Program"}, {L"Publisher", L"Host"}});
     const CLoadedLibrary library;
-    auto* uninstalls =
-        static_cast<purgalink::IUninstalls*>(library.getInstance()("{D1465CA9-77C6-49DF-929C-4E4D64736F84}", 0));
+    auto* uninstalls = static_cast<purgalink::IUninstalls*>(
+        library.getInstance()("{D1465CA9-77C6-49DF-929C-4E4D64736F84}", 0));
     WT_REQUIRE(uninstalls != nullptr);
     WT_CHECK(uninstalls->Reload() == S_OK);
     const auto found = purgatest::entriesNamed(*uninstalls, name);

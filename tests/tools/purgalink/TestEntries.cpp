@@ -12,10 +12,12 @@ namespace purgatest {
 
 namespace {
 
-constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+constexpr const wchar_t* kUninstallKey =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr const wchar_t* kProductsKey = L"SOFTWARE\\Classes\\Installer\\Products\\";
 
-struct BoxSearch {
+struct BoxSearch
+{
     DWORD process;
     HWND found;
 };
@@ -25,8 +27,8 @@ BOOL CALLBACK findBox(HWND window, LPARAM parameter)
     auto& search = *reinterpret_cast<BoxSearch*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != search.process || !IsWindowVisible(window) || tooltest::windowClass(window) != L"#32770" ||
-        GetDlgItem(window, 0xFFFF) == nullptr)
+    if (process != search.process || !IsWindowVisible(window)
+        || tooltest::windowClass(window) != L"#32770" || GetDlgItem(window, 0xFFFF) == nullptr)
         return TRUE;
     search.found = window;
     return FALSE;
@@ -37,7 +39,8 @@ BOOL CALLBACK findBox(HWND window, LPARAM parameter)
 CTestEntries::CTestEntries()
 {
     static int counter = 0;
-    m_prefix = L"QvTest" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L"-";
+    m_prefix = L"QvTest" + std::to_wstring(GetCurrentProcessId()) + L"-"
+        + std::to_wstring(++counter) + L"-";
 }
 
 CTestEntries::~CTestEntries()
@@ -46,11 +49,13 @@ CTestEntries::~CTestEntries()
         qv::CRegistryKey::deleteTree(created.root, created.path, created.view);
 }
 
-std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std::vector<Value>& values, REGSAM view)
+std::wstring CTestEntries::create(HKEY root, const std::wstring& name,
+                                  const std::vector<Value>& values, REGSAM view)
 {
     const std::wstring keyName = m_prefix + name;
     m_created.push_back({root, entryPath(keyName), view});
-    qv::CRegistryKey key = qv::CRegistryKey::create(root, entryPath(keyName), KEY_READ | KEY_WRITE | view);
+    qv::CRegistryKey key =
+        qv::CRegistryKey::create(root, entryPath(keyName), KEY_READ | KEY_WRITE | view);
     for (const Value& value : values) {
         if (const auto* text = std::get_if<std::wstring>(&value.value))
             key.writeString(value.name, *text, value.textType);
@@ -60,7 +65,8 @@ std::wstring CTestEntries::create(HKEY root, const std::wstring& name, const std
     return keyName;
 }
 
-std::wstring CTestEntries::createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon)
+std::wstring CTestEntries::createProductIcon(const std::wstring& name,
+                                             const std::optional<std::wstring>& icon)
 {
     const std::wstring keyName = m_prefix + name;
     m_created.push_back({HKEY_LOCAL_MACHINE, kProductsKey + keyName, 0});
@@ -88,7 +94,8 @@ void startServices(const wchar_t* languageText)
     qv::setupLocalizer(L"EN", noFiles.path(), languageText);
 }
 
-std::vector<purgalink::IUninstallItem*> entriesNamed(purgalink::IUninstalls& list, const std::wstring& keyName)
+std::vector<purgalink::IUninstallItem*> entriesNamed(purgalink::IUninstalls& list,
+                                                     const std::wstring& keyName)
 {
     std::vector<purgalink::IUninstallItem*> found;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -116,7 +123,7 @@ std::wstring answerOwnMessageBox(int button, const std::function<void()>& action
             if (search.found != nullptr) {
                 text = tooltest::windowText(GetDlgItem(search.found, 0xFFFF));
                 PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(GetDlgItem(search.found, button)));
+                             reinterpret_cast<LPARAM>(GetDlgItem(search.found, button)));
                 return;
             }
             Sleep(50);
@@ -128,11 +135,11 @@ std::wstring answerOwnMessageBox(int button, const std::function<void()>& action
     return text;
 }
 
-std::wstring fakeUninstallerCommand(
-    const std::wstring& marker, int delayMs, const std::wstring& root, const std::wstring& keyName)
+std::wstring fakeUninstallerCommand(const std::wstring& marker, int delayMs,
+                                    const std::wstring& root, const std::wstring& keyName)
 {
-    std::wstring command =
-        L"\"" + tooltest::buildFolder() + L"qvfakeuninstaller.exe\" \"" + marker + L"\" " + std::to_wstring(delayMs);
+    std::wstring command = L"\"" + tooltest::buildFolder() + L"qvfakeuninstaller.exe\" \"" + marker
+        + L"\" " + std::to_wstring(delayMs);
     if (!root.empty())
         command += L" " + root + L" \"" + keyName + L"\"";
     return command;

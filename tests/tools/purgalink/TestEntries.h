@@ -14,14 +14,16 @@
 
 namespace purgatest {
 
-struct Value {
+struct Value
+{
     std::wstring name;
     std::variant<std::wstring, DWORD> value;
     /// REG_SZ or REG_EXPAND_SZ for texts.
     DWORD textType = REG_SZ;
 };
 
-class CTestEntries {
+class CTestEntries
+{
 public:
     CTestEntries();
     ~CTestEntries();
@@ -30,9 +32,11 @@ public:
 
     /// Creates the entry "<prefix><name>" with its values, in the registry view `view` (0 for the
     /// program's own); its key name.
-    std::wstring create(HKEY root, const std::wstring& name, const std::vector<Value>& values, REGSAM view = 0);
+    std::wstring create(HKEY root, const std::wstring& name, const std::vector<Value>& values,
+                        REGSAM view = 0);
     /// A product key of the installer, with a "ProductIcon" value when `icon` is given; its key name.
-    std::wstring createProductIcon(const std::wstring& name, const std::optional<std::wstring>& icon);
+    std::wstring createProductIcon(const std::wstring& name,
+                                   const std::optional<std::wstring>& icon);
     /// The entry's key path below its root.
     static std::wstring entryPath(const std::wstring& keyName);
     static bool entryExists(HKEY root, const std::wstring& keyName, REGSAM view = 0);
@@ -40,7 +44,8 @@ public:
 
 private:
     std::wstring m_prefix;
-    struct Created {
+    struct Created
+    {
         HKEY root;
         std::wstring path;
         REGSAM view;
@@ -53,7 +58,8 @@ private:
 void startServices(const wchar_t* languageText);
 
 /// The loaded entries whose key names are `keyName`, in list order (an entry of both roots twice).
-std::vector<purgalink::IUninstallItem*> entriesNamed(purgalink::IUninstalls& list, const std::wstring& keyName);
+std::vector<purgalink::IUninstallItem*> entriesNamed(purgalink::IUninstalls& list,
+                                                     const std::wstring& keyName);
 
 /// Presses a button of the next message box of this process (shown by the thread that calls
 /// `action`) and returns the box's text; empty when no box came.
@@ -61,7 +67,8 @@ std::wstring answerOwnMessageBox(int button, const std::function<void()>& action
 
 /// The program run as an uninstaller by the tests: waits, writes a marker file and may delete an
 /// uninstall entry.
-std::wstring fakeUninstallerCommand(
-    const std::wstring& marker, int delayMs, const std::wstring& root = {}, const std::wstring& keyName = {});
+std::wstring fakeUninstallerCommand(const std::wstring& marker, int delayMs,
+                                    const std::wstring& root = {},
+                                    const std::wstring& keyName = {});
 
 } // namespace purgatest

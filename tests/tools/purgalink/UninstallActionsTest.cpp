@@ -33,14 +33,15 @@ qv::TQvRef<IUninstallItem> loadEntry(HKEY root, const std::wstring& keyName)
 std::wstring markerText(const std::wstring& path)
 {
     const std::string bytes = tooltest::readFile(path);
-    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                        bytes.size() / sizeof(wchar_t));
 }
 
 /// The stored "EstimatedSize", -1 without one.
 long long storedSize(HKEY root, const std::wstring& keyName)
 {
-    const auto size =
-        qv::CRegistryKey::open(root, purgatest::CTestEntries::entryPath(keyName)).readDword(L"EstimatedSize");
+    const auto size = qv::CRegistryKey::open(root, purgatest::CTestEntries::entryPath(keyName))
+                          .readDword(L"EstimatedSize");
     return size ? static_cast<long long>(*size) : -1;
 }
 
@@ -50,9 +51,11 @@ WT_TEST(uninstall_and_modify_run_their_commands_and_wait_for_the_end)
     const std::wstring uninstalled = folder.path() + L"uninstalled.txt";
     const std::wstring modified = folder.path() + L"modified.txt";
     purgatest::CTestEntries entries;
-    const std::wstring name = entries.create(HKEY_CURRENT_USER, L"Runs",
-        {{L"DisplayName", L"Runs"}, {L"UninstallString", purgatest::fakeUninstallerCommand(uninstalled, 1500)},
-            {L"ModifyPath", purgatest::fakeUninstallerCommand(modified, 800)}});
+    const std::wstring name =
+        entries.create(HKEY_CURRENT_USER, L"Runs",
+                       {{L"DisplayName", L"Runs"},
+                        {L"UninstallString", purgatest::fakeUninstallerCommand(uninstalled, 1500)},
+                        {L"ModifyPath", purgatest::fakeUninstallerCommand(modified, 800)}});
     const auto entry = loadEntry(HKEY_CURRENT_USER, name);
 
     const ULONGLONG start = GetTickCount64();
@@ -74,16 +77,19 @@ WT_TEST(command_that_cannot_start_is_reported_with_the_system_reason)
     const std::wstring missing = L"\"" + folder.path() + L"missing.exe\" /uninstall";
     purgatest::CTestEntries entries;
     const std::wstring name =
-        entries.create(HKEY_CURRENT_USER, L"Missing", {{L"DisplayName", L"Missing"}, {L"UninstallString", missing}});
+        entries.create(HKEY_CURRENT_USER, L"Missing",
+                       {{L"DisplayName", L"Missing"}, {L"UninstallString", missing}});
     const auto entry = loadEntry(HKEY_CURRENT_USER, name);
     HRESULT result = E_FAIL;
-    const std::wstring text = purgatest::answerOwnMessageBox(IDOK, [&] { result = entry->Uninstall(); });
+    const std::wstring text =
+        purgatest::answerOwnMessageBox(IDOK, [&] { result = entry->Uninstall(); });
     WT_CHECK(result == S_FALSE);
     WT_CHECK(text.starts_with(L"Cannot start " + missing + L" "));
     WT_CHECK(text.size() > (L"Cannot start " + missing + L" ").size());
 
     // Empty commands are not run at all.
-    const std::wstring empty = entries.create(HKEY_CURRENT_USER, L"Empty", {{L"DisplayName", L"Empty"}});
+    const std::wstring empty =
+        entries.create(HKEY_CURRENT_USER, L"Empty", {{L"DisplayName", L"Empty"}});
     const auto emptyEntry = loadEntry(HKEY_CURRENT_USER, empty);
     WT_CHECK(emptyEntry->Uninstall() == S_FALSE);
     WT_CHECK(emptyEntry->Modify() == S_FALSE);
@@ -92,11 +98,15 @@ WT_TEST(command_that_cannot_start_is_reported_with_the_system_reason)
 WT_TEST(removing_an_entry_deletes_its_key_and_nothing_else)
 {
     purgatest::CTestEntries entries;
-    const std::wstring name = entries.create(HKEY_CURRENT_USER, L"Gone", {{L"DisplayName", L"Gone"}});
-    qv::CRegistryKey::create(HKEY_CURRENT_USER, purgatest::CTestEntries::entryPath(name) + L"\\Inner")
+    const std::wstring name =
+        entries.create(HKEY_CURRENT_USER, L"Gone", {{L"DisplayName", L"Gone"}});
+    qv::CRegistryKey::create(HKEY_CURRENT_USER,
+                             purgatest::CTestEntries::entryPath(name) + L"\\Inner")
         .writeString(L"Value", L"x");
-    const std::wstring sibling = entries.create(HKEY_CURRENT_USER, L"GoneToo", {{L"DisplayName", L"Sibling"}});
-    const std::wstring machine = entries.create(HKEY_LOCAL_MACHINE, L"Gone", {{L"DisplayName", L"Machine's"}});
+    const std::wstring sibling =
+        entries.create(HKEY_CURRENT_USER, L"GoneToo", {{L"DisplayName", L"Sibling"}});
+    const std::wstring machine =
+        entries.create(HKEY_LOCAL_MACHINE, L"Gone", {{L"DisplayName", L"Machine's"}});
     WT_REQUIRE(machine == name);
 
     const auto entry = loadEntry(HKEY_CURRENT_USER, name);
@@ -111,7 +121,9 @@ WT_TEST(removing_an_entry_deletes_its_key_and_nothing_else)
         WT_TRACE(wintest::utf8(keyName));
         const auto nameless = loadEntry(HKEY_LOCAL_MACHINE, keyName);
         WT_CHECK(nameless->Remove() != S_OK);
-        WT_CHECK(qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::kUninstallKey).isOpen());
+        WT_CHECK(
+            qv::CRegistryKey::open(HKEY_LOCAL_MACHINE, purgalink::CUninstallItem::kUninstallKey)
+                .isOpen());
         WT_CHECK(purgatest::CTestEntries::entryExists(HKEY_LOCAL_MACHINE, name));
     }
 }
@@ -132,33 +144,47 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
     std::wstring lowerProgramFiles = programFiles;
     CharLowerBuffW(lowerProgramFiles.data(), static_cast<DWORD>(lowerProgramFiles.size()));
 
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         std::vector<Value> values;
         std::optional<DWORD> stored;
     };
     const std::vector<Case> cases{
-        {L"Location", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
-        {L"QuotedLocation", {{L"InstallLocation", L"\"" + program.path() + L"\""}, {L"EstimatedSize", DWORD{0}}},
-            kKilobytes},
+        {L"Location",
+         {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{0}}},
+         kKilobytes},
+        {L"QuotedLocation",
+         {{L"InstallLocation", L"\"" + program.path() + L"\""}, {L"EstimatedSize", DWORD{0}}},
+         kKilobytes},
         {L"UninstallerFolder",
-            {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"}, {L"EstimatedSize", DWORD{0}}}, kKilobytes},
+         {{L"UninstallString", L"\"" + program.path() + L"tool.exe\" /S"},
+          {L"EstimatedSize", DWORD{0}}},
+         kKilobytes},
         // Only an entry that keeps a size gets one.
         {L"NoSizeValue", {{L"InstallLocation", program.path()}}, std::nullopt},
-        {L"KnownSize", {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{5}}}, DWORD{5}},
+        {L"KnownSize",
+         {{L"InstallLocation", program.path()}, {L"EstimatedSize", DWORD{5}}},
+         DWORD{5}},
         // Commands whose program lies in no folder of its own are not measured.
         {L"Installer",
-            {{L"UninstallString", L"MsiExec.exe /X{12345678-1234-1234-1234-123456789012}"},
-                {L"EstimatedSize", DWORD{0}}},
-            DWORD{0}},
-        {L"BareName", {{L"UninstallString", L"qvnosuchuninstaller.exe /S"}, {L"EstimatedSize", DWORD{0}}}, DWORD{0}},
-        {L"SystemFolder", {{L"UninstallString", upperSystem}, {L"EstimatedSize", DWORD{0}}}, DWORD{0}},
+         {{L"UninstallString", L"MsiExec.exe /X{12345678-1234-1234-1234-123456789012}"},
+          {L"EstimatedSize", DWORD{0}}},
+         DWORD{0}},
+        {L"BareName",
+         {{L"UninstallString", L"qvnosuchuninstaller.exe /S"}, {L"EstimatedSize", DWORD{0}}},
+         DWORD{0}},
+        {L"SystemFolder",
+         {{L"UninstallString", upperSystem}, {L"EstimatedSize", DWORD{0}}},
+         DWORD{0}},
         {L"Drive", {{L"InstallLocation", L"C:\\"}, {L"EstimatedSize", DWORD{0}}}, DWORD{0}},
         {L"WindowsByDetour",
-            {{L"InstallLocation", std::wstring(windows) + L"\\..\\" + qv::fileNameOf(windows)},
-                {L"EstimatedSize", DWORD{0}}},
-            DWORD{0}},
-        {L"ProgramFiles", {{L"InstallLocation", lowerProgramFiles}, {L"EstimatedSize", DWORD{0}}}, DWORD{0}},
+         {{L"InstallLocation", std::wstring(windows) + L"\\..\\" + qv::fileNameOf(windows)},
+          {L"EstimatedSize", DWORD{0}}},
+         DWORD{0}},
+        {L"ProgramFiles",
+         {{L"InstallLocation", lowerProgramFiles}, {L"EstimatedSize", DWORD{0}}},
+         DWORD{0}},
         {L"Relative", {{L"InstallLocation", L"."}, {L"EstimatedSize", DWORD{0}}}, DWORD{0}},
         {L"Nothing", {{L"EstimatedSize", DWORD{0}}}, DWORD{0}},
     };
@@ -171,7 +197,8 @@ WT_TEST(calculated_size_measures_the_program_folder_and_skips_system_folders)
         const auto entry = loadEntry(HKEY_CURRENT_USER, name);
         const bool measured = test.stored.has_value() && *test.stored == kKilobytes;
         WT_CHECK_EQ(entry->CalculateSize() == S_OK, measured);
-        WT_CHECK_EQ(storedSize(HKEY_CURRENT_USER, name), test.stored ? static_cast<long long>(*test.stored) : -1);
+        WT_CHECK_EQ(storedSize(HKEY_CURRENT_USER, name),
+                    test.stored ? static_cast<long long>(*test.stored) : -1);
         // The object keeps the size it was loaded with.
         WT_CHECK_EQ(entry->GetEstimatedSize(), test.name == std::wstring(L"KnownSize") ? 5 : 0);
     }
@@ -186,7 +213,8 @@ WT_TEST(entry_openers_open_their_own_value_only_when_it_is_what_it_claims)
     tooltest::writeFile(folder.path() + L"setup.exe", "MZ");
     const std::wstring base = folder.path().substr(0, folder.path().size() - 1);
 
-    struct Case {
+    struct Case
+    {
         std::wstring value;
         HRESULT (STDMETHODCALLTYPE IUninstallItem::*open)();
         const wchar_t* valueName;
@@ -194,18 +222,21 @@ WT_TEST(entry_openers_open_their_own_value_only_when_it_is_what_it_claims)
     };
     const std::wstring readme = folder.path() + L"readme.TXT";
     const Case cases[] = {
-        {L"https://sample.example/about?x=1#top", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout",
-            L"https://sample.example/about?x=1#top"},
+        {L"https://sample.example/about?x=1#top", &IUninstallItem::OpenUrlInfoAbout,
+         L"UrlInfoAbout", L"https://sample.example/about?x=1#top"},
         {L"C:\\windows\\notepad.exe", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {L"javascript:alert(1)", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {L"", &IUninstallItem::OpenUrlInfoAbout, L"UrlInfoAbout", L""},
         {base, &IUninstallItem::OpenInstallLocation, L"InstallLocation", folder.path()},
         {L"", &IUninstallItem::OpenInstallLocation, L"InstallLocation", L""},
-        {folder.path() + L"setup.exe", &IUninstallItem::OpenInstallLocation, L"InstallLocation", L""},
-        {L"\"" + folder.path() + L"\"", &IUninstallItem::OpenInstallSource, L"InstallSource", folder.path()},
+        {folder.path() + L"setup.exe", &IUninstallItem::OpenInstallLocation, L"InstallLocation",
+         L""},
+        {L"\"" + folder.path() + L"\"", &IUninstallItem::OpenInstallSource, L"InstallSource",
+         folder.path()},
         {L"\\\\server\\share\\", &IUninstallItem::OpenInstallSource, L"InstallSource", L""},
         {readme, &IUninstallItem::OpenReadme, L"Readme", readme},
-        {L"https://sample.example/readme", &IUninstallItem::OpenReadme, L"Readme", L"https://sample.example/readme"},
+        {L"https://sample.example/readme", &IUninstallItem::OpenReadme, L"Readme",
+         L"https://sample.example/readme"},
         {folder.path() + L"setup.exe", &IUninstallItem::OpenReadme, L"Readme", L""},
         {folder.path(), &IUninstallItem::OpenReadme, L"Readme", L""},
     };
@@ -215,8 +246,9 @@ WT_TEST(entry_openers_open_their_own_value_only_when_it_is_what_it_claims)
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.valueName) + " = " + wintest::utf8(test.value));
         shell.clear();
-        const std::wstring name = entries.create(HKEY_CURRENT_USER, L"Open" + std::to_wstring(++number),
-            {{L"DisplayName", L"Opens"}, {test.valueName, test.value}});
+        const std::wstring name =
+            entries.create(HKEY_CURRENT_USER, L"Open" + std::to_wstring(++number),
+                           {{L"DisplayName", L"Opens"}, {test.valueName, test.value}});
         const auto entry = loadEntry(HKEY_CURRENT_USER, name);
         const HRESULT result = (entry.get()->*test.open)();
         if (test.opened.empty()) {

@@ -56,8 +56,9 @@ std::wstring shortDate(WORD year, WORD month, WORD day)
 
 void setLastAccess(const std::wstring& folder, int daysAgo)
 {
-    const HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     WT_REQUIRE(handle != INVALID_HANDLE_VALUE);
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
@@ -93,7 +94,8 @@ WT_TEST(entries_of_both_roots_load_with_their_fields)
         {L"Readme", L"C:\\Sample\\readme.txt"},
     };
     const std::wstring name = entries.create(HKEY_CURRENT_USER, L"Both", full);
-    entries.create(HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Sample Editor"}, {L"Publisher", L"Machine"}});
+    entries.create(HKEY_LOCAL_MACHINE, L"Both",
+                   {{L"DisplayName", L"Sample Editor"}, {L"Publisher", L"Machine"}});
 
     const auto list = loadedList();
     const auto found = purgatest::entriesNamed(*list.get(), name);
@@ -131,11 +133,13 @@ WT_TEST(entries_of_both_roots_load_with_their_fields)
 WT_TEST(machine_entries_of_both_registry_views_are_listed_once_and_removed_from_their_view)
 {
     purgatest::CTestEntries entries;
-    const std::wstring only32 =
-        entries.create(HKEY_LOCAL_MACHINE, L"Only32", {{L"DisplayName", L"Thirty-two"}}, KEY_WOW64_32KEY);
-    const std::wstring both = entries.create(
-        HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Both"}, {L"Publisher", L"64"}}, KEY_WOW64_64KEY);
-    entries.create(HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Both"}, {L"Publisher", L"32"}}, KEY_WOW64_32KEY);
+    const std::wstring only32 = entries.create(HKEY_LOCAL_MACHINE, L"Only32",
+                                               {{L"DisplayName", L"Thirty-two"}}, KEY_WOW64_32KEY);
+    const std::wstring both =
+        entries.create(HKEY_LOCAL_MACHINE, L"Both",
+                       {{L"DisplayName", L"Both"}, {L"Publisher", L"64"}}, KEY_WOW64_64KEY);
+    entries.create(HKEY_LOCAL_MACHINE, L"Both", {{L"DisplayName", L"Both"}, {L"Publisher", L"32"}},
+                   KEY_WOW64_32KEY);
 
     const auto list = loadedList();
     const auto found32 = purgatest::entriesNamed(*list.get(), only32);
@@ -155,7 +159,8 @@ WT_TEST(machine_entries_of_both_registry_views_are_listed_once_and_removed_from_
 
 WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         std::vector<Value> values;
         bool listed;
@@ -164,7 +169,9 @@ WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
         {L"Plain", {{L"DisplayName", L"Plain"}}, true},
         {L"Component", {{L"DisplayName", L"Component"}, {L"SystemComponent", DWORD{1}}}, false},
         {L"NoComponent", {{L"DisplayName", L"No component"}, {L"SystemComponent", DWORD{0}}}, true},
-        {L"ComponentText", {{L"DisplayName", L"Component as text"}, {L"SystemComponent", L"1"}}, true},
+        {L"ComponentText",
+         {{L"DisplayName", L"Component as text"}, {L"SystemComponent", L"1"}},
+         true},
         {L"Nameless", {{L"Publisher", L"Nobody"}, {L"UninstallString", L"C:\\x.exe"}}, false},
         {L"EmptyName", {{L"DisplayName", L""}}, false},
         {L"NumberName", {{L"DisplayName", DWORD{7}}}, false},
@@ -183,30 +190,67 @@ WT_TEST(system_components_and_entries_without_a_display_name_are_left_out)
 
 WT_TEST(updates_dates_and_sizes_are_read_from_their_values)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         std::vector<Value> values;
         bool update;
         std::optional<std::wstring> dateText; // none: as shortDate(2007, 12, 31)
-        double date; // days, or kNotChecked
+        double date;                          // days, or kNotChecked
         int32_t size;
         const wchar_t* sizeText;
     };
     const Case cases[] = {
-        {L"SecurityUpdate", {{L"ReleaseType", L"Security Update"}}, true, L"Not known", 0, 0, L"Not known"},
+        {L"SecurityUpdate",
+         {{L"ReleaseType", L"Security Update"}},
+         true,
+         L"Not known",
+         0,
+         0,
+         L"Not known"},
         {L"Hotfix", {{L"ReleaseType", L"HOTFIX"}}, true, L"Not known", 0, 0, L"Not known"},
-        {L"ServicePack", {{L"ReleaseType", L"Service Pack"}}, false, L"Not known", 0, 0, L"Not known"},
+        {L"ServicePack",
+         {{L"ReleaseType", L"Service Pack"}},
+         false,
+         L"Not known",
+         0,
+         0,
+         L"Not known"},
         {L"TerminalServer", {{L"TSAware", DWORD{1}}}, true, L"Not known", 0, 0, L"Not known"},
         {L"TerminalServerOff", {{L"TSAware", DWORD{0}}}, false, L"Not known", 0, 0, L"Not known"},
-        {L"Date", {{L"InstallDate", L"20071231"}}, false, std::nullopt, kLastDayOf2007, 0, L"Not known"},
-        {L"DateWithHyphens", {{L"InstallDate", L"2007-12-31"}}, false, L"2007-12-31", 0, 0, L"Not known"},
+        {L"Date",
+         {{L"InstallDate", L"20071231"}},
+         false,
+         std::nullopt,
+         kLastDayOf2007,
+         0,
+         L"Not known"},
+        {L"DateWithHyphens",
+         {{L"InstallDate", L"2007-12-31"}},
+         false,
+         L"2007-12-31",
+         0,
+         0,
+         L"Not known"},
         {L"NoDay", {{L"InstallDate", L"20071331"}}, false, L"20071331", 0, 0, L"Not known"},
         {L"Letters", {{L"InstallDate", L"2007Dec1"}}, false, L"2007Dec1", 0, 0, L"Not known"},
-        {L"Slashes", {{L"InstallDate", L"2007/1/2"}}, false, L"2007.1.2", kNotChecked, 0, L"Not known"},
+        {L"Slashes",
+         {{L"InstallDate", L"2007/1/2"}},
+         false,
+         L"2007.1.2",
+         kNotChecked,
+         0,
+         L"Not known"},
         {L"EmptyDate", {{L"InstallDate", L""}}, false, L"", 0, 0, L"Not known"},
         {L"Kilobytes", {{L"EstimatedSize", DWORD{1}}}, false, L"Not known", 0, 1, L"1.00 KB"},
         {L"SizeAsText", {{L"EstimatedSize", L"1500"}}, false, L"Not known", 0, 0, L"Not known"},
-        {L"HugeSize", {{L"EstimatedSize", DWORD{0xFFFFFFFF}}}, false, L"Not known", 0, INT32_MAX, L"2.00 TB"},
+        {L"HugeSize",
+         {{L"EstimatedSize", DWORD{0xFFFFFFFF}}},
+         false,
+         L"Not known",
+         0,
+         INT32_MAX,
+         L"2.00 TB"},
     };
     purgatest::CTestEntries entries;
     std::vector<std::wstring> names;
@@ -222,7 +266,8 @@ WT_TEST(updates_dates_and_sizes_are_read_from_their_values)
         IUninstallItem* entry = onlyEntry(*list.get(), names[i]);
         WT_REQUIRE(entry != nullptr);
         WT_CHECK_EQ(entry->IsUpdate(), test.update);
-        WT_CHECK_EQ(entry->GetInstallDateText().str(), test.dateText.value_or(shortDate(2007, 12, 31)));
+        WT_CHECK_EQ(entry->GetInstallDateText().str(),
+                    test.dateText.value_or(shortDate(2007, 12, 31)));
         if (test.date != kNotChecked)
             WT_CHECK_EQ(entry->GetInstallDate(), test.date);
         WT_CHECK_EQ(entry->GetEstimatedSize(), test.size);
@@ -236,31 +281,57 @@ WT_TEST(categories_follow_name_publisher_size_and_last_use)
     tooltest::CTempFolder recentFolder;
     setLastAccess(oldFolder.path(), 60);
     setLastAccess(recentFolder.path(), 5);
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         std::vector<Value> values;
         purgalink::UninstallCategory category;
         bool accessRead;
     };
     const Case cases[] = {
-        {L"Kazaa", {{L"DisplayName", L"Kazaa Media Desktop"}, {L"Publisher", L"Microsoft Corporation"}},
-            purgalink::kCategoryDangerous, false},
-        {L"LowerCase", {{L"DisplayName", L"my limewire pro"}}, purgalink::kCategoryDangerous, false},
-        {L"DomainClient", {{L"DisplayName", L"Toolbarhub.net Client 2"}}, purgalink::kCategoryDangerous, false},
+        {L"Kazaa",
+         {{L"DisplayName", L"Kazaa Media Desktop"}, {L"Publisher", L"Microsoft Corporation"}},
+         purgalink::kCategoryDangerous,
+         false},
+        {L"LowerCase",
+         {{L"DisplayName", L"my limewire pro"}},
+         purgalink::kCategoryDangerous,
+         false},
+        {L"DomainClient",
+         {{L"DisplayName", L"Toolbarhub.net Client 2"}},
+         purgalink::kCategoryDangerous,
+         false},
         {L"Microsoft",
-            {{L"DisplayName", L"Office Helper"}, {L"Publisher", L"MICROSOFT Corp."}, {L"EstimatedSize", DWORD{90000}}},
-            purgalink::kCategoryMicrosoft, false},
-        {L"Large", {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{20001}}}, purgalink::kCategoryLarge, false},
-        {L"NotLarge", {{L"DisplayName", L"Twenty"}, {L"EstimatedSize", DWORD{20000}}}, purgalink::kCategoryOther, false},
-        {L"Old", {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}}, purgalink::kCategoryRarelyUsed,
-            true},
-        {L"OldQuoted", {{L"DisplayName", L"Old Quoted"}, {L"InstallLocation", L"\"" + oldFolder.path() + L"\""}},
-            purgalink::kCategoryRarelyUsed, true},
-        {L"Recent", {{L"DisplayName", L"Recent Tool"}, {L"InstallLocation", recentFolder.path()}},
-            purgalink::kCategoryOther, true},
+         {{L"DisplayName", L"Office Helper"},
+          {L"Publisher", L"MICROSOFT Corp."},
+          {L"EstimatedSize", DWORD{90000}}},
+         purgalink::kCategoryMicrosoft,
+         false},
+        {L"Large",
+         {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{20001}}},
+         purgalink::kCategoryLarge,
+         false},
+        {L"NotLarge",
+         {{L"DisplayName", L"Twenty"}, {L"EstimatedSize", DWORD{20000}}},
+         purgalink::kCategoryOther,
+         false},
+        {L"Old",
+         {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}},
+         purgalink::kCategoryRarelyUsed,
+         true},
+        {L"OldQuoted",
+         {{L"DisplayName", L"Old Quoted"}, {L"InstallLocation", L"\"" + oldFolder.path() + L"\""}},
+         purgalink::kCategoryRarelyUsed,
+         true},
+        {L"Recent",
+         {{L"DisplayName", L"Recent Tool"}, {L"InstallLocation", recentFolder.path()}},
+         purgalink::kCategoryOther,
+         true},
         // A folder whose last access cannot be read is not taken for rarely used.
-        {L"Missing", {{L"DisplayName", L"Lost Tool"}, {L"InstallLocation", recentFolder.path() + L"gone\\"}},
-            purgalink::kCategoryOther, false},
+        {L"Missing",
+         {{L"DisplayName", L"Lost Tool"}, {L"InstallLocation", recentFolder.path() + L"gone\\"}},
+         purgalink::kCategoryOther,
+         false},
     };
     purgatest::CTestEntries entries;
     std::vector<std::wstring> names;
@@ -290,13 +361,14 @@ WT_TEST(categories_follow_name_publisher_size_and_last_use)
 WT_TEST(installer_products_take_their_product_icon)
 {
     purgatest::CTestEntries entries;
-    const std::wstring code =
-        L"{5A1D0C3E-7B2F-4C11-9E0D-" + std::to_wstring(100000000000ULL + GetCurrentProcessId()) + L"}";
+    const std::wstring code = L"{5A1D0C3E-7B2F-4C11-9E0D-"
+        + std::to_wstring(100000000000ULL + GetCurrentProcessId()) + L"}";
     const std::wstring icon = L"C:\\Windows\\Installer\\" + code + L"\\product.ico";
     entries.createProductIcon(L"Packed", icon);
     entries.createProductIcon(L"NoIcon", std::nullopt);
     const std::wstring program = tooltest::buildFolder() + L"qvfakeuninstaller.exe";
-    struct Case {
+    struct Case
+    {
         const wchar_t* name;
         std::wstring uninstall;
         std::wstring displayIcon;
@@ -331,7 +403,8 @@ WT_TEST(installer_products_take_their_product_icon)
         WT_TRACE(wintest::utf8(cases[i].name));
         IUninstallItem* entry = onlyEntry(*list.get(), names[i]);
         WT_REQUIRE(entry != nullptr);
-        WT_CHECK_EQ(qv::asciiLower(entry->GetDisplayIcon().view()), qv::asciiLower(cases[i].expected));
+        WT_CHECK_EQ(qv::asciiLower(entry->GetDisplayIcon().view()),
+                    qv::asciiLower(cases[i].expected));
     }
 }
 
@@ -340,10 +413,13 @@ WT_TEST(spyware_names_are_sorted_and_complete)
     const auto& names = purgalink::spywareNames();
     WT_CHECK_EQ(names.size(), size_t{38});
     WT_CHECK(std::is_sorted(names.begin(), names.end(),
-        [](const std::wstring& a, const std::wstring& b) { return qv::asciiLower(a) < qv::asciiLower(b); }));
+                            [](const std::wstring& a, const std::wstring& b) {
+                                return qv::asciiLower(a) < qv::asciiLower(b);
+                            }));
     WT_CHECK(std::find(names.begin(), names.end(), L"180Solutions") == names.begin());
     WT_CHECK(std::count_if(names.begin(), names.end(),
-                 [](const std::wstring& name) { return name.ends_with(L".net Client"); }) == 1);
+                           [](const std::wstring& name) { return name.ends_with(L".net Client"); })
+             == 1);
 }
 
 WT_TEST(list_hands_out_entries_with_a_reference_and_deletes_in_range)

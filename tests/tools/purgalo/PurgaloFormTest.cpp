@@ -26,19 +26,20 @@ using purgalo::CPurgaloForm;
 using purgatest::Value;
 
 constexpr const wchar_t* kLanguageText = L"[Strings]\n"
-                                        L"uPurgalo001=Not known\n"
-                                        L"uPurgalo003=Remove it?\n"
-                                        L"uPurgalo004=Reading\n"
-                                        L"uPurgalo006=Programs:\n"
-                                        L"uPurgalo007=Part of\n"
-                                        // Captions of the details window; its values keep theirs.
-                                        L"[frmUninstallMoreInfo]\n"
-                                        L"lblVersionCaption=Release:\n"
-                                        L"lblVersion=Label text\n"
-                                        L"hotProgram=Label text\n";
+                                         L"uPurgalo001=Not known\n"
+                                         L"uPurgalo003=Remove it?\n"
+                                         L"uPurgalo004=Reading\n"
+                                         L"uPurgalo006=Programs:\n"
+                                         L"uPurgalo007=Part of\n"
+                                         // Captions of the details window; its values keep theirs.
+                                         L"[frmUninstallMoreInfo]\n"
+                                         L"lblVersionCaption=Release:\n"
+                                         L"lblVersion=Label text\n"
+                                         L"hotProgram=Label text\n";
 
 /// The window with the test's entries, shown and filled once; shell calls are recorded.
-class CShownForm {
+class CShownForm
+{
 public:
     CShownForm()
     {
@@ -69,8 +70,8 @@ public:
         m_form = std::make_unique<CPurgaloForm>();
         m_form->create();
         m_form->show();
-        WT_REQUIRE(
-            tooltest::waitUntil([this] { return m_form->programs().itemCount() >= CPurgaloForm::kSectionCount; }));
+        WT_REQUIRE(tooltest::waitUntil(
+            [this] { return m_form->programs().itemCount() >= CPurgaloForm::kSectionCount; }));
         return *m_form;
     }
     CPurgaloForm& form() { return *m_form; }
@@ -105,8 +106,8 @@ public:
         std::vector<std::wstring> names;
         for (int i = 0; i < list().itemCount(); ++i) {
             auto* entry = static_cast<IUninstallItem*>(list().itemData(i));
-            if (entry != nullptr && entry->GetKeyName().view().starts_with(entries.prefix()) &&
-                list().itemGroup(i) == CPurgaloForm::groupOf(section))
+            if (entry != nullptr && entry->GetKeyName().view().starts_with(entries.prefix())
+                && list().itemGroup(i) == CPurgaloForm::groupOf(section))
                 names.push_back(list().itemText(i));
         }
         return names;
@@ -136,7 +137,8 @@ void clickHeader(qv::CListView& list, int column)
 {
     const auto header = reinterpret_cast<HWND>(SendMessageW(list.handle(), LVM_GETHEADER, 0, 0));
     RECT item{};
-    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&item));
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
     SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, point);
     SendMessageW(header, WM_LBUTTONUP, 0, point);
@@ -167,7 +169,8 @@ void clickLink(HWND link)
 
 HWND namedChild(HWND parent, const std::wstring& name)
 {
-    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
         if (qv::windowName(child) == name)
             return child;
     }
@@ -178,8 +181,9 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
 {
     tooltest::CTempFolder oldFolder;
     {
-        const HANDLE folder = CreateFileW(oldFolder.path().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE folder =
+            CreateFileW(oldFolder.path().c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         const FILETIME longAgo{0, 0x01C00000}; // the year 1990
         SetFileTime(folder, nullptr, &longAgo, nullptr);
         CloseHandle(folder);
@@ -187,20 +191,29 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
     wchar_t system[MAX_PATH] = {};
     GetSystemDirectoryW(system, MAX_PATH);
     CShownForm shown;
-    const std::wstring microsoft = shown.entries.create(HKEY_LOCAL_MACHINE, L"Microsoft",
-        {{L"DisplayName", L"Sample Runtime"}, {L"Publisher", L"Microsoft"}, {L"DisplayVersion", L"9.0"},
-            {L"EstimatedSize", DWORD{1500}}, {L"InstallDate", L"20071231"},
-            {L"UninstallString", L"\"" + std::wstring(system) + L"\\notepad.exe\" /x"}});
-    const std::wstring large = shown.entries.create(
-        HKEY_CURRENT_USER, L"Large", {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{30000}}});
+    const std::wstring microsoft = shown.entries.create(
+        HKEY_LOCAL_MACHINE, L"Microsoft",
+        {{L"DisplayName", L"Sample Runtime"},
+         {L"Publisher", L"Microsoft"},
+         {L"DisplayVersion", L"9.0"},
+         {L"EstimatedSize", DWORD{1500}},
+         {L"InstallDate", L"20071231"},
+         {L"UninstallString", L"\"" + std::wstring(system) + L"\\notepad.exe\" /x"}});
+    const std::wstring large =
+        shown.entries.create(HKEY_CURRENT_USER, L"Large",
+                             {{L"DisplayName", L"Big Game"}, {L"EstimatedSize", DWORD{30000}}});
     const std::wstring rarely = shown.entries.create(
-        HKEY_CURRENT_USER, L"Rarely", {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}});
-    const std::wstring other = shown.entries.create(HKEY_CURRENT_USER, L"Other",
-        {{L"DisplayName", L"Plain Tool"}, {L"UninstallString", purgatest::fakeUninstallerCommand(L"x", 0)}});
+        HKEY_CURRENT_USER, L"Rarely",
+        {{L"DisplayName", L"Old Tool"}, {L"InstallLocation", oldFolder.path()}});
+    const std::wstring other =
+        shown.entries.create(HKEY_CURRENT_USER, L"Other",
+                             {{L"DisplayName", L"Plain Tool"},
+                              {L"UninstallString", purgatest::fakeUninstallerCommand(L"x", 0)}});
     CPurgaloForm& form = shown.show();
     qv::CListView& list = shown.list();
 
-    const std::pair<std::wstring, int> placed[] = {{microsoft, 0}, {large, 1}, {rarely, 2}, {other, 4}};
+    const std::pair<std::wstring, int> placed[] = {
+        {microsoft, 0}, {large, 1}, {rarely, 2}, {other, 4}};
     for (const auto& [keyName, section] : placed) {
         WT_TRACE(wintest::utf8(keyName));
         const int index = shown.indexOf(keyName);
@@ -212,7 +225,8 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
     WT_REQUIRE(runtime.subItems.size() == 3);
     WT_CHECK_EQ(runtime.subItems[0], std::wstring(L"9.0"));
     WT_CHECK_EQ(runtime.subItems[1], std::wstring(L"1.46 MB"));
-    WT_CHECK_EQ(runtime.subItems[2], static_cast<IUninstallItem*>(runtime.data)->GetInstallDateText().str());
+    WT_CHECK_EQ(runtime.subItems[2],
+                static_cast<IUninstallItem*>(runtime.data)->GetInstallDateText().str());
     // Icons of programs that have them; the default image otherwise.
     WT_CHECK(runtime.image > 0);
     WT_CHECK_EQ(list.item(shown.indexOf(other)).image, 0);
@@ -245,17 +259,22 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
 WT_TEST(header_clicks_sort_each_section_and_reverse_every_time)
 {
     CShownForm shown;
-    const struct {
+    const struct
+    {
         const wchar_t* name;
         const wchar_t* displayName;
         DWORD size;
         const wchar_t* date;
-    } programs[] = {{L"B", L"bravo tool", 300, L"20070101"}, {L"A", L"Alpha Tool", 100, L"20080101"},
-        {L"C", L"charlie tool", 200, L"20060101"}};
+    } programs[] = {{L"B", L"bravo tool", 300, L"20070101"},
+                    {L"A", L"Alpha Tool", 100, L"20080101"},
+                    {L"C", L"charlie tool", 200, L"20060101"}};
     for (const auto& program : programs)
         shown.entries.create(HKEY_CURRENT_USER, program.name,
-            {{L"DisplayName", program.displayName}, {L"EstimatedSize", program.size}, {L"InstallDate", program.date}});
-    shown.entries.create(HKEY_CURRENT_USER, L"Microsoft", {{L"DisplayName", L"Zulu"}, {L"Publisher", L"Microsoft"}});
+                             {{L"DisplayName", program.displayName},
+                              {L"EstimatedSize", program.size},
+                              {L"InstallDate", program.date}});
+    shown.entries.create(HKEY_CURRENT_USER, L"Microsoft",
+                         {{L"DisplayName", L"Zulu"}, {L"Publisher", L"Microsoft"}});
     CPurgaloForm& form = shown.show();
     qv::CListView& list = shown.list();
 
@@ -285,8 +304,10 @@ WT_TEST(hidden_updates_leave_the_sections_but_stay_counted)
 {
     CShownForm shown;
     const std::wstring update = shown.entries.create(
-        HKEY_CURRENT_USER, L"Update", {{L"DisplayName", L"Echo Update"}, {L"ReleaseType", L"Security Update"}});
-    const std::wstring program = shown.entries.create(HKEY_CURRENT_USER, L"Program", {{L"DisplayName", L"Foxtrot"}});
+        HKEY_CURRENT_USER, L"Update",
+        {{L"DisplayName", L"Echo Update"}, {L"ReleaseType", L"Security Update"}});
+    const std::wstring program =
+        shown.entries.create(HKEY_CURRENT_USER, L"Program", {{L"DisplayName", L"Foxtrot"}});
     CPurgaloForm& form = shown.show();
     auto* status = static_cast<qv::CStatusBar*>(form.controlByName(L"StatusBar1"));
     const std::wstring countText = status->panelText(0);
@@ -311,16 +332,24 @@ WT_TEST(actions_follow_the_selected_entry)
 {
     CShownForm shown;
     const std::wstring full = shown.entries.create(HKEY_CURRENT_USER, L"Full",
-        {{L"DisplayName", L"Golf"}, {L"UninstallString", L"x.exe /u"}, {L"ModifyPath", L"x.exe /m"},
-            {L"InstallLocation", L"C:\\Golf"}, {L"InstallSource", L"D:\\"}, {L"Readme", L"C:\\Golf\\readme.txt"},
-            {L"UrlInfoAbout", L"https://golf.example/"}});
-    const std::wstring bare = shown.entries.create(HKEY_CURRENT_USER, L"Bare", {{L"DisplayName", L"Hotel"}});
+                                                   {{L"DisplayName", L"Golf"},
+                                                    {L"UninstallString", L"x.exe /u"},
+                                                    {L"ModifyPath", L"x.exe /m"},
+                                                    {L"InstallLocation", L"C:\\Golf"},
+                                                    {L"InstallSource", L"D:\\"},
+                                                    {L"Readme", L"C:\\Golf\\readme.txt"},
+                                                    {L"UrlInfoAbout", L"https://golf.example/"}});
+    const std::wstring bare =
+        shown.entries.create(HKEY_CURRENT_USER, L"Bare", {{L"DisplayName", L"Hotel"}});
     const std::wstring own = shown.entries.create(HKEY_CURRENT_USER, L"Own",
-        {{L"DisplayName", L"Pendravel QUENTHALIX 2009"}, {L"UninstallString", L"x.exe /u"}, {L"ModifyPath", L"x.exe"}});
+                                                  {{L"DisplayName", L"Pendravel QUENTHALIX 2009"},
+                                                   {L"UninstallString", L"x.exe /u"},
+                                                   {L"ModifyPath", L"x.exe"}});
     CPurgaloForm& form = shown.show();
 
-    const wchar_t* actions[] = {L"actUninstall", L"actModify", L"actRemove", L"actOpenInstallFolder",
-        L"actOpenSourceFolder", L"actOpenReadme", L"actOpenDevelopSite", L"actMoreInfo", L"actgetMoreInfo"};
+    const wchar_t* actions[] = {L"actUninstall",         L"actModify",           L"actRemove",
+                                L"actOpenInstallFolder", L"actOpenSourceFolder", L"actOpenReadme",
+                                L"actOpenDevelopSite",   L"actMoreInfo",         L"actgetMoreInfo"};
     const auto states = [&] {
         std::wstring enabled;
         for (const wchar_t* action : actions)
@@ -370,9 +399,10 @@ WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
     const std::wstring marker = folder.path() + L"marker.txt";
     CShownForm shown;
     const std::wstring keyName = shown.entries.prefix() + L"Leaving";
-    shown.entries.create(HKEY_CURRENT_USER, L"Leaving",
+    shown.entries.create(
+        HKEY_CURRENT_USER, L"Leaving",
         {{L"DisplayName", L"India"},
-            {L"UninstallString", purgatest::fakeUninstallerCommand(marker, 500, L"HKCU", keyName)}});
+         {L"UninstallString", purgatest::fakeUninstallerCommand(marker, 500, L"HKCU", keyName)}});
     shown.show();
     shown.select(keyName);
     shown.runAndRefresh(L"actUninstall");
@@ -383,16 +413,18 @@ WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
 WT_TEST(remove_asks_first_and_deletes_only_on_yes)
 {
     CShownForm shown;
-    const std::wstring keyName = shown.entries.create(HKEY_CURRENT_USER, L"Removed", {{L"DisplayName", L"Juliett"}});
+    const std::wstring keyName =
+        shown.entries.create(HKEY_CURRENT_USER, L"Removed", {{L"DisplayName", L"Juliett"}});
     CPurgaloForm& form = shown.show();
     for (const int answer : {IDNO, IDYES}) {
         WT_TRACE(answer == IDYES ? "yes" : "no");
         shown.select(keyName);
-        const std::wstring question =
-            purgatest::answerOwnMessageBox(answer, [&] { form.actionByName(L"actRemove")->execute(); });
+        const std::wstring question = purgatest::answerOwnMessageBox(
+            answer, [&] { form.actionByName(L"actRemove")->execute(); });
         WT_CHECK_EQ(question, std::wstring(L"Remove it?"));
         shown.waitForRefresh();
-        WT_CHECK_EQ(purgatest::CTestEntries::entryExists(HKEY_CURRENT_USER, keyName), answer == IDNO);
+        WT_CHECK_EQ(purgatest::CTestEntries::entryExists(HKEY_CURRENT_USER, keyName),
+                    answer == IDNO);
         WT_CHECK_EQ(shown.indexOf(keyName) >= 0, answer == IDNO);
     }
 }
@@ -401,11 +433,16 @@ WT_TEST(remove_asks_first_and_deletes_only_on_yes)
 WT_TEST(link_label_links_only_web_links_and_the_search_encodes_its_term)
 {
     CShownForm shown;
-    const std::wstring linked = shown.entries.create(HKEY_CURRENT_USER, L"Linked",
-        {{L"DisplayName", L"My App & Co"}, {L"Publisher", L"Kilo"}, {L"UrlInfoAbout", L"https://my.example/app"}});
-    const std::wstring tricky = shown.entries.create(HKEY_CURRENT_USER, L"Tricky",
-        {{L"DisplayName", L"Lima"}, {L"Publisher", L"Pub <a href=\"calc.exe\">x</a>"},
-            {L"UrlInfoAbout", L"javascript:alert(1)"}});
+    const std::wstring linked =
+        shown.entries.create(HKEY_CURRENT_USER, L"Linked",
+                             {{L"DisplayName", L"My App & Co"},
+                              {L"Publisher", L"Kilo"},
+                              {L"UrlInfoAbout", L"https://my.example/app"}});
+    const std::wstring tricky =
+        shown.entries.create(HKEY_CURRENT_USER, L"Tricky",
+                             {{L"DisplayName", L"Lima"},
+                              {L"Publisher", L"Pub <a href=\"calc.exe\">x</a>"},
+                              {L"UrlInfoAbout", L"javascript:alert(1)"}});
     CPurgaloForm& form = shown.show();
     const HWND link = form.controlByName(L"lblUninstallString")->handle();
 
@@ -414,8 +451,10 @@ WT_TEST(link_label_links_only_web_links_and_the_search_encodes_its_term)
     WT_CHECK_EQ(linkCount(link), 1);
 
     form.actionByName(L"actgetMoreInfo")->execute();
-    WT_CHECK_EQ(shown.shell.targets(),
-        std::wstring(L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20Co&btnG=Search"));
+    WT_CHECK_EQ(
+        shown.shell.targets(),
+        std::wstring(
+            L"https://www.google.com/search?hl=en&ie=UTF-8&q=My%20App%20%26%20Co&btnG=Search"));
 
     // A publisher's markup is text, and an address that is no web link is no link.
     shown.select(tricky);
@@ -433,10 +472,12 @@ void CALLBACK inspectDetails(HWND, UINT, UINT_PTR timer, DWORD)
     if (details == nullptr)
         return;
     detailsSeen.emplace_back(L"open", detailsTest->form().showsMoreInfo() ? L"yes" : L"no");
-    for (const wchar_t* name : {L"hotProgram", L"hotPublisher", L"HotSupport", L"hotReadme", L"lblContact",
-             L"lblVersion", L"lblVersionCaption", L"lblProductID", L"lblLocation"}) {
+    for (const wchar_t* name :
+         {L"hotProgram", L"hotPublisher", L"HotSupport", L"hotReadme", L"lblContact", L"lblVersion",
+          L"lblVersionCaption", L"lblProductID", L"lblLocation"}) {
         const HWND child = namedChild(details, name);
-        detailsSeen.emplace_back(name, child == nullptr ? L"missing" : tooltest::windowClass(child));
+        detailsSeen.emplace_back(name,
+                                 child == nullptr ? L"missing" : tooltest::windowClass(child));
         if (child != nullptr && tooltest::windowClass(child) == L"Static")
             detailsSeen.emplace_back(name, tooltest::windowText(child));
     }
@@ -451,10 +492,15 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
     tooltest::CTempFolder folder;
     tooltest::writeFile(folder.path() + L"readme.txt", "read me");
     CShownForm shown;
-    const std::wstring keyName = shown.entries.create(HKEY_CURRENT_USER, L"Details",
-        {{L"DisplayName", L"calc.exe"}, {L"DisplayVersion", L"1.0"}, {L"Publisher", L"https://publisher.example/"},
-            {L"Contact", L"AT&T support"}, {L"HelpLink", L"file:///C:/windows/notepad.exe"},
-            {L"Readme", folder.path() + L"readme.txt"}, {L"InstallLocation", L"C:\\Calc"}});
+    const std::wstring keyName =
+        shown.entries.create(HKEY_CURRENT_USER, L"Details",
+                             {{L"DisplayName", L"calc.exe"},
+                              {L"DisplayVersion", L"1.0"},
+                              {L"Publisher", L"https://publisher.example/"},
+                              {L"Contact", L"AT&T support"},
+                              {L"HelpLink", L"file:///C:/windows/notepad.exe"},
+                              {L"Readme", folder.path() + L"readme.txt"},
+                              {L"InstallLocation", L"C:\\Calc"}});
     CPurgaloForm& form = shown.show();
     shown.select(keyName);
     detailsTest = &shown;

@@ -16,7 +16,8 @@ std::wstring controlText(HWND control)
 {
     wchar_t text[256] = {};
     DWORD_PTR length = 0;
-    SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length);
+    SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        5000, &length);
     return std::wstring(text, std::min<size_t>(length, 255));
 }
 
@@ -26,8 +27,9 @@ WT_TEST(tool_shows_the_installed_programs_and_ends_with_its_window)
     entries.create(HKEY_CURRENT_USER, L"Started", {{L"DisplayName", L"Started Program"}});
     // Beside its language files, and alone in a folder without them: its built-in texts then.
     tooltest::CTempFolder bare;
-    tooltest::copyFromBuild(bare.path(), {L"purgalo.exe", L"purgalink.dll", L"assistix.dll", L"lingvar.dll",
-                                          L"formkit.dll"});
+    tooltest::copyFromBuild(
+        bare.path(),
+        {L"purgalo.exe", L"purgalink.dll", L"assistix.dll", L"lingvar.dll", L"formkit.dll"});
     for (const std::wstring& folder : {tooltest::buildFolder(), bare.path()}) {
         WT_TRACE(wintest::utf8(folder));
         tooltest::CChildProcess tool(folder + L"purgalo.exe", L"", folder);
@@ -38,7 +40,8 @@ WT_TEST(tool_shows_the_installed_programs_and_ends_with_its_window)
         const HWND status = tooltest::findChild(window, STATUSCLASSNAMEW);
         WT_REQUIRE(list != nullptr && status != nullptr);
         // Filled once the window is shown: the entries and a placeholder for each empty section.
-        WT_CHECK(tooltest::waitUntil([&] { return controlText(status).starts_with(L"Programs: "); }));
+        WT_CHECK(
+            tooltest::waitUntil([&] { return controlText(status).starts_with(L"Programs: "); }));
         WT_CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 5);
 
         PostMessageW(window, WM_CLOSE, 0, 0);

@@ -9,35 +9,35 @@ using renovo::CIniFile;
 
 namespace {
 
-constexpr std::string_view kSample =
-    "; a comment line\r\n"
-    "Orphan=before any section\r\n"
-    "[General]\r\n"
-    "  Sections = 2  \r\n"
-    "Version=\t1.0 beta\t\r\n"
-    "Empty=\r\n"
-    "Quoted=\"  kept blanks  \"\r\n"
-    "Single='x'\r\n"
-    "Unbalanced=\"x\r\n"
-    "Inline=a ; not a comment\r\n"
-    "   ; indented comment=ignored\r\n"
-    "NoEquals\r\n"
-    "Twice=first\r\n"
-    "twice=second\r\n"
-    "Equals=a=b\r\n"
-    "[ Spaced ]\r\n"
-    "key=spaced section\n"
-    "[Broken\n"
-    "After=still in Spaced\r"
-    "[general]\n"
-    "Late=from a repeated section\n"
-    "[UNIX]\n"
-    "Line=lf only";
+constexpr std::string_view kSample = "; a comment line\r\n"
+                                     "Orphan=before any section\r\n"
+                                     "[General]\r\n"
+                                     "  Sections = 2  \r\n"
+                                     "Version=\t1.0 beta\t\r\n"
+                                     "Empty=\r\n"
+                                     "Quoted=\"  kept blanks  \"\r\n"
+                                     "Single='x'\r\n"
+                                     "Unbalanced=\"x\r\n"
+                                     "Inline=a ; not a comment\r\n"
+                                     "   ; indented comment=ignored\r\n"
+                                     "NoEquals\r\n"
+                                     "Twice=first\r\n"
+                                     "twice=second\r\n"
+                                     "Equals=a=b\r\n"
+                                     "[ Spaced ]\r\n"
+                                     "key=spaced section\n"
+                                     "[Broken\n"
+                                     "After=still in Spaced\r"
+                                     "[general]\n"
+                                     "Late=from a repeated section\n"
+                                     "[UNIX]\n"
+                                     "Line=lf only";
 
 WT_TEST(IniLooksUpValuesLikeProfileFiles)
 {
     const CIniFile ini = CIniFile::parse(kSample);
-    struct Case {
+    struct Case
+    {
         const wchar_t* section;
         const wchar_t* key;
         const wchar_t* expected;
@@ -74,7 +74,8 @@ WT_TEST(IniLooksUpValuesLikeProfileFiles)
 
 WT_TEST(IniReadsIntegersOrGivesTheDefault)
 {
-    struct Case {
+    struct Case
+    {
         const char* value;
         int32_t expected;
     };
@@ -106,8 +107,14 @@ WT_TEST(IniDecodesUtf8Utf16AndOtherBytes)
 {
     // "Größe" in UTF-8, with and without byte-order mark, and in UTF-16LE with its mark.
     const std::wstring word = L"Gr\u00F6\u00DFe";
-    WT_CHECK_EQ(CIniFile::parse("[s]\nk=Gr\xC3\xB6\xC3\x9F" "e\n").readString(L"s", L"k"), word);
-    WT_CHECK_EQ(CIniFile::parse("\xEF\xBB\xBF[s]\nk=Gr\xC3\xB6\xC3\x9F" "e\n").readString(L"s", L"k"), word);
+    WT_CHECK_EQ(CIniFile::parse("[s]\nk=Gr\xC3\xB6\xC3\x9F"
+                                "e\n")
+                    .readString(L"s", L"k"),
+                word);
+    WT_CHECK_EQ(CIniFile::parse("\xEF\xBB\xBF[s]\nk=Gr\xC3\xB6\xC3\x9F"
+                                "e\n")
+                    .readString(L"s", L"k"),
+                word);
     std::string utf16 = "\xFF\xFE";
     for (wchar_t c : L"[S]\r\nK=" + word + L"\r\n") {
         utf16 += static_cast<char>(c & 0xFF);
@@ -133,7 +140,8 @@ WT_TEST(IniRefusesTooLargeInputAndReadsFiles)
     EXPECT_THROW_AS(renovo::CFormatError, CIniFile::load(folder / L"big.ini"));
     EXPECT_THROW_AS(qv::CWin32Error, CIniFile::load(folder / L"missing.ini"));
     renovotest::writeFile(folder / L"a.ini", kSample);
-    WT_CHECK_EQ(CIniFile::load(folder / L"a.ini").readString(L"general", L"version"), std::wstring(L"1.0 beta"));
+    WT_CHECK_EQ(CIniFile::load(folder / L"a.ini").readString(L"general", L"version"),
+                std::wstring(L"1.0 beta"));
 }
 
 } // namespace

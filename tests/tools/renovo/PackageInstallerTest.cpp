@@ -18,7 +18,8 @@ using renovotest::writeFile;
 namespace {
 
 /// A program folder with bin\tool.dll installed and an update folder holding the downloaded package.
-struct Installation {
+struct Installation
+{
     CScratchFolder root;
     std::wstring program = root / L"program";
     std::wstring update = root / L"program\\Update";
@@ -62,9 +63,9 @@ WT_TEST(InstallerPutsTheVerifiedPackageInPlace)
     setup.installer.install(entry);
     WT_CHECK(readFile(setup.program + L"\\bin\\tool.dll") == readFile(dataPath(L"src\\tool.dll")));
     WT_CHECK(!setup.installer.needsUpdate(entry));
-    WT_CHECK(listTree(setup.program) ==
-             std::vector<std::wstring>({L"Update\\", L"Update\\tool.dll", L"Update\\tool.zip", L"bin\\",
-                                        L"bin\\tool.dll"}));
+    WT_CHECK(listTree(setup.program)
+             == std::vector<std::wstring>({L"Update\\", L"Update\\tool.dll", L"Update\\tool.zip",
+                                           L"bin\\", L"bin\\tool.dll"}));
 
     // A file missing from the program folder is listed unless its CRC is that of no file.
     CUpdateIndex::Entry absent = entry;
@@ -79,7 +80,8 @@ WT_TEST(InstallerPutsTheVerifiedPackageInPlace)
 WT_TEST(InstallerRefusesAndKeepsTheInstalledFile)
 {
     using Change = std::function<void(Installation&, CUpdateIndex::Entry&)>;
-    struct Case {
+    struct Case
+    {
         const char* what;
         Change change;
         std::function<void(const Installation&, const CUpdateIndex::Entry&)> install;
@@ -101,28 +103,46 @@ WT_TEST(InstallerRefusesAndKeepsTheInstalledFile)
     }();
 
     const Case cases[] = {
-        {"SHA-256 differs", [](Installation&, CUpdateIndex::Entry& e) { e.sha256[0] = e.sha256[0] == L'0' ? L'1' : L'0'; },
+        {"SHA-256 differs",
+         [](Installation&, CUpdateIndex::Entry& e) {
+             e.sha256[0] = e.sha256[0] == L'0' ? L'1' : L'0';
+         },
          checksum},
         {"no SHA-256", [](Installation&, CUpdateIndex::Entry& e) { e.sha256.clear(); }, checksum},
-        {"SHA-256 cut", [](Installation&, CUpdateIndex::Entry& e) { e.sha256.pop_back(); }, checksum},
-        {"CRC differs", [](Installation&, CUpdateIndex::Entry& e) { e.crc = L"DEADBEEF"; }, checksum},
-        {"CRC in lower case", [](Installation&, CUpdateIndex::Entry& e) {
+        {"SHA-256 cut", [](Installation&, CUpdateIndex::Entry& e) { e.sha256.pop_back(); },
+         checksum},
+        {"CRC differs", [](Installation&, CUpdateIndex::Entry& e) { e.crc = L"DEADBEEF"; },
+         checksum},
+        {"CRC in lower case",
+         [](Installation&, CUpdateIndex::Entry& e) {
              for (wchar_t& c : e.crc)
                  c = static_cast<wchar_t>(towlower(c));
-         }, checksum},
+         },
+         checksum},
         {"CRC default", [](Installation&, CUpdateIndex::Entry& e) { e.crc = L"0"; }, checksum},
         {"package changed after signing",
-         [damaged](Installation& s, CUpdateIndex::Entry&) { writeFile(s.update + L"\\tool.zip", damaged); }, checksum},
+         [damaged](Installation& s, CUpdateIndex::Entry&) {
+             writeFile(s.update + L"\\tool.zip", damaged);
+         },
+         checksum},
         {"package no zip",
-         [](Installation& s, CUpdateIndex::Entry&) { writeFile(s.update + L"\\tool.zip", "<html>not found</html>"); },
+         [](Installation& s, CUpdateIndex::Entry&) {
+             writeFile(s.update + L"\\tool.zip", "<html>not found</html>");
+         },
          format},
-        {"package missing", [](Installation& s, CUpdateIndex::Entry&) { DeleteFileW((s.update + L"\\tool.zip").c_str()); },
+        {"package missing",
+         [](Installation& s, CUpdateIndex::Entry&) {
+             DeleteFileW((s.update + L"\\tool.zip").c_str());
+         },
          format},
-        {"File leaves the folder", [](Installation&, CUpdateIndex::Entry& e) { e.file = L"..\\bin\\tool.dll"; }, unsafe},
-        {"File leaves with slashes", [](Installation&, CUpdateIndex::Entry& e) { e.file = L"bin/../../tool.dll"; },
-         unsafe},
-        {"File with a drive", [](Installation&, CUpdateIndex::Entry& e) { e.file = L"C:\\bin\\tool.dll"; }, unsafe},
-        {"File absolute", [](Installation&, CUpdateIndex::Entry& e) { e.file = L"\\bin\\tool.dll"; }, unsafe},
+        {"File leaves the folder",
+         [](Installation&, CUpdateIndex::Entry& e) { e.file = L"..\\bin\\tool.dll"; }, unsafe},
+        {"File leaves with slashes",
+         [](Installation&, CUpdateIndex::Entry& e) { e.file = L"bin/../../tool.dll"; }, unsafe},
+        {"File with a drive",
+         [](Installation&, CUpdateIndex::Entry& e) { e.file = L"C:\\bin\\tool.dll"; }, unsafe},
+        {"File absolute",
+         [](Installation&, CUpdateIndex::Entry& e) { e.file = L"\\bin\\tool.dll"; }, unsafe},
         {"File empty", [](Installation&, CUpdateIndex::Entry& e) { e.file.clear(); }, unsafe},
         {"package lacks the file",
          [](Installation& s, CUpdateIndex::Entry& e) {
@@ -133,8 +153,8 @@ WT_TEST(InstallerRefusesAndKeepsTheInstalledFile)
         {"installed file in use",
          [](Installation& s, CUpdateIndex::Entry&) {
              // Held open without delete sharing until the case ends, as a running program holds its file.
-             s.holder = CreateFileW((s.program + L"\\bin\\tool.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+             s.holder = CreateFileW((s.program + L"\\bin\\tool.dll").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
          },
          file},
     };

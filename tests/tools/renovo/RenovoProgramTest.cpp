@@ -26,7 +26,8 @@ std::wstring ascii(const std::string& bytes)
 }
 
 /// The address of the index, the key and the loopback server, set while a test runs.
-struct UpdaterSettings {
+struct UpdaterSettings
+{
     /// No address stored when `indexUrl` is empty.
     explicit UpdaterSettings(const std::wstring& indexUrl, bool withKey = true)
     {
@@ -38,13 +39,15 @@ struct UpdaterSettings {
         qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_LOCAL_MACHINE, kSettingsKey);
         if (withKey) {
             settings.writeString(
-                L"UpdatePublicKey", ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
+                L"UpdatePublicKey",
+                ascii(tooltest::readFile(renovotest::sitePath(L"keys\\index.pub"))));
         }
         settings.writeString(L"UpdateLoopbackServer", renovotest::server());
     }
     ~UpdaterSettings()
     {
-        qv::CRegistryKey::open(HKEY_CURRENT_USER, kProductKey, KEY_WRITE).deleteValue(L"LiveUpdateURL");
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, kProductKey, KEY_WRITE)
+            .deleteValue(L"LiveUpdateURL");
         qv::CRegistryKey::deleteTree(HKEY_LOCAL_MACHINE, kSettingsKey);
     }
     UpdaterSettings(const UpdaterSettings&) = delete;
@@ -53,7 +56,8 @@ struct UpdaterSettings {
 
 /// The updater with its libraries and texts, the installed files of the site and a stand-in for
 /// the product's program, in a folder of their own.
-struct UpdaterFolder {
+struct UpdaterFolder
+{
     tooltest::CTempFolder folder;
 
     explicit UpdaterFolder(bool withTexts = true)
@@ -65,18 +69,23 @@ struct UpdaterFolder {
         }
         CreateDirectoryW((folder.path() + L"bin").c_str(), nullptr);
         for (const std::wstring file : {L"bin\\tool.dll", L"readme.txt"})
-            tooltest::writeFile(path(file), tooltest::readFile(renovotest::sitePath(L"installed\\" + file)));
-        CopyFileW((tooltest::buildFolder() + L"renovo_fake_program.exe").c_str(), path(L"quenthalix.exe").c_str(),
-                  FALSE);
+            tooltest::writeFile(path(file),
+                                tooltest::readFile(renovotest::sitePath(L"installed\\" + file)));
+        CopyFileW((tooltest::buildFolder() + L"renovo_fake_program.exe").c_str(),
+                  path(L"quenthalix.exe").c_str(), FALSE);
     }
-    std::wstring path(std::wstring_view relative) const { return folder.path() + std::wstring(relative); }
+    std::wstring path(std::wstring_view relative) const
+    {
+        return folder.path() + std::wstring(relative);
+    }
     tooltest::CChildProcess start(const std::wstring& arguments) const
     {
         return tooltest::CChildProcess(path(L"renovo.exe"), arguments, folder.path());
     }
 };
 
-struct ChildText {
+struct ChildText
+{
     std::wstring_view text;
     bool prefix = false;
     HWND found = nullptr;
@@ -102,7 +111,8 @@ HWND childWithText(HWND parent, std::wstring_view text, bool prefix = false)
 /// As a click on one of the form's buttons (the form may be hidden).
 void click(HWND form, HWND button)
 {
-    PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    PostMessageW(form, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
 }
 
 /// The updater's main window, shown or not, once it is created (its caption tells the version).
@@ -137,7 +147,8 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 
     // Check: the two outdated entries are listed and checked.
     click(form, next);
-    WT_REQUIRE(tooltest::waitUntil([&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
+    WT_REQUIRE(tooltest::waitUntil(
+        [&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
     for (int row = 0; row < 2; ++row)
         WT_CHECK(ListView_GetCheckState(list, row) != 0);
     // Next is enabled exactly while an item is checked (the keyboard toggles the focused item's box).
@@ -159,29 +170,30 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 
     // Download: the finish page's button.
     click(form, next);
-    WT_REQUIRE(
-        tooltest::waitUntil([&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); }));
+    WT_REQUIRE(tooltest::waitUntil(
+        [&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); }));
 
     // Install: the report, then the programs are started and the window closes.
     click(form, next);
     const tooltest::ShownMessageBox report = renovo.answerMessageBox();
     WT_CHECK_EQ(report.caption, std::wstring(L"Quenthalix"));
-    WT_CHECK_EQ(report.text, std::wstring(L"Live Update has finished. \r\n\r\n"
-                                          L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
-                                          L"Updates that could not be installed: \r\n\r\n(none)\r\n\r\n"
-                                          L"Thank you for using Live Update."));
+    WT_CHECK_EQ(report.text,
+                std::wstring(L"Live Update has finished. \r\n\r\n"
+                             L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
+                             L"Updates that could not be installed: \r\n\r\n(none)\r\n\r\n"
+                             L"Thank you for using Live Update."));
     WT_REQUIRE(renovo.waitForExit());
     WT_CHECK_EQ(renovo.exitCode(), 0ul);
-    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
-             tooltest::readFile(renovotest::sitePath(L"src\\tool.dll")));
+    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
+             == tooltest::readFile(renovotest::sitePath(L"src\\tool.dll")));
     // The entry marked "execute" and the product's program, each by its full path.
     for (const wchar_t* program : {L"helper.exe", L"quenthalix.exe"}) {
         WT_TRACE(wintest::utf8(program));
         const std::wstring marker = folder.path(program) + L".started";
         WT_CHECK(tooltest::waitUntil([&] { return fileExists(marker); }));
         const std::string started = tooltest::readFile(marker);
-        WT_CHECK(std::wstring(reinterpret_cast<const wchar_t*>(started.data()), started.size() / 2) ==
-                 L"\"" + folder.path(program) + L"\"");
+        WT_CHECK(std::wstring(reinterpret_cast<const wchar_t*>(started.data()), started.size() / 2)
+                 == L"\"" + folder.path(program) + L"\"");
     }
     // Downloads and extracted files are gone; the folder stays.
     WT_CHECK(fileExists(folder.path(L"Update")));
@@ -192,21 +204,25 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 
 WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* index;
         const wchar_t* text;
         bool withTexts = true;
     };
     const Case cases[] = {
-        {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
-                    L"The update index is refused: The signature does not match"},
+        {L"badsig",
+         L"Live Update could not check for updates:\r\n\r\n"
+         L"The update index is refused: The signature does not match"},
         {L"empty", L"There are no updates available."},
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
         // Without the language folder: the built-in texts.
-        {L"badsig", L"Live Update could not check for updates:\r\n\r\n"
-                    L"The update index is refused: The signature does not match", false},
+        {L"badsig",
+         L"Live Update could not check for updates:\r\n\r\n"
+         L"The update index is refused: The signature does not match",
+         false},
         {L"uptodate", L"There are no updates available.", false},
     };
     for (const Case& test : cases) {
@@ -221,24 +237,27 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         WT_TRACE(wintest::utf8(box.text));
         WT_CHECK(box.text.find(test.text) == 0);
         WT_CHECK(renovo.waitForExit());
-        WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
-                 tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+        WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
+                 == tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
     }
 }
 
 WT_TEST(ProgramWithoutAnUpdateServerSaysHowToSetOneAndDoesNotCheck)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool address;
         bool key;
     };
     // Without an address the built-in one is a placeholder.
-    const Case cases[] = {{"no address", false, true}, {"no key", true, false}, {"neither", false, false}};
+    const Case cases[] = {
+        {"no address", false, true}, {"no key", true, false}, {"neither", false, false}};
     for (const Case& test : cases) {
         WT_TRACE(test.name);
         const UpdaterFolder folder;
-        const UpdaterSettings settings(test.address ? renovotest::indexUrl(L"uptodate") : L"", test.key);
+        const UpdaterSettings settings(test.address ? renovotest::indexUrl(L"uptodate") : L"",
+                                       test.key);
         tooltest::CChildProcess renovo = folder.start(L"");
         const HWND form = waitForForm(renovo);
         WT_REQUIRE(form != nullptr);
@@ -268,7 +287,8 @@ WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
     const HWND next = childWithText(form, L"Next >");
     const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
     click(form, next);
-    WT_REQUIRE(tooltest::waitUntil([&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
+    WT_REQUIRE(tooltest::waitUntil(
+        [&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
     click(form, next);
     // The helper's package takes minutes at this pace; Close asks while it arrives.
     WT_REQUIRE(tooltest::waitUntil([&] { return !IsWindowEnabled(next); }));
@@ -280,8 +300,8 @@ WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
                  reinterpret_cast<LPARAM>(GetDlgItem(question, IDYES)));
     // The stop closes the window at once, without a report and without installing anything.
     WT_CHECK(renovo.waitForExit(5000));
-    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll")) ==
-             tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
+             == tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
     WT_CHECK(!fileExists(folder.path(L"helper.exe")));
     WT_CHECK(!fileExists(folder.path(L"quenthalix.exe.started")));
 }
@@ -297,8 +317,8 @@ public:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"QvForm";
         RegisterClassW(&windowClass);
-        m_window = CreateWindowExW(0, L"QvForm", kCaption, WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr,
-                                   GetModuleHandleW(nullptr), nullptr);
+        m_window = CreateWindowExW(0, L"QvForm", kCaption, WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ~CRunningUpdaterWindow() { DestroyWindow(m_window); }
     CRunningUpdaterWindow(const CRunningUpdaterWindow&) = delete;
@@ -320,7 +340,8 @@ private:
 WT_TEST(ProgramReadsItsCommandLine)
 {
     const CRunningUpdaterWindow running;
-    struct Case {
+    struct Case
+    {
         const wchar_t* arguments;
         bool ends;
         bool shown;

@@ -7,7 +7,8 @@ namespace {
 
 WT_TEST(SafePathAcceptsPlainRelativePaths)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* path;
         const wchar_t* normalised;
     };
@@ -75,8 +76,9 @@ WT_TEST(SafePathRefusesPathsThatCouldLeaveTheirFolder)
         EXPECT_THROW_AS(renovo::CUnsafePathError, renovo::resolveInside(folder.path(), path));
     }
     EXPECT_THROW_AS(renovo::CUnsafePathError, renovo::checkRelativePath(std::wstring(L"a\0b", 3)));
-    EXPECT_THROW_AS(renovo::CUnsafePathError,
-                    renovo::checkRelativePath(std::wstring(renovo::kMaxRelativePathLength + 1, L'a')));
+    EXPECT_THROW_AS(
+        renovo::CUnsafePathError,
+        renovo::checkRelativePath(std::wstring(renovo::kMaxRelativePathLength + 1, L'a')));
 }
 
 } // namespace

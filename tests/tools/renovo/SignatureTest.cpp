@@ -14,7 +14,8 @@ const wchar_t* const kTestKey = L"Software\\RenovoCoreTest";
 
 WT_TEST(SignatureOfTheIndexVerifies)
 {
-    const CSignatureVerifier verifier = CSignatureVerifier::fromPem(readFile(dataPath(L"keys\\index.pub")));
+    const CSignatureVerifier verifier =
+        CSignatureVerifier::fromPem(readFile(dataPath(L"keys\\index.pub")));
     WT_CHECK_EQ(verifier.keyBits(), 3072ul);
     const std::string index = readFile(dataPath(L"index\\renovo.ini"));
     const std::string signature = readFile(dataPath(L"index\\renovo.ini.sig"));
@@ -22,7 +23,8 @@ WT_TEST(SignatureOfTheIndexVerifies)
 
     std::string flipped = signature;
     flipped[100] = static_cast<char>(flipped[100] ^ 1);
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string data;
         std::string signature;
@@ -44,7 +46,8 @@ WT_TEST(SignatureOfTheIndexVerifies)
 
 WT_TEST(SignatureKeysMustBeRsaPublicKeysOfEnoughBits)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string pem;
     };
@@ -62,20 +65,23 @@ WT_TEST(SignatureKeysMustBeRsaPublicKeysOfEnoughBits)
         WT_TRACE(c.what);
         EXPECT_THROW_AS(CSignatureError, CSignatureVerifier::fromPem(c.pem));
     }
-    WT_CHECK_EQ(CSignatureVerifier::fromPem(readFile(dataPath(L"keys\\other.pub"))).keyBits(), 2048ul);
+    WT_CHECK_EQ(CSignatureVerifier::fromPem(readFile(dataPath(L"keys\\other.pub"))).keyBits(),
+                2048ul);
 }
 
 WT_TEST(SignatureKeyIsReadFromTheRegistry)
 {
     HKEY key = nullptr;
-    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
-               ERROR_SUCCESS);
+    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                               &key, nullptr)
+               == ERROR_SUCCESS);
     const std::string pem = readFile(dataPath(L"keys\\index.pub"));
     const std::wstring text(pem.begin(), pem.end());
     RegSetValueExW(key, L"UpdatePublicKey", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     const DWORD number = 1;
-    RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
+    RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
     const std::wstring big(CSignatureVerifier::kMaxKeyText + 1, L'A');
     RegSetValueExW(key, L"Big", 0, REG_SZ, reinterpret_cast<const BYTE*>(big.c_str()),
                    static_cast<DWORD>((big.size() + 1) * sizeof(wchar_t)));
@@ -84,14 +90,18 @@ WT_TEST(SignatureKeyIsReadFromTheRegistry)
                    static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 
-    const CSignatureVerifier verifier = CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, L"UpdatePublicKey");
-    verifier.verify(readFile(dataPath(L"index\\renovo.ini")), readFile(dataPath(L"index\\renovo.ini.sig")));
+    const CSignatureVerifier verifier =
+        CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, L"UpdatePublicKey");
+    verifier.verify(readFile(dataPath(L"index\\renovo.ini")),
+                    readFile(dataPath(L"index\\renovo.ini.sig")));
     for (const wchar_t* value : {L"Missing", L"Number", L"Big", L"NotAscii"}) {
         WT_TRACE(wintest::utf8(value));
-        EXPECT_THROW_AS(CSignatureError, CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, value));
+        EXPECT_THROW_AS(CSignatureError,
+                        CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, kTestKey, value));
     }
     EXPECT_THROW_AS(CSignatureError,
-                    CSignatureVerifier::fromRegistry(HKEY_CURRENT_USER, L"Software\\RenovoNoSuchKey", L"UpdatePublicKey"));
+                    CSignatureVerifier::fromRegistry(
+                        HKEY_CURRENT_USER, L"Software\\RenovoNoSuchKey", L"UpdatePublicKey"));
     RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
 }
 

@@ -46,7 +46,8 @@ void removeTree(const std::wstring& folder)
     RemoveDirectoryW(folder.c_str());
 }
 
-void listInto(const std::wstring& folder, const std::wstring& prefix, std::vector<std::wstring>& names)
+void listInto(const std::wstring& folder, const std::wstring& prefix,
+              std::vector<std::wstring>& names)
 {
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
@@ -128,8 +129,8 @@ CScratchFolder::CScratchFolder()
     static unsigned counter = 0;
     wchar_t temp[MAX_PATH + 1];
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
-    m_path = std::wstring(temp, length) + L"renovo-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(++counter);
+    m_path = std::wstring(temp, length) + L"renovo-test-" + std::to_wstring(GetCurrentProcessId())
+        + L"-" + std::to_wstring(++counter);
     removeTree(m_path);
     if (!CreateDirectoryW(m_path.c_str(), nullptr))
         throw std::runtime_error("cannot create " + narrow(m_path));

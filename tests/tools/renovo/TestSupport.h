@@ -34,7 +34,10 @@ public:
     CScratchFolder& operator=(const CScratchFolder&) = delete;
 
     const std::wstring& path() const { return m_path; }
-    std::wstring operator/(std::wstring_view relative) const { return m_path + L"\\" + std::wstring(relative); }
+    std::wstring operator/(std::wstring_view relative) const
+    {
+        return m_path + L"\\" + std::wstring(relative);
+    }
 
 private:
     std::wstring m_path;
@@ -59,4 +62,5 @@ std::wstring expectThrow(F&& action, const char* file, int line)
 
 } // namespace renovotest
 
-#define EXPECT_THROW_AS(type, ...) ::renovotest::expectThrow<type>([&] { __VA_ARGS__; }, __FILE__, __LINE__)
+#define EXPECT_THROW_AS(type, ...)                                                                 \
+    ::renovotest::expectThrow<type>([&] { __VA_ARGS__; }, __FILE__, __LINE__)

@@ -49,15 +49,19 @@ WT_TEST(IndexCountsSectionsEvenWhenTheyAreMissing)
 
     for (const char* general : {"Sections=0", "Sections=-3", "Sections=many", "", "Version=1"}) {
         WT_TRACE(general);
-        WT_CHECK_EQ(CUpdateIndex::parse(std::string("[General]\n") + general + "\n[1]\nName=x\n").count(), 0);
+        WT_CHECK_EQ(
+            CUpdateIndex::parse(std::string("[General]\n") + general + "\n[1]\nName=x\n").count(),
+            0);
     }
 }
 
 WT_TEST(IndexRefusesTooManyEntriesAndLoadsOrGivesEmpty)
 {
-    const std::string atLimit = "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries) + "\n";
+    const std::string atLimit =
+        "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries) + "\n";
     WT_CHECK_EQ(CUpdateIndex::parse(atLimit).count(), CUpdateIndex::kMaxEntries);
-    const std::string tooMany = "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries + 1) + "\n";
+    const std::string tooMany =
+        "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries + 1) + "\n";
     EXPECT_THROW_AS(renovo::CFormatError, CUpdateIndex::parse(tooMany));
 
     renovotest::CScratchFolder folder;
@@ -71,7 +75,8 @@ WT_TEST(IndexRefusesTooManyEntriesAndLoadsOrGivesEmpty)
 
 WT_TEST(IndexNamesPackagesAfterTheFile)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* file;
         const wchar_t* package;
     };

@@ -19,7 +19,8 @@ using renovotest::sitePath;
 namespace {
 
 /// Records what the session reports; `onWait` and `onBytes` may stop it.
-struct CRecorder : renovo::IUpdateObserver {
+struct CRecorder : renovo::IUpdateObserver
+{
     std::vector<CHttpDownload::Phase> phases;
     std::vector<uint64_t> received;
     std::vector<int> started;
@@ -54,7 +55,8 @@ CHttpDownload::Limits quickLimits()
 }
 
 /// A program folder holding the installed files of the site, and a session for one of its indexes.
-struct Installation {
+struct Installation
+{
     CScratchFolder root;
     std::wstring program = root / L"program";
     std::wstring update = program + L"\\Update";
@@ -68,26 +70,31 @@ struct Installation {
         CreateDirectoryW(program.c_str(), nullptr);
         CreateDirectoryW((program + L"\\bin").c_str(), nullptr);
         CreateDirectoryW(update.c_str(), nullptr);
-        renovotest::writeFile(program + L"\\bin\\tool.dll", readFile(sitePath(L"installed\\bin\\tool.dll")));
-        renovotest::writeFile(program + L"\\readme.txt", readFile(sitePath(L"installed\\readme.txt")));
+        renovotest::writeFile(program + L"\\bin\\tool.dll",
+                              readFile(sitePath(L"installed\\bin\\tool.dll")));
+        renovotest::writeFile(program + L"\\readme.txt",
+                              readFile(sitePath(L"installed\\readme.txt")));
     }
 
     CUpdateSession::Settings settings(std::wstring_view index, std::wstring_view mode,
-                                       const CHttpDownload::Limits& limits) const
+                                      const CHttpDownload::Limits& limits) const
     {
         CUpdateSession::Settings result;
         result.programFolder = program;
         result.updateFolder = update;
         result.indexUrl = renovotest::indexUrl(index, mode);
         result.policy = renovo::CUrlPolicy(renovotest::server());
-        result.loadKey = [] { return renovo::CSignatureVerifier::fromPem(readFile(sitePath(L"keys\\index.pub"))); };
+        result.loadKey = [] {
+            return renovo::CSignatureVerifier::fromPem(readFile(sitePath(L"keys\\index.pub")));
+        };
         result.limits = limits;
         return result;
     }
 
     bool toolUnchanged() const
     {
-        return readFile(program + L"\\bin\\tool.dll") == readFile(sitePath(L"installed\\bin\\tool.dll"));
+        return readFile(program + L"\\bin\\tool.dll")
+            == readFile(sitePath(L"installed\\bin\\tool.dll"));
     }
 };
 
@@ -102,7 +109,8 @@ WT_TEST(SessionInstallsAVerifiedUpdate)
     setup.session.fetchIndex();
     WT_REQUIRE(setup.session.hasIndex());
     // Stored as it came.
-    WT_CHECK(readFile(setup.update + L"\\renovo.ini") == readFile(sitePath(L"index\\good\\renovo.ini")));
+    WT_CHECK(readFile(setup.update + L"\\renovo.ini")
+             == readFile(sitePath(L"index\\good\\renovo.ini")));
     WT_CHECK_EQ(setup.session.index().count(), 3);
 
     // The up-to-date readme is not listed.
@@ -115,14 +123,17 @@ WT_TEST(SessionInstallsAVerifiedUpdate)
     WT_CHECK(setup.session.index().item(2)->state == CUpdateIndex::State::Pending);
     WT_REQUIRE(!setup.observer.received.empty());
     // The last count of the last request is the helper package's size.
-    WT_CHECK_EQ(setup.observer.received.back(), static_cast<uint64_t>(setup.session.index().item(1)->size));
+    WT_CHECK_EQ(setup.observer.received.back(),
+                static_cast<uint64_t>(setup.session.index().item(1)->size));
     WT_CHECK(std::find(setup.observer.phases.begin(), setup.observer.phases.end(),
-                       CHttpDownload::Phase::Receiving) != setup.observer.phases.end());
+                       CHttpDownload::Phase::Receiving)
+             != setup.observer.phases.end());
 
     const CUpdateSession::Report report = setup.session.install();
     WT_CHECK(report.installed == std::vector<std::wstring>({L"Tool", L"Helper"}));
     WT_CHECK(report.failed.empty());
-    WT_CHECK(report.programsToStart == std::vector<std::wstring>({setup.program + L"\\helper.exe"}));
+    WT_CHECK(report.programsToStart
+             == std::vector<std::wstring>({setup.program + L"\\helper.exe"}));
     WT_CHECK(readFile(setup.program + L"\\bin\\tool.dll") == readFile(sitePath(L"src\\tool.dll")));
     WT_CHECK(readFile(setup.program + L"\\helper.exe") == readFile(sitePath(L"src\\helper.exe")));
     // Now the files are what the index describes.
@@ -131,7 +142,8 @@ WT_TEST(SessionInstallsAVerifiedUpdate)
 
 WT_TEST(SessionTellsOtherVersionsAndEmptyIndexes)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* index;
         bool otherVersion;
         int count;
@@ -159,7 +171,8 @@ WT_TEST(SessionTellsOtherVersionsAndEmptyIndexes)
 WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
 {
     enum class Stage { Index, Package };
-    struct Case {
+    struct Case
+    {
         const wchar_t* index;
         const wchar_t* mode;
         Stage stage;
@@ -221,7 +234,8 @@ WT_TEST(SessionStopsAtOnceWhenCancelled)
     patient.stallTimeoutMs = 60000;
     patient.receiveTimeoutMs = 60000;
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         const wchar_t* index;
         const wchar_t* mode;
@@ -271,7 +285,8 @@ WT_TEST(SessionStopsAtOnceWhenCancelled)
             WT_CHECK(contains(report.failed[0].reason, L"stopped"));
             // Entries after the stop are not downloaded and say so.
             for (size_t i = 1; i < report.failed.size(); ++i)
-                WT_CHECK(contains(report.failed[i].reason, L"stopped before this package was downloaded"));
+                WT_CHECK(contains(report.failed[i].reason,
+                                  L"stopped before this package was downloaded"));
         }
         WT_REQUIRE(cancelledAt != 0);
         WT_CHECK(GetTickCount64() - cancelledAt < 1000);
@@ -281,13 +296,15 @@ WT_TEST(SessionStopsAtOnceWhenCancelled)
 
 WT_TEST(SessionSizeTextAndPictures)
 {
-    const std::pair<int32_t, const wchar_t*> sizes[] = {
-        {0, L"< 1 KB"}, {1023, L"< 1 KB"}, {1024, L"1 KB"}, {2048, L"2 KB"}, {2047, L"1 KB"}, {-5000, L"< 1 KB"}};
+    const std::pair<int32_t, const wchar_t*> sizes[] = {{0, L"< 1 KB"},  {1023, L"< 1 KB"},
+                                                        {1024, L"1 KB"}, {2048, L"2 KB"},
+                                                        {2047, L"1 KB"}, {-5000, L"< 1 KB"}};
     for (const auto& [size, text] : sizes)
         WT_CHECK_EQ(CUpdateSession::sizeText(size), std::wstring(text));
     const std::pair<const wchar_t*, int> pictures[] = {
-        {L"quenthalix.exe", 0}, {L"data\\table.dat", 1}, {L"Lang\\renovo.EN.lng", 2}, {L"tool.dll", 3},
-        {L"TOOL.EXE", 3},       {L"bin.exe\\readme", 3},  {L"noextension", 3}};
+        {L"quenthalix.exe", 0}, {L"data\\table.dat", 1}, {L"Lang\\renovo.EN.lng", 2},
+        {L"tool.dll", 3},       {L"TOOL.EXE", 3},        {L"bin.exe\\readme", 3},
+        {L"noextension", 3}};
     for (const auto& [file, picture] : pictures) {
         WT_TRACE(wintest::utf8(file));
         WT_CHECK_EQ(CUpdateSession::imageIndex(file), picture);

@@ -11,7 +11,8 @@ namespace {
 WT_TEST(UrlPolicyAllowsHttpsAndOnlyTheNamedLoopbackServer)
 {
     enum class Answer { Refused, Remote, Loopback };
-    struct Case {
+    struct Case
+    {
         const wchar_t* server;
         const wchar_t* url;
         Answer answer;
@@ -32,7 +33,8 @@ WT_TEST(UrlPolicyAllowsHttpsAndOnlyTheNamedLoopbackServer)
         {L"127.0.0.1", L"http://127.0.0.1:80/renovo.ini", Answer::Loopback},
         {L"[::1]:8080", L"http://[::1]:8080/renovo.ini", Answer::Loopback},
         // Ways to hide another server behind the allowed one.
-        {L"127.0.0.1:8080", L"http://127.0.0.1:8080@update.pendravel.example/renovo.ini", Answer::Refused},
+        {L"127.0.0.1:8080", L"http://127.0.0.1:8080@update.pendravel.example/renovo.ini",
+         Answer::Refused},
         {L"127.0.0.1:8080", L"http://user:secret@127.0.0.1:8080/renovo.ini", Answer::Refused},
         {L"127.0.0.1:8080", L"http://127.0.0.1:8080\\@update.pendravel.example/", Answer::Refused},
         {L"", L"https://user@update.pendravel.example/renovo.ini", Answer::Refused},
@@ -60,15 +62,16 @@ WT_TEST(UrlPolicyAllowsHttpsAndOnlyTheNamedLoopbackServer)
             }
         }
     }
-    WT_CHECK(EXPECT_THROW_AS(CAddressError, CUrlPolicy().check(std::wstring(2100, L'a'))).find(L"too long") !=
-             std::wstring::npos);
+    WT_CHECK(EXPECT_THROW_AS(CAddressError, CUrlPolicy().check(std::wstring(2100, L'a')))
+                 .find(L"too long")
+             != std::wstring::npos);
 }
 
 WT_TEST(UrlPolicyTakesOnlyLoopbackServersFromTheSettings)
 {
-    for (const wchar_t* server : {L"10.0.0.1:8080", L"update.pendravel.example:80", L"localhost:8080",
-                                  L"127.0.0.1:0", L"127.0.0.1:http", L"127.0.0.256:80", L"127.1:80", L"[::2]:80",
-                                  L"127.0.0.1:8080/path"}) {
+    for (const wchar_t* server :
+         {L"10.0.0.1:8080", L"update.pendravel.example:80", L"localhost:8080", L"127.0.0.1:0",
+          L"127.0.0.1:http", L"127.0.0.256:80", L"127.1:80", L"[::2]:80", L"127.0.0.1:8080/path"}) {
         WT_TRACE(wintest::utf8(server));
         EXPECT_THROW_AS(CAddressError, CUrlPolicy{server});
     }
@@ -79,17 +82,20 @@ WT_TEST(UrlPolicyTakesOnlyLoopbackServersFromTheSettings)
     CUrlPolicy none = CUrlPolicy::fromRegistry(HKEY_CURRENT_USER, key, L"UpdateLoopbackServer");
     WT_CHECK(!none.allowsLoopback());
     HKEY opened = nullptr;
-    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) ==
-               ERROR_SUCCESS);
+    WT_REQUIRE(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                               &opened, nullptr)
+               == ERROR_SUCCESS);
     const auto store = [&](const std::wstring& value) {
-        RegSetValueExW(opened, L"UpdateLoopbackServer", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+        RegSetValueExW(opened, L"UpdateLoopbackServer", 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(value.c_str()),
                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     };
     store(L"127.0.0.1:8123");
-    WT_CHECK(CUrlPolicy::fromRegistry(HKEY_CURRENT_USER, key, L"UpdateLoopbackServer").check(
-        L"http://127.0.0.1:8123/renovo.ini"));
+    WT_CHECK(CUrlPolicy::fromRegistry(HKEY_CURRENT_USER, key, L"UpdateLoopbackServer")
+                 .check(L"http://127.0.0.1:8123/renovo.ini"));
     store(L"192.168.1.1:8123");
-    EXPECT_THROW_AS(CAddressError, CUrlPolicy::fromRegistry(HKEY_CURRENT_USER, key, L"UpdateLoopbackServer"));
+    EXPECT_THROW_AS(CAddressError,
+                    CUrlPolicy::fromRegistry(HKEY_CURRENT_USER, key, L"UpdateLoopbackServer"));
     RegCloseKey(opened);
     RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
 }

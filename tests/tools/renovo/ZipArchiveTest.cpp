@@ -22,14 +22,17 @@ std::wstring source(std::wstring_view name)
 
 WT_TEST(ZipExtractsStoredDeflatedAndNestedEntries)
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* archive;
         std::vector<std::wstring> files;
         std::vector<std::wstring> tree;
     };
     const Case cases[] = {
         {L"stored.zip", {L"readme.txt", L"data.bin"}, {L"data.bin", L"readme.txt"}},
-        {L"deflated.zip", {L"readme.txt", L"big.txt", L"random.bin"}, {L"big.txt", L"random.bin", L"readme.txt"}},
+        {L"deflated.zip",
+         {L"readme.txt", L"big.txt", L"random.bin"},
+         {L"big.txt", L"random.bin", L"readme.txt"}},
         {L"nested.zip",
          {L"sub\\other.txt", L"sub\\deeper\\leaf.txt", L"readme.txt"},
          {L"readme.txt", L"sub\\", L"sub\\deeper\\", L"sub\\deeper\\leaf.txt", L"sub\\other.txt"}},
@@ -37,7 +40,8 @@ WT_TEST(ZipExtractsStoredDeflatedAndNestedEntries)
     for (const Case& c : cases) {
         WT_TRACE(wintest::utf8(c.archive));
         CScratchFolder target;
-        const std::vector<std::wstring> written = CZipArchive(dataPath(L"zip\\") + c.archive).extractAll(target.path());
+        const std::vector<std::wstring> written =
+            CZipArchive(dataPath(L"zip\\") + c.archive).extractAll(target.path());
         WT_CHECK(written == c.files);
         WT_CHECK(listTree(target.path()) == c.tree);
         for (const std::wstring& file : c.files) {
@@ -66,12 +70,14 @@ WT_TEST(ZipRefusesBadArchivesAndLeavesTheFolderAlone)
             writeFile(target / L"good.txt", "installed");
             writeFile(target / L"readme.txt", "installed");
             EXPECT_THROW_AS(Error, CZipArchive(archive).extractAll(target.path()));
-            WT_CHECK(listTree(target.path()) == std::vector<std::wstring>({L"good.txt", L"readme.txt"}));
+            WT_CHECK(listTree(target.path())
+                     == std::vector<std::wstring>({L"good.txt", L"readme.txt"}));
             WT_CHECK_EQ(readFile(target / L"good.txt"), std::string("installed"));
             WT_CHECK_EQ(readFile(target / L"readme.txt"), std::string("installed"));
         });
     };
-    struct Case {
+    struct Case
+    {
         const wchar_t* archive;
         Check check;
     };
@@ -92,8 +98,8 @@ WT_TEST(ZipRefusesBadArchivesAndLeavesTheFolderAlone)
     // Nothing escaped into the folder around the targets or a drive's root.
     wchar_t temp[MAX_PATH + 1];
     const std::wstring around(temp, GetTempPathW(MAX_PATH + 1, temp));
-    for (const std::wstring& path : {around + L"evil.txt", std::wstring(L"C:\\evil.txt"), std::wstring(L"\\abs.txt"),
-                                     std::wstring(L"C:\\abs.txt")}) {
+    for (const std::wstring& path : {around + L"evil.txt", std::wstring(L"C:\\evil.txt"),
+                                     std::wstring(L"\\abs.txt"), std::wstring(L"C:\\abs.txt")}) {
         WT_TRACE(wintest::utf8(path));
         WT_CHECK(!renovotest::exists(path));
     }
@@ -140,8 +146,8 @@ WT_TEST(AtomicFileReplacesOnlyOnCommit)
 
     // A target held open without delete sharing (as a running program is) cannot be replaced:
     // the commit fails and the old file stays.
-    HANDLE holder = CreateFileW((folder / L"target.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+    HANDLE holder = CreateFileW((folder / L"target.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     WT_REQUIRE(holder != INVALID_HANDLE_VALUE);
     {
         renovo::CAtomicFile file(folder / L"target.txt");

@@ -160,8 +160,9 @@ void CPosixFileStream::write(const void* buffer, int n)
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     size_t done = 0;
     while (done < static_cast<size_t>(n)) {
-        const ssize_t written = ::pwrite(m_descriptor.get(), bytes + done, static_cast<size_t>(n) - done,
-                                         static_cast<off_t>(m_position + done));
+        const ssize_t written =
+            ::pwrite(m_descriptor.get(), bytes + done, static_cast<size_t>(n) - done,
+                     static_cast<off_t>(m_position + done));
         if (written < 0 && errno == EINTR)
             continue;
         // A regular file takes nothing only when it has no room left.

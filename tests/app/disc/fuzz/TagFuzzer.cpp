@@ -32,7 +32,8 @@ namespace {
 using tovu::P;
 using tovu::String;
 
-const char* const kFrameIds[] = {"TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON", "TIT3", "COMM", "TXXX", "APIC"};
+const char* const kFrameIds[] = {"TIT2", "TPE1", "TALB", "TYER", "TRCK",
+                                 "TCON", "TIT3", "COMM", "TXXX", "APIC"};
 
 void check(bool condition)
 {
@@ -50,7 +51,8 @@ struct Folder
     Folder()
     {
         // Saves sync their files: on a memory file system that costs nothing.
-        std::string pattern = std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/id3-fuzz-XXXXXX";
+        std::string pattern =
+            std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/id3-fuzz-XXXXXX";
         check(::mkdtemp(pattern.data()) != nullptr);
         path = pattern;
         auto manager = tovu::CStreamManager::create();
@@ -64,7 +66,10 @@ struct Folder
         std::filesystem::remove_all(path, ignored);
     }
 
-    P<tovu::IURI> uri(const std::string& name) const { return tovu::posix::pathToURI(tovu::utf8String((path + "/" + name).c_str())); }
+    P<tovu::IURI> uri(const std::string& name) const
+    {
+        return tovu::posix::pathToURI(tovu::utf8String((path + "/" + name).c_str()));
+    }
 
     std::string path;
 };
@@ -77,8 +82,8 @@ const Folder& folder()
 
 void writeFile(const std::string& name, const uint8_t* data, size_t size)
 {
-    std::ofstream(folder().path + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                                       static_cast<std::streamsize>(size));
+    std::ofstream(folder().path + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 P<tovu::ISeekableInStream> open(const std::string& name)
@@ -137,15 +142,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string original(reinterpret_cast<const char*>(data), size);
     try {
         id3tag::CMP3FileTag file(folder().uri("file.mp3").get());
-        for (const String& value : {file.getTitle(), file.getArtist(), file.getAlbum(), file.getYear(),
-                                    file.getTrack(), file.getGenre(), file.getSubtitle()})
+        for (const String& value :
+             {file.getTitle(), file.getArtist(), file.getAlbum(), file.getYear(), file.getTrack(),
+              file.getGenre(), file.getSubtitle()})
             check(!value.isNull());
         file.setTitle(tovu::utf8String("Fuzz title"));
         file.saveChanges();
-        check(id3tag::CMP3FileTag(folder().uri("file.mp3").get()).getTitle().equals(tovu::utf8String("Fuzz title")));
+        check(id3tag::CMP3FileTag(folder().uri("file.mp3").get())
+                  .getTitle()
+                  .equals(tovu::utf8String("Fuzz title")));
     } catch (const tovu::CException&) {
         std::ifstream in(folder().path + "/file.mp3", std::ios::binary);
-        check(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == original);
+        check(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
+              == original);
     }
     return 0;
 }

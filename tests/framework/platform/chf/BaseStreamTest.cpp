@@ -54,10 +54,12 @@ void onBothStreams(const Bytes& content, Check check)
 TEST(BaseStreamTest, InsertingSpaceMovesTheBytesBehindThePosition)
 {
     const Bytes content = pattern(kContentSize);
-    const struct {
+    const struct
+    {
         uint64_t position;
         uint64_t count;
-    } cases[] = {{0, 1}, {0, 65536}, {1000, 70000}, {kContentSize - 1, 3}, {kContentSize, 65537}, {77777, 0}};
+    } cases[] = {{0, 1},    {0, 65536}, {1000, 70000}, {kContentSize - 1, 3}, {kContentSize, 65537},
+                 {77777, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "insert " << c.count << " at " << c.position);
         onBothStreams(content, [&](chf::IStream& stream) {
@@ -67,7 +69,8 @@ TEST(BaseStreamTest, InsertingSpaceMovesTheBytesBehindThePosition)
             const Bytes after = readStream(stream);
             ASSERT_EQ(after.size(), content.size() + c.count);
             EXPECT_TRUE(std::equal(content.begin(), content.begin() + c.position, after.begin()));
-            EXPECT_TRUE(std::equal(content.begin() + c.position, content.end(), after.begin() + c.position + c.count));
+            EXPECT_TRUE(std::equal(content.begin() + c.position, content.end(),
+                                   after.begin() + c.position + c.count));
         });
     }
 }
@@ -75,10 +78,13 @@ TEST(BaseStreamTest, InsertingSpaceMovesTheBytesBehindThePosition)
 TEST(BaseStreamTest, RemovingSpaceMovesTheBytesBehindItDown)
 {
     const Bytes content = pattern(kContentSize);
-    const struct {
+    const struct
+    {
         uint64_t position;
         uint64_t count;
-    } cases[] = {{0, 1}, {0, 65536}, {1000, 70000}, {5, kContentSize - 5}, {kContentSize, 0}, {0, kContentSize}};
+    } cases[] = {
+        {0, 1},           {0, 65536}, {1000, 70000}, {5, kContentSize - 5}, {kContentSize, 0},
+        {0, kContentSize}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "remove " << c.count << " at " << c.position);
         onBothStreams(content, [&](chf::IStream& stream) {

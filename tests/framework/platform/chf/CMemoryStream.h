@@ -32,7 +32,8 @@ public:
 
     void read(void* buffer, int n) override
     {
-        if (n < 0 || m_position > m_bytes.size() || static_cast<uint64_t>(n) > m_bytes.size() - m_position)
+        if (n < 0 || m_position > m_bytes.size()
+            || static_cast<uint64_t>(n) > m_bytes.size() - m_position)
             fail(chf::CChunkFileError::kReadFailed);
         if (n > 0)
             std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(n));

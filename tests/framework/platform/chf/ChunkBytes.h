@@ -23,7 +23,8 @@ inline void appendUInt64(Bytes& out, uint64_t value)
 }
 
 /// A chunk whose size field holds the data's length, or `sizeField` when given.
-inline Bytes chunk(std::string_view id, const Bytes& data, std::optional<uint64_t> sizeField = std::nullopt)
+inline Bytes chunk(std::string_view id, const Bytes& data,
+                   std::optional<uint64_t> sizeField = std::nullopt)
 {
     Bytes out = bytesOf(id);
     appendUInt64(out, sizeField.value_or(data.size()));
@@ -45,7 +46,8 @@ inline Bytes concat(std::initializer_list<Bytes> parts)
 }
 
 /// A file header with the area's length (or `lengthField`), then the area.
-inline Bytes chunkFile(std::string_view tag, const Bytes& area, std::optional<uint64_t> lengthField = std::nullopt)
+inline Bytes chunkFile(std::string_view tag, const Bytes& area,
+                       std::optional<uint64_t> lengthField = std::nullopt)
 {
     Bytes out = bytesOf(tag);
     appendUInt64(out, lengthField.value_or(area.size()));

@@ -20,8 +20,7 @@ chf::TRef<chf::CChunkFile> openInMemory(const Bytes& bytes)
 }
 
 const Bytes kNestedArea = concat({
-    chunk("head", "hello"),
-    chunk("LIST", concat({chunk("a   ", "xyz"), chunk("b   ", "")})),
+    chunk("head", "hello"), chunk("LIST", concat({chunk("a   ", "xyz"), chunk("b   ", "")})),
     chunk("data", "0123456789"),
     bytesOf("tail"), // shorter than a chunk header: ignored
 });
@@ -29,7 +28,8 @@ const Bytes kNestedArea = concat({
 TEST(ChunkFileReadTest, WalksNestedChunksInOrder)
 {
     // Bytes behind the chunk area do not belong to it.
-    auto file = openInMemory(concat({chunkFile("URESFILE", kNestedArea), bytesOf("after the area")}));
+    auto file =
+        openInMemory(concat({chunkFile("URESFILE", kNestedArea), bytesOf("after the area")}));
     EXPECT_EQ(file->getTypeTag(), "URESFILE");
     EXPECT_EQ(describe(*file), "head=hello LIST[a   =xyz b   =] data=0123456789");
 
@@ -46,7 +46,8 @@ TEST(ChunkFileReadTest, WalksNestedChunksInOrder)
 
 TEST(ChunkFileReadTest, ShortAndEmptyAreas)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Bytes area;
         const char* expected;
@@ -54,8 +55,10 @@ TEST(ChunkFileReadTest, ShortAndEmptyAreas)
     const Case cases[] = {
         {"empty area", {}, ""},
         {"eleven bytes", bytesOf("12345678901"), ""},
-        {"empty chunk, then a chunk 12 bytes on", concat({chunk("zero", ""), chunk("next", "ab")}), "zero= next=ab"},
-        {"chunk, then eleven bytes", concat({chunk("one ", "x"), bytesOf("12345678901")}), "one =x"},
+        {"empty chunk, then a chunk 12 bytes on", concat({chunk("zero", ""), chunk("next", "ab")}),
+         "zero= next=ab"},
+        {"chunk, then eleven bytes", concat({chunk("one ", "x"), bytesOf("12345678901")}),
+         "one =x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,8 +70,10 @@ TEST(ChunkFileReadTest, ShortAndEmptyAreas)
 
 TEST(ChunkFileReadTest, DamagedFilesRaiseTheChunkFileError)
 {
-    const Bytes whole = chunkFile("URESFILE", concat({chunk("data", "abc"), chunk("more", "defg")}));
-    struct Case {
+    const Bytes whole =
+        chunkFile("URESFILE", concat({chunk("data", "abc"), chunk("more", "defg")}));
+    struct Case
+    {
         const char* name;
         Bytes bytes;
         bool failsOnOpen;
@@ -77,24 +82,29 @@ TEST(ChunkFileReadTest, DamagedFilesRaiseTheChunkFileError)
     const Case cases[] = {
         {"header cut short", bytesOf("URESFILE\x03"), true, CChunkFileError::kReadFailed},
         {"file cut short", Bytes(whole.begin(), whole.end() - 3), true, CChunkFileError::kDamaged},
-        {"area longer than the file", chunkFile("URESFILE", chunk("data", "abc"), 100), true, CChunkFileError::kDamaged},
+        {"area longer than the file", chunkFile("URESFILE", chunk("data", "abc"), 100), true,
+         CChunkFileError::kDamaged},
         {"area length near 2^64", chunkFile("URESFILE", chunk("data", "abc"), UINT64_MAX - 8), true,
          CChunkFileError::kDamaged},
-        {"chunk past the end of the area", chunkFile("URESFILE", chunk("data", bytesOf("abc"), 4)), false,
-         CChunkFileError::kDamaged},
+        {"chunk past the end of the area", chunkFile("URESFILE", chunk("data", bytesOf("abc"), 4)),
+         false, CChunkFileError::kDamaged},
         // The bytes behind the area must not make room for a chunk that overruns it.
         {"chunk past the area, inside the file",
-         concat({chunkFile("URESFILE", chunk("data", bytesOf("abc"), 7)), bytesOf("JUNKJUNK")}), false,
-         CChunkFileError::kDamaged},
+         concat({chunkFile("URESFILE", chunk("data", bytesOf("abc"), 7)), bytesOf("JUNKJUNK")}),
+         false, CChunkFileError::kDamaged},
         // A walk position that wraps round to the start would walk for ever.
-        {"chunk size that wraps the walk", chunkFile("URESFILE", chunk("data", bytesOf("abc"), UINT64_MAX - 11)),
-         false, CChunkFileError::kDamaged},
-        {"chunk size near 2^64", chunkFile("URESFILE", chunk("data", bytesOf("abc"), UINT64_MAX)), false,
+        {"chunk size that wraps the walk",
+         chunkFile("URESFILE", chunk("data", bytesOf("abc"), UINT64_MAX - 11)), false,
          CChunkFileError::kDamaged},
-        {"inner chunk overlapping the next chunk",
-         chunkFile("URESFILE", concat({chunk("LIST", chunk("a   ", bytesOf("xyz"), 10)), chunk("next", "0123456789")})),
+        {"chunk size near 2^64", chunkFile("URESFILE", chunk("data", bytesOf("abc"), UINT64_MAX)),
          false, CChunkFileError::kDamaged},
-        {"later chunk damaged", chunkFile("URESFILE", concat({chunk("good", "abc"), chunk("bad ", bytesOf("d"), 2)})),
+        {"inner chunk overlapping the next chunk",
+         chunkFile("URESFILE",
+                   concat({chunk("LIST", chunk("a   ", bytesOf("xyz"), 10)),
+                           chunk("next", "0123456789")})),
+         false, CChunkFileError::kDamaged},
+        {"later chunk damaged",
+         chunkFile("URESFILE", concat({chunk("good", "abc"), chunk("bad ", bytesOf("d"), 2)})),
          false, CChunkFileError::kDamaged},
     };
     for (const Case& c : cases) {
@@ -110,7 +120,8 @@ TEST(ChunkFileReadTest, DamagedFilesRaiseTheChunkFileError)
 
 TEST(ChunkFileReadTest, ReadingPastTheChunkFailsAndKeepsThePosition)
 {
-    auto file = openInMemory(chunkFile("URESFILE", concat({chunk("aaaa", "1234"), chunk("bbbb", "5678")})));
+    auto file =
+        openInMemory(chunkFile("URESFILE", concat({chunk("aaaa", "1234"), chunk("bbbb", "5678")})));
     ASSERT_TRUE(file->next());
     auto stream = file->openStream();
     char buffer[8] = {};

@@ -56,20 +56,24 @@ TEST(ChunkFileWriteTest, WrittenFileReadsBackChunkByChunk)
         stream->sync();
     }
     EXPECT_EQ(readFile(path),
-              chunkFile("URESFILE", concat({chunk("head", "hello"),
-                                            chunk("LIST", concat({chunk("a   ", "xyz"), chunk("b   ", "")})),
-                                            chunk("data", "0123456789")})));
+              chunkFile("URESFILE",
+                        concat({chunk("head", "hello"),
+                                chunk("LIST", concat({chunk("a   ", "xyz"), chunk("b   ", "")})),
+                                chunk("data", "0123456789")})));
 
     const int descriptor = chf::openFileForReading(path.c_str());
     ASSERT_GE(descriptor, 0);
     auto stream = chf::adopt(new chf::CPosixFileStream(descriptor));
-    EXPECT_EQ(describe(*chf::openChunkFile(stream.get())), "head=hello LIST[a   =xyz b   =] data=0123456789");
+    EXPECT_EQ(describe(*chf::openChunkFile(stream.get())),
+              "head=hello LIST[a   =xyz b   =] data=0123456789");
 }
 
 TEST(ChunkFileWriteTest, GrowingAnInnerChunkGrowsEveryEnclosingSize)
 {
-    auto memory = chf::adopt(new CMemoryStream(chunkFile(
-        "URESFILE", concat({chunk("LIST", concat({chunk("x   ", "abcd"), chunk("y   ", "123")})), chunk("B   ", "zz")}))));
+    auto memory = chf::adopt(new CMemoryStream(
+        chunkFile("URESFILE",
+                  concat({chunk("LIST", concat({chunk("x   ", "abcd"), chunk("y   ", "123")})),
+                          chunk("B   ", "zz")}))));
     auto file = chf::openChunkFile(memory.get());
     nextIs(*file, "LIST");
     auto list = file->openIterator();
@@ -83,8 +87,10 @@ TEST(ChunkFileWriteTest, GrowingAnInnerChunkGrowsEveryEnclosingSize)
     x->seek(2);
     writeText(*x, "CDEF");
 
-    const Bytes expected = chunkFile(
-        "URESFILE", concat({chunk("LIST", concat({chunk("x   ", "abCDEF"), chunk("y   ", "123")})), chunk("B   ", "zz")}));
+    const Bytes expected =
+        chunkFile("URESFILE",
+                  concat({chunk("LIST", concat({chunk("x   ", "abCDEF"), chunk("y   ", "123")})),
+                          chunk("B   ", "zz")}));
     // The size fields are written at once, not only when the streams close.
     EXPECT_EQ(memory->bytes(), expected);
     EXPECT_EQ(x->getPosition(), 6u);
@@ -104,27 +110,61 @@ TEST(ChunkFileWriteTest, GrowingAnInnerChunkGrowsEveryEnclosingSize)
 
 TEST(ChunkFileWriteTest, ResizingAChunkKeepsTheOthers)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(CChunkStream&)> change;
         const char* result;
     };
     const Case cases[] = {
-        {"write past the end", [](CChunkStream& s) { s.seek(4); writeText(s, "EFGHIJ"); }, "abcdEFGHIJ"},
+        {"write past the end",
+         [](CChunkStream& s) {
+             s.seek(4);
+             writeText(s, "EFGHIJ");
+         },
+         "abcdEFGHIJ"},
         {"truncate", [](CChunkStream& s) { s.truncate(2); }, "ab"},
-        {"remove inside", [](CChunkStream& s) { s.seek(1); s.removeSpace(3); }, "aef"},
+        {"remove inside",
+         [](CChunkStream& s) {
+             s.seek(1);
+             s.removeSpace(3);
+         },
+         "aef"},
         {"remove everything", [](CChunkStream& s) { s.removeSpace(6); }, ""},
-        {"insert, then fill", [](CChunkStream& s) { s.seek(3); s.insertSpace(4); writeText(s, "WXYZ"); }, "abcWXYZdef"},
-        {"insert at the end, then fill", [](CChunkStream& s) { s.seek(6); s.insertSpace(2); writeText(s, "gh"); },
+        {"insert, then fill",
+         [](CChunkStream& s) {
+             s.seek(3);
+             s.insertSpace(4);
+             writeText(s, "WXYZ");
+         },
+         "abcWXYZdef"},
+        {"insert at the end, then fill",
+         [](CChunkStream& s) {
+             s.seek(6);
+             s.insertSpace(2);
+             writeText(s, "gh");
+         },
          "abcdefgh"},
-        {"extend, then fill", [](CChunkStream& s) { s.extend(8); s.seek(6); writeText(s, "gh"); }, "abcdefgh"},
-        {"rewrite in place", [](CChunkStream& s) { s.seek(1); writeText(s, "BCDEF"); }, "aBCDEF"},
+        {"extend, then fill",
+         [](CChunkStream& s) {
+             s.extend(8);
+             s.seek(6);
+             writeText(s, "gh");
+         },
+         "abcdefgh"},
+        {"rewrite in place",
+         [](CChunkStream& s) {
+             s.seek(1);
+             writeText(s, "BCDEF");
+         },
+         "aBCDEF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto memory = chf::adopt(new CMemoryStream(chunkFile(
-            "URESFILE", concat({chunk("one ", "1111"), chunk("mid ", "abcdef"),
-                                chunk("LIST", concat({chunk("sub ", "xy"), chunk("sub2", "z")}))}))));
+        auto memory = chf::adopt(new CMemoryStream(
+            chunkFile("URESFILE",
+                      concat({chunk("one ", "1111"), chunk("mid ", "abcdef"),
+                              chunk("LIST", concat({chunk("sub ", "xy"), chunk("sub2", "z")}))}))));
         auto file = chf::openChunkFile(memory.get());
         nextIs(*file, "one ");
         auto one = file->openStream();
@@ -148,9 +188,11 @@ TEST(ChunkFileWriteTest, ResizingAChunkKeepsTheOthers)
         mid.reset();
         list.reset();
         file.reset();
-        EXPECT_EQ(memory->bytes(),
-                  chunkFile("URESFILE", concat({chunk("one ", "1111"), chunk("mid ", c.result),
-                                                chunk("LIST", concat({chunk("sub ", "xy"), chunk("sub2", "z")}))})));
+        EXPECT_EQ(
+            memory->bytes(),
+            chunkFile("URESFILE",
+                      concat({chunk("one ", "1111"), chunk("mid ", c.result),
+                              chunk("LIST", concat({chunk("sub ", "xy"), chunk("sub2", "z")}))})));
     }
 }
 
@@ -158,8 +200,10 @@ TEST(ChunkFileWriteTest, RemovingAcrossChunksAdjustsEachByItsOverlap)
 {
     auto memory = chf::adopt(new CMemoryStream(chunkFile(
         "URESFILE",
-        concat({chunk("LIST", concat({chunk("a   ", "AAAA"), chunk("b   ", "BBBB"), chunk("c   ", "CCCC")})),
-                chunk("last", "L")}))));
+        concat(
+            {chunk("LIST",
+                   concat({chunk("a   ", "AAAA"), chunk("b   ", "BBBB"), chunk("c   ", "CCCC")})),
+             chunk("last", "L")}))));
     auto file = chf::openChunkFile(memory.get());
     nextIs(*file, "LIST");
     auto list = file->openIterator();
@@ -185,8 +229,10 @@ TEST(ChunkFileWriteTest, RemovingAcrossChunksAdjustsEachByItsOverlap)
     list->rewind();
     EXPECT_EQ(describe(*list), "a   =AA c   =CCCC");
 
-    const Bytes expected = chunkFile(
-        "URESFILE", concat({chunk("LIST", concat({chunk("a   ", "AA"), chunk("c   ", "CCCC")})), chunk("last", "L")}));
+    const Bytes expected =
+        chunkFile("URESFILE",
+                  concat({chunk("LIST", concat({chunk("a   ", "AA"), chunk("c   ", "CCCC")})),
+                          chunk("last", "L")}));
     EXPECT_EQ(memory->bytes(), expected);
     a.reset();
     b.reset();
@@ -198,8 +244,10 @@ TEST(ChunkFileWriteTest, RemovingAcrossChunksAdjustsEachByItsOverlap)
 
 TEST(ChunkFileWriteTest, StreamsThatChangedNothingWriteNothing)
 {
-    auto memory = chf::adopt(new CMemoryStream(chunkFile(
-        "URESFILE", concat({chunk("LIST", concat({chunk("x   ", "abcd"), chunk("y   ", "")})), chunk("B   ", "zz")}))));
+    auto memory = chf::adopt(new CMemoryStream(
+        chunkFile("URESFILE",
+                  concat({chunk("LIST", concat({chunk("x   ", "abcd"), chunk("y   ", "")})),
+                          chunk("B   ", "zz")}))));
     {
         auto file = chf::openChunkFile(memory.get());
         EXPECT_EQ(describe(*file), "LIST[x   =abcd y   =] B   =zz");
@@ -218,7 +266,8 @@ TEST(ChunkFileWriteTest, FailedGrowthLeavesTheFileAsItWas)
 {
     ScratchFolder folder;
     const std::string path = folder / "read-only.lng";
-    const Bytes original = chunkFile("URESFILE", concat({chunk("LIST", chunk("a   ", "xyz")), chunk("next", "n")}));
+    const Bytes original =
+        chunkFile("URESFILE", concat({chunk("LIST", chunk("a   ", "xyz")), chunk("next", "n")}));
     writeFile(path, original);
 
     // A descriptor opened for reading cannot grow the file.

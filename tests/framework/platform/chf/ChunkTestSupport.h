@@ -20,7 +20,8 @@ namespace chf_test {
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline Bytes readFile(const std::filesystem::path& path)
@@ -57,14 +58,14 @@ inline std::string describe(chf::CChunkIterator& iterator)
 }
 
 /// Runs the statement and expects a CChunkFileError with the code.
-#define EXPECT_CHUNK_ERROR(statement, expectedCode)                                    \
-    do {                                                                               \
-        try {                                                                          \
-            statement;                                                                 \
-            ADD_FAILURE() << "no CChunkFileError from " #statement;                    \
-        } catch (const chf::CChunkFileError& error) {                                  \
-            EXPECT_EQ(error.getCode(), (expectedCode)) << #statement;                  \
-        }                                                                              \
+#define EXPECT_CHUNK_ERROR(statement, expectedCode)                                                \
+    do {                                                                                           \
+        try {                                                                                      \
+            statement;                                                                             \
+            ADD_FAILURE() << "no CChunkFileError from " #statement;                                \
+        } catch (const chf::CChunkFileError& error) {                                              \
+            EXPECT_EQ(error.getCode(), (expectedCode)) << #statement;                              \
+        }                                                                                          \
     } while (false)
 
 } // namespace chf_test

@@ -105,9 +105,11 @@ TEST(PosixFileStreamTest, SystemFailuresNameTheFileAndKeepTheErrno)
     };
     const std::vector<Case> cases = {
         {"opened without permission", test::ChildSetting::kUnprivileged,
-         [&] { chf::openFileStreamForReading(locked.c_str()); }, CChunkFileError::kOpenFailed, EACCES, locked},
+         [&] { chf::openFileStreamForReading(locked.c_str()); }, CChunkFileError::kOpenFailed,
+         EACCES, locked},
         {"a folder opened for update", test::ChildSetting::kAsIs,
-         [&] { chf::openFileStreamForUpdate(small.c_str()); }, CChunkFileError::kOpenFailed, EISDIR, small},
+         [&] { chf::openFileStreamForUpdate(small.c_str()); }, CChunkFileError::kOpenFailed, EISDIR,
+         small},
         {"written on a full disk", test::ChildSetting::kSmallDisk,
          [&] {
              writeFile(full, Bytes());
@@ -119,21 +121,24 @@ TEST(PosixFileStreamTest, SystemFailuresNameTheFileAndKeepTheErrno)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::ChildOutcome outcome = test::runInChild(c.setting, small, [&]() -> test::Failure {
-            try {
-                c.action();
-            } catch (const CChunkFileError& error) {
-                if (error.getCode() != c.operation || error.getPath() != c.path)
-                    return {-1, "another operation or path: " + std::string(error.what())};
-                return {error.getSystemError(), error.what()};
-            }
-            return {-1, "no error"};
-        });
+        const test::ChildOutcome outcome =
+            test::runInChild(c.setting, small, [&]() -> test::Failure {
+                try {
+                    c.action();
+                } catch (const CChunkFileError& error) {
+                    if (error.getCode() != c.operation || error.getPath() != c.path)
+                        return {-1, "another operation or path: " + std::string(error.what())};
+                    return {error.getSystemError(), error.what()};
+                }
+                return {-1, "no error"};
+            });
         ASSERT_TRUE(outcome.reported);
         const int code = c.code != 0 ? c.code : outcome.spaceError;
         EXPECT_EQ(outcome.failure.code, code) << outcome.failure.text;
-        EXPECT_NE(outcome.failure.text.find("'" + c.path + "'"), std::string::npos) << outcome.failure.text;
-        EXPECT_NE(outcome.failure.text.find(std::strerror(code)), std::string::npos) << outcome.failure.text;
+        EXPECT_NE(outcome.failure.text.find("'" + c.path + "'"), std::string::npos)
+            << outcome.failure.text;
+        EXPECT_NE(outcome.failure.text.find(std::strerror(code)), std::string::npos)
+            << outcome.failure.text;
     }
 }
 

@@ -22,7 +22,8 @@ constexpr size_t kMaxOpenLeaves = 48;
 constexpr int kMaxChange = 300;
 
 /// What the file should hold. Chunks with an id starting with 'L' hold chunks (down to kMaxDepth).
-struct Node {
+struct Node
+{
     Node* parent = nullptr;
     std::string id;
     bool container = false;
@@ -32,7 +33,8 @@ struct Node {
     Bytes tail; // bytes behind a container's last chunk
 };
 
-struct Handle {
+struct Handle
+{
     Node* node;
     TRef<chf::CChunkStream> stream;
     TRef<chf::CChunkIterator> iterator; // set for containers
@@ -81,7 +83,8 @@ Bytes readRest(chf::IStream& stream)
     Bytes bytes;
     unsigned char block[4096];
     while (stream.getPosition() < stream.getSize()) {
-        const int n = static_cast<int>(std::min<uint64_t>(sizeof block, stream.getSize() - stream.getPosition()));
+        const int n = static_cast<int>(
+            std::min<uint64_t>(sizeof block, stream.getSize() - stream.getPosition()));
         stream.read(block, n);
         bytes.insert(bytes.end(), block, block + n);
     }
