@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake ninja-build ccache pkg-config
+    # the layout check of every C++ source
+    clang-format
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
     # the English names of language and country codes (their generated table is checked
