@@ -261,7 +261,14 @@ WT_TEST(ProgramWithoutAnUpdateServerSaysHowToSetOneAndDoesNotCheck)
         tooltest::CChildProcess renovo = folder.start(L"");
         const HWND form = waitForForm(renovo);
         WT_REQUIRE(form != nullptr);
-        const HWND welcome = childWithText(form, L"No update server is configured", true);
+        // The caption is set first; the page's text and buttons follow once the settings are
+        // read.
+        HWND welcome = nullptr;
+        tooltest::waitUntil([&] {
+            welcome = childWithText(form, L"No update server is configured", true);
+            const HWND button = childWithText(form, L"Next >");
+            return welcome != nullptr && button != nullptr && !IsWindowEnabled(button);
+        });
         WT_REQUIRE(welcome != nullptr);
         const std::wstring text = tooltest::windowText(welcome);
         WT_CHECK(text.find(L"LiveUpdateURL") != std::wstring::npos);
