@@ -3,6 +3,7 @@
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/IStreamFactory.h"
 #include "framework/platform/NativePath.h"
+#include "framework/platform/posix/PathBytes.h"
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/UniqueDescriptor.h"
 
@@ -190,8 +191,7 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
         && disposition != IStreamFactory::kOpenAlways)
         throw CInvalidArgError(String(), String());
 
-    P<IString> path = toUTF8String(getNativePath(m_uri.get(), false));
-    std::string nativePath(reinterpret_cast<const char*>(path->getData()), path->getByteLength());
+    const std::string nativePath = toPathBytes(getNativePath(m_uri.get(), false));
     if (nativePath.empty() || nativePath.find('\0') != std::string::npos)
         throw CFileNotFoundError(m_uri.get());
 
