@@ -2,8 +2,12 @@
 
 #include "app/paint/DrawingUtilities.h"
 
+#include "app/paint/DevicePixels.h"
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
+
+#include <cmath>
 
 namespace slx {
 
@@ -26,9 +30,7 @@ class CEffectDCImpl : public wxDCImpl
 {
 public:
     CEffectDCImpl(wxDC* owner, wxDC& target)
-        : wxDCImpl(owner)
-        , m_target(target)
-        , m_t(*target.GetImpl())
+        : wxDCImpl(owner), m_target(target), m_t(*target.GetImpl())
     {
         m_ok = m_t.IsOk();
         m_font = m_t.GetFont();
@@ -54,6 +56,13 @@ public:
     bool greyscale = false;
     bool fixedPen = false;
     bool fixedBrush = false;
+    bool circularText = false;
+    bool fontTracking = false;
+    double circleAngle = 0;
+    double circleRadius = 0;
+    double circleProgress = 0;
+    wxRealPoint circleCenter;
+    wxString trackedFace;
 
     void ApplyPen(const wxPen& pen)
     {
@@ -84,13 +93,24 @@ public:
     void StartPage() override { m_t.StartPage(); }
     void EndPage() override { m_t.EndPage(); }
     void Flush() override { m_t.Flush(); }
-    wxPoint DeviceToLogical(wxCoord x, wxCoord y) const override { return m_t.DeviceToLogical(x, y); }
-    wxPoint LogicalToDevice(wxCoord x, wxCoord y) const override { return m_t.LogicalToDevice(x, y); }
+    wxPoint DeviceToLogical(wxCoord x, wxCoord y) const override
+    {
+        return m_t.DeviceToLogical(x, y);
+    }
+    wxPoint LogicalToDevice(wxCoord x, wxCoord y) const override
+    {
+        return m_t.LogicalToDevice(x, y);
+    }
     wxSize DeviceToLogicalRel(int x, int y) const override { return m_t.DeviceToLogicalRel(x, y); }
     wxSize LogicalToDeviceRel(int x, int y) const override { return m_t.LogicalToDeviceRel(x, y); }
 
     void SetFont(const wxFont& font) override
     {
+        if (fontTracking) {
+            if (font.GetFaceName() == trackedFace)
+                return;
+            trackedFace = font.GetFaceName();
+        }
         m_font = font;
         m_t.SetFont(font);
     }
@@ -169,7 +189,8 @@ public:
     void DoGetFontMetrics(int* height, int* ascent, int* descent, int* internalLeading,
                           int* externalLeading, int* averageWidth) const override
     {
-        m_t.DoGetFontMetrics(height, ascent, descent, internalLeading, externalLeading, averageWidth);
+        m_t.DoGetFontMetrics(height, ascent, descent, internalLeading, externalLeading,
+                             averageWidth);
     }
 
     void DoGetTextExtent(const wxString& string, wxCoord* x, wxCoord* y, wxCoord* descent,
@@ -196,7 +217,10 @@ public:
         m_t.DoSetClippingRegion(x, y, w, h);
     }
 
-    void DoSetDeviceClippingRegion(const wxRegion& region) override { m_t.DoSetDeviceClippingRegion(region); }
+    void DoSetDeviceClippingRegion(const wxRegion& region) override
+    {
+        m_t.DoSetDeviceClippingRegion(region);
+    }
     bool DoGetClippingRect(wxRect& rect) const override { return m_t.DoGetClippingRect(rect); }
     void DestroyClippingRegion() override { m_t.DestroyClippingRegion(); }
 
@@ -256,7 +280,10 @@ public:
     wxSize ToDIP(const wxSize& sz) const override { return m_t.ToDIP(sz); }
 
     bool CanUseTransformMatrix() const override { return m_t.CanUseTransformMatrix(); }
-    bool SetTransformMatrix(const wxAffineMatrix2D& matrix) override { return m_t.SetTransformMatrix(matrix); }
+    bool SetTransformMatrix(const wxAffineMatrix2D& matrix) override
+    {
+        return m_t.SetTransformMatrix(matrix);
+    }
     wxAffineMatrix2D GetTransformMatrix() const override { return m_t.GetTransformMatrix(); }
     void ResetTransformMatrix() override { m_t.ResetTransformMatrix(); }
 
@@ -265,21 +292,27 @@ public:
         return m_t.DoFloodFill(x, y, col, style);
     }
 
-    void DoGradientFillLinear(const wxRect& rect, const wxColour& initialColour, const wxColour& destColour,
-                              wxDirection nDirection) override
+    void DoGradientFillLinear(const wxRect& rect, const wxColour& initialColour,
+                              const wxColour& destColour, wxDirection nDirection) override
     {
         m_t.DoGradientFillLinear(rect, initialColour, destColour, nDirection);
     }
 
-    void DoGradientFillConcentric(const wxRect& rect, const wxColour& initialColour, const wxColour& destColour,
-                                  const wxPoint& circleCenter) override
+    void DoGradientFillConcentric(const wxRect& rect, const wxColour& initialColour,
+                                  const wxColour& destColour, const wxPoint& circleCenter) override
     {
         m_t.DoGradientFillConcentric(rect, initialColour, destColour, circleCenter);
     }
 
-    bool DoGetPixel(wxCoord x, wxCoord y, wxColour* col) const override { return m_t.DoGetPixel(x, y, col); }
+    bool DoGetPixel(wxCoord x, wxCoord y, wxColour* col) const override
+    {
+        return m_t.DoGetPixel(x, y, col);
+    }
     void DoDrawPoint(wxCoord x, wxCoord y) override { m_t.DoDrawPoint(x, y); }
-    void DoDrawLine(wxCoord x1, wxCoord y1, wxCoord x2, wxCoord y2) override { m_t.DoDrawLine(x1, y1, x2, y2); }
+    void DoDrawLine(wxCoord x1, wxCoord y1, wxCoord x2, wxCoord y2) override
+    {
+        m_t.DoDrawLine(x1, y1, x2, y2);
+    }
 
     void DoDrawArc(wxCoord x1, wxCoord y1, wxCoord x2, wxCoord y2, wxCoord xc, wxCoord yc) override
     {
@@ -291,7 +324,8 @@ public:
         m_t.DoDrawCheckMark(x, y, width, height);
     }
 
-    void DoDrawEllipticArc(wxCoord x, wxCoord y, wxCoord w, wxCoord h, double sa, double ea) override
+    void DoDrawEllipticArc(wxCoord x, wxCoord y, wxCoord w, wxCoord h, double sa,
+                           double ea) override
     {
         m_t.DoDrawEllipticArc(x, y, w, h, sa, ea);
     }
@@ -301,7 +335,8 @@ public:
         m_t.DoDrawRectangle(x, y, width, height);
     }
 
-    void DoDrawRoundedRectangle(wxCoord x, wxCoord y, wxCoord width, wxCoord height, double radius) override
+    void DoDrawRoundedRectangle(wxCoord x, wxCoord y, wxCoord width, wxCoord height,
+                                double radius) override
     {
         m_t.DoDrawRoundedRectangle(x, y, width, height, radius);
     }
@@ -312,7 +347,10 @@ public:
     }
 
     void DoCrossHair(wxCoord x, wxCoord y) override { m_t.DoCrossHair(x, y); }
-    void DoDrawIcon(const wxIcon& icon, wxCoord x, wxCoord y) override { DoDrawBitmap(icon, x, y, true); }
+    void DoDrawIcon(const wxIcon& icon, wxCoord x, wxCoord y) override
+    {
+        DoDrawBitmap(icon, x, y, true);
+    }
 
     void DoDrawBitmap(const wxBitmap& bmp, wxCoord x, wxCoord y, bool useMask) override
     {
@@ -338,35 +376,89 @@ public:
         const bool hasAlpha = image.HasAlpha();
         for (int j = 0; j < height; ++j) {
             for (int i = 0; i < width; ++i) {
-                const bool shows = hasAlpha ? image.GetAlpha(i, j) != 0 : !image.IsTransparent(i, j, 128);
+                const bool shows =
+                    hasAlpha ? image.GetAlpha(i, j) != 0 : !image.IsTransparent(i, j, 128);
                 silhouette.SetAlpha(i, j, shows ? 255 : 0);
             }
         }
         m_t.DoDrawBitmap(wxBitmap(silhouette), x, y, false);
     }
 
-    void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override { m_t.DoDrawText(text, x, y); }
+    void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override
+    {
+        if (!circularText) {
+            m_t.DoDrawText(text, x, y);
+            return;
+        }
+        const auto cx = ToDevicePixel(circleCenter.x, PixelRounding::TowardZero);
+        const auto cy = ToDevicePixel(circleCenter.y, PixelRounding::TowardZero);
+        if (!cx || !cy)
+            return;
+        const CircularTextEnd end =
+            DrawTextOnCircle(text, *cx, *cy, circleRadius, circleAngle, circleProgress);
+        circleRadius = end.radius;
+        circleAngle = end.angle;
+        circleProgress = end.progress;
+    }
+
+    CircularTextEnd DrawTextOnCircle(const wxString& text, int cx, int cy, double r, double angle,
+                                     double progress)
+    {
+        constexpr double kTurn = 6.283185307179586;
+        constexpr double kNearlyClosed = 6.126105674500097; // one turn less a fortieth
+        constexpr double kDegrees = 57.29577951308232;
+        for (const wxUniChar ch : text) {
+            if (!(r >= 1))
+                break;
+            const wxString one(ch);
+            wxCoord w = 0;
+            wxCoord h = 0;
+            m_t.DoGetTextExtent(one, &w, &h, nullptr, nullptr, nullptr);
+            const auto px = ToDevicePixel(cx + r * std::cos(angle));
+            const auto py = ToDevicePixel(cy + r * std::sin(angle));
+            if (!px || !py)
+                break;
+            m_t.DoDrawRotatedText(one, *px, *py, 270 - angle * kDegrees);
+            const double step = w * 1.1 / r;
+            angle += step;
+            if (angle > kTurn)
+                angle -= kTurn;
+            if (progress + step > kNearlyClosed) {
+                r -= h;
+                progress = progress + step - kTurn;
+            } else {
+                progress += step;
+            }
+        }
+        return {r, angle, progress};
+    }
 
     void DoDrawRotatedText(const wxString& text, wxCoord x, wxCoord y, double angle) override
     {
         m_t.DoDrawRotatedText(text, x, y, angle);
     }
 
-    bool DoBlit(wxCoord xdest, wxCoord ydest, wxCoord width, wxCoord height, wxDC* source, wxCoord xsrc,
-                wxCoord ysrc, wxRasterOperationMode rop, bool useMask, wxCoord xsrcMask, wxCoord ysrcMask) override
+    bool DoBlit(wxCoord xdest, wxCoord ydest, wxCoord width, wxCoord height, wxDC* source,
+                wxCoord xsrc, wxCoord ysrc, wxRasterOperationMode rop, bool useMask,
+                wxCoord xsrcMask, wxCoord ysrcMask) override
     {
-        return m_t.DoBlit(xdest, ydest, width, height, source, xsrc, ysrc, rop, useMask, xsrcMask, ysrcMask);
+        return m_t.DoBlit(xdest, ydest, width, height, source, xsrc, ysrc, rop, useMask, xsrcMask,
+                          ysrcMask);
     }
 
-    bool DoStretchBlit(wxCoord xdest, wxCoord ydest, wxCoord dstWidth, wxCoord dstHeight, wxDC* source,
-                       wxCoord xsrc, wxCoord ysrc, wxCoord srcWidth, wxCoord srcHeight, wxRasterOperationMode rop,
-                       bool useMask, wxCoord xsrcMask, wxCoord ysrcMask) override
+    bool DoStretchBlit(wxCoord xdest, wxCoord ydest, wxCoord dstWidth, wxCoord dstHeight,
+                       wxDC* source, wxCoord xsrc, wxCoord ysrc, wxCoord srcWidth,
+                       wxCoord srcHeight, wxRasterOperationMode rop, bool useMask, wxCoord xsrcMask,
+                       wxCoord ysrcMask) override
     {
-        return m_t.DoStretchBlit(xdest, ydest, dstWidth, dstHeight, source, xsrc, ysrc, srcWidth, srcHeight, rop,
-                                 useMask, xsrcMask, ysrcMask);
+        return m_t.DoStretchBlit(xdest, ydest, dstWidth, dstHeight, source, xsrc, ysrc, srcWidth,
+                                 srcHeight, rop, useMask, xsrcMask, ysrcMask);
     }
 
-    wxBitmap DoGetAsBitmap(const wxRect* subrect) const override { return m_t.DoGetAsBitmap(subrect); }
+    wxBitmap DoGetAsBitmap(const wxRect* subrect) const override
+    {
+        return m_t.DoGetAsBitmap(subrect);
+    }
 
     void DoDrawLines(int n, const wxPoint points[], wxCoord xoffset, wxCoord yoffset) override
     {
@@ -379,8 +471,8 @@ public:
         m_t.DoDrawPolygon(n, points, xoffset, yoffset, fillStyle);
     }
 
-    void DoDrawPolyPolygon(int n, const int count[], const wxPoint points[], wxCoord xoffset, wxCoord yoffset,
-                           wxPolygonFillMode fillStyle) override
+    void DoDrawPolyPolygon(int n, const int count[], const wxPoint points[], wxCoord xoffset,
+                           wxCoord yoffset, wxPolygonFillMode fillStyle) override
     {
         m_t.DoDrawPolyPolygon(n, count, points, xoffset, yoffset, fillStyle);
     }
@@ -399,10 +491,7 @@ private:
     wxDCImpl& m_t;
 };
 
-CEffectDC::CEffectDC(wxDC& target)
-    : wxDC(new CEffectDCImpl(this, target))
-{
-}
+CEffectDC::CEffectDC(wxDC& target) : wxDC(new CEffectDCImpl(this, target)) {}
 
 wxDC& CEffectDC::GetTarget() const
 {
@@ -461,6 +550,76 @@ void CEffectDC::SetMaskMode(bool on)
 bool CEffectDC::IsMaskMode() const
 {
     return Effects().maskMode;
+}
+
+void CEffectDC::SetFontTracking(bool on)
+{
+    Effects().fontTracking = on;
+    if (on)
+        Effects().trackedFace = wxDC::GetFont().GetFaceName();
+}
+
+bool CEffectDC::IsFontTracking() const
+{
+    return Effects().fontTracking;
+}
+
+void CEffectDC::SetCircularText(bool on)
+{
+    Effects().circularText = on;
+}
+
+bool CEffectDC::IsCircularText() const
+{
+    return Effects().circularText;
+}
+
+void CEffectDC::SetCircleAngle(double radians)
+{
+    Effects().circleAngle = radians;
+}
+
+double CEffectDC::GetCircleAngle() const
+{
+    return Effects().circleAngle;
+}
+
+void CEffectDC::SetCircleRadius(double radius)
+{
+    Effects().circleRadius = radius;
+}
+
+double CEffectDC::GetCircleRadius() const
+{
+    return Effects().circleRadius;
+}
+
+void CEffectDC::SetCircleCenter(double x, double y)
+{
+    Effects().circleCenter = wxRealPoint(x, y);
+}
+
+wxRealPoint CEffectDC::GetCircleCenter() const
+{
+    return Effects().circleCenter;
+}
+
+CircularTextEnd CEffectDC::DrawTextOnCircle(const wxString& text, int x, int y, double radius,
+                                            double angle, double progress)
+{
+    return Effects().DrawTextOnCircle(text, x, y, radius, angle, progress);
+}
+
+void CEffectDC::DrawOutlinedText(const wxString& text, int x, int y, const wxColour& colour,
+                                 const wxColour& outline)
+{
+    SetTextForeground(outline);
+    for (int dx = -1; dx <= 1; ++dx) {
+        for (int dy = -1; dy <= 1; ++dy)
+            DrawTextLines(*this, text, x + dx, y + dy);
+    }
+    SetTextForeground(colour);
+    DrawTextLines(*this, text, x, y);
 }
 
 void CEffectDC::SetGreyscale(bool on)

@@ -134,7 +134,7 @@ TEST(EffectDCTest, GreyscaleUsesLumaWeights)
     };
     // Levels of ppmtopgm on a 16-bit PPM, none near a .5 boundary.
     const Case cases[] = {
-        {wxColour(255, 0, 0), 76},    {wxColour(0, 255, 0), 150},   {wxColour(0, 0, 255), 29},
+        {wxColour(255, 0, 0), 76},      {wxColour(0, 255, 0), 150},     {wxColour(0, 0, 255), 29},
         {wxColour(200, 150, 100), 159}, {wxColour(255, 255, 255), 255},
     };
     for (const Case& c : cases) {
@@ -218,6 +218,134 @@ TEST(EffectDCTest, UserScaleMatchesDrawingOnTheTarget)
     ASSERT_EQ(direct.GetSize(), viaEffects.GetSize());
     EXPECT_EQ(0, memcmp(direct.GetData(), viaEffects.GetData(), 40 * 30 * 3));
     EXPECT_NE(kBackground, PixelAt(direct, 10, 12));
+}
+
+} // namespace
+} // namespace slx
+
+namespace slx {
+namespace {
+
+/// Bounding box of the pixels of `colour`; empty when there are none.
+wxRect BoxOf(const wxImage& image, const wxColour& colour)
+{
+    wxRect box;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (PixelAt(image, x, y) == colour)
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+        }
+    }
+    return box;
+}
+
+/// The first pixel of `colour` in reading order.
+wxPoint TopmostOf(const wxImage& image, const wxColour& colour)
+{
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (PixelAt(image, x, y) == colour)
+                return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+TEST(EffectDCTest, OutlinedTextIsRingedByTheOutlineColour)
+{
+    const wxImage image = Render([](CEffectDC& dc) {
+        dc.SetFont(wxFontInfo(14).Bold());
+        dc.DrawOutlinedText("I", 10, 3, *wxWHITE, *wxRED);
+    });
+    const wxRect text = BoxOf(image, *wxWHITE);
+    ASSERT_FALSE(text.IsEmpty());
+    // One pixel beyond the stroke the text's fringe lies over the outline, not the background:
+    // full red with equal green and blue.
+    const int midY = text.y + text.height / 2;
+    const int midX = text.x + text.width / 2;
+    const wxPoint beyond[] = {{text.x - 1, midY},
+                              {text.GetRight() + 1, midY},
+                              {midX, text.y - 1},
+                              {midX, text.GetBottom() + 1}};
+    for (const wxPoint& p : beyond) {
+        SCOPED_TRACE(wxString::Format("%d,%d", p.x, p.y));
+        const wxColour colour = PixelAt(image, p.x, p.y);
+        EXPECT_EQ(255, colour.Red());
+        EXPECT_EQ(colour.Green(), colour.Blue());
+        EXPECT_LT(colour.Green(), 255);
+    }
+}
+
+TEST(EffectDCTest, CircularTextRunsClockwiseFromTheTopAndContinues)
+{
+    CircularTextEnd end{};
+    const wxImage image = Render([&](CEffectDC& dc) {
+        dc.SetFont(wxFontInfo(10).Bold());
+        dc.SetCircularText(true);
+        dc.SetCircleCenter(20.7, 15);
+        dc.SetCircleRadius(12);
+        dc.SetCircleAngle(-M_PI / 2);
+        dc.SetTextForeground(*wxRED);
+        dc.DrawText("I", 100, 100);
+        dc.SetTextForeground(*wxGREEN);
+        dc.DrawText("I", 100, 100);
+        end = {dc.GetCircleRadius(), dc.GetCircleAngle(), 0};
+    });
+    const wxRect first = BoxOf(image, *wxRED);
+    const wxRect second = BoxOf(image, *wxGREEN);
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    // The first character stands upright above the centre, the second follows to its right.
+    EXPECT_LE(first.GetBottom(), 15);
+    EXPECT_GE(first.x, 18);
+    EXPECT_GT(TopmostOf(image, *wxGREEN).x, TopmostOf(image, *wxRED).x + 1);
+    EXPECT_GT(second.GetBottom(), first.GetBottom());
+    EXPECT_DOUBLE_EQ(12, end.radius);
+    EXPECT_GT(end.angle, -M_PI / 2);
+}
+
+TEST(EffectDCTest, CircularTextSpiralsInwardAndStopsBelowOnePixel)
+{
+    wxBitmap bitmap(40, 30, 24);
+    wxMemoryDC target(bitmap);
+    CEffectDC dc(target);
+    dc.SetFont(wxFontInfo(10));
+    struct Case
+    {
+        const char* name;
+        double radius;
+        bool shrinks;
+    };
+    // A small circle closes a turn within a few characters; nothing is drawn from radius 0.
+    const Case cases[] = {
+        {"small circle", 4, true}, {"zero radius", 0, false}, {"not finite", NAN, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CircularTextEnd end = dc.DrawTextOnCircle("WWWWWWWW", 20, 15, c.radius, 0);
+        if (c.shrinks) {
+            EXPECT_LT(end.radius, c.radius);
+            EXPECT_LT(end.progress, 6.2);
+        } else {
+            EXPECT_EQ(0, end.angle);
+            EXPECT_EQ(0, end.progress);
+        }
+    }
+}
+
+TEST(EffectDCTest, FontTrackingAppliesOnlyANewFace)
+{
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC target(bitmap);
+    CEffectDC dc(target);
+    dc.SetFont(wxFontInfo(10).FaceName("DejaVu Sans"));
+    dc.SetFontTracking(true);
+    dc.SetFont(wxFontInfo(20).FaceName("DejaVu Sans"));
+    EXPECT_EQ(10, target.GetFont().GetPointSize());
+    dc.SetFont(wxFontInfo(20).FaceName("DejaVu Serif"));
+    EXPECT_EQ(20, target.GetFont().GetPointSize());
+    dc.SetFontTracking(false);
+    dc.SetFont(wxFontInfo(12).FaceName("DejaVu Serif"));
+    EXPECT_EQ(12, target.GetFont().GetPointSize());
 }
 
 } // namespace
