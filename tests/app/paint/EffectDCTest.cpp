@@ -1,5 +1,8 @@
 // Pixel probes of the effect drawing context.
 #include "app/paint/CEffectDC.h"
+#include "app/paint/CEffectGCDC.h"
+
+#include "framework/core/CErrors.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -346,6 +349,43 @@ TEST(EffectDCTest, FontTrackingAppliesOnlyANewFace)
     dc.SetFontTracking(false);
     dc.SetFont(wxFontInfo(12).FaceName("DejaVu Serif"));
     EXPECT_EQ(12, target.GetFont().GetPointSize());
+}
+
+} // namespace
+} // namespace slx
+
+namespace slx {
+namespace {
+
+TEST(EffectDCTest, GraphicsContextTakesOverMaskModeAndFixedBrush)
+{
+    const wxColour green(0, 200, 0);
+    const wxImage image = Render([&](CEffectDC& dc) {
+        const wxBrush fixed(green);
+        dc.SetFixedBrush(&fixed);
+        dc.SetMaskMode(true);
+        CEffectGCDC gc(dc);
+        EXPECT_TRUE(gc.IsMaskMode());
+        EXPECT_TRUE(gc.HasFixedBrush());
+        EXPECT_FALSE(gc.HasFixedPen());
+        gc.SetPen(wxPen(*wxRED, 3));
+        gc.SetBrush(*wxBLUE_BRUSH);
+        gc.DrawRectangle(5, 5, 20, 15);
+        gc.DrawLine(0, 27, 40, 27);
+    });
+    EXPECT_EQ(green, PixelAt(image, 15, 12));
+    EXPECT_EQ(*wxWHITE, PixelAt(image, 20, 27));
+    EXPECT_EQ(kBackground, PixelAt(image, 35, 2));
+}
+
+TEST(EffectDCTest, GraphicsContextNeedsAMemoryWindowOrPrinterTarget)
+{
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC memory(bitmap);
+    CEffectDC effects(memory);
+    CEffectDC nested(static_cast<wxDC&>(effects));
+    EXPECT_NO_THROW(CEffectGCDC{memory});
+    EXPECT_THROW(CEffectGCDC{nested}, tovu::CInvalidArgError);
 }
 
 } // namespace
