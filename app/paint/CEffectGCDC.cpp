@@ -27,9 +27,7 @@ std::unique_ptr<wxGCDC> MakeGCDC(wxDC& source)
 
 } // namespace
 
-CEffectGCDC::CEffectGCDC(wxDC& source)
-    : GCDCHolder{MakeGCDC(source)}
-    , CEffectDC(*gcdc)
+CEffectGCDC::CEffectGCDC(wxDC& source) : GCDCHolder{MakeGCDC(source)}, CEffectDC(*gcdc)
 {
     if (auto* effects = dynamic_cast<IEffectDC*>(&source)) {
         SetMaskMode(effects->IsMaskMode());
