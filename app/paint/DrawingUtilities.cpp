@@ -6,6 +6,7 @@
 #include "framework/core/CErrors.h"
 #include "framework/core/String.h"
 
+#include <wx/arrstr.h>
 #include <wx/dc.h>
 #include <wx/image.h>
 
@@ -55,6 +56,16 @@ void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, w
     dc.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(*left, *top, extent.GetWidth() + 4, extent.GetHeight() + 1);
     dc.DrawText(label, *textLeft, *textTop);
+}
+
+void DrawTextLines(wxDC& dc, const wxString& text, int x, int y)
+{
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        if (line.empty())
+            continue;
+        dc.DrawText(line, x, y);
+        y += dc.GetTextExtent(line).GetHeight();
+    }
 }
 
 wxSize FitSize(const wxSize& box, const wxSize& size)

@@ -27,6 +27,9 @@ void DrawTextCentered(const wxString& text, const ttm::CRect& rect, wxDC& dc);
 void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, wxDC& dc);
 
 /// `size` scaled to fit `box` with its aspect ratio kept; an empty size stays as it is.
+/// The lines of `text` one below the other from (x, y); empty lines are skipped.
+void DrawTextLines(wxDC& dc, const wxString& text, int x, int y);
+
 wxSize FitSize(const wxSize& box, const wxSize& size);
 
 bool IsZero(double value, double epsilon);

@@ -211,5 +211,29 @@ TEST(DrawingUtilitiesTest, MenusAndToolsCarryTheAcceleratorAfterATab)
     frame->Destroy();
 }
 
+wxImage textLinesImage(const wxString& text)
+{
+    wxBitmap bitmap(40, 60, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetTextForeground(*wxBLACK);
+        dc.SetFont(wxFontInfo(12));
+        DrawTextLines(dc, text, 2, 2);
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST(DrawingUtilitiesTest, TextLinesSkipEmptyLines)
+{
+    const wxImage twoLines = textLinesImage("A\nB");
+    const wxImage withGap = textLinesImage("\nA\n\nB\n");
+    const wxImage oneLine = textLinesImage("A");
+    EXPECT_EQ(0, memcmp(twoLines.GetData(), withGap.GetData(), 40 * 60 * 3));
+    EXPECT_GT(testing_support::CountDarkPixels(twoLines),
+              testing_support::CountDarkPixels(oneLine));
+}
+
 } // namespace
 } // namespace slx
