@@ -27,13 +27,6 @@ tovu::String decimal(long long value)
     return tovu::latin1String(std::to_string(value).c_str());
 }
 
-std::string utf8Bytes(const tovu::String& text)
-{
-    const tovu::P<tovu::IString> bytes = tovu::toUTF8String(text);
-    return std::string(reinterpret_cast<const char*>(bytes->getData()),
-                       size_t(bytes->getByteLength()));
-}
-
 } // namespace
 
 CFreeDBCommand::CFreeDBCommand(const tovu::String& clientName, const tovu::String& clientVersion,
@@ -61,24 +54,6 @@ CFreeDBCommand::CFreeDBCommand(const tovu::String& clientName, const tovu::Strin
 CFreeDBCommand::~CFreeDBCommand()
 {
     dropConnection();
-}
-
-std::string CFreeDBCommand::formEncode(const tovu::String& text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : utf8Bytes(text)) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
-            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            encoded += char(c);
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 15];
-        }
-    }
-    return encoded;
 }
 
 void CFreeDBCommand::setRequestBody(const tovu::String& body)

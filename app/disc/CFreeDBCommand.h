@@ -80,8 +80,6 @@ protected:
     const std::string& getReply() const { return m_reply; }
     const tovu::String& getClientName() const { return m_clientName; }
     const tovu::String& getClientVersion() const { return m_clientVersion; }
-    /// `text` as UTF-8, percent-encoded for a form value (unreserved characters stay).
-    static std::string formEncode(const tovu::String& text);
 
 private:
     void step();

@@ -2,6 +2,8 @@
 
 #include "app/disc/CddbReply.h"
 
+#include "framework/net/PercentEncoding.h"
+
 #include "framework/core/CArray.h"
 #include "framework/core/Cast.h"
 
@@ -34,8 +36,8 @@ CFreeDBQueryCommand::CFreeDBQueryCommand(const CFreeDBDiscInfo& discInfo,
     for (int i = 0; i < discInfo.getTrackCount(); ++i)
         body += std::to_string(discInfo.getTrackOffset(i)) + "+";
     body += std::to_string(discInfo.getTotalSeconds());
-    body +=
-        "&hello=anon+anon+" + formEncode(clientName) + "+" + formEncode(clientVersion) + "&proto=6";
+    body += "&hello=anon+anon+" + tovu::net::percentEncode(clientName) + "+"
+        + tovu::net::percentEncode(clientVersion) + "&proto=6";
     setRequestBody(tovu::latin1String(body.c_str()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/disc/CddbReply.h"
 
+#include "framework/net/PercentEncoding.h"
 #include "framework/platform/ILogManager.h"
 
 #include <cstdio>
@@ -32,9 +33,9 @@ CFreeDBReadCommand::CFreeDBReadCommand(const CFreeDBDiscDesc& match, const tovu:
 {
     char id[16];
     std::snprintf(id, sizeof id, "%08x", match.getDiscId());
-    const std::string body = "cmd=cddb+read+" + formEncode(match.getCategory()) + "+" + id
-        + "&hello=anon+anon+" + formEncode(clientName) + "+" + formEncode(clientVersion)
-        + "&proto=6";
+    const std::string body = "cmd=cddb+read+" + tovu::net::percentEncode(match.getCategory()) + "+"
+        + id + "&hello=anon+anon+" + tovu::net::percentEncode(clientName) + "+"
+        + tovu::net::percentEncode(clientVersion) + "&proto=6";
     setRequestBody(tovu::latin1String(body.c_str()));
 }
 

@@ -1,5 +1,7 @@
 #include "app/wizard/inet/InetLinks.h"
 
+#include "framework/net/PercentEncoding.h"
+
 #include <string>
 
 namespace tinet {
@@ -20,24 +22,6 @@ const LinkPage kPages[] = {
     {"update", "update"},    {"mytormelin", "account"}, {"translation", "languages"},
 };
 
-/// Percent-encodes everything but the unreserved characters.
-std::string encode(const tovu::String& text)
-{
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const unsigned char c : tovu::toUTF8Bytes(text)) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-            || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 tovu::String AppendProductQuery(const tovu::String& address, const tovu::String& product,
@@ -46,8 +30,9 @@ tovu::String AppendProductQuery(const tovu::String& address, const tovu::String&
 {
     std::string url = tovu::toUTF8Bytes(address);
     url += url.find('?') == std::string::npos ? '?' : '&';
-    url += "product=" + encode(product) + "&version=" + encode(version)
-        + "&edition=" + encode(edition) + "&lang=" + encode(language);
+    url += "product=" + tovu::net::percentEncode(product) + "&version="
+        + tovu::net::percentEncode(version) + "&edition=" + tovu::net::percentEncode(edition)
+        + "&lang=" + tovu::net::percentEncode(language);
     return tovu::utf8StringN(url.data(), static_cast<int>(url.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "FakeStreams.h"
 
 #include "framework/net/CHTTPRequest.h"
+#include "framework/net/PercentEncoding.h"
 
 #include "framework/platform/CURI.h"
 
@@ -89,6 +90,14 @@ TEST(HTTPRequestTest, SendingWithoutStreamIsRefused)
 {
     P<CHTTPRequest> request = makeRequest("GET", "/", nullptr);
     EXPECT_THROW(request->sendHeader(), CInvalidObjectStateError);
+}
+
+TEST(PercentEncodingTest, OnlyUnreservedCharactersStay)
+{
+    EXPECT_EQ(percentEncode(latin1Literal("Az09-._~")), "Az09-._~");
+    EXPECT_EQ(percentEncode(latin1Literal("a b&c=d+%/")), "a%20b%26c%3Dd%2B%25%2F");
+    EXPECT_EQ(percentEncode(utf8String("\xC3\xA9\xF0\x9F\x8E\xB5")), "%C3%A9%F0%9F%8E%B5");
+    EXPECT_EQ(percentEncode(nullString()), "");
 }
 
 } // namespace
