@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/framework/net/PeerProcess.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/net/CPackage.h"
 #include "framework/net/posix/CPackage.h"
@@ -11,8 +12,6 @@
 #include "framework/core/IPackageManager.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace freedb::test {
 
@@ -25,10 +24,7 @@ public:
     {
         unsetenv("http_proxy");
         unsetenv("HTTP_PROXY");
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "disc-test-XXXXXX").string();
-        m_folder = mkdtemp(pattern.data());
-        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
         tovu::initPackageManager();
         const tovu::P<tovu::IPackageManager> manager = tovu::IPackageManager::global;
         manager->addPackage(tovu::posix::CPackage::create().get());
@@ -42,8 +38,6 @@ public:
         m_server.stop();
         tovu::IPackageManager::global->unloadAll();
         tovu::IPackageManager::global = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
     }
     LocalCddbServer(const LocalCddbServer&) = delete;
     LocalCddbServer& operator=(const LocalCddbServer&) = delete;
@@ -53,7 +47,7 @@ public:
     int port() const { return m_server.port(); }
 
 private:
-    std::string m_folder;
+    ScratchFolder m_folder;
     tovu::net::test::PeerProcess m_server;
     bool m_started = false;
 };
