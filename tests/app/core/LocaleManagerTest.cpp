@@ -1,5 +1,6 @@
 #include "app/core/CLocaleManager.h"
 #include "app/core/ToolkitText.h"
+#include "tests/support/ScratchFolder.h"
 
 #include "framework/core/IStringLocalizer.h"
 #include "framework/core/Localize.h"
@@ -10,10 +11,8 @@
 #include <wx/init.h>
 #include <wx/translation.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <system_error>
 
 namespace wxutil {
 namespace {
@@ -45,9 +44,6 @@ protected:
     void SetUp() override
     {
         m_previous = tovu::IStringLocalizer::global;
-        std::string pattern = (fs::temp_directory_path() / "locale-test.XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(pattern.data()));
-        m_folder = pattern;
         fs::copy(fs::path(LANGUAGE_FIXTURES_DIR) / "list", m_folder, fs::copy_options::recursive);
         m_manager = CLocaleManager::Create();
     }
@@ -56,14 +52,13 @@ protected:
     {
         m_manager = nullptr;
         tovu::IStringLocalizer::global = m_previous;
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
     }
 
     wxString Folder() const { return wxString::FromUTF8(m_folder.string()); }
 
     tovu::P<CLocaleManager> m_manager;
-    fs::path m_folder;
+    ScratchFolder m_scratch;
+    const fs::path m_folder{m_scratch.path()};
 
 private:
     tovu::P<tovu::IStringLocalizer> m_previous;
