@@ -622,6 +622,26 @@ void CEffectDC::DrawOutlinedText(const wxString& text, int x, int y, const wxCol
     DrawTextLines(*this, text, x, y);
 }
 
+void CEffectDC::TakeOverEffects(wxDC& source)
+{
+    auto* effects = dynamic_cast<IEffectDC*>(&source);
+    if (!effects)
+        return;
+    SetMaskMode(effects->IsMaskMode());
+    if (effects->HasFixedPen())
+        SetFixedPen(&effects->GetPen());
+    if (effects->HasFixedBrush())
+        SetFixedBrush(&effects->GetBrush());
+}
+
+wxDC& GetPaintingTarget(wxDC& dc)
+{
+    wxDC* target = &dc;
+    while (auto* effects = dynamic_cast<CEffectDC*>(target))
+        target = &effects->GetTarget();
+    return *target;
+}
+
 void CEffectDC::SetGreyscale(bool on)
 {
     Effects().greyscale = on;

@@ -1,6 +1,7 @@
 // Pixel probes of the effect drawing context.
 #include "app/paint/CEffectDC.h"
 #include "app/paint/CEffectGCDC.h"
+#include "app/paint/TEffectDC.h"
 
 #include "framework/core/CErrors.h"
 
@@ -386,6 +387,30 @@ TEST(EffectDCTest, GraphicsContextNeedsAMemoryWindowOrPrinterTarget)
     CEffectDC nested(static_cast<wxDC&>(effects));
     EXPECT_NO_THROW(CEffectGCDC{memory});
     EXPECT_THROW(CEffectGCDC{nested}, tovu::CInvalidArgError);
+}
+
+TEST(EffectDCTest, MemoryFormReleasesItsBitmapAndLendsItsEffects)
+{
+    wxBitmap bitmap(40, 30, 24);
+    {
+        TEffectDC<wxMemoryDC, wxBitmap&> dc(bitmap);
+        dc.SetBackground(wxBrush(kBackground));
+        dc.Clear();
+        dc.SetMaskMode(true);
+        TEffectDC<wxGCDC, wxMemoryDC> gc(dc);
+        EXPECT_TRUE(gc.IsMaskMode());
+        gc.SetBrush(*wxRED_BRUSH);
+        gc.SetPen(*wxRED_PEN);
+        gc.DrawRectangle(5, 5, 20, 15);
+    }
+    // Released: another context may select the bitmap.
+    {
+        wxMemoryDC again(bitmap);
+        EXPECT_TRUE(again.IsOk());
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(*wxWHITE, PixelAt(image, 15, 12));
+    EXPECT_EQ(kBackground, PixelAt(image, 35, 25));
 }
 
 } // namespace
