@@ -15,6 +15,8 @@ packages=(
     # independent implementations the tests compare against: ICU's case mapping, cairo's
     # matrices, ID3 tag writers and readers
     libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
+    # grey levels of the effect contexts against netpbm's ppmtopgm
+    netpbm
     # zlib for compressed ID3v2 frames
     zlib1g-dev
     # fuzz targets, run by hand: clang's libFuzzer

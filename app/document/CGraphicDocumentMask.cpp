@@ -1,7 +1,10 @@
 #include "app/document/CGraphicDocumentMask.h"
 
 #include "app/paint/CPaintInfo.h"
+#include "app/paint/CRecordingDC.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/ShapeClip.h"
+#include "app/paint/TEffectDC.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -81,16 +84,31 @@ void CGraphicDocumentMask::PaintMasked(CPaintInfo& info, CGraphicContainer& docu
         document.Paint(info);
         return;
     }
+    // Pixels can be read back only from memory contexts; printers must stay vector anyway.
+    auto* memory = dynamic_cast<wxMemoryDC*>(&GetPaintingTarget(*info.dc));
+    if (info.printing || !memory) {
+        CRecordingDC shapes(*info.dc);
+        CPaintInfo shapesInfo(&shapes, info, info.owner);
+        for (int i = 0; i < GetCount(); ++i)
+            GetElement(i)->Paint(shapesInfo);
+        PaintClippedToShapes(*info.dc, shapes.GetDraws(), [&] { document.Paint(info); });
+        return;
+    }
+
     wxBitmap bitmap = GetMaskBitmap(info);
     if (!bitmap.IsOk())
         return;
     {
-        wxMemoryDC dc(bitmap);
-        dc.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), info.dc, 0, 0, wxCOPY, false);
-        CPaintInfo bitmapInfo(&dc, info, &document);
+        TEffectDC<wxMemoryDC, wxBitmap&> offscreen(bitmap);
+        offscreen.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), memory, 0, 0, wxCOPY, false);
+        offscreen.TakeOverEffects(*info.dc);
+        if (auto* effects = dynamic_cast<CEffectDC*>(info.dc))
+            offscreen.SetGreyscale(effects->IsGreyscale());
+        CPaintInfo bitmapInfo(&offscreen, info, &document);
         document.Paint(bitmapInfo);
     }
-    info.dc->DrawBitmap(bitmap, 0, 0, true);
+    // The effects are in the bitmap already: it goes straight onto the memory context.
+    memory->DrawBitmap(bitmap, 0, 0, true);
 }
 
 } // namespace slx

@@ -26,7 +26,9 @@ public:
     /// bounds (within 0.1 pixel) stay. Invalid for a device smaller than one pixel.
     const wxBitmap& GetMaskBitmap(const CPaintInfo& info);
     /// Paints `document` into the paint info's context through the mask; without mask
-    /// elements the document paints directly.
+    /// elements the document paints directly. On a memory context the design is painted
+    /// into the mask bitmap through the context's effects; printouts and other contexts are
+    /// clipped with the filled shapes the mask elements draw, so print output stays vector.
     void PaintMasked(CPaintInfo& info, CGraphicContainer& document);
 
 protected:
