@@ -210,7 +210,10 @@ void CGraphicText::paintOverflowMark(CPaintInfo& info) const
             .transformRect(ttm::CRect(m_center.x - m_size.x / 2, m_center.y - m_size.y / 2,
                                       m_size.x, m_size.y))
             .roundOut();
-    CPaintToDC painter(info.dc, m_rotation, GetFlag(kMirrorY), GetFlag(kMirrorX), ttm::CMatrix(),
+    // The text is turned before it is mirrored, the painter after: with one mirror flag the
+    // painter's turn is the opposite one, or the mark would leave the text's lower edge.
+    const double rotation = GetFlag(kMirrorX) != GetFlag(kMirrorY) ? -m_rotation : m_rotation;
+    CPaintToDC painter(info.dc, rotation, GetFlag(kMirrorY), GetFlag(kMirrorX), ttm::CMatrix(),
                        frame, frame);
     info.dc->SetPen(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
     painter.DrawLine(frame.x, frame.bottom(), frame.right(), frame.bottom());

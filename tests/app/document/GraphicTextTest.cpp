@@ -23,6 +23,7 @@
 #include <wx/zipstrm.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace slx {
@@ -90,13 +91,16 @@ struct Ink
     wxRect box;
 };
 
-/// The number, centroid and bounding box of the pixels darker than light grey.
-Ink inkOf(const wxImage& image)
+using PixelTest = std::function<bool(const wxImage&, int, int)>;
+
+/// The number, centroid and bounding box of the pixels that pass `test`, by default those
+/// darker than light grey.
+Ink inkOf(const wxImage& image, const PixelTest& test = isInk)
 {
     Ink ink;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x) {
-            if (!isInk(image, x, y))
+            if (!test(image, x, y))
                 continue;
             ++ink.count;
             ink.x += x;
@@ -111,28 +115,24 @@ Ink inkOf(const wxImage& image)
     return ink;
 }
 
-/// Pixels of exactly that colour.
-int countColour(const wxImage& image, const wxColour& colour)
+/// Strongly red: the overflow mark.
+bool isRed(const wxImage& image, int x, int y)
 {
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            count += image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green()
-                && image.GetBlue(x, y) == colour.Blue();
-        }
-    }
-    return count;
+    return image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80;
 }
 
-/// Strongly red pixels: the overflow mark.
-int countRed(const wxImage& image)
+/// Dark and not red: black text.
+bool isDark(const wxImage& image, int x, int y)
 {
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x)
-            count += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80;
-    }
-    return count;
+    return image.GetRed(x, y) < 128;
+}
+
+PixelTest isColour(const wxColour& colour)
+{
+    return [colour](const wxImage& image, int x, int y) {
+        return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green()
+            && image.GetBlue(x, y) == colour.Blue();
+    };
 }
 
 wxString plainText(const CGraphicText& element)
@@ -448,18 +448,16 @@ TEST(GraphicTextTest, UncolouredTextIsGrey)
 {
     const tovu::P<CGraphicText> element = place<CGraphicText>(40, 20);
     element->SetRichTextBuffer(makeText("Red text", wxColour(255, 0, 0), 20));
-    EXPECT_GT(countRed(paint(*element)), 20);
+    EXPECT_GT(inkOf(paint(*element), isRed).count, 20);
 
     element->SetColoured(false);
     const wxImage grey = paint(*element);
-    EXPECT_EQ(countRed(grey), 0);
+    EXPECT_EQ(inkOf(grey, isRed).count, 0);
     EXPECT_GT(inkOf(grey).count, 20);
-    int coloured = 0;
-    for (int y = 0; y < grey.GetHeight(); ++y) {
-        for (int x = 0; x < grey.GetWidth(); ++x)
-            coloured += std::abs(grey.GetRed(x, y) - grey.GetBlue(x, y)) > 2;
-    }
-    EXPECT_EQ(coloured, 0);
+    const Ink coloured = inkOf(grey, [](const wxImage& image, int x, int y) {
+        return std::abs(image.GetRed(x, y) - image.GetBlue(x, y)) > 2;
+    });
+    EXPECT_EQ(coloured.count, 0);
 }
 
 TEST(GraphicTextTest, DegenerateWidthsDrawNoTextAndDoNotFail)
@@ -490,25 +488,56 @@ TEST(GraphicTextTest, OverflowMarkShowsInEditorsUntilTheTextFits)
 {
     const tovu::P<CGraphicText> element =
         place<CGraphicText>(40, 6, "One line\nand another\nand a third");
-    EXPECT_EQ(countRed(paint(*element, PaintModeView)), 0);
+    EXPECT_EQ(inkOf(paint(*element, PaintModeView), isRed).count, 0);
     EXPECT_TRUE(element->HasTextOverflow());
 
     // A red line of two pixels along the lower edge, y = 11 mm or some 41 pixels.
     const wxImage editor = paint(*element, PaintModeEditor);
-    const int marked = countRed(editor);
-    EXPECT_GT(marked, 2 * 140);
-    for (int y = 0; y < editor.GetHeight(); ++y) {
-        for (int x = 0; x < editor.GetWidth(); ++x) {
-            if (editor.GetRed(x, y) > 200 && editor.GetGreen(x, y) < 80) {
-                ASSERT_NEAR(y, 11 * kNatural, 2) << x;
-            }
-        }
-    }
+    const Ink mark = inkOf(editor, isRed);
+    EXPECT_GT(mark.count, 2 * 140);
+    EXPECT_GE(mark.box.GetTop(), 11 * kNatural - 2);
+    EXPECT_LE(mark.box.GetBottom(), 11 * kNatural + 2);
 
     element->SetSize(40, 40);
     EXPECT_TRUE(element->GetRichTextBuffer()->IsDirty());
-    EXPECT_EQ(countRed(paint(*element, PaintModeEditor)), 0);
+    EXPECT_EQ(inkOf(paint(*element, PaintModeEditor), isRed).count, 0);
     EXPECT_FALSE(element->HasTextOverflow());
+}
+
+TEST(GraphicTextTest, OverflowMarkFollowsTheTextsLowerEdge)
+{
+    // The element's centre is at (25, 25) mm; its text begins at the turned top edge and the
+    // mark lies on the opposite side.
+    struct Case
+    {
+        double rotation;
+        bool mirrorX;
+        bool mirrorY;
+        int textSide; ///< -1 left of the centre, 1 right of it
+    };
+    const Case cases[] = {
+        {90, false, false, 1}, {90, false, true, -1}, {90, true, false, 1},
+        {90, true, true, -1},  {-90, false, true, 1},
+    };
+    const double centre = 25 * kNatural;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rotation << " degrees, mirror-x " << c.mirrorX
+                                        << ", mirror-y " << c.mirrorY);
+        const tovu::P<CGraphicText> element =
+            place<CGraphicText>(40, 40, "Line\nLine\nLine\nLine\nLine\nLine\nLine\nLine\nLine");
+        element->SetSize(40, 12);
+        element->SetRotation(c.rotation);
+        element->SetFlag(CGraphicBase::kMirrorX, c.mirrorX);
+        element->SetFlag(CGraphicBase::kMirrorY, c.mirrorY);
+        const wxImage image = paint(*element, PaintModeEditor);
+        ASSERT_TRUE(element->HasTextOverflow());
+        const Ink mark = inkOf(image, isRed);
+        const Ink text = inkOf(image, isDark);
+        ASSERT_GT(mark.count, 40);
+        ASSERT_GT(text.count, 40);
+        EXPECT_EQ(text.x > centre ? 1 : -1, c.textSide) << text.x;
+        EXPECT_EQ(mark.x > centre ? 1 : -1, -c.textSide) << mark.x;
+    }
 }
 
 TEST(GraphicTextTest, EditorsFrameEmptyAndHighlightedElementsOnly)
@@ -548,7 +577,8 @@ TEST(GraphicTextTest, EditorsFrameEmptyAndHighlightedElementsOnly)
             const wxImage image = paint(*element, c.mode);
             // A rectangle of 40 mm sides: four edges of about 152 pixels.
             const int expected = c.framed ? 4 * 150 : 0;
-            EXPECT_NEAR(countColour(image, c.colour), expected, c.framed ? 20 : 0) << circular;
+            EXPECT_NEAR(inkOf(image, isColour(c.colour)).count, expected, c.framed ? 20 : 0)
+                << circular;
             if (!c.framed) {
                 EXPECT_EQ(inkOf(image).count, 0) << circular;
             }
