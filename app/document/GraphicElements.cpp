@@ -7,6 +7,8 @@
 #include "app/document/CGraphicLine.h"
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
 
 namespace slx {
@@ -25,6 +27,8 @@ void RegisterGraphicElements()
 {
     // One line per element class, in type-code order.
     SetGraphicElementFactory(GraphicType::Paper, createDefault<CGraphicPaper>);
+    SetGraphicElementFactory(GraphicType::Text, createDefault<CGraphicText>);
+    SetGraphicElementFactory(GraphicType::TextCircle, createDefault<CGraphicTextCircle>);
     SetGraphicElementFactory(GraphicType::Line, createDefault<CGraphicLine>);
     SetGraphicElementFactory(GraphicType::Circle, createDefault<CGraphicCircle>);
     SetGraphicElementFactory(GraphicType::Rectangle, createDefault<CGraphicRectangle>);
