@@ -1,0 +1,122 @@
+#include "app/document/CGraphicHandle.h"
+
+#include "app/paint/CPaintInfo.h"
+#include "app/paint/DevicePixels.h"
+
+#include "app/core/ToolkitText.h"
+
+#include "framework/core/String.h"
+
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+namespace slx {
+namespace {
+
+constexpr int kHalfSize = 4;
+constexpr int kSize = 8;
+
+CGraphicHandle::DragFactory& dragFactory()
+{
+    static CGraphicHandle::DragFactory factory = nullptr;
+    return factory;
+}
+
+} // namespace
+
+CGraphicHandle::CGraphicHandle(int position) : m_position(position)
+{
+    SetEditFlags((GetEditFlags() & ~kSelectable) | kDragHandle);
+}
+
+CGraphicHandle::~CGraphicHandle() = default;
+
+tovu::P<CGraphicHandle> CGraphicHandle::Create(int position)
+{
+    return tovu::adopt(new CGraphicHandle(position));
+}
+
+void CGraphicHandle::SetDragFactory(DragFactory factory)
+{
+    dragFactory() = factory;
+}
+
+void CGraphicHandle::Paint(CPaintInfo& info)
+{
+    const ttm::CPoint centre = info.matrix.transformPoint(GetCenter());
+    const std::optional<wxPoint> corner = ToDevicePoint(
+        ttm::CPoint(centre.x - kHalfSize, centre.y - kHalfSize), PixelRounding::TowardZero);
+    if (!corner)
+        return;
+    info.dc->SetBrush((GetEditFlags() & kHovered) != 0 ? *wxRED_BRUSH : *wxWHITE_BRUSH);
+    info.dc->SetPen(
+        wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_INACTIVECAPTION), 1, wxPENSTYLE_SOLID));
+    info.dc->DrawRectangle(corner->x, corner->y, kSize, kSize);
+}
+
+int CGraphicHandle::GetCursor() const
+{
+    switch (m_position) {
+    case TopLeft:
+    case BottomRight:
+        return wxCURSOR_SIZENWSE;
+    case Top:
+    case Bottom:
+        return wxCURSOR_SIZENS;
+    case TopRight:
+    case BottomLeft:
+        return wxCURSOR_SIZENESW;
+    case Left:
+    case Right:
+        return wxCURSOR_SIZEWE;
+    case Move:
+        return wxCURSOR_HAND;
+    default:
+        return -1;
+    }
+}
+
+wxString CGraphicHandle::GetHint() const
+{
+    struct Hint
+    {
+        const char* key;
+        const char* text;
+    };
+    static const Hint hints[] = {
+        {"slx.CGraphicBase.ResizeTopLeft", "Resize proportional from top left"},
+        {"slx.CGraphicBase.ResizeTop", "Resize from top"},
+        {"slx.CGraphicBase.ResizeTopRight", "Resize proportional from top right"},
+        {"slx.CGraphicBase.ResizeLeft", "Resize from left"},
+        {"slx.CGraphicBase.ResizeRight", "Resize from right"},
+        {"slx.CGraphicBase.ResizeBottomLeft", "Resize proportionally from bottom left"},
+        {"slx.CGraphicBase.ResizeBottom", "Resize from bottom"},
+        {"slx.CGraphicBase.ResizeBottomRight", "Resize proportional from bottom right"},
+    };
+    if (m_position < TopLeft || m_position > BottomRight)
+        return wxString();
+    const Hint& hint = hints[m_position];
+    return wxutil::Localize(tovu::latin1String(hint.text), tovu::latin1String(hint.key));
+}
+
+bool CGraphicHandle::HitTest(int x, int y, CPaintInfo& info) const
+{
+    const std::optional<wxPoint> centre = ToDevicePoint(info.matrix, m_center.x, m_center.y);
+    if (!centre)
+        return false;
+    const ttm::CRect square(static_cast<double>(centre->x) - kHalfSize,
+                            static_cast<double>(centre->y) - kHalfSize, kSize, kSize);
+    return square.contains(x, y);
+}
+
+tovu::P<tovu::CObject> CGraphicHandle::CreateDragController(tovu::CObject* dragInfos,
+                                                            const ttm::CMatrix& viewMatrix,
+                                                            const ttm::CPoint& start)
+{
+    const DragFactory factory = dragFactory();
+    if (factory == nullptr)
+        return nullptr;
+    return factory(dragInfos, viewMatrix, start, m_position);
+}
+
+} // namespace slx
