@@ -4,6 +4,7 @@
 #include "app/document/CGraphicCircle.h"
 #include "app/document/CGraphicDimension.h"
 #include "app/document/CGraphicElement.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicLine.h"
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
@@ -27,6 +28,7 @@ void RegisterGraphicElements()
 {
     // One line per element class, in type-code order.
     SetGraphicElementFactory(GraphicType::Paper, createDefault<CGraphicPaper>);
+    SetGraphicElementFactory(GraphicType::Image, createDefault<CGraphicImage>);
     SetGraphicElementFactory(GraphicType::Text, createDefault<CGraphicText>);
     SetGraphicElementFactory(GraphicType::TextCircle, createDefault<CGraphicTextCircle>);
     SetGraphicElementFactory(GraphicType::Line, createDefault<CGraphicLine>);

@@ -6,6 +6,7 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
+#include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@
 
 namespace slx {
 namespace {
+
+using testing_support::EncodePicture;
+using testing_support::RunCommand;
 
 using Writer = std::function<void(wxZipOutputStream&)>;
 
@@ -64,15 +68,6 @@ void putRaw(wxZipOutputStream& zip, const char* name, const std::string& data)
     zip.Write(data.data(), data.size());
 }
 
-std::string encode(const wxImage& image, wxBitmapType type)
-{
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, type));
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 wxImage gradient(int width, int height, bool alpha)
 {
     wxImage image(width, height);
@@ -85,17 +80,6 @@ wxImage gradient(int width, int height, bool alpha)
         image.SetAlpha(0, 0, 0);
     }
     return image;
-}
-
-std::string run(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    char chunk[4096];
-    while (size_t got = fread(chunk, 1, sizeof chunk, pipe))
-        output.append(chunk, got);
-    EXPECT_EQ(pclose(pipe), 0) << command << "\n" << output;
-    return output;
 }
 
 class ZipContainerTest : public testing::Test
@@ -137,11 +121,11 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
         ASSERT_TRUE(zip.Close());
     }
 
-    const std::string listing = run("unzip -Z1 '" + path + "'");
+    const std::string listing = RunCommand("unzip -Z1 '" + path + "'");
     EXPECT_EQ(listing, "text0.xml\nimage1.jpg\nimage2.png\nimage3.png\nproject.xml\n");
-    run("unzip -l '" + path + "' >/dev/null");
-    run("unzip -p '" + path + "' text0.xml | xmllint --noout -");
-    run("unzip -tq '" + path + "' >/dev/null");
+    RunCommand("unzip -l '" + path + "' >/dev/null");
+    RunCommand("unzip -p '" + path + "' text0.xml | xmllint --noout -");
+    RunCommand("unzip -tq '" + path + "' >/dev/null");
 
     wxFFileInputStream file(wxString::FromUTF8(path));
     wxZipInputStream zip(file, wxConvUTF8);
@@ -211,7 +195,7 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
         const bool png = type == wxBITMAP_TYPE_PNG;
         SCOPED_TRACE(png ? "png" : "jpg");
         const char* name = png ? "image7.png" : "image7.jpg";
-        const std::string original = encode(gradient(64, 48, false), type);
+        const std::string original = EncodePicture(gradient(64, 48, false), type);
         const std::string archive =
             makeArchive([&](wxZipOutputStream& zip) { putRaw(zip, name, original); });
 
@@ -261,8 +245,8 @@ TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
 
 TEST_F(ZipContainerTest, LookupRules)
 {
-    const std::string jpeg = encode(gradient(8, 8, false), wxBITMAP_TYPE_JPEG);
-    const std::string png = encode(gradient(3, 3, false), wxBITMAP_TYPE_PNG);
+    const std::string jpeg = EncodePicture(gradient(8, 8, false), wxBITMAP_TYPE_JPEG);
+    const std::string png = EncodePicture(gradient(3, 3, false), wxBITMAP_TYPE_PNG);
     const std::string archive = makeArchive([&](wxZipOutputStream& zip) {
         putRaw(zip, "same.png", jpeg);
         putRaw(zip, "same.png", png);
@@ -349,9 +333,9 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
     }
 
     // Pictures announcing more than 100 megapixels: LoadBitmap raises before decoding.
-    std::string png = encode(gradient(2, 2, false), wxBITMAP_TYPE_PNG);
+    std::string png = EncodePicture(gradient(2, 2, false), wxBITMAP_TYPE_PNG);
     png.replace(16, 8, std::string("\x00\x00\x27\x10\x00\x00\x27\x11", 8)); // 10000 x 10001
-    std::string jpeg = encode(gradient(2, 2, false), wxBITMAP_TYPE_JPEG);
+    std::string jpeg = EncodePicture(gradient(2, 2, false), wxBITMAP_TYPE_JPEG);
     const size_t frame = jpeg.find("\xff\xc0");
     ASSERT_NE(frame, std::string::npos);
     jpeg.replace(frame + 5, 4, std::string("\xff\xff\xff\xff", 4)); // 65535 x 65535

@@ -1,0 +1,373 @@
+#include "app/document/CGraphicImage.h"
+
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+#include "app/document/GraphicType.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/NumberFormatting.h"
+#include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
+#include "app/paint/CPaintInfo.h"
+#include "app/paint/DevicePixels.h"
+
+#include "framework/core/String.h"
+
+#include <wx/dc.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace slx {
+namespace {
+
+constexpr double kRotationEpsilon = 0.001;
+/// Alpha levels below this let hit tests through.
+constexpr int kOpaqueAlpha = 100;
+constexpr unsigned kFrameColour = 6;
+constexpr unsigned kHoveredFrameColour = 7;
+
+/// The element's device rectangle widened to whole pixels. Empty when it is smaller than
+/// one pixel either way or does not fit the device coordinates.
+std::optional<wxRect> deviceBox(const CGraphicBase& element, const ttm::CMatrix& matrix)
+{
+    const ttm::CRect rect = matrix.transformRect(element.GetBounds());
+    if (!(rect.width >= 1 && rect.height >= 1))
+        return std::nullopt;
+    const ttm::CRect box = rect.roundOut();
+    const std::optional<int> x = ToDevicePixel(box.x);
+    const std::optional<int> y = ToDevicePixel(box.y);
+    const std::optional<int> width = ToDevicePixel(box.width);
+    const std::optional<int> height = ToDevicePixel(box.height);
+    if (!x || !y || !width || !height)
+        return std::nullopt;
+    const std::int64_t right = std::int64_t(*x) + *width;
+    const std::int64_t bottom = std::int64_t(*y) + *height;
+    if (right > INT32_MAX || bottom > INT32_MAX)
+        return std::nullopt;
+    return wxRect(*x, *y, *width, *height);
+}
+
+/// The quarter turns a rotation draws with: the whole degrees, rounded down to a multiple
+/// of 90, as turns of 0 to 3 (a full turn changes nothing). Positive is clockwise.
+int quarterTurns(double degrees)
+{
+    if (!std::isfinite(degrees) || std::fabs(degrees) <= kRotationEpsilon)
+        return 0;
+    const int turns = static_cast<int>(std::fmod(std::trunc(std::fabs(degrees)), 360.0)) / 90;
+    return degrees > 0 ? turns : -turns;
+}
+
+/// The part of the drawing context a paint can reach, in its logical coordinates.
+wxRect reachableArea(wxDC& dc)
+{
+    wxCoord x = 0;
+    wxCoord y = 0;
+    wxCoord width = 0;
+    wxCoord height = 0;
+    dc.GetClippingBox(&x, &y, &width, &height);
+    return wxRect(x, y, width, height);
+}
+
+/// The source pixel that a device pixel `offset` pixels into a box of `extent` pixels shows
+/// of a picture of `source` pixels: the one under its centre.
+int sourcePixel(std::int64_t offset, std::int64_t extent, std::int64_t source)
+{
+    return static_cast<int>(std::min((2 * offset + 1) * source / (2 * extent), source - 1));
+}
+
+/// Draws `cached`, a picture smaller than `box`, stretched over `box`: only the part of it
+/// the context shows is scaled, nearest pixel first as the cache is made.
+void drawStretched(wxDC& dc, const wxBitmap& cached, const wxRect& box)
+{
+    const wxRect visible = box.Intersect(reachableArea(dc));
+    if (visible.IsEmpty())
+        return;
+    const int left = sourcePixel(visible.x - box.x, box.width, cached.GetWidth());
+    const int top = sourcePixel(visible.y - box.y, box.height, cached.GetHeight());
+    const int right = sourcePixel(visible.GetRight() - box.x, box.width, cached.GetWidth());
+    const int bottom = sourcePixel(visible.GetBottom() - box.y, box.height, cached.GetHeight());
+    const wxImage source =
+        cached.GetSubBitmap(wxRect(wxPoint(left, top), wxPoint(right, bottom))).ConvertToImage();
+    wxImage part(visible.width, visible.height, false);
+    if (source.HasAlpha())
+        part.InitAlpha();
+    if (source.HasMask())
+        part.SetMaskColour(source.GetMaskRed(), source.GetMaskGreen(), source.GetMaskBlue());
+    for (int y = 0; y < visible.height; ++y) {
+        const int sy = sourcePixel(visible.y - box.y + y, box.height, cached.GetHeight()) - top;
+        for (int x = 0; x < visible.width; ++x) {
+            const int sx = sourcePixel(visible.x - box.x + x, box.width, cached.GetWidth()) - left;
+            part.SetRGB(x, y, source.GetRed(sx, sy), source.GetGreen(sx, sy),
+                        source.GetBlue(sx, sy));
+            if (source.HasAlpha())
+                part.SetAlpha(x, y, source.GetAlpha(sx, sy));
+        }
+    }
+    dc.DrawBitmap(wxBitmap(part), visible.x, visible.y, true);
+}
+
+/// `box` cut to one pixel around what the context shows, so that its outline stays where
+/// it is and its coordinates stay small.
+wxRect frameWithinReach(wxDC& dc, const wxRect& box)
+{
+    const wxRect reach = reachableArea(dc).Inflate(1);
+    const int left = std::max(box.x, reach.x);
+    const int top = std::max(box.y, reach.y);
+    const int right = std::min(box.GetRight(), reach.GetRight());
+    const int bottom = std::min(box.GetBottom(), reach.GetBottom());
+    if (right < left || bottom < top)
+        return wxRect();
+    return wxRect(wxPoint(left, top), wxPoint(right, bottom));
+}
+
+/// A picture that failed to load, or has no pixels, leaves the element empty: nothing
+/// divides by its size.
+bool hasPixels(const wxBitmap& bitmap)
+{
+    return bitmap.IsOk() && bitmap.GetWidth() > 0 && bitmap.GetHeight() > 0;
+}
+
+} // namespace
+
+tovu::P<CGraphicImage> CGraphicImage::Create()
+{
+    return tovu::adopt(new CGraphicImage());
+}
+
+tovu::P<CGraphicImage> CGraphicImage::Create(const ttm::CRect& rect, const wxBitmap& bitmap)
+{
+    return tovu::adopt(new CGraphicImage(bitmap, rect.x, rect.y, rect.width, rect.height));
+}
+
+CGraphicImage::CGraphicImage()
+{
+    SetEditFlags(GetEditFlags() | kSelectable | kDoubleClickEdits);
+}
+
+CGraphicImage::CGraphicImage(const wxBitmap& bitmap, double x, double y, double width,
+                             double height)
+    : CGraphicImage()
+{
+    SetBitmap(bitmap);
+    SetSize(width, height);
+    NotifyChanged();
+    SetCenter(x + width / 2, y + height / 2);
+    NotifyChanged();
+}
+
+CGraphicImage::~CGraphicImage()
+{
+    m_resized->Clear();
+}
+
+void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
+{
+    m_bitmap = hasPixels(bitmap) ? bitmap : wxBitmap();
+    m_resized->Clear();
+}
+
+void CGraphicImage::FitToBitmap()
+{
+    if (!m_bitmap.IsOk())
+        return;
+    const double bitmapWidth = m_bitmap.GetWidth();
+    const double bitmapHeight = m_bitmap.GetHeight();
+    const ttm::CPoint size = GetSize();
+    const double scale = std::min(size.y / bitmapHeight, size.x / bitmapWidth);
+    SetSize(bitmapWidth * scale, bitmapHeight * scale);
+}
+
+wxSize CGraphicImage::CachedSize(int width, int height)
+{
+    const double pixels = double(width) * double(height);
+    if (pixels <= double(kMaxCachedPixels) && width <= kMaxCachedSide && height <= kMaxCachedSide)
+        return wxSize(width, height);
+    const double scale = std::min(1.0, std::sqrt(double(kMaxCachedPixels) / pixels));
+    const auto reduce = [scale](int side) {
+        return std::clamp(static_cast<int>(side * scale), 1, kMaxCachedSide);
+    };
+    return wxSize(reduce(width), reduce(height));
+}
+
+wxBitmap* CGraphicImage::CreateResizedBitmap(const void* owner, bool flag, int width, int height)
+{
+    return makeResizedBitmap(owner, flag, width, height);
+}
+
+wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int width,
+                                           int height) const
+{
+    if (!m_bitmap.IsOk() || width < 1 || height < 1)
+        return nullptr;
+    wxImage image = m_bitmap.ConvertToImage();
+    if (!image.IsOk())
+        return nullptr;
+    const int turns = quarterTurns(GetRotation());
+    for (int i = 0; i < std::abs(turns); ++i)
+        image = image.Rotate90(turns > 0);
+    const wxSize size = CachedSize(width, height);
+    image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    if (!IsColoured())
+        image = image.ConvertToGreyscale(0.299, 0.587, 0.114);
+    if (GetFlag(kMirrorX))
+        image = image.Mirror(false);
+    if (GetFlag(kMirrorY))
+        image = image.Mirror(true);
+    return m_resized->Store(owner, flag, std::make_unique<wxBitmap>(image, -1));
+}
+
+wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, int height) const
+{
+    wxBitmap* cached = m_resized->Lookup(owner, flag);
+    if (cached != nullptr && cached->IsOk() && cached->GetSize() == CachedSize(width, height))
+        return cached;
+    return makeResizedBitmap(owner, flag, width, height);
+}
+
+void CGraphicImage::SetRotation(double degrees)
+{
+    CGraphicElement::SetRotation(degrees);
+    m_resized->Clear();
+}
+
+void CGraphicImage::SetFlag(int index, bool value)
+{
+    CGraphicElement::SetFlag(index, value);
+    m_resized->Clear();
+}
+
+void CGraphicImage::Paint(CPaintInfo& info)
+{
+    const std::optional<wxRect> box = deviceBox(*this, info.matrix);
+    if (!box)
+        return;
+    wxDC& dc = *info.dc;
+    const bool hasBitmap = m_bitmap.IsOk();
+    if (hasBitmap) {
+        if (const wxBitmap* cached =
+                resizedBitmap(info.owner, info.printing, box->width, box->height)) {
+            if (cached->GetSize() == box->GetSize())
+                dc.DrawBitmap(*cached, box->x, box->y, true);
+            else
+                drawStretched(dc, *cached, *box);
+        }
+    }
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    if (info.paintMode != PaintModeEditor && info.paintMode != PaintModeEditorAlternate)
+        return;
+
+    CSkinManager* skin = CSkinManager::GetInstance();
+    const bool hovered = (GetEditFlags() & kHovered) != 0;
+    bool drawFrame = !hasBitmap;
+    if (!hovered) {
+        dc.SetPen(wxPen(skin->GetColour(kFrameColour), 1, wxPENSTYLE_SOLID));
+    } else if (!HasTag("theme") || !hasBitmap) {
+        dc.SetPen(wxPen(skin->GetColour(kHoveredFrameColour), 1, wxPENSTYLE_SOLID));
+        drawFrame = true;
+    }
+    const wxRect frame = frameWithinReach(dc, *box);
+    if (drawFrame && !frame.IsEmpty())
+        dc.DrawRectangle(frame);
+}
+
+bool CGraphicImage::IsEmpty() const
+{
+    return !m_bitmap.IsOk();
+}
+
+wxString CGraphicImage::GetHint() const
+{
+    if (!m_hint.empty())
+        return m_hint;
+    if ((GetEditFlags() & kDoubleClickEdits) == 0)
+        return wxString();
+    if (!m_bitmap.IsOk())
+        return wxutil::Localize(tovu::latin1String("Double click to load an image"),
+                                tovu::latin1String("slx.CGraphicImage.DoubleClickToLoadImage"));
+    wxString hint = wxutil::Localize(
+        tovu::latin1String("%IMAGENAME% bounds: %CENTERX%,%CENTERY% (%WIDTH% x %HEIGHT%)"),
+        tovu::latin1String("slx.CGraphicImage.ImageFormat"));
+    const ttm::CPoint center = GetCenter();
+    const ttm::CPoint size = GetSize();
+    ReplacePlaceholder(hint, "IMAGENAME", GetName());
+    ReplacePlaceholder(hint, "CENTERX", FormatLength(center.x, 2, true));
+    ReplacePlaceholder(hint, "CENTERY", FormatLength(center.y, 2, true));
+    ReplacePlaceholder(hint, "WIDTH", FormatLength(size.x, 2, true));
+    ReplacePlaceholder(hint, "HEIGHT", FormatLength(size.y, 2, true));
+    return hint;
+}
+
+bool CGraphicImage::IsTransparentAt(int x, int y, CPaintInfo& info) const
+{
+    const std::optional<wxRect> box = deviceBox(*this, info.matrix);
+    if (!box)
+        return false;
+    const wxBitmap* cached = resizedBitmap(info.owner, false, box->width, box->height);
+    if (cached == nullptr)
+        return false;
+    const std::optional<wxPoint> point = ToDevicePoint(info.matrix, x, y);
+    if (!point)
+        return false;
+    const std::int64_t px = std::int64_t(point->x) - box->x;
+    const std::int64_t py = std::int64_t(point->y) - box->y;
+    const bool inside = px >= 0 && py >= 0 && px < box->width && py < box->height;
+    // Only the pixel asked for is converted; a cache smaller than the device holds the
+    // picture at a coarser step.
+    const wxRect sample = inside
+        ? wxRect(static_cast<int>(px * cached->GetWidth() / box->width),
+                 static_cast<int>(py * cached->GetHeight() / box->height), 1, 1)
+        : wxRect(0, 0, 1, 1);
+    const wxImage image = cached->GetSubBitmap(sample).ConvertToImage();
+    if (!image.HasAlpha())
+        return false;
+    return !inside || image.GetAlpha(0, 0) < kOpaqueAlpha;
+}
+
+void CGraphicImage::Assign(const CGraphicBase& source)
+{
+    CGraphicElement::Assign(source);
+    const auto* image = dynamic_cast<const CGraphicImage*>(&source);
+    if (image != nullptr && image->m_bitmap.IsOk())
+        SetBitmap(wxBitmap(image->m_bitmap));
+}
+
+void CGraphicImage::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                             CZipResources* attachments) const
+{
+    CGraphicElement::WriteXml(node, zip, attachments);
+    if (m_bitmap.IsOk() && attachments != nullptr)
+        attachments->WriteBitmap(m_bitmap, node, "attachment-bitmap");
+}
+
+void CGraphicImage::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
+                            CZipCatalogue* attachments)
+{
+    CGraphicElement::ReadXml(node, zip, attachments);
+    std::unique_ptr<wxBitmap> bitmap;
+    if (attachments != nullptr)
+        bitmap = attachments->ReadBitmap(node, "attachment-bitmap");
+    m_bitmap = bitmap && hasPixels(*bitmap) ? *bitmap : wxBitmap();
+}
+
+int CGraphicImage::GetType() const
+{
+    return GraphicType::Image;
+}
+
+void CGraphicImage::SetColoured(bool coloured)
+{
+    CGraphicElement::SetColoured(coloured);
+    m_resized->Clear();
+}
+
+void CGraphicImage::Clear()
+{
+    m_bitmap = wxBitmap();
+}
+
+} // namespace slx

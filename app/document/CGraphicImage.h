@@ -1,0 +1,81 @@
+// The picture element of a design: a bitmap stretched over the element's bounds, turned in
+// steps of 90 degrees, mirrored and drawn in grey when the element is not coloured. Device
+// size bitmaps are cached per drawing owner.
+#pragma once
+
+#include "app/document/CGraphicElement.h"
+#include "app/document/CRect.h"
+#include "app/document/TResourceBuffer.h"
+
+#include "framework/core/P.h"
+
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+namespace slx {
+
+class CGraphicImage : public CGraphicElement
+{
+public:
+    using ResizedBitmaps = TResourceBuffer<wxBitmap, bool>;
+
+    /// Cached bitmaps hold at most this many pixels; larger device sizes are drawn from a
+    /// smaller cached picture, scaling only the part the device shows.
+    static constexpr long long kMaxCachedPixels = 16LL << 20;
+    /// And at most this many on either side.
+    static constexpr int kMaxCachedSide = 8192;
+
+    static tovu::P<CGraphicImage> Create();
+    /// An element over `rect` showing `bitmap`.
+    static tovu::P<CGraphicImage> Create(const ttm::CRect& rect, const wxBitmap& bitmap);
+
+    /// Shares the bitmap's data and empties the cache; nobody is told. An invalid or empty
+    /// bitmap leaves the element without one.
+    void SetBitmap(const wxBitmap& bitmap);
+    /// Invalid when the element has no bitmap.
+    const wxBitmap& GetBitmap() const { return m_bitmap; }
+    /// Shrinks or grows the size to the bitmap's aspect ratio inside the current box.
+    void FitToBitmap();
+    /// Turns, scales, greys and mirrors the bitmap to `width` x `height` device pixels (at
+    /// most CachedSize of them) and stores it for (owner, flag), replacing what was there.
+    /// Null when there is no bitmap or the size is below one pixel. Owned by the cache.
+    wxBitmap* CreateResizedBitmap(const void* owner, bool flag, int width, int height);
+    const ResizedBitmaps& GetResizedBitmaps() const { return *m_resized; }
+    /// The size a cached bitmap for a device size of `width` x `height` pixels has: the
+    /// device size itself, or that size reduced to the cache's limits.
+    static wxSize CachedSize(int width, int height);
+
+    void SetRotation(double degrees) override;
+    void SetFlag(int index, bool value) override;
+    void Paint(CPaintInfo& info) override;
+    bool IsEmpty() const override;
+    wxString GetHint() const override;
+    /// False (opaque) for an image without bitmap or whose picture has no alpha channel.
+    bool IsTransparentAt(int x, int y, CPaintInfo& info) const override;
+    void Assign(const CGraphicBase& source) override;
+    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                  CZipResources* attachments) const override;
+    /// Takes the bitmap read as it is, without emptying the cache: for fresh elements.
+    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
+    int GetType() const override;
+    void SetColoured(bool coloured) override;
+    /// Drops the bitmap; the cache stays until the next SetBitmap.
+    void Clear() override;
+
+protected:
+    CGraphicImage();
+    CGraphicImage(const wxBitmap& bitmap, double x, double y, double width, double height);
+    ~CGraphicImage() override;
+
+private:
+    /// The cache is no state of the element's: hit tests, which change nothing, fill it too.
+    wxBitmap* makeResizedBitmap(const void* owner, bool flag, int width, int height) const;
+    /// The cached bitmap for (owner, flag) at the device size, made when missing or of
+    /// another size. Null as CreateResizedBitmap.
+    wxBitmap* resizedBitmap(const void* owner, bool flag, int width, int height) const;
+
+    wxBitmap m_bitmap;
+    tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();
+};
+
+} // namespace slx
