@@ -8,6 +8,7 @@
 #include "app/document/CGraphicLine.h"
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
@@ -31,6 +32,7 @@ void RegisterGraphicElements()
     SetGraphicElementFactory(GraphicType::Image, createDefault<CGraphicImage>);
     SetGraphicElementFactory(GraphicType::Text, createDefault<CGraphicText>);
     SetGraphicElementFactory(GraphicType::TextCircle, createDefault<CGraphicTextCircle>);
+    SetGraphicElementFactory(GraphicType::Table, createDefault<CGraphicTable>);
     SetGraphicElementFactory(GraphicType::Line, createDefault<CGraphicLine>);
     SetGraphicElementFactory(GraphicType::Circle, createDefault<CGraphicCircle>);
     SetGraphicElementFactory(GraphicType::Rectangle, createDefault<CGraphicRectangle>);

@@ -1,0 +1,611 @@
+#include "app/document/CGraphicTable.h"
+
+#include "app/document/CContent.h"
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+#include "app/document/GraphicType.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CWXError.h"
+#include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
+
+#include "framework/core/CErrors.h"
+#include "framework/core/String.h"
+
+#include <wx/log.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace slx {
+namespace {
+
+constexpr double kZeroLength = 0.0001;
+constexpr double kNewColumnWidth = 20.0;
+constexpr double kNewRowHeight = 10.0;
+const wxString kRichTextElement = "attachment-richtextbuffer";
+
+/// Throws the error of an index outside 0 .. count - 1.
+void checkIndex(int index, size_t count, const char* method, const char* argument)
+{
+    if (index < 0 || static_cast<size_t>(index) >= count)
+        throw tovu::CInvalidArgError(tovu::latin1String(method), tovu::latin1String(argument));
+}
+
+/// Throws unless first .. first + count - 1 lies in 0 .. size - 1 (an empty range anywhere
+/// up to the size is allowed).
+void checkRange(int count, int first, size_t size, const char* method)
+{
+    if (count < 0 || first < 0 || static_cast<size_t>(first) > size
+        || static_cast<size_t>(count) > size - static_cast<size_t>(first))
+        throw tovu::CInvalidArgError(tovu::latin1String(method), tovu::latin1String("count"));
+}
+
+/// True for the three alignment words; `align` is set only then.
+bool parseVerticalAlign(const wxString& text, int& align)
+{
+    static const wxString words[] = {"top", "center", "bottom"};
+    for (int i = 0; i < 3; ++i) {
+        if (text == words[i]) {
+            align = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+/// A present attribute that is no number reads as 0; an absent one keeps `value`.
+void readDouble(const wxXmlNode* node, const wxString& name, double& value)
+{
+    if (node->HasAttribute(name) && !GetXmlDouble(node, name, value))
+        value = 0;
+}
+
+void readString(const wxXmlNode* node, const wxString& name, wxString& value)
+{
+    wxString text;
+    if (node->GetAttribute(name, &text))
+        value = text;
+}
+
+/// The element children of a node, or none for a null node.
+std::vector<const wxXmlNode*> elementChildren(const wxXmlNode* node)
+{
+    std::vector<const wxXmlNode*> children;
+    if (node == nullptr)
+        return children;
+    for (const wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            children.push_back(child);
+    }
+    return children;
+}
+
+} // namespace
+
+// --- rows ---
+
+tovu::P<CGraphicTable::CRow> CGraphicTable::CRow::Create(CGraphicTable* table)
+{
+    return tovu::adopt(new CRow(table));
+}
+
+void CGraphicTable::CRow::SetHeight(double height)
+{
+    m_height = height;
+    m_table->SetLayoutNeeded();
+}
+
+wxString CGraphicTable::CRow::GetIndexText() const
+{
+    return wxString::Format("%d", m_index);
+}
+
+void CGraphicTable::CRow::Assign(const CRow& source)
+{
+    m_height = source.m_height;
+    m_contentId = source.m_contentId;
+    m_index = source.m_index;
+    m_laidOutHeight = source.m_laidOutHeight;
+    m_position = source.m_position;
+    m_table->SetLayoutNeeded();
+}
+
+// --- columns ---
+
+tovu::P<CGraphicTable::CCol> CGraphicTable::CCol::Create(CGraphicTable* table)
+{
+    return tovu::adopt(new CCol(table));
+}
+
+void CGraphicTable::CCol::SetWidth(double width)
+{
+    m_width = width;
+    m_table->SetLayoutNeeded();
+}
+
+void CGraphicTable::CCol::SetVisible(bool visible)
+{
+    m_visible = visible;
+    m_table->SetLayoutNeeded();
+}
+
+wxString CGraphicTable::CCol::GetDisplayName() const
+{
+    const wxString index = wxString::Format("%d", m_index);
+    if (!m_contentId.empty())
+        return ContentIdToStr(m_contentId);
+    if (m_name.empty())
+        return index;
+    return FormatPlaceholders(wxutil::Localize(tovu::latin1String("%INDEX% (%NAME%)"),
+                                               tovu::latin1String("slx.CCol.ColumnX")),
+                              "INDEX", index, "NAME", m_name);
+}
+
+void CGraphicTable::CCol::Assign(const CCol& source)
+{
+    m_width = source.m_width;
+    m_visible = source.m_visible;
+    m_contentId = source.m_contentId;
+    m_index = source.m_index;
+    m_name = source.m_name;
+    m_hiddenByTheme = source.m_hiddenByTheme;
+    m_position = source.m_position;
+    m_laidOutWidth = source.m_laidOutWidth;
+    m_table->SetLayoutNeeded();
+}
+
+// --- cells ---
+
+tovu::P<CGraphicTable::CCell> CGraphicTable::CCell::Create(CGraphicTable* table)
+{
+    return tovu::adopt(new CCell(table));
+}
+
+CGraphicTable::CCell::CCell(CGraphicTable* table) : CTableObject(table) {}
+
+CGraphicTable::CCell::~CCell() = default;
+
+void CGraphicTable::CCell::SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer)
+{
+    m_buffer = std::move(buffer);
+    m_table->SetLayoutNeeded();
+}
+
+void CGraphicTable::CCell::Clear()
+{
+    m_buffer.reset();
+    m_table->SetLayoutNeeded();
+}
+
+void CGraphicTable::CCell::SetMargin(double margin)
+{
+    m_margin = margin;
+    m_table->SetLayoutNeeded();
+}
+
+void CGraphicTable::CCell::SetVerticalAlign(int align)
+{
+    m_verticalAlign = std::clamp(align, static_cast<int>(kTop), static_cast<int>(kBottom));
+    m_table->SetLayoutNeeded();
+}
+
+ttm::CRect CGraphicTable::CCell::GetRect() const
+{
+    return ttm::CRect(m_position.x, m_position.y, m_width, m_height);
+}
+
+void CGraphicTable::CCell::Assign(const CCell& source)
+{
+    m_margin = source.m_margin;
+    m_contentId = source.m_contentId;
+    m_verticalAlign = source.m_verticalAlign;
+    m_table->SetLayoutNeeded();
+    if (source.m_buffer) {
+        m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer(source.m_buffer.get()));
+        m_buffer->Invalidate(wxRICHTEXT_ALL);
+    }
+}
+
+// --- the table ---
+
+tovu::P<CGraphicTable> CGraphicTable::Create()
+{
+    return tovu::adopt(new CGraphicTable());
+}
+
+CGraphicTable::CGraphicTable()
+{
+    m_editFlags |= kSelectable | kDoubleClickEdits;
+}
+
+CGraphicTable::~CGraphicTable()
+{
+    m_cells.clear();
+    m_columns.clear();
+    m_rows.clear();
+}
+
+ttm::CPoint CGraphicTable::GetSize() const
+{
+    double width = 0;
+    for (const auto& column : m_columns) {
+        if (column->m_visible)
+            width += column->m_width;
+    }
+    return ttm::CPoint(width, m_size.y);
+}
+
+void CGraphicTable::SetSize(double width, double height)
+{
+    if (std::abs(width - GetSize().x) < kZeroLength) {
+        m_size = ttm::CPoint(width, height);
+        NotifyChanged();
+        return;
+    }
+    const double visibleWidth = GetSize().x;
+    // Nothing to scale: widths read from files may also cancel each other out.
+    if (std::abs(visibleWidth) < kZeroLength) {
+        m_size.y = height;
+        NotifyChanged();
+        return;
+    }
+    m_size = ttm::CPoint(0, height);
+    NotifyChanged();
+    const double factor = width / visibleWidth;
+    for (const auto& column : m_columns)
+        column->SetWidth(column->m_width * factor);
+    InvalidateLayout();
+}
+
+bool CGraphicTable::IsEmpty() const
+{
+    return m_rows.empty();
+}
+
+wxString CGraphicTable::GetHint() const
+{
+    if (!m_hint.empty())
+        return m_hint;
+    return wxutil::Localize(tovu::latin1String("Double click to edit table"),
+                            tovu::latin1String("slx.CGraphicElement.ClickToEditTable"));
+}
+
+void CGraphicTable::Assign(const CGraphicBase& source)
+{
+    CGraphicElement::Assign(source);
+    const auto* table = dynamic_cast<const CGraphicTable*>(&source);
+    if (table == nullptr || table == this)
+        return;
+    InitCells(table->GetColumnCount(), table->GetRowCount());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->Assign(*table->m_columns[i]);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->Assign(*table->m_rows[i]);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        for (size_t column = 0; column < m_columns.size(); ++column)
+            m_cells[row][column]->Assign(*table->m_cells[row][column]);
+    }
+    Renumber();
+}
+
+void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                             CZipResources* attachments) const
+{
+    CGraphicElement::WriteXml(node, zip, attachments);
+    if (!m_rows.empty()) {
+        wxXmlNode* rows = AppendXmlChild(node, "rows");
+        for (const auto& row : m_rows) {
+            wxXmlNode* rowNode = AppendXmlChild(rows, "row");
+            SetXmlDouble(rowNode, "height", row->m_height);
+            if (!row->m_contentId.empty())
+                SetXmlString(rowNode, "content-id", row->m_contentId);
+        }
+    }
+    if (!m_columns.empty()) {
+        wxXmlNode* columns = AppendXmlChild(node, "cols");
+        for (const auto& column : m_columns) {
+            wxXmlNode* columnNode = AppendXmlChild(columns, "col");
+            SetXmlDouble(columnNode, "width", column->m_width);
+            SetXmlBool(columnNode, "visible", column->m_visible);
+            if (!column->m_contentId.empty())
+                SetXmlString(columnNode, "content-id", column->m_contentId);
+            SetXmlString(columnNode, "name", column->m_name);
+            if (column->m_hiddenByTheme)
+                SetXmlBool(columnNode, "hidden-by-theme", true);
+        }
+    }
+    if (m_rows.empty() || m_columns.empty())
+        return;
+    wxXmlNode* cells = AppendXmlChild(node, "cells");
+    for (const auto& cellList : m_cells) {
+        for (const auto& cell : cellList) {
+            wxXmlNode* cellNode = AppendXmlChild(cells, "cell");
+            if (cell->m_buffer && attachments != nullptr)
+                attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
+            SetXmlDouble(cellNode, "margin", cell->m_margin);
+            if (!cell->m_contentId.empty())
+                SetXmlString(cellNode, "content-id", cell->m_contentId);
+            SetXmlString(cellNode, "vertical-align", VerticalAlignToXml(cell->m_verticalAlign));
+        }
+    }
+}
+
+void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
+                            CZipCatalogue* attachments)
+{
+    CGraphicElement::ReadXml(node, zip, attachments);
+    const std::vector<const wxXmlNode*> rowNodes = elementChildren(FindXmlChild(node, "rows"));
+    const std::vector<const wxXmlNode*> columnNodes = elementChildren(FindXmlChild(node, "cols"));
+    const std::vector<const wxXmlNode*> cellNodes = elementChildren(FindXmlChild(node, "cells"));
+    checkGridSize(rowNodes.size(), columnNodes.size());
+
+    InitCells(0, 0);
+    for (const wxXmlNode* rowNode : rowNodes) {
+        auto row = CRow::Create(this);
+        readDouble(rowNode, "height", row->m_height);
+        readString(rowNode, "content-id", row->m_contentId);
+        m_rows.push_back(row);
+    }
+    for (const wxXmlNode* columnNode : columnNodes) {
+        auto column = CCol::Create(this);
+        readDouble(columnNode, "width", column->m_width);
+        GetXmlBool(columnNode, "visible", column->m_visible);
+        readString(columnNode, "content-id", column->m_contentId);
+        readString(columnNode, "name", column->m_name);
+        GetXmlBool(columnNode, "hidden-by-theme", column->m_hiddenByTheme);
+        m_columns.push_back(column);
+    }
+    // Cells fill the grid row by row: surplus ones are ignored and missing ones get
+    // defaults, so that no file can leave the grid incomplete.
+    const size_t gridSize = m_rows.size() * m_columns.size();
+    for (size_t i = 0; i < gridSize; ++i) {
+        if (i % m_columns.size() == 0)
+            m_cells.emplace_back();
+        auto cell = CCell::Create(this);
+        m_cells.back().push_back(cell);
+        if (i >= cellNodes.size())
+            continue;
+        const wxXmlNode* cellNode = cellNodes[i];
+        if (attachments != nullptr)
+            cell->m_buffer = attachments->ReadRichText(cellNode, kRichTextElement);
+        readDouble(cellNode, "margin", cell->m_margin);
+        readString(cellNode, "content-id", cell->m_contentId);
+        const wxString align = cellNode->GetAttribute("vertical-align");
+        if (!parseVerticalAlign(align, cell->m_verticalAlign))
+            wxLogWarning("A table cell has the vertical alignment '%s' and is aligned to the top.",
+                         align);
+    }
+    if (m_columns.empty())
+        m_cells.resize(m_rows.size());
+    if (cellNodes.size() > gridSize)
+        wxLogWarning("A table holds %lu cells more than its grid and they are left out.",
+                     static_cast<unsigned long>(cellNodes.size() - gridSize));
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+int CGraphicTable::GetType() const
+{
+    return GraphicType::Table;
+}
+
+void CGraphicTable::Clear()
+{
+    m_cells.clear();
+    m_rows.clear();
+}
+
+tovu::P<CGraphicTable::CCol> CGraphicTable::GetColumn(int index) const
+{
+    checkIndex(index, m_columns.size(), "CGraphicTable::GetColumn", "index");
+    return m_columns[index];
+}
+
+tovu::P<CGraphicTable::CRow> CGraphicTable::GetRow(int index) const
+{
+    checkIndex(index, m_rows.size(), "CGraphicTable::GetRow", "index");
+    return m_rows[index];
+}
+
+tovu::P<CGraphicTable::CCell> CGraphicTable::GetCell(int row, int column) const
+{
+    checkIndex(row, m_rows.size(), "CGraphicTable::GetCell", "row");
+    checkIndex(column, m_columns.size(), "CGraphicTable::GetCell", "column");
+    return m_cells[row][column];
+}
+
+void CGraphicTable::checkGridSize(size_t rows, size_t columns)
+{
+    const size_t limit = kMaxCells;
+    if (rows > limit || columns > limit
+        || std::max<size_t>(rows, 1) * std::max<size_t>(columns, 1) > limit)
+        throw wxutil::CWXError(wxString::Format(
+            "A table of %lu rows and %lu columns exceeds the limit of %d cells.",
+            static_cast<unsigned long>(rows), static_cast<unsigned long>(columns), kMaxCells));
+}
+
+std::vector<tovu::P<CGraphicTable::CCell>> CGraphicTable::newCellList()
+{
+    std::vector<tovu::P<CCell>> cells;
+    cells.reserve(m_columns.size());
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        cells.push_back(CCell::Create(this));
+    return cells;
+}
+
+void CGraphicTable::InitCells(int columnCount, int rowCount)
+{
+    if (columnCount < 0 || rowCount < 0)
+        throw tovu::CInvalidArgError(tovu::latin1String("CGraphicTable::InitCells"),
+                                     tovu::latin1String("count"));
+    checkGridSize(rowCount, columnCount);
+    m_cells.clear();
+    m_columns.clear();
+    m_rows.clear();
+    for (int i = 0; i < columnCount; ++i)
+        m_columns.push_back(CCol::Create(this));
+    for (int i = 0; i < rowCount; ++i) {
+        m_rows.push_back(CRow::Create(this));
+        m_cells.push_back(newCellList());
+    }
+    Renumber();
+}
+
+void CGraphicTable::InsertColumn(int index, double width)
+{
+    checkIndex(index, m_columns.size() + 1, "CGraphicTable::InsertColumn", "index");
+    checkGridSize(m_rows.size(), m_columns.size() + 1);
+    auto column = CCol::Create(this);
+    column->m_width = width > kZeroLength ? width : kNewColumnWidth;
+    m_columns.insert(m_columns.begin() + index, column);
+    for (auto& cellList : m_cells)
+        cellList.insert(cellList.begin() + index, CCell::Create(this));
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+void CGraphicTable::RemoveColumns(int count, int first)
+{
+    checkRange(count, first, m_columns.size(), "CGraphicTable::RemoveColumns");
+    m_columns.erase(m_columns.begin() + first, m_columns.begin() + first + count);
+    for (auto& cellList : m_cells)
+        cellList.erase(cellList.begin() + first, cellList.begin() + first + count);
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+void CGraphicTable::InsertRow(int index)
+{
+    checkIndex(index, m_rows.size() + 1, "CGraphicTable::InsertRow", "index");
+    checkGridSize(m_rows.size() + 1, m_columns.size());
+    auto row = CRow::Create(this);
+    if (!m_rows.empty())
+        row->m_height = m_rows[std::min<size_t>(index, m_rows.size() - 1)]->m_height;
+    else
+        row->m_height = kNewRowHeight;
+    row->m_laidOutHeight = row->m_height;
+    m_rows.insert(m_rows.begin() + index, row);
+    m_cells.insert(m_cells.begin() + index, newCellList());
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+tovu::P<CGraphicTable::CRow> CGraphicTable::AppendRow(double height)
+{
+    checkGridSize(m_rows.size() + 1, m_columns.size());
+    auto row = CRow::Create(this);
+    row->m_height = height;
+    m_rows.push_back(row);
+    m_cells.push_back(newCellList());
+    m_layoutNeeded = true;
+    Renumber();
+    return row;
+}
+
+void CGraphicTable::RemoveRows(int count, int first)
+{
+    checkRange(count, first, m_rows.size(), "CGraphicTable::RemoveRows");
+    m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+    m_cells.erase(m_cells.begin() + first, m_cells.begin() + first + count);
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+void CGraphicTable::SwapRows(int a, int b)
+{
+    checkIndex(a, m_rows.size(), "CGraphicTable::SwapRows", "a");
+    checkIndex(b, m_rows.size(), "CGraphicTable::SwapRows", "b");
+    std::swap(m_rows[a], m_rows[b]);
+    std::swap(m_cells[a], m_cells[b]);
+    m_layoutNeeded = true;
+    Renumber();
+}
+
+void CGraphicTable::InvalidateLayout()
+{
+    m_layoutNeeded = true;
+    for (const auto& cellList : m_cells) {
+        for (const auto& cell : cellList) {
+            if (cell->m_buffer)
+                cell->m_buffer->Invalidate(wxRICHTEXT_ALL);
+        }
+    }
+}
+
+void CGraphicTable::Renumber()
+{
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rows[i]->m_index = static_cast<int>(i);
+    for (size_t i = 0; i < m_columns.size(); ++i)
+        m_columns[i]->m_index = static_cast<int>(i);
+    for (size_t row = 0; row < m_cells.size(); ++row) {
+        for (size_t column = 0; column < m_cells[row].size(); ++column) {
+            m_cells[row][column]->m_rowIndex = static_cast<int>(row);
+            m_cells[row][column]->m_columnIndex = static_cast<int>(column);
+        }
+    }
+}
+
+tovu::P<CGraphicTable::CCell> CGraphicTable::GetCellAt(double x, double y) const
+{
+    for (const auto& cellList : m_cells) {
+        for (size_t column = 0; column < m_columns.size(); ++column) {
+            if (!m_columns[column]->m_visible)
+                continue;
+            const CCell& cell = *cellList[column];
+            if (x >= cell.m_position.x && y >= cell.m_position.y
+                && x < cell.m_position.x + cell.m_width && y < cell.m_position.y + cell.m_height)
+                return cellList[column];
+        }
+    }
+    return nullptr;
+}
+
+tovu::P<CGraphicTable::CCol> CGraphicTable::GetColumnAt(double x) const
+{
+    for (const auto& column : m_columns) {
+        const double right = column->m_position.x;
+        if (column->m_visible && right - column->m_laidOutWidth < x && x < right)
+            return column;
+    }
+    return nullptr;
+}
+
+tovu::P<CGraphicTable::CRow> CGraphicTable::GetRowAt(double y) const
+{
+    for (const auto& row : m_rows) {
+        const double bottom = row->m_position.y;
+        if (bottom - row->m_laidOutHeight < y && y < bottom)
+            return row;
+    }
+    return nullptr;
+}
+
+wxString CGraphicTable::VerticalAlignToXml(int align)
+{
+    switch (align) {
+    case CCell::kTop:
+        return "top";
+    case CCell::kCenter:
+        return "center";
+    case CCell::kBottom:
+        return "bottom";
+    default:
+        return "unknown";
+    }
+}
+
+int CGraphicTable::VerticalAlignFromXml(const wxString& text)
+{
+    int align = CCell::kTop;
+    if (!parseVerticalAlign(text, align))
+        throw wxutil::CWXError("VerticalAlignFromXml. Unknown Align String");
+    return align;
+}
+
+} // namespace slx
