@@ -35,6 +35,8 @@ packages=(
     # independent checks of the document containers: unzip lists and tests archives,
     # xmllint checks the XML they hold
     unzip libxml2-utils
+    # the label makers' sheet layouts that the shipped paper formats are checked against
+    glabels-data
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xwininfo for the start-up measurement
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
