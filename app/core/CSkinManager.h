@@ -57,6 +57,15 @@ public:
     wxCursor* GetCursor(int stockId);
     /// The colour of the table; black for an index above 7.
     wxColour GetColour(unsigned index) const;
+    /// `text` as a hint bitmap: dark text with a light halo (lighter in style 1, darker in
+    /// style 2 for a highlighted element) on a transparent ground, shrunk down to 6 points
+    /// and then wrapped to fit `maximumWidth` pixels; rendered once per text, style and width.
+    /// Throws wxutil::CWXError for any other style. Drawing it needs the effect contexts, so
+    /// it is defined in app/paint and its callers link app_paint.
+    wxBitmap* GetStyledText(const wxString& text, int style, int maximumWidth);
+    /// `text` in `textColour` outlined in `background`, as GetStyledText renders and caches it.
+    wxBitmap* RenderStyledText(const wxFont& font, const wxColour& background, const wxString& text,
+                               const wxColour& textColour, int maximumWidth);
     /// "img[<name>]": drawn texts show the skin picture of that name in its place.
     static wxString ImageMarkup(const wxString& name);
 

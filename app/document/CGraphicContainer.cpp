@@ -1,5 +1,6 @@
 #include "app/document/CGraphicContainer.h"
 
+#include "app/document/CGraphicShape.h"
 #include "app/document/CMatrixStack.h"
 #include "app/document/GraphicType.h"
 #include "app/document/XmlRect.h"
@@ -208,6 +209,11 @@ ttm::CRect CGraphicContainer::GetBounds()
 {
     if (m_hasContentBox)
         return m_contentBox;
+    return GetBoundingBox();
+}
+
+ttm::CRect CGraphicContainer::GetBoundingBox()
+{
     if (!m_boundsValid)
         UpdateBounds();
     return m_boundingBox;
@@ -260,6 +266,19 @@ void CGraphicContainer::ShowAll(bool visible)
     for (const tovu::P<CGraphicBase>& object : m_elements) {
         object->SetFlag(CGraphicBase::kVisible, visible);
         object->NotifyChanged();
+    }
+}
+
+void CGraphicContainer::SetShapePen(const wxPen& pen)
+{
+    UpdateBracket bracket(*this);
+    for (const tovu::P<CGraphicBase>& object : m_elements) {
+        const int type = asElement(object)->GetType();
+        if (type != GraphicType::Line && type != GraphicType::Circle
+            && type != GraphicType::Rectangle && type != GraphicType::Dimension)
+            continue;
+        if (auto* shape = dynamic_cast<CGraphicShape*>(object.get()))
+            shape->SetPen(pen);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/pen.h>
 #include <wx/string.h>
 
 #include <vector>
@@ -60,6 +61,8 @@ public:
 
     /// The content box when set, else the bounding box of the objects.
     ttm::CRect GetBounds();
+    /// The union of the objects' bounds, brought up to date; never the content box.
+    ttm::CRect GetBoundingBox();
     void SetContentBox(const ttm::CRect& box);
     bool HasContentBox() const { return m_hasContentBox; }
     bool HasBackground() const;
@@ -69,6 +72,8 @@ public:
     /// Clears every element's modified flag, telling nobody.
     void ClearModified();
     void ShowAll(bool visible);
+    /// Gives every line, circle, rectangle and dimension the pen; other objects keep theirs.
+    void SetShapePen(const wxPen& pen);
     void DeselectAll();
     /// The topmost element under the whole-number document point whose edit flags share a
     /// bit with `mask`; an element tagged "transparent-hit" lets the point through where it

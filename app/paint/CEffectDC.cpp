@@ -5,6 +5,7 @@
 #include "app/paint/DevicePixels.h"
 
 #include <wx/bitmap.h>
+#include <wx/affinematrix2d.h>
 #include <wx/image.h>
 
 #include <cmath>
@@ -418,7 +419,7 @@ public:
             const auto py = ToDevicePixel(cy + r * std::sin(angle));
             if (!px || !py)
                 break;
-            m_t.DoDrawRotatedText(one, *px, *py, 270 - angle * kDegrees);
+            DrawRotated(one, *px, *py, 270 - angle * kDegrees);
             const double step = w * 1.1 / r;
             angle += step;
             if (angle > kTurn)
@@ -435,7 +436,25 @@ public:
 
     void DoDrawRotatedText(const wxString& text, wxCoord x, wxCoord y, double angle) override
     {
-        m_t.DoDrawRotatedText(text, x, y, angle);
+        DrawRotated(text, x, y, angle);
+    }
+
+    /// `angle` in degrees counter-clockwise about (x, y). On a graphics context the turn goes
+    /// into the context's transform matrix, which composes with its scale and origin (a raw
+    /// transform on the graphics context would be replaced by them).
+    void DrawRotated(const wxString& text, wxCoord x, wxCoord y, double angle)
+    {
+        if (!m_t.CanUseTransformMatrix()) {
+            m_t.DoDrawRotatedText(text, x, y, angle);
+            return;
+        }
+        const wxAffineMatrix2D saved = m_t.GetTransformMatrix();
+        wxAffineMatrix2D turned = saved;
+        turned.Translate(x, y);
+        turned.Rotate(-angle * M_PI / 180);
+        m_t.SetTransformMatrix(turned);
+        m_t.DoDrawText(text, 0, 0);
+        m_t.SetTransformMatrix(saved);
     }
 
     bool DoBlit(wxCoord xdest, wxCoord ydest, wxCoord width, wxCoord height, wxDC* source,
@@ -620,6 +639,26 @@ void CEffectDC::DrawOutlinedText(const wxString& text, int x, int y, const wxCol
     }
     SetTextForeground(colour);
     DrawTextLines(*this, text, x, y);
+}
+
+void CEffectDC::TakeOverEffects(wxDC& source)
+{
+    auto* effects = dynamic_cast<IEffectDC*>(&source);
+    if (!effects)
+        return;
+    SetMaskMode(effects->IsMaskMode());
+    if (effects->HasFixedPen())
+        SetFixedPen(&effects->GetPen());
+    if (effects->HasFixedBrush())
+        SetFixedBrush(&effects->GetBrush());
+}
+
+wxDC& GetPaintingTarget(wxDC& dc)
+{
+    wxDC* target = &dc;
+    while (auto* effects = dynamic_cast<CEffectDC*>(target))
+        target = &effects->GetTarget();
+    return *target;
 }
 
 void CEffectDC::SetGreyscale(bool on)

@@ -64,8 +64,15 @@ public:
     void DrawOutlinedText(const wxString& text, int x, int y, const wxColour& colour,
                           const wxColour& outline);
 
+    /// Mask mode and the fixed pen and brush of `source`, when it is an effect context.
+    void TakeOverEffects(wxDC& source);
+
 private:
     CEffectDCImpl& Effects() const;
 };
+
+/// The context that `dc` paints into in the end: `dc` itself or the target under its
+/// effect contexts.
+wxDC& GetPaintingTarget(wxDC& dc);
 
 } // namespace slx

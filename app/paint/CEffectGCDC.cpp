@@ -29,13 +29,7 @@ std::unique_ptr<wxGCDC> MakeGCDC(wxDC& source)
 
 CEffectGCDC::CEffectGCDC(wxDC& source) : GCDCHolder{MakeGCDC(source)}, CEffectDC(*gcdc)
 {
-    if (auto* effects = dynamic_cast<IEffectDC*>(&source)) {
-        SetMaskMode(effects->IsMaskMode());
-        if (effects->HasFixedPen())
-            SetFixedPen(&effects->GetPen());
-        if (effects->HasFixedBrush())
-            SetFixedBrush(&effects->GetBrush());
-    }
+    TakeOverEffects(source);
 }
 
 CEffectGCDC::~CEffectGCDC() = default;

@@ -16,11 +16,16 @@ std::optional<int> ToDevicePixel(double value, PixelRounding rounding)
     return static_cast<int>(rounded);
 }
 
-std::optional<wxPoint> ToDevicePoint(const ttm::CMatrix& matrix, double x, double y)
+std::optional<wxPoint> ToDevicePoint(const ttm::CMatrix& matrix, double x, double y,
+                                     PixelRounding rounding)
 {
-    const ttm::CPoint device = matrix.transformPoint(ttm::CPoint(x, y));
-    const std::optional<int> px = ToDevicePixel(device.x);
-    const std::optional<int> py = ToDevicePixel(device.y);
+    return ToDevicePoint(matrix.transformPoint(ttm::CPoint(x, y)), rounding);
+}
+
+std::optional<wxPoint> ToDevicePoint(const ttm::CPoint& device, PixelRounding rounding)
+{
+    const std::optional<int> px = ToDevicePixel(device.x, rounding);
+    const std::optional<int> py = ToDevicePixel(device.y, rounding);
     if (!px || !py)
         return std::nullopt;
     return wxPoint(*px, *py);

@@ -1,5 +1,6 @@
 #include "app/paint/DrawingUtilities.h"
 
+#include "app/core/CSkinManager.h"
 #include "app/document/CRect.h"
 #include "app/paint/DevicePixels.h"
 
@@ -37,6 +38,46 @@ void DrawTextCentered(const wxString& text, const ttm::CRect& rect, wxDC& dc)
         ToDevicePixel(rect.y + (rect.height - extent.GetHeight()) / 2, PixelRounding::TowardZero);
     if (x && y)
         dc.DrawText(text, *x, *y);
+}
+
+void DrawElementHint(const ttm::CRect& rect, wxDC& dc, const wxString& hint, bool highlighted,
+                     const wxBitmap* icon, CSkinManager& skin)
+{
+    const std::optional<int> maximumWidth = ToDevicePixel(rect.width, PixelRounding::TowardZero);
+    if (!maximumWidth)
+        return;
+    const wxBitmap* text = skin.GetStyledText(hint, highlighted ? 2 : 1, *maximumWidth);
+    const wxSize iconSize = icon && icon->IsOk() ? icon->GetSize() : wxSize(0, 0);
+    const wxSize textSize = text && text->IsOk() ? text->GetSize() : wxSize(0, 0);
+    const bool bothFit = iconSize.GetHeight() + textSize.GetHeight() < rect.height;
+    const bool textFits = textSize.GetHeight() < rect.height && textSize.GetWidth() < rect.width;
+    const int blockHeight =
+        (bothFit ? iconSize.GetHeight() : 0) + (textFits ? textSize.GetHeight() : 0);
+    const double cx = rect.x + rect.width / 2;
+    const double cy = rect.y + rect.height / 2;
+    std::optional<int> top = ToDevicePixel(cy - blockHeight / 2.0);
+    if (!top)
+        return;
+    if (bothFit && iconSize.GetHeight() > 0) {
+        const std::optional<int> left =
+            ToDevicePixel(cx - iconSize.GetWidth() / 2.0, PixelRounding::TowardZero);
+        if (left)
+            dc.DrawBitmap(*icon, *left, *top, true);
+    }
+    if (bothFit)
+        *top += iconSize.GetHeight();
+    if (textFits && textSize.GetHeight() > 0) {
+        const std::optional<int> left =
+            ToDevicePixel(cx - textSize.GetWidth() / 2.0, PixelRounding::TowardZero);
+        if (left)
+            dc.DrawBitmap(*text, *left, *top, true);
+    }
+}
+
+void DrawElementHint(const ttm::CRect& rect, wxDC& dc, const wxString& hint, bool highlighted,
+                     const wxBitmap* icon)
+{
+    DrawElementHint(rect, dc, hint, highlighted, icon, *CSkinManager::GetInstance());
 }
 
 void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, wxDC& dc)

@@ -16,6 +16,8 @@ struct CRect;
 
 namespace slx {
 
+class CSkinManager;
+
 /// A pen `millimetres` wide on `dc` (rounded to whole pixels at the context's horizontal
 /// resolution); below 0.0001 mm, or beyond any pixel width, a copy of `pen`.
 wxPen MakeScaledPen(double millimetres, const wxPen& pen, wxDC& dc);
@@ -23,12 +25,23 @@ wxPen MakeScaledPen(double millimetres, const wxPen& pen, wxDC& dc);
 /// Draws `text` centred in `rect` only when it is strictly narrower and lower than it.
 void DrawTextCentered(const wxString& text, const ttm::CRect& rect, wxDC& dc);
 
+/// The hint of an empty element centred in `rect`: `icon` above the hint's styled-text
+/// bitmap when both fit in height, else the text alone when it fits, else nothing. A null
+/// or invalid icon takes no room.
+void DrawElementHint(const ttm::CRect& rect, wxDC& dc, const wxString& hint, bool highlighted,
+                     const wxBitmap* icon, CSkinManager& skin);
+
+/// As above, with the program's skin.
+void DrawElementHint(const ttm::CRect& rect, wxDC& dc, const wxString& hint, bool highlighted,
+                     const wxBitmap* icon);
+
 /// A boxed label of a content id at (x, y); a marked one is bold, red and ends in "*".
 void DrawContentIdLabel(const wxString& text, bool marked, double x, double y, wxDC& dc);
 
-/// `size` scaled to fit `box` with its aspect ratio kept; an empty size stays as it is.
 /// The lines of `text` one below the other from (x, y); empty lines are skipped.
 void DrawTextLines(wxDC& dc, const wxString& text, int x, int y);
+
+/// `size` scaled to fit `box` with its aspect ratio kept; an empty size stays as it is.
 
 wxSize FitSize(const wxSize& box, const wxSize& size);
 

@@ -1,14 +1,17 @@
 // Pixel probes of the effect drawing context.
 #include "app/paint/CEffectDC.h"
 #include "app/paint/CEffectGCDC.h"
+#include "app/paint/TEffectDC.h"
 
 #include "framework/core/CErrors.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <functional>
+#include <memory>
 
 namespace slx {
 namespace {
@@ -386,6 +389,67 @@ TEST(EffectDCTest, GraphicsContextNeedsAMemoryWindowOrPrinterTarget)
     CEffectDC nested(static_cast<wxDC&>(effects));
     EXPECT_NO_THROW(CEffectGCDC{memory});
     EXPECT_THROW(CEffectGCDC{nested}, tovu::CInvalidArgError);
+}
+
+TEST(EffectDCTest, MemoryFormReleasesItsBitmapAndLendsItsEffects)
+{
+    wxBitmap bitmap(40, 30, 24);
+    {
+        TEffectDC<wxMemoryDC, wxBitmap&> dc(bitmap);
+        dc.SetBackground(wxBrush(kBackground));
+        dc.Clear();
+        dc.SetMaskMode(true);
+        TEffectDC<wxGCDC, wxMemoryDC> gc(dc);
+        EXPECT_TRUE(gc.IsMaskMode());
+        gc.SetBrush(*wxRED_BRUSH);
+        gc.SetPen(*wxRED_PEN);
+        gc.DrawRectangle(5, 5, 20, 15);
+    }
+    // Released: another context may select the bitmap.
+    {
+        wxMemoryDC again(bitmap);
+        EXPECT_TRUE(again.IsOk());
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(*wxWHITE, PixelAt(image, 15, 12));
+    EXPECT_EQ(kBackground, PixelAt(image, 35, 25));
+}
+
+TEST(EffectDCTest, RotatedTextTurnsWithinTheContextsTransform)
+{
+    wxAffineMatrix2D shift;
+    shift.Translate(3, 0);
+    auto render = [&](bool throughEffects) {
+        wxBitmap bitmap(60, 100, 24);
+        {
+            wxMemoryDC target(bitmap);
+            target.SetBackground(*wxWHITE_BRUSH);
+            target.Clear();
+            std::unique_ptr<wxDC> dc;
+            if (throughEffects)
+                dc = std::make_unique<CEffectGCDC>(target);
+            else
+                dc = std::make_unique<wxGCDC>(target);
+            dc->SetUserScale(2, 2);
+            dc->SetTransformMatrix(shift);
+            dc->SetFont(wxFontInfo(8).Bold());
+            dc->SetTextForeground(*wxRED);
+            dc->DrawRotatedText("WW", 5, 40, 90);
+            EXPECT_TRUE(shift == dc->GetTransformMatrix());
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxRect direct = BoxOf(render(false), *wxRED);
+    const wxRect viaEffects = BoxOf(render(true), *wxRED);
+    ASSERT_FALSE(direct.IsEmpty());
+    // Upward from (5, 40) shifted by 3, all at twice the size.
+    EXPECT_GT(viaEffects.height, viaEffects.width);
+    EXPECT_LE(viaEffects.GetBottom(), 80);
+    EXPECT_GE(viaEffects.x, 16);
+    EXPECT_NEAR(direct.x, viaEffects.x, 1);
+    EXPECT_NEAR(direct.y, viaEffects.y, 1);
+    EXPECT_NEAR(direct.width, viaEffects.width, 1);
+    EXPECT_NEAR(direct.height, viaEffects.height, 1);
 }
 
 } // namespace

@@ -1,0 +1,237 @@
+#include "app/document/CGraphicText.h"
+
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+#include "app/document/GraphicType.h"
+#include "app/document/RichTextLayout.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/NumberFormatting.h"
+#include "app/core/ToolkitText.h"
+#include "app/paint/CEffectGCDC.h"
+#include "app/paint/CPaintInfo.h"
+#include "app/paint/CPaintToDC.h"
+#include "app/paint/DevicePixels.h"
+
+#include "framework/core/String.h"
+
+#include <wx/dc.h>
+#include <wx/richtext/richtextbuffer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace slx {
+namespace {
+
+const char* const kAttachment = "attachment-richtextbuffer";
+
+constexpr double kMillimetresPerInch = 25.4;
+/// Smaller turns are not applied to the text.
+constexpr double kLeastRotation = 0.001;
+
+constexpr unsigned kFrameColour = 6;
+constexpr unsigned kHighlightedFrameColour = 7;
+
+bool isControlCharacter(wxUniChar c)
+{
+    const unsigned value = c.GetValue();
+    return value < 0x20 || (value >= 0x7F && value <= 0x9F);
+}
+
+} // namespace
+
+tovu::P<CGraphicText> CGraphicText::Create()
+{
+    return tovu::adopt(new CGraphicText());
+}
+
+CGraphicText::CGraphicText()
+{
+    m_editFlags |= kSelectable | kDoubleClickEdits;
+}
+
+CGraphicText::~CGraphicText() = default;
+
+void CGraphicText::SetSize(double width, double height)
+{
+    // Marked first, so a listener that repaints at once sees the new layout.
+    if (m_buffer)
+        m_buffer->Invalidate(wxRICHTEXT_ALL);
+    CGraphicElement::SetSize(width, height);
+}
+
+bool CGraphicText::IsEmpty() const
+{
+    return m_buffer == nullptr;
+}
+
+wxString CGraphicText::GetHint() const
+{
+    if (!m_hint.empty())
+        return m_hint;
+    if ((GetEditFlags() & kDoubleClickEdits) != 0)
+        return wxutil::Localize(tovu::latin1String("Double click to edit text"),
+                                tovu::latin1String("slx.CGraphicText.ClickToEditText"));
+    return wxString();
+}
+
+void CGraphicText::Assign(const CGraphicBase& source)
+{
+    CGraphicElement::Assign(source);
+    const auto* text = dynamic_cast<const CGraphicText*>(&source);
+    if (text != nullptr && text != this && text->m_buffer)
+        SetRichTextBuffer(*text->m_buffer);
+}
+
+void CGraphicText::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                            CZipResources* attachments) const
+{
+    CGraphicElement::WriteXml(node, zip, attachments);
+    if (m_buffer && attachments != nullptr)
+        attachments->WriteRichText(node, kAttachment, *m_buffer);
+}
+
+void CGraphicText::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments)
+{
+    CGraphicElement::ReadXml(node, zip, attachments);
+    m_buffer.reset();
+    if (attachments == nullptr)
+        return;
+    m_buffer = attachments->ReadRichText(node, kAttachment);
+    if (m_buffer)
+        m_buffer->Invalidate(wxRICHTEXT_ALL);
+}
+
+int CGraphicText::GetType() const
+{
+    return GraphicType::Text;
+}
+
+void CGraphicText::Clear()
+{
+    if (!m_buffer)
+        return;
+    m_buffer.reset();
+    m_name.clear();
+}
+
+void CGraphicText::SetRichTextBuffer(const wxRichTextBuffer& source)
+{
+    // Copied before the old buffer goes: the source may be this element's own.
+    std::unique_ptr<wxRichTextBuffer> copy(
+        CSkinManager::GetInstance()->CreateRichTextBuffer(&source));
+    m_buffer = std::move(copy);
+    m_name = OneLineText(m_buffer->GetTextForRange(m_buffer->GetOwnRange()));
+    m_buffer->Invalidate(wxRICHTEXT_ALL);
+}
+
+wxString CGraphicText::OneLineText(const wxString& text)
+{
+    wxString line;
+    line.reserve(text.length());
+    for (const wxUniChar c : text)
+        line += isControlCharacter(c) ? wxUniChar(' ') : c;
+    return line;
+}
+
+bool CGraphicText::IsEditorMode(const CPaintInfo& info)
+{
+    return info.paintMode == PaintModeEditor || info.paintMode == PaintModeEditorAlternate;
+}
+
+wxRealPoint CGraphicText::GetPixelsPerMillimetre(const wxDC& dc)
+{
+    const wxSize ppi = dc.GetPPI();
+    return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
+}
+
+wxAffineMatrix2D CGraphicText::GetLayoutMatrix(const CPaintInfo& info, const ttm::CRect& device,
+                                               const wxRealPoint& k, double rotation, double width,
+                                               double height) const
+{
+    const double sx = info.matrix(0, 0) / k.x;
+    const double sy = info.matrix(1, 1) / k.y;
+    return TextLayoutMatrix(device.x + device.width / 2, device.y + device.height / 2,
+                            GetFlag(kMirrorY) ? -sx : sx, GetFlag(kMirrorX) ? -sy : sy, rotation,
+                            width, height);
+}
+
+ttm::CRect CGraphicText::GetDeviceRect(const ttm::CMatrix& matrix) const
+{
+    return matrix.transformRect(GetBounds()).roundOut();
+}
+
+void CGraphicText::Paint(CPaintInfo& info)
+{
+    const ttm::CRect device = GetDeviceRect(info.matrix);
+    if (m_buffer)
+        paintText(info, device);
+    info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    if (!IsEditorMode(info))
+        return;
+    PaintEditorFrame(info, device,
+                     wxutil::Localize(tovu::latin1String("Double click to edit!"),
+                                      tovu::latin1String("slx.Text.ClickToEdit")));
+    if (m_textOverflow)
+        paintOverflowMark(info);
+}
+
+void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
+{
+    const wxRealPoint k = GetPixelsPerMillimetre(*info.dc);
+    const int width = ToIntSaturated(m_size.x * k.x);
+    const int height = ToIntSaturated(m_size.y * k.y);
+    // Nothing to wrap the text in; the last layout stays.
+    if (width < 1)
+        return;
+
+    CEffectGCDC effects(*info.dc);
+    effects.SetFontTracking(true);
+    if (!IsColoured())
+        effects.SetGreyscale(true);
+    UseAntialiasedText(effects);
+    const double rotation = std::abs(m_rotation) > kLeastRotation ? m_rotation : 0;
+    effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, rotation, width, height));
+    effects.SetClippingRegion(0, 0, width, std::max(height, 0));
+    if (m_buffer->IsDirty()) {
+        const wxSize laidOut = LayoutRichText(*m_buffer, effects, width, height);
+        m_textOverflow = std::trunc(laidOut.y / k.y) > m_size.y;
+    }
+    DrawRichText(*m_buffer, effects, width, height);
+    effects.SetUserScale(1, 1);
+}
+
+void CGraphicText::paintOverflowMark(CPaintInfo& info) const
+{
+    const ttm::CRect frame =
+        info.matrix
+            .transformRect(ttm::CRect(m_center.x - m_size.x / 2, m_center.y - m_size.y / 2,
+                                      m_size.x, m_size.y))
+            .roundOut();
+    CPaintToDC painter(info.dc, m_rotation, GetFlag(kMirrorY), GetFlag(kMirrorX), ttm::CMatrix(),
+                       frame, frame);
+    info.dc->SetPen(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
+    painter.DrawLine(frame.x, frame.bottom(), frame.right(), frame.bottom());
+}
+
+void CGraphicText::PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device,
+                                    const wxString& hint) const
+{
+    const bool highlighted = (GetEditFlags() & kHovered) != 0;
+    CSkinManager* skin = CSkinManager::GetInstance();
+    info.dc->SetPen(wxPen(skin->GetColour(highlighted ? kHighlightedFrameColour : kFrameColour), 1,
+                          wxPENSTYLE_SOLID));
+    if (highlighted || IsEmpty()) {
+        const std::optional<int> x = ToDevicePixel(device.x);
+        const std::optional<int> y = ToDevicePixel(device.y);
+        const std::optional<int> w = ToDevicePixel(device.width);
+        const std::optional<int> h = ToDevicePixel(device.height);
+        if (x && y && w && h)
+            info.dc->DrawRectangle(*x, *y, *w, *h);
+    }
+    (void)hint;
+}
+
+} // namespace slx

@@ -1,0 +1,84 @@
+// A formatted text on a cover: a rich-text buffer laid out in the element's rectangle and
+// drawn turned and mirrored with it.
+#pragma once
+
+#include "app/document/CGraphicElement.h"
+#include "app/document/CRect.h"
+
+#include "framework/core/P.h"
+
+#include <wx/affinematrix2d.h>
+#include <wx/gdicmn.h>
+
+#include <memory>
+
+class wxDC;
+class wxRichTextBuffer;
+
+namespace slx {
+
+class CGraphicText : public CGraphicElement
+{
+public:
+    static tovu::P<CGraphicText> Create();
+
+    /// Lays the text out again at the next paint.
+    void SetSize(double width, double height) override;
+    void Paint(CPaintInfo& info) override;
+    /// Only an element without a buffer is empty; a buffer without characters is not.
+    bool IsEmpty() const override;
+    /// The own hint, else a prompt to edit whenever the element edits on double click.
+    wxString GetHint() const override;
+    /// Takes over the text of another text element that holds one.
+    void Assign(const CGraphicBase& source) override;
+    /// The text becomes the attachment "attachment-richtextbuffer" of the archive.
+    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
+                  CZipResources* attachments) const override;
+    /// Without a readable attachment the element is empty afterwards. Throws as the
+    /// catalogue does for damaged entries.
+    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
+    int GetType() const override;
+    /// Drops the text and the name; an empty element keeps its name.
+    void Clear() override;
+
+    /// A copy of `source` (which stays the caller's) with the skin's default text style
+    /// becomes the text; the name becomes its plain text on one line.
+    void SetRichTextBuffer(const wxRichTextBuffer& source);
+    /// Null while empty. Stays owned by the element.
+    wxRichTextBuffer* GetRichTextBuffer() const { return m_buffer.get(); }
+    /// Whether the last layout came out taller than the element.
+    bool HasTextOverflow() const { return m_textOverflow; }
+
+    /// The plain text of a buffer on one line: line breaks and other control characters
+    /// become blanks.
+    static wxString OneLineText(const wxString& text);
+
+protected:
+    CGraphicText();
+    ~CGraphicText() override;
+
+    /// The editors show frames, hints and marks; other views only the text.
+    static bool IsEditorMode(const CPaintInfo& info);
+    /// Device pixels per millimetre at the natural size of `dc`.
+    static wxRealPoint GetPixelsPerMillimetre(const wxDC& dc);
+
+    /// The whole device pixels covering the rotated element.
+    ttm::CRect GetDeviceRect(const ttm::CMatrix& matrix) const;
+    /// Maps a layout box of `width` x `height` pixels at natural size `k` (pixels per
+    /// millimetre) into `device`, scaled as the view and mirrored as the element, turned
+    /// by `rotation` degrees.
+    wxAffineMatrix2D GetLayoutMatrix(const CPaintInfo& info, const ttm::CRect& device,
+                                     const wxRealPoint& k, double rotation, double width,
+                                     double height) const;
+    /// The editors' frame of the element in `device` and, while it is empty, its hint.
+    void PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device, const wxString& hint) const;
+
+    std::unique_ptr<wxRichTextBuffer> m_buffer;
+    bool m_textOverflow = false;
+
+private:
+    void paintText(CPaintInfo& info, const ttm::CRect& device);
+    void paintOverflowMark(CPaintInfo& info) const;
+};
+
+} // namespace slx

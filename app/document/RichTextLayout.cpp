@@ -1,0 +1,56 @@
+#include "app/document/RichTextLayout.h"
+
+#include <wx/dc.h>
+#include <wx/graphics.h>
+#include <wx/richtext/richtextbuffer.h>
+
+namespace slx {
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+/// No selection: a range no text position falls into.
+constexpr long kNoSelection = -2;
+
+} // namespace
+
+wxSize LayoutRichText(wxRichTextBuffer& buffer, wxDC& dc, int width, int height)
+{
+    buffer.Invalidate(wxRICHTEXT_ALL);
+    buffer.SetMargins(0);
+    wxRichTextDrawingContext context(&buffer);
+    const wxRect box(0, 0, width, height);
+    buffer.Layout(dc, context, box, box, wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+    return buffer.GetCachedSize();
+}
+
+void DrawRichText(wxRichTextBuffer& buffer, wxDC& dc, int width, int height)
+{
+    wxRichTextDrawingContext context(&buffer);
+    const wxRichTextSelection none(wxRichTextRange(kNoSelection, kNoSelection), &buffer);
+    buffer.Draw(dc, context, buffer.GetOwnRange(), none, wxRect(0, 0, width, height), 0,
+                wxRICHTEXT_DRAW_IGNORE_CACHE);
+}
+
+wxAffineMatrix2D TextLayoutMatrix(double centreX, double centreY, double scaleX, double scaleY,
+                                  double degrees, double width, double height, double offsetY)
+{
+    // Each step acts on the point before the ones above it.
+    wxAffineMatrix2D matrix;
+    matrix.Translate(centreX, centreY);
+    matrix.Scale(scaleX, scaleY);
+    if (offsetY != 0)
+        matrix.Translate(0, offsetY);
+    if (degrees != 0)
+        matrix.Rotate(degrees * kRadiansPerDegree);
+    matrix.Translate(-width / 2, -height / 2);
+    return matrix;
+}
+
+void UseAntialiasedText(wxDC& dc)
+{
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+}
+
+} // namespace slx
