@@ -39,6 +39,8 @@ packages=(
     unzip libxml2-utils
     # independent checks of turned, mirrored and greyed pictures: pnmflip, ppmtopgm
     netpbm
+    # the label makers' sheet layouts that the shipped paper formats are checked against
+    glabels-data
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xwininfo for the start-up measurement
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils

@@ -158,6 +158,8 @@ bool CSleevixApp::Init()
     InitLanguageFiles();
     InitHelp();
     CreateUserDataDir();
+    if (g_serviceFactory)
+        g_serviceFactory->LoadFormats(m_dataDir, m_userDataDir);
     InitHandlers();
     LoadXrc();
     return true;

@@ -1,5 +1,6 @@
 // Makes the main-window controller and the internet-service manager the application object
-// starts with; the program installs one with CSleevixApp::SetServiceFactory.
+// starts with and loads the model's databases; the program installs one with
+// CSleevixApp::SetServiceFactory.
 #pragma once
 
 #include "app/core/IInetManager.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class wxFileName;
 class wxWindow;
 
 namespace slx {
@@ -18,6 +20,13 @@ class IServiceFactory
 {
 public:
     virtual ~IServiceFactory() = default;
+
+    /// Loads the paper formats of the program's data folder and the user data folder.
+    virtual void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
+    {
+        (void)dataDir;
+        (void)userDataDir;
+    }
 
     /// A controller whose frame is built but not shown yet; never null.
     virtual std::unique_ptr<IWizard> CreateWizard() = 0;

@@ -4,12 +4,19 @@
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CTmlInetManager.h"
 
+#include "app/document/CFormatsManager.h"
+
 namespace slx {
 
 void CServiceFactory::Install()
 {
     static CServiceFactory factory;
     CSleevixApp::SetServiceFactory(&factory);
+}
+
+void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
+{
+    CFormatsManager::GetInstance()->Load(dataDir, userDataDir);
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -13,6 +13,8 @@ public:
     /// before the start routine.
     static void Install();
 
+    /// Into the process-wide formats database.
+    void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
     /// A CStandAloneWizard.
     std::unique_ptr<IWizard> CreateWizard() override;
     /// A CTmlInetManager.

@@ -6,18 +6,25 @@
 #include "framework/core/P.h"
 #include "framework/core/String.h"
 
+#include <cstddef>
+
 namespace tovu {
 
-/// The caller writes the new content to the temporary file, flushes and closes it, and then
-/// commits, which renames it over the file. Until the rename, and whenever a step fails, the
-/// file stays as it was; a temporary file that was not committed is deleted with the object.
-/// A file reached through symbolic links is replaced where the links lead, so the links stay.
+/// The caller writes the new content with `write` (or to the temporary file through a stream
+/// of its own, flushed and closed) and then commits, which syncs the content to the disc and
+/// renames it over the file. Until the rename, and whenever a step fails, the file stays as
+/// it was; a temporary file that was not committed is deleted with the object. A file
+/// reached through symbolic links is replaced where the links lead, so the links stay.
+/// The object holds a lock on its temporary file: temporaries of the same name pattern that
+/// nobody holds and that are older than a minute are left over from saves that died, and
+/// the next replacement in that folder removes them.
 class CFileReplacement
 {
 public:
     /// Creates the empty temporary file "<prefix><8 hex digits><suffix>" (mode 0600) in the
     /// target's folder. Throws CFileError when the links of `file` lead nowhere or the target
     /// exists and may not be written, and what creating the temporary file throws.
+    /// `prefix` and `suffix` should name the caller, so that stale temporaries are told apart.
     CFileReplacement(const IURI* file, const String& prefix, const String& suffix);
     ~CFileReplacement();
     CFileReplacement(const CFileReplacement&) = delete;
@@ -27,13 +34,20 @@ public:
     const P<IURI>& getTarget() const { return m_target; }
     const P<IURI>& getTemporary() const { return m_temporary; }
 
-    /// Gives the temporary file the target's permission bits (a new target keeps 0600) and
-    /// renames it over the target. Throws CFileError; the target is then unchanged.
+    /// Appends to the temporary file. Throws CFileError when not all of it was written
+    /// (a full disc, a file size limit); the target is unchanged.
+    void write(const void* data, size_t size);
+
+    /// Syncs the temporary file, gives it the target's permission bits (a new target keeps
+    /// 0600) and renames it over the target, then syncs the folder. Throws CFileError; the
+    /// target is then unchanged.
     void commit();
 
 private:
     P<IURI> m_target;
     P<IURI> m_temporary;
+    /// The temporary file, open and locked until the commit.
+    int m_fd = -1;
     bool m_committed = false;
 };
 

@@ -8,14 +8,19 @@
 
 #include "framework/core/Localize.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tovu {
 
@@ -60,6 +65,57 @@ std::string followLinks(const std::string& path, const IURI* uri)
     return resolved.get();
 }
 
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+/// "<prefix><8 hex digits><suffix>", as the temporary files are named.
+bool isTemporaryName(const std::string& name, const std::string& prefix, const std::string& suffix)
+{
+    constexpr size_t kDigits = 8;
+    if (name.size() != prefix.size() + kDigits + suffix.size()
+        || name.compare(0, prefix.size(), prefix) != 0
+        || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + kDigits; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+/// Removes the temporaries of replacements that died before their commit: regular files of
+/// this user, named like ours, older than a minute and locked by nobody.
+void removeStaleTemporaries(const std::string& folderPath, const std::string& prefix,
+                            const std::string& suffix)
+{
+    constexpr time_t kStaleSeconds = 60;
+    DIR* folder = ::opendir(folderPath.c_str());
+    if (!folder)
+        return;
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isTemporaryName(entry->d_name, prefix, suffix))
+            candidates.emplace_back(entry->d_name);
+    }
+    const time_t now = ::time(nullptr);
+    for (const std::string& name : candidates) {
+        const int fd =
+            ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status
+        {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
+            && now - status.st_mtime > kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(folder), name.c_str(), 0);
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 } // namespace
 
 CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const String& suffix)
@@ -70,11 +126,24 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
     if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
         raiseFileError("tovu.CFileReplacement.NotWritable", "Cannot write to '%URI%' (%MSG%).",
                        m_target.get(), errno);
+    removeStaleTemporaries(folderOf(path), posix::toPathBytes(prefix), posix::toPathBytes(suffix));
     m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
+    const std::string temporary = pathOf(m_temporary.get());
+    m_fd = ::open(temporary.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
+                       m_temporary.get(), error);
+    }
+    // Tells other replacements in this folder that the temporary is still being written.
+    ::flock(m_fd, LOCK_EX | LOCK_NB);
 }
 
 CFileReplacement::~CFileReplacement()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
     if (m_committed || !m_temporary)
         return;
     try {
@@ -84,8 +153,28 @@ CFileReplacement::~CFileReplacement()
     }
 }
 
+void CFileReplacement::write(const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
+                           m_target.get(), errno);
+        }
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
 void CFileReplacement::commit()
 {
+    // The content must be on the disc before the rename makes it the file.
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
+                       m_target.get(), errno);
     const std::string target = pathOf(m_target.get());
     struct stat status
     {};
@@ -103,10 +192,7 @@ void CFileReplacement::commit()
 
     // The rename is made durable by syncing the folder; a file system that cannot sync
     // folders has still replaced the file.
-    const size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

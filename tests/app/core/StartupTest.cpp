@@ -7,6 +7,7 @@
 #include "app/core/CWxApp.h"
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CServiceFactory.h"
+#include "app/document/CFormatsManager.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -67,6 +68,10 @@ private:
 class RecordingServices : public slx::IServiceFactory
 {
 public:
+    void LoadFormats(const wxFileName&, const wxFileName&) override
+    {
+        calls.push_back("LoadFormats");
+    }
     std::unique_ptr<slx::IWizard> CreateWizard() override
     {
         calls.push_back("CreateWizard");
@@ -249,9 +254,19 @@ TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
     EXPECT_EQ(services.inetParent, App().GetWizard()->GetFrame());
     App().Shutdown();
     EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"CreateWizard", "CreateInetManager", "NewProject", "Show",
-                                        "StartChecks", "StopChecks", "delete wizard",
-                                        "release inet manager"}));
+              (std::vector<std::string>{"LoadFormats", "CreateWizard", "CreateInetManager",
+                                        "NewProject", "Show", "StartChecks", "StopChecks",
+                                        "delete wizard", "release inet manager"}));
+}
+
+TEST_F(Startup, ProgramServicesLoadTheShippedPaperFormats)
+{
+    ASSERT_TRUE(Start({}));
+    const slx::CDocumentFormat* format =
+        slx::CFormatsManager::GetInstance()->FindFormat("a4.jewel-case");
+    ASSERT_NE(format, nullptr);
+    EXPECT_TRUE(format->isBuiltIn);
+    CloseMainWindow();
 }
 
 TEST_F(Startup, WithoutAServiceFactoryTheStartRoutineFailsBeforeAnythingStarts)

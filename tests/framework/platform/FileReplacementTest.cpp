@@ -10,9 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,6 +129,72 @@ TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
         replacement.commit();
     }
     EXPECT_EQ(ScratchFolder::read(scratch / "new.txt"), "fresh");
+}
+
+TEST_F(FileReplacementTest, WritesThroughTheObjectAndReportsAShortWrite)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    {
+        CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
+        replacement.write("new ", 4);
+        replacement.write("content", 7);
+        replacement.commit();
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new content");
+
+    // A file size limit (in a child, which keeps the limit to itself) cuts the write short.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                         latin1Literal(".tmp"));
+            replacement.write("longer than the limit", 21);
+            replacement.commit();
+        } catch (const CFileError&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write was not reported";
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new content");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, RemovesOnlyItsOwnStaleTemporaries)
+{
+    const auto age = [](const std::string& path, int seconds) {
+        const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    // Left by saves that died, by a save still writing, and by nobody of ours.
+    for (const char* name : {"save0123abcd.tmp", "saveABCDEF01.tmp", "save01234567.tmp",
+                             "save0123.tmp", "other0123abcd.tmp", "save0123abcd.txt"}) {
+        ScratchFolder::write(scratch / name, "x");
+        age(scratch / name, 3600);
+    }
+    ScratchFolder::write(scratch / "save89abcdef.tmp", "fresh");
+    const int held = ::open((scratch / "save01234567.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    {
+        CFileReplacement replacement(uriOf(scratch / "file.txt").get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
+        replacement.write("new", 3);
+        replacement.commit();
+    }
+    ::close(held);
+    EXPECT_EQ(
+        names(scratch.path()),
+        (std::vector<std::string>{"file.txt", "other0123abcd.tmp", "save0123.tmp",
+                                  "save01234567.tmp", "save0123abcd.txt", "save89abcdef.tmp"}));
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// A toolkit output stream that replaces a file in one step, for the toolkit's XML and zip
+// writers.
+#pragma once
+
+#include "framework/platform/CFileReplacement.h"
+
+#include <wx/filename.h>
+#include <wx/stream.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace slx {
+
+/// Writes go to a temporary file beside the target; `Commit` puts them in place. Without a
+/// successful commit the target stays as it was.
+class CFileReplacementStream : public wxOutputStream
+{
+public:
+    /// Throws tovu::CFileError when the target may not be replaced or no temporary file can
+    /// be made beside it.
+    explicit CFileReplacementStream(const wxFileName& target);
+    ~CFileReplacementStream() override;
+
+    /// Puts the content in place. Throws the first error of a write (the stream's writers
+    /// only see a failed write) or the commit's error.
+    void Commit();
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override;
+
+private:
+    static constexpr size_t kBufferSize = 64 * 1024;
+
+    void WriteBuffer();
+
+    std::string m_buffer;
+    std::unique_ptr<tovu::CFileReplacement> m_replacement;
+    std::exception_ptr m_error;
+};
+
+} // namespace slx

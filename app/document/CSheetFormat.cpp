@@ -1,0 +1,90 @@
+#include "app/document/CSheetFormat.h"
+
+#include "app/core/Enumerations.h"
+#include "app/core/XmlConversion.h"
+
+#include <wx/defs.h>
+#include <wx/xml/xml.h>
+
+#include <algorithm>
+
+namespace slx {
+
+tovu::P<CSheetFormat> CSheetFormat::Create()
+{
+    return tovu::adopt(new CSheetFormat);
+}
+
+tovu::P<CSheetItemFormat> CSheetFormat::GetItem(int index) const
+{
+    return m_items.at(static_cast<size_t>(index));
+}
+
+tovu::P<CSheetItemFormat> CSheetFormat::AddItem(const tovu::P<CSheetItemFormat>& item)
+{
+    m_items.push_back(item);
+    return item;
+}
+
+bool CSheetFormat::HasItemType(int type) const
+{
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [type](const auto& item) { return item->GetType() == type; });
+}
+
+void CSheetFormat::Assign(const CSheetFormat& source)
+{
+    orientation = source.orientation;
+    paperId = source.paperId;
+    width = source.width;
+    height = source.height;
+    m_items.clear();
+    for (const auto& from : source.m_items) {
+        auto item = CSheetItemFormat::NewInstance(from->GetType());
+        item->topDistance = from->topDistance;
+        item->leftDistance = from->leftDistance;
+        item->innerDiameter = from->innerDiameter;
+        item->width = from->width;
+        item->height = from->height;
+        item->widthFold = from->widthFold;
+        item->backgroundOverlap = from->backgroundOverlap;
+        item->folded = from->folded;
+        m_items.push_back(item);
+    }
+}
+
+void CSheetFormat::ReadXml(const wxXmlNode* node)
+{
+    m_items.clear();
+    orientation = OrientationFromXml(node->GetAttribute("orientation", wxString()));
+    if (node->HasAttribute("wx-format")) {
+        GetXmlInt(node, "wx-format", paperId);
+        if (paperId < wxPAPER_NONE || paperId > wxPAPER_PENV_10_ROTATED)
+            paperId = wxPAPER_NONE;
+    }
+    GetXmlDouble(node, "width", width);
+    GetXmlDouble(node, "height", height);
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE)
+            continue;
+        auto item =
+            CSheetItemFormat::NewInstance(ItemTypeFromXml(child->GetAttribute("type", wxString())));
+        item->ReadXml(child);
+        m_items.push_back(item);
+    }
+}
+
+void CSheetFormat::WriteXml(wxXmlNode* node) const
+{
+    SetXmlString(node, "orientation", OrientationToXml(orientation));
+    SetXmlInt(node, "wx-format", paperId);
+    SetXmlDouble(node, "width", width);
+    SetXmlDouble(node, "height", height);
+    for (const auto& item : m_items) {
+        wxXmlNode* child = AppendXmlChild(node, "item");
+        SetXmlString(child, "type", ItemTypeToXml(item->GetType()));
+        item->WriteXml(child);
+    }
+}
+
+} // namespace slx

@@ -1,0 +1,19 @@
+// The front inlay of a jewel case; folded, a back and a front part.
+#pragma once
+
+#include "app/document/CSheetItemFormat.h"
+
+namespace slx {
+
+class CSheetItemFormatJewelCaseFront : public CSheetItemFormat
+{
+public:
+    CSheetItemFormatJewelCaseFront();
+
+    int GetType() const override;
+
+protected:
+    ~CSheetItemFormatJewelCaseFront() override = default;
+};
+
+} // namespace slx

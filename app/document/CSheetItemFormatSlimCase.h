@@ -1,0 +1,19 @@
+// The inlay of a slim case; folded, a back and a front part.
+#pragma once
+
+#include "app/document/CSheetItemFormat.h"
+
+namespace slx {
+
+class CSheetItemFormatSlimCase : public CSheetItemFormat
+{
+public:
+    CSheetItemFormatSlimCase();
+
+    int GetType() const override;
+
+protected:
+    ~CSheetItemFormatSlimCase() override = default;
+};
+
+} // namespace slx

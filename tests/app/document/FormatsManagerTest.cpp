@@ -1,0 +1,299 @@
+#include "app/document/CFormatsManager.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "tests/support/ScratchFolder.h"
+
+#include "framework/core/CException.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace slx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FormatsFile(const std::string& formats)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<formats version=\"1\">\n" + formats
+        + "</formats>\n";
+}
+
+std::string FormatElement(const std::string& id, const std::string& attributes = "",
+                          const std::string& items = "<item type='disc'/>")
+{
+    return "<format id='" + id + "' name='n' " + attributes + "><sheet orientation='Portrait'>"
+        + items + "</sheet></format>\n";
+}
+
+std::vector<wxString> IdsOf(const CFormatsManager& manager)
+{
+    std::vector<wxString> ids;
+    for (int i = 0; i < manager.GetFormatCount(); ++i)
+        ids.push_back(manager.GetFormat(i)->id);
+    return ids;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FormatsManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(DataDir());
+        fs::create_directory(UserDir());
+    }
+
+    std::string DataDir() const { return scratch / "data"; }
+    std::string UserDir() const { return scratch / "user"; }
+    std::string UserFile() const { return UserDir() + "/formats.xml"; }
+
+    tovu::P<CFormatsManager> Loaded()
+    {
+        auto manager = CFormatsManager::Create();
+        manager->Load(wxFileName::DirName(wxString::FromUTF8(DataDir())),
+                      wxFileName::DirName(wxString::FromUTF8(UserDir())));
+        return manager;
+    }
+
+    ScratchFolder scratch;
+    wxLogNull quiet;
+};
+
+TEST_F(FormatsManagerTest, UserFormatsComeFirstAndEveryChildIsAFormat)
+{
+    ScratchFolder::write(DataDir() + "/formats.xml",
+                         "<catalogue>" + FormatElement("shared", "standard='true'")
+                             + FormatElement("built") + FormatElement("built")
+                             + "<anything id=''/></catalogue>");
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("SHARED")));
+    const auto manager = Loaded();
+    EXPECT_EQ(IdsOf(*manager), (std::vector<wxString>{"SHARED", "shared", "built", "built", ""}));
+    EXPECT_FALSE(manager->GetFormat(0)->isBuiltIn);
+    EXPECT_TRUE(manager->GetFormat(1)->isBuiltIn);
+    EXPECT_EQ(manager->FindFormat("Shared"), manager->GetFormat(0).get());
+    EXPECT_EQ(manager->GetBuiltInFile().GetFullPath(),
+              wxString::FromUTF8(DataDir() + "/formats.xml"));
+
+    // A second load with other folders changes nothing.
+    manager->Load(wxFileName::DirName("/nonexistent"), wxFileName::DirName("/nonexistent"));
+    EXPECT_EQ(manager->GetFormatCount(), 5);
+    EXPECT_EQ(manager->GetUserFile().GetFullPath(), wxString::FromUTF8(UserFile()));
+}
+
+TEST_F(FormatsManagerTest, WithoutDataFolderOnlyTheUserFormatsLoad)
+{
+    fs::remove(DataDir());
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("mine")));
+    const auto manager = Loaded();
+    EXPECT_EQ(IdsOf(*manager), std::vector<wxString>{"mine"});
+    EXPECT_FALSE(manager->GetBuiltInFile().IsOk());
+}
+
+TEST_F(FormatsManagerTest, AddingChecksTheIdAndRemovingTheObject)
+{
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("twice") + FormatElement("twice")));
+    const auto manager = Loaded();
+    ASSERT_EQ(manager->GetFormatCount(), 2);
+
+    struct Case
+    {
+        const char* id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "CFormatsManager.AddFormat: No Format Id defined"},
+        {"TWICE", "CFormatsManager.AddFormat: Format Id already existing."},
+    };
+    for (const Case& c : cases) {
+        auto format = CDocumentFormat::Create();
+        format->id = c.id;
+        try {
+            manager->AddFormat(format);
+            ADD_FAILURE() << c.id;
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_EQ(error.GetMessage(), c.error);
+        }
+    }
+    EXPECT_EQ(manager->GetFormatCount(), 2);
+
+    auto added = CDocumentFormat::Create();
+    added->id = "new";
+    manager->AddFormat(added);
+    EXPECT_EQ(manager->GetFormat(2), added);
+
+    auto copy = CDocumentFormat::Create();
+    copy->Assign(*added);
+    manager->RemoveFormat(copy.get());
+    EXPECT_EQ(manager->GetFormatCount(), 3);
+    manager->RemoveFormat(manager->GetFormat(1).get());
+    EXPECT_EQ(IdsOf(*manager), (std::vector<wxString>{"twice", "new"}));
+    EXPECT_EQ(manager->GetFormat(1), added);
+}
+
+TEST_F(FormatsManagerTest, NewIdsUseTheLoginName)
+{
+    const wxString user = wxGetUserId();
+    ASSERT_FALSE(user.empty());
+    const auto manager = CFormatsManager::Create();
+    EXPECT_EQ(manager->NewFormatId(), user + ".1");
+    for (const wxString& id : {user + ".1", user.Upper() + ".2"}) {
+        auto format = CDocumentFormat::Create();
+        format->id = id;
+        manager->AddFormat(format);
+    }
+    EXPECT_EQ(manager->NewFormatId(), user + ".3");
+}
+
+TEST_F(FormatsManagerTest, DefaultSearchesPreferDefaultThenStandard)
+{
+    const std::string jewel = "<item type='jewel-case-back'/>";
+    ScratchFolder::write(UserFile(),
+                         FormatsFile(FormatElement("no-sheets", "default='true'", "")
+                                     + FormatElement("letter-default", "default='true'", "")
+                                     + FormatElement("a4-standard", "standard='true'", jewel)
+                                     + FormatElement("a4-default", "default='true'", jewel)
+                                     + FormatElement("a4-plain", "", "<item type='disc'/>")));
+    auto manager = Loaded();
+    manager->GetFormat(0)->SetSheetCount(0);
+    manager->GetFormat(1)->GetSheet(0)->paperId = 1;
+    manager->GetFormat(1)->GetSheet(0)->AddItem(
+        CSheetItemFormat::NewInstance(ItemType::JewelCaseFront));
+
+    EXPECT_EQ(manager->FindDefaultFormat(TargetType::JewelCase, 3)->id, "a4-default");
+    EXPECT_EQ(manager->FindDefaultFormat(TargetType::JewelCase, 1)->id, "letter-default");
+    EXPECT_EQ(manager->FindDefaultFormat(TargetType::Disc, 3), nullptr);
+    manager->GetFormat(3)->isTemporary = true;
+    EXPECT_EQ(manager->FindDefaultFormat(TargetType::JewelCase, 3)->id, "a4-standard");
+
+    // Items: default, then standard, then any format without the default flag.
+    EXPECT_EQ(manager->FindFormatWithItems({ItemType::JewelCaseBack}, {false})->id, "a4-standard");
+    EXPECT_EQ(manager->FindFormatWithItems({ItemType::Disc}, {false})->id, "a4-plain");
+    EXPECT_EQ(manager->FindFormatWithItems({}, {})->id, "letter-default");
+    EXPECT_EQ(manager->FindFormatWithItems({ItemType::Disc}, {true}), nullptr);
+}
+
+TEST_F(FormatsManagerTest, SavesOnlyTheUsersFormatsAndReloadsThem)
+{
+    ScratchFolder::write(DataDir() + "/formats.xml", FormatsFile(FormatElement("built")));
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("mine", "vendor='V'")));
+    auto manager = Loaded();
+    auto temporary = CDocumentFormat::Create();
+    temporary->id = "from-project";
+    temporary->isTemporary = true;
+    manager->AddFormat(temporary);
+    auto added = CDocumentFormat::Create();
+    added->Assign(*manager->GetFormat(0));
+    added->id = "added";
+    added->name = "Added <&> \"format\"";
+    added->GetSheet(0)->GetItem(0)->backgroundOverlap = 1.5;
+    manager->AddFormat(added);
+    manager->Save();
+
+    const std::string saved = ScratchFolder::read(UserFile());
+    EXPECT_EQ(std::system(("xmllint --noout '" + UserFile() + "'").c_str()), 0);
+    EXPECT_EQ(NamesIn(UserDir()), std::vector<std::string>{"formats.xml"});
+    fs::remove(DataDir() + "/formats.xml");
+    auto reloaded = Loaded();
+    EXPECT_EQ(IdsOf(*reloaded), (std::vector<wxString>{"mine", "added"}));
+    EXPECT_EQ(reloaded->GetFormat(1)->name, "Added <&> \"format\"");
+    reloaded->Save();
+    EXPECT_EQ(ScratchFolder::read(UserFile()), saved);
+
+    // Only built-in and temporary formats: a root with its version alone.
+    auto builtInOnly = Loaded();
+    for (int i = 0; i < builtInOnly->GetFormatCount(); ++i)
+        builtInOnly->GetFormat(i)->isBuiltIn = true;
+    builtInOnly->Save();
+    EXPECT_EQ(ScratchFolder::read(UserFile()),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<formats version=\"1\"/>\n");
+}
+
+TEST_F(FormatsManagerTest, FailedSaveReportsAndKeepsTheOldFile)
+{
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("mine")));
+    const std::string old = ScratchFolder::read(UserFile());
+    auto manager = Loaded();
+    auto added = CDocumentFormat::Create();
+    added->id = "added";
+    manager->AddFormat(added);
+
+    // The folder is gone and a file stands in its place.
+    const std::string moved = scratch / "moved";
+    fs::rename(UserDir(), moved);
+    ScratchFolder::write(UserDir(), "not a folder");
+    EXPECT_THROW(manager->Save(), tovu::CException);
+    EXPECT_EQ(ScratchFolder::read(UserDir()), "not a folder");
+    fs::remove(UserDir());
+    fs::rename(moved, UserDir());
+
+    // A file size limit stops the write half way: in a child, so that the limit stays there.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            manager->Save();
+        } catch (const tovu::CException&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+    EXPECT_EQ(ScratchFolder::read(UserFile()), old);
+    EXPECT_EQ(NamesIn(UserDir()), std::vector<std::string>{"formats.xml"});
+}
+
+TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
+{
+    const std::string broken = "<formats><format id='lost'></formats>";
+    ScratchFolder::write(UserFile(), broken);
+    auto manager = Loaded();
+    EXPECT_EQ(manager->GetFormatCount(), 0);
+    std::vector<std::string> names = NamesIn(UserDir());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].rfind("formats-unreadable-", 0), 0u) << names[0];
+    EXPECT_EQ(ScratchFolder::read(UserDir() + "/" + names[0]), broken);
+
+    // A second unreadable file never replaces the first one moved aside.
+    ScratchFolder::write(UserFile(), broken + " ");
+    Loaded();
+    names = NamesIn(UserDir());
+    ASSERT_EQ(names.size(), 2u);
+    std::string contents;
+    for (const auto& name : names)
+        contents += ScratchFolder::read(UserDir() + "/" + name) + "|";
+    EXPECT_TRUE(contents == broken + "|" + broken + " |"
+                || contents == broken + " |" + broken + "|")
+        << contents;
+
+    manager->Save();
+    EXPECT_EQ(NamesIn(UserDir()).size(), 3u);
+}
+
+} // namespace
+} // namespace slx

@@ -1,0 +1,17 @@
+// The attributes of an XML element as one text, to compare names, values and order at once.
+#pragma once
+
+#include <wx/xml/xml.h>
+
+namespace slx {
+
+/// "name=value;" for every attribute in order.
+inline wxString AttributesOf(const wxXmlNode& node)
+{
+    wxString text;
+    for (const wxXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
+        text += a->GetName() + "=" + a->GetValue() + ";";
+    return text;
+}
+
+} // namespace slx
