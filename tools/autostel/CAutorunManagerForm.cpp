@@ -135,8 +135,15 @@ void CAutorunManagerForm::createControls()
     m_list = &add<qv::CListView>(L"lvFiles", qv::Bounds{8, 70, 568, 248}, true, true);
     m_list->setAnchors(qv::kAnchorAll);
     m_list->setColumns({{L"Name", 150}, {L"Command", 150}, {L"Location", 150}, {L"User", 100}});
+    // The sections' pictures: a folder, the system (its registry) and the two files.
+    const int images[kSectionCount] = {
+        m_sectionImages.addShellIcon(L"Startup", FILE_ATTRIBUTE_DIRECTORY),
+        m_sectionImages.addSystemIcon(IDI_WINLOGO),
+        m_sectionImages.addShellIcon(L"win.ini", FILE_ATTRIBUTE_NORMAL),
+        m_sectionImages.addShellIcon(L"autoexec.bat", FILE_ATTRIBUTE_NORMAL)};
+    m_list->setGroupImages(m_sectionImages.handle());
     for (int section = 0; section < kSectionCount; ++section)
-        m_list->addGroup(sectionGroup(section), kSectionCaptions[section]);
+        m_list->addGroup(sectionGroup(section), kSectionCaptions[section], images[section]);
     m_list->onSelectItem = [this](int, bool) { showDetails(); };
     m_list->onDoubleClick = [this](int) { runAction(L"actFileProperties"); };
     m_list->onContextMenu = [this](POINT point) { popupMenu(m_popupMenu, point); };

@@ -115,6 +115,8 @@ private:
 
     /// The system's small icons (shared, never destroyed), or a list of the window's own.
     std::optional<qv::CImageList> m_images;
+    /// The pictures of the sections' headers.
+    qv::CImageList m_sectionImages{24, 24};
     bool m_systemImages = false;
     int m_placeholderImage = -1;
     HICON m_defaultIcon = nullptr;

@@ -106,6 +106,16 @@ LRESULT CControl::notify(NMHDR&)
     return 0;
 }
 
+bool CControl::measureItem(MEASUREITEMSTRUCT&)
+{
+    return false;
+}
+
+bool CControl::drawItem(const DRAWITEMSTRUCT&)
+{
+    return false;
+}
+
 HBRUSH CControl::paintColors(HDC context) noexcept
 {
     if (m_textColor != CLR_INVALID)

@@ -71,6 +71,9 @@ public:
     void create(CForm& form, int id);
     virtual void command(WORD notification);
     virtual LRESULT notify(NMHDR& header);
+    /// WM_MEASUREITEM and WM_DRAWITEM of an owner-drawn control; false when not handled.
+    virtual bool measureItem(MEASUREITEMSTRUCT& measure);
+    virtual bool drawItem(const DRAWITEMSTRUCT& draw);
     /// The brush of WM_CTLCOLORSTATIC / WM_CTLCOLORBTN; null for the default.
     HBRUSH paintColors(HDC context) noexcept;
     HCURSOR cursor() const noexcept { return m_cursor; }

@@ -318,6 +318,21 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             return control->notify(*header);
         break;
     }
+    case WM_MEASUREITEM: {
+        // Also while the control's window is being created.
+        auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (CControl* control = controlById(static_cast<int>(measure->CtlID));
+            control != nullptr && control->measureItem(*measure))
+            return TRUE;
+        break;
+    }
+    case WM_DRAWITEM: {
+        const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (CControl* control = controlById(static_cast<int>(draw->CtlID));
+            control != nullptr && control->handle() == draw->hwndItem && control->drawItem(*draw))
+            return TRUE;
+        break;
+    }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         for (const auto& control : m_controls) {

@@ -81,6 +81,53 @@ int CImageList::addIcon(HICON icon)
     return index;
 }
 
+int CImageList::addStockIcon(SHSTOCKICONID id) noexcept
+{
+    const bool small = iconSize() <= GetSystemMetrics(SM_CXSMICON);
+    SHSTOCKICONINFO info{};
+    info.cbSize = sizeof(info);
+    HICON icon = nullptr;
+    if (SUCCEEDED(SHGetStockIconInfo(
+            id, SHGSI_ICON | SHGSI_ICONLOCATION | (small ? SHGSI_SMALLICON : SHGSI_LARGEICON),
+            &info))) {
+        icon = info.hIcon;
+        // Systems that only name the icon's location: taken from there.
+        if (icon == nullptr && info.szPath[0] != L'\0')
+            ExtractIconExW(info.szPath, info.iIcon, small ? nullptr : &icon,
+                           small ? &icon : nullptr, 1);
+    }
+    if (icon == nullptr)
+        return -1;
+    const int index = ImageList_ReplaceIcon(m_list, -1, icon);
+    DestroyIcon(icon);
+    return index;
+}
+
+int CImageList::addShellIcon(const wchar_t* name, DWORD attributes) noexcept
+{
+    SHFILEINFOW info{};
+    const UINT size =
+        iconSize() <= GetSystemMetrics(SM_CXSMICON) ? SHGFI_SMALLICON : SHGFI_LARGEICON;
+    if (!SHGetFileInfoW(name, attributes, &info, sizeof(info),
+                        SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | size)
+        || info.hIcon == nullptr)
+        return -1;
+    const int index = ImageList_ReplaceIcon(m_list, -1, info.hIcon);
+    DestroyIcon(info.hIcon);
+    return index;
+}
+
+int CImageList::addSystemIcon(const wchar_t* id) noexcept
+{
+    const auto icon =
+        static_cast<HICON>(LoadImageW(nullptr, id, IMAGE_ICON, iconSize(), iconSize(), 0));
+    if (icon == nullptr)
+        return -1;
+    const int index = ImageList_ReplaceIcon(m_list, -1, icon);
+    DestroyIcon(icon);
+    return index;
+}
+
 int CImageList::addPng(const void* data, size_t size)
 {
     if (data == nullptr || size == 0 || size > kMaxPngSize)
@@ -150,6 +197,14 @@ int CImageList::addPngResource(HMODULE module, const wchar_t* name)
     if (data == nullptr)
         throw CToolError(L"The picture resource cannot be found.");
     return addPng(data, SizeofResource(module, resource));
+}
+
+int CImageList::iconSize() const noexcept
+{
+    int width = 0;
+    int height = 0;
+    ImageList_GetIconSize(m_list, &width, &height);
+    return width;
 }
 
 } // namespace qv

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstddef>
 
@@ -25,6 +26,13 @@ public:
     int count() const noexcept;
     /// The new image's index; the icon stays the caller's. Throws CWin32Error.
     int addIcon(HICON icon);
+    /// One of the system's stock icons, scaled to the list's size; -1 when the system has none.
+    int addStockIcon(SHSTOCKICONID id) noexcept;
+    /// The icon the shell shows for a file or folder of that name and attributes (the name is not
+    /// looked up), scaled to the list's size; -1 when the shell has none.
+    int addShellIcon(const wchar_t* name, DWORD attributes) noexcept;
+    /// One of the system's icons (IDI_WARNING, ...); -1 when the system has none.
+    int addSystemIcon(const wchar_t* id) noexcept;
     /// Decodes a PNG image (at most 16 MiB) and adds it scaled to the list's size. Throws CToolError.
     int addPng(const void* data, size_t size);
     /// A PNG stored as resource `name` of type "PNG" (or RCDATA) in `module`. Throws CToolError.
@@ -32,6 +40,7 @@ public:
 
 private:
     CImageList(HIMAGELIST list, bool owned) noexcept : m_list(list), m_owned(owned) {}
+    int iconSize() const noexcept;
 
     HIMAGELIST m_list = nullptr;
     bool m_owned = false;

@@ -1,6 +1,7 @@
-// A report-style list view with columns, small images, check boxes and collapsible groups
-// (sections), sorted within each group by a compare routine. The list keeps each item's group and
-// data itself and places items group by group, so the order holds where groups are not drawn.
+// A report-style list view with columns, small images, check boxes and collapsible sections,
+// sorted within each section by a compare routine. The list keeps every item itself and shows the
+// items of expanded sections under section headers that it draws on its own, so that the sections
+// look and act the same on every system.
 #pragma once
 
 #include "tools/common/CControl.h"
@@ -39,8 +40,13 @@ struct ListItem
 class CListView : public CControl
 {
 public:
+    /// Heights in pixels at 96 dpi of a group's header and of an item of a list with groups.
+    static constexpr int kHeaderHeight = 32;
+    static constexpr int kItemHeight = 18;
+
     CListView(std::wstring name, const Bounds& bounds, bool checkBoxes = false,
               bool groups = false);
+    ~CListView() override;
 
     void setColumns(const std::vector<ListColumn>& columns);
     int columnCount() const noexcept;
@@ -51,12 +57,16 @@ public:
     int clientWidth() const noexcept;
     /// The list does not own the image list.
     void setSmallImages(HIMAGELIST images) noexcept;
+    /// The pictures of the group headers; the list does not own the image list.
+    void setGroupImages(HIMAGELIST images) noexcept;
     void setCheckBoxes(bool on) noexcept;
     bool hasCheckBoxes() const noexcept;
 
-    void addGroup(int id, std::wstring_view header);
+    /// `image`: an index into the group images, -1 for none.
+    void addGroup(int id, std::wstring_view header, int image = -1);
     void setGroupHeader(int id, std::wstring_view header);
-    const std::vector<int>& groups() const noexcept { return m_groups; }
+    std::wstring groupHeader(int id) const;
+    const std::vector<int>& groups() const noexcept { return m_groupIds; }
     void setGroupCollapsed(int id, bool collapsed) noexcept;
     bool isGroupCollapsed(int id) const noexcept;
     int groupItemCount(int id) const noexcept;
@@ -70,6 +80,7 @@ public:
     /// item's index. Throws CWin32Error.
     int addItem(const ListItem& item);
     void deleteItem(int index) noexcept;
+    /// Every item, also those of collapsed groups.
     int itemCount() const noexcept;
     ListItem item(int index) const;
     std::wstring itemText(int index, int column = 0) const;
@@ -78,13 +89,21 @@ public:
     int itemGroup(int index) const noexcept;
     bool isChecked(int index) const noexcept;
     void setChecked(int index, bool checked) noexcept;
-    /// -1 when nothing is selected.
+    /// -1 when nothing (or a group header) is selected.
     int selectedItem() const noexcept;
-    /// Selects, focuses and shows one item; -1 clears the selection.
+    /// Selects, focuses and shows one item of an expanded group; -1 clears the selection.
     void selectItem(int index) noexcept;
     /// Orders the items of each group by `compare` (negative: a before b, stable); groups keep
     /// their order, the selected item stays selected.
     void sortItems(const std::function<int(const ListItem& a, const ListItem& b)>& compare);
+
+    /// The rows on the screen, in order: the list's own row index, and the group of a header row
+    /// (-1 for an item's row). A header spans the rows of its height.
+    int rowCount() const noexcept;
+    /// The item shown in the row; -1 for a header row.
+    int rowItem(int row) const noexcept;
+    /// The group whose header the row shows; -1 for an item's row.
+    int rowGroup(int row) const noexcept;
 
     /// (item, selected) on every change of an item's selection.
     std::function<void(int, bool)> onSelectItem;
@@ -95,8 +114,12 @@ public:
     std::function<void(int)> onHeaderClick;
     /// The screen point of a right click.
     std::function<void(POINT)> onContextMenu;
+    /// A group was collapsed or expanded by the user (id, collapsed).
+    std::function<void(int, bool)> onGroupToggle;
 
     LRESULT notify(NMHDR& header) override;
+    bool measureItem(MEASUREITEMSTRUCT& measure) override;
+    bool drawItem(const DRAWITEMSTRUCT& draw) override;
 
 protected:
     const wchar_t* windowClass() const override;
@@ -104,22 +127,72 @@ protected:
     void created() override;
 
 private:
-    struct ItemRecord
+    enum class RowKind {
+        Item,
+        /// The first row of a group header: it takes the focus.
+        Header,
+        /// The further rows a header spans.
+        HeaderRest,
+    };
+    /// What a row of the list view shows; its address is the row's data.
+    struct Row
     {
-        void* data = nullptr;
+        RowKind kind = RowKind::Item;
         int group = -1;
+        std::wstring caption;
+        std::vector<std::wstring> subItems;
+        int image = -1;
+        bool checked = false;
+        void* data = nullptr;
+    };
+    struct Group
+    {
+        int id = -1;
+        std::wstring header;
+        int image = -1;
+        bool collapsed = false;
+        std::vector<std::unique_ptr<Row>> headerRows;
     };
 
+    static LRESULT CALLBACK listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+    LRESULT handleListMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    bool handleKey(WPARAM key);
+    bool handleClick(LPARAM position, bool doubleClick);
+
+    Group* findGroup(int id) noexcept;
+    const Group* findGroup(int id) const noexcept;
     int groupPosition(int id) const noexcept;
-    ItemRecord* record(int index) const noexcept;
-    int insertPosition(int group) const noexcept;
+    bool isShown(const Row& row) const noexcept;
+    int itemIndex(const Row* row) const noexcept;
+    Row* rowData(int row) const noexcept;
+    int rowOf(const Row* row) const noexcept;
+    /// Adds a row for `row` at `position`; the row's index. Throws CWin32Error.
+    int insertRow(Row& row, int position);
+    void setRowChecked(int row, bool checked) noexcept;
+    /// The row after the last shown row of the group (its header rows or its items).
+    int rowAfterGroup(const Group& group) const noexcept;
+    /// Builds the rows anew from the items, keeping the selected item.
+    void rebuildRows();
+    void toggleGroup(Group& group);
+    void showGroupItems(Group& group);
+    void hideGroupItems(Group& group);
+    void focusRow(int row) noexcept;
+    int headerRowsPerGroup() const noexcept;
+    void drawHeader(HDC context, const Group& group, const RECT& rowBounds, int rowOffset,
+                    bool focused) const;
+    /// `shown`: the row's index.
+    void drawItemRow(HDC context, const Row& row, int shown, const RECT& bounds,
+                     bool selected) const;
 
     bool m_checkBoxes;
     bool m_grouped;
-    std::vector<int> m_groups;
-    /// The collapsed state as last set, for systems whose lists do not report it.
-    std::vector<int> m_collapsedGroups;
-    std::vector<std::unique_ptr<ItemRecord>> m_records;
+    std::vector<int> m_groupIds;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    /// In display order: group by group.
+    std::vector<std::unique_ptr<Row>> m_items;
+    HIMAGELIST m_smallImages = nullptr;
+    HIMAGELIST m_groupImages = nullptr;
     int m_updates = 0;
     /// Changes made by the list itself report no events.
     int m_quiet = 0;

@@ -135,8 +135,15 @@ void CPurgaloForm::createControls()
     const wchar_t* sections[kSectionCount] = {L"Microsoft programs", L"Large programs",
                                               L"Rarely used programs", L"Dangerous programs",
                                               L"Other programs"};
+    // The sections' pictures: the system, an installer package, a question, a warning, a program.
+    const int images[kSectionCount] = {
+        m_sectionImages.addSystemIcon(IDI_WINLOGO),
+        m_sectionImages.addShellIcon(L"setup.msi", FILE_ATTRIBUTE_NORMAL),
+        m_sectionImages.addSystemIcon(IDI_QUESTION), m_sectionImages.addSystemIcon(IDI_WARNING),
+        m_sectionImages.addSystemIcon(IDI_APPLICATION)};
+    m_programs->setGroupImages(m_sectionImages.handle());
     for (int section = 0; section < kSectionCount; ++section)
-        m_programs->addGroup(groupOf(section), sections[section]);
+        m_programs->addGroup(groupOf(section), sections[section], images[section]);
     m_smallImages.addIcon(m_defaultIcon);
     m_largeImages.addIcon(m_defaultIcon);
     m_programs->setSmallImages(m_smallImages.handle());

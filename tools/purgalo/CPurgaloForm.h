@@ -85,6 +85,8 @@ private:
     qv::CStatusBar* m_statusBar = nullptr;
     qv::CImageList m_smallImages;
     qv::CImageList m_largeImages;
+    /// The pictures of the sections' headers.
+    qv::CImageList m_sectionImages{24, 24};
     HICON m_defaultIcon = nullptr;
     /// The icon shown in the details panel, from the large image list.
     HICON m_shownIcon = nullptr;

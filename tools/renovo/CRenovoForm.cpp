@@ -70,22 +70,8 @@ protected:
 void addEntryImages(qv::CImageList& images)
 {
     for (const SHSTOCKICONID id : {SIID_APPLICATION, SIID_DOCASSOC, SIID_WORLD, SIID_DOCNOASSOC}) {
-        SHSTOCKICONINFO info{};
-        info.cbSize = sizeof(info);
-        HICON icon = nullptr;
-        if (SUCCEEDED(
-                SHGetStockIconInfo(id, SHGSI_ICON | SHGSI_SMALLICON | SHGSI_ICONLOCATION, &info))) {
-            icon = info.hIcon;
-            // Systems that only name the icon's location: taken from there.
-            if (icon == nullptr && info.szPath[0] != L'\0')
-                ExtractIconExW(info.szPath, info.iIcon, nullptr, &icon, 1);
-        }
-        if (icon != nullptr) {
-            images.addIcon(icon);
-            DestroyIcon(icon);
-        } else {
+        if (images.addStockIcon(id) < 0)
             images.addIcon(LoadIconW(nullptr, IDI_APPLICATION));
-        }
     }
 }
 

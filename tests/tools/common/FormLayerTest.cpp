@@ -9,7 +9,9 @@
 #include "tools/common/CToolError.h"
 #include "tests/windows/WinTest.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,6 +127,221 @@ WT_TEST(sorting_orders_each_group_and_keeps_the_selection)
     // Equal items keep their order.
     list.sortItems([](const qv::ListItem&, const qv::ListItem&) { return 0; });
     WT_CHECK_EQ(captions(list), std::wstring(L"echo bravo Alpha delta charlie"));
+}
+
+/// The captions of the list's rows as shown: "[id]" for a group's header, "-" for its further rows.
+std::wstring shownRows(const qv::CListView& list)
+{
+    std::wstring text;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const int item = list.rowItem(row);
+        std::wstring shown = item >= 0 ? list.itemText(item) : L"-";
+        if (const int group = list.rowGroup(row);
+            group >= 0 && (row == 0 || list.rowGroup(row - 1) != group))
+            shown = L"[" + std::to_wstring(group) + L"]";
+        text += (text.empty() ? L"" : L" ") + shown;
+    }
+    return text;
+}
+
+RECT rowBounds(const qv::CListView& list, int row)
+{
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&bounds));
+    return bounds;
+}
+
+void clickRow(const qv::CListView& list, int row, UINT message = WM_LBUTTONDOWN)
+{
+    const RECT bounds = rowBounds(list, row);
+    const LPARAM point = MAKELPARAM(bounds.left + 100, (bounds.top + bounds.bottom) / 2);
+    SendMessageW(list.handle(), message, MK_LBUTTON, point);
+    SendMessageW(list.handle(), WM_LBUTTONUP, 0, point);
+}
+
+void pressKey(const qv::CListView& list, UINT key)
+{
+    SendMessageW(list.handle(), WM_KEYDOWN, key, 1);
+    SendMessageW(list.handle(), WM_KEYUP, key, 1);
+}
+
+int focusedRow(const qv::CListView& list)
+{
+    return static_cast<int>(
+        SendMessageW(list.handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+}
+
+/// A list of three groups, each with a header, and four items.
+struct SectionedList
+{
+    CTestForm form;
+    qv::CListView& list =
+        form.add<qv::CListView>(L"lvItems", qv::Bounds{0, 0, 400, 300}, true, true);
+    std::vector<std::pair<int, bool>> toggles;
+
+    SectionedList()
+    {
+        list.setColumns({{L"Name", 200}, {L"Size", 80}});
+        for (int group : {10, 20, 30})
+            list.addGroup(group, L"Group " + std::to_wstring(group));
+        list.addItem({L"a", {}, -1, true, nullptr, 10});
+        list.addItem({L"b", {}, -1, false, nullptr, 20});
+        list.addItem({L"c", {}, -1, true, nullptr, 20});
+        list.addItem({L"d", {}, -1, false, nullptr, 30});
+        list.onGroupToggle = [this](int group, bool collapsed) {
+            toggles.emplace_back(group, collapsed);
+        };
+        form.show();
+        list.focus();
+    }
+    int headerRow(int group) const
+    {
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (list.rowGroup(row) == group)
+                return row;
+        }
+        return -1;
+    }
+};
+
+WT_TEST(group_headers_are_rows_of_the_list_that_show_each_group_s_items)
+{
+    SectionedList fixture;
+    qv::CListView& list = fixture.list;
+    WT_CHECK_EQ(shownRows(list), std::wstring(L"[10] - a [20] - b c [30] - d"));
+    // The header's first row carries its caption for readers of the list and no check box.
+    const int header = fixture.headerRow(20);
+    wchar_t text[64] = {};
+    LVITEMW row{};
+    row.pszText = text;
+    row.cchTextMax = 64;
+    SendMessageW(list.handle(), LVM_GETITEMTEXTW, static_cast<WPARAM>(header),
+                 reinterpret_cast<LPARAM>(&row));
+    WT_CHECK_EQ(std::wstring(text), std::wstring(L"Group 20"));
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(header),
+                             LVIS_STATEIMAGEMASK),
+                0);
+    row.stateMask = LVIS_STATEIMAGEMASK;
+    row.state = INDEXTOSTATEIMAGEMASK(2);
+    SendMessageW(list.handle(), LVM_SETITEMSTATE, static_cast<WPARAM>(header),
+                 reinterpret_cast<LPARAM>(&row));
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(header),
+                             LVIS_STATEIMAGEMASK),
+                0);
+
+    // The localiser names groups through the list's messages.
+    LVGROUP group{};
+    group.cbSize = sizeof(group);
+    group.mask = LVGF_HEADER;
+    std::wstring caption = L"Second";
+    group.pszHeader = caption.data();
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_SETGROUPINFO, 20, reinterpret_cast<LPARAM>(&group)),
+                20);
+    WT_CHECK_EQ(list.groupHeader(20), caption);
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_SETGROUPINFO, 99, reinterpret_cast<LPARAM>(&group)),
+                -1);
+
+    // A collapsed group keeps its items: they are counted, checked and come back as they were.
+    list.setGroupCollapsed(20, true);
+    WT_CHECK_EQ(shownRows(list), std::wstring(L"[10] - a [20] - [30] - d"));
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_GETGROUPSTATE, 20, LVGS_COLLAPSED),
+                LRESULT{LVGS_COLLAPSED});
+    WT_CHECK_EQ(list.itemCount(), 4);
+    WT_CHECK_EQ(list.itemText(2), std::wstring(L"c"));
+    list.setChecked(1, true);
+    list.addItem({L"e", {}, -1, false, nullptr, 20});
+    WT_CHECK(list.isChecked(1));
+    list.setGroupCollapsed(20, false);
+    WT_CHECK_EQ(shownRows(list), std::wstring(L"[10] - a [20] - b c e [30] - d"));
+    WT_CHECK(list.isChecked(1));
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_GETITEMSTATE,
+                             static_cast<WPARAM>(fixture.headerRow(20) + 2), LVIS_STATEIMAGEMASK),
+                LRESULT{INDEXTOSTATEIMAGEMASK(2)});
+    WT_CHECK(fixture.toggles.empty()); // set by the program, not by the user
+}
+
+WT_TEST(clicks_and_keys_on_a_group_header_collapse_and_expand_the_group)
+{
+    SectionedList fixture;
+    qv::CListView& list = fixture.list;
+    const std::wstring expanded = L"[10] - a [20] - b c [30] - d";
+    const std::wstring collapsed = L"[10] - a [20] - [30] - d";
+
+    // A click on either row of the header toggles; a double click toggles once.
+    clickRow(list, fixture.headerRow(20));
+    WT_CHECK_EQ(shownRows(list), collapsed);
+    WT_CHECK(list.isGroupCollapsed(20));
+    WT_CHECK_EQ(focusedRow(list), fixture.headerRow(20));
+    clickRow(list, fixture.headerRow(20) + 1);
+    WT_CHECK_EQ(shownRows(list), expanded);
+    clickRow(list, fixture.headerRow(20));
+    clickRow(list, fixture.headerRow(20), WM_LBUTTONDBLCLK);
+    WT_CHECK_EQ(shownRows(list), collapsed);
+    clickRow(list, fixture.headerRow(20));
+    WT_CHECK_EQ(shownRows(list), expanded);
+
+    struct KeyCase
+    {
+        UINT key;
+        const std::wstring& shown;
+    };
+    // From the focused header: Left collapses, Right expands, Space and the keypad keys too.
+    const KeyCase keys[] = {{VK_LEFT, collapsed},     {VK_LEFT, collapsed},  {VK_RIGHT, expanded},
+                            {VK_RIGHT, expanded},     {VK_SPACE, collapsed}, {VK_SPACE, expanded},
+                            {VK_SUBTRACT, collapsed}, {VK_ADD, expanded}};
+    for (const KeyCase& key : keys) {
+        WT_TRACE(std::to_string(key.key));
+        pressKey(list, key.key);
+        WT_CHECK_EQ(shownRows(list), key.shown);
+        WT_CHECK_EQ(focusedRow(list), fixture.headerRow(20));
+    }
+    WT_CHECK_EQ(fixture.toggles.size(), size_t{10});
+    WT_CHECK(fixture.toggles.front() == std::make_pair(20, true));
+
+    // The arrows step over the header's further row, to and from the items.
+    pressKey(list, VK_DOWN);
+    WT_CHECK_EQ(list.rowItem(focusedRow(list)), 1);
+    WT_CHECK_EQ(list.selectedItem(), 1);
+    pressKey(list, VK_UP);
+    WT_CHECK_EQ(focusedRow(list), fixture.headerRow(20));
+    WT_CHECK_EQ(list.selectedItem(), -1);
+    pressKey(list, VK_UP);
+    WT_CHECK_EQ(list.rowItem(focusedRow(list)), 0);
+    // Space on an item still ticks its box.
+    pressKey(list, VK_SPACE);
+    WT_CHECK(!list.isChecked(0));
+    WT_CHECK_EQ(shownRows(list), expanded);
+}
+
+WT_TEST(group_headers_are_drawn_taller_than_items_with_a_sky_blue_gradient)
+{
+    SectionedList fixture;
+    qv::CListView& list = fixture.list;
+    const int header = fixture.headerRow(30);
+    const RECT item = rowBounds(list, header + 2);
+    WT_CHECK_EQ(item.bottom - item.top, list.form().scale(qv::CListView::kItemHeight));
+    UpdateWindow(list.handle());
+
+    // Down the right edge of the list, clear of the caption: the header's gradient, then white.
+    RECT client{};
+    GetClientRect(list.handle(), &client);
+    const int top = rowBounds(list, header).top;
+    const HDC context = GetDC(list.handle());
+    std::vector<COLORREF> column;
+    for (int y = top; y < item.top; ++y)
+        column.push_back(GetPixel(context, client.right - 3, y));
+    ReleaseDC(list.handle(), context);
+    const auto isWhite = [](COLORREF color) { return color == RGB(255, 255, 255); };
+    const auto painted = std::find_if(column.begin(), column.end(), isWhite) - column.begin();
+    WT_CHECK_EQ(painted, list.form().scale(qv::CListView::kHeaderHeight));
+    WT_CHECK(std::all_of(column.begin() + painted, column.end(), isWhite));
+    // Sky blue: more blue than red, and darker at the bottom than at the top.
+    const COLORREF first = column.front();
+    const COLORREF last = column[static_cast<size_t>(painted) - 2];
+    WT_CHECK(GetBValue(last) > GetRValue(last) + 40);
+    WT_CHECK(GetRValue(first) > GetRValue(last));
 }
 
 WT_TEST(image_list_takes_icons_and_png_images)
