@@ -15,8 +15,6 @@ packages=(
     # independent implementations the tests compare against: ICU's case mapping, cairo's
     # matrices, ID3 tag writers and readers
     libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
-    # grey levels of the effect contexts against netpbm's ppmtopgm
-    netpbm
     # zlib for compressed ID3v2 frames
     zlib1g-dev
     # fuzz targets, run by hand: clang's libFuzzer
@@ -37,7 +35,7 @@ packages=(
     # independent checks of the document containers: unzip lists and tests archives,
     # xmllint checks the XML they hold
     unzip libxml2-utils
-    # independent checks of turned, mirrored and greyed pictures: pnmflip, ppmtopgm
+    # independent checks of greyed, turned and mirrored pictures: ppmtopgm, pnmflip
     netpbm
     # the label makers' sheet layouts that the shipped paper formats are checked against
     glabels-data
