@@ -53,6 +53,9 @@ tovu::P<slx::CGraphicText> textElement(const wxString& text, double points, doub
     style.SetTextColour(wxColour(40, 40, 60));
     buffer.SetBasicStyle(style);
     buffer.AddParagraph(text);
+    // The paragraph carries the style itself: the model's copy of the buffer takes the
+    // skin's basic style.
+    buffer.SetStyle(buffer.GetOwnRange(), style);
     tovu::P<slx::CGraphicText> element = slx::CGraphicText::Create();
     element->SetRichTextBuffer(buffer);
     element->SetSize(width, height);
