@@ -16,6 +16,7 @@
 #include <vector>
 
 class wxXmlNode;
+class wxZipInputStream;
 
 namespace slx {
 

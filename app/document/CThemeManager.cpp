@@ -4,6 +4,7 @@
 
 #include <wx/dir.h>
 #include <wx/imaglist.h>
+#include <wx/log.h>
 
 #include <algorithm>
 
@@ -51,6 +52,8 @@ void CThemeManager::Load(const wxFileName& themesDir, CSkinManager* skin)
     if (m_loaded)
         return;
     m_loaded = true;
+    // An unreadable folder gives no themes and no toolkit log box.
+    wxLogNull quiet;
     if (!wxDir::Exists(themesDir.GetFullPath()))
         return;
     wxDir dir(themesDir.GetFullPath());
