@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -361,7 +362,6 @@ void CGraphicTable::Paint(CPaintInfo& info)
     effects.SetFont(
         wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
     paintCells(info, effects, tableToDevice, scaleX, scaleY);
-    effects.SetUserScale(1, 1);
     effects.ResetTransformMatrix();
     // Lines stay crisp on screen; a printout keeps them smooth.
     if (!info.printing)
@@ -398,7 +398,9 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
             CCell& cell = *m_cells[row][column];
             if (!col.m_visible || !cell.m_buffer)
                 continue;
-            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth, INFINITY);
+            // The row's height is still open: only the width bounds the margin here.
+            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth,
+                                               std::numeric_limits<double>::infinity());
             const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
             if (width < 1)
                 continue;
