@@ -12,6 +12,7 @@
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/CPaintToDC.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include "framework/core/String.h"
 
@@ -27,12 +28,13 @@ namespace {
 
 const char* const kAttachment = "attachment-richtextbuffer";
 
-constexpr double kMillimetresPerInch = 25.4;
 /// Smaller turns are not applied to the text.
 constexpr double kLeastRotation = 0.001;
 
 constexpr unsigned kFrameColour = 6;
 constexpr unsigned kHighlightedFrameColour = 7;
+/// The skin picture above the hint of an empty element.
+const char* const kHintPicture = "22x22_ClickText.png";
 
 bool isControlCharacter(wxUniChar c)
 {
@@ -143,8 +145,7 @@ bool CGraphicText::IsEditorMode(const CPaintInfo& info)
 
 wxRealPoint CGraphicText::GetPixelsPerMillimetre(const wxDC& dc)
 {
-    const wxSize ppi = dc.GetPPI();
-    return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
+    return PixelsPerMillimetre(dc);
 }
 
 wxAffineMatrix2D CGraphicText::GetLayoutMatrix(const CPaintInfo& info, const ttm::CRect& device,
@@ -187,8 +188,9 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     if (width < 1)
         return;
 
+    // No font tracking: it keeps the first font of a face, so bold and plain runs of one
+    // face would draw alike.
     CEffectGCDC effects(*info.dc);
-    effects.SetFontTracking(true);
     if (!IsColoured())
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);
@@ -234,7 +236,8 @@ void CGraphicText::PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device,
         if (x && y && w && h)
             info.dc->DrawRectangle(*x, *y, *w, *h);
     }
-    (void)hint;
+    if (IsEmpty())
+        DrawElementHint(device, *info.dc, hint, highlighted, skin->GetBitmap(kHintPicture));
 }
 
 } // namespace slx
