@@ -5,6 +5,7 @@
 #include "tools/assistix/COptions.h"
 #include "tools/autostel/CAutorunManagerForm.h"
 #include "tools/autostel/CAutostelGlobals.h"
+#include "tools/common/CButton.h"
 #include "tools/common/CCheckBox.h"
 #include "tools/common/CListView.h"
 #include "tools/common/CStatusBar.h"
@@ -313,6 +314,17 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     // The first entry of the first section is selected and described.
     WT_CHECK_EQ(list.selectedItem(), 0);
     WT_CHECK_EQ(window.label(L"lblDesc"), std::wstring(L"tool.exe (Qv test library)"));
+}
+
+WT_TEST(apply_button_draws_its_caption_in_bold)
+{
+    Window window;
+    auto* apply = dynamic_cast<qv::CButton*>(window.form->controlByName(L"btnUpdate"));
+    WT_REQUIRE(apply != nullptr);
+    const auto [own, plain] = tooltest::captionInkWithPlainTwin(*apply);
+    WT_TRACE(std::to_string(own.width) + " " + std::to_string(plain.width));
+    WT_CHECK(plain.width > 10);
+    WT_CHECK(own.width > plain.width && own.darkness > plain.darkness);
 }
 
 WT_TEST(apply_is_enabled_exactly_while_a_check_mark_differs_from_its_entry)

@@ -1,9 +1,12 @@
 #include "tests/tools/common/ToolTestSupport.h"
 
+#include "tools/common/CButton.h"
+#include "tools/common/CForm.h"
 #include "tools/common/SafeShellOpen.h"
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tooltest {
@@ -286,6 +289,57 @@ std::wstring CShellRecorder::targets() const
 void CShellRecorder::clear() noexcept
 {
     recordedShellCalls.clear();
+}
+
+CaptionInk captionInk(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC context = GetDC(window);
+    // Ink is clearly darker than the face beside the caption; the frame's 3 pixels are left out.
+    const COLORREF face = GetPixel(context, 4, client.bottom / 2);
+    const int faceLevel = GetRValue(face) + GetGValue(face) + GetBValue(face);
+    CaptionInk ink;
+    int first = -1;
+    int last = -1;
+    for (int x = 3; x < client.right - 3; ++x) {
+        for (int y = 3; y < client.bottom - 3; ++y) {
+            const COLORREF color = GetPixel(context, x, y);
+            const int level = GetRValue(color) + GetGValue(color) + GetBValue(color);
+            if (level < faceLevel - 150) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+            ink.darkness += std::max(faceLevel - level, 0);
+        }
+    }
+    ReleaseDC(window, context);
+    ink.width = first < 0 ? 0 : last - first + 1;
+    return ink;
+}
+
+std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button)
+{
+    InvalidateRect(button.handle(), nullptr, TRUE);
+    UpdateWindow(button.handle());
+    const CaptionInk own = captionInk(button.handle());
+    // The twin covers the button while it is measured, so both stand on the same background.
+    RECT bounds{};
+    GetWindowRect(button.handle(), &bounds);
+    MapWindowPoints(nullptr, button.form().handle(), reinterpret_cast<POINT*>(&bounds), 2);
+    const auto design = [&button](LONG pixels) {
+        return MulDiv(static_cast<int>(pixels), 96, button.form().scale(96));
+    };
+    auto& twin = button.form().add<qv::CButton>(L"btnPlainTwin", button.text(),
+                                                qv::Bounds{design(bounds.left), design(bounds.top),
+                                                           design(bounds.right - bounds.left),
+                                                           design(bounds.bottom - bounds.top)});
+    twin.setEnabled(button.isEnabled());
+    SetWindowPos(twin.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(twin.handle());
+    const CaptionInk plain = captionInk(twin.handle());
+    twin.setVisible(false);
+    return {own, plain};
 }
 
 } // namespace tooltest

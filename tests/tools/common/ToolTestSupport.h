@@ -4,9 +4,14 @@
 
 #include <windows.h>
 
+namespace qv {
+class CButton;
+}
+
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tooltest {
@@ -80,6 +85,18 @@ std::wstring windowText(HWND window);
 std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
+
+/// How a control draws its caption: the columns its ink spans and the ink's summed darkness
+/// against the control's face.
+struct CaptionInk
+{
+    int width = 0;
+    long darkness = 0;
+};
+CaptionInk captionInk(HWND window);
+/// The caption ink of `button` and of a plain twin: a button of its form's own font with the same
+/// caption, size and state, added to the form for the comparison.
+std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button);
 
 struct ShellCall
 {

@@ -5,6 +5,7 @@
 #include "tests/tools/purgalink/TestEntries.h"
 #include "tools/purgalo/CPurgaloForm.h"
 #include "tools/purgalo/PurgaloSettings.h"
+#include "tools/common/CButton.h"
 #include "tools/common/CListView.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
@@ -375,6 +376,18 @@ WT_TEST(actions_follow_the_selected_entry)
     WT_CHECK_EQ(states(), std::wstring(L"000000000"));
     WT_CHECK(form.actionByName(L"actRefresh")->isEnabled());
     WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
+}
+
+WT_TEST(uninstall_button_draws_its_caption_in_bold)
+{
+    CShownForm shown;
+    CPurgaloForm& form = shown.show();
+    auto* uninstall = dynamic_cast<qv::CButton*>(form.controlByName(L"btnUpdate"));
+    WT_REQUIRE(uninstall != nullptr);
+    const auto [own, plain] = tooltest::captionInkWithPlainTwin(*uninstall);
+    WT_TRACE(std::to_string(own.width) + " " + std::to_string(plain.width));
+    WT_CHECK(plain.width > 10);
+    WT_CHECK(own.width > plain.width && own.darkness > plain.darkness);
 }
 
 WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
