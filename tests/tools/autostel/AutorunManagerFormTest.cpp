@@ -10,6 +10,7 @@
 #include "tools/common/CListView.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/CRegistryKey.h"
+#include "tools/common/CSharedGlobals.h"
 #include "tools/common/CommandFileName.h"
 #include "tools/common/TQvRef.h"
 #include "tests/windows/WinTest.h"
@@ -321,10 +322,7 @@ WT_TEST(apply_button_draws_its_caption_in_bold)
     Window window;
     auto* apply = dynamic_cast<qv::CButton*>(window.form->controlByName(L"btnUpdate"));
     WT_REQUIRE(apply != nullptr);
-    const auto [own, plain] = tooltest::captionInkWithPlainTwin(*apply);
-    WT_TRACE(std::to_string(own.width) + " " + std::to_string(plain.width));
-    WT_CHECK(plain.width > 10);
-    WT_CHECK(own.width > plain.width && own.darkness > plain.darkness);
+    WT_CHECK(tooltest::drawsCaptionBold(*apply));
 }
 
 WT_TEST(apply_is_enabled_exactly_while_a_check_mark_differs_from_its_entry)
@@ -533,6 +531,20 @@ WT_TEST(details_show_the_version_texts_of_the_program_file)
             WT_CHECK_EQ(window.label(L"lblVersion"), std::wstring(test.version));
         }
     }
+}
+
+WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
+{
+    if (!qv::CSharedGlobals::started())
+        qv::CSharedGlobals::startup();
+    Window window;
+    const tooltest::HelpView view =
+        tooltest::openHelpViewer([&window] { window.run(L"actHelpContents"); });
+    WT_CHECK_EQ(view.caption, std::wstring(L"Pendravel Quenthalix Tools Help"));
+    WT_CHECK_EQ(view.address,
+                L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/autostel.html");
+    WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Autorun Manager")
+             != view.contents.end());
 }
 
 WT_TEST(section_states_are_stored_when_the_window_closes)

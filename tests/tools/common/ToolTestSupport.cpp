@@ -3,10 +3,13 @@
 #include "tools/common/CButton.h"
 #include "tools/common/CForm.h"
 #include "tools/common/SafeShellOpen.h"
+#include "tests/windows/CImportHook.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <stdexcept>
 
 namespace tooltest {
@@ -14,6 +17,61 @@ namespace tooltest {
 namespace {
 
 std::vector<ShellCall> recordedShellCalls;
+
+std::wstring viewerAddress;
+
+/// The help viewer formats the address of each page it is sent to with wsprintfW.
+int WINAPIV recordViewerAddress(LPWSTR buffer, LPCWSTR format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = wvsprintfW(buffer, format, arguments);
+    va_end(arguments);
+    if (std::wstring_view(buffer).starts_with(L"mk:@MSITStore:"))
+        viewerAddress = buffer;
+    return length;
+}
+
+/// The visible help viewer window of this process, or null.
+HWND helpViewerWindow()
+{
+    struct Search
+    {
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window)
+                || windowClass(window) != L"HH Parent")
+                return TRUE;
+            reinterpret_cast<Search*>(data)->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+/// The captions of the top-level items of a tree view.
+std::vector<std::wstring> treeItems(HWND tree)
+{
+    std::vector<std::wstring> captions;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; item != nullptr;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        wchar_t text[256] = {};
+        TVITEMW query{};
+        query.mask = TVIF_TEXT;
+        query.hItem = item;
+        query.pszText = text;
+        query.cchTextMax = 256;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+        captions.emplace_back(text);
+    }
+    return captions;
+}
 
 bool recordShellCall(const wchar_t* verb, const std::wstring& target)
 {
@@ -340,6 +398,38 @@ std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button)
     const CaptionInk plain = captionInk(twin.handle());
     twin.setVisible(false);
     return {own, plain};
+}
+
+bool drawsCaptionBold(qv::CButton& button)
+{
+    const auto [own, plain] = captionInkWithPlainTwin(button);
+    return plain.width > 10 && own.width > plain.width && own.darkness > plain.darkness;
+}
+
+HelpView openHelpViewer(const std::function<void()>& openHelp)
+{
+    const HMODULE viewer = LoadLibraryW(L"hhctrl.ocx");
+    if (viewer == nullptr)
+        throw std::runtime_error("The help viewer cannot be loaded.");
+    HelpView view;
+    {
+        const wintest::CImportHook hook(viewer, "user32.dll", "wsprintfW", &recordViewerAddress);
+        viewerAddress.clear();
+        openHelp();
+        HWND window = nullptr;
+        waitUntil([&window] { return (window = helpViewerWindow()) != nullptr; });
+        waitUntil([] { return !viewerAddress.empty(); }, 5000);
+        if (window != nullptr) {
+            view.caption = windowText(window);
+            if (const HWND tree = findChild(window, L"SysTreeView32"))
+                view.contents = treeItems(tree);
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            waitUntil([] { return helpViewerWindow() == nullptr; }, 5000);
+        }
+        view.address = viewerAddress;
+    }
+    FreeLibrary(viewer);
+    return view;
 }
 
 } // namespace tooltest

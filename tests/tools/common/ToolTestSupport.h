@@ -97,6 +97,19 @@ CaptionInk captionInk(HWND window);
 /// The caption ink of `button` and of a plain twin: a button of its form's own font with the same
 /// caption, size and state, added to the form for the comparison.
 std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button);
+/// Whether `button` draws a visible caption that is wider and darker than its plain twin's.
+bool drawsCaptionBold(qv::CButton& button);
+
+/// What the system's help viewer showed after `openHelp` asked it for a page: the viewer's
+/// caption and the entries of its table of contents (both read from the help file) and the
+/// address of the page it was sent to. The viewer is closed again; empty where it showed none.
+struct HelpView
+{
+    std::wstring caption;
+    std::vector<std::wstring> contents;
+    std::wstring address;
+};
+HelpView openHelpViewer(const std::function<void()>& openHelp);
 
 struct ShellCall
 {

@@ -15,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -384,10 +385,22 @@ WT_TEST(uninstall_button_draws_its_caption_in_bold)
     CPurgaloForm& form = shown.show();
     auto* uninstall = dynamic_cast<qv::CButton*>(form.controlByName(L"btnUpdate"));
     WT_REQUIRE(uninstall != nullptr);
-    const auto [own, plain] = tooltest::captionInkWithPlainTwin(*uninstall);
-    WT_TRACE(std::to_string(own.width) + " " + std::to_string(plain.width));
-    WT_CHECK(plain.width > 10);
-    WT_CHECK(own.width > plain.width && own.darkness > plain.darkness);
+    WT_CHECK(tooltest::drawsCaptionBold(*uninstall));
+}
+
+WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
+{
+    CShownForm shown;
+    CPurgaloForm& form = shown.show();
+    const tooltest::HelpView view = tooltest::openHelpViewer([&form] {
+        form.updateActions();
+        form.actionByName(L"actHelpContents")->execute();
+    });
+    WT_CHECK_EQ(view.caption, std::wstring(L"Pendravel Quenthalix Tools Help"));
+    WT_CHECK_EQ(view.address,
+                L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/purgalo.html");
+    WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Purgalo")
+             != view.contents.end());
 }
 
 WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
