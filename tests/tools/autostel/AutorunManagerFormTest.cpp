@@ -317,6 +317,15 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     WT_CHECK_EQ(window.label(L"lblDesc"), std::wstring(L"tool.exe (Qv test library)"));
 }
 
+WT_TEST(sections_are_drawn_as_captioned_headers)
+{
+    Window window;
+    qv::CListView& list = window.list();
+    list.setGroupCollapsed(CAutorunManagerForm::sectionGroup(2), true);
+    UpdateWindow(list.handle());
+    WT_CHECK(tooltest::groupsWithoutDrawnHeader(list).empty());
+}
+
 WT_TEST(apply_button_draws_its_caption_in_bold)
 {
     Window window;

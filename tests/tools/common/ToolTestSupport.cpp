@@ -2,6 +2,7 @@
 
 #include "tools/common/CButton.h"
 #include "tools/common/CForm.h"
+#include "tools/common/CListView.h"
 #include "tools/common/SafeShellOpen.h"
 #include "tests/windows/CImportHook.h"
 
@@ -9,6 +10,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdarg>
 #include <stdexcept>
 
@@ -71,6 +73,41 @@ std::vector<std::wstring> treeItems(HWND tree)
         captions.emplace_back(text);
     }
     return captions;
+}
+
+/// Whether the group's header is drawn with its gradient and a caption.
+bool isHeaderDrawn(const qv::CListView& list, int group)
+{
+    int row = 0;
+    while (row < list.rowCount() && list.rowGroup(row) != group)
+        ++row;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (row == list.rowCount()
+        || !SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(&bounds)))
+        return false;
+    RECT client{};
+    GetClientRect(list.handle(), &client);
+    const int height = list.form().scale(qv::CListView::kHeaderHeight);
+    const auto distance = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b))
+            + std::abs(GetBValue(a) - GetBValue(b));
+    };
+
+    const HDC context = GetDC(list.handle());
+    const COLORREF top = GetPixel(context, client.right - 3, bounds.top + 1);
+    const COLORREF bottom = GetPixel(context, client.right - 3, bounds.top + height - 3);
+    const bool gradient = GetBValue(bottom) > GetRValue(bottom) + 40
+        && GetRValue(top) > GetRValue(bottom) && GetBValue(top) >= GetBValue(bottom);
+    int captionInk = 0;
+    for (int y = bounds.top + 2; y < bounds.top + height - 2; ++y) {
+        for (int x = 0; x < client.right; ++x)
+            captionInk += distance(GetPixel(context, x, y), RGB(16, 52, 110)) < 60 ? 1 : 0;
+    }
+    ReleaseDC(list.handle(), context);
+    // More than the sign of the group's state, which shares the caption's colour.
+    return gradient && captionInk > 100;
 }
 
 bool recordShellCall(const wchar_t* verb, const std::wstring& target)
@@ -404,6 +441,16 @@ bool drawsCaptionBold(qv::CButton& button)
 {
     const auto [own, plain] = captionInkWithPlainTwin(button);
     return plain.width > 10 && own.width > plain.width && own.darkness > plain.darkness;
+}
+
+std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list)
+{
+    std::vector<int> groups;
+    for (const int group : list.groups()) {
+        if (!isHeaderDrawn(list, group))
+            groups.push_back(group);
+    }
+    return groups;
 }
 
 HelpView openHelpViewer(const std::function<void()>& openHelp)

@@ -6,7 +6,8 @@
 
 namespace qv {
 class CButton;
-}
+class CListView;
+} // namespace qv
 
 #include <functional>
 #include <string>
@@ -99,6 +100,10 @@ CaptionInk captionInk(HWND window);
 std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button);
 /// Whether `button` draws a visible caption that is wider and darker than its plain twin's.
 bool drawsCaptionBold(qv::CButton& button);
+
+/// The groups of `list` whose header is not drawn as a captioned header: a gradient from light to
+/// darker blue on the right and a caption in dark blue. Every header must be shown whole.
+std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list);
 
 /// What the system's help viewer showed after `openHelp` asked it for a page: the viewer's
 /// caption and the entries of its table of contents (both read from the help file) and the

@@ -379,6 +379,17 @@ WT_TEST(actions_follow_the_selected_entry)
     WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
 }
 
+WT_TEST(sections_are_drawn_as_captioned_headers)
+{
+    CShownForm shown;
+    qv::CListView& list = shown.show().programs();
+    // Collapsed, all headers fit into the list.
+    for (int section = 0; section < CPurgaloForm::kSectionCount; ++section)
+        list.setGroupCollapsed(CPurgaloForm::groupOf(section), true);
+    UpdateWindow(list.handle());
+    WT_CHECK(tooltest::groupsWithoutDrawnHeader(list).empty());
+}
+
 WT_TEST(uninstall_button_draws_its_caption_in_bold)
 {
     CShownForm shown;
