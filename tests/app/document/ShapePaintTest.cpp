@@ -10,6 +10,7 @@
 #include "app/document/CGraphicRectangle.h"
 
 #include "app/paint/CPaintInfo.h"
+#include "tests/app/document/PaintCanvas.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -23,27 +24,12 @@ namespace {
 
 constexpr int kCanvas = 100;
 
-/// Runs `draw` on a white canvas at `scale` pixels per millimetre.
-wxImage paintOn(int width, int height, double scale, const std::function<void(CPaintInfo&)>& draw)
-{
-    wxBitmap target(width, height, 24);
-    {
-        wxMemoryDC dc(target);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        CPaintInfo info;
-        info.dc = &dc;
-        info.matrix = ttm::CMatrix::scaling(scale, scale);
-        info.deviceRect = ttm::CRect(0, 0, width, height);
-        draw(info);
-    }
-    return target.ConvertToImage();
-}
+using testing_support::PaintOnWhite;
 
 /// Paints the elements in order on a white square canvas.
 wxImage paint(const std::vector<tovu::P<CGraphicElement>>& shapes, double scale)
 {
-    return paintOn(kCanvas, kCanvas, scale, [&shapes](CPaintInfo& info) {
+    return PaintOnWhite(kCanvas, kCanvas, scale, [&shapes](CPaintInfo& info) {
         for (const tovu::P<CGraphicElement>& shape : shapes)
             shape->Paint(info);
     });
@@ -203,7 +189,7 @@ TEST(ShapePaintTest, AllShapesWithAMaskedDisc)
         measure,
     };
 
-    const wxImage image = paintOn(width, height, scale, [&](CPaintInfo& info) {
+    const wxImage image = PaintOnWhite(width, height, scale, [&](CPaintInfo& info) {
         paper->Paint(info);
         mask->PaintMasked(info, *design);
         for (const tovu::P<CGraphicElement>& shape : shapes)
