@@ -3,14 +3,20 @@
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDocument.h"
 
+#include "app/core/CSleevixApp.h"
+#include "app/core/CStandardPaths.h"
 #include "app/core/Enumerations.h"
 #include "app/paint/CPaintInfo.h"
 #include "tests/app/document/PaintCanvas.h"
 #include "tests/app/document/ShapeText.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/image.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,6 +129,37 @@ TEST(FormatPreviewTest, PreviewPaintsTheItemsOnTheirSheets)
         EXPECT_EQ(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)),
                   p.colour);
     }
+}
+
+TEST(FormatPreviewTest, RegionPicturesOfTheSkinStandInForThePreviewShapes)
+{
+    // A base folder of its own when this process has not made the application yet; the
+    // picture goes into whatever skin folder the application has, and is removed again.
+    ScratchFolder base;
+    ::setenv(wxutil::CStandardPaths::kBaseFolderVariable, base.path().c_str(), 1);
+    const wxFileName skin = CSleevixApp::GetInstance()->GetSkinDir();
+    ASSERT_TRUE(skin.DirExists() || wxFileName::Mkdir(skin.GetPath(), 0700, wxPATH_MKDIR_FULL));
+    const wxString picture = wxFileName(skin.GetPath(), "blu-ray-case,spine.png").GetFullPath();
+    wxImage red(4, 40);
+    red.SetRGB(wxRect(0, 0, 4, 40), 255, 0, 0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    ASSERT_TRUE(red.SaveFile(picture, wxBITMAP_TYPE_PNG));
+    struct RemovePicture
+    {
+        wxString path;
+        ~RemovePicture() { wxRemoveFile(path); }
+    } removePicture{picture};
+
+    auto format = CDocumentFormat::Create();
+    format->GetSheet(0)->orientation = Orientation::Landscape;
+    AddItem(*format->GetSheet(0), ItemType::BluRayCase, 12, 30);
+    const auto preview = CGraphicDocument::Create();
+    format->CreatePreviewDocument(*preview, false);
+    // Only the spine has a picture: it stands on the spine region, and the preview shapes
+    // are left out.
+    EXPECT_EQ(testing_support::ShapesOf(*preview),
+              (std::vector<std::string>{"paper 0,0,297,210", "image 142,30,10,150"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 
+#include "tests/app/document/PaintCanvas.h"
 #include "tests/app/document/TestElements.h"
 #include "tests/app/paint/PixelProbes.h"
 
@@ -63,19 +64,11 @@ tovu::P<Element> place(double width, double height, const wxString& text = wxStr
 wxImage paint(CGraphicElement& element, int mode = PaintModeView, int width = 240, int height = 240,
               double scale = 1)
 {
-    wxBitmap bitmap(width, height, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        CPaintInfo info;
-        info.dc = &dc;
-        info.matrix = ttm::CMatrix::scaling(kNatural * scale, kNatural * scale);
-        info.deviceRect = ttm::CRect(0, 0, width, height);
-        info.paintMode = mode;
-        element.Paint(info);
-    }
-    return bitmap.ConvertToImage();
+    return testing_support::PaintOnWhite(width, height, kNatural * scale,
+                                         [&element, mode](CPaintInfo& info) {
+                                             info.paintMode = mode;
+                                             element.Paint(info);
+                                         });
 }
 
 bool isInk(const wxImage& image, int x, int y)
