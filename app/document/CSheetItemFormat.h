@@ -48,6 +48,7 @@ public:
     virtual bool AddRegions(CGraphicContainer& controls) const;
     /// An invisible shape over what is printed for the item: the item with its overlap.
     virtual bool CreatePrintableAreaShape(CGraphicContainer& target) const;
+
     /// The kind's display name, with ",Folded" (translated) when folded.
     wxString GetDisplayName() const;
 
