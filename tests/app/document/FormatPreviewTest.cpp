@@ -7,7 +7,7 @@
 #include "app/core/CStandardPaths.h"
 #include "app/core/Enumerations.h"
 #include "app/paint/CPaintInfo.h"
-#include "tests/app/document/PaintCanvas.h"
+#include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ShapeText.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -99,7 +99,7 @@ TEST(FormatPreviewTest, PreviewPaintsTheItemsOnTheirSheets)
     const ttm::CRect box = preview->GetBoundingBox();
     const int width = static_cast<int>(box.width * kScale) + 20;
     const int height = static_cast<int>(box.height * kScale) + 20;
-    const wxImage image = testing_support::PaintOnWhite(
+    const wxImage image = testing_support::PaintOn(
         width, height, kScale, [&preview](CPaintInfo& info) { preview->Paint(info); });
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);

@@ -9,8 +9,9 @@
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
 
+#include "tests/app/document/PaintProbes.h"
+
 #include "app/paint/CPaintInfo.h"
-#include "tests/app/document/PaintCanvas.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -24,12 +25,16 @@ namespace {
 
 constexpr int kCanvas = 100;
 
-using testing_support::PaintOnWhite;
+/// Runs `draw` on a white canvas at `scale` pixels per millimetre.
+wxImage paintOn(int width, int height, double scale, const std::function<void(CPaintInfo&)>& draw)
+{
+    return testing_support::PaintOn(width, height, scale, draw);
+}
 
 /// Paints the elements in order on a white square canvas.
 wxImage paint(const std::vector<tovu::P<CGraphicElement>>& shapes, double scale)
 {
-    return PaintOnWhite(kCanvas, kCanvas, scale, [&shapes](CPaintInfo& info) {
+    return paintOn(kCanvas, kCanvas, scale, [&shapes](CPaintInfo& info) {
         for (const tovu::P<CGraphicElement>& shape : shapes)
             shape->Paint(info);
     });
@@ -189,7 +194,7 @@ TEST(ShapePaintTest, AllShapesWithAMaskedDisc)
         measure,
     };
 
-    const wxImage image = PaintOnWhite(width, height, scale, [&](CPaintInfo& info) {
+    const wxImage image = paintOn(width, height, scale, [&](CPaintInfo& info) {
         paper->Paint(info);
         mask->PaintMasked(info, *design);
         for (const tovu::P<CGraphicElement>& shape : shapes)
