@@ -1,7 +1,10 @@
 // Writes the themes the program ships into the folder given as the only argument: "Silver",
-// a design for every item kind and fold, made with the program's own classes. Fonts and
+// a design for every item kind and fold (title, subtitle and track list), made with the
+// program's own classes. Fonts and
 // rich text need a display, so the build runs it on a virtual one.
+#include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicTableContent.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -63,8 +67,20 @@ tovu::P<slx::CGraphicText> textElement(const wxString& text, double points, doub
     return element;
 }
 
-/// A background over the whole item, and the title and subtitle on its front face: the
-/// right half of a folded item, the inner ring of a disc.
+/// The item's regions by their keys ("front", "back", "body", ...).
+std::map<wxString, ttm::CRect> regionsOf(const slx::CSheetItemFormat& format)
+{
+    std::map<wxString, ttm::CRect> regions;
+    const tovu::P<slx::CGraphicControls> controls = slx::CGraphicControls::Create();
+    format.AddRegions(*controls);
+    for (int i = 0; i < controls->GetCount(); ++i)
+        regions[controls->GetControl(i)->GetName()] = controls->GetControl(i)->GetBounds();
+    return regions;
+}
+
+/// A background over the whole item; the title and subtitle on its front face (the inner
+/// ring of a disc); the track list on its back face, under a smaller title on the body of
+/// a jewel case back.
 void design(CThemeItem& item, const wxBitmap& picture)
 {
     const tovu::P<slx::CSheetItemFormat> format = item.GetFormat();
@@ -76,20 +92,40 @@ void design(CThemeItem& item, const wxBitmap& picture)
     background->SetTag("background", true);
     document->AddElement(background);
 
-    double faceX = 0;
-    double faceWidth = width;
-    if (format->folded && format->widthFold > 0) {
-        faceX = format->widthFold;
-        faceWidth = width - format->widthFold;
+    if (format->GetType() == slx::ItemType::Disc) {
+        document->AddElement(
+            textElement("$title", 20, width / 2, height * 0.3, width * 0.5, height * 0.12));
+        document->AddElement(
+            textElement("$subtitle", 12, width / 2, height * 0.72, width * 0.5, height * 0.08));
+        return;
     }
-    const double centreX = faceX + faceWidth / 2;
-    const bool disc = format->GetType() == slx::ItemType::Disc;
-    const double textWidth = disc ? width * 0.5 : faceWidth * 0.8;
-    const double titleY = disc ? height * 0.3 : height * 0.35;
-    const double subtitleY = disc ? height * 0.72 : height * 0.5;
-    document->AddElement(textElement("$title", 20, centreX, titleY, textWidth, height * 0.12));
-    document->AddElement(
-        textElement("$subtitle", 12, centreX, subtitleY, textWidth, height * 0.08));
+    const std::map<wxString, ttm::CRect> regions = regionsOf(*format);
+    const auto region = [&regions](const char* key) {
+        const auto found = regions.find(key);
+        return found == regions.end() ? ttm::CRect() : found->second;
+    };
+    ttm::CRect back = region("back");
+    if (const ttm::CRect body = region("body"); body.width > 0) {
+        back = body;
+        document->AddElement(textElement("$title", 14, body.x + body.width / 2,
+                                         body.y + body.height * 0.1, body.width * 0.8,
+                                         body.height * 0.1));
+    } else {
+        ttm::CRect front = region("front");
+        if (front.width <= 0)
+            front = ttm::CRect(0, 0, width, height);
+        const double centreX = front.x + front.width / 2;
+        document->AddElement(textElement("$title", 20, centreX, front.y + front.height * 0.35,
+                                         front.width * 0.8, front.height * 0.12));
+        document->AddElement(textElement("$subtitle", 12, centreX, front.y + front.height * 0.5,
+                                         front.width * 0.8, front.height * 0.08));
+    }
+    if (back.width <= 0)
+        return;
+    tovu::P<slx::CGraphicTableContent> tracks = slx::CGraphicTableContent::Create();
+    tracks->SetSize(back.width * 0.85, back.height * 0.7);
+    tracks->SetCenter(back.x + back.width / 2, back.y + back.height * 0.57);
+    document->AddElement(tracks);
 }
 
 /// The first design painted into the list's thumbnail size, keeping its aspect ratio.
