@@ -4,7 +4,7 @@
 #include "app/document/CContent.h"
 #include "app/document/CContentItem.h"
 #include "app/document/CGraphicTable.h"
-#include "app/document/GraphicType.h"
+#include "app/document/CGraphicTableContent.h"
 
 #include "framework/core/P.h"
 
@@ -16,15 +16,15 @@
 
 namespace slx::testing_support {
 
-/// One paragraph per line of `lines` in 12 point Liberation Sans.
-inline wxRichTextBuffer MakeText(const wxString& lines)
+/// One paragraph per line of `lines` in Liberation Sans of `points`.
+inline wxRichTextBuffer MakeText(const wxString& lines, int points = 12)
 {
     wxRichTextBuffer buffer;
     for (const wxString& line : wxSplit(lines, '\n', '\0'))
         buffer.AddParagraph(line);
     wxRichTextAttr style;
     style.SetFontFaceName("Liberation Sans");
-    style.SetFontSize(12);
+    style.SetFontSize(points);
     style.SetTextColour(*wxBLACK);
     buffer.SetStyle(wxRichTextRange(0, buffer.GetOwnRange().GetEnd()), style);
     return buffer;
@@ -43,19 +43,11 @@ inline tovu::P<CContent> MakeContent(const wxString& title, int count)
     return content;
 }
 
-/// A table that reports the table of contents' type code.
-class ContentsTable : public CGraphicTable
-{
-public:
-    static tovu::P<ContentsTable> create() { return tovu::adopt(new ContentsTable()); }
-    int GetType() const override { return GraphicType::TableContent; }
-};
-
 /// A table of contents (bound to "$items") of one 20 mm column with a row per entry of `rows`, each bound to
 /// that content id: "$items" rows show the item title, the others their own id as text.
 inline tovu::P<CGraphicTable> MakeContentsTable(const std::vector<const char*>& rows)
 {
-    tovu::P<CGraphicTable> table = ContentsTable::create();
+    tovu::P<CGraphicTable> table = CGraphicTableContent::Create();
     table->SetContentId("$items");
     table->InitCells(1, static_cast<int>(rows.size()));
     table->GetColumn(0)->SetWidth(20);

@@ -2,6 +2,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
+#include "app/document/GraphicType.h"
 #include "app/document/TextTranslation.h"
 
 #include "tests/app/core/ModelTextSupport.h"
