@@ -188,8 +188,9 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     if (width < 1)
         return;
 
+    // No font tracking: it keeps the first font of a face, so bold and plain runs of one
+    // face would draw alike.
     CEffectGCDC effects(*info.dc);
-    effects.SetFontTracking(true);
     if (!IsColoured())
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);

@@ -403,6 +403,30 @@ TEST(GraphicTextTest, UncolouredTextIsGrey)
     EXPECT_EQ(coloured.count, 0);
 }
 
+TEST(GraphicTextTest, BoldAndPlainRunsOfOneFaceKeepTheirWeights)
+{
+    // Capitals only, so the two lines' ink is split by the middle of their joint box.
+    wxRichTextBuffer text = makeText("WEIGHT\nWEIGHT", *wxBLACK, 14);
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    text.SetStyle(wxRichTextRange(0, 6), bold);
+    const tovu::P<CGraphicText> element = place<CGraphicText>(50, 30);
+    element->SetRichTextBuffer(text);
+    const wxImage image = paint(*element);
+    const wxRect box = inkOf(image).box;
+    ASSERT_GT(box.height, 10);
+    const int middle = box.y + box.height / 2;
+    const int upper = testing_support::InkOf(image, testing_support::IsInk,
+                                             wxRect(box.x, box.y, box.width, middle - box.y))
+                          .count;
+    const int lower =
+        testing_support::InkOf(image, testing_support::IsInk,
+                               wxRect(box.x, middle, box.width, box.GetBottom() - middle + 1))
+            .count;
+    EXPECT_GT(lower, 50);
+    EXPECT_LT(lower, 0.85 * upper);
+}
+
 TEST(GraphicTextTest, DegenerateWidthsDrawNoTextAndDoNotFail)
 {
     struct Case
