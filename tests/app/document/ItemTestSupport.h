@@ -6,6 +6,9 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicTableContent.h"
 
+#include "tests/app/core/ModelTextSupport.h"
+#include "tests/app/document/PaintProbes.h"
+
 #include "framework/core/P.h"
 
 #include <wx/richtext/richtextbuffer.h>
@@ -16,18 +19,13 @@
 
 namespace slx::testing_support {
 
-/// One paragraph per line of `lines` in Liberation Sans of `points`.
-inline wxRichTextBuffer MakeText(const wxString& lines, int points = 12)
+/// German texts for the dictionary words Title and Artist while it lives.
+inline test::ScopedTranslations GermanTitleAndArtist()
 {
-    wxRichTextBuffer buffer;
-    for (const wxString& line : wxSplit(lines, '\n', '\0'))
-        buffer.AddParagraph(line);
-    wxRichTextAttr style;
-    style.SetFontFaceName("Liberation Sans");
-    style.SetFontSize(points);
-    style.SetTextColour(*wxBLACK);
-    buffer.SetStyle(wxRichTextRange(0, buffer.GetOwnRange().GetEnd()), style);
-    return buffer;
+    return test::ScopedTranslations({
+        {"slx.CTranslationManager.Title", "Titel"},
+        {"slx.CTranslationManager.Artist", "Künstler"},
+    });
 }
 
 /// Audio content with `title` and items titled "t1" .. "t<count>".
@@ -40,6 +38,14 @@ inline tovu::P<CContent> MakeContent(const wxString& title, int count)
         item->title = wxString::Format("t%d", i);
         content->AddItem(item);
     }
+    return content;
+}
+
+/// A title, a subtitle and twelve tracks.
+inline tovu::P<CContent> MakeAlbum()
+{
+    tovu::P<CContent> content = MakeContent("Harbour Lights", 12);
+    content->subtitle = "Live at the Pier";
     return content;
 }
 

@@ -5,7 +5,6 @@
 #include "app/document/GraphicType.h"
 #include "app/document/TextTranslation.h"
 
-#include "tests/app/core/ModelTextSupport.h"
 #include "tests/app/document/ItemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +17,6 @@ namespace {
 
 using testing_support::MakeText;
 
-/// German texts for the dictionary words Title and Artist.
-test::ScopedTranslations german()
-{
-    return test::ScopedTranslations({
-        {"slx.CTranslationManager.Title", "Titel"},
-        {"slx.CTranslationManager.Artist", "Künstler"},
-    });
-}
-
 wxString translateRun(const wxString& text, bool* result = nullptr)
 {
     wxRichTextPlainText run(text);
@@ -38,7 +28,7 @@ wxString translateRun(const wxString& text, bool* result = nullptr)
 
 TEST(ItemTranslationTest, MarkupInARunIsReplacedByItsTranslation)
 {
-    const auto texts = german();
+    const auto texts = testing_support::GermanTitleAndArtist();
     const struct
     {
         const char* text;
@@ -85,7 +75,7 @@ TEST(ItemTranslationTest, TranslationsHoldingMarkupAreNotScannedAgain)
 
 TEST(ItemTranslationTest, TextElementsTakeTheTranslatedTextAsName)
 {
-    const auto texts = german();
+    const auto texts = testing_support::GermanTitleAndArtist();
     const struct
     {
         const char* text;
@@ -113,7 +103,7 @@ TEST(ItemTranslationTest, TextElementsTakeTheTranslatedTextAsName)
 
 TEST(ItemTranslationTest, TableCellsAreTranslatedOneByOne)
 {
-    const auto texts = german();
+    const auto texts = testing_support::GermanTitleAndArtist();
     for (const int type : {GraphicType::Table, GraphicType::TableContent}) {
         SCOPED_TRACE(type);
         tovu::P<CGraphicTable> table = type == GraphicType::Table
