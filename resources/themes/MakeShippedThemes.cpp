@@ -45,7 +45,8 @@ wxBitmap silverPicture(int width, int height)
     return wxBitmap(image);
 }
 
-/// A text element with one centred paragraph in the skin's style, bold at `points`.
+/// A text element bound to the content id `text`, shown as one centred paragraph in the
+/// skin's style, bold at `points`.
 tovu::P<slx::CGraphicText> textElement(const wxString& text, double points, double centreX,
                                        double centreY, double width, double height)
 {
@@ -62,6 +63,7 @@ tovu::P<slx::CGraphicText> textElement(const wxString& text, double points, doub
     buffer.SetStyle(buffer.GetOwnRange(), style);
     tovu::P<slx::CGraphicText> element = slx::CGraphicText::Create();
     element->SetRichTextBuffer(buffer);
+    element->SetContentId(text);
     element->SetSize(width, height);
     element->SetCenter(centreX, centreY);
     return element;
