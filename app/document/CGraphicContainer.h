@@ -22,6 +22,23 @@ class CPaintInfo;
 class CGraphicContainer : public tovu::CObject, public IGraphicListener
 {
 public:
+    /// BeginUpdate for its lifetime, so that the bounds are recomputed after the outermost
+    /// bracket ends.
+    class UpdateBracket
+    {
+    public:
+        explicit UpdateBracket(CGraphicContainer& container) : m_container(container)
+        {
+            m_container.BeginUpdate();
+        }
+        ~UpdateBracket() { m_container.EndUpdate(); }
+        UpdateBracket(const UpdateBracket&) = delete;
+        UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+    private:
+        CGraphicContainer& m_container;
+    };
+
     void OnGraphicChanged(CGraphicBase* graphic) override;
     virtual void BeginUpdate();
     /// The outermost end invalidates the bounds.
