@@ -41,7 +41,6 @@ public:
     };
 
     virtual wxString GetName() const;
-    /// Nobody is told.
     void SetName(const wxString& name) { m_name = name; }
     /// Of the unrotated box around the centre, whatever the rotation.
     virtual ttm::CPoint GetTopLeft() const;

@@ -22,23 +22,6 @@ class CPaintInfo;
 class CGraphicContainer : public tovu::CObject, public IGraphicListener
 {
 public:
-    /// BeginUpdate for its lifetime, so that the bounds are recomputed after the outermost
-    /// bracket ends.
-    class UpdateBracket
-    {
-    public:
-        explicit UpdateBracket(CGraphicContainer& container) : m_container(container)
-        {
-            m_container.BeginUpdate();
-        }
-        ~UpdateBracket() { m_container.EndUpdate(); }
-        UpdateBracket(const UpdateBracket&) = delete;
-        UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-    private:
-        CGraphicContainer& m_container;
-    };
-
     void OnGraphicChanged(CGraphicBase* graphic) override;
     virtual void BeginUpdate();
     /// The outermost end invalidates the bounds.
@@ -126,6 +109,22 @@ protected:
     ttm::CRect m_boundingBox;
     bool m_hasContentBox = false;
     ttm::CRect m_contentBox;
+};
+
+/// BeginUpdate now and EndUpdate when it goes: the bounds are invalidated once per bracket.
+class UpdateBracket
+{
+public:
+    explicit UpdateBracket(CGraphicContainer& container) : m_container(container)
+    {
+        m_container.BeginUpdate();
+    }
+    ~UpdateBracket() { m_container.EndUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    CGraphicContainer& m_container;
 };
 
 } // namespace slx

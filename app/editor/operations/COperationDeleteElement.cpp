@@ -12,7 +12,7 @@ tovu::P<COperationDeleteElement> COperationDeleteElement::Create(
 
 bool COperationDeleteElement::Do()
 {
-    CGraphicContainer::UpdateBracket update(*m_document);
+    UpdateBracket update(*m_document);
     m_savedIndices = SaveIndices(*m_document, m_elements);
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (m_savedIndices[i] >= 0)
@@ -23,7 +23,7 @@ bool COperationDeleteElement::Do()
 
 void COperationDeleteElement::Undo()
 {
-    CGraphicContainer::UpdateBracket update(*m_document);
+    UpdateBracket update(*m_document);
     RestoreIndices(*m_document, m_elements, m_savedIndices);
 }
 

@@ -33,7 +33,7 @@ void COperationFrontBack::Undo()
 {
     // Moving each element straight back to its position would let later moves shift the
     // earlier ones; taking them all out first leaves only the others in their old order.
-    CGraphicContainer::UpdateBracket update(*m_document);
+    UpdateBracket update(*m_document);
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (m_savedIndices[i] >= 0)
             m_document->RemoveElement(m_elements[i].get());

@@ -17,7 +17,7 @@ bool COperationNewElement::Do()
 
 void COperationNewElement::Undo()
 {
-    CGraphicContainer::UpdateBracket update(*m_document);
+    UpdateBracket update(*m_document);
     for (const auto& element : m_elements)
         m_document->RemoveElement(element.get());
 }
