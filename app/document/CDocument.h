@@ -20,6 +20,7 @@ class wxZipOutputStream;
 
 namespace slx {
 
+class CContent;
 class CZipCatalogue;
 class CZipResources;
 
@@ -52,6 +53,11 @@ public:
     tovu::P<CItem> FindItem(int itemType, bool folded) const;
     /// Disables the document and removes its items; the paper format stays.
     void Clear();
+
+    /// CItem::ApplyContent on every item in order; true when any item changed.
+    bool ApplyContent(const CContent& content);
+    /// CItem::UpdateTableColumns on every item: the content type changed.
+    void UpdateTableColumns(const CContent& content);
 
     /// Sets "format" to the paper format's id and appends one child per item, named by its
     /// type.

@@ -1,5 +1,6 @@
 // The content pass of an item: bound texts and tables of contents take the disc content.
 #include "app/document/CContent.h"
+#include "app/document/CDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
@@ -181,6 +182,20 @@ std::unique_ptr<wxRichTextBuffer> CItem::BuildContentBuffer(wxRichTextBuffer& te
     buffer->SetStyle(wxRichTextRange(0, buffer->GetOwnRange().GetEnd()), style);
     buffer->Modify(true);
     return buffer;
+}
+
+bool CDocument::ApplyContent(const CContent& content)
+{
+    bool changed = false;
+    for (const tovu::P<CItem>& item : m_items)
+        changed = item->ApplyContent(content) || changed;
+    return changed;
+}
+
+void CDocument::UpdateTableColumns(const CContent& content)
+{
+    for (const tovu::P<CItem>& item : m_items)
+        item->UpdateTableColumns(content);
 }
 
 } // namespace slx

@@ -1,6 +1,7 @@
 // The content pass of an item: bound texts, the row plan of a table of contents and the
 // columns the content type offers.
 #include "app/document/CContent.h"
+#include "app/document/CDocument.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
@@ -75,6 +76,27 @@ TEST(ItemContentTest, BoundTextsShowTheirValueInTheFirstCharactersStyle)
             EXPECT_EQ(style.GetFontWeight(), wxFONTWEIGHT_BOLD);
         }
     }
+}
+
+TEST(ItemContentTest, DocumentPassesTheContentToEveryItem)
+{
+    // A jewel case: front and back, each with a bound title; the back's change must not
+    // stop the front's.
+    const tovu::P<CDocumentFormat> format = CDocumentFormat::Create();
+    format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(ItemType::JewelCaseFront));
+    format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(ItemType::JewelCaseBack));
+    const tovu::P<CDocument> document = CDocument::Create(TargetType::JewelCase);
+    document->SetFormat(format);
+    ASSERT_EQ(document->GetItemCount(), 2);
+    std::vector<tovu::P<CGraphicText>> texts;
+    for (int i = 0; i < 2; ++i) {
+        texts.push_back(boundText("$title"));
+        document->GetItem(i)->GetDocument()->AddElement(texts.back());
+    }
+    EXPECT_TRUE(document->ApplyContent(*MakeContent("Abbey Road", 0)));
+    for (const auto& text : texts)
+        EXPECT_EQ(text->GetRichTextBuffer()->GetText(), "Abbey Road");
+    EXPECT_FALSE(CDocument::Create(TargetType::Disc)->ApplyContent(*MakeContent("X", 0)));
 }
 
 TEST(ItemContentTest, ElementsWhoseClassDoesNotFitTheirTypeAreRefused)

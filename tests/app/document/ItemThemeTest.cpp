@@ -288,6 +288,7 @@ TEST_F(ItemThemeTest, ShippedThemeFitsEveryItemKindAndShowsTheContent)
         const tovu::P<CGraphicDocument> design = item->GetDocument();
         ASSERT_EQ(design->GetCount(), themeItem->GetDocument()->GetCount());
         std::vector<wxString> shown;
+        int tables = 0;
         for (int e = 0; e < design->GetCount(); ++e) {
             const tovu::P<CGraphicElement> element = design->GetElement(e);
             const tovu::P<CGraphicElement> original = themeItem->GetDocument()->GetElement(e);
@@ -295,15 +296,30 @@ TEST_F(ItemThemeTest, ShippedThemeFitsEveryItemKindAndShowsTheContent)
                 expectRect(*element, -2, -2, to->width + 4, to->height + 4);
                 continue;
             }
-            auto* text = dynamic_cast<CGraphicText*>(element.get());
-            ASSERT_TRUE(text);
-            shown.push_back(text->GetRichTextBuffer()->GetText());
             // Everything else scales with the item about the content box's centre.
             const ttm::CPoint centre = original->GetCenter();
             EXPECT_NEAR(element->GetCenter().x, centre.x * 1.1, 1e-6);
             EXPECT_NEAR(element->GetCenter().y, centre.y * 0.9, 1e-6);
+            if (auto* tracks = dynamic_cast<CGraphicTable*>(element.get())) {
+                // The header and a row per track.
+                EXPECT_EQ(tracks->GetRowCount(), 13);
+                ++tables;
+                continue;
+            }
+            auto* text = dynamic_cast<CGraphicText*>(element.get());
+            ASSERT_TRUE(text);
+            shown.push_back(text->GetRichTextBuffer()->GetText());
         }
-        EXPECT_EQ(shown, (std::vector<wxString>{"Harbour Lights", "Live at the Pier"}));
+        // The track list lies on the back face; the body of a jewel case back has the title
+        // above it.
+        const bool back = from->GetType() == ItemType::JewelCaseBack;
+        const bool hasBack = back || from->GetType() == ItemType::DVDCase
+            || from->GetType() == ItemType::BluRayCase || from->folded;
+        EXPECT_EQ(tables, hasBack ? 1 : 0);
+        const std::vector<wxString> expected = back
+            ? std::vector<wxString>{"Harbour Lights"}
+            : std::vector<wxString>{"Harbour Lights", "Live at the Pier"};
+        EXPECT_EQ(shown, expected);
     }
 }
 
