@@ -8,6 +8,7 @@
 #include "app/core/XmlConversion.h"
 
 #include <wx/datetime.h>
+#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -54,14 +55,26 @@ void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wx
 
 CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.GetFullPath())
 {
+    bool read = false;
     {
         wxLogNull quiet;
-        m_file = std::make_unique<wxFFileInputStream>(m_path);
+        wxFile in;
+        if (in.Open(m_path)) {
+            const wxFileOffset length = in.Length();
+            if (length > kMaxFileSize)
+                throw ContainerError("slx.ZipContainer.TooLarge", "The file '%FILE%' is too large.",
+                                     m_path);
+            if (length >= 0) {
+                m_bytes.resize(static_cast<size_t>(length));
+                read = in.Read(m_bytes.data(), m_bytes.size()) == static_cast<ssize_t>(length);
+            }
+        }
     }
-    if (!m_file->IsOk())
+    if (!read)
         throw ContainerError("slx.ZipContainer.OpenFailed", "The file '%FILE%' cannot be opened.",
                              m_path);
-    m_zip = std::make_unique<wxZipInputStream>(*m_file, wxConvUTF8);
+    m_memory = std::make_unique<wxMemoryInputStream>(m_bytes.data(), m_bytes.size());
+    m_zip = std::make_unique<wxZipInputStream>(*m_memory, wxConvUTF8);
     m_catalogue = CZipCatalogue::Create(*m_zip);
     try {
         // Reads the directory, which a file that is no archive lacks.

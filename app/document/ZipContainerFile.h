@@ -8,12 +8,13 @@
 
 #include <wx/filename.h>
 #include <wx/string.h>
-#include <wx/wfstream.h>
+#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace slx {
 
@@ -27,12 +28,16 @@ void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wx
                       const std::function<void(wxXmlNode* root, wxZipOutputStream& zip,
                                                CZipResources& resources)>& writeRoot);
 
-/// An open container file: its catalogue and, once read, its XML document.
+/// An open container file: its catalogue and, once read, its XML document. The file is read
+/// into memory once: the archive's entries are then found without a seek on the disc.
 class CZipContainerReader
 {
 public:
-    /// Opens the file and reads the archive's directory. Throws wxutil::CWXError naming the
-    /// file when it cannot be opened or is no zip archive.
+    /// Larger files are refused.
+    static constexpr wxFileOffset kMaxFileSize = wxFileOffset(1) << 30;
+
+    /// Reads the file and the archive's directory. Throws wxutil::CWXError naming the file
+    /// when it cannot be read, is larger than kMaxFileSize or is no zip archive.
     explicit CZipContainerReader(const wxFileName& file);
     CZipContainerReader(const CZipContainerReader&) = delete;
     CZipContainerReader& operator=(const CZipContainerReader&) = delete;
@@ -46,7 +51,8 @@ public:
 
 private:
     wxString m_path;
-    std::unique_ptr<wxFFileInputStream> m_file;
+    std::string m_bytes;
+    std::unique_ptr<wxMemoryInputStream> m_memory;
     std::unique_ptr<wxZipInputStream> m_zip;
     tovu::P<CZipCatalogue> m_catalogue;
     wxXmlDocument m_document;
