@@ -10,6 +10,9 @@
 
 #include <wx/dc.h>
 
+#include <limits>
+#include <optional>
+
 namespace slx {
 namespace {
 
@@ -82,21 +85,22 @@ void CGraphicButtonDocument::Paint(CPaintInfo& info)
     documentInfo.matrix = GetButtonMatrix(info.matrix);
     dc.SetPen(pen);
     dc.SetBrush(brush);
-    {
-        FixedDrawingTools fixed(dc, pen, brush);
-        m_document->Paint(documentInfo);
-    }
+    FixedDrawingTools fixed(dc, pen, brush);
+    m_document->Paint(documentInfo);
     if (m_caption.empty())
         return;
-    // The caption centred on the button, in the context's font.
+    // The caption as a hint bitmap, wrapped to the button's width and centred on it.
+    const std::optional<int> width = ToDevicePixel(info.matrix.transformRect(GetBounds()).width);
+    if (!width || *width == std::numeric_limits<int>::max())
+        return;
+    const wxBitmap* caption = skin->GetStyledText(m_caption, highlighted ? 2 : 1, *width + 1);
     const ttm::CPoint middle = info.matrix.transformPoint(GetCenter());
-    const wxSize extent = dc.GetTextExtent(m_caption);
     const std::optional<int> x =
-        ToDevicePixel(middle.x - extent.GetWidth() / 2, PixelRounding::TowardZero);
+        ToDevicePixel(middle.x - caption->GetWidth() / 2, PixelRounding::TowardZero);
     const std::optional<int> y =
-        ToDevicePixel(middle.y - extent.GetHeight() / 2, PixelRounding::TowardZero);
+        ToDevicePixel(middle.y - caption->GetHeight() / 2, PixelRounding::TowardZero);
     if (x && y)
-        dc.DrawText(m_caption, *x, *y);
+        dc.DrawBitmap(*caption, *x, *y, true);
 }
 
 int CGraphicButtonDocument::GetCursor() const

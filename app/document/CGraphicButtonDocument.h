@@ -19,8 +19,8 @@ public:
     static tovu::P<CGraphicButtonDocument> Create();
 
     /// Draws the document at its own scale, its bounding box centred on the button, outlined
-    /// in the skin's button colour, and the caption centred over it. Nothing without a
-    /// document.
+    /// in the skin's button colour, and the caption as a styled-text hint of the button's
+    /// width centred over it. Nothing without a document.
     void Paint(CPaintInfo& info) override;
     /// wxCURSOR_HAND.
     int GetCursor() const override;

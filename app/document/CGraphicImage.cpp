@@ -10,6 +10,7 @@
 #include "app/core/XmlConversion.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include "framework/core/String.h"
 
@@ -30,6 +31,8 @@ constexpr double kRotationEpsilon = 0.001;
 constexpr int kOpaqueAlpha = 100;
 constexpr unsigned kFrameColour = 6;
 constexpr unsigned kHoveredFrameColour = 7;
+/// The skin picture above the hint of an empty element.
+const char* const kHintPicture = "22x22_ClickImage.png";
 
 /// The element's device rectangle widened to whole pixels. Empty when it is smaller than
 /// one pixel either way or does not fit the device coordinates.
@@ -273,6 +276,11 @@ void CGraphicImage::Paint(CPaintInfo& info)
     const wxRect frame = frameWithinReach(dc, *box);
     if (drawFrame && !frame.IsEmpty())
         dc.DrawRectangle(frame);
+    if (!hasBitmap)
+        DrawElementHint(ttm::CRect(box->x, box->y, box->width, box->height), dc,
+                        wxutil::Localize(tovu::latin1String("Click me!"),
+                                         tovu::latin1String("slx.Image.ClickMe")),
+                        hovered, skin->GetBitmap(kHintPicture));
 }
 
 bool CGraphicImage::IsEmpty() const

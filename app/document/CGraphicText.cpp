@@ -12,6 +12,7 @@
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/CPaintToDC.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include "framework/core/String.h"
 
@@ -33,6 +34,8 @@ constexpr double kLeastRotation = 0.001;
 
 constexpr unsigned kFrameColour = 6;
 constexpr unsigned kHighlightedFrameColour = 7;
+/// The skin picture above the hint of an empty element.
+const char* const kHintPicture = "22x22_ClickText.png";
 
 bool isControlCharacter(wxUniChar c)
 {
@@ -234,7 +237,8 @@ void CGraphicText::PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device,
         if (x && y && w && h)
             info.dc->DrawRectangle(*x, *y, *w, *h);
     }
-    (void)hint;
+    if (IsEmpty())
+        DrawElementHint(device, *info.dc, hint, highlighted, skin->GetBitmap(kHintPicture));
 }
 
 } // namespace slx

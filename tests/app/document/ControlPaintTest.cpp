@@ -18,6 +18,7 @@
 #include <wx/settings.h>
 
 #include <functional>
+#include <utility>
 
 namespace slx {
 namespace {
@@ -101,15 +102,27 @@ TEST(ControlPaintTest, CanvasButtonOutlinesItsDocumentInTheSkinColours)
     // A plain context keeps the elements' own pens and brushes.
     EXPECT_EQ(*wxBLACK, pixel(paint(*button), 50, 35));
 
-    // The caption is centred on the button.
+    // The caption is a hint bitmap, its halo in the style's grey, centred on the button.
     button->SetCaption("Swap");
-    const wxImage captioned = paint(*button, true);
-    int inked = 0;
-    for (int y = 31; y < 50; ++y) {
-        for (int x = 41; x < 80; ++x)
-            inked += pixel(captioned, x, y) != kBackground ? 1 : 0;
+    for (const auto& c : {std::pair(false, 230), std::pair(true, 200)}) {
+        SCOPED_TRACE(c.first);
+        const int flags = button->GetEditFlags() & ~CGraphicBase::kHovered;
+        button->SetEditFlags(flags | (c.first ? CGraphicBase::kHovered : 0));
+        const wxImage captioned = paint(*button, true);
+        wxRect halo;
+        int letters = 0;
+        for (int y = 0; y < captioned.GetHeight(); ++y) {
+            for (int x = 0; x < captioned.GetWidth(); ++x) {
+                const wxColour seen = pixel(captioned, x, y);
+                if (seen == wxColour(c.second, c.second, c.second))
+                    halo = halo.IsEmpty() ? wxRect(x, y, 1, 1) : halo.Union(wxRect(x, y, 1, 1));
+                letters += seen.Red() < 90 && seen.Blue() < 90 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(letters, 20);
+        EXPECT_NEAR(halo.x + halo.width / 2.0, 60, 2);
+        EXPECT_NEAR(halo.y + halo.height / 2.0, 40, 2);
     }
-    EXPECT_GT(inked, 20);
 }
 
 } // namespace

@@ -440,6 +440,51 @@ TEST_F(GraphicImageTest, EditorFramesTheElementInSkinColours)
     }
 }
 
+TEST_F(GraphicImageTest, EmptyElementPromptsForAPictureInEditorsOnly)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasBitmap;
+        bool hovered;
+        int mode;
+        bool prompt;
+    };
+    const Case cases[] = {
+        {"empty", false, false, PaintModeEditor, true},
+        {"empty hovered", false, true, PaintModeEditorAlternate, true},
+        {"picture", true, false, PaintModeEditor, false},
+        {"empty in a view", false, false, PaintModeView, false},
+        {"empty printed", false, false, PaintModePrintedPage, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tovu::P<CGraphicImage> image = CGraphicImage::Create(
+            ttm::CRect(10, 10, 100, 60), c.hasBitmap ? wxBitmap(filled(4, 4, kRed)) : wxBitmap());
+        if (c.hovered)
+            image->SetEditFlags(image->GetEditFlags() | CGraphicBase::kHovered);
+        const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(120, 80), c.mode);
+        // The dark letters of "Click me!", centred in the device box (10, 10, 101, 61).
+        int dark = 0;
+        double x = 0;
+        double y = 0;
+        for (int j = 0; j < shown.GetHeight(); ++j) {
+            for (int i = 0; i < shown.GetWidth(); ++i) {
+                if (shown.GetRed(i, j) >= 100)
+                    continue;
+                ++dark;
+                x += i;
+                y += j;
+            }
+        }
+        EXPECT_EQ(dark > 20, c.prompt) << dark;
+        if (c.prompt) {
+            EXPECT_NEAR(x / dark, 60.5, 3);
+            EXPECT_NEAR(y / dark, 40.5, 3);
+        }
+    }
+}
+
 TEST_F(GraphicImageTest, HintNamesTheActionOrThePicture)
 {
     tovu::P<CGraphicImage> image = CGraphicImage::Create();

@@ -540,7 +540,7 @@ TEST(GraphicTextTest, OverflowMarkFollowsTheTextsLowerEdge)
     }
 }
 
-TEST(GraphicTextTest, EditorsFrameEmptyAndHighlightedElementsOnly)
+TEST(GraphicTextTest, EditorsFrameAndPromptOnEmptyAndHighlightedElementsOnly)
 {
     const wxColour frame(191, 191, 191);
     const wxColour highlighted(128, 128, 128);
@@ -552,17 +552,18 @@ TEST(GraphicTextTest, EditorsFrameEmptyAndHighlightedElementsOnly)
         bool hovered;
         wxColour colour;
         bool framed;
+        bool prompt;
     };
     const Case cases[] = {
-        {"empty in the editor", PaintModeEditor, false, false, frame, true},
-        {"empty in the theme editor", PaintModeEditorAlternate, false, false, frame, true},
-        {"empty, hovered", PaintModeEditor, false, true, highlighted, true},
-        {"empty buffer", PaintModeEditor, true, false, frame, false},
-        {"empty buffer, hovered", PaintModeEditor, true, true, highlighted, true},
-        {"plain view", PaintModeView, false, true, highlighted, false},
-        {"print preview", PaintModePrintPreview, false, false, frame, false},
-        {"printout", PaintModePrintedPage, false, false, frame, false},
-        {"table control", PaintModeTableControl, false, false, frame, false},
+        {"empty in the editor", PaintModeEditor, false, false, frame, true, true},
+        {"empty in the theme editor", PaintModeEditorAlternate, false, false, frame, true, true},
+        {"empty, hovered", PaintModeEditor, false, true, highlighted, true, true},
+        {"empty buffer", PaintModeEditor, true, false, frame, false, false},
+        {"empty buffer, hovered", PaintModeEditor, true, true, highlighted, true, false},
+        {"plain view", PaintModeView, false, true, highlighted, false, false},
+        {"print preview", PaintModePrintPreview, false, false, frame, false, false},
+        {"printout", PaintModePrintedPage, false, false, frame, false, false},
+        {"table control", PaintModeTableControl, false, false, frame, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -581,6 +582,16 @@ TEST(GraphicTextTest, EditorsFrameEmptyAndHighlightedElementsOnly)
                 << circular;
             if (!c.framed) {
                 EXPECT_EQ(inkOf(image).count, 0) << circular;
+            }
+            // The dark letters of "Double click to edit!" centred in the element.
+            const Ink prompt = inkOf(image, isDark);
+            EXPECT_EQ(prompt.count > 50, c.prompt) << circular << " " << prompt.count;
+            if (c.prompt) {
+                const double centre = 25 * kNatural;
+                EXPECT_NEAR(prompt.x, centre, 3) << circular;
+                EXPECT_NEAR(prompt.y, centre, 3) << circular;
+                EXPECT_GT(prompt.box.width, 60) << circular;
+                EXPECT_LT(prompt.box.width, 150) << circular;
             }
         }
     }

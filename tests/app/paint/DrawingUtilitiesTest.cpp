@@ -75,6 +75,32 @@ TEST(DrawingUtilitiesTest, GreyLevelsAreTruncatedToTheirLowEightBits)
     }
 }
 
+TEST(DrawingUtilitiesTest, HintFontCopiesKeepEveryAttribute)
+{
+    const wxFont fonts[] = {
+        MakeNonAntialiasedFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                               false, "Arial", wxFONTENCODING_DEFAULT),
+        wxFont(wxFontInfo(13)
+                   .Family(wxFONTFAMILY_ROMAN)
+                   .FaceName("Liberation Serif")
+                   .Italic()
+                   .Bold()
+                   .Underlined()),
+    };
+    for (const wxFont& font : fonts) {
+        SCOPED_TRACE(font.GetNativeFontInfoDesc());
+        ASSERT_TRUE(font.IsOk());
+        const wxFont copy = CopyNonAntialiasedFont(font);
+        EXPECT_EQ(font.GetPointSize(), copy.GetPointSize());
+        EXPECT_EQ(font.GetFamily(), copy.GetFamily());
+        EXPECT_EQ(font.GetStyle(), copy.GetStyle());
+        EXPECT_EQ(font.GetWeight(), copy.GetWeight());
+        EXPECT_EQ(font.GetUnderlined(), copy.GetUnderlined());
+        EXPECT_EQ(font.GetFaceName(), copy.GetFaceName());
+        EXPECT_EQ(font.GetEncoding(), copy.GetEncoding());
+    }
+}
+
 wxBitmap filledBitmap(int width, int height, const wxColour& left, const wxColour& right)
 {
     wxImage image(width, height);

@@ -245,7 +245,8 @@ TEST(EffectProbesTest, WritesAPictureOfEachEffect)
          },
          [](wxDC& dc) {
              dc.SetFont(wxFontInfo(9));
-             dc.DrawText("clockwise from the top", 0, 0);
+             // Short enough to stay on the first turn of so small a circle.
+             dc.DrawText("runs clockwise", 0, 0);
          }},
         {"invert", [](CEffectDC& dc) { dc.SetLogicalFunction(wxINVERT); },
          [](wxDC& dc) {

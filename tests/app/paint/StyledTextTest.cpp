@@ -86,11 +86,12 @@ TEST_F(StyledTextTest, ShrinksThenWrapsToTheWidthAndCachesTheResult)
     {
         const char* name;
         int maximumWidth;
+        int pointSize;
         wxSize size;
     };
     const Case cases[] = {
-        {"fits at 8 points", at8.GetWidth() + 4, at8 + wxSize(2, 2)},
-        {"fits at 7 points", at8.GetWidth() + 3, at7 + wxSize(2, 2)},
+        {"fits at 8 points", at8.GetWidth() + 4, 8, at8 + wxSize(2, 2)},
+        {"fits at 7 points", at8.GetWidth() + 3, 7, at7 + wxSize(2, 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,6 +100,11 @@ TEST_F(StyledTextTest, ShrinksThenWrapsToTheWidthAndCachesTheResult)
         EXPECT_EQ(c.size, bitmap->GetSize());
         EXPECT_EQ(bitmap, skin->GetStyledText(text, 1, c.maximumWidth));
         EXPECT_NE(bitmap, skin->GetStyledText(text, 2, c.maximumWidth));
+        // Kept under the key of the font it was drawn in: asking in that font finds it.
+        EXPECT_EQ(bitmap,
+                  skin->RenderStyledText(CopyNonAntialiasedFont(HintFont(c.pointSize)),
+                                         wxColour(230, 230, 230), text, wxColour(50, 50, 50),
+                                         c.maximumWidth));
     }
 
     // Nothing fits on one line even at 6 points: the text is wrapped within the width.

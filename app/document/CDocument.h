@@ -1,0 +1,81 @@
+// The document of one target of a project: its paper format and one item per printable piece
+// of the target that the format offers.
+#pragma once
+
+#include "app/document/CDocumentFormat.h"
+#include "app/document/CItem.h"
+#include "app/document/CSheetItemFormat.h"
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+class wxXmlNode;
+class wxZipInputStream;
+class wxZipOutputStream;
+
+namespace slx {
+
+class CZipCatalogue;
+class CZipResources;
+
+/// The ItemTypes a TargetType holds, ascending; empty for a value that is no target.
+std::vector<int> TargetItemTypes(int target);
+/// Whether the item counts as folded: its flag, for booklets, slim cases and jewel case
+/// fronts only.
+bool IsItemFolded(const CSheetItemFormat& format);
+
+class CDocument : public tovu::CObject
+{
+public:
+    /// The paper format of an id; null when there is none.
+    using FormatLookup = std::function<tovu::P<CDocumentFormat>(const wxString& id)>;
+
+    /// No items, a new default paper format (not from the formats database), disabled.
+    static tovu::P<CDocument> Create(int targetType);
+
+    int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    /// `index` lies in 0 .. count-1.
+    tovu::P<CItem> GetItem(int index) const;
+    tovu::P<CDocumentFormat> GetFormat() const { return m_format; }
+
+    /// Shares the format and rebuilds the items: per item type of the target, the first item
+    /// format of that type in the format; an existing item of the type is kept with its
+    /// design, types the format lacks lose their item.
+    void SetFormat(const tovu::P<CDocumentFormat>& format);
+    /// The first item of the type whose folded state (IsItemFolded) is `folded`; null when
+    /// none.
+    tovu::P<CItem> FindItem(int itemType, bool folded) const;
+    /// Disables the document and removes its items; the paper format stays.
+    void Clear();
+
+    /// Sets "format" to the paper format's id and appends one child per item, named by its
+    /// type.
+    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources);
+    /// Reads the paper format by id from the formats database and one item per child element,
+    /// as many and of the kinds the file has. An id that names no format gives a temporary
+    /// default format of that id, an item type the format lacks that type's default item
+    /// format. The enabled flag stays; when reading throws the document stays as it was.
+    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue);
+    /// As ReadXml, finding the paper format with `findFormat`.
+    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue,
+                 const FormatLookup& findFormat);
+
+    /// Part of the project's selection of targets.
+    bool enabled = false;
+    /// A TargetType value.
+    int targetType;
+
+private:
+    explicit CDocument(int target);
+    ~CDocument() override = default;
+
+    std::vector<tovu::P<CItem>> m_items;
+    tovu::P<CDocumentFormat> m_format;
+};
+
+} // namespace slx
