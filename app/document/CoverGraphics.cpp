@@ -1,5 +1,7 @@
 #include "app/document/CoverGraphics.h"
 
+#include "app/document/CDocument.h"
+#include "app/document/CProject.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "app/core/Enumerations.h"
@@ -7,33 +9,6 @@
 #include <algorithm>
 
 namespace slx {
-
-namespace {
-
-constexpr int kTargetCount = 6;
-
-/// The item kinds each target holds, ascending.
-std::vector<int> ItemTypesOfTarget(int target)
-{
-    switch (target) {
-    case TargetType::DVDCase:
-        return {ItemType::DVDCase};
-    case TargetType::Booklet:
-        return {ItemType::Booklet};
-    case TargetType::SlimCase:
-        return {ItemType::SlimCase};
-    case TargetType::JewelCase:
-        return {ItemType::JewelCaseFront, ItemType::JewelCaseBack};
-    case TargetType::BluRay:
-        return {ItemType::BluRayCase};
-    case TargetType::Disc:
-        return {ItemType::Disc};
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 wxString CoverEntryName(int itemType, bool folded)
 {
@@ -43,8 +18,8 @@ wxString CoverEntryName(int itemType, bool folded)
 std::vector<CoverPicture> ReadCoverPictures(CZipCatalogue& catalogue)
 {
     std::vector<CoverPicture> pictures;
-    for (int target = 0; target < kTargetCount; ++target) {
-        for (const int itemType : ItemTypesOfTarget(target)) {
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        for (const int itemType : TargetItemTypes(target)) {
             for (const bool folded : {false, true}) {
                 // Every entry is taken as JPEG, whatever its content says.
                 const auto bitmap =
