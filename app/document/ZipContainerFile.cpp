@@ -34,6 +34,7 @@ void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wx
                                                CZipResources& resources)>& writeRoot)
 {
     wxXmlDocument document;
+    document.SetFileEncoding("utf-8");
     document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, rootName));
     CFileReplacementStream out(file);
     try {

@@ -120,6 +120,9 @@ TEST_F(ProjectFileTest, SavedProjectPassesOutsideToolsAndLoadsBackToTheSameFile)
     EXPECT_EQ(names.back(), "project.xml");
     EXPECT_EQ(names.front(), "image0.jpg");
 
+    EXPECT_EQ(Entry(first, "project.xml")
+                  .rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project", 0),
+              0u);
     const wxXmlNode* root = SavedRoot("first.slxprj");
     EXPECT_EQ(root->GetName(), "project");
     EXPECT_EQ(root->GetAttribute("creator"), "Tormelin Vantrel 2009");
