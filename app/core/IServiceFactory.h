@@ -28,6 +28,9 @@ public:
         (void)userDataDir;
     }
 
+    /// Reads the installed themes of the themes folder.
+    virtual void LoadThemes(const wxFileName& themesDir) { (void)themesDir; }
+
     /// A controller whose frame is built but not shown yet; never null.
     virtual std::unique_ptr<IWizard> CreateWizard() = 0;
     /// A manager with its links and its information check set up; never null. `parent` is

@@ -4,21 +4,32 @@
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/GraphicType.h"
+#include "app/document/RichTextLayout.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
+#include "app/core/NumberFormatting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
+#include "app/paint/CEffectGCDC.h"
+#include "app/paint/CPaintInfo.h"
+#include "app/paint/CPaintToDC.h"
+#include "app/paint/DevicePixels.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/String.h"
 
+#include <wx/dc.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/settings.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 
 namespace slx {
@@ -28,6 +39,46 @@ constexpr double kZeroLength = 0.0001;
 constexpr double kNewColumnWidth = 20.0;
 constexpr double kNewRowHeight = 10.0;
 const wxString kRichTextElement = "attachment-richtextbuffer";
+
+/// Rows are never laid out lower than this, whatever their height says.
+constexpr double kMinimumRowHeight = 4.0;
+/// Smaller turns are not applied to the cells' texts.
+constexpr double kLeastRotation = 0.0001;
+constexpr unsigned kHighlightedFrameColour = 7;
+
+/// A length of the layout: negative and NaN count as 0.
+double nonNegative(double value)
+{
+    return value > 0 ? value : 0;
+}
+
+/// Whole layout pixels of a length at `perMillimetre`, truncated and saturated, never negative.
+int layoutPixels(double millimetres, double perMillimetre)
+{
+    return std::max(0, ToIntSaturated(millimetres * perMillimetre));
+}
+
+/// The margin a cell keeps: at most half its smaller side, so that its inner size is never
+/// negative.
+double usableMargin(double margin, double width, double height)
+{
+    if (std::isnan(margin))
+        return 0;
+    return std::min(margin, nonNegative(std::min(width, height)) / 2);
+}
+
+/// The whole-pixel rectangle of `rect`, grown by `grow` pixels to the right and bottom;
+/// empty when a side cannot be drawn.
+std::optional<wxRect> toDeviceRect(const ttm::CRect& rect, int grow = 0)
+{
+    const std::optional<int> x = ToDevicePixel(rect.x);
+    const std::optional<int> y = ToDevicePixel(rect.y);
+    const std::optional<int> w = ToDevicePixel(rect.width + grow);
+    const std::optional<int> h = ToDevicePixel(rect.height + grow);
+    if (!x || !y || !w || !h)
+        return std::nullopt;
+    return wxRect(*x, *y, *w, *h);
+}
 
 /// Throws the error of an index outside 0 .. count - 1.
 void checkIndex(int index, size_t count, const char* method, const char* argument)
@@ -260,6 +311,203 @@ void CGraphicTable::SetSize(double width, double height)
     for (const auto& column : m_columns)
         column->SetWidth(column->m_width * factor);
     InvalidateLayout();
+}
+
+void CGraphicTable::Paint(CPaintInfo& info)
+{
+    const ttm::CRect device = info.matrix.transformRect(GetBounds()).roundOut();
+    const bool editor =
+        info.paintMode == PaintModeEditor || info.paintMode == PaintModeEditorAlternate;
+    const bool highlighted = (GetEditFlags() & kHovered) != 0;
+    CSkinManager* skin = CSkinManager::GetInstance();
+    if (m_rows.empty()) {
+        if (!editor)
+            return;
+        info.dc->SetPen(wxPen(skin->GetColour(kHighlightedFrameColour), 1, wxPENSTYLE_SOLID));
+        info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
+        if (const std::optional<wxRect> frame = toDeviceRect(device))
+            info.dc->DrawRectangle(*frame);
+        DrawElementHint(device, *info.dc,
+                        wxutil::Localize(tovu::latin1String("Double click to edit!"),
+                                         tovu::latin1String("slx.GraphicTable.ClickToEdit")),
+                        highlighted, skin->GetBitmap("22x22_ClickTable.png"));
+        return;
+    }
+
+    const wxRealPoint k = PixelsPerMillimetre(*info.dc);
+    const double scaleX = info.matrix(0, 0) / k.x * (GetFlag(kMirrorY) ? -1 : 1);
+    const double scaleY = info.matrix(1, 1) / k.y * (GetFlag(kMirrorX) ? -1 : 1);
+    // Font tracking stays off: it keeps the last font of a face, and cells mix bold and
+    // plain text of one face (the header and item rows of a table of contents).
+    CEffectGCDC effects(*info.dc);
+    if (!IsColoured())
+        effects.SetGreyscale(true);
+    UseAntialiasedText(effects);
+    if (m_layoutNeeded)
+        layout(effects, k);
+
+    const ttm::CPoint size = GetSize();
+    const ttm::CMatrix tableToDevice = CPaintToDC::MakeMatrix(
+        m_rotation, GetFlag(kMirrorY), GetFlag(kMirrorX), info.matrix,
+        ttm::CRect(m_center.x - size.x / 2, m_center.y - size.y / 2, size.x, size.y),
+        ttm::CRect(0, 0, size.x, size.y));
+    effects.DestroyClippingRegion();
+    if (info.paintMode != PaintModeTableControl) {
+        // A table whose device rectangle cannot be clipped to is too far off to be seen.
+        const std::optional<wxRect> clip = toDeviceRect(device, 1);
+        if (!clip)
+            return;
+        effects.SetClippingRegion(*clip);
+    }
+    effects.SetFont(
+        wxFont(10, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, "Arial"));
+    paintCells(info, effects, tableToDevice, scaleX, scaleY);
+    effects.ResetTransformMatrix();
+    // Lines stay crisp on screen; a printout keeps them smooth.
+    if (!info.printing)
+        UseSmoothLines(effects, false);
+    if (info.paintMode == PaintModeTableControl)
+        paintGrid(effects, tableToDevice);
+    effects.DestroyClippingRegion();
+    if (editor && highlighted) {
+        effects.SetPen(wxPen(skin->GetColour(kHighlightedFrameColour), 1, wxPENSTYLE_SOLID));
+        effects.SetBrush(*wxTRANSPARENT_BRUSH);
+        if (const std::optional<wxRect> frame = toDeviceRect(device))
+            effects.DrawRectangle(*frame);
+    }
+}
+
+void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
+{
+    double x = 0;
+    for (const auto& column : m_columns) {
+        if (!column->m_visible)
+            continue;
+        column->m_laidOutWidth = nonNegative(column->m_width);
+        x += column->m_laidOutWidth;
+        column->m_position = ttm::CPoint(x, 0);
+    }
+    m_totalWidth = x;
+
+    // Each row grows until the tallest text of its cells fits.
+    double y = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        double height = m_rows[row]->m_height;
+        for (size_t column = 0; column < m_columns.size(); ++column) {
+            const CCol& col = *m_columns[column];
+            CCell& cell = *m_cells[row][column];
+            if (!col.m_visible || !cell.m_buffer)
+                continue;
+            // The row's height is still open: only the width bounds the margin here.
+            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth,
+                                               std::numeric_limits<double>::infinity());
+            const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
+            if (width < 1)
+                continue;
+            const wxSize text =
+                LayoutRichText(*cell.m_buffer, dc, width, layoutPixels(height - 2 * margin, k.y));
+            const double textHeight = text.y / k.y;
+            if (textHeight > height)
+                height = textHeight + 2 * margin;
+        }
+        CRow& laidOut = *m_rows[row];
+        laidOut.m_laidOutHeight = height >= kMinimumRowHeight ? height : kMinimumRowHeight;
+        y += laidOut.m_laidOutHeight;
+        laidOut.m_position = ttm::CPoint(m_totalWidth, y);
+    }
+    m_totalHeight = y;
+
+    // Cells fill their row and column less the margin, and their texts are laid out there.
+    y = 0;
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        const double rowHeight = m_rows[row]->m_laidOutHeight;
+        x = 0;
+        for (size_t column = 0; column < m_columns.size(); ++column) {
+            const CCol& col = *m_columns[column];
+            if (!col.m_visible)
+                continue;
+            CCell& cell = *m_cells[row][column];
+            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth, rowHeight);
+            cell.m_position = ttm::CPoint(x + margin, y + margin);
+            cell.m_width = nonNegative(col.m_laidOutWidth - 2 * margin);
+            cell.m_height = nonNegative(rowHeight - 2 * margin);
+            const int width = layoutPixels(cell.m_width, k.x);
+            const int height = layoutPixels(cell.m_height, k.y);
+            cell.m_layoutRect = ttm::CRect(0, 0, width, height);
+            cell.m_contentSize = ttm::CPoint();
+            if (cell.m_buffer && width >= 1) {
+                const wxSize text = LayoutRichText(*cell.m_buffer, dc, width, height);
+                cell.m_contentSize = ttm::CPoint(text.x, text.y);
+            }
+            x = col.m_position.x;
+        }
+        y = m_rows[row]->m_position.y;
+    }
+    m_layoutNeeded = false;
+}
+
+void CGraphicTable::paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice,
+                               double scaleX, double scaleY) const
+{
+    const ttm::CPoint size = GetSize();
+    const bool everyCell = info.paintMode == PaintModeTableControl;
+    // The grid mirrors before it turns and the text layout after: with one mirror flag the
+    // text turns the other way to stay upright in its cell.
+    double rotation = std::abs(m_rotation) >= kLeastRotation ? m_rotation : 0;
+    if (GetFlag(kMirrorX) != GetFlag(kMirrorY))
+        rotation = -rotation;
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    for (const auto& cellList : m_cells) {
+        for (size_t column = 0; column < m_columns.size(); ++column) {
+            if (!m_columns[column]->m_visible)
+                continue;
+            const CCell& cell = *cellList[column];
+            const bool inside = cell.m_position.x >= 0 && cell.m_position.x < size.x
+                && cell.m_position.y >= 0 && cell.m_position.y < size.y;
+            if (!inside && !everyCell)
+                continue;
+            const ttm::CRect device = tableToDevice.transformRect(cell.GetRect()).roundOut();
+            // Cells too far off to be placed in whole pixels are not drawn.
+            if (!toDeviceRect(device))
+                continue;
+            const double width = cell.m_layoutRect.width;
+            const double height = cell.m_layoutRect.height;
+            double offset = 0;
+            if (cell.m_verticalAlign == CCell::kCenter)
+                offset = (height - cell.m_contentSize.y) / 2;
+            else if (cell.m_verticalAlign == CCell::kBottom)
+                offset = height - cell.m_contentSize.y;
+            const double centreX = device.x + device.width / 2;
+            const double centreY = device.y + device.height / 2;
+            // The fill covers the inner area; only the text moves with the alignment.
+            if (cell.m_selected) {
+                dc.SetTransformMatrix(
+                    TextLayoutMatrix(centreX, centreY, scaleX, scaleY, rotation, width, height));
+                dc.SetPen(wxPen(highlight, 1, wxPENSTYLE_SOLID));
+                dc.SetBrush(wxBrush(highlight, wxBRUSHSTYLE_SOLID));
+                dc.DrawRectangle(0, 0, static_cast<int>(width), static_cast<int>(height));
+            }
+            dc.SetTransformMatrix(TextLayoutMatrix(centreX, centreY, scaleX, scaleY, rotation,
+                                                   width, height, offset));
+            if (cell.m_buffer && width >= 1 && !cell.m_buffer->IsDirty())
+                DrawRichText(*cell.m_buffer, dc, static_cast<int>(width), static_cast<int>(height));
+        }
+    }
+}
+
+void CGraphicTable::paintGrid(wxDC& dc, const ttm::CMatrix& tableToDevice) const
+{
+    dc.SetPen(wxPen(wxColour(128, 128, 128), 1, wxPENSTYLE_DOT));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    CPaintMatrixDC painter(&dc, tableToDevice);
+    painter.DrawLine(0, 0, m_totalWidth, 0);
+    painter.DrawLine(0, 0, 0, m_totalHeight);
+    for (const auto& row : m_rows)
+        painter.DrawLine(0, row->m_position.y, m_totalWidth, row->m_position.y);
+    for (const auto& column : m_columns) {
+        if (column->m_visible)
+            painter.DrawLine(column->m_position.x, 0, column->m_position.x, m_totalHeight);
+    }
 }
 
 bool CGraphicTable::IsEmpty() const

@@ -9,11 +9,13 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <memory>
 #include <vector>
 
+class wxDC;
 class wxRichTextBuffer;
 
 namespace slx {
@@ -169,6 +171,10 @@ public:
     /// A new width scales every column so that the visible ones take it, keeping their
     /// proportions; without visible width to scale, only the height is stored.
     void SetSize(double width, double height) override;
+    /// Lays the table out first when it changed: rows grow to their cells' texts (at least
+    /// 4 mm). Cells whose top-left corner lies outside the table are drawn only in the table
+    /// control, which also shows the grid.
+    void Paint(CPaintInfo& info) override;
     /// True exactly when there are no rows.
     bool IsEmpty() const override;
     /// The own hint, else a prompt to edit the table, whatever the edit flags.
@@ -239,6 +245,12 @@ private:
     /// Throws when a grid of that many rows and columns would exceed kMaxCells.
     static void checkGridSize(size_t rows, size_t columns);
     std::vector<tovu::P<CCell>> newCellList();
+    /// Positions and sizes of columns, rows and cells, with every cell's text laid out on
+    /// `dc` at `k` pixels per millimetre.
+    void layout(wxDC& dc, const wxRealPoint& k);
+    void paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice, double scaleX,
+                    double scaleY) const;
+    void paintGrid(wxDC& dc, const ttm::CMatrix& tableToDevice) const;
 
     std::vector<tovu::P<CRow>> m_rows;
     std::vector<tovu::P<CCol>> m_columns;

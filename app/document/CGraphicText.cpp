@@ -28,7 +28,6 @@ namespace {
 
 const char* const kAttachment = "attachment-richtextbuffer";
 
-constexpr double kMillimetresPerInch = 25.4;
 /// Smaller turns are not applied to the text.
 constexpr double kLeastRotation = 0.001;
 
@@ -146,8 +145,7 @@ bool CGraphicText::IsEditorMode(const CPaintInfo& info)
 
 wxRealPoint CGraphicText::GetPixelsPerMillimetre(const wxDC& dc)
 {
-    const wxSize ppi = dc.GetPPI();
-    return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
+    return PixelsPerMillimetre(dc);
 }
 
 wxAffineMatrix2D CGraphicText::GetLayoutMatrix(const CPaintInfo& info, const ttm::CRect& device,
@@ -190,8 +188,9 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     if (width < 1)
         return;
 
+    // No font tracking: it keeps the first font of a face, so bold and plain runs of one
+    // face would draw alike.
     CEffectGCDC effects(*info.dc);
-    effects.SetFontTracking(true);
     if (!IsColoured())
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);

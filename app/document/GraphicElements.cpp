@@ -9,6 +9,7 @@
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicTableContent.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
@@ -33,6 +34,7 @@ void RegisterGraphicElements()
     SetGraphicElementFactory(GraphicType::Text, createDefault<CGraphicText>);
     SetGraphicElementFactory(GraphicType::TextCircle, createDefault<CGraphicTextCircle>);
     SetGraphicElementFactory(GraphicType::Table, createDefault<CGraphicTable>);
+    SetGraphicElementFactory(GraphicType::TableContent, createDefault<CGraphicTableContent>);
     SetGraphicElementFactory(GraphicType::Line, createDefault<CGraphicLine>);
     SetGraphicElementFactory(GraphicType::Circle, createDefault<CGraphicCircle>);
     SetGraphicElementFactory(GraphicType::Rectangle, createDefault<CGraphicRectangle>);

@@ -8,6 +8,7 @@ namespace slx {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kMillimetresPerInch = 25.4;
 
 /// No selection: a range no text position falls into.
 constexpr long kNoSelection = -2;
@@ -51,6 +52,18 @@ void UseAntialiasedText(wxDC& dc)
 {
     if (wxGraphicsContext* context = dc.GetGraphicsContext())
         context->SetAntialiasMode(wxANTIALIAS_DEFAULT);
+}
+
+void UseSmoothLines(wxDC& dc, bool smooth)
+{
+    if (wxGraphicsContext* context = dc.GetGraphicsContext())
+        context->SetAntialiasMode(smooth ? wxANTIALIAS_DEFAULT : wxANTIALIAS_NONE);
+}
+
+wxRealPoint PixelsPerMillimetre(const wxDC& dc)
+{
+    const wxSize ppi = dc.GetPPI();
+    return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
 }
 
 } // namespace slx

@@ -30,4 +30,11 @@ wxAffineMatrix2D TextLayoutMatrix(double centreX, double centreY, double scaleX,
 /// is left as it is.
 void UseAntialiasedText(wxDC& dc);
 
+/// Lines and fills of the graphics context behind `dc` are drawn with or without
+/// anti-aliasing; a context without one is left as it is.
+void UseSmoothLines(wxDC& dc, bool smooth);
+
+/// Device pixels per millimetre at the natural size of `dc`.
+wxRealPoint PixelsPerMillimetre(const wxDC& dc);
+
 } // namespace slx

@@ -5,6 +5,7 @@
 #include "app/wizard/CTmlInetManager.h"
 
 #include "app/document/CFormatsManager.h"
+#include "app/document/CThemeManager.h"
 
 namespace slx {
 
@@ -17,6 +18,11 @@ void CServiceFactory::Install()
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
 {
     CFormatsManager::GetInstance()->Load(dataDir, userDataDir);
+}
+
+void CServiceFactory::LoadThemes(const wxFileName& themesDir)
+{
+    CThemeManager::GetInstance()->Load(themesDir);
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -15,6 +15,8 @@ public:
 
     /// Into the process-wide formats database.
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
+    /// Into the process-wide theme database.
+    void LoadThemes(const wxFileName& themesDir) override;
     /// A CStandAloneWizard.
     std::unique_ptr<IWizard> CreateWizard() override;
     /// A CTmlInetManager.

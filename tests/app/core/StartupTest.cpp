@@ -10,6 +10,7 @@
 #include "app/wizard/CServiceFactory.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CProject.h"
+#include "app/document/CThemeManager.h"
 #include "app/wizard/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -75,6 +76,7 @@ public:
     {
         calls.push_back("LoadFormats");
     }
+    void LoadThemes(const wxFileName&) override { calls.push_back("LoadThemes"); }
     std::unique_ptr<slx::IWizard> CreateWizard() override
     {
         calls.push_back("CreateWizard");
@@ -269,7 +271,7 @@ TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
     App().Shutdown();
     EXPECT_EQ(
         services.calls,
-        (std::vector<std::string>{"LoadFormats", "CreateWizard", "CreateInetManager",
+        (std::vector<std::string>{"LoadFormats", "LoadThemes", "CreateWizard", "CreateInetManager",
                                   "NewProject with settings", "Show", "StartChecks", "SaveSettings",
                                   "StopChecks", "delete wizard", "release inet manager"}));
 }
@@ -298,13 +300,16 @@ TEST_F(Startup, NewProjectStartsFromTheRememberedSettingsAndTheEndStoresThem)
         EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
 }
 
-TEST_F(Startup, ProgramServicesLoadTheShippedPaperFormats)
+TEST_F(Startup, ProgramServicesLoadTheShippedFormatsAndThemes)
 {
     ASSERT_TRUE(Start({}));
     const slx::CDocumentFormat* format =
         slx::CFormatsManager::GetInstance()->FindFormat("a4.jewel-case");
     ASSERT_NE(format, nullptr);
     EXPECT_TRUE(format->isBuiltIn);
+    const tovu::P<slx::CTheme> theme = slx::CThemeManager::GetInstance()->FindTheme("silver");
+    ASSERT_TRUE(theme);
+    EXPECT_TRUE(theme->GetThumbnail());
     CloseMainWindow();
 }
 

@@ -8,6 +8,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 
+#include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/TestElements.h"
 #include "tests/app/paint/PixelProbes.h"
 
@@ -29,21 +30,12 @@
 namespace slx {
 namespace {
 
-/// Device pixels per millimetre at the tests' 96 dots per inch: the natural size.
-constexpr double kNatural = 96 / 25.4;
+using testing_support::Ink;
+using testing_support::kNatural;
 
-/// One paragraph per line of `lines` in 12 point Liberation Sans of `colour`.
 wxRichTextBuffer makeText(const wxString& lines, const wxColour& colour = *wxBLACK, int points = 12)
 {
-    wxRichTextBuffer buffer;
-    for (const wxString& line : wxSplit(lines, '\n', '\0'))
-        buffer.AddParagraph(line);
-    wxRichTextAttr style;
-    style.SetFontFaceName("Liberation Sans");
-    style.SetFontSize(points);
-    style.SetTextColour(colour);
-    buffer.SetStyle(wxRichTextRange(0, buffer.GetOwnRange().GetEnd()), style);
-    return buffer;
+    return testing_support::MakeText(lines, colour, points);
 }
 
 /// A text element of `width` x `height` mm with its top-left corner at (5, 5) mm.
@@ -58,61 +50,15 @@ tovu::P<Element> place(double width, double height, const wxString& text = wxStr
     return element;
 }
 
-/// The element painted in `mode` on a white bitmap of `width` x `height` pixels at
-/// `scale` times the natural size.
 wxImage paint(CGraphicElement& element, int mode = PaintModeView, int width = 240, int height = 240,
               double scale = 1)
 {
-    wxBitmap bitmap(width, height, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        CPaintInfo info;
-        info.dc = &dc;
-        info.matrix = ttm::CMatrix::scaling(kNatural * scale, kNatural * scale);
-        info.deviceRect = ttm::CRect(0, 0, width, height);
-        info.paintMode = mode;
-        element.Paint(info);
-    }
-    return bitmap.ConvertToImage();
+    return testing_support::PaintElement(element, mode, width, height, scale);
 }
 
-bool isInk(const wxImage& image, int x, int y)
+Ink inkOf(const wxImage& image, const testing_support::PixelTest& test = testing_support::IsInk)
 {
-    return image.GetRed(x, y) < 160 || image.GetGreen(x, y) < 160 || image.GetBlue(x, y) < 160;
-}
-
-struct Ink
-{
-    int count = 0;
-    double x = 0;
-    double y = 0;
-    wxRect box;
-};
-
-using PixelTest = std::function<bool(const wxImage&, int, int)>;
-
-/// The number, centroid and bounding box of the pixels that pass `test`, by default those
-/// darker than light grey.
-Ink inkOf(const wxImage& image, const PixelTest& test = isInk)
-{
-    Ink ink;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            if (!test(image, x, y))
-                continue;
-            ++ink.count;
-            ink.x += x;
-            ink.y += y;
-            ink.box = ink.box.IsEmpty() ? wxRect(x, y, 1, 1) : ink.box.Union(wxRect(x, y, 1, 1));
-        }
-    }
-    if (ink.count > 0) {
-        ink.x /= ink.count;
-        ink.y /= ink.count;
-    }
-    return ink;
+    return testing_support::InkOf(image, test);
 }
 
 /// Strongly red: the overflow mark.
@@ -127,12 +73,9 @@ bool isDark(const wxImage& image, int x, int y)
     return image.GetRed(x, y) < 128;
 }
 
-PixelTest isColour(const wxColour& colour)
+testing_support::PixelTest isColour(const wxColour& colour)
 {
-    return [colour](const wxImage& image, int x, int y) {
-        return image.GetRed(x, y) == colour.Red() && image.GetGreen(x, y) == colour.Green()
-            && image.GetBlue(x, y) == colour.Blue();
-    };
+    return testing_support::IsColour(colour);
 }
 
 wxString plainText(const CGraphicText& element)
@@ -458,6 +401,30 @@ TEST(GraphicTextTest, UncolouredTextIsGrey)
         return std::abs(image.GetRed(x, y) - image.GetBlue(x, y)) > 2;
     });
     EXPECT_EQ(coloured.count, 0);
+}
+
+TEST(GraphicTextTest, BoldAndPlainRunsOfOneFaceKeepTheirWeights)
+{
+    // Capitals only, so the two lines' ink is split by the middle of their joint box.
+    wxRichTextBuffer text = makeText("WEIGHT\nWEIGHT", *wxBLACK, 14);
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    text.SetStyle(wxRichTextRange(0, 6), bold);
+    const tovu::P<CGraphicText> element = place<CGraphicText>(50, 30);
+    element->SetRichTextBuffer(text);
+    const wxImage image = paint(*element);
+    const wxRect box = inkOf(image).box;
+    ASSERT_GT(box.height, 10);
+    const int middle = box.y + box.height / 2;
+    const int upper = testing_support::InkOf(image, testing_support::IsInk,
+                                             wxRect(box.x, box.y, box.width, middle - box.y))
+                          .count;
+    const int lower =
+        testing_support::InkOf(image, testing_support::IsInk,
+                               wxRect(box.x, middle, box.width, box.GetBottom() - middle + 1))
+            .count;
+    EXPECT_GT(lower, 50);
+    EXPECT_LT(lower, 0.85 * upper);
 }
 
 TEST(GraphicTextTest, DegenerateWidthsDrawNoTextAndDoNotFail)

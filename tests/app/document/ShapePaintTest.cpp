@@ -9,6 +9,8 @@
 #include "app/document/CGraphicPaper.h"
 #include "app/document/CGraphicRectangle.h"
 
+#include "tests/app/document/PaintProbes.h"
+
 #include "app/paint/CPaintInfo.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +28,7 @@ constexpr int kCanvas = 100;
 /// Runs `draw` on a white canvas at `scale` pixels per millimetre.
 wxImage paintOn(int width, int height, double scale, const std::function<void(CPaintInfo&)>& draw)
 {
-    wxBitmap target(width, height, 24);
-    {
-        wxMemoryDC dc(target);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        CPaintInfo info;
-        info.dc = &dc;
-        info.matrix = ttm::CMatrix::scaling(scale, scale);
-        info.deviceRect = ttm::CRect(0, 0, width, height);
-        draw(info);
-    }
-    return target.ConvertToImage();
+    return testing_support::PaintOn(width, height, scale, draw);
 }
 
 /// Paints the elements in order on a white square canvas.
