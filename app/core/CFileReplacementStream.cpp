@@ -43,12 +43,17 @@ void CFileReplacementStream::WriteBuffer()
     m_buffer.clear();
 }
 
+void CFileReplacementStream::CheckWritten()
+{
+    if (m_error)
+        std::rethrow_exception(m_error);
+}
+
 void CFileReplacementStream::Commit()
 {
     if (!m_error)
         WriteBuffer();
-    if (m_error)
-        std::rethrow_exception(m_error);
+    CheckWritten();
     m_replacement->commit();
 }
 

@@ -26,6 +26,8 @@ public:
     /// Puts the content in place. Throws the first error of a write (the stream's writers
     /// only see a failed write) or the commit's error.
     void Commit();
+    /// Throws the first error of a write, if any; the target stays as it was.
+    void CheckWritten();
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override;

@@ -362,7 +362,7 @@ void CSleevixApp::OpenFirstProject()
         }
     }
     if (!opened)
-        m_wizard->NewProject();
+        m_wizard->NewProject(m_config);
 }
 
 void CSleevixApp::StartInformationChecks()
@@ -382,6 +382,8 @@ void CSleevixApp::SaveSettings()
 {
     if (!m_config)
         return;
+    if (m_wizard)
+        m_wizard->SaveSettings(*m_config);
     SetLanguage(m_language);
     m_config->SetPath(kDefaultPathGroup);
     for (int type : {kLoadImages, kLoadBackground, kDefault}) {

@@ -132,7 +132,8 @@ private:
     void OpenFirstProject();
     void StartInformationChecks();
     void ScheduleClose();
-    /// Writes "language" and the remembered folders, then flushes the configuration; a flush
+    /// Writes the controller's project settings, "language" and the remembered folders, then
+    /// flushes the configuration; a flush
     /// that fails is logged with the toolkit's reason, never shown in a box.
     void SaveSettings();
 

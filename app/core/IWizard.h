@@ -1,7 +1,8 @@
 // What the application object needs of the main-window controller: its frame, the first
-// project and showing the frame.
+// project, the project settings and showing the frame.
 #pragma once
 
+class wxConfigBase;
 class wxFileName;
 class wxFrame;
 
@@ -21,8 +22,11 @@ public:
 
     /// Loads the file as the current project; true when it was loaded.
     virtual bool LoadProject(const wxFileName& file) = 0;
-    /// Starts a new, empty project as the current one.
-    virtual void NewProject() = 0;
+    /// Starts a new, empty project as the current one; with `settings`, the project takes
+    /// the targets, paper formats and print options remembered there.
+    virtual void NewProject(wxConfigBase* settings) = 0;
+    /// Remembers the current project's settings for the next new project.
+    virtual void SaveSettings(wxConfigBase& config) = 0;
     /// Shows the main frame.
     virtual void Show() = 0;
 };

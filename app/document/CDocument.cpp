@@ -142,4 +142,12 @@ void CDocument::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalo
     m_items.swap(items);
 }
 
+void CDocument::TakeOver(CDocument& source)
+{
+    m_format = source.m_format;
+    m_items.clear();
+    m_items.swap(source.m_items);
+    enabled = source.enabled;
+}
+
 } // namespace slx

@@ -71,6 +71,10 @@ public:
     void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue,
                  const FormatLookup& findFormat);
 
+    /// Takes over the paper format, the items and the enabled flag of `source`, a document of
+    /// the same target, which is left without items.
+    void TakeOver(CDocument& source);
+
     /// Part of the project's selection of targets.
     bool enabled = false;
     /// A TargetType value.

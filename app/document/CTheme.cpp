@@ -2,19 +2,16 @@
 
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/ZipContainerFile.h"
 
-#include "app/core/CFileReplacementStream.h"
 #include "app/core/CTranslationManager.h"
-#include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "framework/core/CException.h"
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/msgdlg.h>
-#include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
@@ -70,21 +67,10 @@ bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat*
 {
     // A damaged file is reported by the result alone, never by the toolkit's log boxes.
     wxLogNull quiet;
-    wxFileInputStream in(file.GetFullPath());
-    if (!in.IsOk())
-        return false;
-    wxZipInputStream zip(in, wxConvUTF8);
     try {
-        const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(zip);
-        wxZipEntry* entry = catalogue->FindEntry("theme.xml");
-        std::string bytes;
-        if (!entry || !catalogue->ReadEntry(*entry, bytes))
-            return false;
-        wxMemoryInputStream xmlIn(bytes.data(), bytes.size());
-        wxXmlDocument document;
-        if (!document.Load(xmlIn, "UTF-8") || !document.GetRoot())
-            return false;
-        theme.readRoot(document.GetRoot(), zip, *catalogue, filter, thumbnailsOnly);
+        CZipContainerReader reader(file);
+        const wxXmlNode* root = reader.ReadXml("theme.xml");
+        theme.readRoot(root, reader.GetZip(), reader.GetCatalogue(), filter, thumbnailsOnly);
     } catch (const tovu::CException&) {
         // A damaged archive or attachment makes the file unreadable as a whole.
         return false;
@@ -137,29 +123,18 @@ void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogu
 
 void CTheme::Save(const wxFileName& file)
 {
-    wxXmlDocument document;
-    document.SetFileEncoding("utf-8");
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "theme");
-    document.SetRoot(root);
-
-    CFileReplacementStream out(file);
-    {
-        wxZipOutputStream zip(out, -1, wxConvUTF8);
-        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        if (m_thumbnail)
-            resources->WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
-        for (const tovu::P<CThemeItem>& item : m_items) {
-            if (item->GetDocument()->GetCount() == 0)
-                continue;
-            item->WriteXml(AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())), &zip,
-                           resources.get());
-        }
-        const bool written = zip.PutNextEntry("theme.xml") && document.Save(zip, 1)
-            && zip.CloseEntry() && zip.Close();
-        if (!written)
-            throw wxutil::CWXError("CTheme.Save: the archive cannot be written");
-    }
-    out.Commit();
+    SaveZipContainer(file, "theme.xml", "theme",
+                     [this](wxXmlNode* root, wxZipOutputStream& zip, CZipResources& resources) {
+                         if (m_thumbnail)
+                             resources.WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
+                         for (const tovu::P<CThemeItem>& item : m_items) {
+                             if (item->GetDocument()->GetCount() == 0)
+                                 continue;
+                             item->WriteXml(
+                                 AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())),
+                                 &zip, &resources);
+                         }
+                     });
     m_fileName = file;
 }
 

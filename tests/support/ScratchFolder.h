@@ -1,6 +1,7 @@
 // A fresh folder under the temporary folder (TMPDIR) for one test, removed with its content after.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 class ScratchFolder
 {
@@ -39,6 +41,15 @@ public:
     static void write(const std::string& path, const std::string& content)
     {
         std::ofstream(path, std::ios::binary) << content;
+    }
+    /// The names of a folder's entries, sorted.
+    static std::vector<std::string> names(const std::string& folder)
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     }
     static std::string read(const std::string& path)
     {

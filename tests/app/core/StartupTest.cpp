@@ -5,10 +5,13 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CLogManager.h"
 #include "app/core/CWxApp.h"
+#include "app/core/Enumerations.h"
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CServiceFactory.h"
 #include "app/document/CFormatsManager.h"
+#include "app/document/CProject.h"
 #include "app/document/CThemeManager.h"
+#include "app/wizard/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -109,7 +112,11 @@ private:
             m_calls.push_back("LoadProject");
             return true;
         }
-        void NewProject() override { m_calls.push_back("NewProject"); }
+        void NewProject(wxConfigBase* settings) override
+        {
+            m_calls.push_back(settings ? "NewProject with settings" : "NewProject");
+        }
+        void SaveSettings(wxConfigBase&) override { m_calls.push_back("SaveSettings"); }
         void Show() override { m_calls.push_back("Show"); }
 
     private:
@@ -176,6 +183,8 @@ struct CommandLineCase
     const char* name;
     std::vector<std::string> arguments;
     bool opensProject;
+    /// Error boxes shown.
+    size_t boxes = 0;
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os)
@@ -189,11 +198,15 @@ class StartupCommandLine : public Startup, public testing::WithParamInterface<Co
 TEST_P(StartupCommandLine, OpensAnExistingFileElseStartsANewProject)
 {
     const fs::path project = Base() / "disc.slxprj";
-    testsupport::WriteFile(project, "project");
+    slx::CProject::Create()->Save(wxFileName(project.string()));
+    const fs::path text = Base() / "notes.slxprj";
+    testsupport::WriteFile(text, "no project");
     std::vector<std::string> arguments;
     for (std::string argument : GetParam().arguments) {
         if (argument == "EXISTING")
             argument = project.string();
+        if (argument == "NO_PROJECT")
+            argument = text.string();
         arguments.push_back(argument);
     }
     const testsupport::DialogRecorder dialogs;
@@ -206,7 +219,7 @@ TEST_P(StartupCommandLine, OpensAnExistingFileElseStartsANewProject)
     wxFrame* frame = App().GetWizard()->GetFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_TRUE(dialogs.GetShown().empty());
+    EXPECT_EQ(dialogs.GetShown().size(), GetParam().boxes);
     CloseMainWindow();
     EXPECT_EQ(App().GetWizard()->GetFrame(), nullptr);
 }
@@ -216,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CommandLineCase{"None", {}, false},
                     CommandLineCase{"ExistingFile", {"EXISTING"}, true},
                     CommandLineCase{"MissingFile", {"/nowhere/missing.slxprj"}, false},
+                    CommandLineCase{"FileThatIsNoProject", {"NO_PROJECT"}, false, 1},
                     CommandLineCase{"EmptyParameter", {""}, false},
                     CommandLineCase{"OpenSwitchAlone", {"--open"}, false},
                     CommandLineCase{"OpenSwitchAndFile", {"--open", "EXISTING"}, true}),
@@ -255,10 +269,35 @@ TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
     ASSERT_TRUE(Start({}));
     EXPECT_EQ(services.inetParent, App().GetWizard()->GetFrame());
     App().Shutdown();
-    EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"LoadFormats", "LoadThemes", "CreateWizard",
-                                        "CreateInetManager", "NewProject", "Show", "StartChecks",
-                                        "StopChecks", "delete wizard", "release inet manager"}));
+    EXPECT_EQ(
+        services.calls,
+        (std::vector<std::string>{"LoadFormats", "LoadThemes", "CreateWizard", "CreateInetManager",
+                                  "NewProject with settings", "Show", "StartChecks", "SaveSettings",
+                                  "StopChecks", "delete wizard", "release inet manager"}));
+}
+
+TEST_F(Startup, NewProjectStartsFromTheRememberedSettingsAndTheEndStoresThem)
+{
+    testsupport::WriteFile(ConfigFile(), "print-cutmarks=1\n[target5]\ndesign=1\nformat=a4.disc\n");
+    ASSERT_TRUE(Start({}));
+    const auto* wizard = dynamic_cast<slx::CWizard*>(App().GetWizard());
+    ASSERT_NE(wizard, nullptr);
+    const tovu::P<slx::CProject> project = wizard->GetProject();
+    EXPECT_TRUE(project->printCutmarks);
+    EXPECT_FALSE(project->printColoured);
+    const auto disc = project->GetDocument(slx::TargetType::Disc);
+    EXPECT_TRUE(disc->enabled);
+    EXPECT_EQ(disc->GetFormat()->id, "a4.disc");
+    EXPECT_FALSE(project->GetDocument(slx::TargetType::Booklet)->enabled);
+
+    project->GetDocument(slx::TargetType::Booklet)->enabled = true;
+    project->printColoured = true;
+    CloseMainWindow();
+    App().Shutdown();
+    const std::string stored = testsupport::ReadFile(ConfigFile());
+    for (const char* line : {"print-cutmarks=1\n", "print-coloured=1\n", "[target1]\ndesign=1\n",
+                             "[target5]\ndesign=1\nformat=a4.disc\n"})
+        EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
 }
 
 TEST_F(Startup, ProgramServicesLoadTheShippedFormatsAndThemes)

@@ -45,15 +45,6 @@ std::vector<wxString> IdsOf(const CFormatsManager& manager)
     return ids;
 }
 
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class FormatsManagerTest : public ::testing::Test
 {
 protected:
@@ -211,7 +202,7 @@ TEST_F(FormatsManagerTest, SavesOnlyTheUsersFormatsAndReloadsThem)
 
     const std::string saved = ScratchFolder::read(UserFile());
     EXPECT_EQ(std::system(("xmllint --noout '" + UserFile() + "'").c_str()), 0);
-    EXPECT_EQ(NamesIn(UserDir()), std::vector<std::string>{"formats.xml"});
+    EXPECT_EQ(ScratchFolder::names(UserDir()), std::vector<std::string>{"formats.xml"});
     fs::remove(DataDir() + "/formats.xml");
     auto reloaded = Loaded();
     EXPECT_EQ(IdsOf(*reloaded), (std::vector<wxString>{"mine", "added"}));
@@ -265,7 +256,7 @@ TEST_F(FormatsManagerTest, FailedSaveReportsAndKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
     EXPECT_EQ(ScratchFolder::read(UserFile()), old);
-    EXPECT_EQ(NamesIn(UserDir()), std::vector<std::string>{"formats.xml"});
+    EXPECT_EQ(ScratchFolder::names(UserDir()), std::vector<std::string>{"formats.xml"});
 }
 
 TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
@@ -274,7 +265,7 @@ TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
     ScratchFolder::write(UserFile(), broken);
     auto manager = Loaded();
     EXPECT_EQ(manager->GetFormatCount(), 0);
-    std::vector<std::string> names = NamesIn(UserDir());
+    std::vector<std::string> names = ScratchFolder::names(UserDir());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("formats-unreadable-", 0), 0u) << names[0];
     EXPECT_EQ(ScratchFolder::read(UserDir() + "/" + names[0]), broken);
@@ -282,7 +273,7 @@ TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
     // A second unreadable file never replaces the first one moved aside.
     ScratchFolder::write(UserFile(), broken + " ");
     Loaded();
-    names = NamesIn(UserDir());
+    names = ScratchFolder::names(UserDir());
     ASSERT_EQ(names.size(), 2u);
     std::string contents;
     for (const auto& name : names)
@@ -292,7 +283,7 @@ TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
         << contents;
 
     manager->Save();
-    EXPECT_EQ(NamesIn(UserDir()).size(), 3u);
+    EXPECT_EQ(ScratchFolder::names(UserDir()).size(), 3u);
 }
 
 } // namespace

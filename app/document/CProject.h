@@ -1,0 +1,103 @@
+// The open project: the disc content, one document of designs per target and the print
+// options, with its file form ("*.slxprj") and the settings a new project starts from.
+#pragma once
+
+#include "app/document/CContent.h"
+#include "app/document/CDocument.h"
+#include "app/document/CDocumentFormat.h"
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+
+#include <array>
+#include <vector>
+
+class wxConfigBase;
+class wxXmlNode;
+class wxZipInputStream;
+class wxZipOutputStream;
+
+namespace slx {
+
+class CZipCatalogue;
+class CZipResources;
+
+class CProject : public tovu::CObject
+{
+public:
+    static constexpr int kTargetCount = 6;
+    static constexpr const char* kXmlEntry = "project.xml";
+
+    /// Empty content, six disabled documents, print coloured on.
+    static tovu::P<CProject> Create();
+
+    /// `target` is a TargetType value (0 .. kTargetCount-1); throws std::out_of_range for
+    /// others. The documents live as long as the project.
+    tovu::P<CDocument> GetDocument(int target) const;
+    /// Lives as long as the project.
+    tovu::P<CContent> GetContent() const { return m_content; }
+    /// The full path of the file last loaded or saved; empty for a new project.
+    wxString GetFileName() const { return m_fileName; }
+
+    /// No file name, empty content, all four flags off (print coloured too), every document
+    /// disabled and without items; the paper formats stay.
+    void Clear();
+
+    /// Writes the project file in one step and takes its name. Throws tovu::CFileError or
+    /// wxutil::CWXError; the file, the file name and the modified flag then stay as they were.
+    void Save(const wxFileName& file);
+    /// Reads the project file into a fresh project and, once all of it was read, moves that
+    /// into this one (content and documents stay the same objects) and adds the file's
+    /// paper formats that the formats database lacks to it as temporary formats; clears the
+    /// modified flag. Throws wxutil::CWXError for a file that is no project or cannot be
+    /// read; this project and the formats database then stay as they were.
+    void Load(const wxFileName& file);
+
+    /// Fills the root element: attributes, content, the paper formats of the enabled
+    /// documents (each id once), then one element per enabled document.
+    void WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* resources) const;
+    /// Reads the root element into this project (print options, content, documents; the
+    /// root's name is not examined). The file's paper formats that the formats database
+    /// lacks are used as they are read and returned, marked temporary, for the caller to add;
+    /// format elements without id are skipped with a log line.
+    std::vector<tovu::P<CDocumentFormat>> ReadXml(const wxXmlNode* root, wxZipInputStream* zip,
+                                                  CZipCatalogue* catalogue);
+
+    /// The print options and, per target, whether it is designed and its paper format's id.
+    void SaveSettings(wxConfigBase& config) const;
+    /// Reads what SaveSettings writes: absent values give off and leave targets as they are;
+    /// a stored format id gives its document that format from the formats database (a new
+    /// default format when the database has none) and sets the targets-changed flag.
+    void LoadSettings(wxConfigBase& config);
+
+    /// Fills the documents from a cover-graphics file: every target with pictures gets a
+    /// paper format offering their items (its current one when that does, else one from the
+    /// formats database) and is enabled, each picture covering its item's design as a
+    /// background image; all other targets are disabled. Content, options and file name
+    /// stay. Throws wxutil::CWXError, leaving the project as it was, when the file cannot be
+    /// read or none of its pictures can be placed.
+    void NewFromCovers(const wxFileName& file);
+
+    /// Changed since the last load or save; the main window sets it.
+    bool modified = false;
+    /// The choice of targets or formats changed; the main window rebuilds its pages.
+    bool targetsChanged = false;
+    bool printCutmarks = false;
+    bool printColoured = true;
+
+private:
+    CProject();
+    ~CProject() override = default;
+
+    /// Takes over the state of `source`, keeping this project's content and documents.
+    void TakeOver(CProject& source);
+
+    std::array<tovu::P<CDocument>, kTargetCount> m_documents;
+    tovu::P<CContent> m_content;
+    wxString m_fileName;
+};
+
+} // namespace slx

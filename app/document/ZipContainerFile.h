@@ -1,0 +1,61 @@
+// Container files (projects, themes): a zip archive whose attachments come first and whose
+// XML document is the last entry, written in one step and read with its catalogue.
+#pragma once
+
+#include "app/document/CZipCatalogue.h"
+
+#include "framework/core/P.h"
+
+#include <wx/filename.h>
+#include <wx/string.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace slx {
+
+class CZipResources;
+
+/// Fills `root` (the attachments go into the archive on the way) and writes the archive to
+/// `file`, the document as `xmlEntry` last, indented by one space a level. The file is
+/// replaced in one step: when anything fails it stays as it was, and the error is thrown
+/// (tovu::CFileError for the file, wxutil::CWXError for the archive).
+void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
+                      const std::function<void(wxXmlNode* root, wxZipOutputStream& zip,
+                                               CZipResources& resources)>& writeRoot);
+
+/// An open container file: its catalogue and, once read, its XML document. The file is read
+/// into memory once: the archive's entries are then found without a seek on the disc.
+class CZipContainerReader
+{
+public:
+    /// Larger files are refused.
+    static constexpr wxFileOffset kMaxFileSize = wxFileOffset(1) << 30;
+
+    /// Reads the file and the archive's directory. Throws wxutil::CWXError naming the file
+    /// when it cannot be read, is larger than kMaxFileSize or is no zip archive.
+    explicit CZipContainerReader(const wxFileName& file);
+    CZipContainerReader(const CZipContainerReader&) = delete;
+    CZipContainerReader& operator=(const CZipContainerReader&) = delete;
+    ~CZipContainerReader();
+
+    /// Parses the entry `xmlEntry` and gives its root element, owned by the reader. Throws
+    /// wxutil::CWXError naming the file when the entry is missing or is no XML document.
+    const wxXmlNode* ReadXml(const wxString& xmlEntry);
+    wxZipInputStream& GetZip() { return *m_zip; }
+    CZipCatalogue& GetCatalogue() { return *m_catalogue; }
+
+private:
+    wxString m_path;
+    std::string m_bytes;
+    std::unique_ptr<wxMemoryInputStream> m_memory;
+    std::unique_ptr<wxZipInputStream> m_zip;
+    tovu::P<CZipCatalogue> m_catalogue;
+    wxXmlDocument m_document;
+};
+
+} // namespace slx

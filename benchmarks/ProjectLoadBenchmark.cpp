@@ -1,0 +1,199 @@
+// Loading a large project file into the complete in-memory project, beside a small reader
+// that only inflates its "project.xml" with zlib and parses it with libxml2. Run it on a
+// display (xvfb-run -a): the pictures become toolkit bitmaps.
+#include "app/document/CProject.h"
+
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <zlib.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+/// Rows of every table; each cell is a rich-text entry of its own.
+constexpr int kTableRows = 120;
+constexpr int kPictureWidth = 480;
+
+uint32_t Little(const std::string& bytes, size_t at, int size)
+{
+    if (at + static_cast<size_t>(size) > bytes.size())
+        throw std::runtime_error("truncated archive");
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+struct ZipEntry
+{
+    std::string name;
+    uint32_t method = 0;
+    uint32_t packedSize = 0;
+    uint32_t size = 0;
+    uint32_t localHeader = 0;
+};
+
+/// The entries of the archive's central directory.
+std::vector<ZipEntry> Directory(const std::string& archive)
+{
+    size_t end = archive.size() < 22 ? std::string::npos : archive.size() - 22;
+    while (end != std::string::npos && Little(archive, end, 4) != 0x06054b50)
+        end = end == 0 ? std::string::npos : end - 1;
+    if (end == std::string::npos)
+        throw std::runtime_error("no zip archive");
+    std::vector<ZipEntry> entries(Little(archive, end + 10, 2));
+    size_t at = Little(archive, end + 16, 4);
+    for (ZipEntry& entry : entries) {
+        if (Little(archive, at, 4) != 0x02014b50)
+            throw std::runtime_error("damaged directory");
+        entry.method = Little(archive, at + 10, 2);
+        entry.packedSize = Little(archive, at + 20, 4);
+        entry.size = Little(archive, at + 24, 4);
+        const uint32_t nameLength = Little(archive, at + 28, 2);
+        entry.localHeader = Little(archive, at + 42, 4);
+        entry.name = archive.substr(at + 46, nameLength);
+        at += 46 + nameLength + Little(archive, at + 30, 2) + Little(archive, at + 32, 2);
+    }
+    return entries;
+}
+
+std::string Inflate(const std::string& archive, const ZipEntry& entry)
+{
+    const size_t data = entry.localHeader + 30 + Little(archive, entry.localHeader + 26, 2)
+        + Little(archive, entry.localHeader + 28, 2);
+    if (data + entry.packedSize > archive.size())
+        throw std::runtime_error("truncated entry");
+    if (entry.method == 0)
+        return archive.substr(data, entry.size);
+    std::string out(entry.size, '\0');
+    z_stream stream{};
+    inflateInit2(&stream, -MAX_WBITS);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(archive.data() + data));
+    stream.avail_in = entry.packedSize;
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = entry.size;
+    const int result = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("damaged entry " + entry.name);
+    return out;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void Parse(const std::string& xml, const std::string& name)
+{
+    xmlDocPtr document = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), name.c_str(),
+                                       "UTF-8", XML_PARSE_NONET | XML_PARSE_HUGE);
+    if (!document)
+        throw std::runtime_error("no XML: " + name);
+    xmlFreeDoc(document);
+}
+
+/// The large project, saved once.
+const std::string& ProjectFile()
+{
+    static const ScratchFolder folder;
+    static const std::string path = [] {
+        slx::testing_support::LoadShippedFormats();
+        const std::string file = folder / "large.slxprj";
+        slx::testing_support::FilledProject(kTableRows, kPictureWidth)
+            ->Save(wxFileName(wxString::FromUTF8(file)));
+        return file;
+    }();
+    return path;
+}
+
+void BM_LoadProject(benchmark::State& state)
+{
+    const wxFileName file(wxString::FromUTF8(ProjectFile()));
+    const auto project = slx::CProject::Create();
+    for (auto _ : state)
+        project->Load(file);
+    state.counters["elements"] = [&project] {
+        int count = 0;
+        for (int target = 0; target < slx::CProject::kTargetCount; ++target) {
+            const auto document = project->GetDocument(target);
+            for (int i = 0; i < document->GetItemCount(); ++i)
+                count += document->GetItem(i)->GetDocument()->GetCount();
+        }
+        return count;
+    }();
+}
+
+void BM_PlainProjectXml(benchmark::State& state)
+{
+    size_t size = 0;
+    for (auto _ : state) {
+        const std::string archive = ReadFile(ProjectFile());
+        for (const ZipEntry& entry : Directory(archive)) {
+            if (entry.name == "project.xml") {
+                const std::string xml = Inflate(archive, entry);
+                Parse(xml, entry.name);
+                size = xml.size();
+            }
+        }
+    }
+    state.counters["xml_bytes"] = static_cast<double>(size);
+}
+
+/// For scale: every entry inflated and every XML entry (the texts) parsed; pictures are not
+/// decoded.
+void BM_PlainAllEntries(benchmark::State& state)
+{
+    size_t entries = 0;
+    for (auto _ : state) {
+        const std::string archive = ReadFile(ProjectFile());
+        const std::vector<ZipEntry> directory = Directory(archive);
+        for (const ZipEntry& entry : directory) {
+            const std::string bytes = Inflate(archive, entry);
+            if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".xml") == 0)
+                Parse(bytes, entry.name);
+        }
+        entries = directory.size();
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+}
+
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainProjectXml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainAllEntries)->Unit(benchmark::kMillisecond);
+
+class BenchmarkApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchmarkApp);
+    if (!wxEntryStart(argc, argv))
+        return 1;
+    wxTheApp->CallOnInit();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}

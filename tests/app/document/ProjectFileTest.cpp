@@ -1,0 +1,450 @@
+// The project file: what outside tools see in a saved project, the round trip through the
+// program, the reading rules, failed loads and saves, and the remembered settings.
+#include "app/document/CFormatsManager.h"
+#include "app/document/CProject.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/XmlConversion.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include "framework/core/CException.h"
+
+#include <gtest/gtest.h>
+#include <wx/fileconf.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/wfstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using testing_support::FilledProject;
+using testing_support::LoadShippedFormats;
+using testing_support::RunCommand;
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> EntryNames(const std::string& archive)
+{
+    std::istringstream lines(RunCommand("unzip -Z1 '" + archive + "'"));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(lines, line);)
+        names.push_back(line);
+    return names;
+}
+
+std::string Entry(const std::string& archive, const std::string& name)
+{
+    return RunCommand("unzip -p '" + archive + "' '" + name + "'");
+}
+
+/// Writes an archive of the entries, in order; the entry `stored` is stored uncompressed.
+void WriteArchive(const std::string& path,
+                  const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::string& stored = std::string())
+{
+    wxFFileOutputStream file(wxString::FromUTF8(path));
+    wxZipOutputStream zip(file, -1, wxConvUTF8);
+    for (const auto& [name, bytes] : entries) {
+        auto* entry = new wxZipEntry(wxString::FromUTF8(name));
+        if (name == stored)
+            entry->SetMethod(wxZIP_METHOD_STORE);
+        ASSERT_TRUE(zip.PutNextEntry(entry));
+        zip.Write(bytes.data(), bytes.size());
+    }
+    ASSERT_TRUE(zip.Close());
+}
+
+std::vector<wxString> ChildNames(const wxXmlNode* node)
+{
+    std::vector<wxString> names;
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            names.push_back(child->GetName());
+    }
+    return names;
+}
+
+class ProjectFileTest : public testing::Test
+{
+protected:
+    void SetUp() override { LoadShippedFormats(); }
+
+    wxFileName File(const std::string& name) const
+    {
+        return wxFileName(wxString::FromUTF8(scratch / name));
+    }
+
+    /// The root of the "project.xml" of a saved file.
+    wxXmlNode* SavedRoot(const std::string& name)
+    {
+        const std::string text = Entry(scratch / name, CProject::kXmlEntry);
+        wxMemoryInputStream in(text.data(), text.size());
+        EXPECT_TRUE(m_document.Load(in, "UTF-8"));
+        return m_document.GetRoot();
+    }
+
+    ScratchFolder scratch;
+
+private:
+    wxXmlDocument m_document;
+};
+
+TEST_F(ProjectFileTest, SavedProjectPassesOutsideToolsAndLoadsBackToTheSameFile)
+{
+    const auto project = FilledProject(12, 48);
+    const std::string first = scratch / "first.slxprj";
+    project->Save(File("first.slxprj"));
+    EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(first));
+
+    RunCommand("unzip -tq '" + first + "'");
+    RunCommand("unzip -p '" + first + "' project.xml | xmllint --noout -");
+    const std::vector<std::string> names = EntryNames(first);
+    ASSERT_GT(names.size(), 1u);
+    EXPECT_EQ(names.back(), "project.xml");
+    EXPECT_EQ(names.front(), "image0.jpg");
+
+    EXPECT_EQ(Entry(first, "project.xml")
+                  .rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project", 0),
+              0u);
+    const wxXmlNode* root = SavedRoot("first.slxprj");
+    EXPECT_EQ(root->GetName(), "project");
+    EXPECT_EQ(root->GetAttribute("creator"), "Tormelin Vantrel 2009");
+    EXPECT_EQ(root->GetAttribute("print-cutmarks"), "true");
+    EXPECT_EQ(root->GetAttribute("print-coloured"), "true");
+    EXPECT_EQ(root->GetAttribute("version"), "1");
+    EXPECT_EQ(ChildNames(root),
+              (std::vector<wxString>{"content", "formats", "dvd-case", "booklet", "slim-case",
+                                     "jewel-case", "blu-ray-case", "disc"}));
+
+    const auto loaded = CProject::Create();
+    const tovu::P<CContent> content = loaded->GetContent();
+    const tovu::P<CDocument> jewelCase = loaded->GetDocument(TargetType::JewelCase);
+    loaded->modified = true;
+    loaded->Load(File("first.slxprj"));
+    EXPECT_EQ(loaded->GetContent(), content);
+    EXPECT_EQ(loaded->GetDocument(TargetType::JewelCase), jewelCase);
+    EXPECT_EQ(jewelCase->GetItemCount(), 2);
+    EXPECT_EQ(content->GetItemCount(), 12);
+    EXPECT_FALSE(loaded->modified);
+    EXPECT_EQ(loaded->GetFileName(), wxString::FromUTF8(first));
+
+    loaded->Save(File("second.slxprj"));
+    EXPECT_EQ(Entry(scratch / "second.slxprj", "project.xml"), Entry(first, "project.xml"));
+    EXPECT_EQ(EntryNames(scratch / "second.slxprj"), names);
+}
+
+TEST_F(ProjectFileTest, OnlyEnabledDocumentsAreWrittenEachFormatOnce)
+{
+    auto both = CDocumentFormat::Create();
+    both->id = "test.dvd-and-disc";
+    auto sheet = both->GetSheet(0);
+    sheet->AddItem(CSheetItemFormat::NewInstance(ItemType::DVDCase));
+    sheet->AddItem(CSheetItemFormat::NewInstance(ItemType::Disc));
+    CFormatsManager::GetInstance()->AddFormat(both);
+
+    const auto project = CProject::Create();
+    for (const int target : {TargetType::DVDCase, TargetType::Disc, TargetType::Booklet})
+        project->GetDocument(target)->SetFormat(both);
+    project->GetDocument(TargetType::DVDCase)->enabled = true;
+    project->GetDocument(TargetType::Disc)->enabled = true;
+    project->Save(File("shared.slxprj"));
+
+    const wxXmlNode* root = SavedRoot("shared.slxprj");
+    EXPECT_EQ(ChildNames(root), (std::vector<wxString>{"content", "formats", "dvd-case", "disc"}));
+    const wxXmlNode* formats = FindXmlChild(root, "formats");
+    ASSERT_EQ(ChildNames(formats), std::vector<wxString>{"format"});
+    EXPECT_EQ(formats->GetChildren()->GetAttribute("id"), "test.dvd-and-disc");
+    EXPECT_EQ(ChildNames(FindXmlChild(root, "disc")), std::vector<wxString>{"disc"});
+}
+
+TEST_F(ProjectFileTest, ReadingRules)
+{
+    // Another root name, targets in any case, no print-coloured, no content; a format the
+    // database knows (its own definition wins), one it lacks, and one without id.
+    const std::string xml =
+        "<?xml version='1.0' encoding='utf-8'?>"
+        "<sleeve print-cutmarks='TRUE'>"
+        " <formats>"
+        "  <format id='A4.DVD-CASE' name='changed'/>"
+        "  <any id='from.file' name='Mine'><sheet><item type='disc' width='50' height='50'/>"
+        "  </sheet></any>"
+        "  <format name='no id'/>"
+        " </formats>"
+        " <DVD-CASE format='a4.dvd-case'><dvd-case/></DVD-CASE>"
+        " <disc format='from.file'><disc/><disc/></disc>"
+        " <unknown-target format='a4.dvd-case'/>"
+        "</sleeve>";
+    WriteArchive(scratch / "rules.slxprj", {{"project.xml", xml}});
+    CFormatsManager* database = CFormatsManager::GetInstance();
+    const int formatsBefore = database->GetFormatCount();
+
+    const auto project = CProject::Create();
+    project->GetContent()->title = "old";
+    project->GetDocument(TargetType::Booklet)->enabled = true;
+    wxLogBuffer* log = new wxLogBuffer;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    project->Load(File("rules.slxprj"));
+    const wxString logged = log->GetBuffer();
+    delete wxLog::SetActiveTarget(previous);
+
+    EXPECT_TRUE(project->printCutmarks);
+    EXPECT_FALSE(project->printColoured);
+    EXPECT_EQ(project->GetContent()->title, "");
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        SCOPED_TRACE(target);
+        const bool read = target == TargetType::DVDCase || target == TargetType::Disc;
+        EXPECT_EQ(project->GetDocument(target)->enabled, read);
+    }
+    const auto dvd = project->GetDocument(TargetType::DVDCase);
+    EXPECT_EQ(dvd->GetFormat().get(), database->FindFormat("a4.dvd-case"));
+    EXPECT_NE(dvd->GetFormat()->name, "changed");
+    ASSERT_EQ(dvd->GetItemCount(), 1);
+
+    const auto disc = project->GetDocument(TargetType::Disc);
+    EXPECT_EQ(disc->GetItemCount(), 2);
+    const CDocumentFormat* fromFile = database->FindFormat("from.file");
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_TRUE(fromFile->isTemporary);
+    EXPECT_EQ(fromFile->name, "Mine");
+    EXPECT_EQ(disc->GetFormat().get(), fromFile);
+    EXPECT_EQ(database->GetFormatCount(), formatsBefore + 1);
+    EXPECT_NE(logged.Find("without id"), wxNOT_FOUND) << logged;
+}
+
+TEST_F(ProjectFileTest, ItemsAlwaysGetAFormat)
+{
+    // An id nobody knows, and an item kind the format lacks.
+    const std::string xml = "<project><dvd-case format='nowhere.1'><dvd-case/></dvd-case>"
+                            "<booklet format='a4.dvd-case'><booklet/></booklet></project>";
+    WriteArchive(scratch / "formats.slxprj", {{"project.xml", xml}});
+    const auto project = CProject::Create();
+    project->Load(File("formats.slxprj"));
+
+    const auto unknown = project->GetDocument(TargetType::DVDCase);
+    EXPECT_EQ(unknown->GetFormat()->id, "nowhere.1");
+    EXPECT_TRUE(unknown->GetFormat()->isTemporary);
+    const auto lacking = project->GetDocument(TargetType::Booklet);
+    for (const auto& document : {unknown, lacking}) {
+        ASSERT_EQ(document->GetItemCount(), 1);
+        ASSERT_TRUE(document->GetItem(0)->GetFormat());
+    }
+    EXPECT_EQ(lacking->GetItem(0)->GetFormat()->GetType(), ItemType::Booklet);
+}
+
+struct BrokenFile
+{
+    const char* name;
+    /// Writes the file at the path; nothing for a missing file.
+    void (*write)(const std::string& path, const std::string& goodProject);
+};
+
+void PrintTo(const BrokenFile& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProjectLoadFailure : public ProjectFileTest, public testing::WithParamInterface<BrokenFile>
+{};
+
+TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
+{
+    // A good project whose paper format the database lacks, to be broken by the case.
+    auto format = CDocumentFormat::Create();
+    format->id = "only.in.file";
+    format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(ItemType::Booklet));
+    CFormatsManager* database = CFormatsManager::GetInstance();
+    {
+        const auto source = CProject::Create();
+        source->GetDocument(TargetType::Booklet)->enabled = true;
+        source->GetDocument(TargetType::Booklet)->SetFormat(format);
+        auto design = source->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument();
+        auto text = CGraphicText::Create();
+        text->SetRichTextBuffer(*testing_support::PlainText("Unmistakable text"));
+        design->AddElement(text);
+        source->Save(File("good.slxprj"));
+    }
+    const std::string path = scratch / "broken.slxprj";
+    GetParam().write(path, scratch / "good.slxprj");
+
+    const auto project = testing_support::FilledProject(1, 8);
+    project->Save(File("current.slxprj"));
+    project->modified = true;
+    const auto dvd = project->GetDocument(TargetType::DVDCase);
+    const auto item = dvd->GetItem(0);
+    const int formats = database->GetFormatCount();
+
+    EXPECT_THROW(project->Load(wxFileName(wxString::FromUTF8(path))), wxutil::CWXError);
+    EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "current.slxprj"));
+    EXPECT_TRUE(project->modified);
+    EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
+    EXPECT_TRUE(dvd->enabled);
+    ASSERT_EQ(dvd->GetItemCount(), 1);
+    EXPECT_EQ(dvd->GetItem(0), item);
+    EXPECT_EQ(item->GetDocument()->GetCount(), 3);
+    EXPECT_EQ(database->GetFormatCount(), formats);
+    EXPECT_EQ(database->FindFormat("only.in.file"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProjectLoadFailure,
+    testing::Values(BrokenFile{"Missing", [](const std::string&, const std::string&) {}},
+                    BrokenFile{"NoArchive",
+                               [](const std::string& path, const std::string&) {
+                                   ScratchFolder::write(path, "project.xml is not here\n");
+                               }},
+                    BrokenFile{"NoProjectXml",
+                               [](const std::string& path, const std::string&) {
+                                   WriteArchive(path, {{"theme.xml", "<theme/>"}});
+                               }},
+                    BrokenFile{
+                        "ProjectXmlIsNoXml",
+                        [](const std::string& path, const std::string&) {
+                            WriteArchive(path, {{"project.xml", "<project><content></project>"}});
+                        }},
+                    BrokenFile{"DamagedAttachment",
+                               [](const std::string& path, const std::string& good) {
+                                   // The text is stored as it is; one changed letter fails its checksum.
+                                   WriteArchive(path,
+                                                {{"text0.xml", Entry(good, "text0.xml")},
+                                                 {"project.xml", Entry(good, "project.xml")}},
+                                                "text0.xml");
+                                   std::string bytes = ScratchFolder::read(path);
+                                   const size_t at = bytes.find("Unmistakable");
+                                   ASSERT_NE(at, std::string::npos);
+                                   bytes[at] = 'u';
+                                   ScratchFolder::write(path, bytes);
+                               }}),
+    [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
+{
+    const auto project = FilledProject(2, 16);
+    project->Save(File("kept.slxprj"));
+    const std::string kept = ScratchFolder::read(scratch / "kept.slxprj");
+    project->modified = true;
+
+    fs::create_directory(scratch / "folder.slxprj");
+    for (const std::string target : {"missing/new.slxprj", "folder.slxprj"}) {
+        SCOPED_TRACE(target);
+        EXPECT_THROW(project->Save(File(target)), tovu::CException);
+        EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "kept.slxprj"));
+        EXPECT_TRUE(project->modified);
+    }
+
+    // A file size limit stops the write half way: in a child, which keeps the limit.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            project->Save(File("kept.slxprj"));
+        } catch (const tovu::CException&) {
+            ::_exit(project->GetFileName() == wxString::FromUTF8(scratch / "kept.slxprj") ? 0 : 2);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save reported success, 2: the name changed";
+    EXPECT_EQ(ScratchFolder::read(scratch / "kept.slxprj"), kept);
+    EXPECT_EQ(ScratchFolder::names(scratch.path()),
+              (std::vector<std::string>{"folder.slxprj", "kept.slxprj"}));
+}
+
+struct SettingsCase
+{
+    const char* name;
+    const char* stored;
+    bool cutmarks;
+    bool coloured;
+    /// Enabled targets as digits; then the format id of the booklet target.
+    const char* enabled;
+    const char* bookletFormat;
+    bool targetsChanged;
+};
+
+void PrintTo(const SettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ProjectSettings : public ProjectFileTest, public testing::WithParamInterface<SettingsCase>
+{};
+
+TEST_P(ProjectSettings, NewProjectStartsFromThem)
+{
+    wxStringInputStream in(GetParam().stored);
+    wxFileConfig config(in);
+    const auto project = CProject::Create();
+    project->Clear();
+    project->LoadSettings(config);
+    EXPECT_EQ(project->printCutmarks, GetParam().cutmarks);
+    EXPECT_EQ(project->printColoured, GetParam().coloured);
+    std::string enabled;
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        if (project->GetDocument(target)->enabled)
+            enabled += char('0' + target);
+    }
+    EXPECT_EQ(enabled, GetParam().enabled);
+    EXPECT_EQ(project->GetDocument(TargetType::Booklet)->GetFormat()->id, GetParam().bookletFormat);
+    EXPECT_EQ(project->targetsChanged, GetParam().targetsChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stored, ProjectSettings,
+    testing::Values(
+        SettingsCase{"None", "", false, false, "", "", false},
+        SettingsCase{"Options", "print-cutmarks=1\nprint-coloured=0\n", true, false, "", "", false},
+        SettingsCase{"Targets",
+                     "print-coloured=1\n[target1]\ndesign=1\nformat=a4.booklet\n"
+                     "[target5]\ndesign=1\n[target2]\ndesign=0\n",
+                     false, true, "15", "a4.booklet", true},
+        // A format the database lacks gives a default format without id.
+        SettingsCase{"UnknownFormat", "[target1]\nformat=gone.1\n", false, false, "", "", true}),
+    [](const testing::TestParamInfo<SettingsCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectFileTest, SavedSettingsLoadIntoTheNextProject)
+{
+    const auto project = FilledProject(1, 8);
+    project->GetDocument(TargetType::SlimCase)->enabled = false;
+    project->printColoured = false;
+    wxStringInputStream empty(wxString{});
+    wxFileConfig config(empty);
+    project->SaveSettings(config);
+
+    const auto next = CProject::Create();
+    next->Clear();
+    next->LoadSettings(config);
+    EXPECT_TRUE(next->printCutmarks);
+    EXPECT_FALSE(next->printColoured);
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        SCOPED_TRACE(target);
+        const auto expected = project->GetDocument(target);
+        EXPECT_EQ(next->GetDocument(target)->enabled, expected->enabled);
+        EXPECT_EQ(next->GetDocument(target)->GetFormat(), expected->GetFormat());
+        EXPECT_EQ(next->GetDocument(target)->GetItemCount(), expected->GetItemCount());
+    }
+}
+
+} // namespace
+} // namespace slx
