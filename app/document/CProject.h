@@ -39,6 +39,9 @@ public:
     tovu::P<CDocument> GetDocument(int target) const;
     /// Lives as long as the project.
     tovu::P<CContent> GetContent() const { return m_content; }
+    /// Fills the content-bound elements of every document from the content, in target
+    /// order; true when any element changed.
+    bool ApplyContent();
     /// The full path of the file last loaded or saved; empty for a new project.
     wxString GetFileName() const { return m_fileName; }
 

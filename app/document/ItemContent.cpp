@@ -5,6 +5,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
+#include "app/document/CProject.h"
 #include "app/document/CSheetItemFormat.h"
 #include "app/document/GraphicType.h"
 
@@ -196,6 +197,14 @@ void CDocument::UpdateTableColumns(const CContent& content)
 {
     for (const tovu::P<CItem>& item : m_items)
         item->UpdateTableColumns(content);
+}
+
+bool CProject::ApplyContent()
+{
+    bool changed = false;
+    for (const tovu::P<CDocument>& document : m_documents)
+        changed = document->ApplyContent(*m_content) || changed;
+    return changed;
 }
 
 } // namespace slx

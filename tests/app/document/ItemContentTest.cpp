@@ -5,6 +5,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
+#include "app/document/CProject.h"
 #include "app/document/GraphicType.h"
 
 #include "tests/app/document/ItemTestSupport.h"
@@ -78,25 +79,34 @@ TEST(ItemContentTest, BoundTextsShowTheirValueInTheFirstCharactersStyle)
     }
 }
 
-TEST(ItemContentTest, DocumentPassesTheContentToEveryItem)
+TEST(ItemContentTest, ProjectPassesItsContentToEveryItemOfEveryDocument)
 {
-    // A jewel case: front and back, each with a bound title; the back's change must not
-    // stop the front's.
-    const tovu::P<CDocumentFormat> format = CDocumentFormat::Create();
-    format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(ItemType::JewelCaseFront));
-    format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(ItemType::JewelCaseBack));
-    const tovu::P<CDocument> document = CDocument::Create(TargetType::JewelCase);
-    document->SetFormat(format);
-    ASSERT_EQ(document->GetItemCount(), 2);
+    // The jewel case's front and back and the disc, each with a bound title: no item's
+    // change may stop the others'.
+    const tovu::P<CProject> project = CProject::Create();
+    project->GetContent()->title = "Abbey Road";
+    const auto formatOf = [](std::vector<int> types) {
+        const tovu::P<CDocumentFormat> format = CDocumentFormat::Create();
+        for (int type : types)
+            format->GetSheet(0)->AddItem(CSheetItemFormat::NewInstance(type));
+        return format;
+    };
+    project->GetDocument(TargetType::JewelCase)
+        ->SetFormat(formatOf({ItemType::JewelCaseFront, ItemType::JewelCaseBack}));
+    project->GetDocument(TargetType::Disc)->SetFormat(formatOf({ItemType::Disc}));
     std::vector<tovu::P<CGraphicText>> texts;
-    for (int i = 0; i < 2; ++i) {
-        texts.push_back(boundText("$title"));
-        document->GetItem(i)->GetDocument()->AddElement(texts.back());
+    for (int target : {TargetType::JewelCase, TargetType::Disc}) {
+        const tovu::P<CDocument> document = project->GetDocument(target);
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            texts.push_back(boundText("$title"));
+            document->GetItem(i)->GetDocument()->AddElement(texts.back());
+        }
     }
-    EXPECT_TRUE(document->ApplyContent(*MakeContent("Abbey Road", 0)));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(project->ApplyContent());
     for (const auto& text : texts)
         EXPECT_EQ(text->GetRichTextBuffer()->GetText(), "Abbey Road");
-    EXPECT_FALSE(CDocument::Create(TargetType::Disc)->ApplyContent(*MakeContent("X", 0)));
+    EXPECT_FALSE(CProject::Create()->ApplyContent());
 }
 
 TEST(ItemContentTest, ElementsWhoseClassDoesNotFitTheirTypeAreRefused)
