@@ -5,6 +5,9 @@
 #include "app/wizard/CTmlInetManager.h"
 
 #include "app/document/CFormatsManager.h"
+#include "app/editor/CViewXmlHandler.h"
+
+#include <wx/xrc/xmlres.h>
 
 namespace slx {
 
@@ -17,6 +20,11 @@ void CServiceFactory::Install()
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
 {
     CFormatsManager::GetInstance()->Load(dataDir, userDataDir);
+}
+
+void CServiceFactory::AddXmlHandlers()
+{
+    wxXmlResource::Get()->AddHandler(new CViewXmlHandler());
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -15,6 +15,8 @@ public:
 
     /// Into the process-wide formats database.
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
+    /// The canvas view's handler.
+    void AddXmlHandlers() override;
     /// A CStandAloneWizard.
     std::unique_ptr<IWizard> CreateWizard() override;
     /// A CTmlInetManager.
