@@ -213,6 +213,33 @@ TEST_F(ViewTest, FitPlacesTheZoomRectangleInTheDrawingArea)
     }
 }
 
+TEST_F(ViewTest, TextsOutsideTheContentReserveTheirRoom)
+{
+    view->SetDocument(DocumentOf({Box(0, 0, 1, 1)}).get());
+    view->drawingAreaPreset = ttm::CRect(0, 0, 202, 74);
+    view->showHintBar = true;
+    view->SetHintText("hint");
+    view->statusText = "status";
+    const auto scale = [&] {
+        view->UpdateMatrix();
+        const ttm::CMatrix& m = view->GetViewMatrix();
+        return m.transformPoint({1, 0}).x - m.transformPoint({0, 0}).x;
+    };
+    const auto top = [&] { return view->GetViewMatrix().transformPoint({0, 0}).y; };
+    view->SetZoomRect(0, 0, 100, 50);
+    EXPECT_NEAR(72.0 / 50, scale(), 1e-9) << "texts lie over the content";
+
+    view->overlayText = false;
+    EXPECT_NEAR(1, scale(), 1e-9) << "the hint bar takes 22 pixels of the height";
+    EXPECT_NEAR(1, top(), 1e-9);
+
+    view->statusPlacement = 1;
+    const double s = scale();
+    const double textRoom = top() - 1;
+    EXPECT_GT(textRoom, 2) << "the status text moves the top down";
+    EXPECT_NEAR(52 - textRoom - 2, s * 50, 1e-9) << "and takes its room from the height";
+}
+
 TEST_F(ViewTest, ZoomFactorMagnifiesAroundTheCentre)
 {
     view->SetDocument(DocumentOf({Box(0, 0, 1, 1)}).get());
@@ -415,6 +442,24 @@ TEST_F(ViewTest, MouseEventsReachTheObjectUnderThePointer)
     EXPECT_EQ(box.get(), view->entered[0]);
     view->GetEventHandler()->ProcessEvent(move);
     EXPECT_EQ(1u, view->entered.size()) << "entered once";
+
+    // A control on top of the element takes the hit; the element stays hovered below it.
+    tovu::P<CGraphicControls> controls = CGraphicControls::Create();
+    const tovu::P<CGraphicHotspot> spot = CGraphicHotspot::Create(40, 40, 20, 20);
+    controls->AddElement(spot);
+    view->AddControlLayer(controls.get(), 1);
+    const ttm::CPoint onSpot = view->GetViewMatrix().transformPoint({45, 45});
+    move.SetPosition(wxPoint(static_cast<int>(onSpot.x), static_cast<int>(onSpot.y)));
+    view->GetEventHandler()->ProcessEvent(move);
+    EXPECT_EQ((std::vector<CGraphicBase*>{box.get(), spot.get()}), view->entered);
+    EXPECT_EQ(2u, view->hovered.size());
+    const ttm::CPoint outside = view->GetViewMatrix().transformPoint({150, 150});
+    move.SetPosition(wxPoint(static_cast<int>(outside.x), static_cast<int>(outside.y)));
+    view->GetEventHandler()->ProcessEvent(move);
+    EXPECT_TRUE(view->hovered.empty());
+    EXPECT_FALSE(spot->GetEditFlags() & CView::kHoverFlag);
+    move.SetPosition(wxPoint(static_cast<int>(onSpot.x), static_cast<int>(onSpot.y)));
+    view->GetEventHandler()->ProcessEvent(move);
 
     wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
     view->GetEventHandler()->ProcessEvent(leave);
