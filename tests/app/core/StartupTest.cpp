@@ -8,6 +8,7 @@
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CServiceFactory.h"
 #include "app/document/CFormatsManager.h"
+#include "app/editor/CView.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -19,6 +20,9 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include <sys/wait.h>
 
@@ -266,6 +270,21 @@ TEST_F(Startup, ProgramServicesLoadTheShippedPaperFormats)
         slx::CFormatsManager::GetInstance()->FindFormat("a4.jewel-case");
     ASSERT_NE(format, nullptr);
     EXPECT_TRUE(format->isBuiltIn);
+    CloseMainWindow();
+}
+
+TEST_F(Startup, ProgramServicesAddTheCanvasViewResourceHandler)
+{
+    ASSERT_TRUE(Start({}));
+    wxStringInputStream input(R"(<?xml version="1.0"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="CView" name="StartupCanvas"><size>50,40</size></object>
+</resource>)");
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(new wxXmlDocument(input), "canvas.xrc"));
+    wxObject* made =
+        wxXmlResource::Get()->LoadObject(App().GetWizard()->GetFrame(), "StartupCanvas", "CView");
+    EXPECT_NE(wxDynamicCast(made, slx::CView), nullptr);
+    wxXmlResource::Get()->Unload("canvas.xrc");
     CloseMainWindow();
 }
 
