@@ -2,6 +2,7 @@
 // render puts on screen, checked by pixel probes.
 #include "app/core/CSkinManager.h"
 #include "app/core/CStandardPaths.h"
+#include "app/core/NumberFormatting.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHotspot.h"
@@ -9,6 +10,7 @@
 #include "app/editor/CView.h"
 #include "app/editor/CViewXmlHandler.h"
 #include "app/paint/CPaintInfo.h"
+#include "app/paint/CRecordingDC.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -61,7 +63,9 @@ public:
     TestView(wxWindow* parent, const wxSize& size) : CView(parent, wxID_ANY, size) {}
 
     using CView::blinkPhase;
+    using CView::DrawMousePosition;
     using CView::hovered;
+    using CView::mousePosition;
     using CView::scrollOrigin;
     using CView::UpdateMatrix;
     using CView::UpdateScrollBars;
@@ -465,6 +469,30 @@ TEST_F(ViewTest, MouseEventsReachTheObjectUnderThePointer)
     view->GetEventHandler()->ProcessEvent(leave);
     EXPECT_FALSE(box->GetEditFlags() & CView::kHoverFlag);
     EXPECT_TRUE(view->hovered.empty());
+}
+
+TEST_F(ViewTest, MousePositionLineShowsTheWorldPointOrDashes)
+{
+    view->SetDocument(DocumentOf({Box(0, 0, 100, 100)}).get());
+    view->drawingAreaPreset = ttm::CRect(0, 0, 102, 102);
+    view->SetZoomRect(0, 0, 100, 100);
+    const auto line = [&] {
+        wxBitmap reference(1, 1);
+        wxMemoryDC measure(reference);
+        CRecordingDC recording(measure);
+        CPaintInfo info;
+        info.dc = &recording;
+        view->DrawMousePosition(info);
+        for (const CRecordedDraw& draw : recording.GetDraws())
+            if (draw.kind == CRecordedDraw::Kind::Text)
+                return draw.text;
+        return wxString();
+    };
+    view->mousePosition = ttm::CPoint(51, 26);
+    EXPECT_EQ("x: " + FormatLength(50, 2, true) + " , y: " + FormatLength(25, 2, true), line());
+    wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+    view->GetEventHandler()->ProcessEvent(leave);
+    EXPECT_EQ("x: --- , y: ---", line());
 }
 
 /// The band colour over a background pixel, as alpha 150 blends it.
