@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     # the layout check of every C++ source
     clang-format
-    # tests and benchmarks
+    # tests and benchmarks; the build runs the shipped themes' generator on a virtual display
     libgtest-dev libgmock-dev libbenchmark-dev python3 xvfb xauth
     # the English names of language and country codes (their generated table is checked
     # against this data at build time)

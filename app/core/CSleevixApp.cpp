@@ -161,6 +161,8 @@ bool CSleevixApp::Init()
     if (g_serviceFactory)
         g_serviceFactory->LoadFormats(m_dataDir, m_userDataDir);
     InitHandlers();
+    if (g_serviceFactory)
+        g_serviceFactory->LoadThemes(m_themesDir);
     LoadXrc();
     return true;
 }

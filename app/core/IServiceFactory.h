@@ -28,6 +28,9 @@ public:
         (void)userDataDir;
     }
 
+    /// Reads the installed themes of the themes folder.
+    virtual void LoadThemes(const wxFileName& themesDir) { (void)themesDir; }
+
     /// Adds the resource handlers of the window classes above the application core.
     virtual void AddXmlHandlers() {}
 

@@ -1,5 +1,11 @@
 #include "app/document/CDocumentFormat.h"
 
+#include "app/document/CGraphicControls.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CMatrix.h"
+
+#include "app/core/CSkinManager.h"
 #include "app/core/CTranslationManager.h"
 #include "app/core/Enumerations.h"
 #include "app/core/NumberFormatting.h"
@@ -130,6 +136,44 @@ bool CDocumentFormat::HasItems(const std::vector<int>& types,
     for (size_t i = 0; i < count; ++i) {
         if (!FindItemFormat(types[i], foldedFlags[i]))
             return false;
+    }
+    return true;
+}
+
+bool CDocumentFormat::CreatePreviewDocument(CGraphicContainer& target, bool flag) const
+{
+    // The gap between two sheets, in millimetres.
+    constexpr double kSheetGap = 10;
+    double offsetY = 0;
+    for (const auto& sheet : m_sheets) {
+        const auto page = CGraphicDocument::Create();
+        sheet->CreatePaper(*page, flag);
+        for (int i = 0; i < sheet->GetItemCount(); ++i) {
+            const tovu::P<CSheetItemFormat> item = sheet->GetItem(i);
+            const auto picture = CGraphicDocument::Create();
+            // The regions only tell the names and places of the skin's pictures.
+            const auto regions = CGraphicControls::Create();
+            item->AddRegions(*regions);
+            for (int r = 0; r < regions->GetCount(); ++r) {
+                const tovu::P<CGraphicControl> region = regions->GetControl(r);
+                const wxBitmap* bitmap = CSkinManager::GetInstance()->GetRegionBitmap(
+                    item->GetType(), region->GetName());
+                if (!bitmap || !bitmap->IsOk())
+                    continue;
+                const ttm::CPoint topLeft = region->GetTopLeft();
+                const ttm::CPoint size = region->GetSize();
+                picture->AddElement(
+                    CGraphicImage::Create({topLeft.x, topLeft.y, size.x, size.y}, *bitmap));
+            }
+            if (picture->GetCount() == 0)
+                item->CreatePreviewShape(*picture, 0);
+            picture->TransformAll(ttm::CMatrix::translation(item->leftDistance, item->topDistance));
+            page->AppendElements(*picture);
+        }
+        page->TransformAll(ttm::CMatrix::translation(0, offsetY));
+        target.AppendElements(*page);
+        const ttm::CRect box = page->GetBoundingBox();
+        offsetY = box.y + box.height + kSheetGap;
     }
     return true;
 }

@@ -15,6 +15,8 @@ class wxXmlNode;
 
 namespace slx {
 
+class CGraphicContainer;
+
 class CDocumentFormat : public tovu::CObject
 {
 public:
@@ -47,6 +49,11 @@ public:
     bool HasTargetType(int target) const;
     /// Whether an item of each type with the folded flag at the same position exists.
     bool HasItems(const std::vector<int>& types, const std::vector<bool>& foldedFlags) const;
+
+    /// Adds the picture of every sheet, one under the other with 10 mm between them: its
+    /// paper and, on it, each item drawn with the skin's region pictures or else its preview
+    /// shapes. The flag goes to CSheetFormat::CreatePaper.
+    bool CreatePreviewDocument(CGraphicContainer& target, bool flag) const;
 
     /// Empties the sheets first and reads every child element as a sheet, whatever its
     /// name; absent attributes keep their values. Neither reads nor writes the temporary

@@ -41,6 +41,7 @@ public:
     };
 
     virtual wxString GetName() const;
+    void SetName(const wxString& name) { m_name = name; }
     /// Of the unrotated box around the centre, whatever the rotation.
     virtual ttm::CPoint GetTopLeft() const;
     /// Moves the object so that the corner of its unrotated box is (x, y).

@@ -21,22 +21,6 @@ namespace {
 
 constexpr double kSmallestFitExtent = 0.0001;
 
-/// Keeps the bounds invalidation of one bracket.
-class UpdateBracket
-{
-public:
-    explicit UpdateBracket(CGraphicContainer& container) : m_container(container)
-    {
-        m_container.BeginUpdate();
-    }
-    ~UpdateBracket() { m_container.EndUpdate(); }
-    UpdateBracket(const UpdateBracket&) = delete;
-    UpdateBracket& operator=(const UpdateBracket&) = delete;
-
-private:
-    CGraphicContainer& m_container;
-};
-
 tovu::P<CGraphicElement> asElement(const tovu::P<CGraphicBase>& object)
 {
     auto* element = dynamic_cast<CGraphicElement*>(object.get());

@@ -111,4 +111,20 @@ protected:
     ttm::CRect m_contentBox;
 };
 
+/// BeginUpdate now and EndUpdate when it goes: the bounds are invalidated once per bracket.
+class UpdateBracket
+{
+public:
+    explicit UpdateBracket(CGraphicContainer& container) : m_container(container)
+    {
+        m_container.BeginUpdate();
+    }
+    ~UpdateBracket() { m_container.EndUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    CGraphicContainer& m_container;
+};
+
 } // namespace slx

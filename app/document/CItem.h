@@ -6,7 +6,15 @@
 
 #include "framework/core/P.h"
 
+#include <memory>
+
+class wxRichTextBuffer;
+
 namespace slx {
+
+class CContent;
+class CGraphicElement;
+class CThemeItem;
 
 class CItem : public CItemBase
 {
@@ -24,6 +32,35 @@ public:
     /// A non-empty "theme-name" makes the installed theme of that name the item's theme (none
     /// when no theme has it); then reads the design.
     void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue) override;
+
+    // Content pass: elements whose content id starts with "$" show the disc content.
+    /// Runs ApplyContentToElement on every element; true when any call was.
+    bool ApplyContent(const CContent& content);
+    /// Rewrites a bound text or table of contents from the content; true when it did. Throws
+    /// tovu::CCastError when the element's class does not fit its type code.
+    bool ApplyContentToElement(CGraphicElement& element, const CContent& content);
+    /// Shows exactly the bound columns of the tables of contents that the content offers and
+    /// the theme does not hide; each table keeps its place and outer size.
+    void UpdateTableColumns(const CContent& content);
+    /// The content value (`text`, else the expansion of `contentId` for the item index, -1
+    /// for none, else one blank) in the style of the template's first character.
+    static std::unique_ptr<wxRichTextBuffer> BuildContentBuffer(wxRichTextBuffer& templateBuffer,
+                                                                const wxString& contentId,
+                                                                const CContent& content,
+                                                                int itemIndex,
+                                                                const wxString& text);
+
+    // Themes.
+    /// Translates the "_(" key ")" markup of every element that is not empty.
+    void TranslateTexts();
+    /// Translates the markup in the texts of a text, circular text or table; true when a
+    /// text held markup.
+    static bool TranslateElement(CGraphicElement& element);
+    /// Replaces the design by a copy of the theme item's design fitted to this item's content
+    /// box and regions, keeping the user's own elements and the theme elements the user
+    /// changed; then fills in the content and records the theme. Always true.
+    bool ApplyTheme(const CContent& content, const CThemeItem& themeItem,
+                    const tovu::P<CTheme>& theme);
 
 protected:
     CItem() = default;

@@ -1,5 +1,8 @@
 #include "app/document/CSheetFormat.h"
 
+#include "app/document/CGraphicContainer.h"
+#include "app/document/CGraphicPaper.h"
+
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
 
@@ -53,13 +56,29 @@ void CSheetFormat::Assign(const CSheetFormat& source)
     }
 }
 
+bool CSheetFormat::CreatePaper(CGraphicContainer& target, bool) const
+{
+    constexpr double kSmallestSide = 0.1;
+    const auto paper = CGraphicPaper::Create();
+    UpdateBracket bracket(target);
+    if (width > kSmallestSide && height > kSmallestSide) {
+        if (orientation == Orientation::Portrait)
+            paper->SetSize(width, height);
+        else
+            paper->SetSize(height, width);
+        paper->SetTopLeft(0, 0);
+        target.AddElement(paper);
+    }
+    return true;
+}
+
 void CSheetFormat::ReadXml(const wxXmlNode* node)
 {
     m_items.clear();
     orientation = OrientationFromXml(node->GetAttribute("orientation", wxString()));
     if (node->HasAttribute("wx-format")) {
         GetXmlInt(node, "wx-format", paperId);
-        if (paperId < wxPAPER_NONE || paperId > wxPAPER_PENV_10_ROTATED)
+        if (paperId < wxPAPER_NONE || paperId > wxPAPER_A1)
             paperId = wxPAPER_NONE;
     }
     GetXmlDouble(node, "width", width);

@@ -12,6 +12,8 @@ class wxXmlNode;
 
 namespace slx {
 
+class CGraphicContainer;
+
 class CSheetFormat : public tovu::CObject
 {
 public:
@@ -28,6 +30,10 @@ public:
 
     /// Copies the sheet's fields and fresh copies of its items.
     void Assign(const CSheetFormat& source);
+
+    /// Adds the paper, turned when landscape, with its top-left corner at the origin; nothing
+    /// for a sheet of 0.1 mm or less either way. The flag is not used.
+    bool CreatePaper(CGraphicContainer& target, bool flag) const;
 
     /// Reads every child element as an item, whatever its name; a "type" that names no
     /// kind gives a DVD case. A missing "orientation" reads as landscape and a "wx-format"

@@ -15,4 +15,14 @@ int CSheetItemFormatBooklet::GetType() const
     return ItemType::Booklet;
 }
 
+bool CSheetItemFormatBooklet::CreatePreviewShape(CGraphicContainer& target, int mode) const
+{
+    return AddFoldablePreview(target, LightFill(mode));
+}
+
+bool CSheetItemFormatBooklet::CreateOutlineShape(CGraphicContainer& target, int) const
+{
+    return AddFoldableOutline(target);
+}
+
 } // namespace slx

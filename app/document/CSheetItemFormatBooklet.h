@@ -11,6 +11,9 @@ public:
     CSheetItemFormatBooklet();
 
     int GetType() const override;
+    bool CreatePreviewShape(CGraphicContainer& target, int mode) const override;
+    /// The frame, and the fold line when folded.
+    bool CreateOutlineShape(CGraphicContainer& target, int mode) const override;
 
 protected:
     ~CSheetItemFormatBooklet() override = default;

@@ -15,4 +15,14 @@ int CSheetItemFormatSlimCase::GetType() const
     return ItemType::SlimCase;
 }
 
+bool CSheetItemFormatSlimCase::CreatePreviewShape(CGraphicContainer& target, int mode) const
+{
+    return AddFoldablePreview(target, DarkFill(mode));
+}
+
+bool CSheetItemFormatSlimCase::CreateOutlineShape(CGraphicContainer& target, int) const
+{
+    return AddFoldableOutline(target);
+}
+
 } // namespace slx

@@ -1,10 +1,235 @@
 #include "app/document/CTheme.h"
 
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipResources.h"
+
+#include "app/core/CFileReplacementStream.h"
+#include "app/core/CTranslationManager.h"
+#include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
+#include "framework/core/CException.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+#include <wx/wfstream.h>
+#include <wx/xml/xml.h>
+#include <wx/zipstrm.h>
+
+#include <string>
+
 namespace slx {
+
+namespace {
+
+/// A kind's default format, folded in the middle when `folded`.
+tovu::P<CSheetItemFormat> defaultFormat(int type, bool folded)
+{
+    tovu::P<CSheetItemFormat> format = CSheetItemFormat::NewInstance(type);
+    if (folded) {
+        format->folded = true;
+        format->widthFold = format->width;
+        format->width *= 2;
+    }
+    return format;
+}
+
+bool sameKindAndFold(const CSheetItemFormat& a, const CSheetItemFormat& b)
+{
+    return a.GetType() == b.GetType() && a.folded == b.folded;
+}
+
+} // namespace
 
 tovu::P<CTheme> CTheme::Create()
 {
-    return tovu::adopt(new CTheme());
+    static constexpr struct
+    {
+        int type;
+        bool folded;
+    } kItems[] = {
+        {ItemType::DVDCase, false},       {ItemType::Booklet, false},
+        {ItemType::Booklet, true},        {ItemType::SlimCase, false},
+        {ItemType::SlimCase, true},       {ItemType::JewelCaseFront, false},
+        {ItemType::JewelCaseFront, true}, {ItemType::JewelCaseBack, false},
+        {ItemType::Disc, false},          {ItemType::BluRayCase, false},
+    };
+    tovu::P<CTheme> theme = tovu::adopt(new CTheme());
+    for (const auto& entry : kItems) {
+        tovu::P<CThemeItem> item = CThemeItem::Create();
+        item->SetItemFormat(defaultFormat(entry.type, entry.folded));
+        theme->m_items.push_back(item);
+    }
+    return theme;
+}
+
+bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat* filter,
+                  bool thumbnailsOnly)
+{
+    // A damaged file is reported by the result alone, never by the toolkit's log boxes.
+    wxLogNull quiet;
+    wxFileInputStream in(file.GetFullPath());
+    if (!in.IsOk())
+        return false;
+    wxZipInputStream zip(in, wxConvUTF8);
+    try {
+        const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(zip);
+        wxZipEntry* entry = catalogue->FindEntry("theme.xml");
+        std::string bytes;
+        if (!entry || !catalogue->ReadEntry(*entry, bytes))
+            return false;
+        wxMemoryInputStream xmlIn(bytes.data(), bytes.size());
+        wxXmlDocument document;
+        if (!document.Load(xmlIn, "UTF-8") || !document.GetRoot())
+            return false;
+        theme.readRoot(document.GetRoot(), zip, *catalogue, filter, thumbnailsOnly);
+    } catch (const tovu::CException&) {
+        // A damaged archive or attachment makes the file unreadable as a whole.
+        return false;
+    }
+    theme.m_fileName = file;
+    return true;
+}
+
+void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogue& catalogue,
+                      const CSheetItemFormat* filter, bool onlyThumbnail)
+{
+    // Everything is read aside first, so that a failure leaves the theme untouched.
+    std::unique_ptr<wxBitmap> thumbnail = catalogue.ReadBitmap(root, "attachment-thumbnail");
+    std::vector<tovu::P<CThemeItem>> read;
+    for (const wxXmlNode* child = root->GetChildren(); child && !onlyThumbnail;
+         child = child->GetNext()) {
+        if (child->GetType() != wxXML_ELEMENT_NODE
+            || child->GetName().CmpNoCase("attachment-thumbnail") == 0)
+            continue;
+        if (filter) {
+            const wxXmlNode* formatNode = FindXmlChild(child, "format");
+            if (!formatNode)
+                continue;
+            tovu::P<CSheetItemFormat> format =
+                CSheetItemFormat::NewInstance(ItemTypeFromXml(child->GetName()));
+            format->ReadXml(formatNode);
+            if (!sameKindAndFold(*format, *filter))
+                continue;
+        }
+        tovu::P<CThemeItem> item = CThemeItem::Create();
+        item->ReadXml(child, &zip, &catalogue);
+        read.push_back(item);
+        if (filter)
+            break;
+    }
+
+    thumbnailsOnly = onlyThumbnail;
+    m_thumbnail = std::move(thumbnail);
+    for (const tovu::P<CThemeItem>& item : m_items)
+        item->Clear();
+    for (const tovu::P<CThemeItem>& item : read) {
+        for (tovu::P<CThemeItem>& slot : m_items) {
+            if (sameKindAndFold(*slot->GetFormat(), *item->GetFormat())) {
+                slot = item;
+                break;
+            }
+        }
+    }
+}
+
+void CTheme::Save(const wxFileName& file)
+{
+    wxXmlDocument document;
+    document.SetFileEncoding("utf-8");
+    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "theme");
+    document.SetRoot(root);
+
+    CFileReplacementStream out(file);
+    {
+        wxZipOutputStream zip(out, -1, wxConvUTF8);
+        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+        if (m_thumbnail)
+            resources->WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
+        for (const tovu::P<CThemeItem>& item : m_items) {
+            if (item->GetDocument()->GetCount() == 0)
+                continue;
+            item->WriteXml(AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())), &zip,
+                           resources.get());
+        }
+        const bool written = zip.PutNextEntry("theme.xml") && document.Save(zip, 1)
+            && zip.CloseEntry() && zip.Close();
+        if (!written)
+            throw wxutil::CWXError("CTheme.Save: the archive cannot be written");
+    }
+    out.Commit();
+    m_fileName = file;
+}
+
+wxString CTheme::FindInexactItems() const
+{
+    wxString errors;
+    for (const tovu::P<CThemeItem>& item : m_items) {
+        const tovu::P<CGraphicDocument> design = item->GetDocument();
+        if (design->GetCount() == 0)
+            continue;
+        const ttm::CRect content = design->GetBounds();
+        ttm::CRect all = design->GetBoundingBox();
+        all.unite(content);
+        const bool exact = all.x - content.x <= 0.5 && content.x - all.x <= 0.5
+            && all.y - content.y <= 0.5 && content.y - all.y <= 0.5
+            && all.right() - content.right() <= 0.5 && content.right() - all.right() <= 0.5
+            && all.bottom() - content.bottom() <= 0.5 && content.bottom() - all.bottom() <= 0.5;
+        if (exact)
+            continue;
+        if (!errors.empty())
+            errors += "\n";
+        errors += FormatPlaceholder(
+            wxutil::Localize(tovu::latin1Literal("The value \"%VALUE%\" is not exact"),
+                             tovu::latin1Literal("slx.CTheme.NotExact")),
+            "VALUE", item->GetDisplayName());
+    }
+    return errors;
+}
+
+bool CTheme::ConfirmSave() const
+{
+    const wxString errors = FindInexactItems();
+    if (errors.empty())
+        return true;
+    const wxString message = FormatPlaceholder(
+        wxutil::Localize(
+            tovu::latin1Literal("The following errors were found:\n%ERRORS%\n Save anyway?"),
+            tovu::latin1Literal("slx.CTheme.ErrorsFound")),
+        "ERRORS", errors);
+    wxMessageDialog dialog(
+        nullptr, message,
+        wxutil::Localize(tovu::latin1Literal("Warning"), tovu::latin1Literal("slx.CTheme.Warning")),
+        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    return dialog.ShowModal() == wxID_YES;
+}
+
+tovu::P<CThemeItem> CTheme::FindItem(const CSheetItemFormat& format) const
+{
+    for (const tovu::P<CThemeItem>& item : m_items) {
+        if (sameKindAndFold(*item->GetFormat(), format))
+            return item;
+    }
+    return nullptr;
+}
+
+tovu::P<CThemeItem> CTheme::GetItem(int index) const
+{
+    return m_items.at(static_cast<size_t>(index));
+}
+
+wxString CTheme::GetDisplayName() const
+{
+    wxString translation;
+    CTranslationManager::GetInstance()->TranslateWord(GetName(), translation);
+    return translation;
+}
+
+void CTheme::SetThumbnail(const wxBitmap& thumbnail)
+{
+    m_thumbnail = std::make_unique<wxBitmap>(thumbnail);
 }
 
 } // namespace slx

@@ -1,6 +1,40 @@
 #include "app/document/CThemeManager.h"
 
+#include "app/core/CSkinManager.h"
+
+#include <wx/dir.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+
+#include <algorithm>
+
 namespace slx {
+
+namespace {
+
+/// The picture at the list's size; a blank one for a missing or invalid picture, so that
+/// images and themes stay aligned.
+wxBitmap listImage(const wxBitmap* picture)
+{
+    const int width = CThemeManager::kThumbnailWidth;
+    const int height = CThemeManager::kThumbnailHeight;
+    if (!picture || !picture->IsOk()) {
+        wxImage blank(width, height);
+        blank.SetRGB(wxRect(0, 0, width, height), 255, 255, 255);
+        return wxBitmap(blank);
+    }
+    if (picture->GetWidth() == width && picture->GetHeight() == height)
+        return *picture;
+    return wxBitmap(picture->ConvertToImage().Scale(width, height, wxIMAGE_QUALITY_HIGH));
+}
+
+} // namespace
+
+CThemeManager::CThemeManager()
+    : m_images(std::make_unique<wxImageList>(kThumbnailWidth, kThumbnailHeight, true, 1))
+{}
+
+CThemeManager::~CThemeManager() = default;
 
 CThemeManager* CThemeManager::GetInstance()
 {
@@ -11,6 +45,38 @@ CThemeManager* CThemeManager::GetInstance()
 tovu::P<CThemeManager> CThemeManager::Create()
 {
     return tovu::adopt(new CThemeManager());
+}
+
+void CThemeManager::Load(const wxFileName& themesDir, CSkinManager* skin)
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    // An unreadable folder gives no themes and no toolkit log box.
+    wxLogNull quiet;
+    if (!wxDir::Exists(themesDir.GetFullPath()))
+        return;
+    wxDir dir(themesDir.GetFullPath());
+    if (!dir.IsOpened())
+        return;
+    std::vector<wxString> names;
+    wxString name;
+    for (bool found = dir.GetFirst(&name, "*.slxtheme", wxDIR_FILES); found;
+         found = dir.GetNext(&name))
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+
+    for (const wxString& fileName : names) {
+        const tovu::P<CTheme> theme = CTheme::Create();
+        if (!CTheme::Load(wxFileName(themesDir.GetFullPath(), fileName), *theme, nullptr, true))
+            continue;
+        const wxBitmap* thumbnail = theme->GetThumbnail();
+        if (!thumbnail)
+            thumbnail =
+                (skin ? skin : CSkinManager::GetInstance())->GetBitmap("theme_empty_thumb.PNG");
+        m_images->Add(listImage(thumbnail));
+        m_themes.push_back(theme);
+    }
 }
 
 tovu::P<CTheme> CThemeManager::GetTheme(int index) const

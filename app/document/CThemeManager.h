@@ -1,4 +1,5 @@
-// The process-wide list of installed themes.
+// The process-wide list of installed themes: the thumbnails of the theme files in the themes
+// folder, read once at start-up, with an image list for the theme list of the editor.
 #pragma once
 
 #include "app/document/CTheme.h"
@@ -6,31 +7,51 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/filename.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
+class wxImageList;
+
 namespace slx {
+
+class CSkinManager;
 
 class CThemeManager : public tovu::CObject
 {
 public:
+    /// The size of the list's images.
+    static constexpr int kThumbnailWidth = 128;
+    static constexpr int kThumbnailHeight = 96;
+
     /// Created on the first call (GUI thread only).
     static CThemeManager* GetInstance();
     /// A separate, empty database; the process-wide one is GetInstance.
     static tovu::P<CThemeManager> Create();
+
+    /// Reads the thumbnails of the folder's "*.slxtheme" files in name order, once: later
+    /// calls do nothing. Files that are no readable themes are skipped, a missing folder
+    /// gives no themes. A theme without thumbnail shows the skin picture
+    /// "theme_empty_thumb.PNG" of `skin` (the program's skin manager when null).
+    void Load(const wxFileName& themesDir, CSkinManager* skin = nullptr);
 
     int GetThemeCount() const { return static_cast<int>(m_themes.size()); }
     /// `index` lies in 0 .. count-1.
     tovu::P<CTheme> GetTheme(int index) const;
     /// The first theme whose name equals `name` ignoring case; null when none.
     tovu::P<CTheme> FindTheme(const wxString& name) const;
+    /// Image i belongs to theme i. Owned by the manager.
+    wxImageList* GetImageList() const { return m_images.get(); }
 
 private:
-    CThemeManager() = default;
-    ~CThemeManager() override = default;
+    CThemeManager();
+    ~CThemeManager() override;
 
     std::vector<tovu::P<CTheme>> m_themes;
+    std::unique_ptr<wxImageList> m_images;
+    bool m_loaded = false;
 };
 
 } // namespace slx

@@ -5,7 +5,8 @@
 #include "app/wizard/CTmlInetManager.h"
 
 #include "app/document/CFormatsManager.h"
-#include "app/editor/CViewXmlHandler.h"
+#include "app/document/CThemeManager.h"
+#include "app/editor/view/CViewXmlHandler.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -20,6 +21,11 @@ void CServiceFactory::Install()
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
 {
     CFormatsManager::GetInstance()->Load(dataDir, userDataDir);
+}
+
+void CServiceFactory::LoadThemes(const wxFileName& themesDir)
+{
+    CThemeManager::GetInstance()->Load(themesDir);
 }
 
 void CServiceFactory::AddXmlHandlers()

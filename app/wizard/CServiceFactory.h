@@ -15,6 +15,8 @@ public:
 
     /// Into the process-wide formats database.
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
+    /// Into the process-wide theme database.
+    void LoadThemes(const wxFileName& themesDir) override;
     /// The canvas view's handler.
     void AddXmlHandlers() override;
     /// A CStandAloneWizard.

@@ -38,16 +38,22 @@ public:
     /// (a full disc, a file size limit); the target is unchanged.
     void write(const void* data, size_t size);
 
+    /// The permission bits the file gets at the commit in place of the target's.
+    void setPermissions(unsigned mode) { m_permissions = static_cast<int>(mode & 07777); }
+
     /// Syncs the temporary file, gives it the target's permission bits (a new target keeps
-    /// 0600) and renames it over the target, then syncs the folder. Throws CFileError; the
-    /// target is then unchanged.
-    void commit();
+    /// 0600) and renames it over the target, then syncs the folder. Without `overwrite` an
+    /// existing target is not replaced but an error. Throws CFileError; the target is then
+    /// unchanged.
+    void commit(bool overwrite = true);
 
 private:
     P<IURI> m_target;
     P<IURI> m_temporary;
     /// The temporary file, open and locked until the commit.
     int m_fd = -1;
+    /// -1: the target's.
+    int m_permissions = -1;
     bool m_committed = false;
 };
 

@@ -169,25 +169,25 @@ void CFileReplacement::write(const void* data, size_t size)
     }
 }
 
-void CFileReplacement::commit()
+void CFileReplacement::commit(bool overwrite)
 {
     // The content must be on the disc before the rename makes it the file.
     if (::fsync(m_fd) != 0 && errno != EINVAL)
         raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
                        m_target.get(), errno);
     const std::string target = pathOf(m_target.get());
+    int permissions = m_permissions;
     struct stat status
     {};
-    if (::stat(target.c_str(), &status) == 0) {
-        if (::chmod(pathOf(m_temporary.get()).c_str(), status.st_mode & 07777) != 0)
-            raiseFileError("tovu.CFileReplacement.ModeFailed",
-                           "Cannot set the permissions of '%URI%' (%MSG%).", m_temporary.get(),
-                           errno);
-    } else if (errno != ENOENT) {
+    if (permissions < 0 && ::stat(target.c_str(), &status) == 0)
+        permissions = static_cast<int>(status.st_mode & 07777);
+    else if (permissions < 0 && errno != ENOENT)
         raiseFileError("tovu.CFileReplacement.StatFailed",
                        "Cannot read the state of '%URI%' (%MSG%).", m_target.get(), errno);
-    }
-    posix::moveFile(m_temporary.get(), m_target.get(), true);
+    if (permissions >= 0 && ::fchmod(m_fd, static_cast<mode_t>(permissions)) != 0)
+        raiseFileError("tovu.CFileReplacement.ModeFailed",
+                       "Cannot set the permissions of '%URI%' (%MSG%).", m_temporary.get(), errno);
+    posix::moveFile(m_temporary.get(), m_target.get(), overwrite);
     m_committed = true;
 
     // The rename is made durable by syncing the folder; a file system that cannot sync

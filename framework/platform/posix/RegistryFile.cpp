@@ -1,21 +1,22 @@
 #include "framework/platform/posix/RegistryFile.h"
 
 #include "framework/platform/posix/PathBytes.h"
+#include "framework/platform/posix/PathConversion.h"
 #include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/RegistryFileFormat.h"
 #include "framework/platform/posix/UniqueDescriptor.h"
+
+#include "framework/platform/CFileReplacement.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/Localize.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <list>
 #include <mutex>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,12 @@ String text(const char* literal)
                    "Error writing the registry file '%FILE%' (%ERRORDESC%).", path, code);
 }
 
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -68,20 +75,6 @@ void makeFolders(const std::string& folder, const std::string& filePath)
             raiseWriteError(filePath, errno);
         if (end == std::string::npos)
             break;
-    }
-}
-
-void writeAll(int fd, const std::string& bytes, const std::string& path)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            raiseWriteError(path, errno);
-        }
-        done += size_t(written);
     }
 }
 
@@ -182,25 +175,6 @@ private:
     std::list<Entry> m_entries; // the most recently used first
 };
 
-bool isTemporarySuffixChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-/// Whether `name` is "<base>.XXXXXX" as mkostemp makes it.
-bool isTemporaryName(std::string_view name, std::string_view base)
-{
-    constexpr size_t kSuffixLength = 6;
-    if (name.size() != base.size() + 1 + kSuffixLength || name.substr(0, base.size()) != base
-        || name[base.size()] != '.')
-        return false;
-    for (char c : name.substr(base.size() + 1)) {
-        if (!isTemporarySuffixChar(c))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
@@ -273,66 +247,23 @@ void RegistryFile::update(const std::function<bool(RegistryKey&)>& change) const
     if (!change(*root))
         return;
     const std::string bytes = writeRegistryFile(*root);
-    removeStaleTemporaries();
     save(bytes, std::move(root));
-}
-
-void RegistryFile::removeStaleTemporaries() const
-{
-    // Only writers holding the lock write temporaries, so those found now belong to saves that
-    // died before their rename. A temporary still locked by its writer is left all the same,
-    // and so is anything that is not a regular file of this user.
-    const size_t slash = m_path.rfind('/');
-    const std::string base = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
-    DIR* folder = ::opendir(folderOf(m_path).c_str());
-    if (!folder)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(folder)) {
-        if (isTemporaryName(entry->d_name, base))
-            stale.emplace_back(entry->d_name);
-    }
-    for (const std::string& name : stale) {
-        UniqueDescriptor file(::openat(::dirfd(folder), name.c_str(),
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat status
-        {};
-        if (file.get() >= 0 && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode)
-            && status.st_uid == ::geteuid() && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(::dirfd(folder), name.c_str(), 0);
-    }
-    ::closedir(folder);
 }
 
 void RegistryFile::save(const std::string& bytes, std::shared_ptr<const RegistryKey> saved) const
 {
-    std::string temporaryPath = m_path + ".XXXXXX";
-    UniqueDescriptor file(::mkostemp(temporaryPath.data(), O_CLOEXEC));
-    if (file.get() < 0)
-        raiseWriteError(m_path, errno);
-    // Tells a later save that this temporary is still being written.
-    ::flock(file.get(), LOCK_EX | LOCK_NB);
-    bool renamed = false;
     struct stat written
     {};
     try {
-        struct stat old
-        {};
-        if (::stat(m_path.c_str(), &old) == 0 && ::fchmod(file.get(), old.st_mode & 0777) != 0)
+        CFileReplacement replacement(pathToURI(fromPathBytes(m_path)).get(),
+                                     fromPathBytes(nameOf(m_path) + "."), text(".tmp"));
+        replacement.write(bytes.data(), bytes.size());
+        const std::string temporary =
+            toPathBytes(uriToPath(replacement.getTemporary().get(), false));
+        if (::stat(temporary.c_str(), &written) != 0)
             raiseWriteError(m_path, errno);
-        writeAll(file.get(), bytes, m_path);
-        if (::fsync(file.get()) != 0)
-            raiseWriteError(m_path, errno);
-        if (::fstat(file.get(), &written) != 0)
-            raiseWriteError(m_path, errno);
-        if (const int code = file.close())
-            raiseWriteError(m_path, code);
-        if (::rename(temporaryPath.c_str(), m_path.c_str()) != 0)
-            raiseWriteError(m_path, errno);
-        renamed = true;
+        replacement.commit();
     } catch (...) {
-        if (!renamed)
-            ::unlink(temporaryPath.c_str());
         ParsedFiles::instance().forget(m_path);
         throw;
     }
@@ -345,11 +276,6 @@ void RegistryFile::save(const std::string& bytes, std::shared_ptr<const Registry
         ParsedFiles::instance().keep(m_path, FileIdentity(status), std::move(saved));
     else
         ParsedFiles::instance().forget(m_path);
-    // The rename itself is made durable by syncing the folder; a file system that cannot
-    // sync folders has still replaced the file.
-    UniqueDescriptor folder(::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0)
-        ::fsync(folder.get());
 }
 
 } // namespace tovu::posix

@@ -29,16 +29,13 @@ public:
     std::shared_ptr<const RegistryKey> load() const;
 
     /// Under the lock: loads the file, lets `change` edit a copy of the key and, when it
-    /// returns true, saves the key: to a new temporary file "<path>.XXXXXX" in the same
-    /// folder (mode 0600, or the old file's mode), synced, then renamed over the file.
-    /// Temporaries that earlier saves left behind when they died before their rename are
-    /// removed first. Missing folders are made with mode 0700. A file that fails to load is
-    /// never overwritten: its error passes out, as does anything `change` throws, and the
-    /// file stays as it was.
+    /// returns true, saves the key through a CFileReplacement (temporaries
+    /// "<name>.<8 hex digits>.tmp" beside the file). Missing folders are made with mode 0700.
+    /// A file that fails to load is never overwritten: its error passes out, as does anything
+    /// `change` throws or the save raises, and the file stays as it was.
     void update(const std::function<bool(RegistryKey&)>& change) const;
 
 private:
-    void removeStaleTemporaries() const;
     /// Writes `bytes`, the text of `saved`, over the file and keeps `saved` as its parsed form.
     void save(const std::string& bytes, std::shared_ptr<const RegistryKey> saved) const;
 

@@ -5,6 +5,7 @@
 #include "framework/platform/posix/Placeholders.h"
 #include "framework/platform/posix/PosixError.h"
 #include "framework/platform/posix/UniqueDescriptor.h"
+#include "framework/platform/CFileReplacement.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/CaughtException.h"
@@ -149,61 +150,8 @@ int renameNoReplace(const std::string& source, const std::string& destination)
     return ::rename(source.c_str(), destination.c_str()) == 0 ? 0 : errno;
 }
 
-/// An exclusive new file (mode 0600) beside `path`, named after it; the error when none
-/// could be made.
-int createFileBeside(const std::string& path, const char* tag, UniqueDescriptor& file,
-                     std::string& created)
-{
-    // Room for the tag and the digits within the 255 bytes a name may have.
-    const std::string base = "." + nameOf(path).substr(0, 200) + tag;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        created = folderOf(path) + base + randomHex();
-        const int fd =
-            ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0) {
-            file.reset(fd);
-            return 0;
-        }
-        error = errno;
-    }
-    return error;
-}
-
-int writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return 0;
-}
-
-int copyContent(int from, int to)
-{
-    std::vector<char> buffer(64 * 1024);
-    for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got == 0)
-            return 0;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (const int error = writeAll(to, buffer.data(), static_cast<size_t>(got)))
-            return error;
-    }
-}
-
-/// Copies the file `source` to `destination` through a temporary file beside the
-/// destination; 0 or the error. The destination is untouched until the copy is complete.
+/// Copies the file `source` to `destination` through a file replacement, which keeps the
+/// destination whole until the copy is complete; 0 or the error.
 int copyToPath(const std::string& source, const std::string& destination, bool overwrite)
 {
     UniqueDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
@@ -219,31 +167,34 @@ int copyToPath(const std::string& source, const std::string& destination, bool o
     {};
     if (!overwrite && ::lstat(destination.c_str(), &existing) == 0)
         return EEXIST;
-
-    UniqueDescriptor out;
-    std::string temporary;
-    if (const int error = createFileBeside(destination, ".copy-", out, temporary))
-        return error;
-    const timespec times[2] = {status.st_atim, status.st_mtim};
-    int error = copyContent(in.get(), out.get());
-    if (!error && ::fchmod(out.get(), status.st_mode & 0777) != 0)
-        error = errno;
-    if (!error && ::futimens(out.get(), times) != 0)
-        error = errno;
-    if (!error && ::fsync(out.get()) != 0)
-        error = errno;
-    const int closeError = out.close();
-    if (!error)
-        error = closeError;
-    if (!error) {
-        if (overwrite)
-            error = ::rename(temporary.c_str(), destination.c_str()) == 0 ? 0 : errno;
-        else
-            error = renameNoReplace(temporary, destination);
+    try {
+        CFileReplacement replacement(
+            pathToURI(fromPathBytes(destination)).get(),
+            fromPathBytes("." + nameOf(destination).substr(0, 200) + ".copy-"), String());
+        std::vector<char> buffer(64 * 1024);
+        for (;;) {
+            const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
+            if (got == 0)
+                break;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            replacement.write(buffer.data(), static_cast<size_t>(got));
+        }
+        // The copy takes the source's permissions and times.
+        replacement.setPermissions(status.st_mode & 0777);
+        const timespec times[2] = {status.st_atim, status.st_mtim};
+        const std::string temporary =
+            toPathBytes(uriToPath(replacement.getTemporary().get(), false));
+        if (::utimensat(AT_FDCWD, temporary.c_str(), times, 0) != 0)
+            return errno;
+        replacement.commit(overwrite);
+    } catch (const CException&) {
+        return EIO;
     }
-    if (error)
-        ::unlink(temporary.c_str());
-    return error;
+    return 0;
 }
 
 bool deleteFileAtPath(const std::string& path)

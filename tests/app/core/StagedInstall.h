@@ -30,6 +30,7 @@ protected:
         fs::copy(stage / "skins", Base() / "skins", fs::copy_options::recursive);
         fs::copy(stage / "lang", Base() / "lang", fs::copy_options::recursive);
         fs::copy(stage / "data", Base() / "data", fs::copy_options::recursive);
+        fs::copy(stage / "themes", Base() / "themes", fs::copy_options::recursive);
         wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, Base().string());
         wxSetEnv(slx::CSleevixApp::kSplashVariable, "0");
         ResetUserFolders();

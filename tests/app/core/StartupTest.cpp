@@ -8,7 +8,8 @@
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CServiceFactory.h"
 #include "app/document/CFormatsManager.h"
-#include "app/editor/CView.h"
+#include "app/document/CThemeManager.h"
+#include "app/editor/view/CView.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -76,6 +77,7 @@ public:
     {
         calls.push_back("LoadFormats");
     }
+    void LoadThemes(const wxFileName&) override { calls.push_back("LoadThemes"); }
     std::unique_ptr<slx::IWizard> CreateWizard() override
     {
         calls.push_back("CreateWizard");
@@ -258,18 +260,21 @@ TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
     EXPECT_EQ(services.inetParent, App().GetWizard()->GetFrame());
     App().Shutdown();
     EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"LoadFormats", "CreateWizard", "CreateInetManager",
-                                        "NewProject", "Show", "StartChecks", "StopChecks",
-                                        "delete wizard", "release inet manager"}));
+              (std::vector<std::string>{"LoadFormats", "LoadThemes", "CreateWizard",
+                                        "CreateInetManager", "NewProject", "Show", "StartChecks",
+                                        "StopChecks", "delete wizard", "release inet manager"}));
 }
 
-TEST_F(Startup, ProgramServicesLoadTheShippedPaperFormats)
+TEST_F(Startup, ProgramServicesLoadTheShippedFormatsAndThemes)
 {
     ASSERT_TRUE(Start({}));
     const slx::CDocumentFormat* format =
         slx::CFormatsManager::GetInstance()->FindFormat("a4.jewel-case");
     ASSERT_NE(format, nullptr);
     EXPECT_TRUE(format->isBuiltIn);
+    const tovu::P<slx::CTheme> theme = slx::CThemeManager::GetInstance()->FindTheme("silver");
+    ASSERT_TRUE(theme);
+    EXPECT_TRUE(theme->GetThumbnail());
     CloseMainWindow();
 }
 

@@ -1,6 +1,9 @@
 #include "app/document/CDocumentFormat.h"
 
+#include "app/document/CGraphicDocument.h"
+
 #include "app/core/Enumerations.h"
+#include "tests/app/document/ShapeText.h"
 #include "tests/app/document/XmlAttributes.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -9,6 +12,8 @@
 #include <wx/xml/xml.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -155,10 +160,13 @@ TEST(DocumentFormatTest, ReadingTakesEveryChildWhateverItsName)
                     " <page wx-format='1'><x type='disc'/><y type='no-such-kind'/><z/></page>"
                     " <sheet orientation='portrait' wx-format='500' width='100'/>"
                     " <sheet orientation='Landscape' wx-format='-1'/>"
-                    "</any>");
+                    " <sheet wx-format='"
+                    + std::to_string(wxPAPER_A1)
+                    + "'/>"
+                      "</any>");
     EXPECT_EQ(format->mediaType, 0);
     EXPECT_FALSE(format->isDefault);
-    ASSERT_EQ(format->GetSheetCount(), 3);
+    ASSERT_EQ(format->GetSheetCount(), 4);
 
     const auto first = format->GetSheet(0);
     // A sheet without orientation is landscape.
@@ -176,6 +184,8 @@ TEST(DocumentFormatTest, ReadingTakesEveryChildWhateverItsName)
     EXPECT_EQ(format->GetSheet(1)->width, 100);
     EXPECT_EQ(format->GetSheet(1)->height, 297);
     EXPECT_EQ(format->GetSheet(2)->paperId, 0);
+    // The largest the toolkit knows is kept.
+    EXPECT_EQ(format->GetSheet(3)->paperId, wxPAPER_A1);
 }
 
 TEST(DocumentFormatTest, FindsItemsAndTargets)
@@ -234,6 +244,32 @@ TEST(DocumentFormatTest, AssignCopiesEverythingButTheFlags)
     // The items are copies: changing the copy leaves the source alone.
     copy->GetSheet(1)->GetItem(0)->width = 1;
     EXPECT_EQ(source->GetSheet(1)->GetItem(0)->width, 151);
+}
+
+TEST(DocumentFormatTest, PaperLiesAtTheOriginTurnedByTheOrientation)
+{
+    struct Case
+    {
+        int orientation;
+        double width, height;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {Orientation::Portrait, 210, 297, {"paper 0,0,210,297"}},
+        {Orientation::Landscape, 210, 297, {"paper 0,0,297,210"}},
+        {Orientation::Portrait, 0, 297, {}},
+        {Orientation::Landscape, 210, 0.1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orientation << " " << c.width << " x " << c.height);
+        const auto sheet = CSheetFormat::Create();
+        sheet->orientation = c.orientation;
+        sheet->width = c.width;
+        sheet->height = c.height;
+        const auto document = CGraphicDocument::Create();
+        EXPECT_TRUE(sheet->CreatePaper(*document, false));
+        EXPECT_EQ(testing_support::ShapesOf(*document), c.expected);
+    }
 }
 
 } // namespace

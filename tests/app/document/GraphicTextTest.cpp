@@ -26,6 +26,9 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
+#include <utility>
+#include <memory>
 
 namespace slx {
 namespace {
@@ -247,6 +250,23 @@ std::string writeArchive(CGraphicDocument& document)
     return bytes;
 }
 
+/// The names and contents of an archive's entries, in order: two writes of one design
+/// differ only in the entries' time stamps.
+std::vector<std::pair<std::string, std::string>> entriesOf(const std::string& bytes)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    wxMemoryInputStream memory(bytes.data(), bytes.size());
+    wxZipInputStream zip(memory, wxConvUTF8);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        wxMemoryOutputStream data;
+        zip.Read(data);
+        std::string content(data.GetLength(), '\0');
+        data.CopyTo(content.data(), content.size());
+        entries.emplace_back(entry->GetName().utf8_string(), content);
+    }
+    return entries;
+}
+
 /// Reads the design of an archive into `document`.
 void readArchive(const std::string& bytes, CGraphicDocument& document)
 {
@@ -290,7 +310,7 @@ TEST(GraphicTextTest, XmlFormRoundTripsThroughAnArchive)
     EXPECT_EQ(readCircle->GetRotation(), 90);
     EXPECT_TRUE(readCircle->GetFlag(CGraphicBase::kMirrorY));
     EXPECT_TRUE(readEmpty->IsEmpty());
-    EXPECT_EQ(writeArchive(*read), first);
+    EXPECT_EQ(entriesOf(writeArchive(*read)), entriesOf(first));
 }
 
 TEST(GraphicTextTest, ReadingWithoutAttachmentLeavesTheElementEmpty)

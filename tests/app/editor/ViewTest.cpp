@@ -7,8 +7,8 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHotspot.h"
 #include "app/document/CGraphicRectangle.h"
-#include "app/editor/CView.h"
-#include "app/editor/CViewXmlHandler.h"
+#include "app/editor/view/CView.h"
+#include "app/editor/view/CViewXmlHandler.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/CRecordingDC.h"
 

@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -634,32 +634,22 @@ TEST_F(RegistryValueStoreTest, LimitsAreRefusedBeforeAnythingIsSaved)
 TEST_F(RegistryValueStoreTest, ASaveRemovesOnlyItsOwnStaleTemporaries)
 {
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite);
-    // Left by saves killed before their rename.
-    ScratchFolder::write(userFile() + ".aB3xYz", "tovu-registry 1\n");
-    ScratchFolder::write(userFile() + ".Q0q0Q0", "");
-    // A temporary its writer still holds, another store's, and names of other kinds.
-    const std::string held = userFile() + ".Held00";
-    ScratchFolder::write(held, "");
-    const int heldFile = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(heldFile, 0);
-    ASSERT_EQ(::flock(heldFile, LOCK_EX), 0);
-    ScratchFolder::write(scratch / "user/HKEY_CLASSES_ROOT.reg.aB3xYz", "");
-    ScratchFolder::write(userFile() + ".backup1", "");
-    ScratchFolder::write(userFile() + ".bak", "");
-    ScratchFolder::write(userFile() + ".a-3xYz", "");
-    fs::create_directory(userFile() + ".Folder");
+    // Left an hour ago by saves killed before their rename: this store's, another store's,
+    // and a file of another kind.
+    const std::vector<std::string> left = {"HKEY_CURRENT_USER.reg.0a1b2c3d.tmp",
+                                           "HKEY_CLASSES_ROOT.reg.0a1b2c3d.tmp",
+                                           "HKEY_CURRENT_USER.reg.bak"};
+    for (const std::string& name : left) {
+        ScratchFolder::write(scratch / ("user/" + name), "tovu-registry 1\n");
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / ("user/" + name)).c_str(), hourAgo, 0), 0);
+    }
 
-    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 0);
-    EXPECT_EQ(filesBelow(scratch / "user").size(), size_t(9));
     store->setInt(text("n"), 1);
-    ::close(heldFile);
     EXPECT_EQ(
         filesBelow(scratch / "user"),
-        (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.aB3xYz", "HKEY_CURRENT_USER.reg",
-                                  "HKEY_CURRENT_USER.reg.Held00", "HKEY_CURRENT_USER.reg.a-3xYz",
-                                  "HKEY_CURRENT_USER.reg.backup1", "HKEY_CURRENT_USER.reg.bak",
-                                  "HKEY_CURRENT_USER.reg.lock"}));
-    EXPECT_TRUE(fs::is_directory(userFile() + ".Folder"));
+        (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.0a1b2c3d.tmp", "HKEY_CURRENT_USER.reg",
+                                  "HKEY_CURRENT_USER.reg.bak", "HKEY_CURRENT_USER.reg.lock"}));
     EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 1);
 }
 

@@ -5,10 +5,12 @@
 #include "tools/assistix/COptions.h"
 #include "tools/autostel/CAutorunManagerForm.h"
 #include "tools/autostel/CAutostelGlobals.h"
+#include "tools/common/CButton.h"
 #include "tools/common/CCheckBox.h"
 #include "tools/common/CListView.h"
 #include "tools/common/CStatusBar.h"
 #include "tools/common/CRegistryKey.h"
+#include "tools/common/CSharedGlobals.h"
 #include "tools/common/CommandFileName.h"
 #include "tools/common/TQvRef.h"
 #include "tests/windows/WinTest.h"
@@ -315,6 +317,23 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     WT_CHECK_EQ(window.label(L"lblDesc"), std::wstring(L"tool.exe (Qv test library)"));
 }
 
+WT_TEST(sections_are_drawn_as_captioned_headers)
+{
+    Window window;
+    qv::CListView& list = window.list();
+    list.setGroupCollapsed(CAutorunManagerForm::sectionGroup(2), true);
+    UpdateWindow(list.handle());
+    WT_CHECK(tooltest::groupsWithoutDrawnHeader(list).empty());
+}
+
+WT_TEST(apply_button_draws_its_caption_in_bold)
+{
+    Window window;
+    auto* apply = dynamic_cast<qv::CButton*>(window.form->controlByName(L"btnUpdate"));
+    WT_REQUIRE(apply != nullptr);
+    WT_CHECK(tooltest::drawsCaptionBold(*apply));
+}
+
 WT_TEST(apply_is_enabled_exactly_while_a_check_mark_differs_from_its_entry)
 {
     Window window;
@@ -521,6 +540,20 @@ WT_TEST(details_show_the_version_texts_of_the_program_file)
             WT_CHECK_EQ(window.label(L"lblVersion"), std::wstring(test.version));
         }
     }
+}
+
+WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
+{
+    if (!qv::CSharedGlobals::started())
+        qv::CSharedGlobals::startup();
+    Window window;
+    const tooltest::HelpView view =
+        tooltest::openHelpViewer([&window] { window.run(L"actHelpContents"); });
+    WT_CHECK_EQ(view.caption, std::wstring(L"Pendravel Quenthalix Tools Help"));
+    WT_CHECK_EQ(view.address,
+                L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/autostel.html");
+    WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Autorun Manager")
+             != view.contents.end());
 }
 
 WT_TEST(section_states_are_stored_when_the_window_closes)

@@ -344,6 +344,24 @@ WT_TEST(group_headers_are_drawn_taller_than_items_with_a_sky_blue_gradient)
     WT_CHECK(GetRValue(first) > GetRValue(last));
 }
 
+WT_TEST(buttons_draw_their_caption_in_their_own_font)
+{
+    // A bold caption is wider and darker than its plain twin; a plain one draws as its twin.
+    for (const bool bold : {true, false}) {
+        WT_TRACE(bold ? "bold" : "plain");
+        CTestForm form;
+        auto& button = form.add<qv::CButton>(L"btnApply", L"&Apply", qv::Bounds{8, 8, 108, 26});
+        if (bold)
+            button.setFont({L"", 0, true});
+        form.show();
+        const auto [own, plain] = tooltest::captionInkWithPlainTwin(button);
+        WT_TRACE(std::to_string(own.width) + " " + std::to_string(plain.width));
+        WT_CHECK(plain.width > 10);
+        WT_CHECK_EQ(own.width > plain.width, bold);
+        WT_CHECK_EQ(own.darkness > plain.darkness, bold);
+    }
+}
+
 WT_TEST(image_list_takes_icons_and_png_images)
 {
     // A 2 × 2 PNG: red, green, blue and a transparent pixel.

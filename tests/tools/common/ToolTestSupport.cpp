@@ -1,9 +1,17 @@
 #include "tests/tools/common/ToolTestSupport.h"
 
+#include "tools/common/CButton.h"
+#include "tools/common/CForm.h"
+#include "tools/common/CListView.h"
 #include "tools/common/SafeShellOpen.h"
+#include "tests/windows/CImportHook.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstdarg>
 #include <stdexcept>
 
 namespace tooltest {
@@ -11,6 +19,96 @@ namespace tooltest {
 namespace {
 
 std::vector<ShellCall> recordedShellCalls;
+
+std::wstring viewerAddress;
+
+/// The help viewer formats the address of each page it is sent to with wsprintfW.
+int WINAPIV recordViewerAddress(LPWSTR buffer, LPCWSTR format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = wvsprintfW(buffer, format, arguments);
+    va_end(arguments);
+    if (std::wstring_view(buffer).starts_with(L"mk:@MSITStore:"))
+        viewerAddress = buffer;
+    return length;
+}
+
+/// The visible help viewer window of this process, or null.
+HWND helpViewerWindow()
+{
+    struct Search
+    {
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window)
+                || windowClass(window) != L"HH Parent")
+                return TRUE;
+            reinterpret_cast<Search*>(data)->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+/// The captions of the top-level items of a tree view.
+std::vector<std::wstring> treeItems(HWND tree)
+{
+    std::vector<std::wstring> captions;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; item != nullptr;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        wchar_t text[256] = {};
+        TVITEMW query{};
+        query.mask = TVIF_TEXT;
+        query.hItem = item;
+        query.pszText = text;
+        query.cchTextMax = 256;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&query));
+        captions.emplace_back(text);
+    }
+    return captions;
+}
+
+/// Whether the group's header is drawn with its gradient and a caption.
+bool isHeaderDrawn(const qv::CListView& list, int group)
+{
+    int row = 0;
+    while (row < list.rowCount() && list.rowGroup(row) != group)
+        ++row;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (row == list.rowCount()
+        || !SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                         reinterpret_cast<LPARAM>(&bounds)))
+        return false;
+    RECT client{};
+    GetClientRect(list.handle(), &client);
+    const int height = list.form().scale(qv::CListView::kHeaderHeight);
+    const auto distance = [](COLORREF a, COLORREF b) {
+        return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b))
+            + std::abs(GetBValue(a) - GetBValue(b));
+    };
+
+    const HDC context = GetDC(list.handle());
+    const COLORREF top = GetPixel(context, client.right - 3, bounds.top + 1);
+    const COLORREF bottom = GetPixel(context, client.right - 3, bounds.top + height - 3);
+    const bool gradient = GetBValue(bottom) > GetRValue(bottom) + 40
+        && GetRValue(top) > GetRValue(bottom) && GetBValue(top) >= GetBValue(bottom);
+    int captionInk = 0;
+    for (int y = bounds.top + 2; y < bounds.top + height - 2; ++y) {
+        for (int x = 0; x < client.right; ++x)
+            captionInk += distance(GetPixel(context, x, y), RGB(16, 52, 110)) < 60 ? 1 : 0;
+    }
+    ReleaseDC(list.handle(), context);
+    // More than the sign of the group's state, which shares the caption's colour.
+    return gradient && captionInk > 100;
+}
 
 bool recordShellCall(const wchar_t* verb, const std::wstring& target)
 {
@@ -286,6 +384,99 @@ std::wstring CShellRecorder::targets() const
 void CShellRecorder::clear() noexcept
 {
     recordedShellCalls.clear();
+}
+
+CaptionInk captionInk(HWND window)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    const HDC context = GetDC(window);
+    // Ink is clearly darker than the face beside the caption; the frame's 3 pixels are left out.
+    const COLORREF face = GetPixel(context, 4, client.bottom / 2);
+    const int faceLevel = GetRValue(face) + GetGValue(face) + GetBValue(face);
+    CaptionInk ink;
+    int first = -1;
+    int last = -1;
+    for (int x = 3; x < client.right - 3; ++x) {
+        for (int y = 3; y < client.bottom - 3; ++y) {
+            const COLORREF color = GetPixel(context, x, y);
+            const int level = GetRValue(color) + GetGValue(color) + GetBValue(color);
+            if (level < faceLevel - 150) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+            ink.darkness += std::max(faceLevel - level, 0);
+        }
+    }
+    ReleaseDC(window, context);
+    ink.width = first < 0 ? 0 : last - first + 1;
+    return ink;
+}
+
+std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button)
+{
+    InvalidateRect(button.handle(), nullptr, TRUE);
+    UpdateWindow(button.handle());
+    const CaptionInk own = captionInk(button.handle());
+    // The twin covers the button while it is measured, so both stand on the same background.
+    RECT bounds{};
+    GetWindowRect(button.handle(), &bounds);
+    MapWindowPoints(nullptr, button.form().handle(), reinterpret_cast<POINT*>(&bounds), 2);
+    const auto design = [&button](LONG pixels) {
+        return MulDiv(static_cast<int>(pixels), 96, button.form().scale(96));
+    };
+    auto& twin = button.form().add<qv::CButton>(L"btnPlainTwin", button.text(),
+                                                qv::Bounds{design(bounds.left), design(bounds.top),
+                                                           design(bounds.right - bounds.left),
+                                                           design(bounds.bottom - bounds.top)});
+    twin.setEnabled(button.isEnabled());
+    SetWindowPos(twin.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UpdateWindow(twin.handle());
+    const CaptionInk plain = captionInk(twin.handle());
+    twin.setVisible(false);
+    return {own, plain};
+}
+
+bool drawsCaptionBold(qv::CButton& button)
+{
+    const auto [own, plain] = captionInkWithPlainTwin(button);
+    return plain.width > 10 && own.width > plain.width && own.darkness > plain.darkness;
+}
+
+std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list)
+{
+    std::vector<int> groups;
+    for (const int group : list.groups()) {
+        if (!isHeaderDrawn(list, group))
+            groups.push_back(group);
+    }
+    return groups;
+}
+
+HelpView openHelpViewer(const std::function<void()>& openHelp)
+{
+    const HMODULE viewer = LoadLibraryW(L"hhctrl.ocx");
+    if (viewer == nullptr)
+        throw std::runtime_error("The help viewer cannot be loaded.");
+    HelpView view;
+    {
+        const wintest::CImportHook hook(viewer, "user32.dll", "wsprintfW", &recordViewerAddress);
+        viewerAddress.clear();
+        openHelp();
+        HWND window = nullptr;
+        waitUntil([&window] { return (window = helpViewerWindow()) != nullptr; });
+        waitUntil([] { return !viewerAddress.empty(); }, 5000);
+        if (window != nullptr) {
+            view.caption = windowText(window);
+            if (const HWND tree = findChild(window, L"SysTreeView32"))
+                view.contents = treeItems(tree);
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            waitUntil([] { return helpViewerWindow() == nullptr; }, 5000);
+        }
+        view.address = viewerAddress;
+    }
+    FreeLibrary(viewer);
+    return view;
 }
 
 } // namespace tooltest

@@ -4,9 +4,15 @@
 
 #include <windows.h>
 
+namespace qv {
+class CButton;
+class CListView;
+} // namespace qv
+
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tooltest {
@@ -80,6 +86,35 @@ std::wstring windowText(HWND window);
 std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
+
+/// How a control draws its caption: the columns its ink spans and the ink's summed darkness
+/// against the control's face.
+struct CaptionInk
+{
+    int width = 0;
+    long darkness = 0;
+};
+CaptionInk captionInk(HWND window);
+/// The caption ink of `button` and of a plain twin: a button of its form's own font with the same
+/// caption, size and state, added to the form for the comparison.
+std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button);
+/// Whether `button` draws a visible caption that is wider and darker than its plain twin's.
+bool drawsCaptionBold(qv::CButton& button);
+
+/// The groups of `list` whose header is not drawn as a captioned header: a gradient from light to
+/// darker blue on the right and a caption in dark blue. Every header must be shown whole.
+std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list);
+
+/// What the system's help viewer showed after `openHelp` asked it for a page: the viewer's
+/// caption and the entries of its table of contents (both read from the help file) and the
+/// address of the page it was sent to. The viewer is closed again; empty where it showed none.
+struct HelpView
+{
+    std::wstring caption;
+    std::vector<std::wstring> contents;
+    std::wstring address;
+};
+HelpView openHelpViewer(const std::function<void()>& openHelp);
 
 struct ShellCall
 {

@@ -5,6 +5,7 @@
 #include "tests/tools/purgalink/TestEntries.h"
 #include "tools/purgalo/CPurgaloForm.h"
 #include "tools/purgalo/PurgaloSettings.h"
+#include "tools/common/CButton.h"
 #include "tools/common/CListView.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
@@ -14,6 +15,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -375,6 +377,41 @@ WT_TEST(actions_follow_the_selected_entry)
     WT_CHECK_EQ(states(), std::wstring(L"000000000"));
     WT_CHECK(form.actionByName(L"actRefresh")->isEnabled());
     WT_CHECK(form.actionByName(L"actCalculate")->isEnabled());
+}
+
+WT_TEST(sections_are_drawn_as_captioned_headers)
+{
+    CShownForm shown;
+    qv::CListView& list = shown.show().programs();
+    // Collapsed, all headers fit into the list.
+    for (int section = 0; section < CPurgaloForm::kSectionCount; ++section)
+        list.setGroupCollapsed(CPurgaloForm::groupOf(section), true);
+    UpdateWindow(list.handle());
+    WT_CHECK(tooltest::groupsWithoutDrawnHeader(list).empty());
+}
+
+WT_TEST(uninstall_button_draws_its_caption_in_bold)
+{
+    CShownForm shown;
+    CPurgaloForm& form = shown.show();
+    auto* uninstall = dynamic_cast<qv::CButton*>(form.controlByName(L"btnUpdate"));
+    WT_REQUIRE(uninstall != nullptr);
+    WT_CHECK(tooltest::drawsCaptionBold(*uninstall));
+}
+
+WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
+{
+    CShownForm shown;
+    CPurgaloForm& form = shown.show();
+    const tooltest::HelpView view = tooltest::openHelpViewer([&form] {
+        form.updateActions();
+        form.actionByName(L"actHelpContents")->execute();
+    });
+    WT_CHECK_EQ(view.caption, std::wstring(L"Pendravel Quenthalix Tools Help"));
+    WT_CHECK_EQ(view.address,
+                L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/purgalo.html");
+    WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Purgalo")
+             != view.contents.end());
 }
 
 WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)

@@ -1,6 +1,6 @@
-#include "app/editor/CViewXmlHandler.h"
+#include "app/editor/view/CViewXmlHandler.h"
 
-#include "app/editor/CView.h"
+#include "app/editor/view/CView.h"
 
 namespace slx {
 

@@ -1,4 +1,4 @@
-#include "app/editor/CView.h"
+#include "app/editor/view/CView.h"
 
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"

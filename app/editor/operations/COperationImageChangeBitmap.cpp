@@ -1,0 +1,48 @@
+#include "app/editor/operations/COperationImageChangeBitmap.h"
+
+#include "app/document/CGraphicImage.h"
+
+#include "framework/core/Cast.h"
+
+namespace slx {
+
+namespace {
+
+/// The elements as images; throws tovu::CCastError before anything is changed.
+std::vector<CGraphicImage*> AsImages(const std::vector<tovu::P<CGraphicElement>>& elements)
+{
+    std::vector<CGraphicImage*> images;
+    for (const auto& element : elements)
+        images.push_back(tovu::castOrThrow<CGraphicImage>(element.get()));
+    return images;
+}
+
+} // namespace
+
+tovu::P<COperationImageChangeBitmap> COperationImageChangeBitmap::Create(
+    const tovu::P<CGraphicDocument>& document)
+{
+    return tovu::adopt(new COperationImageChangeBitmap(document, wxString()));
+}
+
+bool COperationImageChangeBitmap::Do()
+{
+    for (CGraphicImage* image : AsImages(m_elements)) {
+        image->SetName(newName);
+        image->SetBitmap(m_newBitmap.value_or(wxNullBitmap));
+    }
+    return true;
+}
+
+void COperationImageChangeBitmap::Undo()
+{
+    for (CGraphicImage* image : AsImages(m_elements)) {
+        if (m_oldBitmap)
+            image->SetBitmap(*m_oldBitmap);
+        else
+            image->Clear();
+        image->SetName(oldName);
+    }
+}
+
+} // namespace slx

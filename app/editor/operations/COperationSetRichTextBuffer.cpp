@@ -1,0 +1,48 @@
+#include "app/editor/operations/COperationSetRichTextBuffer.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/document/CGraphicText.h"
+
+#include "framework/core/Cast.h"
+
+#include <wx/richtext/richtextbuffer.h>
+
+namespace slx {
+
+tovu::P<COperationSetRichTextBuffer> COperationSetRichTextBuffer::Create(
+    const tovu::P<CGraphicDocument>& document)
+{
+    return tovu::adopt(new COperationSetRichTextBuffer(document, wxString()));
+}
+
+COperationSetRichTextBuffer::~COperationSetRichTextBuffer() = default;
+
+void COperationSetRichTextBuffer::SetNewBuffer(std::unique_ptr<wxRichTextBuffer> buffer)
+{
+    m_newBuffer = std::move(buffer);
+}
+
+bool COperationSetRichTextBuffer::Do()
+{
+    if (!m_newBuffer || m_elements.empty())
+        return false;
+    CGraphicText* text = tovu::castOrThrow<CGraphicText>(m_elements.front().get());
+    if (text->GetRichTextBuffer() && !m_oldBuffer)
+        m_oldBuffer.reset(
+            CSkinManager::GetInstance()->CreateRichTextBuffer(text->GetRichTextBuffer()));
+    text->SetRichTextBuffer(*m_newBuffer);
+    return true;
+}
+
+void COperationSetRichTextBuffer::Undo()
+{
+    if (m_elements.empty())
+        return;
+    CGraphicText* text = tovu::castOrThrow<CGraphicText>(m_elements.front().get());
+    if (m_oldBuffer)
+        text->SetRichTextBuffer(*m_oldBuffer);
+    else
+        text->Clear();
+}
+
+} // namespace slx

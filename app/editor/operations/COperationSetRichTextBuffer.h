@@ -1,0 +1,36 @@
+// Replaces the rich text of a text element, the first element of the operation.
+#pragma once
+
+#include "app/editor/operations/COperation.h"
+
+#include <memory>
+
+class wxRichTextBuffer;
+
+namespace slx {
+
+class COperationSetRichTextBuffer : public COperation
+{
+public:
+    static tovu::P<COperationSetRichTextBuffer> Create(const tovu::P<CGraphicDocument>& document);
+
+    /// The operation owns the buffer.
+    void SetNewBuffer(std::unique_ptr<wxRichTextBuffer> buffer);
+
+    /// False, changing nothing, without a new buffer or without elements. Throws
+    /// tovu::CCastError when the first element is no text element. The text it replaces is
+    /// kept from the first run; a redo keeps it.
+    bool Do() override;
+    /// Puts the kept text back, or empties the element when it had none.
+    void Undo() override;
+
+protected:
+    using COperation::COperation;
+    ~COperationSetRichTextBuffer() override;
+
+private:
+    std::unique_ptr<wxRichTextBuffer> m_newBuffer;
+    std::unique_ptr<wxRichTextBuffer> m_oldBuffer;
+};
+
+} // namespace slx
