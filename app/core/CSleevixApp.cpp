@@ -253,6 +253,8 @@ void CSleevixApp::InitHandlers()
 {
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
+    if (g_serviceFactory)
+        g_serviceFactory->AddXmlHandlers();
 }
 
 bool CSleevixApp::LoadXrc()

@@ -31,6 +31,9 @@ public:
     /// Reads the installed themes of the themes folder.
     virtual void LoadThemes(const wxFileName& themesDir) { (void)themesDir; }
 
+    /// Adds the resource handlers of the window classes above the application core.
+    virtual void AddXmlHandlers() {}
+
     /// A controller whose frame is built but not shown yet; never null.
     virtual std::unique_ptr<IWizard> CreateWizard() = 0;
     /// A manager with its links and its information check set up; never null. `parent` is

@@ -6,6 +6,9 @@
 
 #include "app/document/CFormatsManager.h"
 #include "app/document/CThemeManager.h"
+#include "app/editor/view/CViewXmlHandler.h"
+
+#include <wx/xrc/xmlres.h>
 
 namespace slx {
 
@@ -23,6 +26,11 @@ void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& u
 void CServiceFactory::LoadThemes(const wxFileName& themesDir)
 {
     CThemeManager::GetInstance()->Load(themesDir);
+}
+
+void CServiceFactory::AddXmlHandlers()
+{
+    wxXmlResource::Get()->AddHandler(new CViewXmlHandler());
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -17,6 +17,8 @@ public:
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
     /// Into the process-wide theme database.
     void LoadThemes(const wxFileName& themesDir) override;
+    /// The canvas view's handler.
+    void AddXmlHandlers() override;
     /// A CStandAloneWizard.
     std::unique_ptr<IWizard> CreateWizard() override;
     /// A CTmlInetManager.

@@ -11,6 +11,7 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/CProject.h"
 #include "app/document/CThemeManager.h"
+#include "app/editor/view/CView.h"
 #include "app/wizard/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -23,6 +24,9 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/sstream.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include <sys/wait.h>
 
@@ -310,6 +314,21 @@ TEST_F(Startup, ProgramServicesLoadTheShippedFormatsAndThemes)
     const tovu::P<slx::CTheme> theme = slx::CThemeManager::GetInstance()->FindTheme("silver");
     ASSERT_TRUE(theme);
     EXPECT_TRUE(theme->GetThumbnail());
+    CloseMainWindow();
+}
+
+TEST_F(Startup, ProgramServicesAddTheCanvasViewResourceHandler)
+{
+    ASSERT_TRUE(Start({}));
+    wxStringInputStream input(R"(<?xml version="1.0"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="CView" name="StartupCanvas"><size>50,40</size></object>
+</resource>)");
+    ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(new wxXmlDocument(input), "canvas.xrc"));
+    wxObject* made =
+        wxXmlResource::Get()->LoadObject(App().GetWizard()->GetFrame(), "StartupCanvas", "CView");
+    EXPECT_NE(wxDynamicCast(made, slx::CView), nullptr);
+    wxXmlResource::Get()->Unload("canvas.xrc");
     CloseMainWindow();
 }
 
