@@ -190,10 +190,16 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
     for (const wchar_t* program : {L"helper.exe", L"quenthalix.exe"}) {
         WT_TRACE(wintest::utf8(program));
         const std::wstring marker = folder.path(program) + L".started";
-        WT_CHECK(tooltest::waitUntil([&] { return fileExists(marker); }));
-        const std::string started = tooltest::readFile(marker);
-        WT_CHECK(std::wstring(reinterpret_cast<const wchar_t*>(started.data()), started.size() / 2)
-                 == L"\"" + folder.path(program) + L"\"");
+        const std::wstring expected = L"\"" + folder.path(program) + L"\"";
+        const auto startedWith = [&] {
+            const std::string started = tooltest::readFile(marker);
+            return std::wstring(reinterpret_cast<const wchar_t*>(started.data()),
+                                started.size() / 2);
+        };
+        // The program creates its marker before it writes its command line into it.
+        WT_CHECK(
+            tooltest::waitUntil([&] { return fileExists(marker) && startedWith() == expected; }));
+        WT_CHECK(startedWith() == expected);
     }
     // Downloads and extracted files are gone; the folder stays.
     WT_CHECK(fileExists(folder.path(L"Update")));
