@@ -1,6 +1,9 @@
 // Resize drags: each handle's edges, corners keeping the aspect ratio, Ctrl keeping the
-// centre, Alt snapping, the minimum size, and the one "Resize" operation they yield.
+// centre, Alt snapping, the minimum size, and the one "Resize" operation they yield; the
+// controllers pressed handles make.
 #include "app/editor/drag/CDragResizeController.h"
+#include "app/editor/drag/CDragMoveController.h"
+#include "app/editor/drag/HandleDrag.h"
 
 #include "tests/app/editor/DragTestSupport.h"
 
@@ -219,6 +222,35 @@ TEST(ResizeDragOperationTest, CancelRestoresAndSingularViewAppliesNothing)
     EXPECT_EQ(RectText(scene.Bounds()), "10,10,40,30");
     EXPECT_EQ(scene.document->begun, 1);
     EXPECT_EQ(scene.document->ended, 1);
+}
+
+TEST(HandleDragTest, HandlesMakeTheirControllers)
+{
+    struct Installed
+    {
+        Installed() { CGraphicHandle::SetDragFactory(&CreateHandleDragController); }
+        ~Installed() { CGraphicHandle::SetDragFactory(nullptr); }
+    } installed;
+    ResizeScene scene;
+    const ttm::CPoint press(20.7, 30.2);
+
+    auto centre = CGraphicHandle::Create(CGraphicHandle::Move)
+                      ->CreateDragController(scene.infos.get(), kView, press);
+    auto* move = dynamic_cast<CDragMoveController*>(centre.get());
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(move->GetDragInfos(), scene.infos);
+    EXPECT_EQ(move->GetStartX(), 20);
+    EXPECT_EQ(move->GetStartY(), 30);
+
+    auto corner = CGraphicHandle::Create(CGraphicHandle::TopRight)
+                      ->CreateDragController(scene.infos.get(), kView, press);
+    auto* resize = dynamic_cast<CDragResizeController*>(corner.get());
+    ASSERT_NE(resize, nullptr);
+    EXPECT_EQ(resize->GetHandlePosition(), CGraphicHandle::TopRight);
+    EXPECT_EQ(resize->GetCursor(), wxCURSOR_SIZENESW);
+
+    EXPECT_FALSE(
+        CGraphicHandle::Create()->CreateDragController(scene.document.get(), kView, press));
 }
 
 struct ResizeHintCase
