@@ -1,6 +1,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CNotifyEvent.h"
+#include "app/core/CSkinManager.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
@@ -247,6 +248,13 @@ CPaintInfo& CEditor::InitPaintInfo(CPaintInfo& info)
     CView::InitPaintInfo(info);
     info.paintMode = paintMode;
     return info;
+}
+
+void CEditor::DrawBackground(CPaintInfo& info, int width, int height)
+{
+    CSkinManager* skin = CSkinManager::GetInstance();
+    info.dc->GradientFillLinear(wxRect(0, 0, width, height), skin->GetColour(0), skin->GetColour(1),
+                                wxDOWN);
 }
 
 void CEditor::DrawMousePosition(CPaintInfo& info)

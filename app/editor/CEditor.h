@@ -134,6 +134,8 @@ public:
 protected:
     /// Also writes paintMode.
     CPaintInfo& InitPaintInfo(CPaintInfo& info) override;
+    /// The editor's gradient: skin colour 0 at the top, 1 at the bottom.
+    void DrawBackground(CPaintInfo& info, int width, int height) override;
 
     /// The view's mouse-position line, then the region labels.
     void DrawMousePosition(CPaintInfo& info) override;

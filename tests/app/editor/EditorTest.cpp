@@ -329,11 +329,13 @@ TEST_F(EditorTest, FailedRedoLeavesHistoryAndSelection)
 {
     const tovu::P<CGraphicDocument> document = FiveBoxes();
     editor->SetDocument(document.get());
-    // Moves its elements the first time only, as a redo that finds the design changed.
+    // Succeeds the first time only, as a redo that finds the design changed.
     class OnceOperation : public COperation
     {
     public:
-        OnceOperation(const tovu::P<CGraphicDocument>& document) : COperation(document, "Once") {}
+        explicit OnceOperation(const tovu::P<CGraphicDocument>& document)
+            : COperation(document, "Once")
+        {}
         bool Do() override { return runs++ == 0; }
         void Undo() override {}
         int runs = 0;
