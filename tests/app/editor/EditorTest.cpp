@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ public:
 
     int lastId = 0;
     void* lastObject = nullptr;
+    /// Runs inside the modified notification.
+    std::function<void()> onModified;
 
 private:
     void Record(const char* name, CNotifyEvent& event)
@@ -68,7 +71,12 @@ private:
     void OnDocumentChanged(CNotifyEvent& event) { Record("document", event); }
     void OnSelectionChanged(CNotifyEvent& event) { Record("selection", event); }
     void OnElementListChanged(CNotifyEvent& event) { Record("list", event); }
-    void OnModified(CNotifyEvent& event) { Record("modified", event); }
+    void OnModified(CNotifyEvent& event)
+    {
+        Record("modified", event);
+        if (onModified)
+            onModified();
+    }
     void OnElementAdded(CNotifyEvent& event) { Record("added", event); }
     void OnControlCommand(CNotifyEvent& event) { Record("command", event); }
 
@@ -293,11 +301,15 @@ TEST_F(EditorTest, HubsReportAppliedUndoneAndRedoneOperationsInOrder)
 
     const tovu::P<CGraphicElement> a = document->GetElement(0);
     const double x = a->GetCenter().x;
+    // Modified comes before an applied change runs and after an undone or redone one.
+    double seen = 0;
+    recorder->onModified = [&] { seen = a->GetCenter().x; };
     tovu::P<COperationMove> move = COperationMove::Create(document, "Move");
     move->dx = 7;
     editor->AddSelectionTo(move);
     EXPECT_TRUE(editor->ApplyOperation(move));
     EXPECT_EQ("modified document", recorder->Take());
+    EXPECT_DOUBLE_EQ(x, seen);
     EXPECT_DOUBLE_EQ(x + 7, a->GetCenter().x);
     EXPECT_EQ(move, editor->GetUndoOperation());
     EXPECT_EQ(nullptr, editor->GetRedoOperation());
@@ -305,6 +317,7 @@ TEST_F(EditorTest, HubsReportAppliedUndoneAndRedoneOperationsInOrder)
 
     editor->Undo();
     EXPECT_EQ("document list selection modified", recorder->Take());
+    EXPECT_DOUBLE_EQ(x, seen);
     EXPECT_DOUBLE_EQ(x, a->GetCenter().x);
     EXPECT_EQ(nullptr, editor->GetUndoOperation());
     EXPECT_EQ(move, editor->GetRedoOperation());
@@ -314,6 +327,7 @@ TEST_F(EditorTest, HubsReportAppliedUndoneAndRedoneOperationsInOrder)
 
     EXPECT_TRUE(editor->Redo());
     EXPECT_EQ("document list selection modified", recorder->Take());
+    EXPECT_DOUBLE_EQ(x + 7, seen);
     EXPECT_DOUBLE_EQ(x + 7, a->GetCenter().x);
     EXPECT_EQ(move, editor->GetUndoOperation());
 
