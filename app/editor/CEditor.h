@@ -142,10 +142,11 @@ protected:
     /// The label of every region control but the background, along its bottom edge, upright
     /// when it does not fit across; none when it fits neither way.
     virtual void DrawRegionLabels(CPaintInfo& info);
-    // Element labels and element editors; this class draws and edits nothing yet.
+    /// Draws nothing here.
     virtual void DrawElementLabel(CPaintInfo& info, CGraphicElement* element);
+    /// Draws nothing here.
     virtual void ElementWindowRect(CPaintInfo& info, CGraphicElement* element);
-    /// Null when the element has no editor or the user cancelled.
+    /// The change made in an element's editor; null when there is none (always here).
     virtual tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element);
     virtual tovu::P<COperation> MakeChangeTextOperation(const tovu::P<CGraphicText>& text);
     virtual tovu::P<COperation> MakeChangeTableOperation(const tovu::P<CGraphicTable>& table);
