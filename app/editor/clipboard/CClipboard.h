@@ -1,0 +1,46 @@
+// The process-wide clipboard of the editor: puts graphic documents on the system clipboard
+// and reads documents, text and bitmaps back. Every operation leaves the clipboard closed.
+#pragma once
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+namespace slx {
+
+class CGraphicDocument;
+
+class CClipboard : public tovu::CObject
+{
+public:
+    /// Created on the first call and kept until the process ends; callers need no
+    /// reference of their own.
+    static CClipboard* Get();
+
+    /// False as well when the clipboard cannot be opened.
+    bool HasBitmap();
+    /// Plain or Unicode text.
+    bool HasText();
+    bool HasGraphicDocument();
+
+    /// The caller has opened the clipboard; this closes it, also when writing the
+    /// document throws. A single non-empty image or text element is offered first as a
+    /// bitmap or plain text, then in the program's own format.
+    void PutGraphicDocument(CGraphicDocument& document);
+    /// Null when the clipboard cannot be opened or holds no readable document of the
+    /// program's format: that data may come from any program, so nothing about it throws.
+    tovu::P<CGraphicDocument> GetGraphicDocument();
+    /// Empty when there is none.
+    wxString GetText();
+    /// wxNullBitmap when there is none.
+    wxBitmap GetBitmap();
+
+protected:
+    static tovu::P<CClipboard> Create();
+    CClipboard() = default;
+    ~CClipboard() override = default;
+};
+
+} // namespace slx
