@@ -9,7 +9,9 @@
 
 #include "framework/core/Cast.h"
 
+#include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/event.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 
@@ -42,6 +44,14 @@ private:
     bool m_open;
 };
 
+/// Fills `data` from the clipboard; false when it cannot be opened or offers no such data.
+bool Read(wxDataObject& data)
+{
+    const OpenClipboard open;
+    wxLogNull quiet;
+    return open && wxTheClipboard->GetData(data);
+}
+
 bool Offers(const wxDataFormat& format)
 {
     const OpenClipboard open;
@@ -59,14 +69,106 @@ tovu::P<CGraphicElement> SingleElement(CGraphicDocument& document, int type)
     return element;
 }
 
+bool OffersPastable(const wxClipboardEvent& event)
+{
+    return event.SupportsFormat(CDataObjectGraphicDocument::GetGraphicDocumentFormat())
+        || event.SupportsFormat(wxDataFormat(wxDF_BITMAP))
+        || event.SupportsFormat(wxDataFormat(wxDF_UNICODETEXT))
+        || event.SupportsFormat(wxDataFormat(wxDF_TEXT));
+}
+
 tovu::P<CClipboard> g_clipboard;
 
 } // namespace
+
+/// The remembered answer of CanPaste and the requests that refresh it. The clipboard's
+/// owner answers a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
+class CClipboard::CWatcher : public wxEvtHandler
+{
+public:
+    CWatcher()
+    {
+        Bind(wxEVT_CLIPBOARD_CHANGED, &CWatcher::OnAnswer, this);
+        if (wxTheApp)
+            wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
+    }
+
+    void Refresh()
+    {
+        // The answer on its way may describe an older clipboard: ask again when it comes.
+        if (m_pending) {
+            m_askAgain = true;
+            return;
+        }
+        // Refused while an ignored answer is still on its way. Without an answer to come,
+        // the next query asks directly.
+        m_pending = wxTheClipboard->IsSupportedAsync(this);
+        if (!m_pending)
+            known = false;
+    }
+
+    /// A direct query is about to run. GTK holds back an answer on its way behind it, for
+    /// seconds or until later requests: that answer is ignored and the next CanPaste asks
+    /// directly.
+    void DirectQuery()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_askAgain = false;
+        m_ignoreAnswer = true;
+        known = false;
+    }
+
+    /// This program has just put pastable data on the clipboard.
+    void Claimed()
+    {
+        known = true;
+        canPaste = true;
+        // An answer on its way describes the clipboard before.
+        m_askAgain = m_pending;
+    }
+
+    bool known = false;
+    bool canPaste = false;
+
+private:
+    void OnAnswer(wxClipboardEvent& event)
+    {
+        if (m_ignoreAnswer) {
+            m_ignoreAnswer = false;
+            return;
+        }
+        m_pending = false;
+        if (m_askAgain) {
+            m_askAgain = false;
+            Refresh();
+            return;
+        }
+        known = true;
+        canPaste = OffersPastable(event);
+    }
+
+    void OnActivateApp(wxActivateEvent& event)
+    {
+        event.Skip();
+        if (event.GetActive())
+            Refresh();
+    }
+
+    bool m_pending = false;
+    bool m_askAgain = false;
+    bool m_ignoreAnswer = false;
+};
 
 tovu::P<CClipboard> CClipboard::Create()
 {
     return tovu::adopt(new CClipboard());
 }
+
+CClipboard::CClipboard() : m_watcher(std::make_unique<CWatcher>()) {}
+
+CClipboard::~CClipboard() = default;
 
 CClipboard* CClipboard::Get()
 {
@@ -77,11 +179,13 @@ CClipboard* CClipboard::Get()
 
 bool CClipboard::HasBitmap()
 {
+    m_watcher->DirectQuery();
     return Offers(wxDataFormat(wxDF_BITMAP));
 }
 
 bool CClipboard::HasText()
 {
+    m_watcher->DirectQuery();
     const OpenClipboard open;
     return open
         && (wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT))
@@ -90,6 +194,7 @@ bool CClipboard::HasText()
 
 bool CClipboard::HasGraphicDocument()
 {
+    m_watcher->DirectQuery();
     const CDataObjectGraphicDocument data;
     return Offers(data.GetFormat());
 }
@@ -114,21 +219,19 @@ void CClipboard::PutGraphicDocument(CGraphicDocument& document)
     WriteGraphicDocumentZip(*own, document);
     composite->Add(own.release());
     // The clipboard owns the data from here on, whether it could take them or not.
-    if (wxTheClipboard->SetData(composite.release()))
+    if (wxTheClipboard->SetData(composite.release())) {
         wxTheClipboard->Flush();
+        m_watcher->Claimed();
+    }
 }
 
 tovu::P<CGraphicDocument> CClipboard::GetGraphicDocument()
 {
-    const OpenClipboard open;
-    if (!open)
-        return nullptr;
+    m_watcher->DirectQuery();
+    // The data object holds a copy: the clipboard is closed before it is parsed.
     CDataObjectGraphicDocument data;
-    {
-        wxLogNull quiet;
-        if (!wxTheClipboard->GetData(data))
-            return nullptr;
-    }
+    if (!Read(data))
+        return nullptr;
     tovu::P<CGraphicDocument> document = CGraphicDocument::Create();
     try {
         if (!ReadGraphicDocumentZip(data, *document))
@@ -142,22 +245,25 @@ tovu::P<CGraphicDocument> CClipboard::GetGraphicDocument()
 
 wxString CClipboard::GetText()
 {
-    const OpenClipboard open;
+    m_watcher->DirectQuery();
     wxTextDataObject data;
-    wxLogNull quiet;
-    if (!open || !wxTheClipboard->GetData(data))
-        return wxString();
-    return data.GetText();
+    return Read(data) ? data.GetText() : wxString();
 }
 
 wxBitmap CClipboard::GetBitmap()
 {
-    const OpenClipboard open;
+    m_watcher->DirectQuery();
     wxBitmapDataObject data;
-    wxLogNull quiet;
-    if (!open || !wxTheClipboard->GetData(data))
-        return wxNullBitmap;
-    return data.GetBitmap();
+    return Read(data) ? data.GetBitmap() : wxNullBitmap;
+}
+
+bool CClipboard::CanPaste()
+{
+    if (!m_watcher->known) {
+        m_watcher->canPaste = HasGraphicDocument() || HasBitmap() || HasText();
+        m_watcher->known = true;
+    }
+    return m_watcher->canPaste;
 }
 
 } // namespace slx

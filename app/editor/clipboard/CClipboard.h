@@ -8,6 +8,8 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <memory>
+
 namespace slx {
 
 class CGraphicDocument;
@@ -37,10 +39,22 @@ public:
     /// wxNullBitmap when there is none.
     wxBitmap GetBitmap();
 
+    /// Whether the clipboard offers a graphic document, a bitmap or text, without asking
+    /// the clipboard's owner each time (for enabling a paste command): the answer is
+    /// learnt once, then refreshed in the background whenever the program becomes active
+    /// (another program may have changed the clipboard meanwhile) and after
+    /// PutGraphicDocument. Data that vanished since are read as nothing to paste.
+    bool CanPaste();
+
 protected:
     static tovu::P<CClipboard> Create();
-    CClipboard() = default;
-    ~CClipboard() override = default;
+    CClipboard();
+    ~CClipboard() override;
+
+private:
+    class CWatcher;
+
+    std::unique_ptr<CWatcher> m_watcher;
 };
 
 } // namespace slx

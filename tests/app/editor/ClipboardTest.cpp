@@ -5,6 +5,7 @@
 
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
+#include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "app/document/CGraphicDocument.h"
@@ -15,6 +16,7 @@
 #include "app/document/GraphicType.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
@@ -124,6 +126,15 @@ protected:
         ASSERT_TRUE(wxTheClipboard->Open());
         CClipboard::Get()->PutGraphicDocument(document);
         EXPECT_FALSE(wxTheClipboard->IsOpened());
+    }
+
+    /// Leaves the clipboard without owner: takes the selection and drops it.
+    void Empty()
+    {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(new wxCustomDataObject(wxDataFormat("x-placeholder")));
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
     }
 
     /// The targets the clipboard's owner offers, as another program sees them.
@@ -311,11 +322,7 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
 
 TEST_F(ClipboardTest, EmptyClipboardOffersNothing)
 {
-    // Taking the selection and dropping it leaves it without owner.
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxCustomDataObject(wxDataFormat("x-placeholder")));
-    wxTheClipboard->Clear();
-    wxTheClipboard->Close();
+    Empty();
     CClipboard& clipboard = *CClipboard::Get();
     EXPECT_FALSE(clipboard.HasGraphicDocument());
     EXPECT_FALSE(clipboard.HasText());
@@ -379,6 +386,66 @@ TEST_F(ClipboardTest, MalformedDataOfTheOwnFormatGiveNothingToPaste)
         auto read = CGraphicDocument::Create();
         EXPECT_EQ(data.GetSize() != 0, cap != 64);
         EXPECT_EQ(ReadGraphicDocumentZip(data, *read), cap != 64);
+    }
+}
+
+TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActive)
+{
+    CClipboard& clipboard = *CClipboard::Get();
+    auto activate = [] {
+        wxActivateEvent event(wxEVT_ACTIVATE_APP, true);
+        wxTheApp->ProcessEvent(event);
+    };
+    /// Waits for the background answer to bring CanPaste to `expected`.
+    auto settles = [&](bool expected) {
+        testsupport::RunEventLoop(3000, [&] { return clipboard.CanPaste() == expected; });
+        return clipboard.CanPaste() == expected;
+    };
+
+    // Another program's data that cannot be pasted (a clipboard without owner is answered
+    // only after a timeout).
+    Offer("application/x-unrelated", "data");
+    activate();
+    ASSERT_TRUE(settles(false));
+    Run("printf Hello | xclip -selection clipboard", "UTF8_STRING");
+    // No round trip until the program turns active again.
+    EXPECT_FALSE(clipboard.CanPaste());
+    activate();
+    EXPECT_TRUE(settles(true));
+
+    Offer("application/x-unrelated", "data");
+    activate();
+    EXPECT_TRUE(settles(false));
+
+    auto document = CGraphicDocument::Create();
+    document->AddElement(Text("mine", 0));
+    // An answer about the clipboard before the copy may still be on its way.
+    activate();
+    Put(*document);
+    EXPECT_TRUE(clipboard.CanPaste());
+    testsupport::RunEventLoop(300);
+    EXPECT_TRUE(clipboard.CanPaste());
+
+    // A direct query while an answer is on its way holds that answer back: the next
+    // query asks directly instead.
+    Offer("application/x-unrelated", "data");
+    activate();
+    ASSERT_TRUE(settles(false));
+    activate();
+    EXPECT_FALSE(clipboard.HasText());
+    Run("printf Hello | xclip -selection clipboard", "UTF8_STRING");
+    EXPECT_TRUE(clipboard.CanPaste());
+
+    for (const std::string& target : {std::string("image/png"), kFormat}) {
+        SCOPED_TRACE(target);
+        Offer("application/x-unrelated", "data");
+        activate();
+        ASSERT_TRUE(settles(false));
+        Offer(target,
+              target == kFormat ? std::string("any bytes")
+                                : EncodePicture(Picture(3, 3), wxBITMAP_TYPE_PNG));
+        activate();
+        EXPECT_TRUE(settles(true));
     }
 }
 
