@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,43 @@ TEST_F(ClipboardTest, MalformedDataOfTheOwnFormatGiveNothingToPaste)
         EXPECT_EQ(data.GetSize() != 0, cap != 64);
         EXPECT_EQ(ReadGraphicDocumentZip(data, *read), cap != 64);
     }
+}
+
+/// The entries of the zip in a data object: name and bytes, in order.
+std::vector<std::pair<std::string, std::string>> Entries(CDataObjectGraphicDocument& data)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    wxMemoryInputStream memory(data.GetData(), data.GetSize());
+    wxZipInputStream zip(memory);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        std::string bytes;
+        char chunk[4096];
+        while (zip.Read(chunk, sizeof chunk).LastRead() > 0)
+            bytes.append(chunk, zip.LastRead());
+        entries.emplace_back(entry->GetName().utf8_string(), bytes);
+    }
+    return entries;
+}
+
+TEST_F(ClipboardTest, ZipWrittenAgainFromWhatWasReadIsTheSame)
+{
+    auto document = CGraphicDocument::Create();
+    document->AddElement(Text("one\ntwo", 0));
+    document->AddElement(Image(Picture(9, 5), 50));
+    CDataObjectGraphicDocument first;
+    WriteGraphicDocumentZip(first, *document);
+
+    auto copy = CGraphicDocument::Create();
+    ASSERT_TRUE(ReadGraphicDocumentZip(first, *copy));
+    CDataObjectGraphicDocument second;
+    WriteGraphicDocumentZip(second, *copy);
+    EXPECT_EQ(Entries(second), Entries(first));
+
+    // Unreadable data leave the document as it was.
+    CDataObjectGraphicDocument garbage;
+    garbage.SetData(5, "bytes");
+    EXPECT_FALSE(ReadGraphicDocumentZip(garbage, *copy));
+    EXPECT_EQ(copy->GetCount(), 2);
 }
 
 TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActive)

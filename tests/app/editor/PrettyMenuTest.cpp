@@ -215,33 +215,46 @@ TEST_F(PrettyMenuTest, FourEntriesWithSkinPicturesOnScreen)
     menu->AddItem("Save", "Save the project", SkinPicture("24x24_Save.png"), 2);
     menu->AddItem("New project", "Start a new project", SkinPicture("22x22_ClickImage.png"), 3);
     menu->AddItem("Open", "Load a project", SkinPicture("24x24_Open.png"), 4);
-    Mouse(wxEVT_MOTION, 40, menu->GetItems()[1]->rectangle.y + 5);
-    menu->Refresh();
-    menu->Update();
-    testsupport::RunEventLoop(100);
-
-    // What reached the screen.
-    const wxSize size = menu->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC screen(menu);
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    const wxImage image = shot.ConvertToImage();
-    wxString folder;
-    if (wxGetEnv("SLX_SCREENSHOT_DIR", &folder))
-        image.SaveFile(folder + "/pretty-menu.png", wxBITMAP_TYPE_PNG);
     const auto& hovered = menu->GetItems()[1]->rectangle;
-    EXPECT_EQ(At(image, hovered.GetRight() - 3, hovered.y + hovered.height / 2),
-              Rgb(wxColour(193, 210, 238)));
-    // Every entry shows text: dark pixels right of its picture.
-    for (const auto& item : menu->GetItems()) {
-        int dark = 0;
-        for (int y = item->rectangle.y; y < item->rectangle.GetBottom(); ++y)
-            for (int x = item->rectangle.x + 30; x < item->rectangle.x + 120; ++x)
-                dark += image.GetRed(x, y) < 100 ? 1 : 0;
-        EXPECT_GT(dark, 20) << item->title;
+    struct Look
+    {
+        int style;
+        const char* file;
+        wxColour highlight;
+    };
+    for (const Look& look :
+         {Look{CPrettyMenu::Framed, "pretty-menu.png", {193, 210, 238}},
+          Look{CPrettyMenu::Sunken, "pretty-menu-sunken.png", {170, 194, 200}}}) {
+        SCOPED_TRACE(look.file);
+        menu->style = look.style;
+        menu->Relayout();
+        Mouse(wxEVT_MOTION, 40, hovered.y + 5);
+        menu->Refresh();
+        menu->Update();
+        testsupport::RunEventLoop(100);
+
+        // What reached the screen.
+        const wxSize size = menu->GetClientSize();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxClientDC screen(menu);
+            wxMemoryDC dc(shot);
+            dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+        }
+        const wxImage image = shot.ConvertToImage();
+        wxString folder;
+        if (wxGetEnv("SLX_SCREENSHOT_DIR", &folder))
+            image.SaveFile(folder + "/" + look.file, wxBITMAP_TYPE_PNG);
+        EXPECT_EQ(At(image, hovered.GetRight() - 3, hovered.y + hovered.height / 2),
+                  Rgb(look.highlight));
+        // Every entry shows text: dark pixels right of its picture.
+        for (const auto& item : menu->GetItems()) {
+            int dark = 0;
+            for (int y = item->rectangle.y; y < item->rectangle.GetBottom(); ++y)
+                for (int x = item->rectangle.x + 30; x < item->rectangle.x + 120; ++x)
+                    dark += image.GetRed(x, y) < 100 ? 1 : 0;
+            EXPECT_GT(dark, 20) << item->title;
+        }
     }
 }
 
