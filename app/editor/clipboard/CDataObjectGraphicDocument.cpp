@@ -12,7 +12,7 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
-#include <cstring>
+#include <memory>
 #include <string>
 
 namespace slx {
@@ -20,6 +20,20 @@ namespace slx {
 namespace {
 
 const char* const kDocumentEntry = "graphic-document.xml";
+
+/// Whether the zip holds at most `limit` entries; reads only their headers, one at a time.
+bool EntriesWithin(const void* bytes, size_t size, size_t limit)
+{
+    wxMemoryInputStream memory(bytes, size);
+    wxZipInputStream zip(memory, wxConvUTF8);
+    wxLogNull quiet;
+    size_t count = 0;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (++count > limit)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -69,7 +83,7 @@ void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer
 bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document)
 {
     const size_t size = data.GetSize();
-    if (size == 0 || size > data.maxSize)
+    if (size == 0 || size > data.maxSize || !EntriesWithin(data.GetData(), size, data.maxEntries))
         return false;
     wxMemoryInputStream memory(data.GetData(), size);
     wxZipInputStream zip(memory, wxConvUTF8);

@@ -17,6 +17,8 @@ public:
     static const char* const kFormatName;
     /// Larger data are refused when they arrive from the clipboard.
     static constexpr size_t kMaxSize = size_t(256) << 20;
+    /// A zip of more entries is not read: each costs memory before anything is parsed.
+    static constexpr size_t kMaxEntries = 100000;
 
     static wxDataFormat GetGraphicDocumentFormat();
 
@@ -29,14 +31,15 @@ public:
     bool SetData(size_t size, const void* data) override;
 
     size_t maxSize = kMaxSize;
+    size_t maxEntries = kMaxEntries;
 };
 
 /// Writes the document as a graphic-document zip, every picture as PNG, and hands the bytes
 /// to `data`. Throws what the elements' XML writers throw.
 void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document);
 /// Replaces the document's elements with those of the zip in `data`. False, leaving the
-/// document as it was, when the data are no zip, lack "graphic-document.xml" or hold no
-/// XML there. Throws what the elements' XML readers throw (a damaged or oversized entry).
+/// document as it was, when the data are no zip, hold more than `maxEntries` entries, lack
+/// "graphic-document.xml" or hold no XML there. Throws what the elements' XML readers throw (a damaged or oversized entry).
 bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document);
 
 } // namespace slx

@@ -420,10 +420,17 @@ TEST_F(ClipboardTest, ZipWrittenAgainFromWhatWasReadIsTheSame)
     WriteGraphicDocumentZip(second, *copy);
     EXPECT_EQ(Entries(second), Entries(first));
 
-    // Unreadable data leave the document as it was.
+    // Unreadable data and a zip of more entries than allowed leave the document as it was.
     CDataObjectGraphicDocument garbage;
     garbage.SetData(5, "bytes");
     EXPECT_FALSE(ReadGraphicDocumentZip(garbage, *copy));
+    const size_t entries = Entries(first).size();
+    for (size_t cap : {entries - 1, entries}) {
+        SCOPED_TRACE(cap);
+        first.maxEntries = cap;
+        auto read = CGraphicDocument::Create();
+        EXPECT_EQ(ReadGraphicDocumentZip(first, *read), cap == entries);
+    }
     EXPECT_EQ(copy->GetCount(), 2);
 }
 
