@@ -204,7 +204,6 @@ void CClipboard::PutGraphicDocument(CGraphicDocument& document)
     const OpenClipboard open{OpenClipboard::Adopt()};
     if (!open)
         return;
-    wxTheClipboard->Clear();
     auto composite = std::make_unique<wxDataObjectComposite>();
     // The first member added is the one offered first.
     if (const tovu::P<CGraphicElement> image = SingleElement(document, GraphicType::Image)) {
@@ -218,6 +217,8 @@ void CClipboard::PutGraphicDocument(CGraphicDocument& document)
     auto own = std::make_unique<CDataObjectGraphicDocument>();
     WriteGraphicDocumentZip(*own, document);
     composite->Add(own.release());
+    // Only now that writing succeeded is the old content dropped.
+    wxTheClipboard->Clear();
     // The clipboard owns the data from here on, whether it could take them or not.
     if (wxTheClipboard->SetData(composite.release())) {
         wxTheClipboard->Flush();

@@ -28,7 +28,7 @@ public:
     bool HasGraphicDocument();
 
     /// The caller has opened the clipboard; this closes it, also when writing the
-    /// document throws. A single non-empty image or text element is offered first as a
+    /// document throws (the clipboard then keeps what it held). A single non-empty image or text element is offered first as a
     /// bitmap or plain text, then in the program's own format.
     void PutGraphicDocument(CGraphicDocument& document);
     /// Null when the clipboard cannot be opened or holds no readable document of the

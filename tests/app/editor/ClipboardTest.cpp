@@ -5,6 +5,7 @@
 
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
+#include "tests/app/document/TestElements.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -14,6 +15,8 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+
+#include "framework/core/CException.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -319,6 +322,21 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
         EXPECT_FALSE(wxTheClipboard->IsOpened());
         EXPECT_EQ(text, wxString::FromUTF8(c.text));
     }
+}
+
+TEST_F(ClipboardTest, CopyThatCannotBeWrittenLeavesTheClipboardAsItWas)
+{
+    auto before = CGraphicDocument::Create();
+    before->AddElement(Text("Hello", 0));
+    Put(*before);
+    auto document = CGraphicDocument::Create();
+    document->AddElement(Text("kept out", 0));
+    // A canvas control is no element: the document's XML writer refuses it.
+    document->AddElement(testing_support::PlainGraphic::create());
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_THROW(CClipboard::Get()->PutGraphicDocument(*document), tovu::CCastError);
+    EXPECT_FALSE(wxTheClipboard->IsOpened());
+    EXPECT_EQ(CClipboard::Get()->GetText(), "Hello");
 }
 
 TEST_F(ClipboardTest, EmptyClipboardOffersNothing)
