@@ -1,11 +1,11 @@
 #include "app/disc/CAnvilDisc.h"
 
 #include "app/disc/CDiscDevice.h"
+#include "app/disc/DiscText.h"
 #include "app/disc/CDiscStreamFactory.h"
 #include "app/disc/CFreeDBDiscInfo.h"
 #include "app/disc/IProgress.h"
 
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
 #include "framework/core/String.h"
@@ -51,8 +51,7 @@ void CAnvilDisc::ReadContents(IProgress* progress)
     m_allMP3 = false;
     m_items.clear();
     if (progress)
-        progress->SetText(wxutil::Localize(tovu::latin1String("Reading Disc"),
-                                           tovu::latin1String("slx.CContentPanel.ReadingDisc")));
+        progress->SetText(LocalizeDiscText("slx.CContentPanel.ReadingDisc", "Reading Disc"));
     if (m_audio) {
         const int count = m_device->GetAudioSegmentCount();
         for (int i = 0; i < count; ++i) {
@@ -66,8 +65,7 @@ void CAnvilDisc::ReadContents(IProgress* progress)
                 item->SetText(0, title);
                 m_ownTitles = true;
             } else {
-                title = wxutil::Localize(tovu::latin1String("Track %NUM%"),
-                                         tovu::latin1String("slx.CAnvilDisc.TrackX"));
+                title = LocalizeDiscText("slx.CAnvilDisc.TrackX", "Track %NUM%");
                 ReplacePlaceholder(title, "NUM", i + 1);
                 item->SetText(0, title);
             }

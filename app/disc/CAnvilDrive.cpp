@@ -3,8 +3,8 @@
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscDevice.h"
+#include "app/disc/DiscText.h"
 
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
 #include "framework/core/String.h"
@@ -27,8 +27,8 @@ CAnvilDrive::~CAnvilDrive() = default;
 
 wxString CAnvilDrive::GetDisplayName() const
 {
-    wxString text = wxutil::Localize(tovu::latin1String("Drive %DRIVEPATH% [%DRIVENAME%]"),
-                                     tovu::latin1String("slx.CAnvilDrive.DisplayName"));
+    wxString text =
+        LocalizeDiscText("slx.CAnvilDrive.DisplayName", "Drive %DRIVEPATH% [%DRIVENAME%]");
     ReplacePlaceholder(text, "DRIVEPATH", m_path);
     ReplacePlaceholder(text, "DRIVENAME", m_name);
     return text;

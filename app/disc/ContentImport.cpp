@@ -1,5 +1,6 @@
 #include "app/disc/ContentImport.h"
 
+#include "app/disc/DiscText.h"
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CDiscStreamFactory.h"
 #include "app/disc/CMP3FileTag.h"
@@ -24,11 +25,6 @@ namespace slx {
 using tovu::P;
 
 namespace {
-
-wxString localize(const char* key, const char* english)
-{
-    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
-}
 
 wxString fromProvider(const char16_t* text)
 {
@@ -90,7 +86,8 @@ void ReadMP3Duration(CContentItem& item)
 P<CContent> ImportContentFromDisc(const P<CAnvilDisc>& disc, IProgress* progress)
 {
     if (progress) {
-        progress->SetText(localize("slx.CContent.ImportDiscContent", "Importing Disc Content"));
+        progress->SetText(
+            LocalizeDiscText("slx.CContent.ImportDiscContent", "Importing Disc Content"));
     }
     P<CContent> content = CContent::Create();
     content->title = disc->GetText(0);
@@ -145,7 +142,8 @@ P<CContent> ImportContentFromDisc(const P<CAnvilDisc>& disc, IProgress* progress
 P<CContent> ImportContentFromProvider(IContentProvider& provider, IProgress* progress)
 {
     if (progress)
-        progress->SetText(localize("slx.CContent.ImportContentProvider", "Importing Content"));
+        progress->SetText(
+            LocalizeDiscText("slx.CContent.ImportContentProvider", "Importing Content"));
     P<CContent> content = CContent::Create();
     int type = provider.GetContentType();
     if (type < ContentType::Audio || type > ContentType::Backup)

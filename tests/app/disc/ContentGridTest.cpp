@@ -1,5 +1,7 @@
 // The content grid's table over copies of content items, and the page's grid steps in a real
 // grid.
+#include "tests/app/disc/DiscImageSupport.h"
+
 #include "app/disc/CContentGridTable.h"
 #include "app/disc/ContentGridSteps.h"
 
@@ -210,15 +212,7 @@ TEST_F(ContentGridWindow, ShowsItemsWithWeightedWidthsAndAlignment)
     grid->ForceRefresh();
     testsupport::RunEventLoop(200);
 
-    if (const char* folder = std::getenv("SCREENSHOT_DIR")) {
-        wxClientDC screen(frame);
-        const wxSize size = frame->GetClientSize();
-        wxBitmap shot(size.x, size.y);
-        wxMemoryDC memory(shot);
-        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        shot.SaveFile(wxString(folder) + "/content-grid.png", wxBITMAP_TYPE_PNG);
-    }
+    SaveScreenshot(*frame, "content-grid");
 }
 
 TEST_F(ContentGridWindow, MoveAndRemoveFollowTheCursor)

@@ -4,13 +4,18 @@
 #include "app/disc/CAnvil.h"
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CAnvilDrive.h"
+#include "app/disc/CStatusProgress.h"
 #include "app/disc/ContentImport.h"
 #include "app/disc/IContentProvider.h"
 #include "app/disc/IProgress.h"
 
 #include "app/core/Enumerations.h"
 
+#include "tests/app/support/WxTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <wx/xrc/xmlres.h>
 
 #include <fstream>
 #include <iomanip>
@@ -23,12 +28,6 @@ namespace slx::test {
 namespace {
 
 using tovu::P;
-
-P<CAnvilDisc> openImage(const std::string& path)
-{
-    const P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(path)});
-    return session->GetDriveCount() == 1 ? session->GetDrive(0)->OpenDisc() : nullptr;
-}
 
 std::map<std::string, P<CContentItem>> byTitleOrName(const CContent& content)
 {
@@ -84,6 +83,35 @@ TEST(ContentImport, AudioImageGivesTitledTracksWithDiscDurations)
     EXPECT_EQ(progress.texts.front(), "Importing Disc Content");
     EXPECT_EQ(progress.maxValue, 2);
     EXPECT_EQ(progress.lastRange, 0);
+}
+
+/// The status windows among the top-level windows.
+int statusWindows()
+{
+    int count = 0;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<CStatusFrame*>(window) && !window->IsBeingDeleted())
+            ++count;
+    return count;
+}
+
+TEST(ContentImport, StatusWindowShowsTheImportAndIsGoneAfter)
+{
+    const wxString resources = wxString(SKIN_DIR) + "/slx.xrc";
+    wxXmlResource::Get()->InitAllHandlers();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(resources));
+    const DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    const P<CAnvilDisc> disc = openImage(images.path("titled.cue"));
+    ASSERT_TRUE(disc);
+    {
+        CStatusProgress progress(nullptr);
+        EXPECT_EQ(statusWindows(), 1);
+        EXPECT_EQ(ImportContentFromDisc(disc, &progress)->GetItemCount(), 3);
+    }
+    testsupport::RunEventLoop(50);
+    EXPECT_EQ(statusWindows(), 0);
+    wxXmlResource::Get()->Unload(resources);
 }
 
 // Titles come from the tags (a file without MPEG audio keeps its name), durations are

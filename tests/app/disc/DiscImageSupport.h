@@ -3,13 +3,22 @@
 
 #include "tests/support/ScratchFolder.h"
 
+#include "app/disc/CAnvil.h"
+#include "app/disc/CAnvilDisc.h"
+#include "app/disc/CAnvilDrive.h"
+
 #include "framework/platform/CStreamManager.h"
 #include "framework/platform/IStreamManager.h"
 #include "framework/platform/posix/CDiskStreamFactory.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/window.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -72,5 +81,28 @@ public:
 private:
     tovu::P<tovu::IStreamManager> m_saved;
 };
+
+/// The disc of a session whose only drive is the image; null when it does not open.
+inline tovu::P<CAnvilDisc> openImage(const std::string& path)
+{
+    const tovu::P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(path)});
+    return session->GetDriveCount() == 1 ? session->GetDrive(0)->OpenDisc() : nullptr;
+}
+
+/// Saves the window's client area as <name>.png into the folder SCREENSHOT_DIR names, when
+/// it names one.
+inline void SaveScreenshot(wxWindow& window, const wxString& name)
+{
+    const char* folder = std::getenv("SCREENSHOT_DIR");
+    if (!folder)
+        return;
+    wxClientDC screen(&window);
+    const wxSize size = window.GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    shot.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
 
 } // namespace slx::test

@@ -25,14 +25,6 @@ namespace {
 
 using tovu::P;
 
-P<CAnvilDisc> openImage(const std::string& path)
-{
-    const P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(path)});
-    if (session->GetDriveCount() != 1)
-        return nullptr;
-    return session->GetDrive(0)->OpenDisc();
-}
-
 TEST(DiscImage, AudioTableOfContentsAndIdEqualCdInfoAndLibdiscid)
 {
     const DiscImages images("audio");
