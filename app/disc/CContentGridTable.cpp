@@ -1,5 +1,7 @@
 #include "app/disc/CContentGridTable.h"
 
+#include "app/disc/ContentLimits.h"
+
 #include "app/core/Enumerations.h"
 #include "app/core/NumberFormatting.h"
 
@@ -72,7 +74,7 @@ wxString CContentGridTable::GetValue(int row, int col)
     case DataType::Size:
         return FormatSizeKB(std::max<int64_t>(item.size, 0));
     case DataType::Duration:
-        return FormatDuration(item.duration);
+        return FormatDuration(CapDuration(item.duration));
     case DataType::Title:
         return item.title;
     case DataType::Filename:

@@ -108,8 +108,8 @@ P<tovu::ISeekableInStream> CDiscStreamFactory::tryOpenSeekableInStream(const P<t
 {
     if (!uri || !uri->hasScheme() || !uri->isScheme(tovu::latin1Literal(kScheme)))
         return nullptr;
-    const wxString path =
-        wxString::FromUTF8(percentDecode(tovu::toUTF8Bytes(uri->getSchemeSpecificPart())).c_str());
+    const wxString path = wxString::FromUTF8(
+        percentDecode(tovu::toUTF8Bytes(uri->getRawSchemeSpecificPart())).c_str());
     wxString relative;
     CDiscDevice* device = findDevice(path, relative);
     P<tovu::ISeekableInStream> stream = device ? device->OpenFile(relative, uri) : nullptr;

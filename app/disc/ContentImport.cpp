@@ -31,12 +31,12 @@ wxString fromProvider(const char16_t* text)
     return text ? wxutil::ToWx(tovu::wideString(text)) : wxString();
 }
 
-/// Finite and not negative, at most kMaxDurationSeconds; false for other values.
+/// Not negative and not NaN; beyond kMaxDurationSeconds stored as that.
 bool cappedDuration(double seconds, double& result)
 {
     if (std::isnan(seconds) || seconds < 0.0)
         return false;
-    result = std::min(seconds, kMaxDurationSeconds);
+    result = CapDuration(seconds);
     return true;
 }
 

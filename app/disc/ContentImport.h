@@ -2,6 +2,8 @@
 // playing times of their MP3 files.
 #pragma once
 
+#include "app/disc/ContentLimits.h"
+
 #include "app/document/CContent.h"
 #include "app/document/CContentItem.h"
 
@@ -27,8 +29,5 @@ void ReadTagTitle(CContentItem& item);
 /// The file's playing time in whole seconds, when it has one, becomes the item's duration.
 /// Throws when the file cannot be opened or read.
 void ReadMP3Duration(CContentItem& item);
-
-/// Durations beyond this many seconds (9999 minutes and 59 seconds) are stored as it.
-constexpr double kMaxDurationSeconds = 9999.0 * 60.0 + 59.0;
 
 } // namespace slx

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,6 +90,15 @@ TEST(ContentGridTable, CellsParseAndShowTheirValues)
     table.SetContentType(ContentType::Data);
     table.SetValue(0, 1, "lots");
     EXPECT_FALSE(table.GetItem(0)->hasSize);
+
+    // Durations from a project file that are out of range or not numbers show capped.
+    table.SetContentType(ContentType::Audio);
+    const std::pair<double, const char*> stored[] = {
+        {1e300, "9999:59"}, {-5.0, "0:00"}, {std::nan(""), "0:00"}, {59.9, "0:59"}};
+    for (const auto& [seconds, shown] : stored) {
+        table.GetItem(0)->duration = seconds;
+        EXPECT_EQ(table.GetValue(0, 1), shown) << seconds;
+    }
 }
 
 TEST(ContentGridTable, RowsInsertDeleteAndLabel)

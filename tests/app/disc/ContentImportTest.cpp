@@ -135,7 +135,7 @@ TEST(ContentImport, Mp3IsoGivesTagTitlesAndWholeSecondDurations)
         const char* title;
     };
     const Expected tagged[] = {
-        {"one.mp3", "First Song"}, {"Two.MP3", "Second Song"}, {"three.mp3", "Third Song"}};
+        {"one.mp3", "First Song"}, {"Two.MP3", "Second Song"}, {"three ä%20.mp3", "Third Song"}};
     for (const Expected& e : tagged) {
         SCOPED_TRACE(e.name);
         const P<CContentItem> item = items.at(e.name);

@@ -108,7 +108,7 @@ TEST(DiscImage, IsoListsItsTopFolderOnly)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
-              (std::vector<std::string>{"Extra", "Two.MP3", "list.m3u", "one.mp3", "three.mp3",
+              (std::vector<std::string>{"Extra", "Two.MP3", "list.m3u", "one.mp3", "three ä%20.mp3",
                                         "untitled.mp3"}));
 }
 

@@ -80,7 +80,7 @@ def mp3(folder):
         # name, seconds, lame options, title
         ("one.mp3", 3.5, ["-b", "128"], "First Song"),
         ("Two.MP3", 5.5, ["-b", "64", "-t"], "Second Song"),
-        ("three.mp3", 7.5, ["-V", "4"], "Third Song"),
+        ("three ä%20.mp3", 7.5, ["-V", "4"], "Third Song"),
         ("Extra/four.mp3", 2.5, ["-b", "96"], "Fourth Song"),
     ]
     for name, seconds, options, title in files:
