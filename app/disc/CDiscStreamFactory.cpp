@@ -22,10 +22,11 @@ namespace {
 
 const char kScheme[] = "x-slx-disc";
 
+/// Never destroyed: the process-wide session's discs leave it during static destruction.
 std::vector<CDiscDevice*>& devices()
 {
-    static std::vector<CDiscDevice*> served;
-    return served;
+    static auto* served = new std::vector<CDiscDevice*>;
+    return *served;
 }
 
 std::string percentEncode(const std::string& bytes)

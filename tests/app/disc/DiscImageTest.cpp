@@ -112,6 +112,24 @@ TEST(DiscImage, IsoListsItsTopFolderOnly)
                                         "untitled.mp3"}));
 }
 
+// Audio tracks are the items; the disc's title is the data component's.
+TEST(DiscImage, MixedDiscListsItsAudioTracksUnderTheDataTitle)
+{
+    const DiscImages images("mixed");
+    ASSERT_TRUE(images.ok());
+    const P<CAnvilDisc> disc = openImage(images.path("mixed.cue"));
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->HasAudio());
+    EXPECT_TRUE(disc->HasData());
+    EXPECT_EQ(disc->GetText(0), "MIXDATA");
+    ASSERT_EQ(disc->GetItemCount(), 1);
+    EXPECT_EQ(disc->GetItem(0)->GetText(0), "Tune");
+    EXPECT_NEAR(disc->GetItem(0)->length, 2.0, 1.0 / 75);
+    const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->getTrackCount(), 2);
+}
+
 // The all-MP3 flag: playlists do not count, the first other entry decides, any later
 // non-MP3 entry clears it. Entries are listed in name order.
 TEST(DiscImage, AllMP3FlagFollowsTheEntries)

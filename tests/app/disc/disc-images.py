@@ -3,6 +3,8 @@
 #   audio <folder>  cue/bin audio images (one untitled, one with TITLE lines) over one bin of
 #                   16-bit little-endian tracks padded to 2352 bytes; prints "track <n> <lsn>"
 #                   and "leadout <lsn>" as cd-info reads them, and "discid <id>" of libdiscid
+#   mixed <folder>  mixed.cue: a MODE1/2352 data track (an ISO named "MIXDATA") then an audio
+#                   track titled "Tune"
 #   mp3 <folder>    an ISO with MP3 files in its top folder and one sub-folder; prints
 #                   "duration <name> <whole seconds>" as ffprobe reads them
 import os
@@ -72,6 +74,42 @@ def audio(folder):
     print("discid %s" % disc.freedb_id)
 
 
+def chunks(data, size):
+    return [data[i:i + size] for i in range(0, len(data), size)]
+
+
+def bcd(value):
+    return bytes([value // 10 * 16 + value % 10])
+
+
+def raw_mode1(block, lba):
+    """A raw 2352-byte mode-1 sector: sync, address, mode, data; EDC/ECC left zero."""
+    frames = lba + 150
+    address = bcd(frames // 75 // 60) + bcd(frames // 75 % 60) + bcd(frames % 75)
+    return b"\0" + b"\xff" * 10 + b"\0" + address + b"\1" + block + b"\0" * 288
+
+
+def mixed(folder):
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("data beside the music\n")
+    iso = os.path.join(folder, "data.iso")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MIXDATA", "-o", iso, tree)
+    raw = os.path.join(folder, "tune.raw")
+    run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer", "-L", "-t",
+        "raw", raw, "synth", "2", "sine", "440")
+    data = b"".join(raw_mode1(block, lba)
+                    for lba, block in enumerate(chunks(open(iso, "rb").read(), 2048)))
+    audio_data = open(raw, "rb").read()
+    audio_data += b"\0" * (-len(audio_data) % SECTOR)
+    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
+        out.write(data + audio_data)
+    with open(os.path.join(folder, "mixed.cue"), "w") as cue:
+        cue.write('FILE "mixed.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n'
+                  '  TRACK 02 AUDIO\n    TITLE "Tune"\n    INDEX 01 %s\n' % msf(len(data) // SECTOR))
+
+
 def mp3(folder):
     tree = os.path.join(folder, "tree")
     os.makedirs(os.path.join(tree, "Extra"))
@@ -104,4 +142,4 @@ def mp3(folder):
 
 
 if __name__ == "__main__":
-    {"audio": audio, "mp3": mp3}[sys.argv[1]](sys.argv[2])
+    {"audio": audio, "mixed": mixed, "mp3": mp3}[sys.argv[1]](sys.argv[2])
