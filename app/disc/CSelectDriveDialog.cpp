@@ -16,6 +16,8 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 namespace slx {
 
 namespace {
@@ -55,8 +57,15 @@ void CSelectDriveDialog::FillDrives()
 {
     m_drives->Clear();
     const int count = m_session->GetDriveCount();
-    for (int i = 0; i < count; ++i)
-        m_drives->Append(m_session->GetDrive(i)->GetDisplayName());
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        const wxString name = m_session->GetDrive(i)->GetDisplayName();
+        m_drives->Append(name);
+        widest = std::max(widest, m_drives->GetTextExtent(name).x);
+    }
+    // Long image paths widen the box up to a limit; the arrow button takes the rest.
+    const int width = std::clamp(widest + 60, m_drives->GetMinSize().x, 720);
+    m_drives->SetMinSize(wxSize(width, -1));
     const bool any = count > 0;
     if (any)
         m_drives->SetSelection(0);

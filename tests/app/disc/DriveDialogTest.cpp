@@ -100,6 +100,10 @@ TEST_F(DriveDialogTest, ChosenImageGivesItsDisc)
         EXPECT_EQ(disc->GetItemCount(), 3);
         EXPECT_EQ(disc.get(), session->GetDrive(0)->OpenDisc().get());
     }
+    CSelectDriveDialog dialog(session, nullptr);
+    dialog.Show();
+    testsupport::RunEventLoop(200);
+    SaveScreenshot(dialog, "drive-dialog");
 }
 
 TEST_F(DriveDialogTest, UnreadableImageAsksForADiscUntilCancelled)
