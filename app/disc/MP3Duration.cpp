@@ -79,6 +79,25 @@ struct Decoder
     mpg123_handle* handle = nullptr;
 };
 
+/// A constant-bitrate stream without an Info header: its audio bytes over its bit rate.
+/// libmpg123 multiplies the first frame's size instead, which is off by the padding bytes
+/// of later frames (half a percent at 22.05 kHz). -1.0 for other streams.
+double constantBitrateSeconds(mpg123_handle* handle, tovu::ISeekableInStream& stream)
+{
+    mpg123_frameinfo2 info{};
+    long delay = -1;
+    double unused = 0.0;
+    if (mpg123_info(handle, &info) != MPG123_OK || info.vbr != MPG123_CBR || info.bitrate <= 0)
+        return -1.0;
+    if (mpg123_getstate(handle, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0)
+        return -1.0;
+    const int64_t start = std::max<int64_t>(mpg123_framepos(handle), 0);
+    const int64_t size = stream.getSize();
+    if (size <= start)
+        return -1.0;
+    return double(size - start) * 8.0 / (double(info.bitrate) * 1000.0);
+}
+
 } // namespace
 
 double ReadMP3Seconds(tovu::ISeekableInStream& stream)
@@ -100,6 +119,9 @@ double ReadMP3Seconds(tovu::ISeekableInStream& stream)
             const off_t samples = mpg123_length(decoder.handle);
             if (samples >= 0)
                 seconds = double(samples) / double(rate);
+            const double estimate = constantBitrateSeconds(decoder.handle, stream);
+            if (estimate >= 0.0)
+                seconds = estimate;
         }
     }
     if (source.failure)
