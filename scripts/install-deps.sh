@@ -30,6 +30,13 @@ packages=(
     socat curl
     # disc-lookup tests: the independent disc-id implementation (libdiscid for python3)
     python3-libdiscid
+    # the disc layer: drives, images and their table of contents, ISO 9660 reading, CD audio
+    libcdio-dev libiso9660-dev libcdio-cdda-dev
+    # durations of MP3 files
+    libmpg123-dev
+    # disc tests: cue/bin and ISO images made at test time (sox, xorriso), MP3 files (lame,
+    # ffmpeg) and the independent readers they are checked against (cd-info, ffprobe)
+    sox xorriso lame ffmpeg libcdio-utils
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
     # independent checks of the document containers: unzip lists and tests archives,

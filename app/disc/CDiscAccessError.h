@@ -1,0 +1,44 @@
+// A failure of the disc layer, with the code whose text the session shows.
+#pragma once
+
+#include "framework/core/CException.h"
+#include "framework/core/String.h"
+
+namespace slx {
+
+/// Codes of the disc layer; CAnvil::GetLastErrorText gives their texts.
+enum DiscErrorCode {
+    kDiscNoError = 0,
+    kDiscInternal = 1,
+    kDiscInvalidParam = 4,
+    kDiscNotFound = 6,
+    kDiscNotSupported = 7,
+    kDiscNotAFile = 10,
+    kDiscUnsupportedFormat = 12,
+    kDiscDevice = 15,
+    kDiscNoDiscInDrive = 18,
+    kDiscNoDataComponent = 26,
+    kDiscNoAudioComponent = 27,
+    kDiscReadInput = 34,
+    kDiscBrokenFileSystem = 38,
+    /// Not one of the library's codes: the device may not be read; the detail names the
+    /// group that grants access.
+    kDiscNoPermission = 1000,
+};
+
+class CDiscAccessError : public tovu::CError
+{
+public:
+    /// `detail` (may be empty) follows the code's text where the error is shown.
+    CDiscAccessError(int code, const tovu::String& detail);
+    TOVU_EXCEPTION_CLONE(CDiscAccessError)
+
+    int getCode() const { return m_code; }
+    const tovu::String& getDetail() const { return m_detail; }
+
+private:
+    int m_code;
+    tovu::String m_detail;
+};
+
+} // namespace slx

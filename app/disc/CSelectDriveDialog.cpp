@@ -1,0 +1,88 @@
+#include "app/disc/CSelectDriveDialog.h"
+
+#include "app/disc/DiscText.h"
+#include "app/disc/CAnvilDrive.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CSleevixApp.h"
+#include "app/core/CWXError.h"
+#include "app/core/ToolkitText.h"
+
+#include "framework/core/String.h"
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+template <class T>
+T* findControl(wxWindow& dialog, const char* name)
+{
+    T* control = dynamic_cast<T*>(dialog.FindWindow(XRCID(name)));
+    if (!control)
+        throw wxutil::CWXError(
+            wxString("The resource dialog \"SelectDriveDialog\" has no control \"") + name + "\".");
+    return control;
+}
+
+} // namespace
+
+CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow* parent)
+    : m_session(session)
+{
+    if (!wxXmlResource::Get()->LoadDialog(this, parent, "SelectDriveDialog"))
+        throw wxutil::CWXError("The resource dialog \"SelectDriveDialog\" cannot be loaded.");
+    SetTitle(LocalizeDiscText("slx.CSelectDriveDialog.Title", "Select Drive"));
+    m_drives = findControl<wxComboBox>(*this, "DrivesComboBox");
+    m_noDrive = findControl<wxStaticText>(*this, "NoDriveLabel");
+    m_noDrive->SetLabel(
+        LocalizeDiscText("slx.CSelectDriveDialog.NoDrive", "No optical drive was found."));
+    // The skin exists once the application has started.
+    if (CSleevixApp::GetInstance()) {
+        if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))
+            findControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
+    }
+    FillDrives();
+    GetSizer()->Fit(this);
+}
+
+void CSelectDriveDialog::FillDrives()
+{
+    m_drives->Clear();
+    const int count = m_session->GetDriveCount();
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        const wxString name = m_session->GetDrive(i)->GetDisplayName();
+        m_drives->Append(name);
+        widest = std::max(widest, m_drives->GetTextExtent(name).x);
+    }
+    // Long image paths widen the box up to a limit; the arrow button takes the rest.
+    const int width = std::clamp(widest + 60, m_drives->GetMinSize().x, 720);
+    m_drives->SetMinSize(wxSize(width, -1));
+    const bool any = count > 0;
+    if (any)
+        m_drives->SetSelection(0);
+    m_drives->Enable(any);
+    m_noDrive->Show(!any);
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->Enable(any);
+}
+
+bool CSelectDriveDialog::Run(int& index)
+{
+    index = -1;
+    Centre(wxBOTH);
+    if (ShowModal() != wxID_OK || m_drives->GetSelection() < 0)
+        return false;
+    index = m_drives->GetSelection();
+    return true;
+}
+
+} // namespace slx

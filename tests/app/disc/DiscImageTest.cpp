@@ -1,0 +1,248 @@
+// Drives and discs over disc images made at test time, checked against cd-info and libdiscid.
+#include "tests/app/disc/DiscImageSupport.h"
+
+#include "app/disc/CAnvil.h"
+#include "app/disc/CAnvilDisc.h"
+#include "app/disc/CAnvilDrive.h"
+#include "app/disc/CDiscAccessError.h"
+#include "app/disc/CFreeDBDiscInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/fileconf.h>
+#include <wx/sstream.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace slx::test {
+namespace {
+
+using tovu::P;
+
+TEST(DiscImage, AudioTableOfContentsAndIdEqualCdInfoAndLibdiscid)
+{
+    const DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    const P<CAnvilDisc> disc = openImage(images.path("audio.cue"));
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->HasAudio());
+    EXPECT_FALSE(disc->HasData());
+    const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
+    ASSERT_TRUE(info);
+    ASSERT_EQ(info->getTrackCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const int start = std::stoi(images.value("track " + std::to_string(i + 1)));
+        const int end = i < 2 ? std::stoi(images.value("track " + std::to_string(i + 2)))
+                              : std::stoi(images.value("leadout"));
+        EXPECT_EQ(info->getTrackStart(i), start);
+        EXPECT_EQ(info->getTrackLength(i), end - start);
+    }
+    char id[16];
+    std::snprintf(id, sizeof id, "%08x", unsigned(info->getDiscId()));
+    EXPECT_EQ(id, images.value("discid"));
+}
+
+TEST(DiscImage, TrackTitlesComeFromTheDiscOrAreNumbered)
+{
+    const DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    struct Case
+    {
+        const char* image;
+        const char* discTitle;
+        std::vector<std::string> titles;
+        bool ownTitles;
+    };
+    const Case cases[] = {
+        {"audio.cue", "", {"Track 1", "Track 2", "Track 3"}, false},
+        {"titled.cue", "Own Disc Title", {"Song A", "Song B", "Song C"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const P<CAnvilDisc> disc = openImage(images.path(c.image));
+        ASSERT_TRUE(disc);
+        EXPECT_EQ(disc->GetText(0), c.discTitle);
+        ASSERT_EQ(disc->GetItemCount(), 3);
+        EXPECT_EQ(disc->HasOwnTitles(), c.ownTitles);
+        const double seconds[] = {4.2, 2.5, 3.1};
+        for (int i = 0; i < 3; ++i) {
+            const P<CAnvilDiscItem> item = disc->GetItem(i);
+            EXPECT_EQ(item->GetText(0), c.titles[size_t(i)]);
+            EXPECT_NEAR(item->length, seconds[i], 1.0 / 75);
+            EXPECT_EQ(item->size, -1);
+            EXPECT_FALSE(item->GetFileName().IsOk());
+        }
+    }
+}
+
+TEST(DiscImage, IsoListsItsTopFolderOnly)
+{
+    const DiscImages images("mp3");
+    ASSERT_TRUE(images.ok());
+    const P<CAnvilDisc> disc = openImage(images.path("mp3.iso"));
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->HasData());
+    EXPECT_FALSE(disc->HasAudio());
+    EXPECT_FALSE(disc->HasVideo());
+    EXPECT_EQ(disc->GetText(0), "MP3DISC");
+    EXPECT_FALSE(disc->GetDiscInfo());
+    std::vector<std::string> names;
+    for (int i = 0; i < disc->GetItemCount(); ++i) {
+        const P<CAnvilDiscItem> item = disc->GetItem(i);
+        const std::string name(item->GetText(0).utf8_str());
+        names.push_back(name);
+        EXPECT_EQ(item->folder, name == "Extra") << name;
+        EXPECT_EQ(item->GetFileName().GetFullPath(),
+                  wxString::FromUTF8(images.path("mp3.iso") + "/" + name));
+        EXPECT_LT(item->length, 0.0);
+        if (name == "one.mp3") {
+            EXPECT_EQ(item->size, int64_t(std::filesystem::file_size(images.path("tree/one.mp3"))));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Extra", "Two.MP3", "list.m3u", "one.mp3", "three ä%20.mp3",
+                                        "untitled.mp3"}));
+}
+
+// Audio tracks are the items; the disc's title is the data component's.
+TEST(DiscImage, MixedDiscListsItsAudioTracksUnderTheDataTitle)
+{
+    const DiscImages images("mixed");
+    ASSERT_TRUE(images.ok());
+    const P<CAnvilDisc> disc = openImage(images.path("mixed.cue"));
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->HasAudio());
+    EXPECT_TRUE(disc->HasData());
+    EXPECT_EQ(disc->GetText(0), "MIXDATA");
+    ASSERT_EQ(disc->GetItemCount(), 1);
+    EXPECT_EQ(disc->GetItem(0)->GetText(0), "Tune");
+    EXPECT_NEAR(disc->GetItem(0)->length, 2.0, 1.0 / 75);
+    const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->getTrackCount(), 2);
+}
+
+// The all-MP3 flag: playlists do not count, the first other entry decides, any later
+// non-MP3 entry clears it. Entries are listed in name order.
+TEST(DiscImage, AllMP3FlagFollowsTheEntries)
+{
+    struct Case
+    {
+        std::vector<std::string> files;
+        bool allMP3;
+    };
+    const Case cases[] = {
+        {{"1.MP3", "2.m3u"}, true},
+        {{"1.m3u", "2.mp3", "3.mp3"}, false},
+        {{"1.mp3", "2.txt", "3.mp3"}, false},
+        {{"1.mp3", "2.pls", "3.wpl", "4.mp3"}, true},
+        {{"noextension"}, false},
+    };
+    for (const Case& c : cases) {
+        const ScratchFolder folder;
+        std::string trace;
+        for (const std::string& file : c.files) {
+            std::filesystem::create_directories(folder / "tree");
+            std::ofstream(folder / ("tree/" + file)) << file;
+            trace += file + " ";
+        }
+        SCOPED_TRACE(trace);
+        const std::string command = "xorriso -as mkisofs -quiet -R -J -o '" + (folder / "x.iso")
+            + "' '" + (folder / "tree") + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const P<CAnvilDisc> disc = openImage(folder / "x.iso");
+        ASSERT_TRUE(disc);
+        disc->ReadContents();
+        EXPECT_EQ(disc->GetItemCount(), int(c.files.size()));
+        EXPECT_EQ(disc->IsAllMP3(), c.allMP3);
+    }
+}
+
+TEST(DiscImage, VideoFolderMakesAVideoDisc)
+{
+    const ScratchFolder folder;
+    std::filesystem::create_directories(folder / "tree/VIDEO_TS");
+    std::ofstream(folder / "tree/VIDEO_TS/VIDEO_TS.IFO") << "ifo";
+    const std::string command = "xorriso -as mkisofs -quiet -R -J -V FILM -o '" + (folder / "v.iso")
+        + "' '" + (folder / "tree") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const P<CAnvilDisc> disc = openImage(folder / "v.iso");
+    ASSERT_TRUE(disc);
+    EXPECT_TRUE(disc->HasVideo());
+    EXPECT_EQ(disc->GetText(0), "FILM");
+}
+
+TEST(DiscImage, DrivesListImagesOfTheSettingAndReopenAfterClose)
+{
+    const DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    const std::string cue = images.path("titled.cue");
+    wxStringInputStream settings("[DiscImages]\nImage1=" + wxString::FromUTF8(cue)
+                                 + "\nImage2=/no/such/image.cue\n");
+    wxFileConfig config(settings);
+    const std::vector<wxString> named = CAnvil::ReadImageSetting(config);
+    ASSERT_EQ(named.size(), 2u);
+
+    const P<CAnvil> session = CAnvil::Create(named);
+    // Missing images are not listed; optical drives of the machine come first.
+    ASSERT_GE(session->GetDriveCount(), 1);
+    const P<CAnvilDrive> drive = session->GetDrive(session->GetDriveCount() - 1);
+    EXPECT_EQ(drive->GetDisplayName(), "Drive " + wxString::FromUTF8(cue) + " [titled.cue]");
+    const P<CAnvilDisc> first = drive->OpenDisc();
+    ASSERT_TRUE(first);
+    first->ReadContents();
+    EXPECT_EQ(drive->OpenDisc().get(), first.get());
+    session->CloseDiscs();
+    const P<CAnvilDisc> second = drive->OpenDisc();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_FALSE(second->AreContentsRead());
+}
+
+TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
+{
+    const ScratchFolder folder;
+    std::ofstream(folder / "junk.cue") << "this is no cue sheet\n";
+    std::ofstream(folder / "junk.iso") << std::string(40000, 'x');
+    struct Case
+    {
+        std::string image;
+        int code;
+    };
+    const Case cases[] = {
+        {folder / "junk.iso", kDiscUnsupportedFormat},
+        {folder / "junk.cue", kDiscUnsupportedFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(c.image)});
+        ASSERT_EQ(session->GetDriveCount(), 1);
+        EXPECT_FALSE(session->GetDrive(0)->OpenDisc());
+        EXPECT_EQ(session->GetLastError(), c.code);
+        EXPECT_EQ(session->GetLastErrorText(), CAnvil::ErrorText(c.code));
+    }
+}
+
+TEST(DiscImage, ErrorTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "No error occurred."},        {18, "There is no disc in the drive."},
+        {40, "The source disc is lost."}, {41, "Unknown error 41."},
+        {-3, "Unknown error -3."},
+    };
+    for (const auto& [code, text] : cases)
+        EXPECT_EQ(CAnvil::ErrorText(code), text) << code;
+    const wxString permission = CAnvil::ErrorText(kDiscNoPermission, "cdrom");
+    EXPECT_NE(permission.Find("\"cdrom\""), wxNOT_FOUND) << permission;
+}
+
+} // namespace
+} // namespace slx::test

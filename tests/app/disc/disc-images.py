@@ -1,0 +1,145 @@
+# Builds the disc images of the disc tests and prints what independent tools read from them.
+#
+#   audio <folder>  cue/bin audio images (one untitled, one with TITLE lines) over one bin of
+#                   16-bit little-endian tracks padded to 2352 bytes; prints "track <n> <lsn>"
+#                   and "leadout <lsn>" as cd-info reads them, and "discid <id>" of libdiscid
+#   mixed <folder>  mixed.cue: a MODE1/2352 data track (an ISO named "MIXDATA") then an audio
+#                   track titled "Tune"
+#   mp3 <folder>    an ISO with MP3 files in its top folder and one sub-folder; prints
+#                   "duration <name> <whole seconds>" as ffprobe reads them
+import os
+import re
+import subprocess
+import sys
+
+import libdiscid
+
+SECTOR = 2352
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, text=True, **options).stdout
+
+
+def msf(frames):
+    return "%02d:%02d:%02d" % (frames // 75 // 60, frames // 75 % 60, frames % 75)
+
+
+def audio(folder):
+    seconds = [4.2, 2.5, 3.1]
+    bin_path = os.path.join(folder, "audio.bin")
+    starts = []
+    with open(bin_path, "wb") as out:
+        for number, length in enumerate(seconds, 1):
+            raw = os.path.join(folder, "track%d.raw" % number)
+            run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer",
+                "-L", "-t", "raw", raw, "synth", str(length), "sine", str(300 + 100 * number))
+            data = open(raw, "rb").read()
+            os.remove(raw)
+            data += b"\0" * (-len(data) % SECTOR)
+            starts.append(out.tell() // SECTOR)
+            out.write(data)
+    # libcdio takes the bin file of a cue sheet by the sheet's name.
+    for name, titled in (("audio", False), ("titled", True)):
+        if titled:
+            os.link(bin_path, os.path.join(folder, name + ".bin"))
+        lines = []
+        if titled:
+            lines += ['PERFORMER "Test Band"', 'TITLE "Own Disc Title"']
+        lines.append('FILE "%s.bin" BINARY' % name)
+        for number, start in enumerate(starts, 1):
+            lines.append("  TRACK %02d AUDIO" % number)
+            if titled:
+                lines.append('    TITLE "Song %s"' % "ABC"[number - 1])
+            lines.append("    INDEX 01 " + msf(start))
+        with open(os.path.join(folder, name + ".cue"), "w") as cue:
+            cue.write("\n".join(lines) + "\n")
+
+    listing = run("cd-info", "--no-header", "--no-device-info", "--no-disc-mode", "--no-analyze",
+                  "--no-cddb", "--cue-file", os.path.join(folder, "audio.cue"))
+    tracks = []
+    lead_out = None
+    for line in listing.splitlines():
+        match = re.match(r"\s*(\d+|170): \d\d:\d\d:\d\d\s+(\d+)\s+(\w+)", line)
+        if not match:
+            continue
+        if match.group(3) == "leadout":
+            lead_out = int(match.group(2))
+        else:
+            tracks.append(int(match.group(2)))
+            print("track %d %d" % (len(tracks), tracks[-1]))
+    print("leadout %d" % lead_out)
+    disc = libdiscid.put(1, len(tracks), lead_out + 150, [t + 150 for t in tracks])
+    print("discid %s" % disc.freedb_id)
+
+
+def chunks(data, size):
+    return [data[i:i + size] for i in range(0, len(data), size)]
+
+
+def bcd(value):
+    return bytes([value // 10 * 16 + value % 10])
+
+
+def raw_mode1(block, lba):
+    """A raw 2352-byte mode-1 sector: sync, address, mode, data; EDC/ECC left zero."""
+    frames = lba + 150
+    address = bcd(frames // 75 // 60) + bcd(frames // 75 % 60) + bcd(frames % 75)
+    return b"\0" + b"\xff" * 10 + b"\0" + address + b"\1" + block + b"\0" * 288
+
+
+def mixed(folder):
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("data beside the music\n")
+    iso = os.path.join(folder, "data.iso")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MIXDATA", "-o", iso, tree)
+    raw = os.path.join(folder, "tune.raw")
+    run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer", "-L", "-t",
+        "raw", raw, "synth", "2", "sine", "440")
+    data = b"".join(raw_mode1(block, lba)
+                    for lba, block in enumerate(chunks(open(iso, "rb").read(), 2048)))
+    audio_data = open(raw, "rb").read()
+    audio_data += b"\0" * (-len(audio_data) % SECTOR)
+    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
+        out.write(data + audio_data)
+    with open(os.path.join(folder, "mixed.cue"), "w") as cue:
+        cue.write('FILE "mixed.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n'
+                  '  TRACK 02 AUDIO\n    TITLE "Tune"\n    INDEX 01 %s\n' % msf(len(data) // SECTOR))
+
+
+def mp3(folder):
+    tree = os.path.join(folder, "tree")
+    os.makedirs(os.path.join(tree, "Extra"))
+    wav = os.path.join(folder, "tone.wav")
+    files = [
+        # name, seconds, lame options, title
+        ("one.mp3", 3.5, ["-b", "128"], "First Song"),
+        ("Two.MP3", 5.5, ["-b", "64", "-t"], "Second Song"),
+        ("three ä%20.mp3", 7.5, ["-V", "4"], "Third Song"),
+        ("Extra/four.mp3", 2.5, ["-b", "96"], "Fourth Song"),
+    ]
+    for name, seconds, options, title in files:
+        run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav, "synth", str(seconds),
+            "sine", "440")
+        run("lame", "--quiet", *options, "--tt", title, "--add-id3v2", wav,
+            os.path.join(tree, name))
+    os.remove(wav)
+    with open(os.path.join(tree, "untitled.mp3"), "wb") as out:
+        out.write(b"no mpeg audio in here" * 100)
+    with open(os.path.join(tree, "list.m3u"), "w") as out:
+        out.write("one.mp3\n")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MP3DISC", "-o",
+        os.path.join(folder, "mp3.iso"), tree)
+    for name, _, _, _ in files:
+        if "/" in name:
+            continue
+        duration = run("ffprobe", "-v", "error", "-show_entries", "format=duration", "-of",
+                       "csv=p=0", os.path.join(tree, name)).strip()
+        print("duration %s %d" % (name, int(float(duration))))
+
+
+if __name__ == "__main__":
+    {"audio": audio, "mixed": mixed, "mp3": mp3}[sys.argv[1]](sys.argv[2])
