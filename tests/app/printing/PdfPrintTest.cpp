@@ -9,7 +9,11 @@
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
+#include "app/printing/CPrintout.h"
+#include "tests/app/support/WxTestSupport.h"
+
 #include <gtest/gtest.h>
+#include <wx/dcsvg.h>
 #include <wx/image.h>
 
 #include <cstdio>
@@ -221,6 +225,44 @@ TEST_F(PdfPrintTest, CropMarksOnlyWhenChosen)
         const wxRect2DDouble topEdge(outline.leftDistance + 1, outline.topDistance - 0.3, 3, 0.6);
         EXPECT_GT(countMarkPixels(with, topEdge), 30);
         EXPECT_EQ(countMarkPixels(without, topEdge), 0);
+    }
+}
+
+TEST_F(PdfPrintTest, ContextWithoutVectorClipGetsItemBitmaps)
+{
+    // An SVG context has no cairo surface: every item goes through its own bitmap.
+    const std::string file = m_folder / "page.svg";
+    {
+        wxSVGFileDC svg(wxString::FromUTF8(file), 2100, 2970, 254);
+        CPrintout printout("page");
+        CPrintoutPrinter::FillPrintout(printout, m_sheet, false, 1);
+        printout.SetDC(&svg);
+        printout.SetPPIPrinter(254, 254);
+        printout.SetPaperRectPixels(wxRect(0, 0, 2100, 2970));
+        ASSERT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    // The context writes each bitmap as a picture file beside the page.
+    const std::string svg = testsupport::ReadFile(file);
+    const std::regex imageTag(
+        R"re(<image x="(\d+)" y="(\d+)" width="(\d+)px" height="(\d+)px" xlink:href="([^"]+)")re");
+    auto tag = std::sregex_iterator(svg.begin(), svg.end(), imageTag);
+    for (int i = 0; i < m_sheet->GetSlotCount(); ++i, ++tag) {
+        const CSheetItemFormat& outline = *m_sheet->GetSlot(i)->GetOutline();
+        SCOPED_TRACE(outline.GetType());
+        ASSERT_NE(tag, std::sregex_iterator()) << svg;
+        const std::smatch& m = *tag;
+        const double o = outline.backgroundOverlap;
+        EXPECT_NEAR(std::stoi(m[1]) / kPixelsPerMm, outline.leftDistance - o, 0.1);
+        EXPECT_NEAR(std::stoi(m[2]) / kPixelsPerMm, outline.topDistance - o, 0.1);
+        EXPECT_NEAR(std::stoi(m[3]) / kPixelsPerMm, outline.width + 2 * o, 0.1);
+        EXPECT_NEAR(std::stoi(m[4]) / kPixelsPerMm, outline.height + 2 * o, 0.1);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(m_folder / m[5].str()), wxBITMAP_TYPE_PNG));
+        const Fill& fill = fillOf(outline.GetType());
+        const wxRect2DDouble found = findColour(picture, fill);
+        EXPECT_NEAR(found.m_width * kPixelsPerMm, picture.GetWidth(), 2);
+        EXPECT_NEAR(found.m_height * kPixelsPerMm, picture.GetHeight(), 2);
     }
 }
 
