@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcsvg.h>
+#include <wx/printdlg.h>
 #include <wx/image.h>
 
 #include <cstdio>
@@ -263,6 +264,96 @@ TEST_F(PdfPrintTest, ContextWithoutVectorClipGetsItemBitmaps)
         const wxRect2DDouble found = findColour(picture, fill);
         EXPECT_NEAR(found.m_width * kPixelsPerMm, picture.GetWidth(), 2);
         EXPECT_NEAR(found.m_height * kPixelsPerMm, picture.GetHeight(), 2);
+    }
+}
+
+/// Answers every modal dialog and keeps the data each print dialog was opened with.
+class PrintDialogRecorder : public testsupport::DialogRecorder
+{
+public:
+    using DialogRecorder::DialogRecorder;
+
+    std::vector<wxPrintDialogData> printDialogs;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* print = dynamic_cast<wxPrintDialogBase*>(dialog))
+            printDialogs.push_back(print->GetPrintDialogData());
+        return DialogRecorder::Enter(dialog);
+    }
+};
+
+TEST_F(PdfPrintTest, PrintDialogOpensWithEveryPageOfTheJob)
+{
+    struct Case
+    {
+        const char* name;
+        /// wxID_NO is how the toolkit's GTK print dialog reports a failed job.
+        int answer;
+        int copies;
+        bool errorShown;
+    };
+    const std::vector<Case> cases = {
+        {"Cancelled", wxID_CANCEL, 1, false},
+        {"FailedWithCopies", wxID_NO, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintDialogRecorder dialogs(c.answer);
+        CPrintoutPrinter::Create()->Print(m_sheet, true, c.copies);
+
+        ASSERT_EQ(dialogs.printDialogs.size(), 1u);
+        wxPrintDialogData& data = dialogs.printDialogs[0];
+        EXPECT_TRUE(data.GetAllPages());
+        EXPECT_EQ(data.GetMinPage(), 1);
+        EXPECT_EQ(data.GetFromPage(), 1);
+        // One jewel-case sheet per copy.
+        EXPECT_EQ(data.GetMaxPage(), c.copies);
+        EXPECT_EQ(data.GetToPage(), c.copies);
+        const wxPrintData& print = data.GetPrintData();
+        EXPECT_EQ(print.GetNoCopies(), 1);
+        EXPECT_EQ(print.GetQuality(), CPrintoutPrinter::kPrintDpi);
+        EXPECT_EQ(print.GetPaperId(), wxPAPER_A4);
+        EXPECT_EQ(print.GetOrientation(), wxPORTRAIT);
+        EXPECT_TRUE(print.GetColour());
+        EXPECT_EQ(dialogs.GetShown().size(), c.errorShown ? 2u : 1u);
+    }
+}
+
+TEST(PrintData, FollowsTheSheetLayout)
+{
+    struct Case
+    {
+        const char* name;
+        int orientation;
+        int paperId;
+        double width;
+        double height;
+        wxSize customSize;
+    };
+    const std::vector<Case> cases = {
+        {"A4Landscape", Orientation::Landscape, wxPAPER_A4, 210, 297, wxSize()},
+        {"LetterPortrait", Orientation::Portrait, wxPAPER_LETTER, 215.9, 279.4, wxSize()},
+        {"DiscTrayGetsItsSizeInMillimetres", Orientation::Portrait, wxPAPER_NONE, 120, 120.4,
+         wxSize(120, 120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layout = CSheetFormat::Create();
+        layout->orientation = c.orientation;
+        layout->paperId = c.paperId;
+        layout->width = c.width;
+        layout->height = c.height;
+        const wxPrintData data = CPrintoutPrinter::MakePrintData(*layout);
+        EXPECT_EQ(data.GetPaperId(), c.paperId);
+        EXPECT_EQ(data.GetOrientation(),
+                  c.orientation == Orientation::Landscape ? wxLANDSCAPE : wxPORTRAIT);
+        if (c.paperId == wxPAPER_NONE) {
+            EXPECT_EQ(data.GetPaperSize(), c.customSize);
+        }
+        EXPECT_EQ(data.GetQuality(), CPrintoutPrinter::kPrintDpi);
+        EXPECT_EQ(data.GetNoCopies(), 1);
     }
 }
 
