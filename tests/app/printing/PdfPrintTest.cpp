@@ -267,6 +267,49 @@ TEST_F(PdfPrintTest, ContextWithoutVectorClipGetsItemBitmaps)
     }
 }
 
+TEST_F(PdfPrintTest, DiscPrintsAsARing)
+{
+    auto project = CProject::Create();
+    auto document = project->GetDocument(TargetType::Disc);
+    document->enabled = true;
+    document->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.disc")));
+    ASSERT_EQ(document->GetItemCount(), 1);
+    const Fill& fill = kFills[0];
+    document->GetItem(0)->GetDocument()->AddElement(CGraphicRectangle::Create(
+        *wxTRANSPARENT_PEN, wxBrush(wxColour(fill.red, fill.green, fill.blue)), -5, -5, 130, 130));
+    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+    ASSERT_EQ(printout->GetSheetCount(), 1);
+    const std::string pdf = m_folder / "disc.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), false, 1,
+                                           wxString::FromUTF8(pdf));
+    const wxImage page = raster(pdf);
+    ASSERT_TRUE(page.IsOk());
+
+    // The first disc position of the format: 120 mm at (45, 20) with a 41 mm hub.
+    const auto colourAt = [&](double x, double y) {
+        const int px = int((45 + 60 + x) * kPixelsPerMm);
+        const int py = int((20 + 60 + y) * kPixelsPerMm);
+        return wxColour(page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
+    };
+    const wxColour colour(fill.red, fill.green, fill.blue);
+    struct Probe
+    {
+        const char* name;
+        double x, y;
+        bool filled;
+    };
+    const std::vector<Probe> probes = {{"Hole", 0, 0, false},
+                                       {"InsideTheHub", 15, 0, false},
+                                       {"Ring", 0, 40, true},
+                                       {"RingOtherSide", -40, 0, true},
+                                       {"CornerOutsideTheDisc", -58, -58, false}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(colourAt(p.x, p.y).GetAsString(), (p.filled ? colour : *wxWHITE).GetAsString());
+    }
+}
+
 /// Answers every modal dialog and keeps the data each print dialog was opened with.
 class PrintDialogRecorder : public testsupport::DialogRecorder
 {
