@@ -16,13 +16,8 @@ program="$build/stage/bin/Vantrel2009"
 [[ -x "$program" ]] || { echo "No $program: build first (scripts/build.sh)." >&2; exit 1; }
 
 if [[ -z "${STARTUP_TIME_ON_DISPLAY:-}" ]]; then
-    if ! command -v glabels-3 >/dev/null; then
-        echo "Installing glabels for the comparison..." >&2
-        sudo_cmd=()
-        [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends glabels >&2 \
-            || echo "glabels could not be installed; measuring Vantrel2009 alone." >&2
-    fi
+    source "$root/benchmarks/ensure-glabels.sh"
+    ensure_glabels Vantrel2009
     STARTUP_TIME_ON_DISPLAY=1 exec "$root/tests/app/support/xvfb-test.sh" bash "$0" "$runs" "$build"
 fi
 

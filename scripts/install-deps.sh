@@ -53,6 +53,10 @@ packages=(
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xwininfo for the start-up measurement
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
+    # printing to PDF without a dialog: a GTK print operation in export mode
+    libgtk-3-dev
+    # independent checks of printed PDF files: page sizes, embedded fonts, rasters
+    poppler-utils
     # Windows lane: cross compilers, Windows zlib, Wine
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
     # the tools' help file (chmcmd)

@@ -1,6 +1,8 @@
 #include "app/document/RichTextLayout.h"
 
 #include <wx/dc.h>
+#include <wx/dcprint.h>
+#include <wx/gdicmn.h>
 #include <wx/graphics.h>
 #include <wx/richtext/richtextbuffer.h>
 
@@ -62,7 +64,9 @@ void UseSmoothLines(wxDC& dc, bool smooth)
 
 wxRealPoint PixelsPerMillimetre(const wxDC& dc)
 {
-    const wxSize ppi = dc.GetPPI();
+    // The toolkit sizes fonts for the screen on a printer too: texts for a printer are laid
+    // out at the screen's resolution, and the paint matrix scales them to the printer's.
+    const wxSize ppi = wxDynamicCast(&dc, wxPrinterDC) ? wxGetDisplayPPI() : dc.GetPPI();
     return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
 }
 

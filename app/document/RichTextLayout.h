@@ -34,7 +34,8 @@ void UseAntialiasedText(wxDC& dc);
 /// anti-aliasing; a context without one is left as it is.
 void UseSmoothLines(wxDC& dc, bool smooth);
 
-/// Device pixels per millimetre at the natural size of `dc`.
+/// Device pixels per millimetre at the natural size of `dc`; the screen's for a printer,
+/// whose fonts the toolkit sizes for the screen.
 wxRealPoint PixelsPerMillimetre(const wxDC& dc);
 
 } // namespace slx

@@ -1,0 +1,214 @@
+#include "app/printing/CPrintout.h"
+
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicDocumentMask.h"
+#include "app/document/CMatrix.h"
+#include "app/paint/CPaintInfo.h"
+
+#include "framework/platform/ISystem.h"
+
+#include <wx/dcmemory.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace slx {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kMaxBitmapSide = 8000;
+constexpr std::uint64_t kMaxBitmapBytes = 524'288'000;
+/// Steps past the first factor that could fit; the limits are met within a few.
+constexpr int kMaxReductionSteps = 1000;
+
+/// Half the physical memory; no limit of its own when the system cannot tell.
+std::uint64_t bitmapMemoryBudget()
+{
+    const tovu::P<tovu::ISystem> system = tovu::ISystem::global;
+    if (!system)
+        return std::numeric_limits<std::uint64_t>::max();
+    tovu::MemoryStatus status;
+    system->getMemoryStatus(status);
+    return status.totalPhysical > 0 ? status.totalPhysical / 2
+                                    : std::numeric_limits<std::uint64_t>::max();
+}
+
+/// Printer contexts with a cairo surface clip masks as paths and keep the design vector.
+bool keepsVectors(wxDC& dc)
+{
+    return dc.GetGraphicsContext() || dc.GetImpl()->GetCairoContext();
+}
+
+} // namespace
+
+CPrintout::CPrintout(const wxString& title) : wxPrintout(title) {}
+
+void CPrintout::AddSheet(const tovu::P<CPrintoutSheet>& sheet)
+{
+    m_sheets.push_back(sheet);
+}
+
+bool CPrintout::HasPage(int page)
+{
+    return page >= 1 && page <= GetSheetCount();
+}
+
+void CPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
+{
+    *minPage = 1;
+    *maxPage = GetSheetCount();
+    *pageFrom = 1;
+    *pageTo = GetSheetCount();
+}
+
+bool CPrintout::OnPrintPage(int page)
+{
+    wxDC* dc = GetDC();
+    if (!dc)
+        return false;
+    if (!HasPage(page))
+        return true;
+    int width = 0;
+    int height = 0;
+    dc->GetSize(&width, &height);
+    int ppiX = 0;
+    int ppiY = 0;
+    GetPPIPrinter(&ppiX, &ppiY);
+    if (ppiX <= 0 || ppiY <= 0) {
+        ppiX = dc->GetPPI().x;
+        ppiY = dc->GetPPI().y;
+    }
+    const double pixelsPerMmX = ppiX / kMillimetresPerInch;
+    const double pixelsPerMmY = ppiY / kMillimetresPerInch;
+
+    CPaintInfo info;
+    info.dc = dc;
+    info.deviceRect = ttm::CRect(0, 0, width, height);
+    info.drawingArea = info.deviceRect;
+    info.printing = true;
+    info.paintMode = PaintModePrintedPage;
+    info.owner = this;
+    dc->SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
+
+    const tovu::P<CPrintoutSheet>& sheet = m_sheets[static_cast<size_t>(page - 1)];
+    for (int i = 0; i < sheet->GetSlotCount(); ++i) {
+        const tovu::P<CPrintoutItem> slot = sheet->GetSlot(i);
+        if (!slot->IsFree() && slot->GetOutline() && slot->GetItem()->GetFormat())
+            PrintItem(*slot, info, pixelsPerMmX, pixelsPerMmY, GetPaperRectPixels());
+    }
+    return true;
+}
+
+void CPrintout::PrintItem(const CPrintoutItem& slot, const CPaintInfo& page, double pixelsPerMmX,
+                          double pixelsPerMmY, const wxRect& paper)
+{
+    const CSheetItemFormat& outline = *slot.GetOutline();
+    const tovu::P<CItem> item = slot.GetItem();
+    const tovu::P<CSheetItemFormat> own = item->GetFormat();
+    const double overlap = outline.backgroundOverlap;
+    const double ownOverlap = own->backgroundOverlap;
+
+    // The printed area is the outline grown by its overlap on every side.
+    const double x0 = (outline.leftDistance - overlap) * pixelsPerMmX + paper.x;
+    const double y0 = (outline.topDistance - overlap) * pixelsPerMmY + paper.y;
+    const double areaWidth = (outline.width + 2 * overlap) * pixelsPerMmX;
+    const double areaHeight = (outline.height + 2 * overlap) * pixelsPerMmY;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(areaWidth)
+        || !std::isfinite(areaHeight) || areaWidth <= 0 || areaHeight <= 0) {
+        wxLogWarning("The item '%s' has no printable size and was not printed.",
+                     own->GetDisplayName());
+        return;
+    }
+
+    CPaintInfo area(page);
+    area.matrix =
+        ttm::CMatrix::translation(x0, y0) * ttm::CMatrix::scaling(pixelsPerMmX, pixelsPerMmY);
+
+    // Only what lies inside the item's background shape reaches the paper (a disc prints as
+    // a ring).
+    const tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
+    own->CreateBackgroundShape(*mask, 0);
+    const tovu::P<CGraphicDocument> design = item->GetDocument();
+    wxDC& dc = *page.dc;
+    if (keepsVectors(dc)) {
+        CPaintInfo info(area);
+        info.matrix = area.matrix * ttm::CMatrix::translation(ownOverlap, ownOverlap);
+        mask->PaintMasked(info, *design);
+    } else {
+        const std::optional<BitmapReduction> reduction =
+            ReduceItemBitmap(areaWidth, areaHeight, bitmapMemoryBudget());
+        if (!reduction) {
+            wxLogWarning("The item '%s' is too large to be printed.", own->GetDisplayName());
+            return;
+        }
+        const int bitmapWidth = static_cast<int>(reduction->width);
+        const int bitmapHeight = static_cast<int>(reduction->height);
+        wxBitmap bitmap(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
+        {
+            wxMemoryDC memory(bitmap);
+            memory.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+            memory.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
+            memory.DrawRectangle(0, 0, bitmapWidth, bitmapHeight);
+
+            CPaintInfo info(page);
+            info.dc = &memory;
+            info.deviceRect = ttm::CRect(0, 0, reduction->width, reduction->height);
+            info.drawingArea = info.deviceRect;
+            info.matrix = ttm::CMatrix::scaling(reduction->width / (outline.width + 2 * overlap),
+                                                reduction->height / (outline.height + 2 * overlap))
+                * ttm::CMatrix::translation(ownOverlap, ownOverlap);
+            mask->PaintMasked(info, *design);
+            memory.SelectObject(wxNullBitmap);
+        }
+        double scaleX = 1;
+        double scaleY = 1;
+        dc.GetUserScale(&scaleX, &scaleY);
+        const int factor = reduction->factor;
+        dc.SetUserScale(factor, factor);
+        dc.DrawBitmap(bitmap, static_cast<int>(x0 / factor), static_cast<int>(y0 / factor), true);
+        dc.SetUserScale(scaleX, scaleY);
+    }
+
+    // Crop marks bypass any bitmap and stay sharp.
+    if (m_cutMarks) {
+        const tovu::P<CGraphicDocument> marks = CGraphicDocument::Create();
+        if (own->AddCropMarks(*marks)) {
+            if (!IsZeroLength(ownOverlap))
+                marks->TransformAll(ttm::CMatrix::translation(ownOverlap, ownOverlap));
+            CPaintInfo info(area);
+            marks->Paint(info);
+        }
+    }
+}
+
+std::optional<CPrintout::BitmapReduction> CPrintout::ReduceItemBitmap(double width, double height,
+                                                                      std::uint64_t memoryBudget)
+{
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0)
+        return std::nullopt;
+    const double byteLimit = static_cast<double>(std::min(kMaxBitmapBytes, memoryBudget));
+    if (byteLimit <= 0)
+        return std::nullopt;
+    // Every factor below these fails a limit: the bytes exceed 4 x width x height / n².
+    const double lowest = std::max({1.0, std::floor(std::max(width, height) / kMaxBitmapSide),
+                                    std::floor(2 * std::sqrt(width / byteLimit * height))});
+    if (lowest > std::numeric_limits<int>::max() - kMaxReductionSteps)
+        return std::nullopt;
+    for (int factor = static_cast<int>(lowest), step = 0; step < kMaxReductionSteps;
+         ++factor, ++step) {
+        const double reducedWidth = width / factor;
+        const double reducedHeight = height / factor;
+        if (reducedWidth < 1 || reducedHeight < 1)
+            return std::nullopt;
+        if (reducedWidth > kMaxBitmapSide || reducedHeight > kMaxBitmapSide)
+            continue;
+        const auto bytes = static_cast<std::uint64_t>(4 * (reducedWidth + 1) * (reducedHeight + 1));
+        if (bytes <= kMaxBitmapBytes && bytes <= memoryBudget)
+            return BitmapReduction{factor, reducedWidth, reducedHeight};
+    }
+    return std::nullopt;
+}
+
+} // namespace slx

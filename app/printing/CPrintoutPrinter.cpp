@@ -1,0 +1,86 @@
+#include "app/printing/CPrintoutPrinter.h"
+
+#include "app/printing/CPrintout.h"
+#include "app/printing/CPrintoutGenerator.h"
+#include "app/printing/PdfExport.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/ToolkitText.h"
+
+#include <wx/print.h>
+
+namespace slx {
+namespace {
+
+wxString printTitle()
+{
+    return wxutil::Localize(tovu::latin1Literal("Title"),
+                            tovu::latin1Literal("slx.CPrinter.PrintTitle"));
+}
+
+} // namespace
+
+tovu::P<CPrintoutPrinter> CPrintoutPrinter::Create()
+{
+    return tovu::adopt(new CPrintoutPrinter());
+}
+
+wxPrintData CPrintoutPrinter::MakePrintData(const CSheetFormat& layout)
+{
+    wxPrintData data;
+    data.SetOrientation(layout.orientation == Orientation::Landscape ? wxLANDSCAPE : wxPORTRAIT);
+    data.SetPaperId(static_cast<wxPaperSize>(layout.paperId));
+    if (layout.paperId == wxPAPER_NONE)
+        data.SetPaperSize(wxSize(wxRound(layout.width), wxRound(layout.height)));
+    data.SetColour(true);
+    data.SetQuality(kPrintDpi);
+    data.SetNoCopies(1);
+    return data;
+}
+
+void CPrintoutPrinter::FillPrintout(CPrintout& printout, const tovu::P<CPrintoutSheet>& sheet,
+                                    bool cutMarks, int copies)
+{
+    printout.SetCutMarks(cutMarks);
+    if (copies <= 1) {
+        printout.AddSheet(sheet);
+        return;
+    }
+    const tovu::P<CPrintoutDocument> document =
+        CPrintoutGenerator::Create()->GenerateCopies(*sheet, copies);
+    for (int i = 0; i < document->GetSheetCount(); ++i)
+        printout.AddSheet(document->GetSheet(i));
+}
+
+void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies)
+{
+    CPrintout printout(printTitle());
+    FillPrintout(printout, sheet, cutMarks, copies);
+    wxPrintDialogData dialogData(MakePrintData(*sheet->GetSheetFormat()));
+    // Without a page range GTK's dialog opens with "Pages: 0-".
+    dialogData.SetMinPage(1);
+    dialogData.SetMaxPage(printout.GetSheetCount());
+    dialogData.SetFromPage(1);
+    dialogData.SetToPage(printout.GetSheetCount());
+    dialogData.SetAllPages(true);
+    wxPrinter printer(&dialogData);
+    if (printer.Print(nullptr, &printout, true) || wxPrinter::GetLastError() != wxPRINTER_ERROR)
+        return;
+    const wxutil::CWXError error(
+        wxutil::Localize(tovu::latin1Literal("The sheet could not be printed."),
+                         tovu::latin1Literal("slx.CPrinter.PrintFailed")));
+    LogException(tovu::latin1Literal("Print"), error);
+    ShowErrorBox(error);
+}
+
+void CPrintoutPrinter::PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
+                                  const wxString& path)
+{
+    CPrintout printout(printTitle());
+    FillPrintout(printout, sheet, cutMarks, copies);
+    ExportToPdf(printout, MakePrintData(*sheet->GetSheetFormat()), path);
+}
+
+} // namespace slx

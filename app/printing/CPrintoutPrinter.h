@@ -1,0 +1,49 @@
+// Prints one printout sheet, with its copies laid out by the program, through the toolkit's
+// printing framework.
+#pragma once
+
+#include "app/printing/CPrintoutSheet.h"
+
+#include "app/document/CSheetFormat.h"
+
+#include "framework/core/CObject.h"
+#include "framework/core/P.h"
+
+#include <wx/cmndata.h>
+#include <wx/string.h>
+
+namespace slx {
+
+class CPrintout;
+
+class CPrintoutPrinter : public tovu::CObject
+{
+public:
+    /// The resolution of every print job: fine enough for vector output, and the bitmaps of
+    /// items stay small where a context needs them.
+    static constexpr int kPrintDpi = 600;
+
+    static tovu::P<CPrintoutPrinter> Create();
+
+    /// Orientation and paper of the layout (a custom size in millimetres for paper id 0),
+    /// colour on, kPrintDpi, one copy.
+    static wxPrintData MakePrintData(const CSheetFormat& layout);
+    /// Adds the sheet, or for more than one copy the sheets of
+    /// CPrintoutGenerator::GenerateCopies, to the printout and sets its cut marks.
+    static void FillPrintout(CPrintout& printout, const tovu::P<CPrintoutSheet>& sheet,
+                             bool cutMarks, int copies);
+
+    /// Shows the system print dialog and prints the sheet's pages. The dialog's own copy
+    /// count stays 1: `copies` places each item that many times. Cancelling prints nothing;
+    /// a failed job shows an error.
+    void Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies = 1);
+    /// As Print, into a PDF file and without dialog. Throws wxutil::CWXError.
+    void PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
+                    const wxString& path);
+
+private:
+    CPrintoutPrinter() = default;
+    ~CPrintoutPrinter() override = default;
+};
+
+} // namespace slx

@@ -1,0 +1,404 @@
+// A jewel-case project printed into a PDF file through the printer context of a print job,
+// checked with poppler's tools: page size, item positions in a raster, fonts, crop marks.
+#include "app/printing/CPrintoutGenerator.h"
+#include "app/printing/CPrintoutPrinter.h"
+
+#include "app/document/CGraphicRectangle.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/app/document/PaintProbes.h"
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include "app/printing/CPrintout.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcsvg.h>
+#include <wx/printdlg.h>
+#include <wx/image.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using testing_support::RunCommand;
+
+constexpr double kPixelsPerMm = 10; // pdftoppm at 254 dpi
+constexpr double kToleranceMm = 0.5;
+
+struct Fill
+{
+    int type;
+    unsigned char red, green, blue;
+};
+// Each item of the case is covered, overlap included, with a colour of its own.
+const std::vector<Fill> kFills = {{ItemType::JewelCaseFront, 230, 20, 20},
+                                  {ItemType::JewelCaseBack, 20, 40, 220}};
+
+class PdfPrintTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testing_support::LoadShippedFormats(); }
+
+    /// The jewel case target on the shipped A4 format, each item filled and titled.
+    void SetUp() override
+    {
+        m_project = CProject::Create();
+        auto document = m_project->GetDocument(TargetType::JewelCase);
+        document->enabled = true;
+        tovu::P<CDocumentFormat> format(
+            CFormatsManager::GetInstance()->FindFormat("a4.jewel-case"));
+        ASSERT_TRUE(format);
+        document->SetFormat(format);
+        ASSERT_EQ(document->GetItemCount(), 2);
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            auto item = document->GetItem(i);
+            const CSheetItemFormat& outline = *item->GetFormat();
+            const Fill& fill = fillOf(outline.GetType());
+            const double o = outline.backgroundOverlap;
+            item->GetDocument()->AddElement(CGraphicRectangle::Create(
+                *wxTRANSPARENT_PEN, wxBrush(wxColour(fill.red, fill.green, fill.blue)), -o, -o,
+                outline.width + 2 * o, outline.height + 2 * o));
+            auto text = CGraphicText::Create();
+            text->SetSize(80, 20);
+            text->SetCenter(outline.width / 2, outline.height / 2);
+            text->SetRichTextBuffer(testing_support::MakeText("Vantrel label text", *wxWHITE, 20));
+            item->GetDocument()->AddElement(text);
+        }
+        const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*m_project);
+        ASSERT_EQ(printout->GetSheetCount(), 1);
+        m_sheet = printout->GetSheet(0);
+    }
+
+    static const Fill& fillOf(int type)
+    {
+        for (const Fill& fill : kFills) {
+            if (fill.type == type)
+                return fill;
+        }
+        throw std::runtime_error("no fill for the item type");
+    }
+
+    std::string print(bool cutMarks, int copies, const std::string& name)
+    {
+        const std::string pdf = m_folder / name;
+        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, cutMarks, copies, wxString::FromUTF8(pdf));
+        return pdf;
+    }
+
+    /// Page 1 of the PDF at 254 dpi.
+    wxImage raster(const std::string& pdf)
+    {
+        const std::string prefix = m_folder / "page";
+        RunCommand("pdftoppm -r 254 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + prefix + "'");
+        wxImage image;
+        EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(prefix + ".png"), wxBITMAP_TYPE_PNG));
+        return image;
+    }
+
+    /// The box, in millimetres, of the pixels within 40 of the colour in every channel.
+    static wxRect2DDouble findColour(const wxImage& image, const Fill& fill)
+    {
+        int left = image.GetWidth(), top = image.GetHeight(), right = -1, bottom = -1;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                if (std::abs(image.GetRed(x, y) - fill.red) < 40
+                    && std::abs(image.GetGreen(x, y) - fill.green) < 40
+                    && std::abs(image.GetBlue(x, y) - fill.blue) < 40) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        if (right < 0)
+            return {};
+        return {left / kPixelsPerMm, top / kPixelsPerMm, (right - left) / kPixelsPerMm,
+                (bottom - top) / kPixelsPerMm};
+    }
+
+    /// Pixels of the crop marks' grey in the box (millimetres).
+    static int countMarkPixels(const wxImage& image, const wxRect2DDouble& box)
+    {
+        int count = 0;
+        for (int y = int(box.m_y * kPixelsPerMm); y < int(box.GetBottom() * kPixelsPerMm); ++y) {
+            for (int x = int(box.m_x * kPixelsPerMm); x < int(box.GetRight() * kPixelsPerMm); ++x) {
+                const int r = image.GetRed(x, y);
+                if (r > 80 && r < 176 && std::abs(r - image.GetGreen(x, y)) < 16
+                    && std::abs(r - image.GetBlue(x, y)) < 16)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    ScratchFolder m_folder;
+    tovu::P<CProject> m_project;
+    tovu::P<CPrintoutSheet> m_sheet;
+};
+
+TEST_F(PdfPrintTest, PagesHaveThePaperSizeAndOneSheetPerCopyLayout)
+{
+    struct Case
+    {
+        int copies;
+        int pages;
+    };
+    // The layout holds one front and one back: every copy needs a sheet of its own.
+    for (const Case& c : std::vector<Case>{{1, 1}, {3, 3}}) {
+        SCOPED_TRACE(c.copies);
+        const std::string info =
+            RunCommand("pdfinfo '" + print(false, c.copies, "copies.pdf") + "'");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))"))) << info;
+        EXPECT_EQ(std::stoi(match[1]), c.pages);
+        ASSERT_TRUE(
+            std::regex_search(info, match, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")))
+            << info;
+        EXPECT_NEAR(std::stod(match[1]), 210 / 25.4 * 72, 0.5);
+        EXPECT_NEAR(std::stod(match[2]), 297 / 25.4 * 72, 0.5);
+    }
+}
+
+TEST_F(PdfPrintTest, ItemsLieAtTheFormatsPositions)
+{
+    const wxImage page = raster(print(false, 1, "positions.pdf"));
+    ASSERT_TRUE(page.IsOk());
+    EXPECT_NEAR(page.GetWidth() / kPixelsPerMm, 210, 0.2);
+    for (int i = 0; i < m_sheet->GetSlotCount(); ++i) {
+        const CSheetItemFormat& outline = *m_sheet->GetSlot(i)->GetOutline();
+        SCOPED_TRACE(outline.GetType());
+        const double o = outline.backgroundOverlap;
+        const wxRect2DDouble found = findColour(page, fillOf(outline.GetType()));
+        EXPECT_NEAR(found.m_x, outline.leftDistance - o, kToleranceMm);
+        EXPECT_NEAR(found.m_y, outline.topDistance - o, kToleranceMm);
+        EXPECT_NEAR(found.GetRight(), outline.leftDistance + outline.width + o, kToleranceMm);
+        EXPECT_NEAR(found.GetBottom(), outline.topDistance + outline.height + o, kToleranceMm);
+    }
+}
+
+TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)
+{
+    const wxImage page = raster(print(false, 1, "text.pdf"));
+    ASSERT_TRUE(page.IsOk());
+    // The white 20 pt line of the front: capitals and descenders span about 6 mm of the
+    // 7.06 mm em.
+    const CSheetItemFormat& front = *m_sheet->GetSlot(0)->GetOutline();
+    wxImage inside = page.GetSubImage(
+        wxRect(int(front.leftDistance * kPixelsPerMm), int(front.topDistance * kPixelsPerMm),
+               int(front.width * kPixelsPerMm), int(front.height * kPixelsPerMm)));
+    const wxRect2DDouble text = findColour(inside, Fill{0, 255, 255, 255});
+    EXPECT_GT(text.m_height, 4.5);
+    EXPECT_LT(text.m_height, 7.5);
+    EXPECT_GT(text.m_width, 40);
+}
+
+TEST_F(PdfPrintTest, TextsAreEmbeddedFonts)
+{
+    const std::string fonts = RunCommand("pdffonts '" + print(false, 1, "fonts.pdf") + "'");
+    // Header, rule, then one line per font whose "emb" column reads "yes".
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = fonts.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(fonts.substr(start, end - start));
+    ASSERT_GT(lines.size(), 2u) << fonts;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_TRUE(std::regex_search(lines[i], std::regex(R"(\s(yes)\s+(yes|no)\s+(yes|no)\s)")));
+    }
+}
+
+TEST_F(PdfPrintTest, CropMarksOnlyWhenChosen)
+{
+    const wxImage with = raster(print(true, 1, "with.pdf"));
+    const wxImage without = raster(print(false, 1, "without.pdf"));
+    // For a person to look at.
+    with.SaveFile(wxString(TEST_OUTPUT_DIR) + "/jewel-case-sheet.png", wxBITMAP_TYPE_PNG);
+    for (int i = 0; i < m_sheet->GetSlotCount(); ++i) {
+        const CSheetItemFormat& outline = *m_sheet->GetSlot(i)->GetOutline();
+        SCOPED_TRACE(outline.GetType());
+        // The mark of the top-left corner runs 5 mm along the top edge.
+        const wxRect2DDouble topEdge(outline.leftDistance + 1, outline.topDistance - 0.3, 3, 0.6);
+        EXPECT_GT(countMarkPixels(with, topEdge), 30);
+        EXPECT_EQ(countMarkPixels(without, topEdge), 0);
+    }
+}
+
+TEST_F(PdfPrintTest, ContextWithoutVectorClipGetsItemBitmaps)
+{
+    // An SVG context has no cairo surface: every item goes through its own bitmap.
+    const std::string file = m_folder / "page.svg";
+    {
+        wxSVGFileDC svg(wxString::FromUTF8(file), 2100, 2970, 254);
+        CPrintout printout("page");
+        CPrintoutPrinter::FillPrintout(printout, m_sheet, false, 1);
+        printout.SetDC(&svg);
+        printout.SetPPIPrinter(254, 254);
+        printout.SetPaperRectPixels(wxRect(0, 0, 2100, 2970));
+        ASSERT_TRUE(printout.OnPrintPage(1));
+        printout.SetDC(nullptr);
+    }
+    // The context writes each bitmap as a picture file beside the page.
+    const std::string svg = testsupport::ReadFile(file);
+    const std::regex imageTag(
+        R"re(<image x="(\d+)" y="(\d+)" width="(\d+)px" height="(\d+)px" xlink:href="([^"]+)")re");
+    auto tag = std::sregex_iterator(svg.begin(), svg.end(), imageTag);
+    for (int i = 0; i < m_sheet->GetSlotCount(); ++i, ++tag) {
+        const CSheetItemFormat& outline = *m_sheet->GetSlot(i)->GetOutline();
+        SCOPED_TRACE(outline.GetType());
+        ASSERT_NE(tag, std::sregex_iterator()) << svg;
+        const std::smatch& m = *tag;
+        const double o = outline.backgroundOverlap;
+        EXPECT_NEAR(std::stoi(m[1]) / kPixelsPerMm, outline.leftDistance - o, 0.1);
+        EXPECT_NEAR(std::stoi(m[2]) / kPixelsPerMm, outline.topDistance - o, 0.1);
+        EXPECT_NEAR(std::stoi(m[3]) / kPixelsPerMm, outline.width + 2 * o, 0.1);
+        EXPECT_NEAR(std::stoi(m[4]) / kPixelsPerMm, outline.height + 2 * o, 0.1);
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(wxString::FromUTF8(m_folder / m[5].str()), wxBITMAP_TYPE_PNG));
+        const Fill& fill = fillOf(outline.GetType());
+        const wxRect2DDouble found = findColour(picture, fill);
+        EXPECT_NEAR(found.m_width * kPixelsPerMm, picture.GetWidth(), 2);
+        EXPECT_NEAR(found.m_height * kPixelsPerMm, picture.GetHeight(), 2);
+    }
+}
+
+TEST_F(PdfPrintTest, DiscPrintsAsARing)
+{
+    auto project = CProject::Create();
+    auto document = project->GetDocument(TargetType::Disc);
+    document->enabled = true;
+    document->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.disc")));
+    ASSERT_EQ(document->GetItemCount(), 1);
+    const Fill& fill = kFills[0];
+    document->GetItem(0)->GetDocument()->AddElement(CGraphicRectangle::Create(
+        *wxTRANSPARENT_PEN, wxBrush(wxColour(fill.red, fill.green, fill.blue)), -5, -5, 130, 130));
+    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+    ASSERT_EQ(printout->GetSheetCount(), 1);
+    const std::string pdf = m_folder / "disc.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), false, 1,
+                                           wxString::FromUTF8(pdf));
+    const wxImage page = raster(pdf);
+    ASSERT_TRUE(page.IsOk());
+
+    // The first disc position of the format: 120 mm at (45, 20) with a 41 mm hub.
+    const auto colourAt = [&](double x, double y) {
+        const int px = int((45 + 60 + x) * kPixelsPerMm);
+        const int py = int((20 + 60 + y) * kPixelsPerMm);
+        return wxColour(page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
+    };
+    const wxColour colour(fill.red, fill.green, fill.blue);
+    struct Probe
+    {
+        const char* name;
+        double x, y;
+        bool filled;
+    };
+    const std::vector<Probe> probes = {{"Hole", 0, 0, false},
+                                       {"InsideTheHub", 15, 0, false},
+                                       {"Ring", 0, 40, true},
+                                       {"RingOtherSide", -40, 0, true},
+                                       {"CornerOutsideTheDisc", -58, -58, false}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(colourAt(p.x, p.y).GetAsString(), (p.filled ? colour : *wxWHITE).GetAsString());
+    }
+}
+
+/// Answers every modal dialog and keeps the data each print dialog was opened with.
+class PrintDialogRecorder : public testsupport::DialogRecorder
+{
+public:
+    using DialogRecorder::DialogRecorder;
+
+    std::vector<wxPrintDialogData> printDialogs;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* print = dynamic_cast<wxPrintDialogBase*>(dialog))
+            printDialogs.push_back(print->GetPrintDialogData());
+        return DialogRecorder::Enter(dialog);
+    }
+};
+
+TEST_F(PdfPrintTest, PrintDialogOpensWithEveryPageOfTheJob)
+{
+    struct Case
+    {
+        const char* name;
+        /// wxID_NO is how the toolkit's GTK print dialog reports a failed job.
+        int answer;
+        int copies;
+        bool errorShown;
+    };
+    const std::vector<Case> cases = {
+        {"Cancelled", wxID_CANCEL, 1, false},
+        {"FailedWithCopies", wxID_NO, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintDialogRecorder dialogs(c.answer);
+        CPrintoutPrinter::Create()->Print(m_sheet, true, c.copies);
+
+        ASSERT_EQ(dialogs.printDialogs.size(), 1u);
+        wxPrintDialogData& data = dialogs.printDialogs[0];
+        EXPECT_TRUE(data.GetAllPages());
+        EXPECT_EQ(data.GetMinPage(), 1);
+        EXPECT_EQ(data.GetFromPage(), 1);
+        // One jewel-case sheet per copy.
+        EXPECT_EQ(data.GetMaxPage(), c.copies);
+        EXPECT_EQ(data.GetToPage(), c.copies);
+        const wxPrintData& print = data.GetPrintData();
+        EXPECT_EQ(print.GetNoCopies(), 1);
+        EXPECT_EQ(print.GetQuality(), CPrintoutPrinter::kPrintDpi);
+        EXPECT_EQ(print.GetPaperId(), wxPAPER_A4);
+        EXPECT_EQ(print.GetOrientation(), wxPORTRAIT);
+        EXPECT_TRUE(print.GetColour());
+        EXPECT_EQ(dialogs.GetShown().size(), c.errorShown ? 2u : 1u);
+    }
+}
+
+TEST(PrintData, FollowsTheSheetLayout)
+{
+    struct Case
+    {
+        const char* name;
+        int orientation;
+        int paperId;
+        double width;
+        double height;
+        wxSize customSize;
+    };
+    const std::vector<Case> cases = {
+        {"A4Landscape", Orientation::Landscape, wxPAPER_A4, 210, 297, wxSize()},
+        {"LetterPortrait", Orientation::Portrait, wxPAPER_LETTER, 215.9, 279.4, wxSize()},
+        {"DiscTrayGetsItsSizeInMillimetres", Orientation::Portrait, wxPAPER_NONE, 120, 120.4,
+         wxSize(120, 120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layout = CSheetFormat::Create();
+        layout->orientation = c.orientation;
+        layout->paperId = c.paperId;
+        layout->width = c.width;
+        layout->height = c.height;
+        const wxPrintData data = CPrintoutPrinter::MakePrintData(*layout);
+        EXPECT_EQ(data.GetPaperId(), c.paperId);
+        EXPECT_EQ(data.GetOrientation(),
+                  c.orientation == Orientation::Landscape ? wxLANDSCAPE : wxPORTRAIT);
+        if (c.paperId == wxPAPER_NONE) {
+            EXPECT_EQ(data.GetPaperSize(), c.customSize);
+        }
+        EXPECT_EQ(data.GetQuality(), CPrintoutPrinter::kPrintDpi);
+        EXPECT_EQ(data.GetNoCopies(), 1);
+    }
+}
+
+} // namespace
+} // namespace slx
