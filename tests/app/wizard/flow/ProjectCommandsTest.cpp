@@ -2,12 +2,16 @@
 // question and the file dialogs answered by script, and what a failure leaves behind.
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 
+#include "tests/app/document/ProjectFixtures.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CException.h"
 
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -279,6 +283,36 @@ TEST_F(ProjectCommands, OpenLoadsProjectsAndStartsFromCoverFilesByExtension)
     EXPECT_EQ(wizard.rebuilds, rebuilds + 1);
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
     EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+TEST_F(ProjectCommands, ACoverFileStartsAModifiedProjectOnRebuiltPages)
+{
+    slx::testing_support::LoadShippedFormats();
+    {
+        wxFileOutputStream file(wxString::FromUTF8(Path("covers.slxcovers")));
+        wxZipOutputStream zip(file);
+        zip.PutNextEntry("disc.jpg");
+        wxMemoryOutputStream picture;
+        slx::testing_support::GradientPicture(120, 80).ConvertToImage().SaveFile(
+            picture, wxBITMAP_TYPE_JPEG);
+        const wxStreamBuffer* bytes = picture.GetOutputStreamBuffer();
+        zip.Write(bytes->GetBufferStart(), bytes->GetBufferSize());
+        ASSERT_TRUE(zip.Close());
+    }
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    const int rebuilds = wizard.rebuilds;
+    {
+        const ScriptedDialogs answers({{"open", wxID_OK, Path("covers.slxcovers")}});
+        EXPECT_TRUE(wizard.OpenProject());
+    }
+    EXPECT_TRUE(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->enabled);
+    EXPECT_EQ(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->GetItemCount(), 1);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
+    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+    EXPECT_EQ(wizard.rebuilds, rebuilds + 1);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
     EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
 }
 
