@@ -2,6 +2,7 @@
 
 #include "app/wizard/CEditorFrame.h"
 #include "app/wizard/CHeaderWindow.h"
+#include "app/wizard/CWhatNextPanel.h"
 #include "app/wizard/flow/CWizardPage.h"
 #include "app/wizard/flow/LocalText.h"
 
@@ -11,6 +12,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -43,6 +45,9 @@ CStandAloneWizard::CStandAloneWizard()
     grid->AddGrowableCol(0);
     grid->AddGrowableRow(2);
     m_pageArea = new wxBoxSizer(wxHORIZONTAL);
+    // An empty sizer counts as hidden and its row would not grow: the spacer keeps the page
+    // area in place while no page is shown.
+    m_pageArea->AddSpacer(0);
     m_header = new CHeaderWindow(frame, "header");
     auto* line = new wxStaticLine(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxLI_HORIZONTAL, "staticLine");
@@ -84,6 +89,17 @@ CStandAloneWizard::CStandAloneWizard()
     grid->Add(line, 0, wxEXPAND);
     grid->Add(m_pageArea, 1, wxEXPAND | wxALL, 5);
     grid->Add(m_buttonPanel, 0, wxEXPAND);
+
+    {
+        // A missing resource file was reported at start-up: the program goes on without it.
+        wxLogNull noLog;
+        try {
+            m_whatNext = new CWhatNextPanel(frame);
+            m_whatNext->Hide();
+        } catch (const wxutil::CWXError&) {
+            m_whatNext = nullptr;
+        }
+    }
 
     UpdateTitle();
     CreatePages();
@@ -205,11 +221,15 @@ void CStandAloneWizard::UpdateButtons()
 
 void CStandAloneWizard::CreatePages()
 {
-    // The program's own pages come with their windows; until then the list stays empty.
-    if (GetCurrentPageIndex() >= 0)
-        if (const tovu::P<CWizardPageInfo> info = GetPageInfo(GetCurrentPageIndex()))
-            info->page->OnHide();
+    if (const tovu::P<CWizardPageInfo> info = GetPageInfo(GetCurrentPageIndex()))
+        info->page->OnHide();
     RemoveAllPages();
+    if (m_whatNext)
+        AddPage(m_whatNext, m_whatNext, nullptr, -1,
+                LocalText("slx.CWindowWizard.WhatNext", "What next?"),
+                LocalText("slx.CWindowWizard.WhatNextHint",
+                          "Please choose how you want to continue your work. You can start a new "
+                          "design, save the current one or load an existing one from a file."));
 }
 
 void CStandAloneWizard::UpdateTitle()

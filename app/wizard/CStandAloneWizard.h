@@ -18,6 +18,7 @@ namespace slx {
 
 class CEditorFrame;
 class CHeaderWindow;
+class CWhatNextPanel;
 
 /// The frame belongs to the toolkit: closing it destroys it, and the controller then holds
 /// none. Deleting the controller destroys a frame that is still there.
@@ -43,6 +44,7 @@ public:
     void SetActivePage(CWizardPage* page) override;
 
     CHeaderWindow* GetHeader() const { return m_header; }
+    CWhatNextPanel* GetWhatNextPage() const { return m_whatNext; }
     wxButton* GetNextButton() const { return m_next; }
     wxButton* GetBackButton() const { return m_back; }
 
@@ -60,6 +62,7 @@ private:
     wxButton* m_back = nullptr;
     wxButton* m_quit = nullptr;
     wxButton* m_help = nullptr;
+    CWhatNextPanel* m_whatNext = nullptr;
     std::vector<tovu::P<CButtonEventHub>> m_buttonHubs;
     /// True while the page shown changes.
     bool m_busy = false;

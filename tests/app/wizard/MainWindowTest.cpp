@@ -58,7 +58,7 @@ public:
 
     void CreatePages() override
     {
-        slx::CStandAloneWizard::CreatePages();
+        RemoveAllPages();
         for (DemoPage* page : pages)
             AddPage(page, page, nullptr, -1, "Title " + page->GetName(),
                     "Hint for " + page->GetName());
@@ -248,18 +248,9 @@ TEST(MainWindow, Screenshot)
 {
     DemoWizard wizard;
     wizard.Show();
-    wxFrame* frame = wizard.GetFrame();
-    frame->SetSize(900, 640);
     wizard.Click(wizard.GetNextButton());
-    testsupport::RunEventLoop(300);
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC screen(frame);
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    EXPECT_TRUE(shot.SaveFile(wxString(SCREENSHOT_DIR) + "/main-window.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(
+        flowtest::SaveScreenshot(wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/main-window.png"));
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -155,6 +157,21 @@ private:
     std::deque<Step> m_steps;
     std::vector<wxString> m_messages;
 };
+
+/// Sizes the frame, lets it settle and saves its client area as a PNG file; true when saved.
+inline bool SaveScreenshot(wxFrame* frame, const wxString& file)
+{
+    frame->SetSize(900, 640);
+    testsupport::RunEventLoop(300);
+    const wxSize size = frame->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxClientDC screen(frame);
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return shot.SaveFile(file, wxBITMAP_TYPE_PNG);
+}
 
 /// The test name of a case with a `name` member.
 template <class Case>
