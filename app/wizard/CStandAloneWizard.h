@@ -1,36 +1,71 @@
-// The program's main-window controller: the main frame, loaded from the resource "MainFrame".
+// The program's main-window controller: the editor frame with the title band, the page area
+// and the Back, Next, Quit and Help buttons, driving the page flow.
 #pragma once
 
-#include "app/wizard/CWizard.h"
+#include "app/wizard/flow/CFrameWizard.h"
 
-#include <wx/frame.h>
+#include "app/core/CCommandEventHubs.h"
+
+#include "framework/core/P.h"
+
 #include <wx/weakref.h>
 
-class wxStaticText;
+class wxBoxSizer;
+class wxButton;
+class wxPanel;
 
 namespace slx {
 
-/// The frame belongs to the toolkit: closing it destroys it, and the controller then
-/// holds none. Deleting the controller destroys a frame that is still there.
-class CStandAloneWizard : public CWizard
+class CEditorFrame;
+class CHeaderWindow;
+class CWhatNextPanel;
+
+/// The frame belongs to the toolkit: closing it destroys it, and the controller then holds
+/// none. Deleting the controller destroys a frame that is still there.
+class CStandAloneWizard : public CFrameWizard
 {
 public:
-    static constexpr const char* kFrameResource = "MainFrame";
-
-    /// Builds the frame without showing it; without the resource a plain frame stands in.
+    /// Builds the frame and the pages without showing them.
     CStandAloneWizard();
     ~CStandAloneWizard() override;
 
-    wxFrame* GetFrame() const override;
-    /// Shows the main frame.
+    /// Makes the first page current and shows the frame.
     void Show() override;
+    wxFrame* GetFrame() const override;
 
-protected:
+    bool SetPage(int index, bool force) override;
+    void ShowHelpTopic(const wxString& topic) override;
+    void UpdateControls() override;
+    void UpdateButtons() override;
+    void CreatePages() override;
     void UpdateTitle() override;
+    void CreateMenuBar() override;
+    void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
+    void SetActivePage(CWizardPage* page) override;
+
+    CHeaderWindow* GetHeader() const { return m_header; }
+    CWhatNextPanel* GetWhatNextPage() const { return m_whatNext; }
+    wxButton* GetNextButton() const { return m_next; }
+    wxButton* GetBackButton() const { return m_back; }
 
 private:
-    wxWeakRef<wxFrame> m_frame;
-    wxStaticText* m_projectLabel = nullptr;
+    void OnNext(wxCommandEvent& event);
+    void OnBack(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+
+    wxWeakRef<CEditorFrame> m_frame;
+    CHeaderWindow* m_header = nullptr;
+    wxBoxSizer* m_pageArea = nullptr;
+    wxPanel* m_buttonPanel = nullptr;
+    wxButton* m_next = nullptr;
+    wxButton* m_back = nullptr;
+    wxButton* m_quit = nullptr;
+    wxButton* m_help = nullptr;
+    CWhatNextPanel* m_whatNext = nullptr;
+    std::vector<tovu::P<CButtonEventHub>> m_buttonHubs;
+    /// True while the page shown changes.
+    bool m_busy = false;
 };
 
 } // namespace slx

@@ -90,4 +90,21 @@ for size in 16 32 48; do
         -filter Lanczos -resize "${size}x${size}" -depth 8 "PNG32:$icon/$size.png"
 done
 /usr/bin/convert "$icon/16.png" "$icon/32.png" "$icon/48.png" "$out/main.ico"
+# "Save as": the save picture with a pen across its corner.
+saveas=("${save[@]}" -stroke "$paper" -strokewidth 40 -draw "line 130,236 236,130"
+        -stroke "$accent" -strokewidth 24 -draw "line 130,236 236,130" -stroke none
+        -fill "$dark" -draw "polygon 112,252 122,216 148,242")
+draw 24 "24x24_Save As.png" "${saveas[@]}"
+
+# The main window's title band: "title.png" is stretched to the window's width, so it
+# changes only from top to bottom; "title_fixed.png" at its left shares that gradient.
+band=(-size 64x64 gradient:"$dark"-"$mid" -fill "$light" -draw "rectangle 0,62 64,63")
+/usr/bin/convert "${band[@]}" -depth 8 -strip "PNG24:$out/title.png"
+/usr/bin/convert "${band[@]}" -resize '320x64!' \
+    -stroke none -fill "$mid" -draw "circle 36,31 36,9" -fill "$light" -draw "circle 36,31 36,18" \
+    -fill "$paper" -draw "circle 36,31 36,26" -fill "$dark" -draw "circle 36,31 36,29" \
+    -fill "$paper" -font "$fonts/LiberationSans-Bold.ttf" -pointsize 24 -draw "text 70,32 'Vantrel 2009'" \
+    -fill "$light" -font "$fonts/LiberationSans-Regular.ttf" -pointsize 12 \
+    -draw "text 71,50 'Covers, inlays and disc labels'" \
+    -depth 8 -strip "PNG24:$out/title_fixed.png"
 echo "Wrote the pictures to $out"

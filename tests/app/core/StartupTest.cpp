@@ -13,7 +13,7 @@
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
-#include "app/wizard/CWizard.h"
+#include "app/wizard/flow/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -261,9 +261,11 @@ TEST_F(Startup, MainWindowComesFromTheResourceFile)
     ASSERT_TRUE(Start({}));
     wxFrame* frame = App().GetWizard()->GetFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetName(), "MainFrame");
-    EXPECT_TRUE(frame->GetTitle().EndsWith("Tormelin Vantrel 2009")) << frame->GetTitle();
-    EXPECT_NE(frame->FindWindow("ProjectLabel"), nullptr);
+    EXPECT_EQ(frame->GetName(), "EditorFrame");
+    EXPECT_EQ(frame->GetTitle(), "Tormelin Vantrel 2009 [unnamed]");
+    EXPECT_NE(frame->FindWindow("header"), nullptr);
+    for (const char* button : {"NextButton", "PrevButton", "QuitButton", "HelpButton"})
+        EXPECT_NE(frame->FindWindow(button), nullptr) << button;
     CloseMainWindow();
 }
 

@@ -1,0 +1,22 @@
+// The program's command ids, shared by menus, tool bars, pop-up menus, accelerator tables and
+// event tables.
+#pragma once
+
+namespace slx {
+
+enum CommandId : int {
+    kCommandExit = 10001,
+    kCommandAbout = 10002,
+    kCommandCopy = 10008,
+    kCommandPaste = 10009,
+    kCommandOpen = 10012,
+    kCommandSave = 10013,
+    kCommandSaveAs = 10014,
+    kCommandHelp = 10020,
+    kCommandNewProject = 10500,
+    kCommandUndo = 11857,
+    kCommandRedo = 11858,
+    kCommandProblemReport = 12122,
+};
+
+} // namespace slx

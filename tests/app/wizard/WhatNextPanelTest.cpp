@@ -1,0 +1,109 @@
+// The closing "What next?" page: its three choices and the project commands they send.
+#include "app/core/CSkinManager.h"
+#include "app/editor/controls/CPrettyMenu.h"
+#include "app/wizard/CStandAloneWizard.h"
+#include "app/wizard/CWhatNextPanel.h"
+#include "app/wizard/flow/CommandIds.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/flow/FlowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using flowtest::ScriptedDialogs;
+
+const testing::Environment* const resources =
+    testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
+
+/// The program's main window, which ends no main loop.
+class MainWindow : public slx::CStandAloneWizard
+{
+public:
+    bool exited = false;
+
+protected:
+    void ExitMainLoop() override { exited = true; }
+};
+
+TEST(WhatNextPanel, OffersSaveNewAndLoadEveryTimeItIsEntered)
+{
+    MainWindow wizard;
+    wizard.Show();
+    slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetHelpTopic(), "slx_what_next");
+    EXPECT_EQ(page->GetHintLabel(), nullptr);
+    ASSERT_TRUE(wizard.SetPage(0, true));
+
+    const struct
+    {
+        const char* title;
+        const char* description;
+        const char* bitmap;
+        int command;
+    } expected[] = {
+        {"Save project", "Save your current project to a file", "24x24_Save.png",
+         slx::kCommandSave},
+        {"New project", "Start a new project from the beginning", "24x24_Save As.png",
+         slx::kCommandNewProject},
+        {"Load project", "Load an existing project from a file", "24x24_Open.png",
+         slx::kCommandOpen},
+    };
+    const auto& items = page->GetMenu()->GetItems();
+    ASSERT_EQ(items.size(), std::size(expected));
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].title);
+        EXPECT_EQ(items[i]->title, expected[i].title);
+        EXPECT_EQ(items[i]->description, expected[i].description);
+        EXPECT_EQ(items[i]->commandId, expected[i].command);
+        const wxBitmap* skin = slx::CSkinManager::GetInstance()->GetBitmap(expected[i].bitmap);
+        ASSERT_NE(skin, nullptr);
+        ASSERT_TRUE(items[i]->bitmap.IsOk());
+        EXPECT_EQ(items[i]->bitmap.ConvertToImage().GetData()[13 * 24 * 3 + 12 * 3],
+                  skin->ConvertToImage().GetData()[13 * 24 * 3 + 12 * 3]);
+    }
+}
+
+TEST(WhatNextPanel, ItsChoicesRunTheProjectCommands)
+{
+    MainWindow wizard;
+    wizard.Show();
+    slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
+    ASSERT_NE(page, nullptr);
+    const auto items = page->GetMenu()->GetItems();
+    ASSERT_EQ(items.size(), 3u);
+
+    {
+        // Save asks for a file for the unnamed project.
+        const ScriptedDialogs answers({{"save", wxID_CANCEL}});
+        page->GetMenu()->FireItemCommand(items[0]);
+    }
+    {
+        // Load asks for the file to open.
+        const ScriptedDialogs answers({{"open", wxID_CANCEL}});
+        page->GetMenu()->FireItemCommand(items[2]);
+    }
+    wizard.GetProject()->GetContent()->title = "Edited";
+    {
+        const ScriptedDialogs none({});
+        page->GetMenu()->FireItemCommand(items[1]);
+    }
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
+
+    wxCommandEvent quit(wxEVT_MENU, slx::kCommandExit);
+    page->ProcessWindowEvent(quit);
+    EXPECT_TRUE(wizard.exited);
+}
+
+TEST(WhatNextPanel, Screenshot)
+{
+    MainWindow wizard;
+    wizard.Show();
+    EXPECT_TRUE(
+        flowtest::SaveScreenshot(wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/what-next.png"));
+}
+
+} // namespace

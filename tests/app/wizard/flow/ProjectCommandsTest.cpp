@@ -1,0 +1,362 @@
+// The project commands of the flow: new, open, load, save, save as and quit, with the save
+// question and the file dialogs answered by script, and what a failure leaves behind.
+#include "tests/app/wizard/flow/FlowTestSupport.h"
+
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include "framework/core/CException.h"
+
+#include <wx/fileconf.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using flowtest::ScriptedDialogs;
+using flowtest::TestWizard;
+using Step = ScriptedDialogs::Step;
+
+const testing::Environment* const resources =
+    testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
+
+/// Runs file operations of this thread without the super-user's right to write anywhere, so
+/// that a read-only folder stays read-only for the test.
+class WithoutOverride
+{
+public:
+    WithoutOverride() : m_root(::geteuid() == 0)
+    {
+        if (m_root)
+            ::setfsuid(65534);
+    }
+    ~WithoutOverride()
+    {
+        if (m_root)
+            ::setfsuid(0);
+    }
+    WithoutOverride(const WithoutOverride&) = delete;
+    WithoutOverride& operator=(const WithoutOverride&) = delete;
+
+private:
+    bool m_root;
+};
+
+class ProjectCommands : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::permissions(m_folder.path(), fs::perms::all);
+        m_config = std::make_unique<wxFileConfig>(wxString(), wxString(),
+                                                  wxString::FromUTF8(m_folder / "settings.conf"),
+                                                  wxString(), wxCONFIG_USE_LOCAL_FILE);
+        m_config->Write("print-cutmarks", 1);
+        wizard.NewProject(m_config.get());
+        wizard.CreatePages();
+        ASSERT_TRUE(wizard.SetPage(0, false));
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::permissions(ReadOnlyFolder(), fs::perms::all, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return m_folder / name; }
+    fs::path ReadOnlyFolder() const { return fs::path(m_folder.path()) / "read-only"; }
+
+    /// Gives the project a file of its own (saved), then edits it.
+    void Edit(bool named)
+    {
+        if (named) {
+            ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(Path("own.slxprj"))));
+        }
+        wizard.GetProject()->GetContent()->title = "Edited";
+        wizard.GetProject()->printCutmarks = false;
+        wizard.SetModified(true);
+    }
+    /// The content title stored in a project file; empty when the file is no project.
+    static wxString StoredTitle(const std::string& file)
+    {
+        const tovu::P<slx::CProject> project = slx::CProject::Create();
+        try {
+            project->Load(wxFileName(wxString::FromUTF8(file)));
+        } catch (const tovu::CException&) {
+            return wxString();
+        }
+        return project->GetContent()->title;
+    }
+    /// Makes the read-only folder with an old project in it.
+    std::string OldProjectInReadOnlyFolder()
+    {
+        fs::create_directories(ReadOnlyFolder());
+        const std::string old = (ReadOnlyFolder() / "old.slxprj").string();
+        const tovu::P<slx::CProject> project = slx::CProject::Create();
+        project->GetContent()->title = "Old";
+        project->Save(wxFileName(wxString::FromUTF8(old)));
+        fs::permissions(ReadOnlyFolder(),
+                        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read
+                            | fs::perms::others_exec);
+        return old;
+    }
+
+    ScratchFolder m_folder;
+    std::unique_ptr<wxFileConfig> m_config;
+    TestWizard wizard;
+};
+
+struct QuestionCase
+{
+    const char* name;
+    bool modified;
+    bool named;
+    std::vector<Step> dialogs;
+    bool result;
+    bool stillModified;
+    /// The new project replaced the edited one.
+    bool replaced;
+    /// Where the edited project was written: "own.slxprj", "chosen.slxprj" or nowhere.
+    std::string written;
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveQuestion : public ProjectCommands, public testing::WithParamInterface<QuestionCase>
+{};
+
+TEST_P(SaveQuestion, KeepsOrDiscardsTheWorkAsAnswered)
+{
+    const QuestionCase& c = GetParam();
+    Edit(c.named);
+    wizard.GetProject()->modified = c.modified;
+    std::vector<Step> dialogs = c.dialogs;
+    for (Step& step : dialogs)
+        if (!step.path.empty())
+            step.path = step.path == "READ-ONLY" ? OldProjectInReadOnlyFolder() : Path(step.path);
+    bool result = false;
+    {
+        const ScriptedDialogs answers(dialogs);
+        const WithoutOverride readOnly;
+        result = wizard.NewProject();
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(wizard.GetProject()->modified, c.stillModified);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, c.replaced ? "My disc" : "Edited");
+    EXPECT_EQ(wizard.GetProject()->printCutmarks, c.replaced);
+    if (!c.written.empty()) {
+        EXPECT_EQ(StoredTitle(Path(c.written)), "Edited");
+    }
+    EXPECT_FALSE(fs::exists(Path(c.written == "chosen.slxprj" ? "none" : "chosen.slxprj")));
+    if (c.named && c.written.empty()) {
+        EXPECT_EQ(StoredTitle(Path("own.slxprj")), "My disc");
+    }
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewProject, SaveQuestion,
+    testing::Values(
+        QuestionCase{"Unmodified", false, false, {}, true, false, true, ""},
+        QuestionCase{"Cancel", true, false, {{"question", wxID_CANCEL}}, false, true, false, ""},
+        QuestionCase{"No", true, true, {{"question", wxID_NO}}, true, false, true, ""},
+        QuestionCase{"YesSavesToItsFile",
+                     true,
+                     true,
+                     {{"question", wxID_YES}},
+                     true,
+                     false,
+                     true,
+                     "own.slxprj"},
+        QuestionCase{"YesAsksForAFile",
+                     true,
+                     false,
+                     {{"question", wxID_YES}, {"save", wxID_OK, "chosen.slxprj"}},
+                     true,
+                     false,
+                     true,
+                     "chosen.slxprj"},
+        QuestionCase{"YesThenCancelledFileDialog",
+                     true,
+                     false,
+                     {{"question", wxID_YES}, {"save", wxID_CANCEL}},
+                     false,
+                     true,
+                     false,
+                     ""},
+        // The save fails: the work stays, and so does the question's command.
+        QuestionCase{"YesThenSaveFails",
+                     true,
+                     false,
+                     {{"question", wxID_YES}, {"save", wxID_OK, "READ-ONLY"}, {"error", wxID_OK}},
+                     false,
+                     true,
+                     false,
+                     ""}),
+    flowtest::CaseName<QuestionCase>);
+
+TEST_F(ProjectCommands, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndTheModifiedFlag)
+{
+    const std::string old = OldProjectInReadOnlyFolder();
+    const std::string before = testsupport::ReadFile(old);
+    ASSERT_FALSE(before.empty());
+    wizard.GetProject()->GetContent()->title = "New";
+    wizard.SetModified(true);
+    const ScriptedDialogs answers({{"error", wxID_OK}});
+    {
+        const WithoutOverride readOnly;
+        EXPECT_FALSE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(old))));
+    }
+    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+    EXPECT_EQ(testsupport::ReadFile(old), before);
+    EXPECT_EQ(fs::directory_iterator(ReadOnlyFolder())->path().filename(), "old.slxprj");
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+TEST_F(ProjectCommands, SavingStoresThePageInputsUnlessThePageRefusesToBeLeft)
+{
+    wizard.pages[0]->onLeave = [](slx::CProject& project) {
+        project.GetContent()->title = "From the page";
+    };
+    wizard.pages[0]->refuseLeave = true;
+    EXPECT_FALSE(wizard.SaveProjectTo(wxFileName(Path("refused.slxprj"))));
+    EXPECT_FALSE(fs::exists(Path("refused.slxprj")));
+
+    wizard.pages[0]->refuseLeave = false;
+    wizard.SetModified(true);
+    {
+        const ScriptedDialogs answers({{"save", wxID_OK, Path("saved.slxprj")}});
+        EXPECT_TRUE(wizard.SaveProject());
+    }
+    EXPECT_EQ(StoredTitle(Path("saved.slxprj")), "From the page");
+    EXPECT_EQ(wizard.GetProject()->GetFileName(), Path("saved.slxprj"));
+    EXPECT_FALSE(wizard.GetProject()->modified);
+    // Named now: saved again without a dialog.
+    wizard.GetProject()->GetContent()->title = "Again";
+    wizard.pages[0]->onLeave = nullptr;
+    EXPECT_TRUE(wizard.SaveProject());
+    EXPECT_EQ(StoredTitle(Path("saved.slxprj")), "Again");
+}
+
+TEST_F(ProjectCommands, OpenLoadsProjectsAndStartsFromCoverFilesByExtension)
+{
+    const tovu::P<slx::CProject> stored = slx::CProject::Create();
+    stored->GetContent()->title = "Stored";
+    stored->Save(wxFileName(Path("stored.slxprj")));
+    testsupport::WriteFile(Path("covers.SlxCovers"), "no archive");
+
+    {
+        const ScriptedDialogs answers({{"open", wxID_CANCEL}});
+        EXPECT_FALSE(wizard.OpenProject());
+    }
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    {
+        const ScriptedDialogs answers({{"open", wxID_OK, Path("stored.slxprj")}});
+        EXPECT_TRUE(wizard.OpenProject());
+    }
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "Stored");
+    EXPECT_EQ(wizard.GetProjectFile().GetFullPath(), Path("stored.slxprj"));
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+
+    // A cover file that cannot be used: the error is shown and a new project takes its place
+    // on freshly built pages.
+    wizard.SetPage(2, false);
+    const int rebuilds = wizard.rebuilds;
+    {
+        const ScriptedDialogs answers(
+            {{"open", wxID_OK, Path("covers.SlxCovers")}, {"error", wxID_OK}});
+        EXPECT_FALSE(wizard.OpenProject());
+    }
+    EXPECT_EQ(wizard.rebuilds, rebuilds + 1);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+TEST_F(ProjectCommands, ACoverFileStartsAModifiedProjectOnRebuiltPages)
+{
+    slx::testing_support::LoadShippedFormats();
+    {
+        wxFileOutputStream file(wxString::FromUTF8(Path("covers.slxcovers")));
+        wxZipOutputStream zip(file);
+        zip.PutNextEntry("disc.jpg");
+        wxMemoryOutputStream picture;
+        slx::testing_support::GradientPicture(120, 80).ConvertToImage().SaveFile(
+            picture, wxBITMAP_TYPE_JPEG);
+        const wxStreamBuffer* bytes = picture.GetOutputStreamBuffer();
+        zip.Write(bytes->GetBufferStart(), bytes->GetBufferSize());
+        ASSERT_TRUE(zip.Close());
+    }
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    const int rebuilds = wizard.rebuilds;
+    {
+        const ScriptedDialogs answers({{"open", wxID_OK, Path("covers.slxcovers")}});
+        EXPECT_TRUE(wizard.OpenProject());
+    }
+    EXPECT_TRUE(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->enabled);
+    EXPECT_EQ(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->GetItemCount(), 1);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
+    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+    EXPECT_EQ(wizard.rebuilds, rebuilds + 1);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+TEST_F(ProjectCommands, AFileThatIsNoProjectLeavesProjectAndPagesAsTheyWere)
+{
+    testsupport::WriteFile(Path("notes.slxprj"), "no project");
+    wizard.GetProject()->GetContent()->title = "Kept";
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    wizard.log.clear();
+    const int rebuilds = wizard.rebuilds;
+    {
+        const ScriptedDialogs answers({{"error", wxID_OK}});
+        EXPECT_FALSE(wizard.LoadProject(wxFileName(Path("notes.slxprj"))));
+    }
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "Kept");
+    EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+    EXPECT_EQ(wizard.rebuilds, rebuilds);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 1);
+    EXPECT_EQ(
+        wizard.log,
+        (std::vector<std::string>{"B CanLeave 1>-1", "B Leave", "B CanEnter -1>1", "B Enter"}));
+}
+
+TEST_F(ProjectCommands, QuitStoresThePageInputsBeforeTheQuestion)
+{
+    wizard.pages[0]->onLeave = [](slx::CProject& project) {
+        project.GetContent()->title = "From the page";
+        project.modified = true;
+    };
+    {
+        const ScriptedDialogs answers({{"question", wxID_CANCEL}});
+        EXPECT_FALSE(wizard.Quit());
+    }
+    EXPECT_FALSE(wizard.exited);
+    EXPECT_EQ(wizard.GetProject()->GetContent()->title, "From the page");
+
+    wizard.GetProject()->printColoured = false;
+    {
+        const ScriptedDialogs answers({{"question", wxID_NO}});
+        EXPECT_TRUE(wizard.Quit());
+    }
+    EXPECT_TRUE(wizard.exited);
+    EXPECT_FALSE(m_config->ReadBool("print-coloured", true));
+}
+
+} // namespace
