@@ -18,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <cmath>
@@ -206,6 +207,30 @@ TEST_F(EditorDragTest, PressesSelectAfterTheModifiers)
     editor->locked = true;
     Press(At(45, 42));
     EXPECT_EQ(0, editor->GetSelectionCount());
+}
+
+TEST_F(EditorDragTest, TooltipShowsHintOrContentSizeAndNothingDuringDrags)
+{
+    auto tip = [&] { return editor->GetToolTip() ? editor->GetToolTip()->GetTip() : wxString(); };
+    auto hover = [&](wxPoint at, bool left) { Mouse(wxEVT_MOTION, at, left); };
+    a->SetHint("the title");
+    hover(At(5, 140), false);
+    EXPECT_EQ("Content: 0.00 mm , 0.00 mm 200.00 mm x 150.00 mm", tip());
+    hover(At(45, 42), false);
+    EXPECT_EQ("the title", tip());
+    editor->Select(a, true);
+    hover(At(46, 42), true);
+    ASSERT_TRUE(editor->GetDragController());
+    EXPECT_EQ("", tip());
+    editor->EndDrag(true);
+
+    // Before a document is set the tooltip stays empty.
+    auto* fresh = new CEditor(frame);
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(10, 10));
+    move.SetEventObject(fresh);
+    fresh->ProcessWindowEvent(move);
+    EXPECT_TRUE(!fresh->GetToolTip() || fresh->GetToolTip()->GetTip().empty());
 }
 
 TEST_F(EditorDragTest, EachHandleResizesAfterItsFormula)
