@@ -1,6 +1,8 @@
 // The editor's mouse and keyboard: drags started by presses and moves, resizes through the
 // handles, cancelling, painting from the snapshot with the drag image, element labels, and
 // keys left to the frame outside a drag.
+#include "app/core/CNotifyEvent.h"
+#include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHotspot.h"
 #include "app/document/CGraphicRectangle.h"
@@ -231,6 +233,46 @@ TEST_F(EditorDragTest, TooltipShowsHintOrContentSizeAndNothingDuringDrags)
     move.SetEventObject(fresh);
     fresh->ProcessWindowEvent(move);
     EXPECT_TRUE(!fresh->GetToolTip() || fresh->GetToolTip()->GetTip().empty());
+}
+
+/// Counts selection-changed and control-command notifications.
+class Counter : public wxEvtHandler
+{
+public:
+    explicit Counter(CEditor& editor)
+    {
+        editor.GetSelectionChangedHub()->AddHandler(&Counter::OnSelection, this);
+        editor.GetControlCommandHub()->AddHandler(&Counter::OnCommand, this);
+    }
+    int selections = 0;
+    int lastCommand = 0;
+
+private:
+    void OnSelection(CNotifyEvent&) { ++selections; }
+    void OnCommand(CNotifyEvent& event) { lastCommand = event.GetId(); }
+};
+
+TEST_F(EditorDragTest, EmptyPressesAndControlCommandsAlsoWorkWhileLocked)
+{
+    Counter counter(*editor);
+    const tovu::P<CGraphicControls> controls = CGraphicControls::Create();
+    const tovu::P<CGraphicHotspot> button = CGraphicHotspot::Create(5, 120, 20, 20);
+    button->SetEditFlags(button->GetEditFlags() | CGraphicBase::kClickRunsCommand);
+    button->SetCommandId(10501);
+    controls->AddElement(button);
+    editor->AddControlLayer(controls.get(), 2);
+    editor->locked = true;
+
+    Press(At(15, 130));
+    EXPECT_EQ(10501, counter.lastCommand);
+    EXPECT_EQ(0, editor->GetSelectionCount());
+
+    Press(At(100, 140));
+    EXPECT_EQ(0, counter.selections);
+    editor->Select(a, true);
+    Press(At(100, 140));
+    EXPECT_EQ(1, counter.selections);
+    EXPECT_EQ(0, editor->GetSelectionCount());
 }
 
 TEST_F(EditorDragTest, EachHandleResizesAfterItsFormula)
