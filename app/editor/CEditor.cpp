@@ -52,6 +52,7 @@ void CEditor::Init()
     elementAddedHub = CCustomEventHub::Create();
     controlCommandHub = CCustomEventHub::Create();
     history = COperationHistory::Create();
+    BindDragEvents();
 }
 
 void CEditor::SetDocument(CGraphicContainer* newDocument)
@@ -252,6 +253,9 @@ CPaintInfo& CEditor::InitPaintInfo(CPaintInfo& info)
 
 void CEditor::DrawBackground(CPaintInfo& info, int width, int height)
 {
+    // The drag snapshot covers the window.
+    if (dragImageReady)
+        return;
     CSkinManager* skin = CSkinManager::GetInstance();
     info.dc->GradientFillLinear(wxRect(0, 0, width, height), skin->GetColour(0), skin->GetColour(1),
                                 wxDOWN);
@@ -294,10 +298,6 @@ void CEditor::DrawRegionLabels(CPaintInfo& info)
             dc.DrawRotatedText(label, width / 2 + *x - text.y / 2, *y + height - 2, 90);
     }
 }
-
-void CEditor::DrawElementLabel(CPaintInfo&, CGraphicElement*) {}
-
-void CEditor::ElementWindowRect(CPaintInfo&, CGraphicElement*) {}
 
 tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>&)
 {

@@ -11,16 +11,23 @@
 #include "app/document/CRect.h"
 #include "app/editor/operations/COperation.h"
 #include "app/editor/operations/COperationHistory.h"
+#include "app/editor/drag/CDragController.h"
+#include "app/editor/drag/CDragInfos.h"
+#include "app/editor/drag/IDragKeyState.h"
 #include "app/editor/view/CView.h"
 
 #include "framework/core/P.h"
 
+#include <wx/bitmap.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace slx {
 
+class CGraphicDocument;
 class CGraphicImage;
 class CGraphicTable;
 class CGraphicText;
@@ -142,9 +149,9 @@ protected:
     /// The label of every region control but the background, along its bottom edge, upright
     /// when it does not fit across; none when it fits neither way.
     virtual void DrawRegionLabels(CPaintInfo& info);
-    /// Draws nothing here.
+    /// The element's label (ElementLabelText) at the top-left of its window rectangle.
     virtual void DrawElementLabel(CPaintInfo& info, CGraphicElement* element);
-    /// Draws nothing here.
+    /// Called after every element's label; computes its window rectangle, draws nothing.
     virtual void ElementWindowRect(CPaintInfo& info, CGraphicElement* element);
     /// The change made in an element's editor; null when there is none (always here).
     virtual tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element);
@@ -172,6 +179,62 @@ protected:
     std::vector<ArrangeTarget> arrangeTargets;
     /// Written into every paint info the editor prepares; 1 after Init.
     std::int32_t paintMode = 1;
+
+    // Mouse, keyboard and drags; painting during drags; element labels.
+public:
+    /// Makes `controller` the drag under way: focus, mouse capture, Begin, hint line.
+    void BeginDrag(const tovu::P<CDragController>& controller);
+    /// One drag step at the position of the last mouse move; `force` runs it also when the
+    /// position has not changed (a modifier key went down).
+    void UpdateDrag(bool force = false);
+    /// Without `cancel` the drag's operation is applied. Controller, pictures, drag document
+    /// and mouse capture are reset also when finishing or applying throws.
+    void EndDrag(bool cancel);
+    /// The selected elements in selection order over the document and the region controls.
+    tovu::P<CDragInfos> CreateDragInfos();
+    tovu::P<CDragController> GetDragController() const { return dragController; }
+    /// Not owned; it must outlive the editor's drags. The keyboard unless set.
+    void SetDragKeyState(const IDragKeyState& keys) { dragKeys = &keys; }
+    /// The content id, then " @ [tags]" when the element has tags.
+    static wxString ElementLabelText(const CGraphicElement& element);
+
+protected:
+    void OnMouseMove(wxMouseEvent& event) override;
+    void OnMouseUp(wxMouseEvent& event) override;
+    void OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object) override;
+    void OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object) override;
+    void UpdateCursor(CGraphicBase* object) override;
+    /// During a drag: the snapshot, the controller's guides, the dragged elements (live or
+    /// as the drag image), the foreground layers; always the region labels last.
+    void PaintContent(CPaintInfo& info) override;
+    /// Also the element labels on layers of z order 0 while showLabels is set.
+    void PaintLayer(CPaintInfo& info, const CLayer& layer) override;
+    /// Takes the snapshot and, when the controller wants one, the drag image.
+    void PrepareDragImage(CPaintInfo& info);
+    void DrawElementLabels(CPaintInfo& info, CGraphicContainer& container);
+
+    tovu::P<CDragController> dragController;
+    /// The view without the dragged elements, taken at the drag's first paint.
+    std::unique_ptr<wxBitmap> dragSnapshot;
+    /// The dragged elements as they looked at the start, at most 200 of 255 opaque.
+    std::unique_ptr<wxBitmap> dragImage;
+    bool dragImageReady = false;
+    /// Shares the dragged elements with the edited document.
+    tovu::P<CGraphicDocument> dragDocument;
+
+private:
+    void BindDragEvents();
+    void OnKeyDown(wxKeyEvent& event);
+    /// Key-up and character events: consumed during a drag, passed on otherwise, so that
+    /// the frame's menu accelerators work while the canvas has the focus.
+    void OnKeyOther(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void ApplySelectionRule(const tovu::P<CGraphicElement>& element, const wxMouseEvent& event);
+    void ShowToolTip(const wxString& text);
+
+    const IDragKeyState* dragKeys = &KeyboardState();
+    /// Window pixels of the last mouse move.
+    wxPoint lastMousePoint;
 
 private:
     void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);

@@ -1,0 +1,275 @@
+// The editor's mouse and keyboard: selection by press, canvas-control commands, drags run by
+// drag controllers, the tooltip and the hint line during drags.
+#include "app/editor/CEditor.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/NumberFormatting.h"
+#include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicHandle.h"
+#include "app/editor/drag/CDragMoveController.h"
+#include "app/editor/drag/HandleDrag.h"
+
+#include "framework/core/CException.h"
+#include "framework/core/String.h"
+
+#include <wx/tooltip.h>
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+/// Logs a failure of an event callback and shows it: nothing unwinds into the toolkit.
+template <class Action>
+void Guarded(const char* operation, Action&& action)
+{
+    try {
+        action();
+    } catch (const tovu::CException& error) {
+        LogException(tovu::latin1String(operation), error);
+        ShowErrorBox(error);
+    }
+}
+
+} // namespace
+
+void CEditor::BindDragEvents()
+{
+    CGraphicHandle::SetDragFactory(&CreateHandleDragController);
+    Bind(wxEVT_KEY_DOWN, &CEditor::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &CEditor::OnKeyOther, this);
+    Bind(wxEVT_CHAR, &CEditor::OnKeyOther, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CEditor::OnCaptureLost, this);
+}
+
+tovu::P<CDragInfos> CEditor::CreateDragInfos()
+{
+    const tovu::P<CDragInfos> infos =
+        CDragInfos::Create(dynamic_cast<CGraphicDocument*>(document.get()), regionControls.get());
+    for (const tovu::P<CGraphicElement>& element : selection)
+        infos->AddElement(element);
+    return infos;
+}
+
+void CEditor::BeginDrag(const tovu::P<CDragController>& controller)
+{
+    SetFocus();
+    if (!HasCapture())
+        CaptureMouse();
+    dragController = controller;
+    dragController->SetKeyState(*dragKeys);
+    try {
+        dragController->Begin();
+    } catch (...) {
+        dragController = nullptr;
+        if (HasCapture())
+            ReleaseMouse();
+        throw;
+    }
+    SetHintText(dragController->GetHintText());
+    Refresh(false);
+}
+
+void CEditor::UpdateDrag(bool force)
+{
+    if (!dragController)
+        return;
+    const int x = lastMousePoint.x;
+    const int y = lastMousePoint.y;
+    if (force || x != dragController->GetLastDragX() || y != dragController->GetLastDragY()) {
+        const bool changed = dragController->Drag(x, y, GetViewMatrix());
+        dragController->SetLastDragPosition(x, y);
+        if (changed) {
+            RepositionHandles();
+            // Painting into a client context is unreliable on GTK 3: paint now instead.
+            Refresh(false);
+            Update();
+        }
+    }
+    SetHintText(dragController->GetHintText());
+}
+
+void CEditor::EndDrag(bool cancel)
+{
+    if (!dragController)
+        return;
+    const tovu::P<CDragController> controller = dragController;
+    struct Reset
+    {
+        CEditor& editor;
+        ~Reset()
+        {
+            editor.dragController = nullptr;
+            editor.dragSnapshot.reset();
+            editor.dragImage.reset();
+            editor.dragDocument = nullptr;
+            editor.dragImageReady = false;
+            if (editor.HasCapture())
+                editor.ReleaseMouse();
+            editor.RepositionHandles();
+            editor.Refresh(false);
+        }
+    } reset{*this};
+    SetHintText(wxString());
+    if (HasCapture())
+        ReleaseMouse();
+    if (cancel) {
+        controller->Cancel();
+        return;
+    }
+    controller->Finish();
+    if (const tovu::P<COperation> operation = controller->GetOperation())
+        ApplyOperation(operation);
+}
+
+void CEditor::OnMouseMove(wxMouseEvent& event)
+{
+    lastMousePoint = event.GetPosition();
+    Guarded("CEditor::OnMouseMove", [&] {
+        if (dragController)
+            UpdateDrag();
+        CView::OnMouseMove(event);
+    });
+}
+
+void CEditor::OnMouseUp(wxMouseEvent& event)
+{
+    lastMousePoint = event.GetPosition();
+    Guarded("CEditor::OnMouseUp", [&] { EndDrag(false); });
+}
+
+void CEditor::OnCaptureLost(wxMouseCaptureLostEvent&)
+{
+    Guarded("CEditor::OnCaptureLost", [&] { EndDrag(true); });
+}
+
+void CEditor::OnKeyDown(wxKeyEvent& event)
+{
+    if (!dragController) {
+        event.Skip();
+        return;
+    }
+    Guarded("CEditor::OnKeyDown", [&] { UpdateDrag(true); });
+}
+
+void CEditor::OnKeyOther(wxKeyEvent& event)
+{
+    if (!dragController)
+        event.Skip();
+}
+
+void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
+{
+    // The right button's context menu is handled elsewhere.
+    if (event.GetButton() != wxMOUSE_BTN_LEFT)
+        return;
+    lastMousePoint = event.GetPosition();
+    const tovu::P<CGraphicElement> element(dynamic_cast<CGraphicElement*>(object));
+    const tovu::P<CGraphicControl> control(dynamic_cast<CGraphicControl*>(object));
+    Guarded("CEditor::OnElementMouseDown", [&] {
+        if (!object) {
+            if (!selection.empty()) {
+                ClearSelection(true);
+                NotifySelectionChanged();
+            }
+            return;
+        }
+        const int flags = object->GetEditFlags();
+        if (control && (flags & CGraphicBase::kClickRunsCommand)) {
+            const int id = control->GetCommandId();
+            if (id >= 0) {
+                NotifyControlCommand(id, control.get());
+                UpdateCursor(nullptr);
+            }
+        }
+        if (locked)
+            return;
+        if (control && (flags & CGraphicBase::kDragHandle) && !dragController) {
+            const tovu::P<CDragInfos> infos = CreateDragInfos();
+            const tovu::P<tovu::CObject> made = control->CreateDragController(
+                infos.get(), GetViewMatrix(), ttm::CPoint(lastMousePoint.x, lastMousePoint.y));
+            const tovu::P<CDragController> controller(dynamic_cast<CDragController*>(made.get()));
+            if (controller)
+                BeginDrag(controller);
+        }
+        if (element && (flags & CGraphicBase::kSelectable) && document
+            && element->HasListener(document.get()))
+            ApplySelectionRule(element, event);
+    });
+}
+
+void CEditor::ApplySelectionRule(const tovu::P<CGraphicElement>& element, const wxMouseEvent& event)
+{
+    const bool selected = std::find(selection.begin(), selection.end(), element) != selection.end();
+    const bool ctrl = event.ControlDown();
+    const bool shift = event.ShiftDown();
+    if (selected) {
+        if (selection.size() == 1 || ctrl)
+            return;
+        if (!shift)
+            ClearSelection(true);
+    } else if (!ctrl && !shift) {
+        ClearSelection(true);
+    }
+    Select(element, true);
+    NotifySelectionChanged();
+    Refresh(false);
+}
+
+void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
+{
+    if (!dragController && event.LeftIsDown() && !selection.empty() && !locked && object
+        && dynamic_cast<CGraphicElement*>(object)
+        && (object->GetEditFlags() & CGraphicBase::kSelectable)) {
+        const wxPoint at = event.GetPosition();
+        BeginDrag(CDragMoveController::Create(CreateDragInfos(), at.x, at.y, GetViewMatrix()));
+    }
+    wxString text;
+    if (dragController) {
+        // No tooltip during a drag.
+    } else if (object) {
+        text = object->GetHint();
+    } else if (document) {
+        const ttm::CRect bounds = document->GetBounds();
+        text = wxutil::Localize(tovu::latin1String("Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%"),
+                                tovu::latin1String("slx.CEditor.Size"));
+        ReplacePlaceholder(text, "XPOS", FormatLength(bounds.x, 2, true));
+        ReplacePlaceholder(text, "YPOS", FormatLength(bounds.y, 2, true));
+        ReplacePlaceholder(text, "WIDTH", FormatLength(bounds.width, 2, true));
+        ReplacePlaceholder(text, "HEIGHT", FormatLength(bounds.height, 2, true));
+    }
+    ShowToolTip(text);
+}
+
+void CEditor::ShowToolTip(const wxString& text)
+{
+    const wxToolTip* tip = GetToolTip();
+    if (tip && tip->GetTip() == text)
+        return;
+    wxToolTip::Enable(false);
+    SetToolTip(text);
+    wxToolTip::SetDelay(1000);
+    if (!text.empty())
+        wxToolTip::Enable(true);
+}
+
+void CEditor::UpdateCursor(CGraphicBase* object)
+{
+    if (!dragController) {
+        CView::UpdateCursor(object);
+        return;
+    }
+    const int stock = dragController->GetCursor();
+    if (stock >= 0)
+        if (wxCursor* cursor = CSkinManager::GetInstance()->GetCursor(stock)) {
+            SetCursor(*cursor);
+            return;
+        }
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+}
+
+} // namespace slx
