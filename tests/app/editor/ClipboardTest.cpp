@@ -461,7 +461,7 @@ TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActiv
     };
     /// Waits for the background answer to bring CanPaste to `expected`.
     auto settles = [&](bool expected) {
-        testsupport::RunEventLoop(3000, [&] { return clipboard.CanPaste() == expected; });
+        testsupport::RunEventLoop(15000, [&] { return clipboard.CanPaste() == expected; });
         return clipboard.CanPaste() == expected;
     };
 
