@@ -52,6 +52,7 @@ void CEditor::Init()
     elementAddedHub = CCustomEventHub::Create();
     controlCommandHub = CCustomEventHub::Create();
     history = COperationHistory::Create();
+    BindCommands();
 }
 
 void CEditor::SetDocument(CGraphicContainer* newDocument)

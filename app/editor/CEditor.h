@@ -15,12 +15,15 @@
 
 #include "framework/core/P.h"
 
+#include <wx/event.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 namespace slx {
 
+class CGraphicDocument;
 class CGraphicImage;
 class CGraphicTable;
 class CGraphicText;
@@ -126,6 +129,77 @@ public:
     /// The operation Redo applies, or null.
     tovu::P<COperation> GetRedoOperation() const { return history->GetNext(); }
 
+    // Commands: menu ids, insertion, transforms, deletion, background and marks.
+    /// Menu command ids shared by the context menu and the editor side panel.
+    enum CommandId : int {
+        kIdEdit = 10006,
+        kIdDelete = 10007,
+        kIdCopy = 10008,
+        kIdPaste = 10009,
+        kIdCut = 10010,
+        kIdDuplicate = 10011,
+        kIdToFront = 10016,
+        kIdToBack = 10017,
+        kIdAddText = 10018,
+        kIdAddImage = 10019,
+        kIdControlCommand = 10501,
+        kIdArrangeFirst = 10615,
+        kIdArrangeLast = 11626,
+        kIdRotateLeft = 11627,
+        kIdRotateRight = 11628,
+        kIdFlipVertical = 11643,
+        kIdFlipHorizontal = 11644,
+        kIdFitPlaceholder = 11645,
+        kIdAddTableOfContents = 11851,
+        kIdContentId = 11855,
+        kIdAutoTextFirst = 11859,
+        kIdAutoTextLast = 12000,
+        kIdClear = 12001,
+        kIdLoadBackground = 12002,
+        kIdClearBackground = 12003,
+        kIdAddCircularText = 12006,
+        kIdUseAsBackground = 12007,
+        kIdPasteAndResize = 12008,
+        kIdAssignFirst = 12010,
+        kIdAssignLast = 12110,
+        kIdTransparentHit = 12125,
+        kIdAddTable = 12141,
+    };
+    /// The content ids of the automatic texts, in the order of their menu ids.
+    static const std::array<const char*, 5> kAutomaticTexts;
+
+    // Insertion: a negative x or y places the element by itself. Each returns the new
+    // element, or null when nothing was inserted.
+    tovu::P<CGraphicElement> AddText(const wxString& contentId, double x, double y);
+    tovu::P<CGraphicElement> AddCircularText(const wxString& contentId, double x, double y);
+    /// A table of contents for "$items", else a one-cell table.
+    tovu::P<CGraphicElement> AddTable(const wxString& contentId, bool select, double x, double y);
+    tovu::P<CGraphicElement> AddImage(double x, double y);
+
+    /// Turns the selection as a whole about the centre of its bounds; degrees.
+    void RotateSelection(double angle);
+    /// Axis 0 flips top to bottom (mirror-x), axis 1 left to right (mirror-y).
+    void MirrorSelection(int axis);
+    void ChangeZOrder(bool front);
+    /// Centres or fits the selection on the rectangle; `type` is an ArrangeType.
+    void Arrange(int type, double x, double y, double width, double height);
+    /// Shrinks the first selected image to its bitmap's aspect ratio; nothing without one.
+    void FitPlaceholderToImage();
+
+    void DeleteSelection();
+    void ClearSelectedElements();
+    void ClearBackground();
+    /// Asks for a picture file and makes it the background.
+    void ChangeBackground();
+    /// A copy of `image` becomes the background in its place.
+    void UseAsBackground(const tovu::P<CGraphicImage>& image);
+    /// Asks for the content id of the first selected element.
+    void EditContentId();
+    void ToggleTransparentHitTest();
+    /// Toggles the region's tag on the selection; `index` is a position of the region
+    /// controls, others are ignored.
+    void AssignSelectionToRegion(int index);
+
     /// View-only while set: a press selects nothing and starts no drag. Set by Init.
     bool locked = true;
     /// Draw the content-id labels of the elements.
@@ -151,6 +225,37 @@ protected:
     virtual tovu::P<COperation> MakeChangeTextOperation(const tovu::P<CGraphicText>& text);
     virtual tovu::P<COperation> MakeChangeTableOperation(const tovu::P<CGraphicTable>& table);
     virtual tovu::P<COperation> MakeChangeImageOperation(const tovu::P<CGraphicImage>& image);
+
+    // Commands.
+    /// The current language's text for `key`, else `english`.
+    static wxString LocalText(const char* english, const char* key);
+    /// Binds the command ids to their handlers; called once by Init.
+    void BindCommands();
+    /// Loads the picture file and makes it the background; an error box names a file that
+    /// gives no picture, and nothing changes.
+    void LoadBackground(const wxString& path);
+    /// A point on the diagonal from `start` on which no element is centred.
+    ttm::CPoint FindFreePosition(const ttm::CPoint& start, double step) const;
+    /// Fills the new element through its editor, unless this is a theme editor or `edit`
+    /// is false; false when the editor was cancelled.
+    bool EditOnInsert(const tovu::P<CGraphicElement>& element, bool edit);
+    /// Records the insertion, selects the element and announces it (before selecting with
+    /// `announceFirst`); null when the history refused it.
+    tovu::P<CGraphicElement> InsertElement(const tovu::P<CGraphicElement>& element,
+                                           const wxString& name, bool select, bool announceFirst);
+    /// The document the operations act on; throws when the view shows another container.
+    tovu::P<CGraphicDocument> GetGraphicDocument() const;
+    /// The images carrying a region's tag, each once.
+    std::vector<tovu::P<CGraphicElement>> GetRegionImages() const;
+    /// Sizes and tags `image` to cover the regions (or the document) and records it behind
+    /// everything, after deleting `replaced`, as one step.
+    void SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
+                            const std::vector<tovu::P<CGraphicElement>>& replaced);
+    void OnCommand(wxCommandEvent& event);
+    void OnArrangeCommand(wxCommandEvent& event);
+    void OnAutomaticTextCommand(wxCommandEvent& event);
+    void OnAssignCommand(wxCommandEvent& event);
+    void OnControlMenuCommand(wxCommandEvent& event);
 
     /// Null until the first UpdateHandles; then shown as the control layer kHandleLayerZ.
     tovu::P<CGraphicControls> handleControls;
