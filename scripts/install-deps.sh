@@ -35,6 +35,8 @@ packages=(
     # independent checks of the document containers: unzip lists and tests archives,
     # xmllint checks the XML they hold
     unzip libxml2-utils
+    # the clipboard tests' independent peer on the X selection
+    xclip
     # the project-load benchmark's plain reader: libxml2 parses what zlib inflates
     libxml2-dev
     # independent checks of greyed, turned and mirrored pictures: ppmtopgm, pnmflip

@@ -1,0 +1,270 @@
+#include "app/editor/clipboard/CClipboard.h"
+
+#include "app/editor/clipboard/CDataObjectGraphicDocument.h"
+
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/GraphicType.h"
+
+#include "framework/core/Cast.h"
+
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/event.h>
+#include <wx/log.h>
+#include <wx/richtext/richtextbuffer.h>
+
+#include <exception>
+#include <memory>
+
+namespace slx {
+
+namespace {
+
+/// Opens the clipboard, or takes over one the caller opened, and closes it when it goes.
+class OpenClipboard
+{
+public:
+    OpenClipboard() : m_open(wxTheClipboard->Open()) {}
+    struct Adopt
+    {};
+    explicit OpenClipboard(Adopt) : m_open(wxTheClipboard->IsOpened()) {}
+    ~OpenClipboard()
+    {
+        if (m_open)
+            wxTheClipboard->Close();
+    }
+    OpenClipboard(const OpenClipboard&) = delete;
+    OpenClipboard& operator=(const OpenClipboard&) = delete;
+
+    explicit operator bool() const { return m_open; }
+
+private:
+    bool m_open;
+};
+
+/// Fills `data` from the clipboard; false when it cannot be opened or offers no such data.
+bool Read(wxDataObject& data)
+{
+    const OpenClipboard open;
+    wxLogNull quiet;
+    return open && wxTheClipboard->GetData(data);
+}
+
+bool Offers(const wxDataFormat& format)
+{
+    const OpenClipboard open;
+    return open && wxTheClipboard->IsSupported(format);
+}
+
+/// The one element of the document when it is of `type` and not empty.
+tovu::P<CGraphicElement> SingleElement(CGraphicDocument& document, int type)
+{
+    if (document.GetCount() != 1)
+        return nullptr;
+    tovu::P<CGraphicElement> element = document.GetElement(0);
+    if (element->GetType() != type || element->IsEmpty())
+        return nullptr;
+    return element;
+}
+
+bool OffersPastable(const wxClipboardEvent& event)
+{
+    return event.SupportsFormat(CDataObjectGraphicDocument::GetGraphicDocumentFormat())
+        || event.SupportsFormat(wxDataFormat(wxDF_BITMAP))
+        || event.SupportsFormat(wxDataFormat(wxDF_UNICODETEXT))
+        || event.SupportsFormat(wxDataFormat(wxDF_TEXT));
+}
+
+tovu::P<CClipboard> g_clipboard;
+
+} // namespace
+
+/// The remembered answer of CanPaste and the requests that refresh it. The clipboard's
+/// owner answers a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
+class CClipboard::CWatcher : public wxEvtHandler
+{
+public:
+    CWatcher()
+    {
+        Bind(wxEVT_CLIPBOARD_CHANGED, &CWatcher::OnAnswer, this);
+        if (wxTheApp)
+            wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
+    }
+
+    void Refresh()
+    {
+        // The answer on its way may describe an older clipboard: ask again when it comes.
+        if (m_pending) {
+            m_askAgain = true;
+            return;
+        }
+        // Refused while an ignored answer is still on its way. Without an answer to come,
+        // the next query asks directly.
+        m_pending = wxTheClipboard->IsSupportedAsync(this);
+        if (!m_pending)
+            known = false;
+    }
+
+    /// A direct query is about to run. GTK holds back an answer on its way behind it, for
+    /// seconds or until later requests: that answer is ignored and the next CanPaste asks
+    /// directly.
+    void DirectQuery()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        m_askAgain = false;
+        m_ignoreAnswer = true;
+        known = false;
+    }
+
+    /// This program has just put pastable data on the clipboard.
+    void Claimed()
+    {
+        known = true;
+        canPaste = true;
+        // An answer on its way describes the clipboard before.
+        m_askAgain = m_pending;
+    }
+
+    bool known = false;
+    bool canPaste = false;
+
+private:
+    void OnAnswer(wxClipboardEvent& event)
+    {
+        if (m_ignoreAnswer) {
+            m_ignoreAnswer = false;
+            return;
+        }
+        m_pending = false;
+        if (m_askAgain) {
+            m_askAgain = false;
+            Refresh();
+            return;
+        }
+        known = true;
+        canPaste = OffersPastable(event);
+    }
+
+    void OnActivateApp(wxActivateEvent& event)
+    {
+        event.Skip();
+        if (event.GetActive())
+            Refresh();
+    }
+
+    bool m_pending = false;
+    bool m_askAgain = false;
+    bool m_ignoreAnswer = false;
+};
+
+tovu::P<CClipboard> CClipboard::Create()
+{
+    return tovu::adopt(new CClipboard());
+}
+
+CClipboard::CClipboard() : m_watcher(std::make_unique<CWatcher>()) {}
+
+CClipboard::~CClipboard() = default;
+
+CClipboard* CClipboard::Get()
+{
+    if (!g_clipboard)
+        g_clipboard = Create();
+    return g_clipboard.get();
+}
+
+bool CClipboard::HasBitmap()
+{
+    m_watcher->DirectQuery();
+    return Offers(wxDataFormat(wxDF_BITMAP));
+}
+
+bool CClipboard::HasText()
+{
+    m_watcher->DirectQuery();
+    const OpenClipboard open;
+    return open
+        && (wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT))
+            || wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT)));
+}
+
+bool CClipboard::HasGraphicDocument()
+{
+    m_watcher->DirectQuery();
+    const CDataObjectGraphicDocument data;
+    return Offers(data.GetFormat());
+}
+
+void CClipboard::PutGraphicDocument(CGraphicDocument& document)
+{
+    const OpenClipboard open{OpenClipboard::Adopt()};
+    if (!open)
+        return;
+    auto composite = std::make_unique<wxDataObjectComposite>();
+    // The first member added is the one offered first.
+    if (const tovu::P<CGraphicElement> image = SingleElement(document, GraphicType::Image)) {
+        const auto& bitmap = tovu::castOrThrow<CGraphicImage>(image.get())->GetBitmap();
+        composite->Add(new wxBitmapDataObject(bitmap));
+    }
+    if (const tovu::P<CGraphicElement> text = SingleElement(document, GraphicType::Text)) {
+        wxRichTextBuffer* buffer = tovu::castOrThrow<CGraphicText>(text.get())->GetRichTextBuffer();
+        composite->Add(new wxTextDataObject(buffer->GetTextForRange(buffer->GetOwnRange())));
+    }
+    auto own = std::make_unique<CDataObjectGraphicDocument>();
+    WriteGraphicDocumentZip(*own, document);
+    composite->Add(own.release());
+    // Only now that writing succeeded is the old content dropped.
+    wxTheClipboard->Clear();
+    // The clipboard owns the data from here on, whether it could take them or not.
+    if (wxTheClipboard->SetData(composite.release())) {
+        wxTheClipboard->Flush();
+        m_watcher->Claimed();
+    }
+}
+
+tovu::P<CGraphicDocument> CClipboard::GetGraphicDocument()
+{
+    m_watcher->DirectQuery();
+    // The data object holds a copy: the clipboard is closed before it is parsed.
+    CDataObjectGraphicDocument data;
+    if (!Read(data))
+        return nullptr;
+    tovu::P<CGraphicDocument> document = CGraphicDocument::Create();
+    try {
+        if (!ReadGraphicDocumentZip(data, *document))
+            return nullptr;
+    } catch (const std::exception& error) {
+        wxLogDebug("Clipboard data of the own format cannot be read: %s", error.what());
+        return nullptr;
+    }
+    return document;
+}
+
+wxString CClipboard::GetText()
+{
+    m_watcher->DirectQuery();
+    wxTextDataObject data;
+    return Read(data) ? data.GetText() : wxString();
+}
+
+wxBitmap CClipboard::GetBitmap()
+{
+    m_watcher->DirectQuery();
+    wxBitmapDataObject data;
+    return Read(data) ? data.GetBitmap() : wxNullBitmap;
+}
+
+bool CClipboard::CanPaste()
+{
+    if (!m_watcher->known) {
+        m_watcher->canPaste = HasGraphicDocument() || HasBitmap() || HasText();
+        m_watcher->known = true;
+    }
+    return m_watcher->canPaste;
+}
+
+} // namespace slx
