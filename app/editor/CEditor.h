@@ -9,6 +9,7 @@
 #include "app/document/CGraphicHandle.h"
 #include "app/document/CPoint.h"
 #include "app/document/CRect.h"
+#include "app/editor/drag/IDragKeyState.h"
 #include "app/editor/operations/COperation.h"
 #include "app/editor/operations/COperationHistory.h"
 #include "app/editor/view/CView.h"
@@ -20,6 +21,8 @@
 #include <array>
 #include <cstdint>
 #include <vector>
+
+class wxMenu;
 
 namespace slx {
 
@@ -200,6 +203,27 @@ public:
     /// controls, others are ignored.
     void AssignSelectionToRegion(int index);
 
+    /// Puts the selected elements on the system clipboard.
+    void Copy();
+    /// Copies, then deletes the selection as one step; nothing when the clipboard could not
+    /// be opened.
+    void Cut();
+    /// Whether the clipboard offers a graphic document, a bitmap or text; cached by the
+    /// clipboard and refreshed when it changes.
+    bool CanPaste() const;
+    /// Inserts the clipboard's content as one step and selects it.
+    void Paste();
+    /// Inserts a copied design fitted to this document's bounds.
+    void PasteAndResize();
+    /// Inserts independent copies of the selection, offset along the diagonal.
+    void Duplicate();
+
+    /// Fills `menu` with the commands that fit the selection and the window point (x, y);
+    /// (-1, -1) when there is none. Stores the context point and the arrange targets.
+    void FillContextMenu(wxMenu& menu, int x, int y, bool withInsert);
+    /// Where the context menu reads the Shift key; a stand-in in tests.
+    const IDragKeyState* menuKeyState = &KeyboardState();
+
     /// View-only while set: a press selects nothing and starts no drag. Set by Init.
     bool locked = true;
     /// Draw the content-id labels of the elements.
@@ -251,6 +275,14 @@ protected:
     /// everything, after deleting `replaced`, as one step.
     void SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
                             const std::vector<tovu::P<CGraphicElement>>& replaced);
+    /// False when the clipboard could not be opened.
+    bool PutSelectionOnClipboard();
+    bool CanPasteGraphicDocument() const;
+    /// Records the insertion of the pasted elements and selects them.
+    void InsertPasted(const tovu::P<COperation>& operation);
+    /// The Arrange submenu: per arrange type the regions under the context point, then the
+    /// others; fills the arrange targets up to the ids there are.
+    wxMenu* MakeArrangeMenu();
     void OnCommand(wxCommandEvent& event);
     void OnArrangeCommand(wxCommandEvent& event);
     void OnAutomaticTextCommand(wxCommandEvent& event);

@@ -51,25 +51,18 @@ const std::array<const char*, 5> CEditor::kAutomaticTexts = {"$title", "$type-st
 void CEditor::BindCommands()
 {
     static const int kPlainIds[] = {
-        kIdDelete,
-        kIdToFront,
-        kIdToBack,
-        kIdAddText,
-        kIdAddImage,
-        kIdRotateLeft,
-        kIdRotateRight,
-        kIdFlipVertical,
-        kIdFlipHorizontal,
-        kIdFitPlaceholder,
-        kIdAddTableOfContents,
-        kIdContentId,
-        kIdClear,
-        kIdLoadBackground,
-        kIdClearBackground,
-        kIdAddCircularText,
-        kIdUseAsBackground,
-        kIdTransparentHit,
-        kIdAddTable,
+        kIdDelete,          kIdCopy,
+        kIdPaste,           kIdCut,
+        kIdDuplicate,       kIdPasteAndResize,
+        kIdToFront,         kIdToBack,
+        kIdAddText,         kIdAddImage,
+        kIdRotateLeft,      kIdRotateRight,
+        kIdFlipVertical,    kIdFlipHorizontal,
+        kIdFitPlaceholder,  kIdAddTableOfContents,
+        kIdContentId,       kIdClear,
+        kIdLoadBackground,  kIdClearBackground,
+        kIdAddCircularText, kIdUseAsBackground,
+        kIdTransparentHit,  kIdAddTable,
     };
     for (int id : kPlainIds)
         Bind(wxEVT_MENU, &CEditor::OnCommand, this, id);
@@ -86,6 +79,21 @@ void CEditor::OnCommand(wxCommandEvent& event)
     switch (event.GetId()) {
     case kIdDelete:
         DeleteSelection();
+        break;
+    case kIdCopy:
+        Copy();
+        break;
+    case kIdPaste:
+        Paste();
+        break;
+    case kIdCut:
+        Cut();
+        break;
+    case kIdDuplicate:
+        Duplicate();
+        break;
+    case kIdPasteAndResize:
+        PasteAndResize();
         break;
     case kIdToFront:
         ChangeZOrder(true);

@@ -13,20 +13,27 @@
 #include "app/document/CGraphicTableContent.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
+#include "app/document/CMatrix.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/clipboard/CClipboard.h"
+#include "app/editor/drag/IDragKeyState.h"
 #include "app/editor/operations/COperation.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/clipbrd.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/textdlg.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -757,6 +764,381 @@ TEST_F(EditorCommandsTest, ControlCommandsFireForTheRememberedControl)
     editor->Command(CEditor::kIdControlCommand);
     EXPECT_EQ(4711, listener.id);
     EXPECT_EQ(slot.get(), listener.control);
+}
+
+// Clipboard.
+
+/// Runs a shell command with the event loop running: the test process may own the
+/// selection the command asks for. Its exit code.
+int Shell(const std::string& command)
+{
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    return static_cast<int>(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE));
+}
+
+/// Waits until another program's claim of the clipboard has reached the server.
+bool WaitFor(const std::function<bool()>& offered)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (offered())
+            return true;
+        wxMilliSleep(20);
+    }
+    return false;
+}
+
+tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
+{
+    const tovu::P<CGraphicText> element = CGraphicText::Create();
+    wxRichTextBuffer buffer;
+    buffer.AddParagraph(text);
+    element->SetRichTextBuffer(buffer);
+    element->SetSize(40, 10);
+    element->SetTopLeft(x, y);
+    return element;
+}
+
+TEST_F(EditorCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondEditor)
+{
+    const ScratchFolder scratch;
+    const tovu::P<CGraphicElement> first = Add(TextElement("first", 10, 10));
+    const tovu::P<CGraphicElement> picture = Add(Picture(60, 10, 30, 20, 24, 16));
+    const tovu::P<CGraphicElement> last = Add(TextElement("last", 10, 40));
+    SelectOnly({first, picture, last});
+    editor->Command(CEditor::kIdCopy);
+    EXPECT_EQ(nullptr, editor->GetUndoOperation());
+
+    const std::string targets = scratch / "targets";
+    const std::string zip = scratch / "copy.zip";
+    const std::string entries = scratch / "entries";
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t TARGETS -o > " + targets));
+    std::ifstream targetList(targets);
+    const std::string listed((std::istreambuf_iterator<char>(targetList)), {});
+    EXPECT_NE(std::string::npos, listed.find("tormelin.slx.graphic-document"));
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > " + zip));
+    EXPECT_EQ(0, Shell("unzip -tq " + zip + " > /dev/null"));
+    ASSERT_EQ(0, Shell("unzip -Z1 " + zip + " > " + entries));
+    std::ifstream entryList(entries);
+    std::string entry, lastEntry;
+    while (std::getline(entryList, entry))
+        lastEntry = entry;
+    EXPECT_EQ("graphic-document.xml", lastEntry);
+    EXPECT_EQ(0, Shell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
+
+    // A second editor pastes the three on the same places.
+    auto* second = new CommandEditor(frame);
+    const tovu::P<CGraphicDocument> target = CGraphicDocument::Create();
+    target->AddElement(Box(0, 0, 120, 80));
+    second->SetDocument(target.get());
+    second->Command(CEditor::kIdPaste);
+    ASSERT_EQ(4, target->GetCount());
+    EXPECT_EQ("Paste from clipboard", second->GetUndoOperation()->GetName());
+    EXPECT_EQ(3, second->GetSelectionCount());
+    const tovu::P<CGraphicElement> copies[] = {first, picture, last};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const tovu::P<CGraphicElement> pasted = target->GetElement(i + 1);
+        EXPECT_EQ(copies[i]->GetType(), pasted->GetType());
+        ExpectCentre(*pasted, copies[i]->GetCenter().x, copies[i]->GetCenter().y);
+        EXPECT_EQ(copies[i]->GetName(), pasted->GetName());
+    }
+
+    // Into a design whose bounds miss the copy's centre: the copy's centre goes to (35, 35),
+    // or on along the diagonal.
+    const tovu::P<CGraphicDocument> far = CGraphicDocument::Create();
+    far->AddElement(Box(25, 25, 20, 20));
+    far->AddElement(Box(200, 200, 20, 20));
+    far->SetContentBox(ttm::CRect(0, 0, 40, 40));
+    second->SetDocument(far.get());
+    second->Paste();
+    ASSERT_EQ(5, far->GetCount());
+    const ttm::CRect box = second->GetSelectionBounds();
+    EXPECT_NEAR(45, box.x + box.width / 2, 1e-6);
+    EXPECT_NEAR(45, box.y + box.height / 2, 1e-6);
+}
+
+TEST_F(EditorCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
+{
+    const ScratchFolder scratch;
+    const std::string png = scratch / "wide.png";
+    ASSERT_TRUE(wxImage(40, 20).SaveFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t image/png -i " + png));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
+    editor->Command(CEditor::kIdPaste);
+    ASSERT_EQ(1, document->GetCount());
+    const tovu::P<CGraphicElement> image = document->GetElement(0);
+    EXPECT_EQ(GraphicType::Image, image->GetType());
+    ExpectSize(*image, 50, 25);
+    ExpectCentre(*image, 35, 35);
+    // Paste and resize wants the program's own format.
+    editor->Command(CEditor::kIdPasteAndResize);
+    EXPECT_EQ(1, document->GetCount());
+
+    ASSERT_EQ(0, Shell("printf Hello | xclip -selection clipboard"));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasText(); }));
+    editor->Paste();
+    ASSERT_EQ(2, document->GetCount());
+    auto* text = dynamic_cast<CGraphicText*>(document->GetElement(1).get());
+    ASSERT_NE(nullptr, text);
+    ExpectSize(*text, 50, 50);
+    ExpectCentre(*text, 45, 45);
+    EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
+}
+
+TEST_F(EditorCommandsTest, CutDeletesWhatReachedTheClipboard)
+{
+    int selectionChanges = 0, listChanges = 0;
+    struct Counter : wxEvtHandler
+    {
+        int* count = nullptr;
+        void On(CNotifyEvent&) { ++*count; }
+    } selectionCounter, listCounter;
+    selectionCounter.count = &selectionChanges;
+    listCounter.count = &listChanges;
+    editor->GetSelectionChangedHub()->AddHandler(&Counter::On, &selectionCounter);
+    editor->GetElementListChangedHub()->AddHandler(&Counter::On, &listCounter);
+
+    Add(Box(0, 0, 100, 50));
+    const tovu::P<CGraphicElement> box = Add(Box(10, 10, 20, 10));
+    SelectOnly({box});
+    editor->Command(CEditor::kIdCut);
+    EXPECT_EQ(1, document->GetCount());
+    EXPECT_EQ("Cut Element", UndoName());
+    EXPECT_EQ(0, editor->GetSelectionCount());
+    EXPECT_EQ(0, selectionChanges);
+    EXPECT_EQ(1, listChanges);
+    EXPECT_TRUE(CClipboard::Get()->HasGraphicDocument());
+
+    // Pasted back on its place; Paste and resize fits it to the document's box.
+    editor->Paste();
+    ASSERT_EQ(2, document->GetCount());
+    ExpectCentre(*document->GetElement(1), 20, 15);
+    EXPECT_EQ(1, selectionChanges);
+    document->SetContentBox(ttm::CRect(0, 0, 60, 40));
+    editor->PasteAndResize();
+    ASSERT_EQ(3, document->GetCount());
+    ExpectSize(*document->GetElement(2), 60, 40);
+    EXPECT_EQ("Paste from clipboard and resize", UndoName());
+}
+
+TEST_F(EditorCommandsTest, DuplicatesStepAlongTheDiagonal)
+{
+    const tovu::P<CGraphicElement> original = Add(TextElement("copy me", 80, 45));
+    ExpectCentre(*original, 100, 50);
+    for (const double expected : {110.0, 120.0}) {
+        SelectOnly({original});
+        editor->Command(CEditor::kIdDuplicate);
+        EXPECT_EQ("Duplicate", UndoName());
+        ASSERT_EQ(1, editor->GetSelectionCount());
+        const tovu::P<CGraphicElement> copy = editor->GetSelectedElement(0);
+        EXPECT_NE(original, copy);
+        ExpectCentre(*copy, expected, expected - 50);
+        auto* text = dynamic_cast<CGraphicText*>(copy.get());
+        ASSERT_NE(nullptr, text);
+        EXPECT_NE(static_cast<CGraphicText*>(original.get())->GetRichTextBuffer(),
+                  text->GetRichTextBuffer());
+    }
+    EXPECT_EQ(3, document->GetCount());
+}
+
+// Context menu.
+
+/// Shift held or not, as the test says.
+class FixedKeys : public IDragKeyState
+{
+public:
+    bool IsKeyDown(wxKeyCode key) const override { return key == WXK_SHIFT && shift; }
+    bool shift = false;
+};
+
+/// The entries of a menu on one line: labels, "-" for separators, "[...]" for submenus,
+/// "(off)" after disabled entries.
+std::string Entries(const wxMenu& menu)
+{
+    std::string line;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (!line.empty())
+            line += " | ";
+        if (item->IsSeparator()) {
+            line += "-";
+            continue;
+        }
+        line += item->GetItemLabelText().utf8_string();
+        if (item->GetSubMenu())
+            line += " [" + Entries(*item->GetSubMenu()) + "]";
+        if (!item->IsEnabled())
+            line += " (off)";
+    }
+    return line;
+}
+
+/// The menu after the clipboard was emptied, from the window point of a world point.
+std::string Filled(CommandEditor& editor, double x, double y, bool withInsert)
+{
+    wxMenu menu;
+    const ttm::CPoint at = editor.GetViewMatrix().transformPoint(ttm::CPoint(x, y));
+    editor.FillContextMenu(menu, static_cast<int>(std::lround(at.x)),
+                           static_cast<int>(std::lround(at.y)), withInsert);
+    return Entries(menu);
+}
+
+class EditorContextMenuTest : public EditorCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorCommandsTest::SetUp();
+        editor->menuKeyState = &keys;
+        document->SetContentBox(ttm::CRect(0, 0, 273, 183));
+        editor->SetDocument(document.get());
+    }
+    FixedKeys keys;
+    std::string clipboardPart;
+    std::string clipboardPartSelected;
+};
+
+const char* const kInsert = "Insert [Text | Circular Text | Automatic Text [Title | Content-Type "
+                            "| Subtitle | Content | Current Date] | Table of Contents | Table | "
+                            "Image]";
+/// The clipboard part; Paste follows what the clipboard offers.
+std::string ClipboardPart(const CEditor& editor, bool selected)
+{
+    const std::string off = selected ? "" : " (off)";
+    return "Cut" + off + " | Copy" + off + " | Paste" + (editor.CanPaste() ? "" : " (off)")
+        + " | Duplicate" + off + " | Delete";
+}
+const std::string kTransforms = "Rotate Left | Rotate Right | Flip vertical | Flip horizontal | -";
+
+TEST_F(EditorContextMenuTest, EntriesFollowSelectionAndPlace)
+{
+    clipboardPart = ClipboardPart(*editor, false);
+    clipboardPartSelected = ClipboardPart(*editor, true);
+    EXPECT_EQ(std::string(kInsert) + " | - | Load Background | - | " + clipboardPart,
+              Filled(*editor, 10, 10, true));
+    EXPECT_EQ(clipboardPart, Filled(*editor, -1, -1, false));
+    Add(Picture(0, 0, 10, 10, 4, 4))->SetTag("background", true);
+    EXPECT_EQ(std::string(kInsert) + " | - | Load Background | Clear Background | - | "
+                  + clipboardPart,
+              Filled(*editor, 10, 10, true));
+
+    // One text of two elements; Shift adds Arrange when there are regions.
+    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
+    SelectOnly({text});
+    const std::string selected =
+        "Edit | - | Clear | - | Send to front | Send to back | - | " + kTransforms + " | ";
+    EXPECT_EQ(std::string(kInsert) + " | - | " + selected + clipboardPartSelected,
+              Filled(*editor, 30, 30, true));
+    keys.shift = true;
+    EXPECT_EQ(selected + clipboardPartSelected, Filled(*editor, 30, 30, false));
+    CaseRegions();
+    const std::string withArrange = Filled(*editor, 30, 30, false);
+    EXPECT_NE(std::string::npos, withArrange.find(kTransforms + " | Arrange ["));
+    EXPECT_NE(std::string::npos, withArrange.find("] | - | " + clipboardPartSelected));
+
+    // The selected background image offers the background entries, not "Use as background".
+    SelectOnly({document->GetElement(0)});
+    keys.shift = false;
+    EXPECT_EQ("Load Background | Clear Background | - | Edit | Fit placeholder to image | - | "
+              "Clear | - | Send to front | Send to back | - | "
+                  + kTransforms + " | " + clipboardPartSelected,
+              Filled(*editor, 30, 30, false));
+}
+
+TEST_F(EditorContextMenuTest, ImageEntriesNeedAPicture)
+{
+    const tovu::P<CGraphicImage> placeholder = CGraphicImage::Create();
+    placeholder->SetSize(20, 20);
+    Add(placeholder);
+    SelectOnly({placeholder});
+    const std::string empty = Filled(*editor, 5, 5, false);
+    EXPECT_EQ(std::string::npos, empty.find("Fit placeholder"));
+    EXPECT_EQ(std::string::npos, empty.find("Use as background"));
+    placeholder->SetBitmap(wxBitmap(wxImage(8, 4)));
+    const std::string filled = Filled(*editor, 5, 5, false);
+    EXPECT_EQ(0u, filled.find("Use as background | Edit | Fit placeholder to image | -"));
+}
+
+TEST_F(EditorContextMenuTest, ThemeEditorsOfferMarksAndArrangeWithoutShift)
+{
+    editor->themeEditor = true;
+    CaseRegions();
+    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
+    SelectOnly({text});
+    const std::string marks = "Edit | Edit Content-Id | Assign to [Back | Spine | Front] | ";
+    std::string menu = Filled(*editor, 30, 30, false);
+    EXPECT_EQ(0u, menu.find(marks + "Activate Transparent Hittest | -"));
+    EXPECT_NE(std::string::npos, menu.find("Arrange ["));
+    const std::string resize = CClipboard::Get()->HasGraphicDocument()
+        ? "Paste and Resize | "
+        : "Paste and Resize (off) | ";
+    EXPECT_NE(std::string::npos, menu.find(resize + "Duplicate"));
+    text->SetTag("transparent-hit", true);
+    menu = Filled(*editor, 30, 30, false);
+    EXPECT_EQ(0u, menu.find(marks + "Deactivate Transparent Hittest | -"));
+}
+
+TEST_F(EditorContextMenuTest, ArrangeListsTheRegionUnderThePointFirst)
+{
+    CaseRegions();
+    keys.shift = true;
+    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
+    SelectOnly({text});
+    wxMenu menu;
+    const ttm::CPoint at = editor->GetViewMatrix().transformPoint(ttm::CPoint(136, 50));
+    editor->FillContextMenu(menu, static_cast<int>(at.x), static_cast<int>(at.y), false);
+    const wxMenuItem* arrange = menu.FindItem(menu.FindItem("Arrange"));
+    ASSERT_NE(nullptr, arrange);
+    const wxMenu* types = arrange->GetSubMenu();
+    ASSERT_EQ(6u, types->GetMenuItemCount());
+    ASSERT_EQ(18u, editor->arrangeTargets.size());
+    int id = CEditor::kIdArrangeFirst;
+    for (int type = 0; type < 6; ++type) {
+        SCOPED_TRACE(type);
+        const wxMenu* regions = types->FindItemByPosition(type)->GetSubMenu();
+        EXPECT_EQ("Spine | - | Back | Front", Entries(*regions));
+        for (const wxMenuItem* item : regions->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
+            EXPECT_EQ(id, item->GetId());
+            const CEditor::ArrangeTarget& target =
+                editor->arrangeTargets[static_cast<size_t>(id - CEditor::kIdArrangeFirst)];
+            EXPECT_EQ(type, target.type);
+            ++id;
+        }
+    }
+    EXPECT_EQ(CEditor::kIdArrangeFirst + 18, id);
+    // Spine's record of "Center".
+    EXPECT_DOUBLE_EQ(130, editor->arrangeTargets[0].x);
+    EXPECT_DOUBLE_EQ(13, editor->arrangeTargets[0].width);
+}
+
+TEST_F(EditorContextMenuTest, ManyRegionsStayInsideTheirIds)
+{
+    const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
+    for (int i = 0; i < 200; ++i)
+        regions->AddElement(Region("r", "R", i, 0, 1, 1));
+    editor->SetRegionControls(regions);
+    editor->themeEditor = true;
+    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
+    SelectOnly({text});
+    wxMenu menu;
+    editor->FillContextMenu(menu, -1, -1, false);
+    EXPECT_EQ(size_t(CEditor::kIdArrangeLast - CEditor::kIdArrangeFirst + 1),
+              editor->arrangeTargets.size());
+    const wxMenuItem* assign = menu.FindItem(menu.FindItem("Assign to"));
+    ASSERT_NE(nullptr, assign);
+    EXPECT_EQ(size_t(CEditor::kIdAssignLast - CEditor::kIdAssignFirst + 1),
+              assign->GetSubMenu()->GetMenuItemCount());
+}
+
+TEST_F(EditorContextMenuTest, LockedEditorsOnlyRememberThePoint)
+{
+    editor->locked = true;
+    editor->arrangeTargets.assign(2, CEditor::ArrangeTarget());
+    EXPECT_EQ("", Filled(*editor, 50, 40, true));
+    EXPECT_TRUE(editor->arrangeTargets.empty());
+    EXPECT_NEAR(50, editor->contextPoint.x, 0.5);
+    EXPECT_NEAR(40, editor->contextPoint.y, 0.5);
 }
 
 } // namespace
