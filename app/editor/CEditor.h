@@ -221,6 +221,13 @@ public:
     /// Fills `menu` with the commands that fit the selection and the window point (x, y);
     /// (-1, -1) when there is none. Stores the context point and the arrange targets.
     void FillContextMenu(wxMenu& menu, int x, int y, bool withInsert);
+    /// The right button's menu at the window point over `object` (null for empty canvas),
+    /// popped up when it holds an entry.
+    void ShowContextMenu(const wxPoint& at, CGraphicBase* object);
+    /// What ShowContextMenu shows: an element outside the selection becomes the selection
+    /// first; a control with a right-click command and a label adds its entry while
+    /// nothing is selected.
+    void FillRightClickMenu(wxMenu& menu, int x, int y, CGraphicBase* object);
     /// Where the context menu reads the Shift key; a stand-in in tests.
     const IDragKeyState* menuKeyState = &KeyboardState();
 
@@ -284,6 +291,8 @@ protected:
     /// others; fills the arrange targets up to the ids there are.
     wxMenu* MakeArrangeMenu();
     void OnCommand(wxCommandEvent& event);
+    /// The command of a menu id bound to OnCommand.
+    void RunCommand(int id);
     void OnArrangeCommand(wxCommandEvent& event);
     void OnAutomaticTextCommand(wxCommandEvent& event);
     void OnAssignCommand(wxCommandEvent& event);

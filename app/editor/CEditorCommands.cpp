@@ -2,6 +2,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 #include "app/document/CContent.h"
 #include "app/document/CGraphicDocument.h"
@@ -36,6 +37,18 @@ void BindText(CGraphicText& text, const wxString& contentId)
     std::unique_ptr<wxRichTextBuffer> buffer(CSkinManager::GetInstance()->CreateRichTextBuffer());
     buffer->AddParagraph(sample);
     text.SetRichTextBuffer(*buffer);
+}
+
+/// Menu handlers are event-loop callbacks: a failure is logged and shown, never passed on.
+template <class Action>
+void Guarded(const char* operation, Action&& action)
+{
+    try {
+        action();
+    } catch (const tovu::CException& error) {
+        LogException(tovu::latin1String(operation), error);
+        ShowErrorBox(error);
+    }
 }
 
 } // namespace
@@ -74,9 +87,14 @@ void CEditor::BindCommands()
 
 void CEditor::OnCommand(wxCommandEvent& event)
 {
+    Guarded("CEditor::OnCommand", [&] { RunCommand(event.GetId()); });
+}
+
+void CEditor::RunCommand(int id)
+{
     const double x = contextPoint.x;
     const double y = contextPoint.y;
-    switch (event.GetId()) {
+    switch (id) {
     case kIdDelete:
         DeleteSelection();
         break;
@@ -155,7 +173,7 @@ void CEditor::OnCommand(wxCommandEvent& event)
         AddTable(wxString(), true, x, y);
         break;
     default:
-        event.Skip();
+        break;
     }
 }
 
@@ -164,13 +182,33 @@ void CEditor::OnAutomaticTextCommand(wxCommandEvent& event)
     const int index = event.GetId() - kIdAutoTextFirst;
     if (index < 0 || index >= static_cast<int>(kAutomaticTexts.size()))
         return;
-    AddText(kAutomaticTexts[static_cast<size_t>(index)], contextPoint.x, contextPoint.y);
+    Guarded("CEditor::OnAutomaticTextCommand", [&] {
+        AddText(kAutomaticTexts[static_cast<size_t>(index)], contextPoint.x, contextPoint.y);
+    });
+}
+
+void CEditor::OnArrangeCommand(wxCommandEvent& event)
+{
+    // Only ids the last context menu issued have a record.
+    const int index = event.GetId() - kIdArrangeFirst;
+    if (index < 0 || index >= static_cast<int>(arrangeTargets.size()))
+        return;
+    const ArrangeTarget target = arrangeTargets[static_cast<size_t>(index)];
+    Guarded("CEditor::OnArrangeCommand",
+            [&] { Arrange(target.type, target.x, target.y, target.width, target.height); });
+}
+
+void CEditor::OnAssignCommand(wxCommandEvent& event)
+{
+    AssignSelectionToRegion(event.GetId() - kIdAssignFirst);
 }
 
 void CEditor::OnControlMenuCommand(wxCommandEvent&)
 {
     if (rememberedControl)
-        NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
+        Guarded("CEditor::OnControlMenuCommand", [&] {
+            NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
+        });
 }
 
 tovu::P<CGraphicDocument> CEditor::GetGraphicDocument() const

@@ -130,8 +130,8 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
         menu.AppendSeparator();
         if (regionControls && regionControls->GetCount() > 0
             && (menuKeyState->IsKeyDown(WXK_SHIFT) || IsThemeEditor())) {
-            AppendSubMenu(menu, MakeArrangeMenu(),
-                          LocalText("&Arrange", "slx.CEditor.ArrangeMenu"), nullptr);
+            AppendSubMenu(menu, MakeArrangeMenu(), LocalText("&Arrange", "slx.CEditor.ArrangeMenu"),
+                          nullptr);
             menu.AppendSeparator();
         }
     }
@@ -176,14 +176,40 @@ wxMenu* CEditor::MakeArrangeMenu()
                     separated = true;
                 }
                 arrangeTargets.push_back({type, b.x, b.y, b.width, b.height});
-                Append(*targets,
-                       kIdArrangeFirst + static_cast<int>(arrangeTargets.size()) - 1,
+                Append(*targets, kIdArrangeFirst + static_cast<int>(arrangeTargets.size()) - 1,
                        region->GetLabel(), nullptr);
             }
         }
         AppendSubMenu(*arrange, targets, ArrangeTypeToStr(type), nullptr);
     }
     return arrange;
+}
+
+void CEditor::FillRightClickMenu(wxMenu& menu, int x, int y, CGraphicBase* object)
+{
+    const tovu::P<CGraphicElement> element(dynamic_cast<CGraphicElement*>(object));
+    const tovu::P<CGraphicControl> control(dynamic_cast<CGraphicControl*>(object));
+    // A click on an element outside the selection makes it the selection, unannounced.
+    if (element && !(element->GetEditFlags() & CGraphicBase::kSelected) && !locked) {
+        ClearSelection(false);
+        Select(element, true);
+        Refresh(false);
+    }
+    FillContextMenu(menu, x, y, true);
+    if (control && selection.empty()
+        && (control->GetEditFlags() & CGraphicBase::kContextMenuCommand)
+        && control->GetCommandId() >= 0 && !control->GetLabel().empty()) {
+        AppendMenuItem(menu, kIdControlCommand, control->GetLabel());
+        rememberedControl = control;
+    }
+}
+
+void CEditor::ShowContextMenu(const wxPoint& at, CGraphicBase* object)
+{
+    wxMenu menu;
+    FillRightClickMenu(menu, at.x, at.y, object);
+    if (menu.GetMenuItemCount() > 0)
+        PopupMenu(&menu, at);
 }
 
 } // namespace slx

@@ -224,9 +224,4 @@ void CEditor::AssignSelectionToRegion(int index)
     Refresh(true);
 }
 
-void CEditor::OnAssignCommand(wxCommandEvent& event)
-{
-    AssignSelectionToRegion(event.GetId() - kIdAssignFirst);
-}
-
 } // namespace slx

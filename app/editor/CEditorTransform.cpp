@@ -161,15 +161,6 @@ void CEditor::Arrange(int type, double x, double y, double width, double height)
     }
 }
 
-void CEditor::OnArrangeCommand(wxCommandEvent& event)
-{
-    const int index = event.GetId() - kIdArrangeFirst;
-    if (index < 0 || index >= static_cast<int>(arrangeTargets.size()))
-        return;
-    const ArrangeTarget target = arrangeTargets[static_cast<size_t>(index)];
-    Arrange(target.type, target.x, target.y, target.width, target.height);
-}
-
 void CEditor::FitPlaceholderToImage()
 {
     // Accelerators fire without the menu's check for an image with a picture.

@@ -1131,6 +1131,52 @@ TEST_F(EditorContextMenuTest, ManyRegionsStayInsideTheirIds)
               assign->GetSubMenu()->GetMenuItemCount());
 }
 
+TEST_F(EditorContextMenuTest, RightClicksSelectTheElementAndOfferControlCommands)
+{
+    int selectionChanges = 0;
+    struct Counter : wxEvtHandler
+    {
+        int* count = nullptr;
+        void On(CNotifyEvent&) { ++*count; }
+    } counter;
+    counter.count = &selectionChanges;
+    editor->GetSelectionChangedHub()->AddHandler(&Counter::On, &counter);
+    const tovu::P<CGraphicElement> a = Add(Box(0, 0, 10, 10));
+    const tovu::P<CGraphicElement> b = Add(Box(20, 0, 10, 10));
+    const tovu::P<CGraphicElement> c = Add(Box(40, 0, 10, 10));
+    SelectOnly({a, b});
+    wxMenu kept;
+    editor->FillRightClickMenu(kept, 5, 5, b.get());
+    EXPECT_EQ(2, editor->GetSelectionCount());
+    wxMenu alone;
+    editor->FillRightClickMenu(alone, 5, 5, c.get());
+    ASSERT_EQ(1, editor->GetSelectionCount());
+    EXPECT_EQ(c, editor->GetSelectedElement(0));
+    EXPECT_EQ(0, selectionChanges);
+
+    // A control's command is offered while nothing is selected, also in a locked editor.
+    const tovu::P<CGraphicHotspot> slot = CGraphicHotspot::Create(0, 0, 10, 10);
+    slot->SetEditFlags(slot->GetEditFlags() | CGraphicBase::kContextMenuCommand);
+    slot->SetCommandId(7);
+    slot->SetLabel("Print slot 2");
+    wxMenu withSelection;
+    editor->FillRightClickMenu(withSelection, 5, 5, slot.get());
+    EXPECT_EQ(nullptr, withSelection.FindItem(CEditor::kIdControlCommand));
+    editor->ClearSelection(true);
+    wxMenu offered;
+    editor->FillRightClickMenu(offered, 5, 5, slot.get());
+    const std::string entries = Entries(offered);
+    EXPECT_EQ(entries.size() - std::string("Print slot 2").size(), entries.find("Print slot 2"));
+    EXPECT_EQ(slot, editor->rememberedControl);
+    editor->locked = true;
+    wxMenu locked;
+    editor->FillRightClickMenu(locked, 5, 5, slot.get());
+    EXPECT_EQ("Print slot 2", Entries(locked));
+    wxMenu nothing;
+    editor->FillRightClickMenu(nothing, 5, 5, nullptr);
+    EXPECT_EQ(0u, nothing.GetMenuItemCount());
+}
+
 TEST_F(EditorContextMenuTest, LockedEditorsOnlyRememberThePoint)
 {
     editor->locked = true;
