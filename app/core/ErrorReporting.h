@@ -14,4 +14,17 @@ void LogException(const tovu::String& operation, const tovu::CException& excepti
 /// exception's description (both translated). Raises nothing.
 void ShowErrorBox(const tovu::CException& exception);
 
+/// Runs an event callback: a framework exception is logged under `operation` and shown,
+/// never passed into the toolkit's event loop.
+template <class Action>
+void RunReported(const char* operation, Action&& action)
+{
+    try {
+        action();
+    } catch (const tovu::CException& error) {
+        LogException(tovu::latin1String(operation), error);
+        ShowErrorBox(error);
+    }
+}
+
 } // namespace slx

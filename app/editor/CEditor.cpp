@@ -53,6 +53,7 @@ void CEditor::Init()
     controlCommandHub = CCustomEventHub::Create();
     history = COperationHistory::Create();
     BindDragEvents();
+    BindCommands();
 }
 
 void CEditor::SetDocument(CGraphicContainer* newDocument)

@@ -19,11 +19,14 @@
 #include "framework/core/P.h"
 
 #include <wx/bitmap.h>
+#include <wx/event.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+class wxMenu;
 
 namespace slx {
 
@@ -133,6 +136,103 @@ public:
     /// The operation Redo applies, or null.
     tovu::P<COperation> GetRedoOperation() const { return history->GetNext(); }
 
+    // Commands: menu ids, insertion, transforms, deletion, background and marks.
+    /// Menu command ids shared by the context menu and the editor side panel.
+    enum CommandId : int {
+        kIdEdit = 10006,
+        kIdDelete = 10007,
+        kIdCopy = 10008,
+        kIdPaste = 10009,
+        kIdCut = 10010,
+        kIdDuplicate = 10011,
+        kIdToFront = 10016,
+        kIdToBack = 10017,
+        kIdAddText = 10018,
+        kIdAddImage = 10019,
+        kIdControlCommand = 10501,
+        kIdArrangeFirst = 10615,
+        kIdArrangeLast = 11626,
+        kIdRotateLeft = 11627,
+        kIdRotateRight = 11628,
+        kIdFlipVertical = 11643,
+        kIdFlipHorizontal = 11644,
+        kIdFitPlaceholder = 11645,
+        kIdAddTableOfContents = 11851,
+        kIdContentId = 11855,
+        kIdAutoTextFirst = 11859,
+        kIdAutoTextLast = 12000,
+        kIdClear = 12001,
+        kIdLoadBackground = 12002,
+        kIdClearBackground = 12003,
+        kIdAddCircularText = 12006,
+        kIdUseAsBackground = 12007,
+        kIdPasteAndResize = 12008,
+        kIdAssignFirst = 12010,
+        kIdAssignLast = 12110,
+        kIdTransparentHit = 12125,
+        kIdAddTable = 12141,
+    };
+    /// The content ids of the automatic texts, in the order of their menu ids.
+    static const std::array<const char*, 5> kAutomaticTexts;
+
+    // Insertion: a negative x or y places the element by itself. Each returns the new
+    // element, or null when nothing was inserted.
+    tovu::P<CGraphicElement> AddText(const wxString& contentId, double x, double y);
+    tovu::P<CGraphicElement> AddCircularText(const wxString& contentId, double x, double y);
+    /// A table of contents for "$items", else a one-cell table.
+    tovu::P<CGraphicElement> AddTable(const wxString& contentId, bool select, double x, double y);
+    tovu::P<CGraphicElement> AddImage(double x, double y);
+
+    /// Turns the selection as a whole about the centre of its bounds; degrees.
+    void RotateSelection(double angle);
+    /// Axis 0 flips top to bottom (mirror-x), axis 1 left to right (mirror-y).
+    void MirrorSelection(int axis);
+    void ChangeZOrder(bool front);
+    /// Centres or fits the selection on the rectangle; `type` is an ArrangeType.
+    void Arrange(int type, double x, double y, double width, double height);
+    /// Shrinks the first selected image to its bitmap's aspect ratio; nothing without one.
+    void FitPlaceholderToImage();
+
+    void DeleteSelection();
+    void ClearSelectedElements();
+    void ClearBackground();
+    /// Asks for a picture file and makes it the background.
+    void ChangeBackground();
+    /// A copy of `image` becomes the background in its place.
+    void UseAsBackground(const tovu::P<CGraphicImage>& image);
+    /// Asks for the content id of the first selected element.
+    void EditContentId();
+    void ToggleTransparentHitTest();
+    /// Toggles the region's tag on the selection; `index` is a position of the region
+    /// controls, others are ignored.
+    void AssignSelectionToRegion(int index);
+
+    /// Puts the selected elements on the system clipboard.
+    void Copy();
+    /// Copies, then deletes the selection as one step; nothing when the clipboard could not
+    /// be opened.
+    void Cut();
+    /// Whether the clipboard offers a graphic document, a bitmap or text; cached by the
+    /// clipboard and refreshed when it changes.
+    bool CanPaste() const;
+    /// Inserts the clipboard's content as one step and selects it.
+    void Paste();
+    /// Inserts a copied design fitted to this document's bounds.
+    void PasteAndResize();
+    /// Inserts independent copies of the selection, offset along the diagonal.
+    void Duplicate();
+
+    /// Fills `menu` with the commands that fit the selection and the window point (x, y);
+    /// (-1, -1) when there is none. Stores the context point and the arrange targets.
+    void FillContextMenu(wxMenu& menu, int x, int y, bool withInsert);
+    /// The right button's menu at the window point over `object` (null for empty canvas),
+    /// popped up when it holds an entry.
+    void ShowContextMenu(const wxPoint& at, CGraphicBase* object);
+    /// What ShowContextMenu shows: an element outside the selection becomes the selection
+    /// first; a control with a right-click command and a label adds its entry while
+    /// nothing is selected.
+    void FillRightClickMenu(wxMenu& menu, int x, int y, CGraphicBase* object);
+
     /// View-only while set: a press selects nothing and starts no drag. Set by Init.
     bool locked = true;
     /// Draw the content-id labels of the elements.
@@ -158,6 +258,47 @@ protected:
     virtual tovu::P<COperation> MakeChangeTextOperation(const tovu::P<CGraphicText>& text);
     virtual tovu::P<COperation> MakeChangeTableOperation(const tovu::P<CGraphicTable>& table);
     virtual tovu::P<COperation> MakeChangeImageOperation(const tovu::P<CGraphicImage>& image);
+
+    // Commands.
+    /// The current language's text for `key`, else `english`.
+    static wxString LocalText(const char* english, const char* key);
+    /// Binds the command ids to their handlers; called once by Init.
+    void BindCommands();
+    /// Loads the picture file and makes it the background; an error box names a file that
+    /// gives no picture, and nothing changes.
+    void LoadBackground(const wxString& path);
+    /// A point on the diagonal from `start` on which no element is centred.
+    ttm::CPoint FindFreePosition(const ttm::CPoint& start, double step) const;
+    /// Fills the new element through its editor, unless this is a theme editor or `edit`
+    /// is false; false when the editor was cancelled.
+    bool EditOnInsert(const tovu::P<CGraphicElement>& element, bool edit);
+    /// Records the insertion, selects the element and announces it (before selecting with
+    /// `announceFirst`); null when the history refused it.
+    tovu::P<CGraphicElement> InsertElement(const tovu::P<CGraphicElement>& element,
+                                           const wxString& name, bool select, bool announceFirst);
+    /// The document the operations act on; throws when the view shows another container.
+    tovu::P<CGraphicDocument> GetGraphicDocument() const;
+    /// The images carrying a region's tag, each once.
+    std::vector<tovu::P<CGraphicElement>> GetRegionImages() const;
+    /// Sizes and tags `image` to cover the regions (or the document) and records it behind
+    /// everything, after deleting `replaced`, as one step.
+    void SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
+                            const std::vector<tovu::P<CGraphicElement>>& replaced);
+    /// False when the clipboard could not be opened.
+    bool PutSelectionOnClipboard();
+    bool CanPasteGraphicDocument() const;
+    /// Records the insertion of the pasted elements and selects them.
+    void InsertPasted(const tovu::P<COperation>& operation);
+    /// The Arrange submenu: per arrange type the regions under the context point, then the
+    /// others; fills the arrange targets up to the ids there are.
+    wxMenu* MakeArrangeMenu();
+    void OnCommand(wxCommandEvent& event);
+    /// The command of a menu id bound to OnCommand.
+    void RunCommand(int id);
+    void OnArrangeCommand(wxCommandEvent& event);
+    void OnAutomaticTextCommand(wxCommandEvent& event);
+    void OnAssignCommand(wxCommandEvent& event);
+    void OnControlMenuCommand(wxCommandEvent& event);
 
     /// Null until the first UpdateHandles; then shown as the control layer kHandleLayerZ.
     tovu::P<CGraphicControls> handleControls;
@@ -193,8 +334,9 @@ public:
     /// The selected elements in selection order over the document and the region controls.
     tovu::P<CDragInfos> CreateDragInfos();
     tovu::P<CDragController> GetDragController() const { return dragController; }
-    /// Not owned; it must outlive the editor's drags. The keyboard unless set.
-    void SetDragKeyState(const IDragKeyState& keys) { dragKeys = &keys; }
+    /// Where drags and the context menu read the modifier keys; not owned, it must outlive
+    /// the editor. The keyboard unless set.
+    void SetKeyState(const IDragKeyState& keys) { keyState = &keys; }
     /// The content id, then " @ [tags]" when the element has tags.
     static wxString ElementLabelText(const CGraphicElement& element);
 
@@ -232,7 +374,7 @@ private:
     void ApplySelectionRule(const tovu::P<CGraphicElement>& element, const wxMouseEvent& event);
     void ShowToolTip(const wxString& text);
 
-    const IDragKeyState* dragKeys = &KeyboardState();
+    const IDragKeyState* keyState = &KeyboardState();
     /// Window pixels of the last mouse move.
     wxPoint lastMousePoint;
 

@@ -21,22 +21,6 @@
 
 namespace slx {
 
-namespace {
-
-/// Logs a failure of an event callback and shows it: nothing unwinds into the toolkit.
-template <class Action>
-void Guarded(const char* operation, Action&& action)
-{
-    try {
-        action();
-    } catch (const tovu::CException& error) {
-        LogException(tovu::latin1String(operation), error);
-        ShowErrorBox(error);
-    }
-}
-
-} // namespace
-
 void CEditor::BindDragEvents()
 {
     CGraphicHandle::SetDragFactory(&CreateHandleDragController);
@@ -61,7 +45,7 @@ void CEditor::BeginDrag(const tovu::P<CDragController>& controller)
     if (!HasCapture())
         CaptureMouse();
     dragController = controller;
-    dragController->SetKeyState(*dragKeys);
+    dragController->SetKeyState(*keyState);
     try {
         dragController->Begin();
     } catch (...) {
@@ -129,7 +113,7 @@ void CEditor::EndDrag(bool cancel)
 void CEditor::OnMouseMove(wxMouseEvent& event)
 {
     lastMousePoint = event.GetPosition();
-    Guarded("CEditor::OnMouseMove", [&] {
+    RunReported("CEditor::OnMouseMove", [&] {
         if (dragController)
             UpdateDrag();
         CView::OnMouseMove(event);
@@ -139,12 +123,12 @@ void CEditor::OnMouseMove(wxMouseEvent& event)
 void CEditor::OnMouseUp(wxMouseEvent& event)
 {
     lastMousePoint = event.GetPosition();
-    Guarded("CEditor::OnMouseUp", [&] { EndDrag(false); });
+    RunReported("CEditor::OnMouseUp", [&] { EndDrag(false); });
 }
 
 void CEditor::OnCaptureLost(wxMouseCaptureLostEvent&)
 {
-    Guarded("CEditor::OnCaptureLost", [&] { EndDrag(true); });
+    RunReported("CEditor::OnCaptureLost", [&] { EndDrag(true); });
 }
 
 void CEditor::OnKeyDown(wxKeyEvent& event)
@@ -153,7 +137,7 @@ void CEditor::OnKeyDown(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    Guarded("CEditor::OnKeyDown", [&] { UpdateDrag(true); });
+    RunReported("CEditor::OnKeyDown", [&] { UpdateDrag(true); });
 }
 
 void CEditor::OnKeyOther(wxKeyEvent& event)
@@ -164,13 +148,17 @@ void CEditor::OnKeyOther(wxKeyEvent& event)
 
 void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
 {
-    // The right button's context menu is handled elsewhere.
+    if (event.GetButton() == wxMOUSE_BTN_RIGHT) {
+        RunReported("CEditor::ShowContextMenu",
+                    [&] { ShowContextMenu(event.GetPosition(), object); });
+        return;
+    }
     if (event.GetButton() != wxMOUSE_BTN_LEFT)
         return;
     lastMousePoint = event.GetPosition();
     const tovu::P<CGraphicElement> element(dynamic_cast<CGraphicElement*>(object));
     const tovu::P<CGraphicControl> control(dynamic_cast<CGraphicControl*>(object));
-    Guarded("CEditor::OnElementMouseDown", [&] {
+    RunReported("CEditor::OnElementMouseDown", [&] {
         if (!object) {
             if (!selection.empty()) {
                 ClearSelection(true);

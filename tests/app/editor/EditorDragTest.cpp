@@ -80,7 +80,7 @@ protected:
         document->AddElement(b);
         editor->SetDocument(document.get());
         editor->locked = false;
-        editor->SetDragKeyState(keys);
+        editor->SetKeyState(keys);
         Render();
     }
     void TearDown() override

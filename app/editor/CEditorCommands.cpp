@@ -1,0 +1,341 @@
+// The editor's command table and the commands that insert new elements.
+#include "app/editor/CEditor.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/ToolkitText.h"
+#include "app/document/CContent.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicTableContent.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/CGraphicTextCircle.h"
+#include "app/editor/operations/COperationNewElement.h"
+
+#include "framework/core/Cast.h"
+
+#include <wx/richtext/richtextbuffer.h>
+
+#include <cmath>
+#include <memory>
+
+namespace slx {
+
+namespace {
+
+/// Gives a new text its content id and, when the id has one, its layout sample.
+void BindText(CGraphicText& text, const wxString& contentId)
+{
+    text.SetSize(100, 20);
+    text.SetContentId(contentId);
+    if (contentId.empty())
+        return;
+    const wxString sample = ContentIdSampleText(contentId);
+    if (sample.empty())
+        return;
+    std::unique_ptr<wxRichTextBuffer> buffer(CSkinManager::GetInstance()->CreateRichTextBuffer());
+    buffer->AddParagraph(sample);
+    text.SetRichTextBuffer(*buffer);
+}
+
+} // namespace
+
+wxString CEditor::LocalText(const char* english, const char* key)
+{
+    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
+}
+
+const std::array<const char*, 5> CEditor::kAutomaticTexts = {"$title", "$type-string", "$subtitle",
+                                                             "$items", "$current-date"};
+
+void CEditor::BindCommands()
+{
+    static const int kPlainIds[] = {
+        kIdDelete,          kIdCopy,
+        kIdPaste,           kIdCut,
+        kIdDuplicate,       kIdPasteAndResize,
+        kIdToFront,         kIdToBack,
+        kIdAddText,         kIdAddImage,
+        kIdRotateLeft,      kIdRotateRight,
+        kIdFlipVertical,    kIdFlipHorizontal,
+        kIdFitPlaceholder,  kIdAddTableOfContents,
+        kIdContentId,       kIdClear,
+        kIdLoadBackground,  kIdClearBackground,
+        kIdAddCircularText, kIdUseAsBackground,
+        kIdTransparentHit,  kIdAddTable,
+    };
+    for (int id : kPlainIds)
+        Bind(wxEVT_MENU, &CEditor::OnCommand, this, id);
+    Bind(wxEVT_MENU, &CEditor::OnControlMenuCommand, this, kIdControlCommand);
+    Bind(wxEVT_MENU, &CEditor::OnArrangeCommand, this, kIdArrangeFirst, kIdArrangeLast);
+    Bind(wxEVT_MENU, &CEditor::OnAutomaticTextCommand, this, kIdAutoTextFirst, kIdAutoTextLast);
+    Bind(wxEVT_MENU, &CEditor::OnAssignCommand, this, kIdAssignFirst, kIdAssignLast);
+}
+
+void CEditor::OnCommand(wxCommandEvent& event)
+{
+    RunReported("CEditor::OnCommand", [&] { RunCommand(event.GetId()); });
+}
+
+void CEditor::RunCommand(int id)
+{
+    const double x = contextPoint.x;
+    const double y = contextPoint.y;
+    switch (id) {
+    case kIdDelete:
+        DeleteSelection();
+        break;
+    case kIdCopy:
+        Copy();
+        break;
+    case kIdPaste:
+        Paste();
+        break;
+    case kIdCut:
+        Cut();
+        break;
+    case kIdDuplicate:
+        Duplicate();
+        break;
+    case kIdPasteAndResize:
+        PasteAndResize();
+        break;
+    case kIdToFront:
+        ChangeZOrder(true);
+        break;
+    case kIdToBack:
+        ChangeZOrder(false);
+        break;
+    case kIdAddText:
+        AddText(wxString(), x, y);
+        break;
+    case kIdAddImage:
+        AddImage(x, y);
+        break;
+    case kIdRotateLeft:
+        RotateSelection(-90);
+        break;
+    case kIdRotateRight:
+        RotateSelection(90);
+        break;
+    case kIdFlipVertical:
+        MirrorSelection(0);
+        break;
+    case kIdFlipHorizontal:
+        MirrorSelection(1);
+        break;
+    case kIdFitPlaceholder:
+        FitPlaceholderToImage();
+        break;
+    case kIdAddTableOfContents:
+        AddTable("$items", true, x, y);
+        break;
+    case kIdContentId:
+        EditContentId();
+        break;
+    case kIdClear:
+        ClearSelectedElements();
+        break;
+    case kIdLoadBackground:
+        ChangeBackground();
+        break;
+    case kIdClearBackground:
+        ClearBackground();
+        break;
+    case kIdAddCircularText:
+        AddCircularText(wxString(), x, y);
+        break;
+    case kIdUseAsBackground: {
+        // An accelerator fires whatever the selection; only an image can be used.
+        if (selection.empty())
+            break;
+        if (CGraphicImage* image = tovu::cast<CGraphicImage>(selection.front().get()))
+            UseAsBackground(tovu::P<CGraphicImage>(image));
+        break;
+    }
+    case kIdTransparentHit:
+        ToggleTransparentHitTest();
+        break;
+    case kIdAddTable:
+        AddTable(wxString(), true, x, y);
+        break;
+    default:
+        break;
+    }
+}
+
+void CEditor::OnAutomaticTextCommand(wxCommandEvent& event)
+{
+    const int index = event.GetId() - kIdAutoTextFirst;
+    if (index < 0 || index >= static_cast<int>(kAutomaticTexts.size()))
+        return;
+    RunReported("CEditor::OnAutomaticTextCommand", [&] {
+        AddText(kAutomaticTexts[static_cast<size_t>(index)], contextPoint.x, contextPoint.y);
+    });
+}
+
+void CEditor::OnArrangeCommand(wxCommandEvent& event)
+{
+    // Only ids the last context menu issued have a record.
+    const int index = event.GetId() - kIdArrangeFirst;
+    if (index < 0 || index >= static_cast<int>(arrangeTargets.size()))
+        return;
+    const ArrangeTarget target = arrangeTargets[static_cast<size_t>(index)];
+    RunReported("CEditor::OnArrangeCommand",
+                [&] { Arrange(target.type, target.x, target.y, target.width, target.height); });
+}
+
+void CEditor::OnAssignCommand(wxCommandEvent& event)
+{
+    AssignSelectionToRegion(event.GetId() - kIdAssignFirst);
+}
+
+void CEditor::OnControlMenuCommand(wxCommandEvent&)
+{
+    if (rememberedControl)
+        RunReported("CEditor::OnControlMenuCommand", [&] {
+            NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
+        });
+}
+
+tovu::P<CGraphicDocument> CEditor::GetGraphicDocument() const
+{
+    return tovu::P<CGraphicDocument>(tovu::castOrThrow<CGraphicDocument>(document.get()));
+}
+
+ttm::CPoint CEditor::FindFreePosition(const ttm::CPoint& start, double step) const
+{
+    ttm::CPoint p = start;
+    if (!document)
+        return p;
+    for (int i = 0; i < document->GetCount(); ++i) {
+        const ttm::CPoint c = document->GetElement(i)->GetCenter();
+        if (std::abs(c.x - p.x) < 0.001 && std::abs(c.y - p.y) < 0.001) {
+            p = ttm::CPoint(p.x + step, p.y + step);
+            i = -1;
+        }
+    }
+    return p;
+}
+
+namespace {
+
+void Place(CGraphicElement& element, double x, double y, const ttm::CPoint& freePosition)
+{
+    if (x >= 0 && y >= 0)
+        element.SetTopLeft(x, y);
+    else
+        element.SetCenter(freePosition.x, freePosition.y);
+}
+
+} // namespace
+
+bool CEditor::EditOnInsert(const tovu::P<CGraphicElement>& element, bool edit)
+{
+    if (IsThemeEditor() || !edit)
+        return true;
+    const tovu::P<COperation> operation = MakeEditOperation(element);
+    if (!operation)
+        return false;
+    // Fills the element before it is inserted; only the insertion is recorded.
+    operation->AddElement(element);
+    operation->Do();
+    return true;
+}
+
+tovu::P<CGraphicElement> CEditor::InsertElement(const tovu::P<CGraphicElement>& element,
+                                                const wxString& name, bool select,
+                                                bool announceFirst)
+{
+    const tovu::P<COperationNewElement> operation =
+        COperationNewElement::Create(GetGraphicDocument(), name);
+    operation->AddElement(element);
+    if (!ApplyOperation(operation))
+        return {};
+    if (announceFirst)
+        NotifyElementAdded(element.get());
+    if (select) {
+        ClearSelection(false);
+        Select(element, true);
+        NotifyElementListChanged();
+        NotifySelectionChanged();
+        Refresh(false);
+    }
+    if (!announceFirst)
+        NotifyElementAdded(element.get());
+    return element;
+}
+
+tovu::P<CGraphicElement> CEditor::AddText(const wxString& contentId, double x, double y)
+{
+    const wxString name = LocalText("Add Text", "slx.CEditor.AddNewText");
+    const tovu::P<CGraphicText> text = CGraphicText::Create();
+    BindText(*text, contentId);
+    Place(*text, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
+    if (!EditOnInsert(text, contentId.empty()))
+        return {};
+    return InsertElement(text, name, true, false);
+}
+
+tovu::P<CGraphicElement> CEditor::AddCircularText(const wxString& contentId, double x, double y)
+{
+    const wxString name = LocalText("Add Circular Text", "slx.CEditor.AddNewTextCircle");
+    const tovu::P<CGraphicTextCircle> text = CGraphicTextCircle::Create();
+    BindText(*text, contentId);
+    ttm::CRect target = document ? document->GetBounds() : ttm::CRect(0, 0, 0, 0);
+    if (x >= 0 && y >= 0 && regionControls)
+        // Later regions lie on top of earlier ones.
+        for (int i = regionControls->GetCount() - 1; i >= 0; --i) {
+            const ttm::CRect b = regionControls->GetControl(i)->GetBounds();
+            if (b.x <= x && x < b.x + b.width && b.y <= y && y < b.y + b.height) {
+                target = b;
+                break;
+            }
+        }
+    const double side = 0.95 * std::min(target.width, target.height);
+    text->SetSize(side, side);
+    text->SetCenter(target.x + target.width / 2, target.y + target.height / 2);
+    if (!EditOnInsert(text, true))
+        return {};
+    return InsertElement(text, name, true, false);
+}
+
+tovu::P<CGraphicElement> CEditor::AddTable(const wxString& contentId, bool select, double x,
+                                           double y)
+{
+    const wxString name = LocalText("Add Table of Contents", "slx.CEditor.AddNewTable");
+    tovu::P<CGraphicElement> element;
+    if (contentId == "$items") {
+        element = CGraphicTableContent::Create();
+    } else {
+        const tovu::P<CGraphicTable> table = CGraphicTable::Create();
+        table->InitCells(1, 1);
+        table->GetColumn(0)->SetWidth(50);
+        table->GetRow(0)->SetHeight(-1);
+        std::unique_ptr<wxRichTextBuffer> buffer(
+            CSkinManager::GetInstance()->CreateRichTextBuffer());
+        // Texts of this form are translated when a theme is applied.
+        buffer->BeginBold();
+        buffer->AddParagraph("_(Title)");
+        buffer->EndBold();
+        table->GetCell(0, 0)->SetBuffer(std::move(buffer));
+        element = table;
+    }
+    element->SetSize(100, 50);
+    Place(*element, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
+    return InsertElement(element, name, select, true);
+}
+
+tovu::P<CGraphicElement> CEditor::AddImage(double x, double y)
+{
+    const wxString name = LocalText("Add Image", "slx.CEditor.AddNewImage");
+    const tovu::P<CGraphicImage> image = CGraphicImage::Create();
+    image->SetSize(50, 50);
+    Place(*image, x, y, FindFreePosition(ttm::CPoint(35, 35), 10));
+    if (!EditOnInsert(image, true))
+        return {};
+    return InsertElement(image, name, true, false);
+}
+
+} // namespace slx

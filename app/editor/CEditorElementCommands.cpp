@@ -1,0 +1,227 @@
+// The editor's commands that delete and clear elements, manage the background picture and
+// set the content id, region tags and transparent hit testing of the selection.
+#include "app/editor/CEditor.h"
+
+#include "app/core/CSleevixApp.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/GraphicType.h"
+#include "app/editor/operations/COperationClearElement.h"
+#include "app/editor/operations/COperationDeleteElement.h"
+#include "app/editor/operations/COperationFrontBack.h"
+#include "app/editor/operations/COperationNewElement.h"
+#include "app/editor/operations/COperationStack.h"
+#include "app/paint/ControlUtilities.h"
+
+#include <wx/bitmap.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+const wxString kBackgroundTag = "background";
+const wxString kTransparentHitTag = "transparent-hit";
+
+bool IsImage(const CGraphicElement& element)
+{
+    return element.GetType() == GraphicType::Image;
+}
+
+} // namespace
+
+void CEditor::DeleteSelection()
+{
+    const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
+        GetGraphicDocument(), LocalText("Delete Element", "slx.CEditor.DelteElement"));
+    AddSelectionTo(operation);
+    if (ApplyOperation(operation)) {
+        ClearSelection(true);
+        NotifyElementListChanged();
+    }
+}
+
+void CEditor::ClearSelectedElements()
+{
+    const tovu::P<COperationClearElement> operation = COperationClearElement::Create(
+        GetGraphicDocument(), LocalText("Clear", "slx.CEditor.Clear"));
+    AddSelectionTo(operation);
+    if (ApplyOperation(operation)) {
+        NotifyElementChanged();
+        RepositionHandles();
+    }
+}
+
+void CEditor::ClearBackground()
+{
+    const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
+        GetGraphicDocument(), LocalText("Clear Background", "slx.CEditor.ClearBackground"));
+    for (int i = 0; i < document->GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = document->GetElement(i);
+        if (IsImage(*element) && element->HasTag(kBackgroundTag))
+            operation->AddElement(element);
+    }
+    if (ApplyOperation(operation)) {
+        ClearSelection(true);
+        NotifyElementListChanged();
+    }
+}
+
+std::vector<tovu::P<CGraphicElement>> CEditor::GetRegionImages() const
+{
+    std::vector<tovu::P<CGraphicElement>> images;
+    if (!regionControls)
+        return images;
+    for (int r = 0; r < regionControls->GetCount(); ++r) {
+        const wxString tag = regionControls->GetControl(r)->GetName();
+        if (tag.empty())
+            continue;
+        for (int i = 0; i < document->GetCount(); ++i) {
+            const tovu::P<CGraphicElement> element = document->GetElement(i);
+            if (IsImage(*element) && element->HasTag(tag)
+                && std::find(images.begin(), images.end(), element) == images.end())
+                images.push_back(element);
+        }
+    }
+    return images;
+}
+
+void CEditor::SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
+                                 const std::vector<tovu::P<CGraphicElement>>& replaced)
+{
+    const tovu::P<CGraphicDocument> doc = GetGraphicDocument();
+    const wxString name = LocalText("Change Background", "slx.CGraphicImage.ChangeBackground");
+    const ttm::CRect r = regionControls ? regionControls->GetBounds() : document->GetBounds();
+    const double s = std::max(r.width / bitmapSize.x, r.height / bitmapSize.y);
+    image->SetSize(bitmapSize.x * s, bitmapSize.y * s);
+    image->SetCenter(r.x + r.width / 2, r.y + r.height / 2);
+    image->SetTag(kBackgroundTag, true);
+    image->SetName(LocalText("<Background>", "slx.CEditor.Background"));
+
+    const tovu::P<COperationDeleteElement> remove = COperationDeleteElement::Create(doc);
+    for (const tovu::P<CGraphicElement>& element : replaced)
+        remove->AddElement(element);
+    const tovu::P<COperationNewElement> insert = COperationNewElement::Create(doc);
+    insert->AddElement(image);
+    const tovu::P<COperationFrontBack> toBack = COperationFrontBack::Create(doc, false);
+    toBack->AddElement(image);
+    const tovu::P<COperationStack> stack = COperationStack::Create(doc, name);
+    stack->Add(remove, false);
+    stack->Add(insert, false);
+    stack->Add(toBack, false);
+    if (ApplyOperation(stack)) {
+        ClearSelection(false);
+        Select(image, true);
+        NotifyElementListChanged();
+    }
+}
+
+void CEditor::ChangeBackground()
+{
+    const wxString filter =
+        FormatPlaceholder(LocalText("All valid formats %FORMATS%", "slx.CEditor.Files"), "FORMATS",
+                          "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif")
+        + "|"
+        + FormatPlaceholder(LocalText("All files %FORMATS%", "slx.CGraphicImage.AllFiles"),
+                            "FORMATS", "(*.*)|*.*");
+    wxFileDialog dialog(GetTopLevelParent(this),
+                        LocalText("Open Background Image", "slx.CEditor.OpenDialog"), wxString(),
+                        wxString(), filter, wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition,
+                        wxDefaultSize, "filedlg");
+    dialog.Centre(wxBOTH);
+    CSleevixApp* app = CSleevixApp::GetInstance();
+    dialog.SetDirectory(app->GetDefaultPath(CSleevixApp::kLoadBackground).GetPath());
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    ProcessPendingEvents();
+    const wxString path = dialog.GetPath();
+    app->SetDefaultPath(CSleevixApp::kLoadBackground, wxFileName(path));
+    LoadBackground(path);
+}
+
+void CEditor::LoadBackground(const wxString& path)
+{
+    wxBitmap bitmap;
+    {
+        const wxLogNull quiet;
+        bitmap.LoadFile(path, wxBITMAP_TYPE_ANY);
+    }
+    // A picture without pixels cannot be scaled to cover anything.
+    if (!bitmap.IsOk() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
+        wxMessageBox(FormatPlaceholder(LocalText("The picture \"%FILE%\" could not be loaded.",
+                                                 "slx.CEditor.BackgroundNotLoaded"),
+                                       "FILE", path),
+                     LocalText("Open Background Image", "slx.CEditor.OpenDialog"),
+                     wxOK | wxICON_ERROR | wxCENTRE, GetTopLevelParent(this));
+        return;
+    }
+    const tovu::P<CGraphicImage> image = CGraphicImage::Create();
+    image->SetBitmap(bitmap);
+    SetBackgroundImage(image, bitmap.GetSize(), GetRegionImages());
+}
+
+void CEditor::UseAsBackground(const tovu::P<CGraphicImage>& image)
+{
+    const wxBitmap& bitmap = image->GetBitmap();
+    if (!bitmap.IsOk() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+        return;
+    std::vector<tovu::P<CGraphicElement>> replaced = GetRegionImages();
+    const tovu::P<CGraphicElement> used(image.get());
+    if (std::find(replaced.begin(), replaced.end(), used) == replaced.end())
+        replaced.push_back(used);
+    const tovu::P<CGraphicImage> copy = CGraphicImage::Create();
+    copy->Assign(*image);
+    SetBackgroundImage(copy, bitmap.GetSize(), replaced);
+}
+
+void CEditor::EditContentId()
+{
+    if (selection.empty())
+        return;
+    const tovu::P<CGraphicElement> element = selection.front();
+    wxTextEntryDialog dialog(this, LocalText("Content Id:", "slx.CEditor.ContentId"),
+                             LocalText("Insert Content Id", "slx.CEditor.InsertContentId"),
+                             element->GetContentId(), wxTextEntryDialogStyle, wxDefaultPosition);
+    dialog.Centre(wxBOTH);
+    // Only OK assigns, so a cancelled prompt keeps the id.
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    element->SetContentId(dialog.GetValue());
+    NotifyModified();
+    Refresh(false);
+}
+
+void CEditor::ToggleTransparentHitTest()
+{
+    if (!selection.empty()) {
+        const bool on = !selection.front()->HasTag(kTransparentHitTag);
+        for (const tovu::P<CGraphicElement>& element : selection)
+            element->SetTag(kTransparentHitTag, on);
+        // Not undoable, but a change to save.
+        NotifyModified();
+    }
+    Refresh(true);
+}
+
+void CEditor::AssignSelectionToRegion(int index)
+{
+    if (!selection.empty() && regionControls && index >= 0 && index < regionControls->GetCount()) {
+        const std::vector<wxString> tags = regionControls->GetControl(index)->GetTags();
+        if (!tags.empty()) {
+            const bool on = !selection.front()->HasTag(tags.front());
+            for (const tovu::P<CGraphicElement>& element : selection)
+                element->SetTag(tags.front(), on);
+            NotifyModified();
+        }
+    }
+    Refresh(true);
+}
+
+} // namespace slx
