@@ -298,11 +298,16 @@ void CEditTextDialog::PlaceOver(const wxRect& rectangle)
     wxRect target(rectangle);
     target.width = std::max(target.width, 450);
     target.height = std::max(target.height, 50);
-    const wxPoint frame = GetPosition();
     const wxSize frameSize = GetSize();
-    const wxPoint text = textCtrl->GetScreenPosition();
     const wxSize textSize = textCtrl->GetSize();
-    Move(target.x - (text.x - frame.x) - 4, target.y - (text.y - frame.y) - 4);
+    // Before the frame is shown GTK has placed neither the bars nor the client area on the
+    // screen, so the text's offset in the frame comes from the sizes: the bars lie above the
+    // client area and the frame border is the same on every side.
+    const wxSize clientSize = GetClientSize();
+    const int border = (frameSize.x - clientSize.x) / 2;
+    const wxPoint text =
+        textCtrl->GetPosition() + wxPoint(border, frameSize.y - clientSize.y - border);
+    Move(target.x - text.x - 4, target.y - text.y - 4);
     SetSize(frameSize.x - textSize.x + target.width, frameSize.y - textSize.y + target.height);
 }
 
@@ -491,7 +496,9 @@ void CEditTextDialog::ChangeParagraphs(int commandId)
         if (attr.GetLeftIndent() <= 0)
             return;
         attr.SetLeftIndent(static_cast<int>(std::max(0L, attr.GetLeftIndent() - kIndentStep)), 0);
-        flags |= attr.GetFlags();
+        // The style read back holds the character attributes too: applying those would give
+        // the whole selection the style of its first character.
+        flags |= attr.GetFlags() & wxTEXT_ATTR_PARAGRAPH;
         break;
     case ID_PARAGRAPH_SPACING_MORE:
         attr.SetParagraphSpacingAfter(attr.GetParagraphSpacingAfter() + kParagraphSpacingStep);
@@ -554,7 +561,10 @@ void CEditTextDialog::OnInsertSymbol(wxCommandEvent&)
     font.SetFaceName(picker.GetFontName());
     attr.SetFont(font);
     attr.SetFlags(attr.GetFlags() | wxTEXT_ATTR_FONT);
-    textCtrl->SetStyle(position, position + 1, attr);
+    // Characters only: the style read back holds paragraph attributes too, and the paragraph
+    // taking the font would change the text around.
+    textCtrl->SetStyleEx(wxRichTextRange(position, position + 1), attr,
+                         wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
 }
 
 void CEditTextDialog::OnInsertURL(wxCommandEvent&)
