@@ -54,9 +54,9 @@ void CGraphicHandle::Paint(CPaintInfo& info)
     info.dc->DrawRectangle(corner->x, corner->y, kSize, kSize);
 }
 
-int CGraphicHandle::GetCursor() const
+int CGraphicHandle::CursorOf(int position)
 {
-    switch (m_position) {
+    switch (position) {
     case TopLeft:
     case BottomRight:
         return wxCURSOR_SIZENWSE;
@@ -74,6 +74,11 @@ int CGraphicHandle::GetCursor() const
     default:
         return -1;
     }
+}
+
+int CGraphicHandle::GetCursor() const
+{
+    return CursorOf(m_position);
 }
 
 wxString CGraphicHandle::GetHint() const

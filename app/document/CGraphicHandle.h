@@ -31,13 +31,15 @@ public:
                                                    const ttm::CPoint& start, int position);
 
     static tovu::P<CGraphicHandle> Create(int position = Move);
+    /// A wxStockCursor value: the size cursor along the direction of a handle at `position`,
+    /// the hand for Move, -1 for other positions.
+    static int CursorOf(int position);
     /// Null removes the factory.
     static void SetDragFactory(DragFactory factory);
 
     /// Red when highlighted, else white, framed in the inactive caption colour.
     void Paint(CPaintInfo& info) override;
-    /// A wxStockCursor value: the size cursor along the handle's direction, the hand for
-    /// Move, -1 for other positions.
+    /// CursorOf its position.
     int GetCursor() const override;
     /// The translated description of the resize; empty for Move and other positions.
     wxString GetHint() const override;

@@ -6,6 +6,7 @@
 
 #include "app/document/CFormatsManager.h"
 #include "app/document/CThemeManager.h"
+#include "app/editor/CEditorXmlHandler.h"
 #include "app/editor/view/CViewXmlHandler.h"
 
 #include <wx/xrc/xmlres.h>
@@ -31,6 +32,7 @@ void CServiceFactory::LoadThemes(const wxFileName& themesDir)
 void CServiceFactory::AddXmlHandlers()
 {
     wxXmlResource::Get()->AddHandler(new CViewXmlHandler());
+    wxXmlResource::Get()->AddHandler(new CEditorXmlHandler());
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -11,6 +11,7 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/CProject.h"
 #include "app/document/CThemeManager.h"
+#include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
 #include "app/wizard/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -317,17 +318,24 @@ TEST_F(Startup, ProgramServicesLoadTheShippedFormatsAndThemes)
     CloseMainWindow();
 }
 
-TEST_F(Startup, ProgramServicesAddTheCanvasViewResourceHandler)
+TEST_F(Startup, ProgramServicesAddTheCanvasResourceHandlers)
 {
     ASSERT_TRUE(Start({}));
     wxStringInputStream input(R"(<?xml version="1.0"?>
 <resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
   <object class="CView" name="StartupCanvas"><size>50,40</size></object>
+  <object class="CEditor" name="StartupEditor"><size>50,40</size></object>
 </resource>)");
     ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(new wxXmlDocument(input), "canvas.xrc"));
-    wxObject* made =
-        wxXmlResource::Get()->LoadObject(App().GetWizard()->GetFrame(), "StartupCanvas", "CView");
+    wxWindow* frame = App().GetWizard()->GetFrame();
+    wxObject* made = wxXmlResource::Get()->LoadObject(frame, "StartupCanvas", "CView");
     EXPECT_NE(wxDynamicCast(made, slx::CView), nullptr);
+    // The editor comes initialised: its history and hubs exist.
+    auto* editor = wxDynamicCast(
+        wxXmlResource::Get()->LoadObject(frame, "StartupEditor", "CEditor"), slx::CEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->GetDocumentChangedHub(), nullptr);
+    EXPECT_EQ(editor->GetUndoOperation(), nullptr);
     wxXmlResource::Get()->Unload("canvas.xrc");
     CloseMainWindow();
 }

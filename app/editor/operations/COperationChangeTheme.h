@@ -1,0 +1,50 @@
+// Gives an item the design of another theme; undo puts the item's previous elements back.
+#pragma once
+
+#include "app/document/CContent.h"
+#include "app/document/CItem.h"
+#include "app/document/CTheme.h"
+#include "app/editor/operations/COperation.h"
+
+#include "framework/core/P.h"
+
+#include <vector>
+
+namespace slx {
+
+class COperationChangeTheme : public COperation
+{
+public:
+    /// Keeps the elements `document` holds now (the same objects) for undo. The creator
+    /// sets theme, item and content before the operation runs and hands it over with
+    /// tovu::adopt.
+    COperationChangeTheme(const tovu::P<CGraphicDocument>& document, const wxString& name);
+
+    /// Applies the theme's design for the item's format while a status window shows; false,
+    /// after telling the user, when the theme has no design for it or an empty one.
+    bool Do() override;
+    /// The item's design holds the previous elements again, each with the modified flag,
+    /// content id and theme tag it had before Do; the item keeps the theme.
+    void Undo() override;
+
+    tovu::P<CTheme> theme;
+    tovu::P<CItem> item;
+    tovu::P<CContent> content;
+
+protected:
+    ~COperationChangeTheme() override;
+
+private:
+    /// What applying a theme rewrites on a previous element it keeps.
+    struct SavedMarks
+    {
+        bool modified;
+        wxString contentId;
+        bool themeTag;
+    };
+
+    tovu::P<CGraphicDocument> m_previousDesign;
+    std::vector<SavedMarks> m_savedMarks;
+};
+
+} // namespace slx
