@@ -112,10 +112,10 @@ lines 16x16_indent_more.png -draw "line 16,30 240,30" -draw "line 120,100 240,10
 lines 16x16_indent_less.png -draw "line 16,30 240,30" -draw "line 120,100 240,100" \
     -draw "line 120,160 240,160" -draw "line 16,230 240,230" \
     -stroke none -fill "$accent" -draw "polygon 84,80 16,130 84,180"
-draw 16 16x16_Undo.png -fill none -stroke "$dark" -strokewidth 34 -draw "arc 60,70 236,230 180,400" \
-    -stroke none -fill "$dark" -draw "polygon 14,150 106,150 60,76"
-draw 16 16x16_Redo.png -fill none -stroke "$dark" -strokewidth 34 -draw "arc 20,70 196,230 140,360" \
-    -stroke none -fill "$dark" -draw "polygon 150,150 242,150 196,76"
+draw 16 16x16_Undo.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 68,60 228,220 180,360" \
+    -stroke none -fill "$dark" -draw "polygon 18,130 118,130 68,210"
+draw 16 16x16_Redo.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 28,60 188,220 180,360" \
+    -stroke none -fill "$dark" -draw "polygon 138,130 238,130 188,210"
 draw 16 16x16_Cut.png -fill none -stroke "$dark" -strokewidth 26 -draw "circle 66,196 66,236" \
     -draw "circle 190,196 190,236" -strokewidth 24 -draw "line 90,164 196,16" \
     -draw "line 166,164 60,16" -stroke none
