@@ -340,7 +340,7 @@ void CEditTextDialog::ForwardInitialEvent(wxEvent& event)
 
 bool CEditTextDialog::ProcessEvent(wxEvent& event)
 {
-    if (event.IsCommandEvent() && !wxDynamicCast(&event, wxChildFocusEvent)) {
+    if (event.IsCommandEvent() && event.GetEventType() != wxEVT_CHILD_FOCUS) {
         wxWindow* target = wxWindow::FindFocus();
         wxWindow* inside = target;
         while (inside && inside != this)

@@ -108,7 +108,7 @@ void CRichTextCtrl::SaveBuffer(wxRichTextParagraphLayoutBox& target)
     wxMemoryOutputStream out;
     handler.SaveFile(&GetBuffer(), out);
     wxMemoryInputStream in(out);
-    if (auto* targetBuffer = wxDynamicCast(&target, wxRichTextBuffer)) {
+    if (auto* targetBuffer = dynamic_cast<wxRichTextBuffer*>(&target)) {
         handler.LoadFile(targetBuffer, in);
         return;
     }
