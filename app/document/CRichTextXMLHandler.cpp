@@ -156,13 +156,13 @@ public:
 
     void writeObject(wxRichTextObject* object, int level)
     {
-        if (auto* text = wxDynamicCast(object, wxRichTextPlainText)) {
+        if (auto* text = dynamic_cast<wxRichTextPlainText*>(object)) {
             writeText(text, level);
-        } else if (auto* image = wxDynamicCast(object, wxRichTextImage)) {
+        } else if (auto* image = dynamic_cast<wxRichTextImage*>(object)) {
             writeImage(image, level);
-        } else if (auto* composite = wxDynamicCast(object, wxRichTextCompositeObject)) {
-            const bool layout = wxDynamicCast(object, wxRichTextParagraphLayoutBox) != nullptr;
-            const bool paragraph = wxDynamicCast(object, wxRichTextParagraph) != nullptr;
+        } else if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(object)) {
+            const bool layout = dynamic_cast<wxRichTextParagraphLayoutBox*>(object) != nullptr;
+            const bool paragraph = dynamic_cast<wxRichTextParagraph*>(object) != nullptr;
             const wxString name = layout ? "paragraphlayout" : paragraph ? "paragraph" : "object";
             indent(level);
             wxString tag =

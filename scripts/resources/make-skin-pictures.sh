@@ -80,6 +80,54 @@ draw 24 24x24_Save.png "${save[@]}"
     -draw "stroke-dasharray 10 8 roundrectangle 20,20 107,107 6,6" \
     -depth 8 -strip "PNG32:$out/theme_empty_thumb.PNG"
 
+# The text editor's menu and tool pictures, 16 x 16.
+glyph()
+{
+    local file=$1 font=$2 text=$3
+    shift 3
+    /usr/bin/convert -size 256x256 xc:none -stroke none "$@" -fill "$dark" -font "$fonts/$font" \
+        -pointsize 230 -gravity center -annotate +0+8 "$text" \
+        -filter Lanczos -resize 16x16 -depth 8 -strip "PNG32:$out/$file"
+}
+glyph 16x16_bold.png LiberationSerif-Bold.ttf B
+glyph 16x16_italic.png LiberationSerif-Italic.ttf I
+glyph 16x16_underline.png LiberationSerif-Regular.ttf U -fill "$accent" -draw "rectangle 40,226 216,250"
+glyph 16x16_font.png LiberationSerif-Bold.ttf A -fill "$accent" -draw "rectangle 20,226 236,250"
+glyph 16x16_Symbol.png LiberationSerif-Regular.ttf $'\u03a9'
+lines()
+{
+    local file=$1
+    shift
+    draw 16 "$file" -stroke "$dark" -strokewidth 26 "$@" -stroke none
+}
+lines 16x16_align_left.png -draw "line 16,40 240,40" -draw "line 16,98 170,98" \
+    -draw "line 16,156 240,156" -draw "line 16,214 150,214"
+lines 16x16_align_center.png -draw "line 16,40 240,40" -draw "line 56,98 200,98" \
+    -draw "line 16,156 240,156" -draw "line 66,214 190,214"
+lines 16x16_align_right.png -draw "line 16,40 240,40" -draw "line 86,98 240,98" \
+    -draw "line 16,156 240,156" -draw "line 106,214 240,214"
+lines 16x16_indent_more.png -draw "line 16,30 240,30" -draw "line 120,100 240,100" \
+    -draw "line 120,160 240,160" -draw "line 16,230 240,230" \
+    -stroke none -fill "$accent" -draw "polygon 16,80 84,130 16,180"
+lines 16x16_indent_less.png -draw "line 16,30 240,30" -draw "line 120,100 240,100" \
+    -draw "line 120,160 240,160" -draw "line 16,230 240,230" \
+    -stroke none -fill "$accent" -draw "polygon 84,80 16,130 84,180"
+draw 16 16x16_Undo.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 68,60 228,220 180,360" \
+    -stroke none -fill "$dark" -draw "polygon 18,130 118,130 68,210"
+draw 16 16x16_Redo.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 28,60 188,220 180,360" \
+    -stroke none -fill "$dark" -draw "polygon 138,130 238,130 188,210"
+draw 16 16x16_Cut.png -fill none -stroke "$dark" -strokewidth 26 -draw "circle 66,196 66,236" \
+    -draw "circle 190,196 190,236" -strokewidth 24 -draw "line 90,164 196,16" \
+    -draw "line 166,164 60,16" -stroke none
+draw 16 16x16_Copy.png -fill "$light" -stroke "$dark" -strokewidth 18 \
+    -draw "rectangle 20,20 150,170" -fill "$paper" -draw "rectangle 100,86 236,236" -stroke none
+draw 16 "16x16_Paste from Clipboard.png" -fill "$mid" -draw "roundrectangle 24,30 196,246 16,16" \
+    -fill "$dark" -draw "roundrectangle 70,10 150,56 10,10" \
+    -fill "$paper" -stroke "$dark" -strokewidth 14 -draw "rectangle 110,110 240,246" -stroke none
+draw 16 16x16_url.png -fill none -stroke "$mid" -strokewidth 30 \
+    -draw "roundrectangle 14,80 150,176 48,48" -stroke "$dark" \
+    -draw "roundrectangle 106,80 242,176 48,48" -stroke none
+
 # The program icon: a disc in front of its case, in three sizes.
 icon="$(mktemp -d)"
 trap 'rm -rf "$icon"' EXIT

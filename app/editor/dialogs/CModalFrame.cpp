@@ -1,0 +1,90 @@
+#include "app/editor/dialogs/CModalFrame.h"
+
+#include <wx/evtloop.h>
+#include <wx/settings.h>
+
+namespace slx {
+
+/// One ShowModal call: its event loop and the code it ends with.
+struct CModalFrame::Run
+{
+    explicit Run(wxWindow* frame) : loop(frame) {}
+
+    wxModalEventLoop loop;
+    int code = -1;
+};
+
+CModalFrame::CModalFrame(wxWindow* parent, const wxString& title, const wxSize& size, long style,
+                         const wxString& name)
+{
+    Create(parent, title, size, style, name);
+}
+
+bool CModalFrame::Create(wxWindow* parent, const wxString& title, const wxSize& size, long style,
+                         const wxString& name)
+{
+    // Blocking keeps a command such as Ctrl+A's select-all from reaching the window behind.
+    SetExtraStyle(GetExtraStyle() | wxTOPLEVEL_EX_DIALOG | wxWS_EX_BLOCK_EVENTS);
+    focusToRestore = wxWindow::FindFocus();
+    if (!wxFrame::Create(parent, wxID_ANY, title, wxDefaultPosition, size, style | wxTAB_TRAVERSAL,
+                         name))
+        return false;
+    if (!m_hasFont)
+        SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    Bind(wxEVT_CLOSE_WINDOW, &CModalFrame::OnClose, this);
+    return true;
+}
+
+int CModalFrame::ShowModal()
+{
+    Show(true);
+    wxWeakRef<wxWindow> focusAfter(focusToRestore ? focusToRestore.get() : GetParent());
+    /// Makes the run current for the length of the loop, also when the loop throws; a run
+    /// started during another one nests inside it.
+    class CRunScope
+    {
+    public:
+        CRunScope(Run*& current, Run& run) : m_current(current), m_previous(current)
+        {
+            m_current = &run;
+        }
+        ~CRunScope() { m_current = m_previous; }
+        CRunScope(const CRunScope&) = delete;
+        CRunScope& operator=(const CRunScope&) = delete;
+
+    private:
+        Run*& m_current;
+        Run* m_previous;
+    };
+
+    Run run(this);
+    {
+        const CRunScope scope(currentRun, run);
+        run.loop.Run();
+    }
+    if (focusAfter && focusAfter.get() != this)
+        focusAfter->SetFocus();
+    return run.code;
+}
+
+bool CModalFrame::Show(bool show)
+{
+    if (!show && currentRun)
+        currentRun->loop.ScheduleExit(0);
+    return wxFrame::Show(show);
+}
+
+void CModalFrame::EndModal(int code)
+{
+    wxCHECK_RET(currentRun, "EndModal outside a modal run");
+    currentRun->code = code;
+    currentRun->loop.ScheduleExit(0);
+}
+
+void CModalFrame::OnClose(wxCloseEvent&)
+{
+    // The owner destroys the frame after the run; destroying it here too would do it twice.
+    Hide();
+}
+
+} // namespace slx

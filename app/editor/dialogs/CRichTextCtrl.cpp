@@ -1,0 +1,120 @@
+#include "app/editor/dialogs/CRichTextCtrl.h"
+
+#include "app/document/CRichTextXMLHandler.h"
+#include "app/paint/CEffectDC.h"
+
+#include <wx/caret.h>
+#include <wx/dcclient.h>
+#include <wx/mstream.h>
+
+namespace slx {
+
+wxBEGIN_EVENT_TABLE(CRichTextCtrl, wxRichTextCtrl)
+    EVT_PAINT(CRichTextCtrl::OnPaint)
+wxEND_EVENT_TABLE()
+
+CRichTextCtrl::CRichTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
+                             const wxPoint& position, const wxSize& size, long style,
+                             const wxValidator& validator, const wxString& name)
+    : wxRichTextCtrl(parent, id, value, position, size, style, validator, name)
+{}
+
+CRichTextCtrl::~CRichTextCtrl() = default;
+
+// Paints through an effect context with every effect off, so the pixels are the toolkit's.
+// As the toolkit does on GTK, the text is clipped to the buffer's margins, paragraph guide
+// lines are drawn unless the extra style turns them off, and the caret (the toolkit's own
+// caret, which is drawn by the paint handler rather than by itself) is drawn last; it is not
+// hidden, shown or moved here, since each of those asks for another paint.
+void CRichTextCtrl::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC paint(this);
+    CEffectDC dc(paint);
+    PrepareDC(dc);
+    dc.SetFont(GetFont());
+
+    wxRect drawingArea(GetUpdateRegion().GetBox());
+    drawingArea.SetPosition(GetLogicalPoint(drawingArea.GetPosition()));
+    const wxRect availableSpace(GetClientSize());
+
+    wxRichTextBuffer& buffer = GetBuffer();
+    wxRichTextDrawingContext context(&buffer);
+    if (buffer.IsDirty()) {
+        buffer.Defragment(context);
+        buffer.UpdateRanges();
+        DoLayoutBuffer(buffer, dc, context, availableSpace, availableSpace,
+                       wxRICHTEXT_FIXED_WIDTH | wxRICHTEXT_VARIABLE_HEIGHT);
+        buffer.Invalidate(wxRICHTEXT_NONE);
+        SetupScrollbars(false, true);
+    }
+
+    PaintBackground(dc);
+
+    wxRect clip(availableSpace);
+    clip.x += buffer.GetLeftMargin();
+    clip.y += buffer.GetTopMargin();
+    clip.width -= buffer.GetLeftMargin() + buffer.GetRightMargin();
+    clip.height -= buffer.GetTopMargin() + buffer.GetBottomMargin();
+    clip.SetPosition(GetLogicalPoint(clip.GetPosition()));
+    dc.SetClippingRegion(clip);
+    const int flags =
+        (GetExtraStyle() & wxRICHTEXT_EX_NO_GUIDELINES) == 0 ? wxRICHTEXT_DRAW_GUIDELINES : 0;
+    buffer.Draw(dc, context, buffer.GetOwnRange(), GetSelection(), drawingArea, 0, flags);
+    dc.DestroyClippingRegion();
+
+    PaintAboveContent(dc);
+    DrawCaret(dc);
+}
+
+// The toolkit's caret is a bar in the text colour of the basic style (black without one),
+// hollow while the control has no focus. It is drawn steadily: the blink phase is the
+// caret's own and not to be read.
+void CRichTextCtrl::DrawCaret(wxDC& dc)
+{
+    wxCaret* caret = GetCaret();
+    if (!caret || !caret->IsVisible())
+        return;
+    const wxColour colour =
+        GetBasicStyle().HasTextColour() ? GetBasicStyle().GetTextColour() : *wxBLACK;
+    dc.SetPen(wxPen(colour));
+    dc.SetBrush(HasFocus() ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
+    const wxPoint at = GetLogicalPoint(caret->GetPosition());
+    const wxSize size = caret->GetSize();
+    dc.DrawRectangle(at.x, at.y, size.x, size.y);
+}
+
+bool CRichTextCtrl::LoadBuffer(const wxRichTextBuffer& source)
+{
+    wxRichTextBuffer& buffer = GetBuffer();
+    buffer.ResetAndClearCommands();
+    buffer.wxRichTextParagraphLayoutBox::Copy(source);
+    buffer.SetStyleSheet(source.GetStyleSheet());
+    buffer.Modify(source.IsModified());
+    buffer.Invalidate(wxRICHTEXT_ALL);
+
+    DiscardEdits();
+    SetInsertionPoint(0);
+    LayoutContent();
+    PositionCaret();
+    SetupScrollbars(true);
+    Refresh(false);
+    wxTextEntryBase::SendTextUpdatedEvent(this);
+    return true;
+}
+
+void CRichTextCtrl::SaveBuffer(wxRichTextParagraphLayoutBox& target)
+{
+    CRichTextXMLHandler handler;
+    wxMemoryOutputStream out;
+    handler.SaveFile(&GetBuffer(), out);
+    wxMemoryInputStream in(out);
+    if (auto* targetBuffer = dynamic_cast<wxRichTextBuffer*>(&target)) {
+        handler.LoadFile(targetBuffer, in);
+        return;
+    }
+    wxRichTextBuffer loaded;
+    handler.LoadFile(&loaded, in);
+    target.Copy(loaded);
+}
+
+} // namespace slx

@@ -1,0 +1,103 @@
+#include "tests/app/editor/DialogTestSupport.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CStandardPaths.h"
+#include "app/document/CRichTextXMLHandler.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <filesystem>
+
+namespace slx::dialogtest {
+
+namespace {
+
+/// The program folder with the shipped skin, set before the skin manager is first made.
+class ShippedSkin : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const std::filesystem::path skin =
+            std::filesystem::path(m_base.path()) / "skins" / "vantrel2009";
+        std::filesystem::create_directories(skin);
+        std::filesystem::copy(SKIN_DIR, skin, std::filesystem::copy_options::recursive);
+        wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, m_base.path());
+        wxInitAllImageHandlers();
+    }
+
+private:
+    ScratchFolder m_base;
+};
+const testing::Environment* const shippedSkin =
+    testing::AddGlobalTestEnvironment(new ShippedSkin());
+
+} // namespace
+
+std::unique_ptr<wxRichTextBuffer> MakeBuffer(std::initializer_list<wxString> paragraphs)
+{
+    std::unique_ptr<wxRichTextBuffer> buffer(CSkinManager::GetInstance()->CreateRichTextBuffer());
+    buffer->Clear();
+    for (const wxString& text : paragraphs)
+        buffer->AddParagraph(text);
+    buffer->Invalidate(wxRICHTEXT_ALL);
+    return buffer;
+}
+
+wxRichTextAttr StyleAt(wxRichTextParagraphLayoutBox& box, long position)
+{
+    wxRichTextAttr attr;
+    box.GetStyle(position, attr);
+    return attr;
+}
+
+wxRichTextAttr ParagraphStyle(wxRichTextParagraphLayoutBox& box, int index)
+{
+    wxRichTextParagraph* paragraph = box.GetParagraphAtLine(index);
+    return paragraph ? paragraph->GetAttributes() : wxRichTextAttr();
+}
+
+std::string ToXml(wxRichTextBuffer& buffer)
+{
+    CRichTextXMLHandler handler;
+    wxMemoryOutputStream out;
+    handler.SaveFile(&buffer, out);
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+void Settle(int milliseconds)
+{
+    testsupport::RunEventLoop(milliseconds);
+}
+
+void SaveScreenshot(wxWindow& window, const wxString& name)
+{
+    wxString folder;
+    if (!wxGetEnv("SCREENSHOT_DIR", &folder) || folder.empty())
+        return;
+    window.Update();
+    Settle(300);
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    bitmap.ConvertToImage().SaveFile(wxFileName(folder, name + ".png").GetFullPath(),
+                                     wxBITMAP_TYPE_PNG);
+}
+
+} // namespace slx::dialogtest

@@ -1,0 +1,428 @@
+// The text editor's window, run and result: placement, menus, keys, event routing and what
+// comes back in each edit mode.
+#include "app/core/CSkinManager.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/CRichTextXMLHandler.h"
+#include "app/editor/dialogs/CColorComboBox.h"
+#include "app/editor/dialogs/CEditTextDialog.h"
+#include "app/editor/dialogs/CRichTextCtrl.h"
+#include "app/paint/CColorClientData.h"
+#include "tests/app/editor/DialogTestSupport.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextformatdlg.h>
+#include <wx/richtext/richtextsymboldlg.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using dialogtest::DialogAnswers;
+using dialogtest::MakeBuffer;
+using dialogtest::ParagraphStyle;
+using dialogtest::StyleAt;
+using dialogtest::TestTextDialog;
+
+class EditTextDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner = new wxFrame(nullptr, wxID_ANY, "design", wxPoint(400, 300), wxSize(300, 200));
+        owner->Show();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Destroy();
+        owner->Destroy();
+        dialogtest::Settle(50);
+    }
+
+    TestTextDialog& Editor(bool withMenuBar = true, long style = wxDEFAULT_FRAME_STYLE)
+    {
+        dialog = new TestTextDialog(owner, style, withMenuBar);
+        return *dialog;
+    }
+
+    /// Runs Execute with `script` queued inside the run; the result. A run that the script
+    /// fails to end is hidden after a while (and so ends as by the close box).
+    bool Run(TestTextDialog& editor, wxRichTextBuffer& buffer, std::function<void()> script,
+             int editMode = 0, const wxRect& rectangle = wxRect(), wxEvent* initial = nullptr)
+    {
+        editor.CallAfter([&editor, script = std::move(script)] {
+            testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
+            script();
+        });
+        wxTimer stuck;
+        stuck.Bind(wxEVT_TIMER, [&editor](wxTimerEvent&) {
+            ADD_FAILURE() << "the run did not end";
+            editor.Hide();
+        });
+        stuck.StartOnce(10000);
+        return editor.Execute(editMode, &buffer, rectangle, initial);
+    }
+
+    wxFrame* owner = nullptr;
+    TestTextDialog* dialog = nullptr;
+};
+
+TEST_F(EditTextDialogTest, OpenedByTheEditorIsAWindowCentredOnItsOwnerWithThreeMenus)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"text"});
+    wxSize size;
+    wxPoint centreOffset;
+    Run(editor, *buffer, [&] {
+        size = editor.GetSize();
+        const wxRect behind = owner->GetScreenRect();
+        const wxRect frame = editor.GetScreenRect();
+        centreOffset = frame.GetPosition()
+            - wxPoint(behind.x + (behind.width - frame.width) / 2,
+                      behind.y + (behind.height - frame.height) / 2);
+        dialogtest::SaveScreenshot(editor, "text-editor-empty");
+        editor.EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(wxSize(600, 400), size);
+    EXPECT_LE(std::abs(centreOffset.x), 1);
+    EXPECT_LE(std::abs(centreOffset.y), 1);
+    EXPECT_EQ("Text Editor", editor.GetTitle());
+    wxMenuBar* bar = editor.GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    ASSERT_EQ(3u, bar->GetMenuCount());
+    EXPECT_EQ("&Edit", bar->GetMenuLabel(0));
+    EXPECT_EQ("F&ormat", bar->GetMenuLabel(1));
+    EXPECT_EQ("&Insert", bar->GetMenuLabel(2));
+    EXPECT_EQ("&Bold\tCtrl+B", bar->FindItem(CEditTextDialog::ID_BOLD)->GetItemLabel());
+    EXPECT_TRUE(bar->FindItem(CEditTextDialog::ID_BOLD)->IsCheckable());
+    // Ctrl+I belongs to Italic alone.
+    EXPECT_EQ("&Symbol...", bar->FindItem(CEditTextDialog::ID_INSERT_SYMBOL)->GetItemLabel());
+    wxToolBar* tools = editor.GetToolBar();
+    ASSERT_NE(nullptr, tools);
+    EXPECT_EQ("Bold", tools->GetToolShortHelp(CEditTextDialog::ID_BOLD));
+    EXPECT_EQ(editor.colourCombo, tools->FindControl(CEditTextDialog::ID_COLOUR));
+}
+
+TEST_F(EditTextDialogTest, OpenedForATableCellTheTextLiesOverTheCell)
+{
+    TestTextDialog& editor = Editor(false, wxRESIZE_BORDER | wxCLOSE_BOX | wxCLIP_CHILDREN);
+    const auto buffer = MakeBuffer({"cell"});
+    wxRect text;
+    Run(
+        editor, *buffer,
+        [&] {
+            text = editor.textCtrl->GetScreenRect();
+            editor.EndModal(wxID_OK);
+        },
+        0, wxRect(100, 200, 80, 20));
+    EXPECT_EQ(wxRect(96, 196, 450, 50), text);
+    EXPECT_EQ(nullptr, editor.GetMenuBar());
+}
+
+/// A way of ending the run and whether it accepts. Each runs in a process (and on a display)
+/// of its own: a second frame in one process does not get the keyboard of the display.
+struct Ending
+{
+    const char* name;
+    std::function<void(TestTextDialog&)> end;
+    bool accepted;
+};
+
+std::function<void(TestTextDialog&)> Keys(int code, int modifiers)
+{
+    return [code, modifiers](TestTextDialog&) { wxUIActionSimulator().Char(code, modifiers); };
+}
+
+std::function<void(TestTextDialog&)> Click(int id)
+{
+    return [id](TestTextDialog& editor) {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        editor.FindWindow(id)->ProcessWindowEvent(click);
+    };
+}
+
+class EditTextDialogEndingTest : public EditTextDialogTest,
+                                 public testing::WithParamInterface<Ending>
+{};
+
+TEST_P(EditTextDialogEndingTest, OnlyOkAcceptsAndOnlyAcceptingChangesTheBuffer)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"before"});
+    const bool accepted = Run(editor, *buffer, [&] {
+        editor.textCtrl->WriteText(" after");
+        GetParam().end(editor);
+    });
+    EXPECT_EQ(GetParam().accepted, accepted);
+    EXPECT_EQ(GetParam().accepted ? "before after" : "before", buffer->GetText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EditTextDialogEndingTest,
+    testing::Values(Ending{"OkButton", Click(CEditTextDialog::ID_OK), true},
+                    Ending{"CtrlEnter", Keys(WXK_RETURN, wxMOD_CONTROL), true},
+                    Ending{"AltS", Keys('S', wxMOD_ALT), true},
+                    Ending{"CancelButton", Click(CEditTextDialog::ID_CANCEL), false},
+                    Ending{"Escape", Keys(WXK_ESCAPE, wxMOD_NONE), false},
+                    Ending{"CloseBox", [](TestTextDialog& editor) { editor.Close(); }, false}),
+    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+TEST_F(EditTextDialogTest, TheCaretStandsAtTheEndWithNothingSelected)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"one", "two"});
+    long caret = -1;
+    bool selection = true;
+    wxWindow* focus = nullptr;
+    Run(editor, *buffer, [&] {
+        caret = editor.textCtrl->GetInsertionPoint();
+        selection = editor.textCtrl->HasSelection();
+        focus = wxWindow::FindFocus();
+        editor.EndModal(wxID_OK);
+    });
+    EXPECT_EQ(editor.textCtrl->GetLastPosition(), caret);
+    EXPECT_FALSE(selection);
+    EXPECT_EQ(editor.textCtrl, focus);
+}
+
+TEST_F(EditTextDialogTest, AKeyThatStartedCellEditingIsTypedAfterTheText)
+{
+    TestTextDialog& editor = Editor(false, wxRESIZE_BORDER | wxCLOSE_BOX | wxCLIP_CHILDREN);
+    const auto buffer = MakeBuffer({"cell"});
+    wxKeyEvent typed(wxEVT_CHAR);
+    typed.m_keyCode = 'x';
+    typed.m_uniChar = 'x';
+    typed.SetId(7);
+    long caret = -1;
+    EXPECT_TRUE(Run(
+        editor, *buffer,
+        [&] {
+            caret = editor.textCtrl->GetInsertionPoint();
+            editor.EndModal(wxID_OK);
+        },
+        0, wxRect(10, 10, 80, 20), &typed));
+    EXPECT_EQ("cellx", buffer->GetText());
+    EXPECT_EQ(5, caret);
+}
+
+TEST_F(EditTextDialogTest, EditMode1GivesBackPlainTextInTheFirstCharactersStyle)
+{
+    struct Case
+    {
+        const char* name;
+        wxString contentId;
+        wxString typed;
+        wxString expected;
+    };
+    const Case cases[] = {
+        {"no content id", "", "Hello", "Hello"},
+        {"title", "$title", "Hello", "This is a nice long title so we need space"},
+        {"items", "$items", "Hello", "Hello"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestTextDialog& editor = Editor();
+        editor.contentId = c.contentId;
+        const auto buffer = MakeBuffer({"old"});
+        EXPECT_TRUE(Run(
+            editor, *buffer,
+            [&] {
+                editor.textCtrl->SetValue(c.typed);
+                editor.textCtrl->SetStyle(0, 1, wxRichTextAttr(wxTextAttr(*wxRED)));
+                editor.EndModal(wxID_OK);
+            },
+            1));
+        EXPECT_EQ(c.expected, buffer->GetText());
+        for (long i = 0; i < static_cast<long>(c.expected.length()); i += 3)
+            EXPECT_EQ(*wxRED, StyleAt(*buffer, i).GetTextColour()) << i;
+        dialog->Destroy();
+        dialog = nullptr;
+    }
+}
+
+TEST_F(EditTextDialogTest, EditMode1KeepsAnEmptiedTextsFormAndMode0KeepsTheFormatting)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        TestTextDialog& editor = Editor();
+        const auto buffer = MakeBuffer({"old"});
+        EXPECT_TRUE(Run(
+            editor, *buffer,
+            [&] {
+                editor.textCtrl->SetValue(mode == 0 ? "plain bold" : "");
+                if (mode == 0)
+                    editor.textCtrl->SetStyle(6, 10, wxRichTextAttr(wxTextAttr(*wxRED)));
+                editor.EndModal(wxID_OK);
+            },
+            mode));
+        if (mode == 0) {
+            EXPECT_EQ("plain bold", buffer->GetText());
+            EXPECT_EQ(*wxRED, StyleAt(*buffer, 7).GetTextColour());
+            EXPECT_NE(*wxRED, StyleAt(*buffer, 2).GetTextColour());
+        } else {
+            EXPECT_TRUE(buffer->GetText().empty());
+        }
+        dialog->Destroy();
+        dialog = nullptr;
+    }
+}
+
+// Ctrl+A is the design's select-all, which the editor keeps from the frame behind; the
+// Format menu's Ctrl+B reaches the frame's bold while the text has the focus.
+TEST_F(EditTextDialogTest, KeysReachTheEditorAndStopThere)
+{
+    /// Counts the select-all commands that the toolkit dispatches: with the menu bar GTK gives
+    /// Ctrl+A to the Edit menu's Select All, without it the key sends the design's command.
+    class SelectAllSeen : public wxEventFilter
+    {
+    public:
+        SelectAllSeen() { wxEvtHandler::AddFilter(this); }
+        ~SelectAllSeen() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_MENU
+                && (event.GetId() == CEditTextDialog::ID_SELECT_ALL_ELEMENTS
+                    || event.GetId() == wxID_SELECTALL))
+                ++count;
+            return Event_Skip;
+        }
+        int count = 0;
+    };
+    const SelectAllSeen seen;
+    int selectAllBehind = 0;
+    owner->Bind(
+        wxEVT_MENU, [&](wxCommandEvent&) { ++selectAllBehind; },
+        CEditTextDialog::ID_SELECT_ALL_ELEMENTS);
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"make me bold"});
+    wxWindow* focus = nullptr;
+    EXPECT_TRUE(Run(editor, *buffer, [&] {
+        focus = wxWindow::FindFocus();
+        wxUIActionSimulator keys;
+        keys.Char('a', wxMOD_CONTROL);
+        dialogtest::Settle(200);
+        editor.textCtrl->SetSelection(5, 7);
+        keys.Char('b', wxMOD_CONTROL);
+        dialogtest::Settle(200);
+        editor.EndModal(wxID_OK);
+    }));
+    EXPECT_EQ(editor.textCtrl, focus);
+    EXPECT_GE(seen.count, 1) << "Ctrl+A reached the editor";
+    EXPECT_EQ(0, selectAllBehind);
+    EXPECT_EQ("make me bold", buffer->GetText());
+    EXPECT_EQ(wxFONTWEIGHT_BOLD, StyleAt(*buffer, 5).GetFontWeight());
+    EXPECT_NE(wxFONTWEIGHT_BOLD, StyleAt(*buffer, 1).GetFontWeight());
+}
+
+TEST_F(EditTextDialogTest, EditCommandsGoToTheFocusedText)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"all of it"});
+    wxString selected;
+    Run(editor, *buffer, [&] {
+        editor.Command(wxID_SELECTALL);
+        selected = editor.textCtrl->GetStringSelection();
+        editor.EndModal(wxID_OK);
+    });
+    EXPECT_EQ("all of it", selected);
+}
+
+// What a person does with the editor on a text element: every kind of formatting and
+// insertion, then OK; the result survives the rich-text XML form.
+TEST_F(EditTextDialogTest, EditsATextElementAndReturnsItOnOk)
+{
+    tovu::P<CGraphicText> element = CGraphicText::Create();
+    element->SetRichTextBuffer(*MakeBuffer({"Title line", "Second paragraph"}));
+    std::unique_ptr<wxRichTextBuffer> buffer(
+        CSkinManager::GetInstance()->CreateRichTextBuffer(element->GetRichTextBuffer()));
+
+    TestTextDialog& editor = Editor();
+    DialogAnswers answers;
+    answers.fill = [](wxDialog& shown) {
+        if (auto* font = dynamic_cast<wxRichTextFormattingDialog*>(&shown))
+            font->GetAttributes().SetFontSize(20);
+        else if (auto* picker = dynamic_cast<wxSymbolPickerDialog*>(&shown))
+            picker->SetSymbol(wxString(wxUniChar(0x00A7)));
+        else if (auto* prompt = dynamic_cast<wxTextEntryDialog*>(&shown))
+            prompt->SetValue("example.org");
+    };
+    EXPECT_TRUE(Run(editor, *buffer, [&] {
+        CRichTextCtrl& text = *editor.textCtrl;
+        text.SetSelection(0, 5);
+        editor.Command(CEditTextDialog::ID_BOLD);
+        editor.Command(CEditTextDialog::ID_ITALIC);
+        editor.Command(CEditTextDialog::ID_FONT);
+        editor.colourCombo->SetSelection(5);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, CEditTextDialog::ID_COLOUR);
+        editor.colourCombo->ProcessWindowEvent(chosen);
+        editor.Command(CEditTextDialog::ID_ALIGN_CENTRE);
+        text.SetInsertionPoint(13);
+        editor.Command(CEditTextDialog::ID_INDENT_MORE);
+        editor.Command(CEditTextDialog::ID_PARAGRAPH_SPACING_MORE);
+        text.SetInsertionPointEnd();
+        editor.Command(CEditTextDialog::ID_INSERT_SYMBOL);
+        text.WriteText(" ");
+        editor.Command(CEditTextDialog::ID_INSERT_URL);
+        text.SetSelection(0, 5);
+        dialogtest::SaveScreenshot(editor, "text-editor");
+        editor.EndModal(wxID_OK);
+    }));
+
+    // Only the three dialogs of the commands were modal dialogs.
+    EXPECT_EQ((std::vector<wxString>{"Font Settings", "Symbols", "Insert URL"}), answers.titles);
+    EXPECT_EQ(wxString("Title line\nSecond paragraph") + wxUniChar(0x00A7) + " example.org",
+              buffer->GetText());
+
+    // Read back through the rich-text XML form, as a project stores it.
+    // (Reading keeps the paragraphs, not the buffer's own default style: compare from there.)
+    const auto read = [](const std::string& xml, wxRichTextBuffer& into) {
+        wxMemoryInputStream in(xml.data(), xml.size());
+        CRichTextXMLHandler handler;
+        return handler.LoadFile(&into, in);
+    };
+    wxRichTextBuffer stored;
+    ASSERT_TRUE(read(dialogtest::ToXml(*buffer), stored));
+    wxRichTextBuffer again;
+    ASSERT_TRUE(read(dialogtest::ToXml(stored), again));
+    EXPECT_EQ(dialogtest::ToXml(stored), dialogtest::ToXml(again));
+    const wxRichTextAttr title = StyleAt(stored, 2);
+    EXPECT_EQ(wxFONTWEIGHT_BOLD, title.GetFontWeight());
+    EXPECT_EQ(wxFONTSTYLE_ITALIC, title.GetFontStyle());
+    EXPECT_EQ(20, title.GetFontSize());
+    EXPECT_EQ(*wxRED, title.GetTextColour());
+    EXPECT_NE(wxFONTWEIGHT_BOLD, StyleAt(stored, 7).GetFontWeight());
+    EXPECT_EQ(wxTEXT_ALIGNMENT_CENTRE, ParagraphStyle(stored, 0).GetAlignment());
+    EXPECT_EQ(100, ParagraphStyle(stored, 1).GetLeftIndent());
+    EXPECT_EQ(20, ParagraphStyle(stored, 1).GetParagraphSpacingAfter());
+    const long link = static_cast<long>(stored.GetText().find("example"));
+    const wxRichTextAttr linked = StyleAt(stored, link + 1);
+    EXPECT_EQ("example.org", linked.GetURL());
+    EXPECT_EQ(*wxBLUE, linked.GetTextColour());
+    EXPECT_TRUE(linked.GetFontUnderlined());
+}
+
+TEST_F(EditTextDialogTest, CancelReturnsNothing)
+{
+    const auto buffer = MakeBuffer({"kept"});
+    const std::string before = dialogtest::ToXml(*buffer);
+    TestTextDialog& editor = Editor();
+    EXPECT_FALSE(Run(editor, *buffer, [&] {
+        editor.textCtrl->SelectAll();
+        editor.Command(CEditTextDialog::ID_BOLD);
+        editor.EndModal(wxID_CANCEL);
+    }));
+    EXPECT_EQ(before, dialogtest::ToXml(*buffer));
+}
+
+} // namespace
+} // namespace slx
