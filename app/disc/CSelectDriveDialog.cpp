@@ -1,6 +1,7 @@
 #include "app/disc/CSelectDriveDialog.h"
 
 #include "app/disc/DiscText.h"
+#include "app/disc/ResourceControls.h"
 #include "app/disc/CAnvilDrive.h"
 
 #include "app/core/CSkinManager.h"
@@ -25,11 +26,7 @@ namespace {
 template <class T>
 T* findControl(wxWindow& dialog, const char* name)
 {
-    T* control = dynamic_cast<T*>(dialog.FindWindow(XRCID(name)));
-    if (!control)
-        throw wxutil::CWXError(
-            wxString("The resource dialog \"SelectDriveDialog\" has no control \"") + name + "\".");
-    return control;
+    return FindResourceControl<T>(dialog, "SelectDriveDialog", name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 # A CDDB server on 127.0.0.1 for the lookup tests: prints its port, then answers POSTs to
 # /~cddb/cddb.cgi (also in the absolute form a proxy receives) until it is stopped.
 # The client name in the body's "hello" field picks the behaviour.
+import os
 import socket
 import sys
 import threading
@@ -44,6 +45,10 @@ READ = {
               b"TTITLE1=me\r\nTTITLE=abc\r\nTTITLEx=abc\r\nno equals sign\r\n =empty key\r\n"
               b"DYEAR=1999\r\nDYEAR=\r\nTTITLE0=Tab\\tkept\r\n.\r\n",
     "entryonly": b"210 rock 0601d202 CD database entry follows\r\n",
+    "two": b"210 rock 0601d202 entry\r\nDTITLE=Band / Two\r\nTTITLE0=First\r\n"
+           b"TTITLE1=Second\r\n.\r\n",
+    "five": b"210 rock 0601d202 entry\r\nDTITLE=Band / Five\r\nTTITLE0=T1\r\nTTITLE1=T2\r\n"
+            b"TTITLE2=T3\r\nTTITLE3=T4\r\nTTITLE4=T5\r\n.\r\n",
 }
 
 
@@ -83,6 +88,11 @@ def serve(client):
         command = form.get("cmd", [""])[0].split(" ")
         hello = form.get("hello", [""])[0].split(" ")
         scenario = hello[2] if len(hello) > 2 else ""
+        # The application's own client name takes its behaviour from a file the test writes.
+        scenario_file = os.environ.get("CDDB_SCENARIO_FILE")
+        if scenario == "TormelinVantrel2009" and scenario_file:
+            with open(scenario_file) as chosen:
+                scenario = chosen.read().strip()
         if not request_line.split(b" ")[1].endswith(b"/~cddb/cddb.cgi"):
             client.sendall(http(b"not here", b"404 Not Found"))
         elif scenario == "silent":

@@ -1,0 +1,163 @@
+#include "app/disc/CFreeDB.h"
+
+#include "app/disc/CAnvilDisc.h"
+#include "app/disc/CAudioCDInfo.h"
+#include "app/disc/CFreeDBDiscInfo.h"
+#include "app/disc/CFreeDBInfoRetriever.h"
+#include "app/disc/CFreeDBSelectDiscDialog.h"
+#include "app/disc/DiscText.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CSleevixApp.h"
+#include "app/core/CStatusFrame.h"
+#include "app/core/ToolkitText.h"
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace slx {
+
+const char* const CFreeDB::kClientName = "TormelinVantrel2009";
+const char* const CFreeDB::kClientVersion = "1.0";
+
+namespace {
+
+const wxBitmap* lookupPicture()
+{
+    return CSleevixApp::GetInstance() ? CSkinManager::GetInstance()->GetBitmap("24x24_FreeDB.png")
+                                      : nullptr;
+}
+
+} // namespace
+
+CFreeDB::CFreeDB(CWizard* wizard, wxWindow* parent) : m_parent(parent), m_wizard(wizard) {}
+
+wxString CFreeDB::StateText(int state)
+{
+    switch (state) {
+    case freedb::CFreeDBInfoRetriever::kQuery:
+        return LocalizeDiscText("slx.CFreeDB.StateQuery", "Querying");
+    case freedb::CFreeDBInfoRetriever::kEvaluate:
+        return LocalizeDiscText("slx.CFreeDB.SelectResult", "Select result");
+    case freedb::CFreeDBInfoRetriever::kChoose:
+        return LocalizeDiscText("slx.CFreeDB.StateDiscDialog", "Select disc");
+    case freedb::CFreeDBInfoRetriever::kRead:
+        return LocalizeDiscText("slx.CFreeDB.StateRead", "Retrieving data");
+    case freedb::CFreeDBInfoRetriever::kFinished:
+        return LocalizeDiscText("slx.CFreeDB.StateFinished", "Finished");
+    default:
+        return wxString();
+    }
+}
+
+bool CFreeDB::Lookup(CAnvilDisc& disc)
+{
+    const tovu::P<freedb::CFreeDBDiscInfo> info = disc.GetDiscInfo();
+    if (!info)
+        return false;
+    m_cancelled = false;
+    tovu::P<freedb::CAudioCDInfo> result;
+    {
+        // The guard destroys the status window on every path, exceptions included.
+        CStatusFrameGuard status(
+            m_parent, lookupPicture(),
+            LocalizeDiscText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"));
+        // A server that never answers must not keep the user waiting for good.
+        auto* cancel = new wxButton(&status.Get(), wxID_CANCEL,
+                                    LocalizeDiscText("slx.CFreeDB.Cancel", "Cancel"));
+        cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; });
+        status->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
+        status.SetText(status->label->GetLabel());
+        m_statusFrame = &status.Get();
+        struct Forget
+        {
+            CStatusFrame*& frame;
+            ~Forget() { frame = nullptr; }
+        } forget{m_statusFrame};
+
+        const tovu::P<freedb::CFreeDBInfoRetriever> retriever =
+            freedb::CFreeDBInfoRetriever::create(*info, tovu::latin1String(kClientName),
+                                                 tovu::latin1String(kClientVersion), this);
+        // Before the main loop runs, a loop of our own waits.
+        std::unique_ptr<wxGUIEventLoop> ownLoop;
+        std::unique_ptr<wxEventLoopActivator> activate;
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!loop) {
+            ownLoop = std::make_unique<wxGUIEventLoop>();
+            activate = std::make_unique<wxEventLoopActivator>(ownLoop.get());
+            loop = ownLoop.get();
+        }
+        for (;;) {
+            const wxString text = StateText(retriever->getState());
+            if (!text.empty() && text != status->label->GetLabel())
+                status.SetText(text);
+            ProcessPendingEvents();
+            // Queued events too, which the wait below does not deliver.
+            wxTheApp->ProcessPendingEvents();
+            // Waits for the window system or the timeout, so the poll never spins.
+            loop->DispatchTimeout(10);
+            if (m_cancelled)
+                return false;
+            if (retriever->step())
+                break;
+        }
+        result = tovu::P<freedb::CAudioCDInfo>(retriever->getResult());
+    }
+    if (!result)
+        return false;
+    disc.SetText(0, wxutil::ToWx(result->getTitle()));
+    if (!disc.AreContentsRead())
+        disc.ReadContents();
+    const int count = std::min(result->getTrackCount(), disc.GetItemCount());
+    for (int i = 0; i < count; ++i)
+        disc.GetItem(i)->SetText(0, wxutil::ToWx(result->getTrack(i)->getTitle()));
+    return true;
+}
+
+void CFreeDB::reportError(const tovu::CException& error, const tovu::String&)
+{
+    wxMessageBox(wxutil::ToWx(error.getDescription()), LocalizeDiscText("slx.Error.Title", "Error"),
+                 wxOK | wxCENTRE, nullptr);
+}
+
+tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>& matches,
+                                                     bool exact)
+{
+    // Shows the status window again on every path.
+    struct Hidden
+    {
+        CStatusFrame* frame;
+        explicit Hidden(CStatusFrame* f) : frame(f)
+        {
+            if (frame)
+                frame->Hide();
+        }
+        ~Hidden()
+        {
+            if (frame)
+                frame->Show();
+        }
+    } hidden(m_statusFrame);
+    CFreeDBSelectDiscDialog dialog(m_wizard, m_parent);
+    m_dialog = &dialog;
+    struct Forget
+    {
+        CFreeDBSelectDiscDialog*& dialog;
+        ~Forget() { dialog = nullptr; }
+    } forget{m_dialog};
+    return dialog.ChooseDisc(matches, exact);
+}
+
+void CFreeDB::abortChoice()
+{
+    if (m_dialog && m_dialog->IsModal())
+        m_dialog->EndModal(wxID_ABORT);
+}
+
+} // namespace slx
