@@ -8,6 +8,7 @@
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditorXmlHandler.h"
 #include "app/editor/view/CViewXmlHandler.h"
+#include "app/printing/CPrintPreviewXmlHandler.h"
 
 #include <wx/xrc/xmlres.h>
 
@@ -33,6 +34,7 @@ void CServiceFactory::AddXmlHandlers()
 {
     wxXmlResource::Get()->AddHandler(new CViewXmlHandler());
     wxXmlResource::Get()->AddHandler(new CEditorXmlHandler());
+    wxXmlResource::Get()->AddHandler(new CPrintPreviewXmlHandler());
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

@@ -1,0 +1,459 @@
+#include "app/printing/CPrintPanel.h"
+
+#include "app/printing/CPrintPreview.h"
+#include "app/printing/CPrintoutGenerator.h"
+#include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/wxCustomButton.h"
+
+#include "app/wizard/flow/LocalText.h"
+
+#include "app/core/CNotifyEvent.h"
+#include "app/core/CSkinManager.h"
+#include "app/core/CSleevixApp.h"
+#include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CGraphicArrow.h"
+#include "app/document/CGraphicButtonSwap.h"
+#include "app/document/CGraphicControls.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicDocumentMask.h"
+#include "app/document/CGraphicHotspot.h"
+#include "app/document/CGraphicRectangle.h"
+#include "app/document/CMatrix.h"
+#include "app/document/CProject.h"
+
+#include "framework/core/Cast.h"
+#include "framework/core/CException.h"
+
+#include <wx/checkbox.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cmath>
+
+namespace slx {
+
+namespace {
+
+constexpr double kSheetGapMm = 10;
+constexpr int kTopMarginPixels = 35;
+constexpr int kControlLayerZ = 100;
+
+wxBitmap skinBitmap(const char* name)
+{
+    const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap(name);
+    return bitmap ? *bitmap : wxNullBitmap;
+}
+
+ttm::CPoint centreOf(const CSheetItemFormat& outline)
+{
+    return {outline.leftDistance + outline.width / 2, outline.topDistance + outline.height / 2};
+}
+
+bool isDirectDisc(const CPrintoutSheet& sheet)
+{
+    const tovu::P<CDocumentFormat> paper = sheet.GetDocumentFormat();
+    return paper && paper->mediaType == MediaType::cd;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CPrintPanel, CWizardPage)
+    EVT_BUTTON(CPrintPanel::kCommandSheetButton, CPrintPanel::OnSheetButton)
+    EVT_MENU(CPrintPanel::kCommandSheetButton, CPrintPanel::OnSheetButton)
+    EVT_MENU_RANGE(CPrintPanel::kCommandPrintSheet, CPrintPanel::kLastPrintSheet,
+                   CPrintPanel::OnPrintMenu)
+wxEND_EVENT_TABLE()
+
+CPrintPanel::CPrintPanel(wxWindow* parent)
+{
+    if (!wxXmlResource::Get()->LoadPanel(this, parent, "PrintPanel"))
+        throw wxutil::CWXError("The resource panel \"PrintPanel\" cannot be loaded.");
+    wxWindow* holder = FindWindow("PrintPreviewPanel");
+    if (!holder)
+        throw wxutil::CWXError(
+            "The resource panel \"PrintPanel\" has no window \"PrintPreviewPanel\".");
+    m_preview = new CPrintPreview(holder);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_preview, 1, wxEXPAND, 0);
+    holder->SetSizer(sizer);
+    m_preview->GetControlCommandHub()->AddHandler(&CPrintPanel::OnControlCommand, this);
+    m_preview->GetNotifyHub()->AddHandler(&CPrintPanel::OnPreviewResized, this);
+    m_preview->marginTop = kTopMarginPixels;
+    m_preview->Refresh();
+}
+
+bool CPrintPanel::CanEnterPage(CProject* project, int, int)
+{
+    if (!project)
+        return false;
+    m_printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+    if (m_printout->GetSheetCount() > 0)
+        return true;
+    wxMessageBox(LocalText("slx.CPrintPanel.NothingToPrint",
+                           "There ist nothing to print. Please create a design first."),
+                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
+                 nullptr);
+    return false;
+}
+
+void CPrintPanel::EnterPage(CProject* project)
+{
+    if (project)
+        m_cutMarks = project->printCutmarks;
+}
+
+void CPrintPanel::LeavePage(CProject* project)
+{
+    if (!project)
+        return;
+    project->printCutmarks = CutMarksChecked();
+    project->printColoured = true;
+}
+
+void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
+{
+    m_cutMarksBox = new wxCheckBox(
+        toolBar, kCutMarksId, LocalText("slx.CPrintPanel.WithCutmarks", "With Cutmarks"),
+        wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
+    // Bound on the box itself: a tool bar control's events do not pass through the page.
+    m_cutMarksBox->Bind(wxEVT_CHECKBOX, &CPrintPanel::OnCutMarksClicked, this);
+    toolBar->AddControl(m_cutMarksBox);
+    // The system print dialog and the print run are one job, so the copy count is asked
+    // here and the program lays the copies out itself.
+    m_copiesSpin = new wxSpinCtrl(toolBar, kCopiesId, "1", wxDefaultPosition, wxSize(80, -1),
+                                  wxSP_ARROW_KEYS, 1, kMaxCopies, 1, "copies");
+    m_copiesSpin->SetToolTip(LocalText("slx.CPrintPanel.Copies", "Copies"));
+    toolBar->AddControl(m_copiesSpin, LocalText("slx.CPrintPanel.Copies", "Copies"));
+    m_updating = true;
+    m_cutMarksBox->SetValue(m_cutMarks);
+    m_updating = false;
+    ProcessPendingEvents();
+    UpdatePreview();
+}
+
+void CPrintPanel::CreateMenus(wxMenuBar* menuBar)
+{
+    auto* menu = new wxMenu();
+    const int count = m_printout ? m_printout->GetSheetCount() : 0;
+    for (int i = 0; i < count; ++i) {
+        const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(i);
+        auto* entry = new wxMenuItem(
+            menu, kCommandPrintSheet + i,
+            FormatPlaceholder(LocalText("slx.CPrintPanel.PrintMenu", "Print %ITEMS%"), "ITEMS",
+                              sheet->GetItemNames()));
+        const tovu::P<CSheetItemFormat> outline =
+            sheet->GetSlotCount() > 0 ? sheet->GetSlot(0)->GetOutline() : nullptr;
+        if (outline) {
+            if (const wxBitmap* icon =
+                    CSkinManager::GetInstance()->GetItemTypeIcon(outline->GetType()))
+                entry->SetBitmap(*icon);
+        }
+        menu->Append(entry);
+    }
+    menuBar->Append(menu, LocalText("slx.CStandAloneWizard.Print", "&Print"));
+}
+
+wxString CPrintPanel::GetHelpTopic()
+{
+    return "slx_print_preview";
+}
+
+bool CPrintPanel::CutMarksChecked() const
+{
+    return m_cutMarksBox ? m_cutMarksBox->GetValue() : m_cutMarks;
+}
+
+int CPrintPanel::CopiesChosen() const
+{
+    return m_copiesSpin ? m_copiesSpin->GetValue() : 1;
+}
+
+void CPrintPanel::UpdatePreview()
+{
+    wxBusyCursor busy;
+    ProcessPendingEvents();
+    m_preview->Clear();
+    m_sheetDocuments.clear();
+    if (!m_printout)
+        return;
+    const tovu::P<CGraphicContainer> overall = CGraphicDocument::Create();
+    const tovu::P<CGraphicControls> overallControls = CGraphicControls::Create();
+    const tovu::P<CGraphicControls> overallRegions = CGraphicControls::Create();
+    const bool cutMarks = CutMarksChecked();
+    double offsetX = 0;
+    for (int i = 0; i < m_printout->GetSheetCount(); ++i) {
+        const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(i);
+        const tovu::P<CSheetFormat> layout = sheet->GetSheetFormat();
+        const tovu::P<CDocumentFormat> paper = sheet->GetDocumentFormat();
+        if (!layout || !paper)
+            throw wxutil::CWXError("A printout sheet has no layout or no paper format.");
+        const ttm::CMatrix offset = ttm::CMatrix::translation(offsetX, 0);
+        const tovu::P<CGraphicContainer> sheetDocument = CGraphicDocument::Create();
+        const tovu::P<CGraphicControls> controls = CGraphicControls::Create();
+        const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
+        const bool directDisc = isDirectDisc(*sheet);
+
+        if (directDisc) {
+            if (paper->FindItemFormat(ItemType::Disc)) {
+                sheetDocument->AddElement(CGraphicRectangle::Create(
+                    wxPen(wxColour(170, 170, 170), 1), wxBrush(wxColour(230, 230, 230)), 0, 0,
+                    layout->width, layout->height));
+                if (!paper->printerName.empty()) {
+                    const tovu::P<CGraphicHotspot> region =
+                        CGraphicHotspot::Create(0, 0, layout->width, layout->height);
+                    region->SetLabel(paper->printerName);
+                    regions->AddElement(region);
+                }
+            }
+        } else {
+            layout->CreatePaper(*sheetDocument, false);
+        }
+
+        const ttm::CRect box = sheetDocument->GetBoundingBox();
+        const tovu::P<CGraphicHotspot> hotspot =
+            CGraphicHotspot::Create(box.x, box.y, box.width, box.height);
+        hotspot->SetEditFlags(hotspot->GetEditFlags() & ~CGraphicBase::kClickRunsCommand);
+        hotspot->SetLabel(
+            FormatPlaceholder(LocalText("slx.CPrintPanel.PrintHotSpot", "Print %ITEMS%"), "ITEMS",
+                              sheet->GetItemNames()));
+        hotspot->SetHint(sheet->GetItemNames());
+        hotspot->SetCommandId(kCommandPrintSheet + i);
+        controls->AddElement(hotspot);
+
+        AddSheetButton(sheetDocument);
+
+        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
+            const tovu::P<CPrintoutItem> slot = sheet->GetSlot(j);
+            const tovu::P<CSheetItemFormat> outline = slot->GetOutline();
+            if (!slot->IsFree() || !outline)
+                continue;
+            const int type = outline->GetType();
+            const tovu::P<CPrintoutItem> filled = sheet->FindFilledSlot(type);
+            if (!filled || !filled->GetOutline())
+                continue;
+            const tovu::P<CGraphicContainer> shape = CGraphicDocument::Create();
+            outline->CreatePreviewShape(*shape, 0);
+            const tovu::P<CGraphicButtonSwap> swap = CGraphicButtonSwap::Create();
+            swap->SetDocument(shape);
+            const ttm::CPoint to = centreOf(*outline);
+            swap->SetCenter(to.x, to.y);
+            swap->SetItems(filled, slot);
+            swap->SetCaption(LocalText("slx.CPrintPanel.ClicktoPrintHere", "Click to print here!"));
+            const wxString typeName = ItemTypeToStr(type);
+            swap->SetLabel(FormatPlaceholder(
+                LocalText("slx.CPrintPanel.SwapToHere", "Move %ITEM% here"), "ITEM", typeName));
+            swap->SetHint(FormatPlaceholder(LocalText("slx.CPrintPanel.ClickToPrintHereToolTip",
+                                                      "Click to print %ITEM% at this place"),
+                                            "ITEM", typeName));
+            swap->SetCommandId(kCommandSwap);
+            controls->AddElement(swap);
+
+            const ttm::CPoint from = centreOf(*filled->GetOutline());
+            const double dx = to.x - from.x;
+            const double dy = to.y - from.y;
+            const double length = std::sqrt(dx * dx + dy * dy + 1);
+            sheetDocument->AddElement(CGraphicArrow::Create(
+                wxPen(wxColour(128, 128, 128), 1), wxBrush(wxColour(200, 200, 200)), from.x, from.y,
+                to.x - 10 * dx / length, to.y - 10 * dy / length));
+        }
+
+        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
+            const tovu::P<CPrintoutItem> slot = sheet->GetSlot(j);
+            const tovu::P<CSheetItemFormat> outline = slot->GetOutline();
+            const tovu::P<CItem> item = slot->GetItem();
+            if (!item || !outline)
+                continue;
+            const ttm::CMatrix place =
+                offset * ttm::CMatrix::translation(outline->leftDistance, outline->topDistance);
+            const tovu::P<CGraphicContainer> copy = CGraphicDocument::Create();
+            copy->CopyElementsFrom(*item->GetDocument());
+            copy->DeselectAll();
+            const tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
+            outline->CreateBackgroundShape(*mask, 0);
+            mask->TransformAll(place);
+            copy->TransformAll(place);
+            m_preview->AddDocumentLayer(copy.get(), j + 1, false, mask.get());
+            if (cutMarks && !directDisc) {
+                const tovu::P<CGraphicContainer> marks = CGraphicDocument::Create();
+                if (outline->AddCropMarks(*marks)) {
+                    marks->TransformAll(
+                        ttm::CMatrix::translation(outline->leftDistance, outline->topDistance));
+                    sheetDocument->AppendElements(*marks);
+                }
+            }
+        }
+
+        sheetDocument->TransformAll(offset);
+        controls->TransformAll(offset);
+        regions->TransformAll(offset);
+        offsetX += sheetDocument->GetBoundingBox().width + kSheetGapMm;
+        overall->AppendElements(*sheetDocument);
+        overallControls->AppendElements(*controls);
+        overallRegions->AppendElements(*regions);
+    }
+    m_preview->SetDocument(overall.get());
+    m_preview->SetRegionControls(overallRegions);
+    if (overallControls->GetCount() > 0)
+        m_preview->AddControlLayer(overallControls.get(), kControlLayerZ);
+    LayoutSheetButtons();
+    m_preview->Refresh();
+}
+
+void CPrintPanel::AddSheetButton(const tovu::P<CGraphicContainer>& sheetDocument)
+{
+    while (m_sheetButtons.size() <= m_sheetDocuments.size()) {
+        m_sheetButtons.push_back(new wxCustomButton(
+            m_preview, kCommandSheetButton,
+            LocalText("slx.CPrintPanel.PrintThisSheet", "Print this sheet!"),
+            skinBitmap("16x16_print.png"), wxPoint(0, 0), wxSize(100, 25),
+            wxCustomButton::kPush | wxCustomButton::kLabelRight, "wxCustomButton"));
+    }
+    m_sheetDocuments.push_back(sheetDocument);
+}
+
+wxString CPrintPanel::GetSheetLabel(const CPrintoutSheet& sheet)
+{
+    int caseParts = 0;
+    for (int j = 0; j < sheet.GetSlotCount(); ++j) {
+        const tovu::P<CPrintoutItem> slot = sheet.GetSlot(j);
+        const tovu::P<CSheetItemFormat> outline = slot->GetOutline();
+        if (!slot->IsFree() && outline
+            && (outline->GetType() == ItemType::JewelCaseFront
+                || outline->GetType() == ItemType::JewelCaseBack))
+            ++caseParts;
+    }
+    if (caseParts > 0 && caseParts == sheet.GetSlotCount())
+        return LocalText("slx.CPrintPanel.PrintJewelCaseFrontBack", "Jewel Case (Front+Back)");
+    return sheet.GetItemNames();
+}
+
+void CPrintPanel::LayoutSheetButtons()
+{
+    const size_t sheets = m_sheetDocuments.size();
+    if (sheets > 0)
+        m_preview->UpdateMatrix();
+    for (size_t i = 0; i < m_sheetButtons.size(); ++i) {
+        wxCustomButton* button = m_sheetButtons[i];
+        if (i >= sheets || !m_printout || static_cast<int>(i) >= m_printout->GetSheetCount()) {
+            button->Hide();
+            continue;
+        }
+        const ttm::CRect box = m_sheetDocuments[i]->GetBoundingBox();
+        const ttm::CMatrix& view = m_preview->GetViewMatrix();
+        const ttm::CPoint p1 = view.transformPoint(ttm::CPoint(box.x, 0));
+        const ttm::CPoint p2 = view.transformPoint(ttm::CPoint(box.right(), 0));
+        button->Move(static_cast<int>(p1.x), 3);
+        button->SetSize(static_cast<int>(p2.x - p1.x), button->GetSize().y);
+
+        const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(static_cast<int>(i));
+        const bool directDisc = isDirectDisc(*sheet);
+        // The label goes in by placeholder, so a translated text is never a format string.
+        const wxString text = directDisc ? LocalText("slx.CPrintPanel.PrintOnCD", "Print on CD")
+                                         : LocalText("slx.CPrintPanel.Print", "Print");
+        button->SetLabel(FormatPlaceholder(text, "ITEMS", GetSheetLabel(*sheet)));
+        button->setBitmapLabel(skinBitmap(directDisc ? "16x16_Disc.png" : "16x16_print.png"));
+        button->Show();
+    }
+}
+
+void CPrintPanel::PrintSheet(int index)
+{
+    if (!m_printout || index < 0 || index >= m_printout->GetSheetCount())
+        return;
+    bool cutMarks = CutMarksChecked();
+    const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(index);
+    if (isDirectDisc(*sheet)) {
+        cutMarks = false;
+        const wxString printer = sheet->GetDocumentFormat()->printerName;
+        const wxString text = printer.empty()
+            ? LocalText("slx.CPrintPanel.MakeSureToChooseRightTray",
+                        "This format was created for direct printing on discs.\n\n"
+                        "Please choose the right printer and take care to select the "
+                        "\"paper format\" and tray which are needed for direct printing "
+                        "on discs.\nYou will find these options in the printer's "
+                        "preferences dialog.")
+            : FormatPlaceholder(
+                LocalText("slx.CPrintPanel.MakeSureToChooseRightTrayForPrinter",
+                          "This format was created for direct printing on discs with the "
+                          "%PRINTERNAME% printer.\n\nPlease choose the right printer and "
+                          "take care to select the \"paper format\" and tray which are "
+                          "needed for direct printing on discs.\nYou will find these "
+                          "options in the printer's preferences dialog."),
+                "PRINTERNAME", printer);
+        if (wxMessageBox(text, LocalText("slx.CPrintPanel.Warning", "Warning"),
+                         wxOK | wxCANCEL | wxICON_EXCLAMATION, wxGetTopLevelParent(this))
+            != wxOK)
+            return;
+    }
+    CPrintoutPrinter::Create()->Print(sheet, cutMarks, CopiesChosen());
+}
+
+void CPrintPanel::Swap(CGraphicControl* control)
+{
+    CGraphicButtonSwap* swap = tovu::castOrThrow<CGraphicButtonSwap>(control);
+    if (!swap)
+        return;
+    auto* first = tovu::cast<CPrintoutItem>(swap->GetFirstItem().get());
+    auto* second = tovu::cast<CPrintoutItem>(swap->GetSecondItem().get());
+    if (!first || !second)
+        return;
+    const tovu::P<CItem> item = first->GetItem();
+    first->SetItem(second->GetItem());
+    second->SetItem(item);
+    UpdatePreview();
+    m_preview->Refresh(true);
+}
+
+void CPrintPanel::OnSheetButton(wxCommandEvent& event)
+{
+    for (size_t i = 0; i < m_sheetButtons.size(); ++i) {
+        if (m_sheetButtons[i] == event.GetEventObject()) {
+            PrintSheet(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+void CPrintPanel::OnPrintMenu(wxCommandEvent& event)
+{
+    PrintSheet(event.GetId() - kCommandPrintSheet);
+}
+
+void CPrintPanel::OnCutMarksClicked(wxCommandEvent&)
+{
+    if (m_updating)
+        return;
+    UpdatePreview();
+    SetModified(true);
+}
+
+void CPrintPanel::OnControlCommand(CNotifyEvent& event)
+{
+    const int id = event.GetId();
+    if (id >= kCommandPrintSheet && id <= kLastPrintSheet) {
+        PrintSheet(id - kCommandPrintSheet);
+    } else if (id == kCommandSwap) {
+        // An event whose control is no swap button comes from a faulty sender; the page
+        // stays as it is.
+        try {
+            Swap(static_cast<CGraphicControl*>(event.GetElement()));
+        } catch (const tovu::CCastError&) {
+            wxLogError("A swap command came without a swap button.");
+        }
+    }
+}
+
+void CPrintPanel::OnPreviewResized(CNotifyEvent&)
+{
+    LayoutSheetButtons();
+}
+
+} // namespace slx
