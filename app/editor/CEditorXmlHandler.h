@@ -1,19 +1,18 @@
 // Resource handler of the editor class "CEditor".
 #pragma once
 
-#include <wx/xrc/xmlres.h>
+#include "app/editor/view/TCanvasXmlHandler.h"
+#include "app/editor/CEditor.h"
 
 namespace slx {
 
-class CEditorXmlHandler : public wxXmlResourceHandler
+class CEditorXmlHandler : public TCanvasXmlHandler<CEditor>
 {
 public:
-    CEditorXmlHandler();
+    CEditorXmlHandler() : TCanvasXmlHandler<CEditor>("CEditor") {}
 
-    /// An initialised editor; null when the window cannot be created (an editor made here
-    /// is then deleted), never one whose initialisation did not run.
-    wxObject* DoCreateResource() override;
-    bool CanHandle(wxXmlNode* node) override;
+protected:
+    void InitWindow(CEditor& editor) override { editor.Init(); }
 };
 
 } // namespace slx

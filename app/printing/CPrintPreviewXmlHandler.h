@@ -1,19 +1,18 @@
 // Resource handler of the print page's canvas class "CPrintPreview".
 #pragma once
 
-#include <wx/xrc/xmlres.h>
+#include "app/editor/view/TCanvasXmlHandler.h"
+#include "app/printing/CPrintPreview.h"
 
 namespace slx {
 
-class CPrintPreviewXmlHandler : public wxXmlResourceHandler
+class CPrintPreviewXmlHandler : public TCanvasXmlHandler<CPrintPreview>
 {
 public:
-    CPrintPreviewXmlHandler();
+    CPrintPreviewXmlHandler() : TCanvasXmlHandler<CPrintPreview>("CPrintPreview") {}
 
-    /// An initialised preview; null when the window cannot be created (a preview made here
-    /// is then deleted).
-    wxObject* DoCreateResource() override;
-    bool CanHandle(wxXmlNode* node) override;
+protected:
+    void InitWindow(CPrintPreview& preview) override { preview.Init(); }
 };
 
 } // namespace slx

@@ -1,18 +1,15 @@
 // Resource handler of the canvas view class "CView".
 #pragma once
 
-#include <wx/xrc/xmlres.h>
+#include "app/editor/view/TCanvasXmlHandler.h"
+#include "app/editor/view/CView.h"
 
 namespace slx {
 
-class CViewXmlHandler : public wxXmlResourceHandler
+class CViewXmlHandler : public TCanvasXmlHandler<CView>
 {
 public:
-    CViewXmlHandler();
-
-    /// Null when the window cannot be created; a view made here is then deleted.
-    wxObject* DoCreateResource() override;
-    bool CanHandle(wxXmlNode* node) override;
+    CViewXmlHandler() : TCanvasXmlHandler<CView>("CView") {}
 };
 
 } // namespace slx
