@@ -2,6 +2,7 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
+#include "app/core/ResourceControls.h"
 
 #include <wx/gauge.h>
 #include <wx/statbmp.h>
@@ -15,11 +16,7 @@ namespace {
 template <class T>
 T* findControl(wxWindow& frame, const char* name)
 {
-    T* control = dynamic_cast<T*>(frame.FindWindow(XRCID(name)));
-    if (!control)
-        throw wxutil::CWXError(wxString("The resource frame \"StatusFrame\" has no control \"")
-                               + name + "\".");
-    return control;
+    return FindResourceControl<T>(frame, "frame", "StatusFrame", name);
 }
 
 } // namespace

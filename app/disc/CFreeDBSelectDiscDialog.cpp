@@ -1,7 +1,7 @@
 #include "app/disc/CFreeDBSelectDiscDialog.h"
 
 #include "app/disc/DiscText.h"
-#include "app/disc/ResourceControls.h"
+#include "app/core/ResourceControls.h"
 
 #include "app/wizard/flow/CWizard.h"
 
@@ -23,7 +23,7 @@ namespace {
 template <class T>
 T* findControl(wxWindow& dialog, const char* name)
 {
-    return FindResourceControl<T>(dialog, "FreeDBSelectDiscDialog", name);
+    return FindResourceControl<T>(dialog, "dialog", "FreeDBSelectDiscDialog", name);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "app/disc/CSelectDriveDialog.h"
 
 #include "app/disc/DiscText.h"
-#include "app/disc/ResourceControls.h"
+#include "app/core/ResourceControls.h"
 #include "app/disc/CAnvilDrive.h"
 
 #include "app/core/CSkinManager.h"
@@ -26,7 +26,7 @@ namespace {
 template <class T>
 T* findControl(wxWindow& dialog, const char* name)
 {
-    return FindResourceControl<T>(dialog, "SelectDriveDialog", name);
+    return FindResourceControl<T>(dialog, "dialog", "SelectDriveDialog", name);
 }
 
 } // namespace

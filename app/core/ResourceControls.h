@@ -1,0 +1,23 @@
+// Finding the controls of a window loaded from the XRC resources.
+#pragma once
+
+#include "app/core/CWXError.h"
+
+#include <wx/window.h>
+#include <wx/xrc/xmlres.h>
+
+namespace slx {
+
+/// The control `name` of type T in the resource window `resource`, which is a `kind` ("dialog",
+/// "frame"); throws CWXError without it.
+template <class T>
+T* FindResourceControl(wxWindow& window, const char* kind, const char* resource, const char* name)
+{
+    T* control = dynamic_cast<T*>(window.FindWindow(XRCID(name)));
+    if (!control)
+        throw wxutil::CWXError(wxString("The resource ") + kind + " \"" + resource
+                               + "\" has no control \"" + name + "\".");
+    return control;
+}
+
+} // namespace slx
