@@ -1,6 +1,6 @@
 #include "app/disc/CAnvil.h"
 
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/disc/CAnvilDrive.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscDevice.h"
@@ -161,25 +161,24 @@ wxString CAnvil::GetLastErrorText() const
 wxString CAnvil::ErrorText(int code, const wxString& detail)
 {
     if (code == kDiscNoPermission) {
-        wxString text =
-            LocalizeDiscText("slx.OdixError.NoPermission",
-                             "You are not allowed to read the drive. Members of the group "
-                             "\"%GROUP%\" may; ask for your account to be added to it.");
+        wxString text = LocalText("slx.OdixError.NoPermission",
+                                  "You are not allowed to read the drive. Members of the group "
+                                  "\"%GROUP%\" may; ask for your account to be added to it.");
         ReplacePlaceholder(text, "GROUP", detail.empty() ? wxString("cdrom") : detail);
         return text;
     }
     if (code < 0 || code >= int(std::size(kErrors))) {
-        wxString text = LocalizeDiscText("slx.OdixError.Unknown", "Unknown error %CODE%.");
+        wxString text = LocalText("slx.OdixError.Unknown", "Unknown error %CODE%.");
         ReplacePlaceholder(text, "CODE", code);
         return text;
     }
     const ErrorEntry& entry = kErrors[code];
-    return LocalizeDiscText((std::string("slx.OdixError.") + entry.name).c_str(), entry.text);
+    return LocalText((std::string("slx.OdixError.") + entry.name).c_str(), entry.text);
 }
 
 void CAnvil::ShowLastError() const
 {
-    wxMessageBox(GetLastErrorText(), LocalizeDiscText("slx.Error.Title", "Error"), wxOK | wxCENTRE);
+    wxMessageBox(GetLastErrorText(), LocalText("slx.Error.Title", "Error"), wxOK | wxCENTRE);
 }
 
 } // namespace slx

@@ -1,7 +1,7 @@
 #include "app/disc/CAnvilDisc.h"
 
 #include "app/disc/CDiscDevice.h"
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/disc/CDiscStreamFactory.h"
 #include "app/disc/CFreeDBDiscInfo.h"
 #include "app/disc/IProgress.h"
@@ -51,7 +51,7 @@ void CAnvilDisc::ReadContents(IProgress* progress)
     m_allMP3 = false;
     m_items.clear();
     if (progress)
-        progress->SetText(LocalizeDiscText("slx.CContentPanel.ReadingDisc", "Reading Disc"));
+        progress->SetText(LocalText("slx.CContentPanel.ReadingDisc", "Reading Disc"));
     if (m_audio) {
         const int count = m_device->GetAudioSegmentCount();
         for (int i = 0; i < count; ++i) {
@@ -65,7 +65,7 @@ void CAnvilDisc::ReadContents(IProgress* progress)
                 item->SetText(0, title);
                 m_ownTitles = true;
             } else {
-                title = LocalizeDiscText("slx.CAnvilDisc.TrackX", "Track %NUM%");
+                title = LocalText("slx.CAnvilDisc.TrackX", "Track %NUM%");
                 ReplacePlaceholder(title, "NUM", i + 1);
                 item->SetText(0, title);
             }

@@ -3,7 +3,7 @@
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscDevice.h"
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/XmlConversion.h"
 
@@ -27,8 +27,7 @@ CAnvilDrive::~CAnvilDrive() = default;
 
 wxString CAnvilDrive::GetDisplayName() const
 {
-    wxString text =
-        LocalizeDiscText("slx.CAnvilDrive.DisplayName", "Drive %DRIVEPATH% [%DRIVENAME%]");
+    wxString text = LocalText("slx.CAnvilDrive.DisplayName", "Drive %DRIVEPATH% [%DRIVENAME%]");
     ReplacePlaceholder(text, "DRIVEPATH", m_path);
     ReplacePlaceholder(text, "DRIVENAME", m_name);
     return text;

@@ -5,7 +5,7 @@
 #include "app/disc/CFreeDBDiscInfo.h"
 #include "app/disc/CFreeDBInfoRetriever.h"
 #include "app/disc/CFreeDBSelectDiscDialog.h"
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
@@ -42,15 +42,15 @@ wxString CFreeDB::StateText(int state)
 {
     switch (state) {
     case freedb::CFreeDBInfoRetriever::kQuery:
-        return LocalizeDiscText("slx.CFreeDB.StateQuery", "Querying");
+        return LocalText("slx.CFreeDB.StateQuery", "Querying");
     case freedb::CFreeDBInfoRetriever::kEvaluate:
-        return LocalizeDiscText("slx.CFreeDB.SelectResult", "Select result");
+        return LocalText("slx.CFreeDB.SelectResult", "Select result");
     case freedb::CFreeDBInfoRetriever::kChoose:
-        return LocalizeDiscText("slx.CFreeDB.StateDiscDialog", "Select disc");
+        return LocalText("slx.CFreeDB.StateDiscDialog", "Select disc");
     case freedb::CFreeDBInfoRetriever::kRead:
-        return LocalizeDiscText("slx.CFreeDB.StateRead", "Retrieving data");
+        return LocalText("slx.CFreeDB.StateRead", "Retrieving data");
     case freedb::CFreeDBInfoRetriever::kFinished:
-        return LocalizeDiscText("slx.CFreeDB.StateFinished", "Finished");
+        return LocalText("slx.CFreeDB.StateFinished", "Finished");
     default:
         return wxString();
     }
@@ -65,12 +65,11 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
     tovu::P<freedb::CAudioCDInfo> result;
     {
         // The guard destroys the status window on every path, exceptions included.
-        CStatusFrameGuard status(
-            m_parent, lookupPicture(),
-            LocalizeDiscText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"));
+        CStatusFrameGuard status(m_parent, lookupPicture(),
+                                 LocalText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"));
         // A server that never answers must not keep the user waiting for good.
-        auto* cancel = new wxButton(&status.Get(), wxID_CANCEL,
-                                    LocalizeDiscText("slx.CFreeDB.Cancel", "Cancel"));
+        auto* cancel =
+            new wxButton(&status.Get(), wxID_CANCEL, LocalText("slx.CFreeDB.Cancel", "Cancel"));
         cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; });
         status->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
         status.SetText(status->label->GetLabel());
@@ -122,7 +121,7 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
 
 void CFreeDB::reportError(const tovu::CException& error, const tovu::String&)
 {
-    wxMessageBox(wxutil::ToWx(error.getDescription()), LocalizeDiscText("slx.Error.Title", "Error"),
+    wxMessageBox(wxutil::ToWx(error.getDescription()), LocalText("slx.Error.Title", "Error"),
                  wxOK | wxCENTRE, nullptr);
 }
 

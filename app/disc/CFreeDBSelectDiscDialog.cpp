@@ -1,6 +1,6 @@
 #include "app/disc/CFreeDBSelectDiscDialog.h"
 
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 
 #include "app/wizard/flow/CWizard.h"
@@ -35,9 +35,9 @@ CFreeDBSelectDiscDialog::CFreeDBSelectDiscDialog(CWizard* wizard, wxWindow* pare
         throw wxutil::CWXError("The resource dialog \"FreeDBSelectDiscDialog\" cannot be loaded.");
     m_list = findControl<wxListCtrl>(*this, "DiscsListctrl");
     m_text = findControl<wxStaticText>(*this, "TextLabel");
-    m_list->InsertColumn(0, LocalizeDiscText("slx.CFreeDBSelectDiscDialog.Title", "Title"),
+    m_list->InsertColumn(0, LocalText("slx.CFreeDBSelectDiscDialog.Title", "Title"),
                          wxLIST_FORMAT_LEFT, 250);
-    m_list->InsertColumn(1, LocalizeDiscText("slx.CFreeDBSelectDiscDialog.Category", "Category"),
+    m_list->InsertColumn(1, LocalText("slx.CFreeDBSelectDiscDialog.Category", "Category"),
                          wxLIST_FORMAT_LEFT, 150);
     findControl<wxButton>(*this, "OkButton")
         ->Bind(wxEVT_BUTTON, &CFreeDBSelectDiscDialog::OnOk, this);
@@ -59,17 +59,16 @@ tovu::P<freedb::CFreeDBDiscDesc> CFreeDBSelectDiscDialog::ChooseDisc(
         m_list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                              wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_text->SetLabel(
-        exact ? LocalizeDiscText(
-            "slx.CFreeDB.FreeDBMultipleMatches",
-            "More than one match for your CD was found in the internet database.\n"
-            "Please select your CD from the following list and click on 'OK'. If none "
-            "of the CDs matches yours click on 'Cancel'.")
-              : LocalizeDiscText(
-                  "slx.CFreeDB.FreeDBFuzzyMatches",
-                  "No exact matches for your CD could be found in the internet database. "
-                  "However, there were some close matches that might fit your CD.\n\n"
-                  "Please select your CD from the following list and click on 'OK'. If none "
-                  "of the CDs matches yours click on 'Cancel'."));
+        exact
+            ? LocalText("slx.CFreeDB.FreeDBMultipleMatches",
+                        "More than one match for your CD was found in the internet database.\n"
+                        "Please select your CD from the following list and click on 'OK'. If none "
+                        "of the CDs matches yours click on 'Cancel'.")
+            : LocalText("slx.CFreeDB.FreeDBFuzzyMatches",
+                        "No exact matches for your CD could be found in the internet database. "
+                        "However, there were some close matches that might fit your CD.\n\n"
+                        "Please select your CD from the following list and click on 'OK'. If none "
+                        "of the CDs matches yours click on 'Cancel'."));
     m_text->Wrap(m_list->GetMinSize().x);
     GetSizer()->Fit(this);
     Layout();
@@ -100,10 +99,10 @@ void CFreeDBSelectDiscDialog::OnOk(wxCommandEvent&)
         EndModal(wxID_OK);
         return;
     }
-    wxMessageBox(LocalizeDiscText("slx.CFreeDBSelectDiscDialog.PleaseChooseADisc",
-                                  "Please choose one disc from the list"),
-                 LocalizeDiscText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE, this);
+    wxMessageBox(LocalText("slx.CFreeDBSelectDiscDialog.PleaseChooseADisc",
+                           "Please choose one disc from the list"),
+                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
+                 this);
     m_list->SetFocus();
 }
 

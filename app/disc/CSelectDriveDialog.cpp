@@ -1,6 +1,6 @@
 #include "app/disc/CSelectDriveDialog.h"
 
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/disc/CAnvilDrive.h"
 
@@ -36,11 +36,10 @@ CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow*
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "SelectDriveDialog"))
         throw wxutil::CWXError("The resource dialog \"SelectDriveDialog\" cannot be loaded.");
-    SetTitle(LocalizeDiscText("slx.CSelectDriveDialog.Title", "Select Drive"));
+    SetTitle(LocalText("slx.CSelectDriveDialog.Title", "Select Drive"));
     m_drives = findControl<wxComboBox>(*this, "DrivesComboBox");
     m_noDrive = findControl<wxStaticText>(*this, "NoDriveLabel");
-    m_noDrive->SetLabel(
-        LocalizeDiscText("slx.CSelectDriveDialog.NoDrive", "No optical drive was found."));
+    m_noDrive->SetLabel(LocalText("slx.CSelectDriveDialog.NoDrive", "No optical drive was found."));
     // The skin exists once the application has started.
     if (CSleevixApp::GetInstance()) {
         if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))

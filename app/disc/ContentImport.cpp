@@ -1,6 +1,6 @@
 #include "app/disc/ContentImport.h"
 
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CDiscStreamFactory.h"
 #include "app/disc/CMP3FileTag.h"
@@ -86,8 +86,7 @@ void ReadMP3Duration(CContentItem& item)
 P<CContent> ImportContentFromDisc(const P<CAnvilDisc>& disc, IProgress* progress)
 {
     if (progress) {
-        progress->SetText(
-            LocalizeDiscText("slx.CContent.ImportDiscContent", "Importing Disc Content"));
+        progress->SetText(LocalText("slx.CContent.ImportDiscContent", "Importing Disc Content"));
     }
     P<CContent> content = CContent::Create();
     content->title = disc->GetText(0);
@@ -142,8 +141,7 @@ P<CContent> ImportContentFromDisc(const P<CAnvilDisc>& disc, IProgress* progress
 P<CContent> ImportContentFromProvider(IContentProvider& provider, IProgress* progress)
 {
     if (progress)
-        progress->SetText(
-            LocalizeDiscText("slx.CContent.ImportContentProvider", "Importing Content"));
+        progress->SetText(LocalText("slx.CContent.ImportContentProvider", "Importing Content"));
     P<CContent> content = CContent::Create();
     int type = provider.GetContentType();
     if (type < ContentType::Audio || type > ContentType::Backup)

@@ -1,6 +1,6 @@
 #include "app/disc/DiscSelection.h"
 
-#include "app/disc/DiscText.h"
+#include "app/core/LocalText.h"
 #include "app/disc/CAnvilDrive.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CSelectDriveDialog.h"
@@ -37,15 +37,15 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
     P<CAnvilDisc> disc = drive->OpenDisc();
     while (!disc) {
         if (session->GetLastError() == kDiscNoPermission) {
-            wxMessageBox(session->GetLastErrorText(), LocalizeDiscText("slx.Error.Title", "Error"),
+            wxMessageBox(session->GetLastErrorText(), LocalText("slx.Error.Title", "Error"),
                          wxOK | wxICON_ERROR, owner);
             return nullptr;
         }
-        wxString text = LocalizeDiscText("slx.CStandAloneWizard.InsertDiscInDrive",
-                                         "Please insert a disc into drive %PATH% and press OK.");
+        wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
+                                  "Please insert a disc into drive %PATH% and press OK.");
         ReplacePlaceholder(text, "PATH", drive->GetPath());
         const int answer =
-            wxMessageBox(text, LocalizeDiscText("slx.CStandAloneWizard.Information", "Information"),
+            wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
                          wxOK | wxCANCEL | wxICON_INFORMATION, owner);
         ProcessPendingEvents();
         if (answer != wxOK)

@@ -5,7 +5,7 @@
 #include "app/printing/CPrintoutPrinter.h"
 #include "app/printing/wxCustomButton.h"
 
-#include "app/wizard/flow/LocalText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"

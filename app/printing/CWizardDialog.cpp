@@ -4,7 +4,7 @@
 #include "app/core/CWXError.h"
 #include "app/wizard/flow/CWizard.h"
 #include "app/wizard/flow/CWizardPage.h"
-#include "app/wizard/flow/LocalText.h"
+#include "app/core/LocalText.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>

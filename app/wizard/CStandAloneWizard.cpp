@@ -4,7 +4,7 @@
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CWhatNextPanel.h"
 #include "app/wizard/flow/CWizardPage.h"
-#include "app/wizard/flow/LocalText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"

@@ -2,7 +2,7 @@
 
 #include "app/wizard/flow/CWizard.h"
 #include "app/wizard/flow/CommandIds.h"
-#include "app/wizard/flow/LocalText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"

@@ -1,7 +1,7 @@
 #include "app/wizard/flow/CWizard.h"
 
 #include "app/wizard/flow/CWizardPage.h"
-#include "app/wizard/flow/LocalText.h"
+#include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"

@@ -1,4 +1,4 @@
-// A translated text of the main window, fetched by its key with an English default.
+// A translated text fetched by its key with an English default.
 #pragma once
 
 #include "app/core/ToolkitText.h"
