@@ -300,6 +300,27 @@ void CEditor::DrawRegionLabels(CPaintInfo& info)
     }
 }
 
+void CEditor::EditSelectedElement()
+{
+    if (GetSelectionCount() != 1)
+        return;
+    const tovu::P<COperation> operation = MakeEditOperation(GetSelectedElement(0));
+    if (!operation)
+        return;
+    AddSelectionTo(operation);
+    if (ApplyOperation(operation)) {
+        NotifyElementChanged();
+        RepositionHandles(); // the change may have resized the element
+    }
+}
+
+void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
+{
+    constexpr int kEditable = 0x10 | 0x20;
+    if (object && (object->GetEditFlags() & kEditable) == kEditable)
+        EditSelectedElement();
+}
+
 tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>&)
 {
     return {};

@@ -124,6 +124,9 @@ public:
     /// Fires modified, lets the history run and keep the operation, fires document changed
     /// (also when the operation failed); true when the history kept it.
     bool ApplyOperation(const tovu::P<COperation>& operation);
+    /// Runs the element editor of the one selected element and applies its change; nothing
+    /// unless exactly one element is selected or when the editor was cancelled.
+    void EditSelectedElement();
     /// Reverts the current operation, clears the selection and fires document changed,
     /// element list changed, selection changed and modified, in this order. Nothing at all
     /// when there is nothing to undo.
@@ -345,6 +348,9 @@ protected:
     void OnMouseUp(wxMouseEvent& event) override;
     void OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object) override;
     void OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object) override;
+    /// Edits the selection when the object is editable (edit flags 0x10 and 0x20); the
+    /// first press of the double click has selected it.
+    void OnElementDoubleClick(wxMouseEvent& event, CGraphicBase* object) override;
     void UpdateCursor(CGraphicBase* object) override;
     /// During a drag: the snapshot, the controller's guides, the dragged elements (live or
     /// as the drag image), the foreground layers; always the region labels last.
