@@ -135,7 +135,9 @@ void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
     m_updating = true;
     m_cutMarksBox->SetValue(m_cutMarks);
     m_updating = false;
-    ProcessPendingEvents();
+    // Qualified: inside a window the name would mean wxEvtHandler's own queue, which
+    // asserts when it is empty.
+    slx::ProcessPendingEvents();
     UpdatePreview();
 }
 
@@ -179,7 +181,7 @@ int CPrintPanel::CopiesChosen() const
 void CPrintPanel::UpdatePreview()
 {
     wxBusyCursor busy;
-    ProcessPendingEvents();
+    slx::ProcessPendingEvents();
     m_preview->Clear();
     m_sheetDocuments.clear();
     if (!m_printout)
