@@ -401,6 +401,35 @@ TEST_F(PrintPanelTest, SystemPrintDialogOpensWithAllPagesOfTheCopies)
     EXPECT_EQ(shot.copies, 1);
 }
 
+TEST_F(PrintPanelTest, CutMarksBoxAddsCropMarksExceptOnDirectDiscSheets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> designs;
+        bool marksShown;
+    };
+    const std::vector<Case> cases = {
+        {"Paper", {{TargetType::JewelCase, "a4.jewel-case"}}, true},
+        {"DirectDisc", {{TargetType::Disc, "disc.120-22"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Open(c.designs));
+        const int without = m_panel->GetPreview()->GetDocument()->GetCount();
+        wxWindow* box = wxWindow::FindWindowByName("check", m_frame);
+        ASSERT_TRUE(box);
+        Click(box, wxPoint(8, box->GetSize().y / 2));
+        const int with = m_panel->GetPreview()->GetDocument()->GetCount();
+        EXPECT_EQ(with > without, c.marksShown);
+        m_panel->LeavePage(m_project.get());
+        EXPECT_TRUE(m_project->printCutmarks);
+        EXPECT_TRUE(m_project->printColoured);
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
 TEST_F(PrintPanelTest, DirectDiscSheetWarnsBeforeThePrintDialog)
 {
     ASSERT_NO_FATAL_FAILURE(Open({{TargetType::Disc, "disc.120-22"}}));
