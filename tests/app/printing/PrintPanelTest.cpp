@@ -11,6 +11,7 @@
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CProject.h"
 #include "app/paint/CPaintInfo.h"
+#include "tests/app/core/ModelTextSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
@@ -280,6 +281,30 @@ TEST_F(PrintPanelTest, ShowsEverySheetSideBySideWithItsButtonAndMenuEntry)
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(menu->FindItem(CPrintPanel::kCommandPrintSheet + i)->GetItemLabelText(),
                   "Print " + Sheet(i)->GetItemNames());
+}
+
+TEST_F(PrintPanelTest, TranslatedButtonTextTakesTheSheetLabelByPlaceholderOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool labelled;
+    };
+    const std::vector<Case> cases = {
+        {"Placeholder", "Drucke %ITEMS%", true},
+        {"PrintfFormat", "Drucke %s %d", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTranslations texts({{"slx.CPrintPanel.Print", c.text}});
+        m_panel->UpdatePreview();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(m_panel->GetSheetButtons()[i]->GetLabel(),
+                      c.labelled ? "Drucke " + CPrintPanel::GetSheetLabel(*Sheet(i))
+                                 : wxString(c.text));
+    }
 }
 
 TEST_F(PrintPanelTest, ClickingTheSwapButtonMovesTheItemToTheFreeSlot)
