@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 std::string stagedTemplate()
 {
-    return std::string(STAGE_DIR) + "/misc/problemreport.html";
+    return STAGE_DIR "/misc/problemreport.html";
 }
 
 tovu::P<CProblemReport> makeReport(const std::string& templateFile, const char* formAction = "")
@@ -152,7 +153,9 @@ TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
                         "&amp; done"),
               std::string::npos);
     EXPECT_EQ(html.find("<script>document.title"), std::string::npos);
-    EXPECT_EQ(html.find("#REPORT#"), std::string::npos);
+    // Every placeholder of the template is one the report fills.
+    std::smatch left;
+    EXPECT_FALSE(std::regex_search(html, left, std::regex("#[A-Z]+#"))) << left.str();
     EXPECT_NE(html.find("action=\"\""), std::string::npos);
 
     // Rendered by a real browser: the log line is text in the report, not a script.
