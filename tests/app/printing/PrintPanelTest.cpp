@@ -3,6 +3,7 @@
 // warning before printing directly on a disc.
 #include "app/printing/CPrintPanel.h"
 #include "app/printing/CPrintPreview.h"
+#include "app/printing/CPrintPreviewXmlHandler.h"
 #include "app/printing/wxCustomButton.h"
 
 #include "app/document/CFormatsManager.h"
@@ -26,8 +27,11 @@
 #include <wx/menu.h>
 #include <wx/printdlg.h>
 #include <wx/spinctrl.h>
+#include <wx/sstream.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
 
 #include <string>
 #include <utility>
@@ -492,6 +496,31 @@ TEST_F(PrintPanelTest, DirectDiscSheetWarnsBeforeThePrintDialog)
         EXPECT_NE(dialogs.GetShown()[0].message.Find(c.says), wxNOT_FOUND);
     }
     format->printerName.clear();
+}
+
+TEST(PrintPreviewXmlHandler, MakesInitialisedPreviews)
+{
+    constexpr const char* kResource = R"(<?xml version="1.0"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="CPrintPreview" name="preview">
+    <pos>5,6</pos>
+    <size>400,300</size>
+  </object>
+</resource>)";
+    wxXmlResource resources(wxXRC_NO_RELOADING);
+    resources.AddHandler(new CPrintPreviewXmlHandler());
+    wxStringInputStream input(kResource);
+    ASSERT_TRUE(resources.LoadDocument(new wxXmlDocument(input), "preview.xrc"));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
+    auto* preview =
+        wxDynamicCast(resources.LoadObject(frame, "preview", "CPrintPreview"), CPrintPreview);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetPosition(), wxPoint(5, 6));
+    EXPECT_EQ(preview->GetSize(), wxSize(400, 300));
+    // Init ran: the canvas has its hubs and its hint bar.
+    EXPECT_TRUE(preview->GetControlCommandHub());
+    EXPECT_TRUE(preview->showHintBar);
+    frame->Destroy();
 }
 
 } // namespace
