@@ -224,12 +224,12 @@ protected:
         return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
     }
 
-    void Click(wxWindow* window, const wxPoint& at, int button = wxMOUSE_BTN_LEFT)
+    void Click(wxWindow* window, const wxPoint& at)
     {
         wxUIActionSimulator sim;
         sim.MouseMove(window->ClientToScreen(at));
         testsupport::RunEventLoop(50);
-        sim.MouseClick(button);
+        sim.MouseClick();
         testsupport::RunEventLoop(300);
     }
 
