@@ -30,6 +30,8 @@ namespace {
 constexpr const char kResource[] = "FormatsDialog";
 constexpr int kIconSize = 16;
 constexpr int kReadOnlyImage = 1;
+constexpr int kSizeColumnWidth = 150;
+constexpr int kColumnPadding = 16;
 
 wxString noPreviewText()
 {
@@ -75,7 +77,7 @@ CFormatsDialog::CFormatsDialog(int target, CWizard* helpProvider, wxWindow* pare
     m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
     m_list->InsertColumn(0, LocalText("slx.CFormatsDialog.Name", "Name"), wxLIST_FORMAT_LEFT, 300);
     m_list->InsertColumn(1, LocalText("slx.CFormatsDialog.Papersize", "Paper size"),
-                         wxLIST_FORMAT_LEFT, 150);
+                         wxLIST_FORMAT_LEFT, kSizeColumnWidth);
 
     m_addButton = FindResourceControl<wxButton>(*this, "dialog", kResource, "AddButton");
     m_editButton = FindResourceControl<wxButton>(*this, "dialog", kResource, "EditButton");
@@ -141,6 +143,12 @@ void CFormatsDialog::FillList(const CDocumentFormat* select)
         m_list->SetItem(row, 1, format->GetSizeText());
     }
     m_list->SortItems(&CFormatsDialog::CompareRows, reinterpret_cast<wxIntPtr>(this));
+    // GTK's fonts are wider than the column's width assumes: the sizes are never cut.
+    int sizeWidth = kSizeColumnWidth;
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        sizeWidth = std::max(sizeWidth,
+                             m_list->GetTextExtent(m_list->GetItemText(row, 1)).x + kColumnPadding);
+    m_list->SetColumnWidth(1, sizeWidth);
     long selected = m_list->GetItemCount() > 0 ? 0 : -1;
     for (long row = 0; select && row < m_list->GetItemCount(); ++row)
         if (m_formats->GetFormat(static_cast<int>(m_list->GetItemData(row))).get() == select)

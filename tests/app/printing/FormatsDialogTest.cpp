@@ -356,6 +356,12 @@ TEST(FormatsDialog, Screenshot)
     dialog.UpdatePreview();
     dialog.Show();
     EXPECT_TRUE(flowtest::SaveScreenshot(&dialog, SCREENSHOT_DIR "/formats-dialog.png"));
+
+    TestDialog empty(kBooklet);
+    empty.FillList(nullptr);
+    empty.UpdatePreview();
+    empty.Show();
+    EXPECT_TRUE(flowtest::SaveScreenshot(&empty, SCREENSHOT_DIR "/formats-dialog-empty.png"));
 }
 
 } // namespace
