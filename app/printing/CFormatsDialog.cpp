@@ -264,9 +264,9 @@ void CFormatsDialog::OnEdit(wxCommandEvent&)
         selected->Assign(*working);
         if (std::find(m_edited.begin(), m_edited.end(), selected) == m_edited.end())
             m_edited.push_back(selected);
-        m_formats->Save();
         FillList(selected.get());
         UpdatePreview();
+        m_formats->Save();
     });
     m_list->SetFocus();
 }
@@ -309,9 +309,9 @@ void CFormatsDialog::OnDelete(wxCommandEvent&)
         if (question.ShowModal() != wxID_YES)
             return;
         m_formats->RemoveFormat(selected.get());
-        m_formats->Save();
         FillList(nullptr);
         UpdatePreview();
+        m_formats->Save();
     });
     m_list->SetFocus();
 }
@@ -339,9 +339,10 @@ void CFormatsDialog::OnActivated(wxListEvent& event)
 void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)
 {
     m_formats->AddFormat(format);
-    m_formats->Save();
+    // The list shows the database even when the file cannot be written.
     FillList(format.get());
     UpdatePreview();
+    m_formats->Save();
 }
 
 void CFormatsDialog::ShowRefusal(const wxString& message)

@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -326,7 +327,7 @@ TEST(FormatsDialog, DeleteRemovesTheFormatFromTheUserFileOnlyWhenConfirmed)
     EXPECT_EQ(dialog.Rows().size(), 3u);
 }
 
-TEST(FormatsDialog, DatabaseErrorsAreShownAndChangeNothing)
+TEST(FormatsDialog, DatabaseAndFileErrorsAreShownNotPassedOn)
 {
     TestDialog dialog(kJewelCase);
     dialog.FillList(nullptr);
@@ -338,6 +339,17 @@ TEST(FormatsDialog, DatabaseErrorsAreShownAndChangeNothing)
     EXPECT_EQ(answer.GetShown()[0].title, "Error");
     EXPECT_EQ(slx::CFormatsManager::GetInstance()->GetFormatCount(), 6);
     EXPECT_EQ(FormatsDatabase::UserFileText().find("Second alpha"), std::string::npos);
+
+    // The user file cannot be replaced: the failure is shown, the list shows the database.
+    const std::filesystem::path file = FormatsDatabase::UserFile();
+    std::filesystem::remove(file);
+    testsupport::WriteFile(file / "blocker", "x");
+    dialog.editor = Naming("me.new", "Beta jewel");
+    dialog.Click("AddButton");
+    ASSERT_EQ(answer.GetShown().size(), 2u);
+    EXPECT_EQ(answer.GetShown()[1].title, "Error");
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), Format("me.new"));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
 TEST(FormatsDialog, HelpShowsTheFormatEditorTopic)
