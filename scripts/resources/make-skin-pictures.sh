@@ -162,4 +162,12 @@ band=(-size 64x64 gradient:"$dark"-"$mid" -fill "$light" -draw "rectangle 0,62 6
     -fill "$light" -font "$fonts/LiberationSans-Regular.ttf" -pointsize 12 \
     -draw "text 71,50 'Covers, inlays and disc labels'" \
     -depth 8 -strip "PNG24:$out/title_fixed.png"
+# The formats list's marks: a closed padlock for write-protected formats, a pencil for others.
+draw 16 16x16_Readonly.png -fill none -stroke "$dark" -strokewidth 28 \
+    -draw "roundrectangle 72,24 184,150 50,50" -stroke none -fill "$accent" \
+    -draw "roundrectangle 36,110 220,244 20,20" -fill "$paper" -draw "circle 128,170 128,190" \
+    -draw "rectangle 120,176 136,214"
+draw 16 16x16_NotReadonly.png -stroke "$dark" -strokewidth 44 -draw "line 60,196 200,56" \
+    -stroke none -fill "$accent" -draw "polygon 186,24 232,70 212,90 166,44" \
+    -fill "$dark" -draw "polygon 20,236 32,178 78,224"
 echo "Wrote the pictures to $out"
