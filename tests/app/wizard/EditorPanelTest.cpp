@@ -2,13 +2,17 @@
 // commands it passes to its editor, theme changes, and the theme editor's page variant.
 #include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
+#include "app/document/CContent.h"
+#include "app/document/CContentItem.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
 #include "app/document/CSheetItemFormat.h"
 #include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
 #include "app/document/GraphicElements.h"
+#include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/controls/CThemeList.h"
 #include "app/printing/wxCustomButton.h"
@@ -373,6 +377,31 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     EXPECT_TRUE(Rows(*page->GetElementList()).empty());
     window->Command(11858);
     EXPECT_EQ(design.GetCount(), 1);
+}
+
+TEST_F(EditorPanelTest, InsertedTablesAreFilledFromTheProject)
+{
+    const tovu::P<slx::CContent> content = window->GetProject()->GetContent();
+    for (const char* title : {"Intro", "Coda"}) {
+        const auto track = slx::CContentItem::Create();
+        track->title = title;
+        content->AddItem(track);
+    }
+    // A table of contents takes the project's tracks; a plain table's markup is translated.
+    window->Command(11851);
+    window->Command(12141);
+    slx::CGraphicContainer& design = *window->item->GetDocument();
+    ASSERT_EQ(design.GetCount(), 2);
+    const auto contents = design.GetElement(0);
+    EXPECT_EQ(contents->GetType(), slx::GraphicType::TableContent);
+    EXPECT_EQ(contents->GetContentId(), "$items");
+    auto* tracks = dynamic_cast<slx::CGraphicTable*>(contents.get());
+    ASSERT_NE(tracks, nullptr);
+    EXPECT_GE(tracks->GetRowCount(), 2);
+    auto* plain = dynamic_cast<slx::CGraphicTable*>(design.GetElement(1).get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetCell(0, 0)->GetBuffer()->GetText(), "Title");
+    EXPECT_EQ(page->GetElementList()->GetItemCount(), 2);
 }
 
 TEST_F(EditorPanelTest, KeysReachTheEditorWhileTheCanvasHasTheFocus)
