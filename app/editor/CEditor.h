@@ -72,6 +72,9 @@ public:
 
     virtual bool IsThemeEditor() const;
     virtual int GetEditMode() const;
+    /// Written into every paint info from the next paint on: 1 designs, 2 themes.
+    std::int32_t GetPaintMode() const { return paintMode; }
+    void SetPaintMode(std::int32_t mode) { paintMode = mode; }
 
     // Notification hubs, in this order.
     tovu::P<CCustomEventHub> GetElementChangedHub() const { return elementChangedHub; }

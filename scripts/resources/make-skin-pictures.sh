@@ -170,4 +170,48 @@ draw 16 16x16_Readonly.png -fill none -stroke "$dark" -strokewidth 28 \
 draw 16 16x16_NotReadonly.png -stroke "$dark" -strokewidth 44 -draw "line 60,196 200,56" \
     -stroke none -fill "$accent" -draw "polygon 186,24 232,70 212,90 166,44" \
     -fill "$dark" -draw "polygon 20,236 32,178 78,224"
+# The editor page's buttons (32 x 32) and its element, menu and tool pictures (16 x 16).
+landscape=(-fill "$light" -draw "rectangle 8,8 248,248" -fill "$accent" -draw "circle 184,72 184,44"
+           -fill "$mid" -draw "polygon 8,248 92,120 164,212 200,168 248,248")
+draw 32 TextButton.png "${clicktext[@]}"
+draw 32 TableButton.png "${clicktable[@]}"
+draw 32 imagebutton.png "${clickimage[@]}"
+draw 32 BackgroundButton.png "${landscape[@]}" -fill none -stroke "$dark" -strokewidth 14 \
+    -draw "rectangle 8,8 248,248" -stroke none
+draw 16 16x16_TextButton.png "${clicktext[@]}"
+draw 16 16x16_Table.png "${clicktable[@]}"
+draw 16 16x16_imagebutton.png "${clickimage[@]}"
+draw 16 16x16_background.png "${landscape[@]}"
+draw 16 16x16_Fit.png -fill "$light" -stroke "$dark" -strokewidth 20 \
+    -draw "roundrectangle 40,40 216,216 12,12" -stroke none
+draw 16 "16x16_Remove (Delete).png" -stroke "$accent" -strokewidth 44 \
+    -draw "line 44,44 212,212" -draw "line 212,44 44,212" -stroke none
+draw 16 16x16_clear_content.png -fill "$paper" -stroke "$dark" -strokewidth 16 \
+    -draw "rectangle 20,20 236,236" -stroke "$accent" -strokewidth 30 \
+    -draw "line 70,70 186,186" -draw "line 186,70 70,186" -stroke none
+draw 16 16x16_duplicate.png -fill "$light" -stroke "$dark" -strokewidth 18 \
+    -draw "rectangle 20,20 150,150" -fill "$light" -draw "rectangle 106,106 236,236" -stroke none
+draw 16 16_16_frontbutton.png -fill "$light" -stroke "$dark" -strokewidth 14 \
+    -draw "rectangle 20,20 150,150" -fill "$accent" -draw "rectangle 96,96 236,236" -stroke none
+draw 16 16x16_backbutton.png -fill "$accent" -stroke "$dark" -strokewidth 14 \
+    -draw "rectangle 96,96 236,236" -fill "$light" -draw "rectangle 20,20 150,150" -stroke none
+# A magnifier with a sign in its glass.
+lens=(-fill "$paper" -stroke "$dark" -strokewidth 24 -draw "circle 104,104 104,24"
+      -strokewidth 40 -draw "line 164,164 236,236")
+draw 16 16x16_Zoom_Plus.png "${lens[@]}" -strokewidth 22 -draw "line 64,104 144,104" \
+    -draw "line 104,64 104,144" -stroke none
+draw 16 16x16_Zoom_Minus.png "${lens[@]}" -strokewidth 22 -draw "line 64,104 144,104" -stroke none
+draw 16 16x16_Zoom_All.png "${lens[@]}" -stroke none -fill "$mid" -draw "rectangle 70,70 138,138"
+draw 16 16x16_Zoom_Selection.png "${lens[@]}" -strokewidth 10 -fill none \
+    -draw "stroke-dasharray 16 12 rectangle 66,66 142,142" -stroke none
+draw 16 16x16_RotateLeft.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 48,48 208,208 180,450" \
+    -stroke none -fill "$accent" -draw "polygon 0,128 96,128 48,200"
+draw 16 16x16_RotateRight.png -fill none -stroke "$dark" -strokewidth 30 -draw "arc 48,48 208,208 90,360" \
+    -stroke none -fill "$accent" -draw "polygon 160,128 256,128 208,200"
+draw 16 16x16_mirror_x.png -fill "$mid" -draw "polygon 40,112 216,112 128,16" \
+    -fill "$light" -draw "polygon 40,144 216,144 128,240" -stroke "$dark" -strokewidth 12 \
+    -draw "line 8,128 248,128" -stroke none
+draw 16 16x16_mirror_y.png -fill "$mid" -draw "polygon 112,40 112,216 16,128" \
+    -fill "$light" -draw "polygon 144,40 144,216 240,128" -stroke "$dark" -strokewidth 12 \
+    -draw "line 128,8 128,248" -stroke none
 echo "Wrote the pictures to $out"

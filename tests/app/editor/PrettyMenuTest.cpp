@@ -234,14 +234,7 @@ TEST_F(PrettyMenuTest, FourEntriesWithSkinPicturesOnScreen)
         testsupport::RunEventLoop(100);
 
         // What reached the screen.
-        const wxSize size = menu->GetClientSize();
-        wxBitmap shot(size.x, size.y);
-        {
-            wxClientDC screen(menu);
-            wxMemoryDC dc(shot);
-            dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-        }
-        const wxImage image = shot.ConvertToImage();
+        const wxImage image = testsupport::CaptureClient(*menu);
         wxString folder;
         if (wxGetEnv("SLX_SCREENSHOT_DIR", &folder))
             image.SaveFile(folder + "/" + look.file, wxBITMAP_TYPE_PNG);

@@ -1,5 +1,7 @@
 #include "tests/app/support/WxTestSupport.h"
 
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -61,6 +63,18 @@ std::string ReadFile(const std::filesystem::path& file)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+wxImage CaptureClient(wxWindow& window)
+{
+    const wxSize size = window.GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxClientDC screen(&window);
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return shot.ConvertToImage();
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
@@ -46,5 +47,8 @@ private:
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 /// The whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
+
+/// What the window's client area shows on the screen now.
+wxImage CaptureClient(wxWindow& window);
 
 } // namespace testsupport

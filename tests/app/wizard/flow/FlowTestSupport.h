@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -163,14 +161,7 @@ inline bool SaveScreenshot(wxTopLevelWindow* frame, const wxString& file)
 {
     frame->SetSize(900, 640);
     testsupport::RunEventLoop(300);
-    const wxSize size = frame->GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC screen(frame);
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    return shot.SaveFile(file, wxBITMAP_TYPE_PNG);
+    return testsupport::CaptureClient(*frame).SaveFile(file, wxBITMAP_TYPE_PNG);
 }
 
 /// The test name of a case with a `name` member.

@@ -1,0 +1,150 @@
+// The body of every design page: a cover editor for one item with the list of its elements,
+// the insert buttons, and the Edit, View, Insert and Element menus of the main window.
+#pragma once
+
+#include "app/wizard/flow/CWizardPage.h"
+
+#include "app/core/CEventHubBase.h"
+#include "app/core/CNotifyEvent.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicDocumentMask.h"
+#include "app/document/CItemBase.h"
+
+#include "framework/core/P.h"
+
+#include <wx/listctrl.h>
+
+class wxCustomButton;
+class wxImageList;
+class wxMenu;
+class wxNotebook;
+class wxUpdateUIEvent;
+
+namespace slx {
+
+class CEditor;
+class CThemeList;
+
+/// Loaded from the resource panel "EditorPanel". Build it in three steps: the constructor,
+/// CreateControls, SetItem. Menu and tool commands reach it through the frame's forwarding;
+/// every command runs one operation of the editor.
+class CEditorPanel : public CWizardPage
+{
+public:
+    /// Command ids of the panel besides the editor's own (CEditor::CommandId).
+    enum PanelCommand : int {
+        kIdZoomIn = 11629,
+        kIdZoomOut = 11630,
+        kIdZoomFactorFirst = 11631,
+        kIdZoomFactorLast = 11641,
+        kIdZoomAll = 11642,
+        kIdSelectAll = 11850,
+        kIdZoomSelection = 11852,
+        kIdUndo = 11857,
+        kIdRedo = 11858,
+    };
+
+    /// Throws wxutil::CWXError when the resource or one of its named children is missing.
+    CEditorPanel(int targetIndex, wxWindow* parent);
+    ~CEditorPanel() override;
+
+    /// Creates the editor, the buttons, the layers and the element list's column and images,
+    /// and subscribes to the editor. Once, right after construction.
+    void CreateControls();
+    /// Shows the item's design with its format's preview, outline, regions and mask.
+    void SetItem(const tovu::P<CItemBase>& item);
+
+    /// Fired with id 0 whenever the user modified the design.
+    tovu::P<CCustomEventHub> GetNotificationHub() const { return m_hub; }
+    /// Rewrites the rows from the editor's document, or with `selectOnly` only their selected
+    /// state. Nothing while the editor has no document.
+    void UpdateElementList(bool selectOnly);
+    /// The editor's selection becomes the elements of the selected rows; fires nothing.
+    void SyncSelectionFromList();
+    /// The translated text of a command id, with a tab and `accelerator` when that is not
+    /// empty; empty for an id without text.
+    static wxString GetCommandText(int id, const wxString& accelerator = wxString());
+    void ZoomAll();
+    /// Factors outside 1 .. 5 (5 excluded) are ignored.
+    void SetZoomFactor(double factor);
+    /// Nothing without a selection.
+    void ZoomToSelection();
+
+    bool CanLeavePage(CProject* project, int from, int to) override;
+    bool CanEnterPage(CProject* project, int from, int to) override;
+    void CreateMenus(wxMenuBar* menuBar) override;
+    void CreateToolBarItems(wxToolBar* toolBar) override;
+    void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
+    wxWindow* GetHintLabel() override;
+    wxString GetHelpTopic() override;
+
+    CEditor* GetEditor() const { return m_editor; }
+    wxListCtrl* GetElementList() const { return m_elementList; }
+    wxNotebook* GetNotebook() const { return m_notebook; }
+    CThemeList* GetThemeList() const { return m_themeList; }
+    tovu::P<CItemBase> GetItem() const { return m_item; }
+    int GetTargetIndex() const { return m_targetIndex; }
+    /// Null until CreateMenus; owned by the menu bar.
+    wxMenu* GetViewMenu() const { return m_viewMenu; }
+    wxCustomButton* GetNewTextButton() const { return m_newTextButton; }
+    wxCustomButton* GetNewTableButton() const { return m_newTableButton; }
+
+    // Called by the editor's hubs; overrides change how the page reacts.
+    virtual void SetupThemeArea();
+    /// Stores the new editor and returns it.
+    virtual CEditor* CreateEditor(wxWindow* parent);
+    virtual void OnElementChanged(CNotifyEvent& event);
+    virtual void OnDocumentChanged(CNotifyEvent& event);
+    virtual void OnSelectionChanged(CNotifyEvent& event);
+    virtual void OnElementListChanged(CNotifyEvent& event);
+    virtual void OnModified(CNotifyEvent& event);
+    virtual void OnElementAdded(CNotifyEvent& event);
+
+protected:
+    /// The pop-up menus of the New Text and New Table buttons.
+    static wxMenu* MakeNewTextMenu();
+    static wxMenu* MakeNewTableMenu();
+    /// Runs the command of a menu, tool or button id; unknown ids do nothing.
+    void RunCommand(int id);
+
+    wxCustomButton* m_newTextButton = nullptr;
+    wxCustomButton* m_newTableButton = nullptr;
+    /// Owned by the window tree.
+    CEditor* m_editor = nullptr;
+    /// Set by the design page only.
+    CThemeList* m_themeList = nullptr;
+    wxListCtrl* m_elementList = nullptr;
+    int m_targetIndex = 0;
+    tovu::P<CItemBase> m_item;
+    /// Owned by the panel: the list does not own it.
+    wxImageList* m_elementImages = nullptr;
+    tovu::P<CGraphicDocument> m_previewLayer;
+    tovu::P<CGraphicDocumentMask> m_previewMask;
+    tovu::P<CGraphicDocument> m_outlineLayer;
+    tovu::P<CCustomEventHub> m_hub;
+    wxNotebook* m_notebook = nullptr;
+    /// True while the panel itself changes the rows.
+    bool m_listUpdating = false;
+    wxMenu* m_viewMenu = nullptr;
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void OnNewTextButton(wxCommandEvent& event);
+    void OnNewTableButton(wxCommandEvent& event);
+    /// Pops `menu` up beside the button and deletes it afterwards.
+    void PopupBeside(wxWindow& button, wxMenu* menu);
+    void OnListSelection(wxListEvent& event);
+    void OnListRightClick(wxListEvent& event);
+    void OnListActivated(wxListEvent& event);
+    void OnUpdateSelection(wxUpdateUIEvent& event);
+    void OnUpdateEdit(wxUpdateUIEvent& event);
+    void OnUpdateFrontBack(wxUpdateUIEvent& event);
+    void OnUpdateSelectAll(wxUpdateUIEvent& event);
+    void OnUpdatePaste(wxUpdateUIEvent& event);
+    void OnUpdateUndoRedo(wxUpdateUIEvent& event);
+    void OnUpdateClearBackground(wxUpdateUIEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+} // namespace slx
