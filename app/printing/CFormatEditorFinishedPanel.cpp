@@ -166,6 +166,17 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
             }
         }
     }
+    // The skin's styles give every paragraph an empty tab list that outweighs the lines'
+    // own stop: the paragraphs get it directly.
+    wxArrayInt tabs;
+    tabs.Add(kValueTab);
+    for (wxRichTextObject* child : m_summary->GetBuffer().GetChildren()) {
+        if (auto* paragraph = wxDynamicCast(child, wxRichTextParagraph))
+            paragraph->GetAttributes().SetTabs(tabs);
+    }
+    m_summary->GetBuffer().Invalidate(wxRICHTEXT_ALL);
+    m_summary->LayoutContent();
+    m_summary->Refresh();
     m_editor->UpdatePreview(nullptr, -1, -1, true, nullptr, false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/document/CDocumentFormat.h"
 
@@ -160,8 +161,10 @@ void CFormatEditorItemsPanel::OnItemChanged(wxCommandEvent&)
 {
     if (m_updating)
         return;
-    UpdateControls();
-    UpdatePreview();
+    RunReported("change the items", [this] {
+        UpdateControls();
+        UpdatePreview();
+    });
 }
 
 void CFormatEditorItemsPanel::UpdatePreview()

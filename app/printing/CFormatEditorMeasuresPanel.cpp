@@ -3,6 +3,7 @@
 #include "app/printing/CFormatEditorWizard.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
@@ -193,14 +194,16 @@ int CFormatEditorMeasuresPanel::GetFocusedDimension() const
 void CFormatEditorMeasuresPanel::OnChildFocus(wxChildFocusEvent& event)
 {
     event.Skip();
-    UpdateHint();
-    UpdatePreview(GetFocusedDimension());
+    RunReported("focus a measure", [this] {
+        UpdateHint();
+        UpdatePreview(GetFocusedDimension());
+    });
 }
 
 void CFormatEditorMeasuresPanel::OnValueChanged(wxCommandEvent&)
 {
     if (!m_updating)
-        UpdatePreview(GetFocusedDimension());
+        RunReported("change a measure", [this] { UpdatePreview(GetFocusedDimension()); });
 }
 
 void CFormatEditorMeasuresPanel::UpdateHint()

@@ -4,6 +4,7 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
@@ -59,7 +60,9 @@ void CFormatEditorSheetPanel::CreateControls(CFormatEditorWizard* wizard)
     FillPaperList();
 
     m_paper->Bind(wxEVT_COMBOBOX, &CFormatEditorSheetPanel::OnPaperSelected, this);
-    m_mediaType->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { UpdateControls(); });
+    m_mediaType->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        RunReported("choose the media type", [this] { UpdateControls(); });
+    });
     m_width->Bind(wxEVT_TEXT, &CFormatEditorSheetPanel::OnValueChanged, this);
     m_height->Bind(wxEVT_TEXT, &CFormatEditorSheetPanel::OnValueChanged, this);
     m_portrait->Bind(wxEVT_RADIOBUTTON, &CFormatEditorSheetPanel::OnValueChanged, this);
@@ -161,18 +164,20 @@ void CFormatEditorSheetPanel::UpdateControls()
 
 void CFormatEditorSheetPanel::OnPaperSelected(wxCommandEvent&)
 {
-    UpdateControls();
-    const CPaperClientData* paper = SelectedPaper();
-    if (!m_updating && paper && paper->paperId != 0) {
-        SetLengthControl(paper->width, m_width, m_widthUnit);
-        SetLengthControl(paper->height, m_height, m_heightUnit);
-    }
-    UpdatePreview();
+    RunReported("choose the paper", [this] {
+        UpdateControls();
+        const CPaperClientData* paper = SelectedPaper();
+        if (!m_updating && paper && paper->paperId != 0) {
+            SetLengthControl(paper->width, m_width, m_widthUnit);
+            SetLengthControl(paper->height, m_height, m_heightUnit);
+        }
+        UpdatePreview();
+    });
 }
 
 void CFormatEditorSheetPanel::OnValueChanged(wxCommandEvent&)
 {
-    UpdatePreview();
+    RunReported("change the sheet", [this] { UpdatePreview(); });
 }
 
 void CFormatEditorSheetPanel::UpdatePreview()

@@ -316,6 +316,40 @@ TEST_F(FormatEditorWizardTest, PagesFollowTheSheetsAndItemsAndQuitStoresNothingM
 const char* const kInvalidPaper = "The sheet size is not valid.";
 const char* const kNameNeeded = "Please enter the name of the format before you continue.";
 
+TEST_F(FormatEditorWizardTest, PreviewShowsTheItemsUpToTheCurrentOneAndMarksTheFocusedMeasure)
+{
+    CFormatEditorWizard wizard(nullptr, slx::TargetType::DVDCase);
+    const P<CDocumentFormat> format =
+        MakeFormat({{{slx::ItemType::Booklet, 5, 5}, {slx::ItemType::Booklet, 5, 100}}});
+    DriveWizard drive(wizard, [&] {
+        slx::CView* preview = wizard.GetPreviewView();
+        auto shown = [&](int page) {
+            EXPECT_TRUE(wizard.SetPage(page));
+            return preview->GetDocument()->GetCount();
+        };
+        const int paper = shown(0);
+        EXPECT_GT(paper, 0);
+        EXPECT_EQ(shown(1), paper);
+        const int first = shown(2);
+        const int second = shown(3);
+        EXPECT_GT(first, paper);
+        EXPECT_GT(second, first);
+        EXPECT_EQ(preview->statusText, "Preview for sheet #1");
+
+        // The focused width gets a dimension line in both views; the detail view zooms to it.
+        auto* page = dynamic_cast<slx::CFormatEditorMeasuresPanel*>(wizard.GetCurrentPage());
+        ASSERT_NE(page, nullptr);
+        Find<wxTextCtrl>(page, "WidthTextCtrl")->SetFocus();
+        testsupport::RunEventLoop(1000, [&] { return page->GetFocusedDimension() != 0; });
+        ASSERT_EQ(page->GetFocusedDimension(), slx::Dimension::Width);
+        EXPECT_EQ(preview->GetLayerCount(), 1);
+        EXPECT_EQ(page->GetDetailView()->GetLayerCount(), 1);
+        EXPECT_NEAR(page->GetDetailView()->GetZoomRect(false).width, 110 + 2 * 10, 1.5);
+        wizard.EndWizard(true);
+    });
+    wizard.Run(format, false);
+}
+
 TEST_F(FormatEditorWizardTest, SheetPageChecksNameAndSizeInTheDisplayUnit)
 {
     const struct
@@ -704,6 +738,11 @@ TEST_F(FormatEditorWizardTest, FinishedPageSummarisesTheFormat)
         wizard.SetPage(0);
         ASSERT_TRUE(wizard.SetPage(last));
         summary = wizard.GetFinishedPage()->GetSummary()->GetValue();
+        // Values stand at one tab stop 40 mm in, whatever the skin's styles say.
+        wxRichTextAttr style;
+        ASSERT_TRUE(wizard.GetFinishedPage()->GetSummary()->GetStyle(1, style));
+        EXPECT_EQ(style.GetTabs().GetCount(), 1u);
+        EXPECT_EQ(style.GetTabs().IsEmpty() ? 0 : style.GetTabs()[0], 400);
         wizard.EndWizard(true);
     });
     wizard.Run(format, false);
