@@ -29,6 +29,11 @@ tovu::P<CSheetItemFormat> CSheetFormat::AddItem(const tovu::P<CSheetItemFormat>&
     return item;
 }
 
+void CSheetFormat::RemoveAllItems()
+{
+    m_items.clear();
+}
+
 bool CSheetFormat::HasItemType(int type) const
 {
     return std::any_of(m_items.begin(), m_items.end(),
@@ -42,18 +47,8 @@ void CSheetFormat::Assign(const CSheetFormat& source)
     width = source.width;
     height = source.height;
     m_items.clear();
-    for (const auto& from : source.m_items) {
-        auto item = CSheetItemFormat::NewInstance(from->GetType());
-        item->topDistance = from->topDistance;
-        item->leftDistance = from->leftDistance;
-        item->innerDiameter = from->innerDiameter;
-        item->width = from->width;
-        item->height = from->height;
-        item->widthFold = from->widthFold;
-        item->backgroundOverlap = from->backgroundOverlap;
-        item->folded = from->folded;
-        m_items.push_back(item);
-    }
+    for (const auto& from : source.m_items)
+        m_items.push_back(from->Clone());
 }
 
 bool CSheetFormat::CreatePaper(CGraphicContainer& target, bool) const

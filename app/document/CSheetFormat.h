@@ -25,6 +25,8 @@ public:
     tovu::P<CSheetItemFormat> GetItem(int index) const;
     /// Appends the item and returns it.
     tovu::P<CSheetItemFormat> AddItem(const tovu::P<CSheetItemFormat>& item);
+    /// Empties the item list; the items live on where they are still held.
+    void RemoveAllItems();
     /// Whether one of the items has the ItemType.
     bool HasItemType(int type) const;
 

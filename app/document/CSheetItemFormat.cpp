@@ -51,6 +51,20 @@ tovu::P<CSheetItemFormat> CSheetItemFormat::NewInstance(int type)
     }
 }
 
+tovu::P<CSheetItemFormat> CSheetItemFormat::Clone() const
+{
+    tovu::P<CSheetItemFormat> item = NewInstance(GetType());
+    item->topDistance = topDistance;
+    item->leftDistance = leftDistance;
+    item->innerDiameter = innerDiameter;
+    item->width = width;
+    item->height = height;
+    item->widthFold = widthFold;
+    item->backgroundOverlap = backgroundOverlap;
+    item->folded = folded;
+    return item;
+}
+
 wxString CSheetItemFormat::GetDisplayName() const
 {
     wxString name = ItemTypeToStr(GetType());

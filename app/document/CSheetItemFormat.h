@@ -27,6 +27,8 @@ public:
     /// A new item of the kind with its defaults. Throws wxutil::CWXError for a value that is
     /// no ItemType.
     static tovu::P<CSheetItemFormat> NewInstance(int type);
+    /// A new item of the same kind with all of this item's values.
+    tovu::P<CSheetItemFormat> Clone() const;
 
     /// An ItemType value.
     virtual int GetType() const = 0;

@@ -1,14 +1,12 @@
+#include "app/printing/CFormatEditorWizard.h"
 #include "app/printing/CFormatsDialog.h"
-
-#include <wx/log.h>
 
 namespace slx {
 
-bool CFormatsDialog::RunFormatEditor(const tovu::P<CDocumentFormat>&, bool)
+bool CFormatsDialog::RunFormatEditor(const tovu::P<CDocumentFormat>& format, bool isNewFormat)
 {
-    // The format editor wizard is called here.
-    wxLogMessage("The paper format editor is not available.");
-    return false;
+    CFormatEditorWizard wizard(m_helpProvider, m_target);
+    return wizard.Run(format, isNewFormat);
 }
 
 } // namespace slx

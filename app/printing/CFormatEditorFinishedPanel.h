@@ -1,0 +1,30 @@
+// The format editor's last page: a read-only summary of the edited format.
+#pragma once
+
+#include "app/printing/CFormatEditorPage.h"
+
+class wxRichTextCtrl;
+
+namespace slx {
+
+class CFormatEditorFinishedPanel : public CFormatEditorPage
+{
+public:
+    CFormatEditorFinishedPanel() = default;
+
+    /// Once, after construction.
+    void CreateControls(CFormatEditorWizard* wizard);
+
+    void EnterDialogPage(CWizardDialog* dialog) override;
+    void SetInitialFocus() override;
+    wxString GetHelpTopic() override;
+
+    void AddHeading(const wxString& text);
+    void AddLine(const wxString& label, const wxString& value);
+    wxRichTextCtrl* GetSummary() const { return m_summary; }
+
+private:
+    wxRichTextCtrl* m_summary = nullptr;
+};
+
+} // namespace slx
