@@ -23,6 +23,7 @@
 #include <wx/fileconf.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -331,6 +332,38 @@ TEST_F(ContentPanelTest, RowCommandsAreEnabledByRowsAndCursor)
         EXPECT_EQ(enabled("MoveUpButton"), c.up);
         EXPECT_EQ(enabled("MoveDownButton"), c.down);
     }
+}
+
+TEST_F(ContentPanelTest, MenusReachTheButtonsCommands)
+{
+    wxMenuBar bar;
+    m_page->CreateMenus(&bar);
+    ASSERT_EQ(bar.GetMenuCount(), 2u);
+    EXPECT_EQ(bar.GetMenuLabelText(0), "Items");
+    EXPECT_EQ(bar.GetMenuLabelText(1), "Import");
+    std::vector<std::string> entries;
+    for (wxMenu* menu : {bar.GetMenu(0), bar.GetMenu(1)}) {
+        for (const wxMenuItem* item : menu->GetMenuItems())
+            entries.push_back(
+                item->IsSeparator()
+                    ? "-"
+                    : (item->GetItemLabel() + "|" + std::to_string(item->GetId())).ToStdString());
+    }
+    const auto entry = [](const char* label, int id) {
+        return std::string(label) + "|" + std::to_string(id);
+    };
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{
+                  entry("New Row", XRCID("NewButton")), entry("Remove", XRCID("RemoveButton")), "-",
+                  entry("Move Up\tCtrl+Up", XRCID("MoveUpButton")),
+                  entry("Move Down\tCtrl+Down", XRCID("MoveDownButton")),
+                  entry("Import Content", CContentPanel::kCommandImportContent)}));
+
+    // The menu's New is the button's: it adds a row.
+    m_page->EnterPage(&project());
+    wxCommandEvent command(wxEVT_MENU, XRCID("NewButton"));
+    m_page->ProcessWindowEvent(command);
+    EXPECT_EQ(firstColumn(grid()), (std::vector<std::string>{"Title 1"}));
 }
 
 TEST_F(ContentPanelTest, ClearAndImportAskBeforeDiscardingRows)
