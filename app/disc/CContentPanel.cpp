@@ -102,6 +102,7 @@ CContentPanel::~CContentPanel()
 {
     m_grid->SetTable(nullptr, false);
     delete m_table;
+    m_table = nullptr;
 }
 
 void CContentPanel::EnterPage(CProject* project)

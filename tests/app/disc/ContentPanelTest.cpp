@@ -271,6 +271,8 @@ TEST_F(ContentPanelTest, PageEditsReachTheProjectWhenLeft)
     click("DataRadioButton");
     EXPECT_EQ(columnLabels(grid()), (std::vector<std::string>{"Filename", "Size"}));
     EXPECT_EQ(m_page->GetTable()->GetItem(0)->title, "Title 4");
+    testsupport::RunEventLoop(200);
+    SaveScreenshot(*m_wizard->GetFrame(), "content-page-data");
 
     m_page->LeavePage(&project());
     const CContent& content = *project().GetContent();
