@@ -57,6 +57,8 @@ packages=(
     libgtk-3-dev
     # independent checks of printed PDF files: page sizes, embedded fonts, rasters
     poppler-utils
+    # renders the problem-report page headless for its screenshot test
+    chromium
     # Windows lane: cross compilers, Windows zlib, Wine
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
     # the tools' help file (chmcmd)

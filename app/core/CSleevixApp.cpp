@@ -45,8 +45,6 @@ namespace slx {
 
 namespace {
 
-const char* const kProductNumber = "1720";
-const char* const kEdition = "standard";
 const char* const kDefaultPathGroup = "/default-pathes";
 const char* const kLanguageKey = "language";
 constexpr int kMaxSplashMilliseconds = 60000;

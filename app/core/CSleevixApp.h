@@ -33,6 +33,9 @@ class CSleevixApp : public tovu::CObject
 public:
     static constexpr const char* kProduct = "Tormelin Vantrel 2009";
     static constexpr const char* kVersion = "1.0";
+    /// The product's number and edition at the maker's web services.
+    static constexpr const char* kProductNumber = "1720";
+    static constexpr const char* kEdition = "standard";
     static constexpr const char* kRegistryKey = "Software\\Tormelin\\Tormelin Vantrel 2009";
     /// Milliseconds the splash window stays at least, unless kSplashVariable says otherwise.
     static constexpr int kSplashMilliseconds = 2000;

@@ -140,7 +140,7 @@ void CEditor::ChangeBackground()
     dialog.SetDirectory(app->GetDefaultPath(CSleevixApp::kLoadBackground).GetPath());
     if (dialog.ShowModal() != wxID_OK)
         return;
-    ProcessPendingEvents();
+    slx::ProcessPendingEvents(); // the window's own member asserts on an empty queue
     const wxString path = dialog.GetPath();
     app->SetDefaultPath(CSleevixApp::kLoadBackground, wxFileName(path));
     LoadBackground(path);

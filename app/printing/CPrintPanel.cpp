@@ -32,6 +32,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -128,6 +129,10 @@ void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
     toolBar->AddControl(m_cutMarksBox);
     // The system print dialog and the print run are one job, so the copy count is asked
     // here and the program lays the copies out itself.
+    toolBar->AddSeparator();
+    // GTK shows no label beside a tool bar control, so the count gets a text of its own.
+    toolBar->AddControl(
+        new wxStaticText(toolBar, wxID_ANY, LocalText("slx.CPrintPanel.CopiesLabel", "Copies:")));
     m_copiesSpin = new wxSpinCtrl(toolBar, kCopiesId, "1", wxDefaultPosition, wxSize(80, -1),
                                   wxSP_ARROW_KEYS, 1, kMaxCopies, 1, "copies");
     m_copiesSpin->SetToolTip(LocalText("slx.CPrintPanel.Copies", "Copies"));
@@ -135,7 +140,9 @@ void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
     m_updating = true;
     m_cutMarksBox->SetValue(m_cutMarks);
     m_updating = false;
-    ProcessPendingEvents();
+    // Qualified: inside a window the name would mean wxEvtHandler's own queue, which
+    // asserts when it is empty.
+    slx::ProcessPendingEvents();
     UpdatePreview();
 }
 
@@ -179,7 +186,7 @@ int CPrintPanel::CopiesChosen() const
 void CPrintPanel::UpdatePreview()
 {
     wxBusyCursor busy;
-    ProcessPendingEvents();
+    slx::ProcessPendingEvents();
     m_preview->Clear();
     m_sheetDocuments.clear();
     if (!m_printout)

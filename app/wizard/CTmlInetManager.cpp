@@ -117,6 +117,11 @@ bool CTmlInetManager::OpenUpdatePage()
     return OpenLink(GetLink(kUpdate).get());
 }
 
+bool CTmlInetManager::ConfigureInfoCheck()
+{
+    return m_infoCheck && m_infoCheck->DoConfig(m_parent);
+}
+
 void CTmlInetManager::StopChecks()
 {
     if (m_infoCheck)

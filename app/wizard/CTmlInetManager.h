@@ -57,6 +57,8 @@ public:
     bool OpenUpdatePage() override;
     /// Stops a running information check (before the network shuts down).
     void StopChecks() override;
+    /// The information check's settings dialog over the parent window; true when saved.
+    bool ConfigureInfoCheck();
 
 private:
     CTmlInetManager(wxWindow* parent, const tovu::String& product, const tovu::String& version,

@@ -46,6 +46,12 @@ save=(-fill "$dark" -draw "roundrectangle 16,16 240,240 18,18"
       -fill "$paper" -draw "rectangle 60,16 196,98"
       -fill "$dark" -draw "rectangle 150,32 178,84"
       -fill "$light" -draw "roundrectangle 48,138 208,222 8,8")
+printer=(-fill "$paper" -stroke "$dark" -strokewidth 14 -draw "rectangle 64,14 192,100" -stroke none
+         -fill "$dark" -draw "roundrectangle 10,86 246,196 20,20"
+         -fill "$accent" -draw "circle 208,120 208,106"
+         -fill "$paper" -stroke "$dark" -strokewidth 14 -draw "rectangle 64,160 192,244"
+         -stroke "$mid" -strokewidth 10 -draw "line 88,192 168,192" -draw "line 88,218 168,218"
+         -stroke none)
 
 # draw <size> <file> <shape...>: the shape on a transparent canvas, scaled to size x size.
 draw()
@@ -62,6 +68,7 @@ draw 16 16x16_SlimCase.png "${slimcase[@]}"
 draw 16 16x16_JewelCaseButton.png "${jewelcase[@]}"
 draw 16 16x16_Disc.png "${disc[@]}"
 draw 16 16x16_blue_ray_button.png "${bluray[@]}"
+draw 16 16x16_print.png "${printer[@]}"
 draw 64 dvdbutton.png "${dvdcase[@]}"
 draw 64 BookletButton.png "${booklet[@]}"
 draw 64 SlimCase.png "${slimcase[@]}"
@@ -171,4 +178,12 @@ band=(-size 64x64 gradient:"$dark"-"$mid" -fill "$light" -draw "rectangle 0,62 6
     -fill "$light" -font "$fonts/LiberationSans-Regular.ttf" -pointsize 12 \
     -draw "text 71,50 'Covers, inlays and disc labels'" \
     -depth 8 -strip "PNG24:$out/title_fixed.png"
+# The formats list's marks: a closed padlock for write-protected formats, a pencil for others.
+draw 16 16x16_Readonly.png -fill none -stroke "$dark" -strokewidth 28 \
+    -draw "roundrectangle 72,24 184,150 50,50" -stroke none -fill "$accent" \
+    -draw "roundrectangle 36,110 220,244 20,20" -fill "$paper" -draw "circle 128,170 128,190" \
+    -draw "rectangle 120,176 136,214"
+draw 16 16x16_NotReadonly.png -stroke "$dark" -strokewidth 44 -draw "line 60,196 200,56" \
+    -stroke none -fill "$accent" -draw "polygon 186,24 232,70 212,90 166,44" \
+    -fill "$dark" -draw "polygon 20,236 32,178 78,224"
 echo "Wrote the pictures to $out"

@@ -1,6 +1,7 @@
 #include "app/wizard/inet/CInfoCheck.h"
 
 #include "app/wizard/inet/CInetSettings.h"
+#include "app/wizard/inet/CInfoCheckSettingsDialog.h"
 #include "app/wizard/inet/CheckReply.h"
 #include "app/wizard/inet/InetLinks.h"
 
@@ -121,6 +122,13 @@ void CInfoCheck::Finish()
         if (CompareVersions(reply.version, version) > 0)
             logInfo(tovu::utf8String(("Version " + reply.version + " is available.").c_str()));
     }
+}
+
+bool CInfoCheck::DoConfig(wxWindow* parent)
+{
+    CInfoCheckSettingsDialog dialog(parent, m_identity);
+    dialog.Centre(wxBOTH);
+    return dialog.ShowModal() == wxID_OK;
 }
 
 void CInfoCheck::Stop()

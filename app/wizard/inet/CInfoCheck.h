@@ -37,6 +37,8 @@ public:
     /// checks are on and the interval since the last answer has passed. 0 when a check
     /// started or none was due, -1 when it could not start.
     int StartAllAuto();
+    /// Shows the settings dialog modally; true when the settings were saved.
+    bool DoConfig(wxWindow* parent);
     /// Stops a running check; its answer is dropped.
     void Stop();
     bool IsRunning() const { return m_exchange != nullptr; }

@@ -3,18 +3,25 @@
 #include "app/core/FrameworkPackages.h"
 #include "app/wizard/CTmlInetManager.h"
 #include "app/wizard/inet/CInetSettings.h"
+#include "app/wizard/inet/CInfoCheckSettingsDialog.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/InteractionSupport.h"
 
 #include "framework/platform/CURI.h"
 #include "tests/support/RequestHead.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -163,6 +170,25 @@ TEST_F(InetManager, OpenLinkStartsNothingButWebPages)
     }
 }
 
+TEST_F(InetManager, AWebLinkReachesTheBrowserAsOneArgument)
+{
+    const wizardtest::RecordingBrowser browser;
+    const tovu::P<tovu::IURI> links[] = {
+        m_manager->GetLink(CTmlInetManager::kSupport),
+        tovu::CURI::create(
+            tovu::latin1Literal("https://example.org/a%20b?q=$(touch%20x);`id`&x='1'")),
+    };
+    std::vector<std::vector<std::string>> expected;
+    for (const tovu::P<tovu::IURI>& link : links) {
+        EXPECT_TRUE(CTmlInetManager::OpenLink(link.get()));
+        expected.push_back({tovu::toUTF8Bytes(link->toString())});
+    }
+    auto launches = browser.Launches(2);
+    std::sort(launches.begin(), launches.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(launches, expected);
+}
+
 TEST_F(InetManager, WithoutAnAddressNoCheckRuns)
 {
     ASSERT_NE(m_manager->GetInfoCheck(), nullptr);
@@ -225,6 +251,59 @@ TEST_F(InetManager, InformationCheckThatFindsNoServerKeepsNothing)
     WaitForInfoCheck();
     EXPECT_FALSE(m_manager->GetInfoCheck()->GetLastError().isEmpty());
     EXPECT_EQ(settings->GetInt64(tinet::CInetSettings::kLastCheck, 0), 0);
+}
+
+TEST_F(InetManager, SettingsDialogEditsTheChecksAndShowsTheLastAnswer)
+{
+    const LocalServer server(reply("version=1.1\nnews=New themes\n"));
+    const tovu::P<tinet::CInetSettings> settings = Settings("\\tml_inet");
+    using Dialog = tinet::CInfoCheckSettingsDialog;
+    {
+        const wizardtest::ModalDriver driver([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<Dialog&>(shown);
+            EXPECT_EQ(dialog.GetLastAnswerText(), "No check has been answered yet.");
+            EXPECT_TRUE(dialog.GetAutoCheckCtrl()->GetValue());
+            EXPECT_EQ(dialog.GetIntervalCtrl()->GetValue(), 7);
+            // The checks speak plain HTTP: another address is refused and the dialog stays.
+            dialog.GetAddressCtrl()->SetValue("ftp://127.0.0.1/check");
+            wizardtest::Click(*dialog.FindWindow(wxID_OK));
+            EXPECT_TRUE(dialog.IsModal());
+            dialog.GetAddressCtrl()->SetValue(server.Address());
+            dialog.GetIntervalCtrl()->SetValue(3);
+            wizardtest::Click(*dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_TRUE(m_manager->ConfigureInfoCheck());
+        EXPECT_EQ(driver.GetMessages(),
+                  (std::vector<wxString>{
+                      "The address of the information check must start with http://."}));
+    }
+    EXPECT_EQ(
+        tovu::toUTF8Bytes(settings->GetString(tinet::CInetSettings::kCheckAddress, tovu::String())),
+        server.Address());
+    EXPECT_EQ(settings->GetInt64(tinet::CInetSettings::kCheckIntervalDays, 0), 3);
+
+    // The check asks the address just saved; the dialog then tells what it heard.
+    ASSERT_EQ(m_manager->StartChecks(), 0);
+    WaitForInfoCheck();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    {
+        wxString answer;
+        const wizardtest::ModalDriver driver([&](wxDialog& shown) {
+            auto& dialog = dynamic_cast<Dialog&>(shown);
+            answer = dialog.GetLastAnswerText();
+            EXPECT_TRUE(wizardtest::SaveScreenshot(dialog, "info-check-settings"));
+            dialog.GetAutoCheckCtrl()->SetValue(false);
+            wizardtest::Click(*dialog.FindWindow(wxID_OK));
+        });
+        EXPECT_TRUE(m_manager->ConfigureInfoCheck());
+        EXPECT_TRUE(answer.StartsWith("Last answer: ")) << answer;
+        EXPECT_TRUE(answer.EndsWith("\nNewest version: 1.1\nNew themes")) << answer;
+    }
+    EXPECT_EQ(settings->GetInt64(tinet::CInetSettings::kAutoCheck, 1), 0);
+    {
+        const wizardtest::ModalDriver driver([](wxDialog& shown) { shown.EndModal(wxID_CANCEL); });
+        EXPECT_FALSE(m_manager->ConfigureInfoCheck());
+    }
 }
 
 struct UpdateCase

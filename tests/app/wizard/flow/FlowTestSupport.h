@@ -159,7 +159,7 @@ private:
 };
 
 /// Sizes the frame, lets it settle and saves its client area as a PNG file; true when saved.
-inline bool SaveScreenshot(wxFrame* frame, const wxString& file)
+inline bool SaveScreenshot(wxTopLevelWindow* frame, const wxString& file)
 {
     frame->SetSize(900, 640);
     testsupport::RunEventLoop(300);

@@ -1,0 +1,89 @@
+// The modal dialog that lists the paper formats of one target with a preview of the selected
+// one, and adds, edits, copies and deletes formats of the user's formats file.
+#pragma once
+
+#include "app/document/CDocumentFormat.h"
+
+#include "framework/core/P.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+class wxButton;
+class wxListCtrl;
+class wxListEvent;
+
+namespace slx {
+
+class CFormatsManager;
+class CView;
+class CWizard;
+
+/// Every change is written to the user's formats file at once; Cancel does not take it
+/// back. Formats of the program's own file are write-protected: they can be copied only.
+class CFormatsDialog : public wxDialog
+{
+public:
+    /// Loads "FormatsDialog"; `helpProvider` may be null. Throws wxutil::CWXError when the
+    /// resource or one of its controls is missing.
+    CFormatsDialog(int target, CWizard* helpProvider, wxWindow* parent);
+    ~CFormatsDialog() override;
+
+    /// Lists the formats with `current` selected (the first row when it is not listed) and
+    /// shows the dialog modally; true when it was closed with OK.
+    bool Run(const CDocumentFormat* current);
+
+    /// Refills the list from the formats database, selecting the row of `select`, else the
+    /// first row.
+    void FillList(const CDocumentFormat* select);
+    void UpdateButtons();
+    void UpdatePreview();
+
+    /// The selected row's format; null when no row is selected.
+    tovu::P<CDocumentFormat> GetSelectedFormat() const;
+    /// The formats of the database whose contents an edit replaced, each once, in order.
+    const std::vector<tovu::P<CDocumentFormat>>& GetEditedFormats() const { return m_edited; }
+    int GetTarget() const { return m_target; }
+    wxListCtrl* GetList() const { return m_list; }
+    CView* GetPreview() const { return m_preview; }
+
+    /// Orders display names ignoring case: characters are compared lowered, and a name that
+    /// is a prefix of the other comes first. Negative, 0 or positive.
+    static int CompareNames(const wxString& first, const wxString& second);
+
+protected:
+    /// Runs the format editor on `format`; true when the user finished it, with `format`
+    /// filled and given an id.
+    virtual bool RunFormatEditor(const tovu::P<CDocumentFormat>& format, bool isNewFormat);
+
+    void OnAdd(wxCommandEvent& event);
+    void OnEdit(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnSelectionChanged(wxListEvent& event);
+    void OnActivated(wxListEvent& event);
+
+private:
+    /// Adds a format the editor finished, saves the database and lists it.
+    void AddEditedFormat(const tovu::P<CDocumentFormat>& format);
+    /// Shows a refusal for a write-protected format.
+    static void ShowRefusal(const wxString& message);
+    static int wxCALLBACK CompareRows(wxIntPtr first, wxIntPtr second, wxIntPtr dialog);
+
+    int m_target;
+    CWizard* m_helpProvider;
+    tovu::P<CFormatsManager> m_formats;
+    wxListCtrl* m_list = nullptr;
+    CView* m_preview = nullptr;
+    wxButton* m_addButton = nullptr;
+    wxButton* m_editButton = nullptr;
+    wxButton* m_deleteButton = nullptr;
+    wxButton* m_copyButton = nullptr;
+    wxButton* m_helpButton = nullptr;
+    bool m_filling = false;
+    std::vector<tovu::P<CDocumentFormat>> m_edited;
+};
+
+} // namespace slx

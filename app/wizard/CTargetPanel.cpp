@@ -1,0 +1,352 @@
+#include "app/wizard/CTargetPanel.h"
+
+#include "app/printing/CFormatsDialog.h"
+#include "app/wizard/flow/CWizard.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CSleevixApp.h"
+#include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
+#include "app/core/ResourceControls.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CDocument.h"
+#include "app/document/CFormatsManager.h"
+#include "app/document/CItem.h"
+#include "app/paint/ControlUtilities.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+constexpr const char kResource[] = "TargetPanel";
+
+/// The resource names of one target's windows and the item type its picture shows.
+struct TargetNames
+{
+    const char* image;
+    int imageItemType;
+    const char* checkBox;
+    const char* formatButton;
+    const char* text;
+    const char* comboBox;
+    const char* panel;
+};
+
+constexpr TargetNames kNames[CProject::kTargetCount] = {
+    {"DVDCaseImage", ItemType::DVDCase, "DVDCheckbox", "DVDFormatButton", "DVDText",
+     "DVDFormatsComboBox", "DVDCasePanel"},
+    {"DVDBookletImage", ItemType::Booklet, "BookletCheckbox", "BookletFormatButton", "BookletText",
+     "BookletFormatsComboBox", "DVDBookletPanel"},
+    {"SlimCaseImage", ItemType::SlimCase, "SlimCaseCheckbox", "SlimCaseFormatButton",
+     "SlimCaseText", "SlimCaseFormatsComboBox", "SlimCasePanel"},
+    {"JewelCaseImage", ItemType::JewelCaseFront, "JewelCaseCheckbox", "JewelCaseFormatButton",
+     "JewelCaseText", "JewelCaseFormatsComboBox", "JewelCasePanel"},
+    {"BluRayImage", ItemType::BluRayCase, "BluRayCheckbox", "BluRayFormatButton", "BluRayText",
+     "BluRayFormatsComboBox", "BluRayPanel"},
+    {"DiscImage", ItemType::Disc, "DiscCheckbox", "DiscFormatButton", "DiscText",
+     "DiscFormatsComboBox", "Discpanel"},
+};
+
+bool hasId(const tovu::P<CDocumentFormat>& format)
+{
+    return format && !format->GetId().empty();
+}
+
+void showInformation(const wxString& message)
+{
+    wxMessageBox(message, LocalText("slx.CStandAloneWizard.Information", "Information"),
+                 wxOK | wxCENTRE, nullptr);
+}
+
+template <class T>
+T* findControl(wxWindow& page, const char* name)
+{
+    return FindResourceControl<T>(page, "panel", kResource, name);
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CTargetPanel, CWizardPage)
+    EVT_MENU_RANGE(CTargetPanel::kCommandEditFormats, CTargetPanel::kLastEditFormats,
+                   CTargetPanel::OnEditFormatsMenu)
+wxEND_EVENT_TABLE()
+
+CTargetPanel::CTargetPanel(wxWindow* parent)
+{
+    if (!wxXmlResource::Get()->LoadPanel(this, parent, kResource))
+        throw wxutil::CWXError("The resource panel \"TargetPanel\" cannot be loaded.");
+    CSkinManager* skin = CSkinManager::GetInstance();
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        const TargetNames& names = kNames[target];
+        CTarget& record = m_targets[target];
+        if (const wxBitmap* bitmap = skin->GetItemTypeButtonBitmap(names.imageItemType))
+            findControl<wxStaticBitmap>(*this, names.image)->SetBitmap(*bitmap);
+        record.checkBox = findControl<wxCheckBox>(*this, names.checkBox);
+        record.formatButton = findControl<wxButton>(*this, names.formatButton);
+        record.text = findControl<wxStaticText>(*this, names.text);
+        record.comboBox = findControl<wxComboBox>(*this, names.comboBox);
+        record.panel = findControl<wxWindow>(*this, names.panel);
+        record.text->SetLabel(TargetTypeToStr(target));
+        record.buttonHub =
+            CButtonEventHub::Create(record.formatButton, &CTargetPanel::OnFormatButton, this);
+        record.checkBoxHub =
+            CCheckboxEventHub::Create(record.checkBox, &CTargetPanel::OnCheckBox, this);
+        record.comboBox->Bind(wxEVT_COMBOBOX, &CTargetPanel::OnFormatSelected, this);
+    }
+    Layout();
+}
+
+CTargetPanel::~CTargetPanel()
+{
+    for (CTarget& record : m_targets) {
+        record.buttonHub = nullptr;
+        record.checkBoxHub = nullptr;
+    }
+}
+
+void CTargetPanel::EnterPage(CProject* project)
+{
+    if (!project)
+        return;
+    CFormatsManager* formats = CFormatsManager::GetInstance();
+    const int paper = CSleevixApp::GetInstance()->GetDefaultPaper();
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        CTarget& record = m_targets[target];
+        const tovu::P<CDocument> document = project->GetDocument(target);
+        record.checkBox->SetValue(document->enabled);
+        record.format = document->GetFormat();
+        if (!hasId(record.format))
+            record.format = tovu::P<CDocumentFormat>(formats->FindDefaultFormat(target, paper));
+        FillFormatCombo(target, record.comboBox, record.format);
+    }
+    UpdateControls();
+}
+
+bool CTargetPanel::CanLeavePage(CProject*, int from, int to)
+{
+    if (from >= to)
+        return true;
+    const CFormatsManager* formats = CFormatsManager::GetInstance();
+    int designed = 0;
+    int withFormat = 0;
+    int found = 0;
+    for (const CTarget& record : m_targets) {
+        if (!record.checkBox->GetValue())
+            continue;
+        ++designed;
+        if (!hasId(record.format))
+            continue;
+        ++withFormat;
+        if (formats->FindFormat(record.format->GetId()))
+            ++found;
+    }
+    if (designed == 0) {
+        showInformation(
+            LocalText("slx.CTargetPanel.SelectTarget", "Please select a target to design!"));
+        return false;
+    }
+    if (withFormat < designed) {
+        showInformation(LocalText("slx.CTargetPanel.SelectFormat",
+                                  "Please select formats for all selected targets!"));
+        return false;
+    }
+    if (found < designed) {
+        showInformation(LocalText("slx.CTargetPanel.FormatNotFound",
+                                  "Some formats couldn't be found in the database.\nPlease check "
+                                  "the selected formats."));
+        return false;
+    }
+    return true;
+}
+
+void CTargetPanel::LeavePage(CProject* project)
+{
+    if (!project)
+        return;
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        const CTarget& record = m_targets[target];
+        const tovu::P<CDocument> document = project->GetDocument(target);
+        const bool checked = record.checkBox->GetValue();
+        if (checked != document->enabled) {
+            document->enabled = checked;
+            project->targetsChanged = true;
+        }
+        // Without a chosen format the document keeps the one it has.
+        if (!record.format)
+            continue;
+        if (checked && record.format != document->GetFormat()) {
+            project->targetsChanged = true;
+            if (hasId(record.format))
+                FitDesigns(*document, *record.format);
+        }
+        document->SetFormat(record.format);
+    }
+}
+
+void CTargetPanel::FitDesigns(CDocument& document, const CDocumentFormat& format)
+{
+    for (int index = 0; index < document.GetItemCount(); ++index) {
+        const tovu::P<CItem> item = document.GetItem(index);
+        if (!item->GetFormat())
+            continue;
+        const tovu::P<CSheetItemFormat> itemFormat =
+            format.FindItemFormat(item->GetFormat()->GetType());
+        if (!itemFormat)
+            continue;
+        const double overlap = itemFormat->backgroundOverlap;
+        item->GetDocument()->FitTaggedToRect("auto-rescale", -overlap, -overlap,
+                                             itemFormat->width + 2 * overlap,
+                                             itemFormat->height + 2 * overlap);
+    }
+}
+
+void CTargetPanel::UpdateControls()
+{
+    for (const CTarget& record : m_targets)
+        record.comboBox->Enable(record.checkBox->GetValue());
+}
+
+void CTargetPanel::CreateMenus(wxMenuBar* menuBar)
+{
+    auto* menu = new wxMenu();
+    CSkinManager* skin = CSkinManager::GetInstance();
+    for (int target = 0; target < CProject::kTargetCount; ++target)
+        AppendMenuItem(*menu, kCommandEditFormats + target,
+                       FormatPlaceholder(LocalText("slx.CTargetPanel.EditFormats",
+                                                   "Edit %TARGETS% paper formats"),
+                                         "TARGETS", TargetTypeToStr(target)),
+                       skin->GetTargetTypeIcon(target));
+    menuBar->Append(menu, LocalText("slx.CTargetPanel.Formats", "&Paper formats"));
+}
+
+wxString CTargetPanel::GetHelpTopic()
+{
+    return "slx_target";
+}
+
+void CTargetPanel::EditFormats(int target, bool preselect)
+{
+    CTarget& record = m_targets.at(target);
+    if (record.format && record.format->isTemporary)
+        showInformation(FormatPlaceholder(
+            LocalText("slx.CTargetPanel.FormatIsTemporary",
+                      "The format %NAME% was loaded with the project.\nIt is not part of the "
+                      "database and can not be found in the list."),
+            "NAME", record.format->GetName()));
+    std::vector<tovu::P<CDocumentFormat>> edited;
+    const bool accepted =
+        RunFormatsDialog(target, preselect ? record.format.get() : nullptr, edited);
+    // An edit replaced the format's sheets: documents that use it build their items anew.
+    if (CWizard* owner = GetOwner(); owner && !edited.empty()) {
+        const tovu::P<CProject> project = owner->GetProject();
+        for (int other = 0; other < CProject::kTargetCount; ++other) {
+            const tovu::P<CDocument> document = project->GetDocument(other);
+            if (std::find(edited.begin(), edited.end(), document->GetFormat()) != edited.end()) {
+                document->SetFormat(document->GetFormat());
+                project->targetsChanged = true;
+            }
+        }
+    }
+    if (accepted)
+        for (int other = 0; other < CProject::kTargetCount; ++other)
+            FillFormatCombo(other, m_targets[other].comboBox, m_targets[other].format);
+}
+
+bool CTargetPanel::RunFormatsDialog(int target, const CDocumentFormat* current,
+                                    std::vector<tovu::P<CDocumentFormat>>& edited)
+{
+    CFormatsDialog dialog(target, GetOwner(), GetTopLevelParent(this));
+    const bool accepted = dialog.Run(current);
+    edited = dialog.GetEditedFormats();
+    return accepted;
+}
+
+void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
+                                   const tovu::P<CDocumentFormat>& format)
+{
+    comboBox->Clear();
+    const CFormatsManager* formats = CFormatsManager::GetInstance();
+    for (int index = 0; index < formats->GetFormatCount(); ++index) {
+        const tovu::P<CDocumentFormat> candidate = formats->GetFormat(index);
+        if (!candidate->HasTargetType(target))
+            continue;
+        const int entry =
+            comboBox->Append(candidate->GetDisplayName(), new CDocumentFormatClientData(candidate));
+        if (candidate == format)
+            comboBox->SetSelection(entry);
+    }
+    if (comboBox->IsListEmpty())
+        comboBox->Append(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"),
+                         new CDocumentFormatClientData(format));
+}
+
+tovu::P<CDocumentFormat> CTargetPanel::SelectedFormat(const wxComboBox& comboBox)
+{
+    const int selection = comboBox.GetSelection();
+    if (selection == wxNOT_FOUND)
+        return {};
+    auto* data = dynamic_cast<CDocumentFormatClientData*>(comboBox.GetClientObject(selection));
+    return data ? data->GetFormat() : tovu::P<CDocumentFormat>();
+}
+
+void CTargetPanel::OnCheckBox(wxCommandEvent&)
+{
+    UpdateControls();
+    SetModified(true);
+}
+
+void CTargetPanel::OnFormatButton(wxCommandEvent& event)
+{
+    for (int target = 0; target < CProject::kTargetCount; ++target)
+        if (m_targets[target].formatButton->GetId() == event.GetId())
+            RunReported("Edit paper formats", [this, target] { EditFormats(target, true); });
+}
+
+void CTargetPanel::OnEditFormatsMenu(wxCommandEvent& event)
+{
+    const int target = event.GetId() - kCommandEditFormats;
+    if (target < 0 || target >= CProject::kTargetCount)
+        return;
+    RunReported("Edit paper formats", [this, target] { EditFormats(target, false); });
+}
+
+void CTargetPanel::OnFormatSelected(wxCommandEvent& event)
+{
+    auto* sender = dynamic_cast<wxComboBox*>(event.GetEventObject());
+    const tovu::P<CDocumentFormat> candidate =
+        sender ? SelectedFormat(*sender) : tovu::P<CDocumentFormat>();
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        CTarget& record = m_targets[target];
+        if (record.comboBox->GetSelection() != wxNOT_FOUND)
+            record.format = SelectedFormat(*record.comboBox);
+        if (hasId(record.format) || !hasId(candidate) || !candidate->HasTargetType(target))
+            continue;
+        wxMessageDialog question(
+            GetTopLevelParent(this),
+            FormatPlaceholder(LocalText("slx.CTargetPanel.TakeFormatForTarget",
+                                        "Do you want to use this format for %ITEM%s as well?"),
+                              "ITEM", TargetTypeToStr(target)),
+            LocalText("slx.CTargetPanel.Apply", "Apply format"),
+            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        if (question.ShowModal() != wxID_YES)
+            continue;
+        record.format = candidate;
+        FillFormatCombo(target, record.comboBox, candidate);
+    }
+    SetModified(true);
+}
+
+} // namespace slx

@@ -1,0 +1,379 @@
+// The formats dialog: the sorted list of one target's formats with its preview, and adding,
+// editing, copying and deleting formats of the user's formats file.
+#include "app/printing/CFormatsDialog.h"
+
+#include "app/document/CFormatsManager.h"
+#include "app/editor/view/CView.h"
+#include "app/paint/ControlUtilities.h"
+#include "tests/app/printing/FormatsTestSupport.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/flow/FlowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using formatstest::Format;
+using formatstest::FormatsDatabase;
+using testsupport::DialogRecorder;
+
+const testing::Environment* const database = testing::AddGlobalTestEnvironment(new FormatsDatabase);
+
+constexpr int kJewelCase = 3;
+constexpr int kBooklet = 1;
+
+/// The dialog with the format editor played by `editor`, whose calls are recorded.
+class TestDialog : public slx::CFormatsDialog
+{
+public:
+    struct Call
+    {
+        tovu::P<slx::CDocumentFormat> format;
+        bool isNewFormat;
+    };
+    using Editor = std::function<bool(slx::CDocumentFormat&)>;
+
+    explicit TestDialog(int target, slx::CWizard* help = nullptr)
+        : slx::CFormatsDialog(target, help, nullptr)
+    {}
+
+    /// Sends a click to the button of that resource name.
+    void Click(const char* name)
+    {
+        auto* button = wxDynamicCast(FindWindow(name), wxButton);
+        ASSERT_NE(button, nullptr) << name;
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->ProcessWindowEvent(click);
+    }
+    /// Sends the command of a shortcut of the dialog: the button's id as a menu command.
+    void Shortcut(const char* name)
+    {
+        wxCommandEvent command(wxEVT_MENU, FindWindow(name)->GetId());
+        ProcessWindowEvent(command);
+    }
+    void SelectRow(const wxString& text)
+    {
+        const long row = GetList()->FindItem(-1, text);
+        ASSERT_GE(row, 0) << text;
+        GetList()->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    std::vector<wxString> Rows() const
+    {
+        std::vector<wxString> rows;
+        for (long row = 0; row < GetList()->GetItemCount(); ++row)
+            rows.push_back(GetList()->GetItemText(row));
+        return rows;
+    }
+    bool Enabled(const char* name) { return FindWindow(name)->IsEnabled(); }
+
+    Editor editor = [](slx::CDocumentFormat&) { return false; };
+    std::vector<Call> calls;
+
+protected:
+    bool RunFormatEditor(const tovu::P<slx::CDocumentFormat>& format, bool isNewFormat) override
+    {
+        calls.push_back({format, isNewFormat});
+        return editor(*format);
+    }
+};
+
+/// An editor that names the format, gives it an id and a jewel case front, and finishes.
+TestDialog::Editor Naming(const char* id, const char* name)
+{
+    return [id, name](slx::CDocumentFormat& format) {
+        format.id = id;
+        format.name = name;
+        if (!format.HasTargetType(kJewelCase))
+            format.GetSheet(0)->AddItem(slx::CSheetItemFormat::NewInstance(3));
+        return true;
+    };
+}
+
+TEST(FormatsDialog, ListsTheTargetsFormatsSortedWithoutCaseAndMarksWriteProtectedOnes)
+{
+    // A temporary format (taken over from a project) is never listed.
+    auto temporary = slx::CDocumentFormat::Create();
+    temporary->id = "project.1";
+    temporary->name = "Project jewel";
+    temporary->isTemporary = true;
+    temporary->GetSheet(0)->AddItem(slx::CSheetItemFormat::NewInstance(3));
+    slx::CFormatsManager::GetInstance()->AddFormat(temporary);
+
+    TestDialog dialog(kJewelCase);
+    EXPECT_EQ(dialog.GetTitle(), "Available paper formats [Jewel Case]");
+    for (const char* hidden : {"ImportButton", "DefaultButton", "StandardButton"})
+        EXPECT_FALSE(dialog.FindWindow(hidden)->IsShown()) << hidden;
+
+    dialog.FillList(nullptr);
+    const std::vector<wxString> rows = dialog.Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    // The two alpha names differ only in case: they compare equal, in either order.
+    EXPECT_EQ(rows[0].Lower(), "alpha jewel");
+    EXPECT_EQ(rows[1].Lower(), "alpha jewel");
+    EXPECT_EQ(rows[2], "Jewel inserts");
+    EXPECT_EQ(rows[3], "Zeta jewel");
+    wxListItem shipped;
+    shipped.SetId(2);
+    shipped.SetMask(wxLIST_MASK_IMAGE);
+    ASSERT_TRUE(dialog.GetList()->GetItem(shipped));
+    EXPECT_EQ(shipped.GetImage(), 1);
+    EXPECT_EQ(dialog.GetList()->GetItemText(2, 1), Format("ship.jewel")->GetSizeText());
+    wxListItem own;
+    own.SetId(3);
+    own.SetMask(wxLIST_MASK_IMAGE);
+    ASSERT_TRUE(dialog.GetList()->GetItem(own));
+    EXPECT_EQ(own.GetImage(), -1);
+}
+
+TEST(FormatsDialog, CompareNamesIgnoresCaseAndPutsPrefixesFirst)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        int sign;
+    } cases[] = {
+        {"Jewel", "jEWEL", 0}, {"abc", "ABCD", -1}, {"ABCD", "abc", 1}, {"alpha", "Beta", -1},
+        {"b", "A", 1},         {"", "", 0},         {"", "a", -1},      {"a_b", "A-B", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+        const int result = slx::CFormatsDialog::CompareNames(wxString::FromUTF8(c.first),
+                                                             wxString::FromUTF8(c.second));
+        EXPECT_EQ((result > 0) - (result < 0), c.sign);
+    }
+}
+
+TEST(FormatsDialog, TargetWithoutFormatsShowsNoPreviewAndDisablesTheRowButtons)
+{
+    TestDialog dialog(kBooklet);
+    DialogRecorder answer(wxID_OK);
+    EXPECT_TRUE(dialog.Run(nullptr));
+    EXPECT_TRUE(dialog.Rows().empty());
+    for (const char* name : {"EditButton", "DeleteButton", "CopyButton"})
+        EXPECT_FALSE(dialog.Enabled(name)) << name;
+    EXPECT_TRUE(dialog.Enabled("AddButton"));
+    EXPECT_EQ(dialog.GetPreview()->statusText, "<No preview available>");
+    EXPECT_EQ(dialog.GetPreview()->statusPlacement, 0);
+    EXPECT_FALSE(dialog.GetPreview()->GetDocument());
+    // Edit, copy and delete without a row do nothing.
+    for (const char* name : {"EditButton", "CopyButton", "DeleteButton"})
+        dialog.Click(name);
+    EXPECT_TRUE(dialog.calls.empty());
+    // Only the dialog itself was shown: no message.
+    EXPECT_EQ(answer.GetShown().size(), 1u);
+}
+
+TEST(FormatsDialog, RunSelectsTheGivenFormatAndPreviewsTheSelectedRow)
+{
+    TestDialog dialog(kJewelCase);
+    {
+        DialogRecorder cancel(wxID_CANCEL);
+        EXPECT_FALSE(dialog.Run(Format("ship.jewel")));
+    }
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), Format("ship.jewel"));
+    slx::CView& preview = *dialog.GetPreview();
+    ASSERT_TRUE(preview.GetDocument());
+    EXPECT_GT(preview.GetDocument()->GetCount(), 0);
+    EXPECT_EQ(preview.statusText, "Jewel inserts");
+    EXPECT_EQ(preview.statusPlacement, 1);
+    EXPECT_TRUE(preview.showHintBar);
+
+    dialog.SelectRow("Zeta jewel");
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), Format("me.2"));
+    EXPECT_EQ(preview.statusText, "Zeta jewel");
+    EXPECT_FALSE(preview.showHintBar);
+
+    // Without a format the first row is selected.
+    DialogRecorder ok(wxID_OK);
+    EXPECT_TRUE(dialog.Run(nullptr));
+    EXPECT_EQ(slx::GetSelectedListItem(*dialog.GetList()), 0);
+}
+
+TEST(FormatsDialog, AddStoresTheFinishedNewFormatInTheUserFile)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(nullptr);
+    const std::string before = FormatsDatabase::UserFileText();
+
+    // An editor that is cancelled adds nothing.
+    dialog.Click("AddButton");
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_TRUE(dialog.calls[0].isNewFormat);
+    EXPECT_TRUE(dialog.calls[0].format->id.empty());
+    EXPECT_EQ(dialog.calls[0].format->GetSheetCount(), 1);
+    EXPECT_EQ(FormatsDatabase::UserFileText(), before);
+
+    dialog.editor = Naming("me.new", "Beta jewel");
+    dialog.Shortcut("AddButton");
+    ASSERT_EQ(dialog.calls.size(), 2u);
+    EXPECT_EQ(Format("me.new"), dialog.calls[1].format.get());
+    EXPECT_NE(FormatsDatabase::UserFileText().find("id=\"me.new\""), std::string::npos);
+    EXPECT_EQ(dialog.Rows().size(), 5u);
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), Format("me.new"));
+}
+
+TEST(FormatsDialog, EditWorksOnACopyAndTakesItOverWhenFinished)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(Format("me.2"));
+    slx::CDocumentFormat* edited = Format("me.2");
+
+    dialog.Click("EditButton");
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_FALSE(dialog.calls[0].isNewFormat);
+    EXPECT_NE(dialog.calls[0].format.get(), edited);
+    EXPECT_EQ(dialog.calls[0].format->name, "Zeta jewel");
+    EXPECT_TRUE(dialog.GetEditedFormats().empty());
+
+    dialog.editor = [](slx::CDocumentFormat& format) {
+        format.name = "Omega jewel";
+        return true;
+    };
+    // Double click or Enter on a row edits it too.
+    wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, dialog.GetList()->GetId());
+    activate.SetEventObject(dialog.GetList());
+    dialog.GetList()->ProcessWindowEvent(activate);
+    ASSERT_EQ(dialog.calls.size(), 2u);
+    EXPECT_EQ(Format("me.2"), edited);
+    EXPECT_EQ(edited->name, "Omega jewel");
+    ASSERT_EQ(dialog.GetEditedFormats().size(), 1u);
+    EXPECT_EQ(dialog.GetEditedFormats()[0].get(), edited);
+    const std::string file = FormatsDatabase::UserFileText();
+    EXPECT_NE(file.find("Omega jewel"), std::string::npos);
+    EXPECT_EQ(file.find("Zeta jewel"), std::string::npos);
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), edited);
+}
+
+TEST(FormatsDialog, CopyOfAWriteProtectedFormatBecomesAnUnnamedUserFormat)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(Format("ship.jewel"));
+    tovu::P<slx::CDocumentFormat> offered;
+    dialog.editor = [&offered](slx::CDocumentFormat& format) {
+        offered = tovu::P<slx::CDocumentFormat>(&format);
+        EXPECT_TRUE(format.id.empty() && format.name.empty() && format.vendor.empty()
+                    && format.printerName.empty());
+        EXPECT_FALSE(format.isDefault || format.isBuiltIn);
+        return Naming("me.copy", "Copied jewel")(format);
+    };
+    dialog.Click("CopyButton");
+    ASSERT_EQ(dialog.calls.size(), 1u);
+    EXPECT_TRUE(dialog.calls[0].isNewFormat);
+    EXPECT_EQ(offered->GetSheetCount(), Format("ship.jewel")->GetSheetCount());
+    EXPECT_EQ(Format("me.copy"), offered.get());
+    EXPECT_NE(FormatsDatabase::UserFileText().find("Copied jewel"), std::string::npos);
+    EXPECT_EQ(FormatsDatabase::UserFileText().find("ship.jewel"), std::string::npos);
+    EXPECT_EQ(dialog.Rows().size(), 5u);
+}
+
+TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
+{
+    const struct
+    {
+        const char* control;
+        bool shortcut;
+        const char* message;
+    } cases[] = {
+        {"EditButton", false,
+         "This format is write protected. Please make a copy first and edit the duplicate."},
+        {"DeleteButton", false, "You can't delete this paperformat."},
+        {"DeleteButton", true, "You can't delete this paperformat."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        TestDialog dialog(kJewelCase);
+        dialog.FillList(Format("ship.jewel"));
+        DialogRecorder answer(wxID_YES);
+        if (c.shortcut)
+            dialog.Shortcut(c.control);
+        else
+            dialog.Click(c.control);
+        ASSERT_EQ(answer.GetShown().size(), 1u);
+        EXPECT_EQ(answer.GetShown()[0].title, "Error");
+        EXPECT_EQ(answer.GetShown()[0].message, c.message);
+        EXPECT_TRUE(dialog.calls.empty());
+        EXPECT_EQ(slx::CFormatsManager::GetInstance()->GetFormatCount(), 6);
+    }
+}
+
+TEST(FormatsDialog, DeleteRemovesTheFormatFromTheUserFileOnlyWhenConfirmed)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(Format("me.2"));
+    {
+        DialogRecorder no(wxID_NO);
+        dialog.Click("DeleteButton");
+        ASSERT_EQ(no.GetShown().size(), 1u);
+        EXPECT_EQ(no.GetShown()[0].title, "Delete");
+        EXPECT_EQ(no.GetShown()[0].message, "Really delete selected format?");
+    }
+    EXPECT_NE(FormatsDatabase::UserFileText().find("me.2"), std::string::npos);
+    {
+        DialogRecorder yes(wxID_YES);
+        dialog.Shortcut("DeleteButton");
+    }
+    EXPECT_EQ(slx::CFormatsManager::GetInstance()->FindFormat("me.2"), nullptr);
+    EXPECT_EQ(FormatsDatabase::UserFileText().find("me.2"), std::string::npos);
+    EXPECT_EQ(dialog.Rows().size(), 3u);
+}
+
+TEST(FormatsDialog, DatabaseAndFileErrorsAreShownNotPassedOn)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(nullptr);
+    // The editor hands back an id the database holds already.
+    dialog.editor = Naming("me.1", "Second alpha");
+    DialogRecorder answer(wxID_OK);
+    dialog.Click("AddButton");
+    ASSERT_EQ(answer.GetShown().size(), 1u);
+    EXPECT_EQ(answer.GetShown()[0].title, "Error");
+    EXPECT_EQ(slx::CFormatsManager::GetInstance()->GetFormatCount(), 6);
+    EXPECT_EQ(FormatsDatabase::UserFileText().find("Second alpha"), std::string::npos);
+
+    // The user file cannot be replaced: the failure is shown, the list shows the database.
+    const std::filesystem::path file = FormatsDatabase::UserFile();
+    std::filesystem::remove(file);
+    testsupport::WriteFile(file / "blocker", "x");
+    dialog.editor = Naming("me.new", "Beta jewel");
+    dialog.Click("AddButton");
+    ASSERT_EQ(answer.GetShown().size(), 2u);
+    EXPECT_EQ(answer.GetShown()[1].title, "Error");
+    EXPECT_EQ(dialog.GetSelectedFormat().get(), Format("me.new"));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST(FormatsDialog, HelpShowsTheFormatEditorTopic)
+{
+    flowtest::TestWizard wizard(1);
+    TestDialog dialog(kJewelCase, &wizard);
+    dialog.Click("HelpButton");
+    dialog.Shortcut("HelpButton");
+    EXPECT_EQ(wizard.helpTopics, (std::vector<wxString>{"slx_format_editor", "slx_format_editor"}));
+}
+
+TEST(FormatsDialog, Screenshot)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.FillList(Format("ship.jewel"));
+    dialog.UpdatePreview();
+    dialog.Show();
+    EXPECT_TRUE(flowtest::SaveScreenshot(&dialog, SCREENSHOT_DIR "/formats-dialog.png"));
+
+    TestDialog empty(kBooklet);
+    empty.FillList(nullptr);
+    empty.UpdatePreview();
+    empty.Show();
+    EXPECT_TRUE(flowtest::SaveScreenshot(&empty, SCREENSHOT_DIR "/formats-dialog-empty.png"));
+}
+
+} // namespace

@@ -1,0 +1,527 @@
+// The print page in a real window: sheets side by side with their buttons, swapping an item
+// to a free position with a click, the ways of printing one sheet with its copies, and the
+// warning before printing directly on a disc.
+#include "app/printing/CPrintPanel.h"
+#include "app/printing/CPrintPreview.h"
+#include "app/printing/CPrintPreviewXmlHandler.h"
+#include "app/printing/wxCustomButton.h"
+
+#include "app/document/CFormatsManager.h"
+#include "app/document/CGraphicButtonSwap.h"
+#include "app/document/CGraphicHotspot.h"
+#include "app/document/CGraphicRectangle.h"
+#include "app/document/CProject.h"
+#include "app/paint/CPaintInfo.h"
+#include "tests/app/core/ModelTextSupport.h"
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/flow/FlowTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/printdlg.h>
+#include <wx/spinctrl.h>
+#include <wx/sstream.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+#include <wx/xml/xml.h>
+#include <wx/xrc/xmlres.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace slx {
+namespace {
+
+const testing::Environment* const resources =
+    testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
+
+const wxColour kJewelColour(220, 40, 40);
+const wxColour kDiscColour(40, 60, 220);
+
+/// Answers message boxes with `boxAnswer` and print dialogs with `printAnswer` (wxID_NONE
+/// lets the system dialog show); logs each in order as "box <title>" or "print <pages of the
+/// job>".
+class PrintRecorder : public testsupport::DialogRecorder
+{
+public:
+    explicit PrintRecorder(int boxAnswer = wxID_OK) : DialogRecorder(boxAnswer) {}
+
+    std::vector<std::string> log;
+    int printAnswer = wxID_CANCEL;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* print = dynamic_cast<wxPrintDialogBase*>(dialog)) {
+            log.push_back("print " + std::to_string(print->GetPrintDialogData().GetMaxPage()));
+            return printAnswer;
+        }
+        log.push_back("box " + dialog->GetTitle().ToStdString());
+        return DialogRecorder::Enter(dialog);
+    }
+};
+
+/// The toplevel window's pixels, its tool bar and decorations drawn by GTK included.
+bool SaveWindowPicture(GtkWidget* widget, const wxString& file)
+{
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                   gdk_window_get_height(window));
+    const bool saved = pixels && gdk_pixbuf_save(pixels, file.utf8_str(), "png", nullptr, nullptr);
+    if (pixels)
+        g_object_unref(pixels);
+    return saved;
+}
+
+/// Waits for GTK's print dialog, lets it settle, notes its page choice, saves its picture and
+/// cancels it.
+struct PrintDialogShot
+{
+    static constexpr int kSettleTicks = 15;
+    static constexpr int kGiveUpTicks = 300;
+
+    wxString file;
+    int ticks = 0;
+    int shownTicks = 0;
+    bool done = false;
+    bool allPages = false;
+    int copies = 0;
+    bool saved = false;
+
+    static gboolean Poll(gpointer data)
+    {
+        auto* shot = static_cast<PrintDialogShot*>(data);
+        GtkWidget* dialog = nullptr;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                dialog = GTK_WIDGET(w->data);
+        g_list_free(windows);
+        if (++shot->ticks > kGiveUpTicks) {
+            shot->done = true;
+            return G_SOURCE_REMOVE;
+        }
+        if (!dialog || ++shot->shownTicks < kSettleTicks)
+            return G_SOURCE_CONTINUE;
+        GtkPrintSettings* settings =
+            gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialog));
+        shot->allPages = gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_ALL;
+        shot->copies = gtk_print_settings_get_n_copies(settings);
+        g_object_unref(settings);
+        shot->saved = SaveWindowPicture(dialog, shot->file);
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        shot->done = true;
+        return G_SOURCE_REMOVE;
+    }
+};
+
+class PrintPanelTest : public testing::Test
+{
+protected:
+    void SetUp() override { testing_support::LoadShippedFormats(); }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        testsupport::RunEventLoop(50);
+    }
+
+    /// Designs each (target, format) with one solid fill per item and opens the page on the
+    /// project the way the page flow does.
+    void Open(const std::vector<std::pair<int, const char*>>& designs)
+    {
+        m_project = CProject::Create();
+        for (const auto& [target, formatId] : designs)
+            Design(target, formatId, target == TargetType::Disc ? kDiscColour : kJewelColour);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxPoint(0, 0), wxSize(1000, 640));
+        m_panel = new CPrintPanel(m_frame);
+        ASSERT_TRUE(m_panel->CanEnterPage(m_project.get(), 0, 1));
+        m_panel->EnterPage(m_project.get());
+        m_panel->CreateToolBarItems(m_frame->CreateToolBar());
+        m_frame->GetToolBar()->Realize();
+        m_frame->Show();
+        m_frame->Raise();
+        testsupport::RunEventLoop(300);
+    }
+
+    /// A jewel-case sheet (front and back) and a disc-label sheet with one of its two slots
+    /// filled.
+    void OpenTwoSheets()
+    {
+        Open({{TargetType::JewelCase, "a4.jewel-case"}, {TargetType::Disc, "a4.disc"}});
+    }
+
+    void Design(int target, const char* formatId, const wxColour& colour)
+    {
+        auto document = m_project->GetDocument(target);
+        document->enabled = true;
+        tovu::P<CDocumentFormat> format(CFormatsManager::GetInstance()->FindFormat(formatId));
+        ASSERT_TRUE(format) << formatId;
+        document->SetFormat(format);
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            const CSheetItemFormat& outline = *document->GetItem(i)->GetFormat();
+            document->GetItem(i)->GetDocument()->AddElement(CGraphicRectangle::Create(
+                *wxTRANSPARENT_PEN, wxBrush(colour), 0, 0, outline.width, outline.height));
+        }
+    }
+
+    tovu::P<CPrintoutSheet> Sheet(int index) const
+    {
+        return m_panel->GetPrintoutDocument()->GetSheet(index);
+    }
+
+    /// The preview's window pixel of a point in millimetres on sheet `sheet`; a sheet starts
+    /// where its button starts.
+    wxPoint At(int sheet, double x, double y) const
+    {
+        CPrintPreview* preview = m_panel->GetPreview();
+        const double left =
+            preview
+                ->WindowToWorld(ttm::CPoint(m_panel->GetSheetButtons()[sheet]->GetPosition().x, 0))
+                .x;
+        const ttm::CPoint p = preview->GetViewMatrix().transformPoint(ttm::CPoint(left + x, y));
+        return wxPoint(wxRound(p.x), wxRound(p.y));
+    }
+
+    /// A point on the printed ring of slot `slot` of sheet `sheet`, right of its hole.
+    wxPoint OnRing(int sheet, int slot) const
+    {
+        const CSheetItemFormat& outline = *Sheet(sheet)->GetSlot(slot)->GetOutline();
+        return At(sheet, outline.leftDistance + outline.width / 2 + 40,
+                  outline.topDistance + outline.height / 2);
+    }
+
+    wxPoint SlotCentre(int sheet, int slot) const
+    {
+        const CSheetItemFormat& outline = *Sheet(sheet)->GetSlot(slot)->GetOutline();
+        return At(sheet, outline.leftDistance + outline.width / 2,
+                  outline.topDistance + outline.height / 2);
+    }
+
+    wxImage PreviewPixels() const
+    {
+        CPrintPreview* preview = m_panel->GetPreview();
+        const wxSize size = preview->GetClientSize();
+        wxBitmap bitmap(size);
+        {
+            wxClientDC source(preview);
+            wxMemoryDC target(bitmap);
+            target.Blit(0, 0, size.x, size.y, &source, 0, 0);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    static wxColour ColourAt(const wxImage& image, const wxPoint& p)
+    {
+        return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+    }
+
+    void Click(wxWindow* window, const wxPoint& at)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->ClientToScreen(at));
+        testsupport::RunEventLoop(50);
+        sim.MouseClick();
+        testsupport::RunEventLoop(300);
+    }
+
+    void SetCopies(int copies)
+    {
+        auto* spin = dynamic_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("copies", m_frame));
+        ASSERT_TRUE(spin);
+        spin->SetValue(copies);
+    }
+
+    void Screenshot(const char* name)
+    {
+        testsupport::RunEventLoop(200);
+        EXPECT_TRUE(
+            SaveWindowPicture(m_frame->GetHandle(), wxString(TEST_OUTPUT_DIR) + "/" + name));
+    }
+
+    tovu::P<CProject> m_project;
+    wxFrame* m_frame = nullptr;
+    CPrintPanel* m_panel = nullptr;
+};
+
+TEST_F(PrintPanelTest, ShowsEverySheetSideBySideWithItsButtonAndMenuEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    Screenshot("print-page.png");
+    ASSERT_EQ(m_panel->GetPrintoutDocument()->GetSheetCount(), 2);
+    EXPECT_EQ(CPrintPanel::GetSheetLabel(*Sheet(0)), "Jewel Case (Front+Back)");
+
+    const auto& buttons = m_panel->GetSheetButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(buttons[i]->IsShown());
+        EXPECT_EQ(buttons[i]->GetLabel(), "Print");
+        // The button spans its sheet: both sheets are A4 portrait.
+        EXPECT_NEAR(buttons[i]->GetSize().x, At(i, 210, 0).x - At(i, 0, 0).x, 1);
+    }
+    EXPECT_LT(buttons[0]->GetRect().GetRight(), buttons[1]->GetPosition().x);
+
+    // Each sheet shows its own items in their slots.
+    const wxImage pixels = PreviewPixels();
+    const CSheetItemFormat& front = *Sheet(0)->GetSlot(0)->GetOutline();
+    EXPECT_EQ(ColourAt(pixels, At(0, front.leftDistance + 10, front.topDistance + 10)),
+              kJewelColour);
+    EXPECT_EQ(ColourAt(pixels, OnRing(1, 0)), kDiscColour);
+
+    wxMenuBar bar;
+    m_panel->CreateMenus(&bar);
+    ASSERT_EQ(bar.GetMenuCount(), 1u);
+    const wxMenu* menu = bar.GetMenu(0);
+    ASSERT_EQ(menu->GetMenuItemCount(), 2u);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(menu->FindItem(CPrintPanel::kCommandPrintSheet + i)->GetItemLabelText(),
+                  "Print " + Sheet(i)->GetItemNames());
+}
+
+TEST_F(PrintPanelTest, TranslatedButtonTextTakesTheSheetLabelByPlaceholderOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        bool labelled;
+    };
+    const std::vector<Case> cases = {
+        {"Placeholder", "Drucke %ITEMS%", true},
+        {"PrintfFormat", "Drucke %s %d", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScopedTranslations texts({{"slx.CPrintPanel.Print", c.text}});
+        m_panel->UpdatePreview();
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(m_panel->GetSheetButtons()[i]->GetLabel(),
+                      c.labelled ? "Drucke " + CPrintPanel::GetSheetLabel(*Sheet(i))
+                                 : wxString(c.text));
+    }
+}
+
+TEST_F(PrintPanelTest, ClickingTheSwapButtonMovesTheItemToTheFreeSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    const auto disc = Sheet(1);
+    ASSERT_EQ(disc->GetSlotCount(), 2);
+    const auto item = disc->GetSlot(0)->GetItem();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(disc->GetSlot(1)->IsFree());
+    EXPECT_NE(ColourAt(PreviewPixels(), OnRing(1, 1)), kDiscColour);
+
+    Click(m_panel->GetPreview(), SlotCentre(1, 1));
+    EXPECT_TRUE(disc->GetSlot(0)->IsFree());
+    EXPECT_EQ(disc->GetSlot(1)->GetItem(), item);
+    const wxImage moved = PreviewPixels();
+    EXPECT_NE(ColourAt(moved, OnRing(1, 0)), kDiscColour);
+    EXPECT_EQ(ColourAt(moved, OnRing(1, 1)), kDiscColour);
+    Screenshot("print-page-swapped.png");
+
+    // The button now stands on the slot that became free.
+    Click(m_panel->GetPreview(), SlotCentre(1, 0));
+    EXPECT_EQ(disc->GetSlot(0)->GetItem(), item);
+    EXPECT_TRUE(disc->GetSlot(1)->IsFree());
+
+    // A swap command whose control is no swap button changes nothing.
+    wxLogNull quiet;
+    const auto hotspot = CGraphicHotspot::Create(0, 0, 10, 10);
+    m_panel->GetPreview()->NotifyControlCommand(CPrintPanel::kCommandSwap, hotspot.get());
+    EXPECT_EQ(disc->GetSlot(0)->GetItem(), item);
+}
+
+TEST_F(PrintPanelTest, SheetButtonsAndMenuEntriesPrintTheirSheetWithTheChosenCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    struct Case
+    {
+        const char* name;
+        /// A sheet button's index, or -1 for the menu entry.
+        int button;
+        int menuId;
+        int copies;
+        /// The jewel case takes a sheet per copy, the disc labels two copies a sheet.
+        std::vector<std::string> log;
+    };
+    const int first = CPrintPanel::kCommandPrintSheet;
+    const std::vector<Case> cases = {
+        {"JewelButton", 0, 0, 1, {"print 1"}},
+        {"JewelButtonCopies", 0, 0, 3, {"print 3"}},
+        {"DiscButtonCopies", 1, 0, 3, {"print 2"}},
+        {"DiscMenuCopies", -1, first + 1, 4, {"print 2"}},
+        {"JewelMenuCopies", -1, first, 2, {"print 2"}},
+        {"MenuBeyondTheSheets", -1, first + 2, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCopies(c.copies);
+        PrintRecorder dialogs;
+        if (c.button >= 0) {
+            wxCustomButton* button = m_panel->GetSheetButtons()[c.button];
+            Click(button, wxPoint(button->GetSize().x / 2, button->GetSize().y / 2));
+        } else {
+            wxCommandEvent menu(wxEVT_MENU, c.menuId);
+            m_panel->GetEventHandler()->ProcessEvent(menu);
+        }
+        EXPECT_EQ(dialogs.log, c.log);
+    }
+}
+
+TEST_F(PrintPanelTest, SheetPrintsFromItsRightClickMenuNotFromALeftClick)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    SetCopies(3);
+    CPrintPreview* preview = m_panel->GetPreview();
+    // Paper of the disc sheet, off its items.
+    const wxPoint corner = At(1, 5, 5);
+    wxBitmap one(1, 1);
+    wxMemoryDC dc(one);
+    CPaintInfo info;
+    info.dc = &dc;
+    info.matrix = preview->GetViewMatrix();
+    const tovu::P<CGraphicBase> hit =
+        preview->HitTest(corner.x, corner.y, info, CView::kHitTestMask);
+    auto* hotspot = dynamic_cast<CGraphicHotspot*>(hit.get());
+    ASSERT_TRUE(hotspot);
+    EXPECT_EQ(hotspot->GetCommandId(), CPrintPanel::kCommandPrintSheet + 1);
+    EXPECT_EQ(hotspot->GetHint(), Sheet(1)->GetItemNames());
+
+    PrintRecorder dialogs;
+    Click(preview, corner);
+    EXPECT_TRUE(dialogs.log.empty());
+
+    wxMenu menu;
+    preview->FillRightClickMenu(menu, corner.x, corner.y, hotspot);
+    const wxMenuItem* entry = menu.FindItem(CEditor::kIdControlCommand);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetItemLabelText(), "Print " + Sheet(1)->GetItemNames());
+    wxCommandEvent chosen(wxEVT_MENU, CEditor::kIdControlCommand);
+    preview->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(dialogs.log, std::vector<std::string>{"print 2"});
+}
+
+TEST_F(PrintPanelTest, SystemPrintDialogOpensWithAllPagesOfTheCopies)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    SetCopies(2);
+    PrintDialogShot shot;
+    shot.file = wxString(TEST_OUTPUT_DIR) + "/print-dialog.png";
+    const guint poll = g_timeout_add(100, &PrintDialogShot::Poll, &shot);
+    PrintRecorder dialogs;
+    dialogs.printAnswer = wxID_NONE;
+    m_panel->PrintSheet(0);
+    if (!shot.done)
+        g_source_remove(poll);
+    EXPECT_EQ(dialogs.log, std::vector<std::string>{"print 2"});
+    EXPECT_TRUE(shot.saved);
+    EXPECT_TRUE(shot.allPages);
+    // The copies are laid out on the pages; the job itself prints each page once.
+    EXPECT_EQ(shot.copies, 1);
+}
+
+TEST_F(PrintPanelTest, CutMarksBoxAddsCropMarksExceptOnDirectDiscSheets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> designs;
+        bool marksShown;
+    };
+    const std::vector<Case> cases = {
+        {"Paper", {{TargetType::JewelCase, "a4.jewel-case"}}, true},
+        {"DirectDisc", {{TargetType::Disc, "disc.120-22"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Open(c.designs));
+        const int without = m_panel->GetPreview()->GetDocument()->GetCount();
+        wxWindow* box = wxWindow::FindWindowByName("check", m_frame);
+        ASSERT_TRUE(box);
+        Click(box, wxPoint(8, box->GetSize().y / 2));
+        const int with = m_panel->GetPreview()->GetDocument()->GetCount();
+        EXPECT_EQ(with > without, c.marksShown);
+        m_panel->LeavePage(m_project.get());
+        EXPECT_TRUE(m_project->printCutmarks);
+        EXPECT_TRUE(m_project->printColoured);
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+TEST_F(PrintPanelTest, DirectDiscSheetWarnsBeforeThePrintDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(Open({{TargetType::Disc, "disc.120-22"}}));
+    ASSERT_EQ(m_panel->GetSheetButtons().size(), 1u);
+    EXPECT_EQ(m_panel->GetSheetButtons()[0]->GetLabel(), "Print on CD");
+    Screenshot("print-page-disc.png");
+    tovu::P<CDocumentFormat> format = Sheet(0)->GetDocumentFormat();
+    struct Case
+    {
+        const char* name;
+        const char* printer;
+        int answer;
+        const char* says;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"Confirmed",
+         "",
+         wxID_OK,
+         "created for direct printing on discs.",
+         {"box Warning", "print 1"}},
+        {"CancelledWithPrinter",
+         "Stylus Photo",
+         wxID_CANCEL,
+         "direct printing on discs with the Stylus Photo printer.",
+         {"box Warning"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        format->printerName = c.printer;
+        PrintRecorder dialogs(c.answer);
+        m_panel->PrintSheet(0);
+        EXPECT_EQ(dialogs.log, c.log);
+        ASSERT_FALSE(dialogs.GetShown().empty());
+        EXPECT_NE(dialogs.GetShown()[0].message.Find(c.says), wxNOT_FOUND);
+    }
+    format->printerName.clear();
+}
+
+TEST(PrintPreviewXmlHandler, MakesInitialisedPreviews)
+{
+    constexpr const char* kResource = R"(<?xml version="1.0"?>
+<resource xmlns="http://www.wxwidgets.org/wxxrc" version="2.5.3.0">
+  <object class="CPrintPreview" name="preview">
+    <pos>5,6</pos>
+    <size>400,300</size>
+  </object>
+</resource>)";
+    wxXmlResource resources(wxXRC_NO_RELOADING);
+    resources.AddHandler(new CPrintPreviewXmlHandler());
+    wxStringInputStream input(kResource);
+    ASSERT_TRUE(resources.LoadDocument(new wxXmlDocument(input), "preview.xrc"));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
+    auto* preview =
+        wxDynamicCast(resources.LoadObject(frame, "preview", "CPrintPreview"), CPrintPreview);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->GetPosition(), wxPoint(5, 6));
+    EXPECT_EQ(preview->GetSize(), wxSize(400, 300));
+    // Init ran: the canvas has its hubs and its hint bar.
+    EXPECT_TRUE(preview->GetControlCommandHub());
+    EXPECT_TRUE(preview->showHintBar);
+    frame->Destroy();
+}
+
+} // namespace
+} // namespace slx
