@@ -151,6 +151,20 @@ saveas=("${save[@]}" -stroke "$paper" -strokewidth 40 -draw "line 130,236 236,13
         -fill "$dark" -draw "polygon 112,252 122,216 148,242")
 draw 24 "24x24_Save As.png" "${saveas[@]}"
 
+# The content page: the disc lookup's status picture (a disc under a magnifier) and the
+# pictures of the "Items" and "Import" menus.
+freedb=("${disc[@]}" -fill none -stroke "$paper" -strokewidth 44 -draw "circle 168,168 168,112"
+        -draw "line 204,204 244,244" -stroke "$accent" -strokewidth 22 -draw "circle 168,168 168,112"
+        -draw "line 208,208 244,244" -stroke none)
+draw 24 24x24_FreeDB.png "${freedb[@]}"
+draw 16 16x16_New.png -fill "$paper" -stroke "$dark" -strokewidth 16 \
+    -draw "polygon 40,16 160,16 216,72 216,240 40,240" -stroke "$accent" -strokewidth 30 \
+    -draw "line 128,100 128,204" -draw "line 76,152 180,152" -stroke none
+draw 16 16x16_up.png -fill "$dark" -draw "polygon 128,16 240,140 168,140 168,240 88,240 88,140 16,140"
+draw 16 16x16_Down.png -fill "$dark" -draw "polygon 128,240 240,116 168,116 168,16 88,16 88,116 16,116"
+draw 16 16x16_Import.png "${disc[@]}" -fill "$accent" \
+    -draw "polygon 180,96 252,170 208,170 208,250 152,250 152,170 108,170"
+
 # The main window's title band: "title.png" is stretched to the window's width, so it
 # changes only from top to bottom; "title_fixed.png" at its left shares that gradient.
 band=(-size 64x64 gradient:"$dark"-"$mid" -fill "$light" -draw "rectangle 0,62 64,63")

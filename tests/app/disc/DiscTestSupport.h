@@ -11,6 +11,8 @@
 #include "tests/framework/platform/ScopedEnvironment.h"
 
 #include "framework/core/Cast.h"
+#include "framework/platform/CURI.h"
+#include "framework/platform/IValueStoreManager.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,23 @@ protected:
         int port = 0;
         ::close(tovu::net::test::listenOnLoopback(port));
         return port;
+    }
+
+    /// Writes the server-list setting; null removes it.
+    static void setServers(const char* value)
+    {
+        const tovu::String key =
+            tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
+        const tovu::P<tovu::IURI> uri = tovu::CURI::create("registry:HKEY_CURRENT_USER/" + key);
+        const tovu::P<tovu::IValueStore> store =
+            tovu::IValueStoreManager::global->openValueStore(uri, tovu::IValueStore::kReadWrite);
+        ASSERT_TRUE(store);
+        if (value)
+            store->setString(tovu::latin1Literal(CFreeDBServerList::kServersValue),
+                             tovu::latin1String(value));
+        else if (store->hasValue(tovu::latin1Literal(CFreeDBServerList::kServersValue)))
+            store->deleteValue(tovu::latin1Literal(CFreeDBServerList::kServersValue));
+        store->flush();
     }
 
     /// Two tracks of 15000 and 20000 frames: the disc id 0601d202.

@@ -111,20 +111,6 @@ protected:
         wxXmlResource::Get()->Unload(kResourceFile);
     }
 
-    static void setServers(const char* value)
-    {
-        const tovu::String key =
-            tovu::latin1Literal(freedb::CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
-        const tovu::P<tovu::IValueStore> store = tovu::IValueStoreManager::global->openValueStore(
-            tovu::CURI::create("registry:HKEY_CURRENT_USER/" + key), tovu::IValueStore::kReadWrite);
-        const tovu::String name = tovu::latin1Literal(freedb::CFreeDBServerList::kServersValue);
-        if (value)
-            store->setString(name, tovu::latin1String(value));
-        else if (store->hasValue(name))
-            store->deleteValue(name);
-        store->flush();
-    }
-
     bool lookUp(const char* scenario)
     {
         std::ofstream((s_scenario / "scenario")) << scenario;
@@ -171,8 +157,9 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchange
         EXPECT_FALSE(lookUp(c.scenario)) << c.scenario;
         EXPECT_EQ(titles(*m_disc), m_untouched) << c.scenario;
         ASSERT_EQ(m_hook.boxes.size(), c.boxes) << c.scenario;
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(m_hook.boxes[0].rfind("Error: ", 0), 0u) << m_hook.boxes[0];
+        }
     }
 }
 
@@ -235,9 +222,11 @@ TEST_F(FreeDBLookup, CancellingTheChoiceOrTheStatusWindowEndsWithoutChange)
     EXPECT_FALSE(lookUp("silent"));
     EXPECT_EQ(titles(*m_disc), m_untouched);
     // Every status window made is on its way out.
-    for (wxWindow* window : wxTopLevelWindows)
-        if (dynamic_cast<CStatusFrame*>(window))
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<CStatusFrame*>(window)) {
             EXPECT_TRUE(wxPendingDelete.Member(window));
+        }
+    }
 }
 
 } // namespace

@@ -51,23 +51,6 @@ protected:
     void SetUp() override { setServers(("127.0.0.1:" + std::to_string(s_server->port())).c_str()); }
     void TearDown() override { setServers(nullptr); }
 
-    /// Writes the server-list setting; null removes it.
-    static void setServers(const char* value)
-    {
-        const tovu::String key =
-            tovu::latin1Literal(CFreeDBServerList::kSettingsKey).replaceAll("\\", "/");
-        const tovu::P<tovu::IURI> uri = tovu::CURI::create("registry:HKEY_CURRENT_USER/" + key);
-        const tovu::P<tovu::IValueStore> store =
-            tovu::IValueStoreManager::global->openValueStore(uri, tovu::IValueStore::kReadWrite);
-        ASSERT_TRUE(store);
-        if (value)
-            store->setString(tovu::latin1Literal(CFreeDBServerList::kServersValue),
-                             tovu::latin1String(value));
-        else if (store->hasValue(tovu::latin1Literal(CFreeDBServerList::kServersValue)))
-            store->deleteValue(tovu::latin1Literal(CFreeDBServerList::kServersValue));
-        store->flush();
-    }
-
     /// Runs a lookup whose server behaviour is picked by the client name.
     tovu::P<CFreeDBInfoRetriever> lookUp(const char* scenario, IFreeDBHandler* handler)
     {
