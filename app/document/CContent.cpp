@@ -1,8 +1,8 @@
 #include "app/document/CContent.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/arrstr.h>
@@ -264,8 +264,7 @@ wxString ContentIdToStr(const wxString& id)
 {
     for (const ContentIdEntry& entry : kContentIds) {
         if (isId(id, entry.id))
-            return wxutil::Localize(tovu::latin1Literal(entry.english),
-                                    tovu::latin1Literal(entry.key));
+            return LocalText(entry.key, entry.english);
     }
     return id;
 }

@@ -8,8 +8,8 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CTranslationManager.h"
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/xml/xml.h>
@@ -63,12 +63,9 @@ wxString CDocumentFormat::GetDisplayName() const
     CTranslationManager::GetInstance()->TranslateVariables(name, translated);
     text += translated;
     if (isTemporary)
-        text += wxutil::Localize(tovu::latin1Literal(" (Temporary) "),
-                                 tovu::latin1Literal("slx.CDocumentFormat.Temporary"));
+        text += LocalText("slx.CDocumentFormat.Temporary", " (Temporary) ");
     if (mediaType == MediaType::cd)
-        text += " "
-            + wxutil::Localize(tovu::latin1Literal("(Print direct on CD)"),
-                               tovu::latin1Literal("slx.CDocumentFormat.DirectOnCd"));
+        text += " " + LocalText("slx.CDocumentFormat.DirectOnCd", "(Print direct on CD)");
     return text;
 }
 

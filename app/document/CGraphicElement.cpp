@@ -3,6 +3,7 @@
 #include "app/document/GraphicType.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -50,8 +51,7 @@ wxString CGraphicElement::GetName() const
 wxString CGraphicElement::GetHint() const
 {
     if (m_hint.empty() && (GetEditFlags() & kDoubleClickEdits) != 0 && IsEmpty())
-        return wxutil::Localize(tovu::latin1String("Double click to edit"),
-                                tovu::latin1String("slx.CGraphicElement.ClickToEdit"));
+        return LocalText("slx.CGraphicElement.ClickToEdit", "Double click to edit");
     return m_hint;
 }
 

@@ -3,7 +3,7 @@
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 
 #include "framework/core/String.h"
 
@@ -101,7 +101,7 @@ wxString CGraphicHandle::GetHint() const
     if (m_position < TopLeft || m_position > BottomRight)
         return wxString();
     const Hint& hint = hints[m_position];
-    return wxutil::Localize(tovu::latin1String(hint.text), tovu::latin1String(hint.key));
+    return LocalText(hint.key, hint.text);
 }
 
 bool CGraphicHandle::HitTest(int x, int y, CPaintInfo& info) const

@@ -5,8 +5,8 @@
 #include "app/document/GraphicType.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
@@ -278,9 +278,8 @@ void CGraphicImage::Paint(CPaintInfo& info)
         dc.DrawRectangle(frame);
     if (!hasBitmap)
         DrawElementHint(ttm::CRect(box->x, box->y, box->width, box->height), dc,
-                        wxutil::Localize(tovu::latin1String("Click me!"),
-                                         tovu::latin1String("slx.Image.ClickMe")),
-                        hovered, skin->GetBitmap(kHintPicture));
+                        LocalText("slx.Image.ClickMe", "Click me!"), hovered,
+                        skin->GetBitmap(kHintPicture));
 }
 
 bool CGraphicImage::IsEmpty() const
@@ -295,11 +294,10 @@ wxString CGraphicImage::GetHint() const
     if ((GetEditFlags() & kDoubleClickEdits) == 0)
         return wxString();
     if (!m_bitmap.IsOk())
-        return wxutil::Localize(tovu::latin1String("Double click to load an image"),
-                                tovu::latin1String("slx.CGraphicImage.DoubleClickToLoadImage"));
-    wxString hint = wxutil::Localize(
-        tovu::latin1String("%IMAGENAME% bounds: %CENTERX%,%CENTERY% (%WIDTH% x %HEIGHT%)"),
-        tovu::latin1String("slx.CGraphicImage.ImageFormat"));
+        return LocalText("slx.CGraphicImage.DoubleClickToLoadImage",
+                         "Double click to load an image");
+    wxString hint = LocalText("slx.CGraphicImage.ImageFormat",
+                              "%IMAGENAME% bounds: %CENTERX%,%CENTERY% (%WIDTH% x %HEIGHT%)");
     const ttm::CPoint center = GetCenter();
     const ttm::CPoint size = GetSize();
     ReplacePlaceholder(hint, "IMAGENAME", GetName());

@@ -8,6 +8,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
@@ -192,9 +193,8 @@ wxString CGraphicTable::CCol::GetDisplayName() const
         return ContentIdToStr(m_contentId);
     if (m_name.empty())
         return index;
-    return FormatPlaceholders(wxutil::Localize(tovu::latin1String("%INDEX% (%NAME%)"),
-                                               tovu::latin1String("slx.CCol.ColumnX")),
-                              "INDEX", index, "NAME", m_name);
+    return FormatPlaceholders(LocalText("slx.CCol.ColumnX", "%INDEX% (%NAME%)"), "INDEX", index,
+                              "NAME", m_name);
 }
 
 void CGraphicTable::CCol::Assign(const CCol& source)
@@ -328,8 +328,7 @@ void CGraphicTable::Paint(CPaintInfo& info)
         if (const std::optional<wxRect> frame = toDeviceRect(device))
             info.dc->DrawRectangle(*frame);
         DrawElementHint(device, *info.dc,
-                        wxutil::Localize(tovu::latin1String("Double click to edit!"),
-                                         tovu::latin1String("slx.GraphicTable.ClickToEdit")),
+                        LocalText("slx.GraphicTable.ClickToEdit", "Double click to edit!"),
                         highlighted, skin->GetBitmap("22x22_ClickTable.png"));
         return;
     }
@@ -519,8 +518,7 @@ wxString CGraphicTable::GetHint() const
 {
     if (!m_hint.empty())
         return m_hint;
-    return wxutil::Localize(tovu::latin1String("Double click to edit table"),
-                            tovu::latin1String("slx.CGraphicElement.ClickToEditTable"));
+    return LocalText("slx.CGraphicElement.ClickToEditTable", "Double click to edit table");
 }
 
 void CGraphicTable::Assign(const CGraphicBase& source)

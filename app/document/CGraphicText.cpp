@@ -6,8 +6,8 @@
 #include "app/document/RichTextLayout.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/paint/CEffectGCDC.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/CPaintToDC.h"
@@ -74,8 +74,7 @@ wxString CGraphicText::GetHint() const
     if (!m_hint.empty())
         return m_hint;
     if ((GetEditFlags() & kDoubleClickEdits) != 0)
-        return wxutil::Localize(tovu::latin1String("Double click to edit text"),
-                                tovu::latin1String("slx.CGraphicText.ClickToEditText"));
+        return LocalText("slx.CGraphicText.ClickToEditText", "Double click to edit text");
     return wxString();
 }
 
@@ -172,9 +171,7 @@ void CGraphicText::Paint(CPaintInfo& info)
     info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
     if (!IsEditorMode(info))
         return;
-    PaintEditorFrame(info, device,
-                     wxutil::Localize(tovu::latin1String("Double click to edit!"),
-                                      tovu::latin1String("slx.Text.ClickToEdit")));
+    PaintEditorFrame(info, device, LocalText("slx.Text.ClickToEdit", "Double click to edit!"));
     if (m_textOverflow)
         paintOverflowMark(info);
 }

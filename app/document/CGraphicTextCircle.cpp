@@ -3,8 +3,8 @@
 #include "app/document/GraphicType.h"
 #include "app/document/RichTextLayout.h"
 
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/paint/CEffectGCDC.h"
 #include "app/paint/CPaintInfo.h"
 
@@ -59,8 +59,7 @@ void CGraphicTextCircle::Paint(CPaintInfo& info)
     info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
     if (IsEditorMode(info))
         PaintEditorFrame(info, device,
-                         wxutil::Localize(tovu::latin1String("Double click to edit!"),
-                                          tovu::latin1String("slx.GraphicTextCircle.ClickToEdit")));
+                         LocalText("slx.GraphicTextCircle.ClickToEdit", "Double click to edit!"));
 }
 
 void CGraphicTextCircle::paintCircularText(CPaintInfo& info, const ttm::CRect& device)

@@ -8,6 +8,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -231,9 +232,8 @@ void CProject::LoadSettings(wxConfigBase& config)
 void CProject::NewFromCovers(const wxFileName& file)
 {
     const auto coverError = [&file](const char* key, const char* english) {
-        return wxutil::CWXError(FormatPlaceholder(
-            wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key)), "FILE",
-            file.GetFullPath()));
+        return wxutil::CWXError(
+            FormatPlaceholder(LocalText(key, english), "FILE", file.GetFullPath()));
     };
     std::vector<CoverPicture> pictures;
     {

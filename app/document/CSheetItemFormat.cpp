@@ -16,6 +16,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -69,9 +70,7 @@ wxString CSheetItemFormat::GetDisplayName() const
 {
     wxString name = ItemTypeToStr(GetType());
     if (folded)
-        name += ","
-            + wxutil::Localize(tovu::latin1Literal("Folded"),
-                               tovu::latin1Literal("slx.CSheetFormat.Folded"));
+        name += "," + LocalText("slx.CSheetFormat.Folded", "Folded");
     return name;
 }
 
@@ -302,8 +301,7 @@ void CSheetItemFormat::AddRegion(CGraphicContainer& controls, const char* key,
     const auto spot = CGraphicHotspot::Create(x1, y1, x2 - x1, y2 - y1);
     spot->SetName(key);
     spot->SetTag(key, true);
-    spot->SetLabel(
-        wxutil::Localize(tovu::latin1Literal(englishLabel), tovu::latin1Literal(translationKey)));
+    spot->SetLabel(LocalText(translationKey, englishLabel));
     controls.AddElement(spot);
 }
 

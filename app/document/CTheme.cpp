@@ -6,7 +6,7 @@
 
 #include "app/core/CTranslationManager.h"
 #include "app/core/Enumerations.h"
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "framework/core/CException.h"
 
@@ -157,9 +157,8 @@ wxString CTheme::FindInexactItems() const
         if (!errors.empty())
             errors += "\n";
         errors += FormatPlaceholder(
-            wxutil::Localize(tovu::latin1Literal("The value \"%VALUE%\" is not exact"),
-                             tovu::latin1Literal("slx.CTheme.NotExact")),
-            "VALUE", item->GetDisplayName());
+            LocalText("slx.CTheme.NotExact", "The value \"%VALUE%\" is not exact"), "VALUE",
+            item->GetDisplayName());
     }
     return errors;
 }
@@ -169,15 +168,12 @@ bool CTheme::ConfirmSave() const
     const wxString errors = FindInexactItems();
     if (errors.empty())
         return true;
-    const wxString message = FormatPlaceholder(
-        wxutil::Localize(
-            tovu::latin1Literal("The following errors were found:\n%ERRORS%\n Save anyway?"),
-            tovu::latin1Literal("slx.CTheme.ErrorsFound")),
-        "ERRORS", errors);
-    wxMessageDialog dialog(
-        nullptr, message,
-        wxutil::Localize(tovu::latin1Literal("Warning"), tovu::latin1Literal("slx.CTheme.Warning")),
-        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    const wxString message =
+        FormatPlaceholder(LocalText("slx.CTheme.ErrorsFound",
+                                    "The following errors were found:\n%ERRORS%\n Save anyway?"),
+                          "ERRORS", errors);
+    wxMessageDialog dialog(nullptr, message, LocalText("slx.CTheme.Warning", "Warning"),
+                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
     return dialog.ShowModal() == wxID_YES;
 }
 

@@ -1,6 +1,7 @@
 #include "app/document/GraphicType.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/String.h"
@@ -72,8 +73,7 @@ wxString GraphicTypeToStr(int code)
 {
     if (code < 0 || code >= kTypeCount || kTypeNames[code].key == nullptr)
         return "Unknown";
-    return wxutil::Localize(tovu::latin1String(kTypeNames[code].display),
-                            tovu::latin1String(kTypeNames[code].key));
+    return LocalText(kTypeNames[code].key, kTypeNames[code].display);
 }
 
 } // namespace slx

@@ -4,6 +4,7 @@
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -23,8 +24,7 @@ wxutil::CWXError ContainerError(const char* key, const char* english, const wxSt
 {
     // The path comes last: its text is not scanned for placeholders again.
     return wxutil::CWXError(
-        FormatPlaceholders(wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key)),
-                           "ENTRY", entry, "FILE", path));
+        FormatPlaceholders(LocalText(key, english), "ENTRY", entry, "FILE", path));
 }
 
 } // namespace

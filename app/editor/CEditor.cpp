@@ -2,9 +2,6 @@
 
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
-#include "app/document/CGraphicImage.h"
-#include "app/document/CGraphicTable.h"
-#include "app/document/CGraphicText.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 
@@ -298,47 +295,6 @@ void CEditor::DrawRegionLabels(CPaintInfo& info)
         else if (height > text.x + 4 && width > text.y)
             dc.DrawRotatedText(label, width / 2 + *x - text.y / 2, *y + height - 2, 90);
     }
-}
-
-void CEditor::EditSelectedElement()
-{
-    if (GetSelectionCount() != 1)
-        return;
-    const tovu::P<COperation> operation = MakeEditOperation(GetSelectedElement(0));
-    if (!operation)
-        return;
-    AddSelectionTo(operation);
-    if (ApplyOperation(operation)) {
-        NotifyElementChanged();
-        RepositionHandles(); // the change may have resized the element
-    }
-}
-
-void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
-{
-    constexpr int kEditable = 0x10 | 0x20;
-    if (object && (object->GetEditFlags() & kEditable) == kEditable)
-        EditSelectedElement();
-}
-
-tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>&)
-{
-    return {};
-}
-
-tovu::P<COperation> CEditor::MakeChangeTextOperation(const tovu::P<CGraphicText>&)
-{
-    return {};
-}
-
-tovu::P<COperation> CEditor::MakeChangeTableOperation(const tovu::P<CGraphicTable>&)
-{
-    return {};
-}
-
-tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImage>&)
-{
-    return {};
 }
 
 } // namespace slx

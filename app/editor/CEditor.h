@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+class wxImage;
 class wxMenu;
 
 namespace slx {
@@ -130,6 +131,10 @@ public:
     /// Runs the element editor of the one selected element and applies its change; nothing
     /// unless exactly one element is selected or when the editor was cancelled.
     void EditSelectedElement();
+    /// What the table editor shows behind the table: the world layers behind the document
+    /// and the document's elements (shared, not copied), with the document's content box,
+    /// or its elements' bounding box when it has none.
+    tovu::P<CGraphicDocument> CreateTablePreview();
     /// Reverts the current operation, clears the selection and fires document changed,
     /// element list changed, selection changed and modified, in this order. Nothing at all
     /// when there is nothing to undo.
@@ -259,15 +264,32 @@ protected:
     virtual void DrawElementLabel(CPaintInfo& info, CGraphicElement* element);
     /// Called after every element's label; computes its window rectangle, draws nothing.
     virtual void ElementWindowRect(CPaintInfo& info, CGraphicElement* element);
-    /// The change made in an element's editor; null when there is none (always here).
+    // Element editors. Each runs its dialog modally and returns the change as an operation
+    // stack without a document, every child holding the element; the caller adds the
+    // stack's own elements and applies it. Null when the user cancelled.
+    /// By the element's type: images, texts and tables; null for the other types. Throws
+    /// tovu::CCastError when the element's class does not match its type.
     virtual tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element);
+    /// The text editor on a copy of the element's text: "Change Text".
     virtual tovu::P<COperation> MakeChangeTextOperation(const tovu::P<CGraphicText>& text);
+    /// The table editor on a copy of the table: "Change Table".
     virtual tovu::P<COperation> MakeChangeTableOperation(const tovu::P<CGraphicTable>& table);
+    /// A picture file for the image, fitted into 3000 x 3000 pixels; the element keeps its
+    /// width or height and takes the picture's aspect ratio: "Change Image". A file that
+    /// gives no picture is named in an error box and gives null.
     virtual tovu::P<COperation> MakeChangeImageOperation(const tovu::P<CGraphicImage>& image);
+    /// Runs the table editor on `copy` over CreateTablePreview with the document mask and
+    /// showLabels; true when the user accepted it.
+    virtual bool RunTableEditor(const tovu::P<CGraphicTable>& table,
+                                const tovu::P<CGraphicTable>& copy);
+    /// Asks for a picture file in the folder remembered for `pathType` and remembers the
+    /// chosen one's; empty when cancelled. `formatsKey` names the picture formats' filter.
+    wxString AskForPictureFile(const wxString& title, const char* formatsKey, int pathType);
+    /// The picture in the file; an error box titled `title` names a file that gives none
+    /// (or one without pixels), and the result is then not ok.
+    wxImage LoadPicture(const wxString& path, const wxString& title);
 
     // Commands.
-    /// The current language's text for `key`, else `english`.
-    static wxString LocalText(const char* english, const char* key);
     /// Binds the command ids to their handlers; called once by Init.
     void BindCommands();
     /// Loads the picture file and makes it the background; an error box names a file that

@@ -1,6 +1,7 @@
 // The editor's clipboard commands: copy, cut, paste, paste with resizing and duplicate.
 #include "app/editor/CEditor.h"
 
+#include "app/core/LocalText.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
@@ -57,7 +58,7 @@ void CEditor::Copy()
 void CEditor::Cut()
 {
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
-        GetGraphicDocument(), LocalText("Cut Element", "slx.CEditor.CutElement"));
+        GetGraphicDocument(), LocalText("slx.CEditor.CutElement", "Cut Element"));
     AddSelectionTo(operation);
     // Deleting what never reached the clipboard would lose it.
     if (!PutSelectionOnClipboard())
@@ -95,7 +96,7 @@ void CEditor::Paste()
 {
     CClipboard* clipboard = CClipboard::Get();
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
-        GetGraphicDocument(), LocalText("Paste from clipboard", "slx.CEditor.Paste"));
+        GetGraphicDocument(), LocalText("slx.CEditor.Paste", "Paste from clipboard"));
     if (clipboard->HasGraphicDocument()) {
         // Another program may have changed the clipboard since: then nothing is pasted.
         const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
@@ -149,7 +150,7 @@ void CEditor::PasteAndResize()
     pasted->FitToRect(r.x, r.y, r.width, r.height);
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
         GetGraphicDocument(),
-        LocalText("Paste from clipboard and resize", "slx.CEditor.PasteAndResize"));
+        LocalText("slx.CEditor.PasteAndResize", "Paste from clipboard and resize"));
     AddAll(*operation, *pasted);
     InsertPasted(operation);
 }
@@ -172,7 +173,7 @@ void CEditor::Duplicate()
     const ttm::CPoint p = FindFreePosition(ttm::CPoint(cx + 10, cy + 10), 10);
     MoveAll(*copies, p.x - cx, p.y - cy);
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
-        GetGraphicDocument(), LocalText("Duplicate", "slx.CEditor.Duplicate"));
+        GetGraphicDocument(), LocalText("slx.CEditor.Duplicate", "Duplicate"));
     AddAll(*operation, *copies);
     InsertPasted(operation);
 }

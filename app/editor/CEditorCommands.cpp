@@ -3,7 +3,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/ErrorReporting.h"
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/document/CContent.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -41,29 +41,37 @@ void BindText(CGraphicText& text, const wxString& contentId)
 
 } // namespace
 
-wxString CEditor::LocalText(const char* english, const char* key)
-{
-    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
-}
-
 const std::array<const char*, 5> CEditor::kAutomaticTexts = {"$title", "$type-string", "$subtitle",
                                                              "$items", "$current-date"};
 
 void CEditor::BindCommands()
 {
     static const int kPlainIds[] = {
-        kIdDelete,          kIdCopy,
-        kIdPaste,           kIdCut,
-        kIdDuplicate,       kIdPasteAndResize,
-        kIdToFront,         kIdToBack,
-        kIdAddText,         kIdAddImage,
-        kIdRotateLeft,      kIdRotateRight,
-        kIdFlipVertical,    kIdFlipHorizontal,
-        kIdFitPlaceholder,  kIdAddTableOfContents,
-        kIdContentId,       kIdClear,
-        kIdLoadBackground,  kIdClearBackground,
-        kIdAddCircularText, kIdUseAsBackground,
-        kIdTransparentHit,  kIdAddTable,
+        kIdEdit,
+        kIdDelete,
+        kIdCopy,
+        kIdPaste,
+        kIdCut,
+        kIdDuplicate,
+        kIdPasteAndResize,
+        kIdToFront,
+        kIdToBack,
+        kIdAddText,
+        kIdAddImage,
+        kIdRotateLeft,
+        kIdRotateRight,
+        kIdFlipVertical,
+        kIdFlipHorizontal,
+        kIdFitPlaceholder,
+        kIdAddTableOfContents,
+        kIdContentId,
+        kIdClear,
+        kIdLoadBackground,
+        kIdClearBackground,
+        kIdAddCircularText,
+        kIdUseAsBackground,
+        kIdTransparentHit,
+        kIdAddTable,
     };
     for (int id : kPlainIds)
         Bind(wxEVT_MENU, &CEditor::OnCommand, this, id);
@@ -83,6 +91,9 @@ void CEditor::RunCommand(int id)
     const double x = contextPoint.x;
     const double y = contextPoint.y;
     switch (id) {
+    case kIdEdit:
+        EditSelectedElement();
+        break;
     case kIdDelete:
         DeleteSelection();
         break;
@@ -269,7 +280,7 @@ tovu::P<CGraphicElement> CEditor::InsertElement(const tovu::P<CGraphicElement>& 
 
 tovu::P<CGraphicElement> CEditor::AddText(const wxString& contentId, double x, double y)
 {
-    const wxString name = LocalText("Add Text", "slx.CEditor.AddNewText");
+    const wxString name = LocalText("slx.CEditor.AddNewText", "Add Text");
     const tovu::P<CGraphicText> text = CGraphicText::Create();
     BindText(*text, contentId);
     Place(*text, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
@@ -280,7 +291,7 @@ tovu::P<CGraphicElement> CEditor::AddText(const wxString& contentId, double x, d
 
 tovu::P<CGraphicElement> CEditor::AddCircularText(const wxString& contentId, double x, double y)
 {
-    const wxString name = LocalText("Add Circular Text", "slx.CEditor.AddNewTextCircle");
+    const wxString name = LocalText("slx.CEditor.AddNewTextCircle", "Add Circular Text");
     const tovu::P<CGraphicTextCircle> text = CGraphicTextCircle::Create();
     BindText(*text, contentId);
     ttm::CRect target = document ? document->GetBounds() : ttm::CRect(0, 0, 0, 0);
@@ -304,7 +315,7 @@ tovu::P<CGraphicElement> CEditor::AddCircularText(const wxString& contentId, dou
 tovu::P<CGraphicElement> CEditor::AddTable(const wxString& contentId, bool select, double x,
                                            double y)
 {
-    const wxString name = LocalText("Add Table of Contents", "slx.CEditor.AddNewTable");
+    const wxString name = LocalText("slx.CEditor.AddNewTable", "Add Table of Contents");
     tovu::P<CGraphicElement> element;
     if (contentId == "$items") {
         element = CGraphicTableContent::Create();
@@ -329,7 +340,7 @@ tovu::P<CGraphicElement> CEditor::AddTable(const wxString& contentId, bool selec
 
 tovu::P<CGraphicElement> CEditor::AddImage(double x, double y)
 {
-    const wxString name = LocalText("Add Image", "slx.CEditor.AddNewImage");
+    const wxString name = LocalText("slx.CEditor.AddNewImage", "Add Image");
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetSize(50, 50);
     Place(*image, x, y, FindFreePosition(ttm::CPoint(35, 35), 10));

@@ -3,6 +3,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/document/CContent.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/GraphicType.h"
@@ -50,31 +51,31 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
 
     if (withInsert) {
         auto* insert = new wxMenu;
-        Append(*insert, kIdAddText, LocalText("Text", "slx.CEditor.AddTextMenu"), textIcon);
+        Append(*insert, kIdAddText, LocalText("slx.CEditor.AddTextMenu", "Text"), textIcon);
         Append(*insert, kIdAddCircularText,
-               LocalText("Circular Text", "slx.CEditor.AddTextCircleMenu"), textIcon);
+               LocalText("slx.CEditor.AddTextCircleMenu", "Circular Text"), textIcon);
         auto* automatic = new wxMenu;
         for (size_t n = 0; n < kAutomaticTexts.size(); ++n)
             Append(*automatic, kIdAutoTextFirst + static_cast<int>(n),
                    ContentIdToStr(kAutomaticTexts[n]), textIcon);
         AppendSubMenu(*insert, automatic,
-                      LocalText("Automatic Text", "slx.CEditor.AddTextFieldMenu"), nullptr);
+                      LocalText("slx.CEditor.AddTextFieldMenu", "Automatic Text"), nullptr);
         Append(*insert, kIdAddTableOfContents,
-               LocalText("Table of Contents", "slx.CEditor.AddTableMenu"), tableIcon);
+               LocalText("slx.CEditor.AddTableMenu", "Table of Contents"), tableIcon);
         Append(*insert, kIdAddTable, GraphicTypeToStr(GraphicType::Table), tableIcon);
-        Append(*insert, kIdAddImage, LocalText("Image", "slx.CEditor.AddImageMenu"),
+        Append(*insert, kIdAddImage, LocalText("slx.CEditor.AddImageMenu", "Image"),
                "16x16_imagebutton.png");
-        AppendSubMenu(menu, insert, LocalText("&Insert", "slx.CEditor.InsertMenu"),
+        AppendSubMenu(menu, insert, LocalText("slx.CEditor.InsertMenu", "&Insert"),
                       skin->GetBitmap(textIcon));
         menu.AppendSeparator();
     }
 
     if ((!first && withInsert) || (first && first->HasTag("background"))) {
         Append(menu, kIdLoadBackground,
-               LocalText("&Load Background", "slx.CEditor.EditBackgroundMenu"), backgroundIcon);
+               LocalText("slx.CEditor.EditBackgroundMenu", "&Load Background"), backgroundIcon);
         if (document && document->HasBackground())
             Append(menu, kIdClearBackground,
-                   LocalText("&Clear Background", "slx.CEditor.ClearBackgroundMenu"), nullptr);
+                   LocalText("slx.CEditor.ClearBackgroundMenu", "&Clear Background"), nullptr);
         menu.AppendSeparator();
     }
 
@@ -83,74 +84,74 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
         const bool single = selection.size() == 1;
         if (image && !first->HasTag("background") && !first->IsEmpty())
             Append(menu, kIdUseAsBackground,
-                   LocalText("Use as background", "slx.CEditor.UseAsBackgroundMenu"),
+                   LocalText("slx.CEditor.UseAsBackgroundMenu", "Use as background"),
                    backgroundIcon);
         if (single)
-            Append(menu, kIdEdit, LocalText("&Edit", "slx.CEditor.EditMenu"), nullptr);
+            Append(menu, kIdEdit, LocalText("slx.CEditor.EditMenu", "&Edit"), nullptr);
         if (single && image && !first->IsEmpty())
             Append(menu, kIdFitPlaceholder,
-                   LocalText("Fit placeholder to image", "slx.CEditor.FitToBitmapMenu"), nullptr);
+                   LocalText("slx.CEditor.FitToBitmapMenu", "Fit placeholder to image"), nullptr);
         if (single && IsThemeEditor()) {
             Append(menu, kIdContentId,
-                   LocalText("Edit Content-Id", "slx.CEditor.EditContentIdMenu"), nullptr);
+                   LocalText("slx.CEditor.EditContentIdMenu", "Edit Content-Id"), nullptr);
             auto* assign = new wxMenu;
             const int regions = regionControls ? regionControls->GetCount() : 0;
             for (int i = 0; i < regions && i < kMaxAssignRegions; ++i)
                 Append(*assign, kIdAssignFirst + i, regionControls->GetControl(i)->GetLabel(),
                        nullptr);
-            AppendSubMenu(menu, assign, LocalText("&Assign to", "slx.CEditor.AssignToMenu"),
+            AppendSubMenu(menu, assign, LocalText("slx.CEditor.AssignToMenu", "&Assign to"),
                           nullptr);
             Append(menu, kIdTransparentHit,
                    first->HasTag("transparent-hit")
-                       ? LocalText("Deactivate Transparent Hittest",
-                                   "slx.CEditor.DeActiveTransparentHitTest")
-                       : LocalText("Activate Transparent Hittest",
-                                   "slx.CEditor.ActiveTransparentHitTest"),
+                       ? LocalText("slx.CEditor.DeActiveTransparentHitTest",
+                                   "Deactivate Transparent Hittest")
+                       : LocalText("slx.CEditor.ActiveTransparentHitTest",
+                                   "Activate Transparent Hittest"),
                    nullptr);
         }
         menu.AppendSeparator();
-        Append(menu, kIdClear, LocalText("&Clear", "slx.CEditor.ClearMenu"),
+        Append(menu, kIdClear, LocalText("slx.CEditor.ClearMenu", "&Clear"),
                "16x16_clear_content.png");
         menu.AppendSeparator();
         if (document && document->GetCount() >= 2) {
-            Append(menu, kIdToFront, LocalText("&Send to front", "slx.CEditor.ToFrontMenu"),
+            Append(menu, kIdToFront, LocalText("slx.CEditor.ToFrontMenu", "&Send to front"),
                    "16_16_frontbutton.png");
-            Append(menu, kIdToBack, LocalText("&Send to back", "slx.CEditor.ToBackMenu"),
+            Append(menu, kIdToBack, LocalText("slx.CEditor.ToBackMenu", "&Send to back"),
                    "16x16_backbutton.png");
             menu.AppendSeparator();
         }
-        Append(menu, kIdRotateLeft, LocalText("Rotate Left", "slx.CEditor.RotateLeftMenu"),
+        Append(menu, kIdRotateLeft, LocalText("slx.CEditor.RotateLeftMenu", "Rotate Left"),
                "16x16_RotateLeft.png");
-        Append(menu, kIdRotateRight, LocalText("Rotate Right", "slx.CEditor.RotateRightMenu"),
+        Append(menu, kIdRotateRight, LocalText("slx.CEditor.RotateRightMenu", "Rotate Right"),
                "16x16_RotateRight.png");
-        Append(menu, kIdFlipVertical, LocalText("Flip vertical", "slx.CEditor.MirrorXMenu"),
+        Append(menu, kIdFlipVertical, LocalText("slx.CEditor.MirrorXMenu", "Flip vertical"),
                "16x16_mirror_x.png");
-        Append(menu, kIdFlipHorizontal, LocalText("Flip horizontal", "slx.CEditor.MirrorYMenu"),
+        Append(menu, kIdFlipHorizontal, LocalText("slx.CEditor.MirrorYMenu", "Flip horizontal"),
                "16x16_mirror_y.png");
         menu.AppendSeparator();
         if (regionControls && regionControls->GetCount() > 0
             && (keyState->IsKeyDown(WXK_SHIFT) || IsThemeEditor())) {
-            AppendSubMenu(menu, MakeArrangeMenu(), LocalText("&Arrange", "slx.CEditor.ArrangeMenu"),
+            AppendSubMenu(menu, MakeArrangeMenu(), LocalText("slx.CEditor.ArrangeMenu", "&Arrange"),
                           nullptr);
             menu.AppendSeparator();
         }
     }
 
     const char* pasteIcon = "16x16_Paste from Clipboard.png";
-    Append(menu, kIdCut, LocalText("Cut", "slx.CEditor.CutMenu"), "16x16_Cut.png", "Ctrl+X")
+    Append(menu, kIdCut, LocalText("slx.CEditor.CutMenu", "Cut"), "16x16_Cut.png", "Ctrl+X")
         ->Enable(first != nullptr);
-    Append(menu, kIdCopy, LocalText("Copy", "slx.CEditor.CopyMenu"), "16x16_Copy.png", "Ctrl+C")
+    Append(menu, kIdCopy, LocalText("slx.CEditor.CopyMenu", "Copy"), "16x16_Copy.png", "Ctrl+C")
         ->Enable(first != nullptr);
-    Append(menu, kIdPaste, LocalText("Paste", "slx.CEditor.PasteMenu"), pasteIcon, "Ctrl+V")
+    Append(menu, kIdPaste, LocalText("slx.CEditor.PasteMenu", "Paste"), pasteIcon, "Ctrl+V")
         ->Enable(CanPaste());
     if (IsThemeEditor())
         Append(menu, kIdPasteAndResize,
-               LocalText("Paste and Resize", "slx.CEditor.PasteAndResizeMenu"), pasteIcon)
+               LocalText("slx.CEditor.PasteAndResizeMenu", "Paste and Resize"), pasteIcon)
             ->Enable(CanPasteGraphicDocument());
-    Append(menu, kIdDuplicate, LocalText("Duplicate", "slx.CEditor.DuplicateMenu"), nullptr,
+    Append(menu, kIdDuplicate, LocalText("slx.CEditor.DuplicateMenu", "Duplicate"), nullptr,
            "Ctrl+D")
         ->Enable(first != nullptr);
-    Append(menu, kIdDelete, LocalText("&Delete", "slx.CEditor.DeleteMenu"),
+    Append(menu, kIdDelete, LocalText("slx.CEditor.DeleteMenu", "&Delete"),
            "16x16_Remove (Delete).png", "Delete");
 }
 

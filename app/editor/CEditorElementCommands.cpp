@@ -3,6 +3,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSleevixApp.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -17,6 +18,7 @@
 #include <wx/bitmap.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -40,7 +42,7 @@ bool IsImage(const CGraphicElement& element)
 void CEditor::DeleteSelection()
 {
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
-        GetGraphicDocument(), LocalText("Delete Element", "slx.CEditor.DelteElement"));
+        GetGraphicDocument(), LocalText("slx.CEditor.DelteElement", "Delete Element"));
     AddSelectionTo(operation);
     if (ApplyOperation(operation)) {
         ClearSelection(true);
@@ -51,7 +53,7 @@ void CEditor::DeleteSelection()
 void CEditor::ClearSelectedElements()
 {
     const tovu::P<COperationClearElement> operation = COperationClearElement::Create(
-        GetGraphicDocument(), LocalText("Clear", "slx.CEditor.Clear"));
+        GetGraphicDocument(), LocalText("slx.CEditor.Clear", "Clear"));
     AddSelectionTo(operation);
     if (ApplyOperation(operation)) {
         NotifyElementChanged();
@@ -62,7 +64,7 @@ void CEditor::ClearSelectedElements()
 void CEditor::ClearBackground()
 {
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
-        GetGraphicDocument(), LocalText("Clear Background", "slx.CEditor.ClearBackground"));
+        GetGraphicDocument(), LocalText("slx.CEditor.ClearBackground", "Clear Background"));
     for (int i = 0; i < document->GetCount(); ++i) {
         const tovu::P<CGraphicElement> element = document->GetElement(i);
         if (IsImage(*element) && element->HasTag(kBackgroundTag))
@@ -97,13 +99,13 @@ void CEditor::SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSi
                                  const std::vector<tovu::P<CGraphicElement>>& replaced)
 {
     const tovu::P<CGraphicDocument> doc = GetGraphicDocument();
-    const wxString name = LocalText("Change Background", "slx.CGraphicImage.ChangeBackground");
+    const wxString name = LocalText("slx.CGraphicImage.ChangeBackground", "Change Background");
     const ttm::CRect r = regionControls ? regionControls->GetBounds() : document->GetBounds();
     const double s = std::max(r.width / bitmapSize.x, r.height / bitmapSize.y);
     image->SetSize(bitmapSize.x * s, bitmapSize.y * s);
     image->SetCenter(r.x + r.width / 2, r.y + r.height / 2);
     image->SetTag(kBackgroundTag, true);
-    image->SetName(LocalText("<Background>", "slx.CEditor.Background"));
+    image->SetName(LocalText("slx.CEditor.Background", "<Background>"));
 
     const tovu::P<COperationDeleteElement> remove = COperationDeleteElement::Create(doc);
     for (const tovu::P<CGraphicElement>& element : replaced)
@@ -123,45 +125,63 @@ void CEditor::SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSi
     }
 }
 
-void CEditor::ChangeBackground()
+wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKey, int pathType)
 {
     const wxString filter =
-        FormatPlaceholder(LocalText("All valid formats %FORMATS%", "slx.CEditor.Files"), "FORMATS",
+        FormatPlaceholder(LocalText(formatsKey, "All valid formats %FORMATS%"), "FORMATS",
                           "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif")
         + "|"
-        + FormatPlaceholder(LocalText("All files %FORMATS%", "slx.CGraphicImage.AllFiles"),
+        + FormatPlaceholder(LocalText("slx.CGraphicImage.AllFiles", "All files %FORMATS%"),
                             "FORMATS", "(*.*)|*.*");
-    wxFileDialog dialog(GetTopLevelParent(this),
-                        LocalText("Open Background Image", "slx.CEditor.OpenDialog"), wxString(),
-                        wxString(), filter, wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition,
-                        wxDefaultSize, "filedlg");
+    wxFileDialog dialog(GetTopLevelParent(this), title, wxString(), wxString(), filter,
+                        wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
     CSleevixApp* app = CSleevixApp::GetInstance();
-    dialog.SetDirectory(app->GetDefaultPath(CSleevixApp::kLoadBackground).GetPath());
+    dialog.SetDirectory(app->GetDefaultPath(pathType).GetPath());
     if (dialog.ShowModal() != wxID_OK)
-        return;
-    slx::ProcessPendingEvents(); // the window's own member asserts on an empty queue
+        return wxString();
+    // Lets the canvas repaint where the dialog was before the picture loads. The window's
+    // own ProcessPendingEvents would only run this window's queue (and asserts when empty).
+    slx::ProcessPendingEvents();
     const wxString path = dialog.GetPath();
-    app->SetDefaultPath(CSleevixApp::kLoadBackground, wxFileName(path));
-    LoadBackground(path);
+    app->SetDefaultPath(pathType, wxFileName(path));
+    return path;
+}
+
+wxImage CEditor::LoadPicture(const wxString& path, const wxString& title)
+{
+    wxImage picture;
+    {
+        const wxLogNull quiet;
+        picture.LoadFile(path, wxBITMAP_TYPE_ANY);
+    }
+    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
+        wxMessageBox(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
+                                                 "The picture \"%FILE%\" could not be loaded."),
+                                       "FILE", path),
+                     title, wxOK | wxICON_ERROR | wxCENTRE, GetTopLevelParent(this));
+        return wxImage();
+    }
+    return picture;
+}
+
+void CEditor::ChangeBackground()
+{
+    const wxString path =
+        AskForPictureFile(LocalText("slx.CEditor.OpenDialog", "Open Background Image"),
+                          "slx.CEditor.Files", CSleevixApp::kLoadBackground);
+    if (!path.empty())
+        LoadBackground(path);
 }
 
 void CEditor::LoadBackground(const wxString& path)
 {
-    wxBitmap bitmap;
-    {
-        const wxLogNull quiet;
-        bitmap.LoadFile(path, wxBITMAP_TYPE_ANY);
-    }
+    const wxImage picture =
+        LoadPicture(path, LocalText("slx.CEditor.OpenDialog", "Open Background Image"));
     // A picture without pixels cannot be scaled to cover anything.
-    if (!bitmap.IsOk() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) {
-        wxMessageBox(FormatPlaceholder(LocalText("The picture \"%FILE%\" could not be loaded.",
-                                                 "slx.CEditor.BackgroundNotLoaded"),
-                                       "FILE", path),
-                     LocalText("Open Background Image", "slx.CEditor.OpenDialog"),
-                     wxOK | wxICON_ERROR | wxCENTRE, GetTopLevelParent(this));
+    if (!picture.IsOk())
         return;
-    }
+    const wxBitmap bitmap(picture);
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetBitmap(bitmap);
     SetBackgroundImage(image, bitmap.GetSize(), GetRegionImages());
@@ -186,8 +206,8 @@ void CEditor::EditContentId()
     if (selection.empty())
         return;
     const tovu::P<CGraphicElement> element = selection.front();
-    wxTextEntryDialog dialog(this, LocalText("Content Id:", "slx.CEditor.ContentId"),
-                             LocalText("Insert Content Id", "slx.CEditor.InsertContentId"),
+    wxTextEntryDialog dialog(this, LocalText("slx.CEditor.ContentId", "Content Id:"),
+                             LocalText("slx.CEditor.InsertContentId", "Insert Content Id"),
                              element->GetContentId(), wxTextEntryDialogStyle, wxDefaultPosition);
     dialog.Centre(wxBOTH);
     // Only OK assigns, so a cancelled prompt keeps the id.

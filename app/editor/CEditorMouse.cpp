@@ -4,8 +4,8 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHandle.h"
@@ -13,7 +13,6 @@
 #include "app/editor/drag/HandleDrag.h"
 
 #include "framework/core/CException.h"
-#include "framework/core/String.h"
 
 #include <wx/tooltip.h>
 
@@ -223,8 +222,7 @@ void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
         text = object->GetHint();
     } else if (document) {
         const ttm::CRect bounds = document->GetBounds();
-        text = wxutil::Localize(tovu::latin1String("Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%"),
-                                tovu::latin1String("slx.CEditor.Size"));
+        text = LocalText("slx.CEditor.Size", "Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%");
         ReplacePlaceholder(text, "XPOS", FormatLength(bounds.x, 2, true));
         ReplacePlaceholder(text, "YPOS", FormatLength(bounds.y, 2, true));
         ReplacePlaceholder(text, "WIDTH", FormatLength(bounds.width, 2, true));

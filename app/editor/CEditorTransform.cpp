@@ -2,6 +2,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/editor/operations/COperationFrontBack.h"
@@ -38,7 +39,7 @@ void CEditor::RotateSelection(double angle)
 {
     if (selection.empty())
         return;
-    const wxString name = LocalText("Rotate", "slx.CEditor.Rotate");
+    const wxString name = LocalText("slx.CEditor.Rotate", "Rotate");
     const tovu::P<CGraphicDocument> doc = GetGraphicDocument();
     const tovu::P<COperationStack> stack = COperationStack::Create(doc, name);
     AddSelectionTo(stack);
@@ -66,8 +67,8 @@ void CEditor::MirrorSelection(int axis)
 {
     if (selection.empty() || (axis != 0 && axis != 1))
         return;
-    const wxString name = axis == 0 ? LocalText("Flip vertical", "slx.CEditor.MirrorX")
-                                    : LocalText("Flip horizontal", "slx.CEditor.MirrorY");
+    const wxString name = axis == 0 ? LocalText("slx.CEditor.MirrorX", "Flip vertical")
+                                    : LocalText("slx.CEditor.MirrorY", "Flip horizontal");
     const double sx = axis == 0 ? 1 : -1;
     const double sy = axis == 0 ? -1 : 1;
     const ttm::CRect bounds = GetSelectionBounds();
@@ -96,8 +97,8 @@ void CEditor::ChangeZOrder(bool front)
     if (selection.empty())
         return;
     const wxString name = front
-        ? LocalText("Selection to front", "slx.CEditor.ChangeZOrderSelectionFront")
-        : LocalText("Selection to back", "slx.CEditor.ChangeZOrderSelectionBack");
+        ? LocalText("slx.CEditor.ChangeZOrderSelectionFront", "Selection to front")
+        : LocalText("slx.CEditor.ChangeZOrderSelectionBack", "Selection to back");
     const tovu::P<COperationFrontBack> operation =
         COperationFrontBack::Create(GetGraphicDocument(), name, front);
     AddSelectionTo(operation);
@@ -111,7 +112,7 @@ void CEditor::Arrange(int type, double x, double y, double width, double height)
 {
     if (selection.empty())
         return;
-    const wxString name = LocalText("Arrange", "slx.CEditor.Arrange");
+    const wxString name = LocalText("slx.CEditor.Arrange", "Arrange");
     const tovu::P<CGraphicDocument> doc = GetGraphicDocument();
     const tovu::P<COperationStack> stack = COperationStack::Create(doc, name);
     const ttm::CRect b = GetSelectionBounds();
@@ -178,7 +179,7 @@ void CEditor::FitPlaceholderToImage()
     const double m = std::min(size.x / bw, size.y / bh);
     const tovu::P<COperationResize> resize = COperationResize::Create(
         GetGraphicDocument(),
-        LocalText("Fit placeholder to image", "slx.CEdit.PlaceholderFitToImage"),
+        LocalText("slx.CEdit.PlaceholderFitToImage", "Fit placeholder to image"),
         COperationResize::ElementSize);
     resize->dx = bw * m - size.x;
     resize->dy = bh * m - size.y;

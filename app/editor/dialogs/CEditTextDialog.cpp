@@ -2,6 +2,7 @@
 
 #include "app/core/CLocaleManager.h"
 #include "app/core/CSkinManager.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/document/CContent.h"
 #include "app/editor/dialogs/CColorComboBox.h"
@@ -24,11 +25,6 @@
 namespace slx {
 
 namespace {
-
-wxString LocalText(const char* english, const char* key)
-{
-    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
-}
 
 /// A menu entry and the tool that shares its id; null texts where there is none.
 struct Command
@@ -120,7 +116,7 @@ wxMenu* MakeMenu(std::initializer_list<int> ids)
             continue;
         }
         const Command& command = FindCommand(id);
-        const wxString text = LocalText(command.menuText, command.menuKey);
+        const wxString text = LocalText(command.menuKey, command.menuText);
         const wxString shortcut = command.shortcut ? command.shortcut : "";
         if (command.check)
             AppendCheckMenuItem(*menu, id, text, shortcut);
@@ -177,7 +173,7 @@ wxBEGIN_EVENT_TABLE(CEditTextDialog, CModalFrame)
 wxEND_EVENT_TABLE()
 
 CEditTextDialog::CEditTextDialog(wxWindow* parent, long style, bool withMenuBar)
-    : CModalFrame(parent, LocalText("Text Editor", "slx.CEditTextDialog.Title"), wxSize(600, 400),
+    : CModalFrame(parent, LocalText("slx.CEditTextDialog.Title", "Text Editor"), wxSize(600, 400),
                   style, "dialog")
 {
     CreateControls(withMenuBar);
@@ -197,9 +193,9 @@ void CEditTextDialog::CreateControls(bool withMenuBar)
     textCtrl->SetFont(wxFont(12, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     textCtrl->GetBuffer().SetStyleSheet(CSkinManager::GetInstance()->GetStyleSheet());
 
-    auto* ok = new wxButton(this, ID_OK, LocalText("&Ok", "slx.CEditTextDialog.Ok"),
+    auto* ok = new wxButton(this, ID_OK, LocalText("slx.CEditTextDialog.Ok", "&Ok"),
                             wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    auto* cancel = new wxButton(this, ID_CANCEL, LocalText("&Cancel", "slx.CEditTextDialog.Cancel"),
+    auto* cancel = new wxButton(this, ID_CANCEL, LocalText("slx.CEditTextDialog.Cancel", "&Cancel"),
                                 wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -218,15 +214,15 @@ void CEditTextDialog::CreateMenuBar()
     auto* bar = new wxMenuBar;
     bar->Append(
         MakeMenu({wxID_UNDO, wxID_REDO, 0, wxID_CUT, wxID_COPY, wxID_PASTE, 0, wxID_SELECTALL}),
-        LocalText("&Edit", "slx.CEditTextDialog.Edit"));
+        LocalText("slx.CEditTextDialog.Edit", "&Edit"));
     bar->Append(
         MakeMenu({ID_BOLD, ID_ITALIC, ID_UNDERLINE, 0, ID_ALIGN_LEFT, ID_ALIGN_RIGHT,
                   ID_ALIGN_CENTRE, 0, ID_INDENT_MORE, ID_INDENT_LESS, 0, ID_PARAGRAPH_SPACING_MORE,
                   ID_PARAGRAPH_SPACING_LESS, 0, ID_LINE_SPACING_SINGLE, ID_LINE_SPACING_HALF,
                   ID_LINE_SPACING_DOUBLE, 0, ID_FONT}),
-        LocalText("F&ormat", "slx.CEditTextDialog.Format"));
+        LocalText("slx.CEditTextDialog.Format", "F&ormat"));
     bar->Append(MakeMenu({ID_INSERT_SYMBOL, ID_INSERT_URL}),
-                LocalText("&Insert", "slx.CEditTextDialog.Insert"));
+                LocalText("slx.CEditTextDialog.Insert", "&Insert"));
     SetMenuBar(bar);
 }
 
@@ -239,7 +235,7 @@ void CEditTextDialog::CreateToolBar()
             const wxBitmap* picture = SkinPicture(command.toolImage);
             bar->AddTool(id, wxEmptyString, picture ? *picture : EmptyPicture(), wxNullBitmap,
                          command.check ? wxITEM_CHECK : wxITEM_NORMAL,
-                         LocalText(command.toolText, command.toolKey), wxEmptyString, nullptr);
+                         LocalText(command.toolKey, command.toolText), wxEmptyString, nullptr);
         }
     };
     addTools({wxID_CUT, wxID_COPY, wxID_PASTE});
@@ -417,7 +413,7 @@ void CEditTextDialog::OnFont(wxCommandEvent&)
         ? textCtrl->GetSelectionRange()
         : wxRichTextRange(0, textCtrl->GetLastPosition() + 1);
     wxRichTextFormattingDialog dialog(wxRICHTEXT_FORMAT_FONT, this,
-                                      LocalText("Font Settings", "slx.CEditTextDialog.FontDialog"));
+                                      LocalText("slx.CEditTextDialog.FontDialog", "Font Settings"));
     dialog.GetStyle(textCtrl, range);
     if (dialog.ShowModal() == wxID_OK)
         dialog.ApplyStyle(textCtrl, range,
@@ -569,8 +565,8 @@ void CEditTextDialog::OnInsertSymbol(wxCommandEvent&)
 
 void CEditTextDialog::OnInsertURL(wxCommandEvent&)
 {
-    const wxString url = wxGetTextFromUser(LocalText("URL:", "slx.CEditTextDialog.Url"),
-                                           LocalText("Insert URL", "slx.CEditTextDialog.InsertUrl"),
+    const wxString url = wxGetTextFromUser(LocalText("slx.CEditTextDialog.Url", "URL:"),
+                                           LocalText("slx.CEditTextDialog.InsertUrl", "Insert URL"),
                                            wxEmptyString, this, -1, -1, true);
     if (url.empty())
         return;

@@ -1,10 +1,8 @@
 #include "app/editor/drag/CDragController.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
-
-#include "framework/core/String.h"
 
 #include <exception>
 
@@ -54,7 +52,7 @@ void CDragController::ToDocument(const ttm::CMatrix& viewMatrix, int x, int y, t
 
 wxString CDragController::KeyHint(const char* english, const char* key)
 {
-    wxString text = wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
+    wxString text = LocalText(key, english);
     text = FormatPlaceholder(text, "ALTKEY", CSkinManager::ImageMarkup("KEY_ALT"));
     text = FormatPlaceholder(text, "CONTROLKEY", CSkinManager::ImageMarkup("KEY_CONTROL"));
     return FormatPlaceholder(text, "SHIFTKEY", CSkinManager::ImageMarkup("KEY_SHIFT"));

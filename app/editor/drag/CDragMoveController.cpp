@@ -2,7 +2,7 @@
 
 #include "app/editor/drag/DragInfoType.h"
 
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 
@@ -28,10 +28,8 @@ CDragMoveController::CDragMoveController(const tovu::P<CDragInfos>& dragInfos, i
                                          int startY, const ttm::CMatrix& startMatrix)
     : CDragController(dragInfos, startX, startY, startMatrix)
 {
-    m_operation = COperationMove::Create(
-        dragInfos->GetDocument(),
-        wxutil::Localize(tovu::latin1String("Move"),
-                         tovu::latin1String("slx.CDragMoveController.Move")));
+    m_operation = COperationMove::Create(dragInfos->GetDocument(),
+                                         LocalText("slx.CDragMoveController.Move", "Move"));
     for (const auto& element : dragInfos->GetElements())
         m_operation->AddElement(element);
 }

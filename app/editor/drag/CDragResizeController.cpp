@@ -2,7 +2,7 @@
 
 #include "app/editor/drag/DragInfoType.h"
 
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/document/CGraphicHandle.h"
 #include "app/editor/operations/COperationMove.h"
 #include "app/editor/operations/COperationResize.h"
@@ -179,10 +179,8 @@ tovu::P<COperation> CDragResizeController::GetOperation()
     if (m_currentCenters.empty())
         return nullptr;
     const tovu::P<CGraphicDocument> document = m_dragInfos->GetDocument();
-    tovu::P<COperationStack> stack = COperationStack::Create(
-        document,
-        wxutil::Localize(tovu::latin1String("Resize"),
-                         tovu::latin1String("slx.CDragResizeController.Resize")));
+    tovu::P<COperationStack> stack =
+        COperationStack::Create(document, LocalText("slx.CDragResizeController.Resize", "Resize"));
     const auto& elements = m_dragInfos->GetElements();
     for (std::size_t i = 0; i < m_currentCenters.size(); ++i) {
         const tovu::P<CGraphicElement>& element = elements[i];

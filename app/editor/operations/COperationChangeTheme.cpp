@@ -3,7 +3,7 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/msgdlg.h>
@@ -13,11 +13,6 @@ namespace slx {
 namespace {
 
 const wxString kThemeTag = "theme";
-
-wxString LocalText(const char* english, const char* key)
-{
-    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
-}
 
 } // namespace
 
@@ -35,7 +30,7 @@ bool COperationChangeTheme::Do()
     bool applied = false;
     {
         const wxString text = FormatPlaceholder(
-            LocalText("Loading theme %NAME%", "slx.COperationChangeTheme.AssignThemeName"), "NAME",
+            LocalText("slx.COperationChangeTheme.AssignThemeName", "Loading theme %NAME%"), "NAME",
             theme->GetDisplayName());
         CStatusFrameGuard status(nullptr, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"),
                                  text);
@@ -59,11 +54,11 @@ bool COperationChangeTheme::Do()
             applied = true;
         } else {
             status->Hide();
-            wxMessageBox(FormatPlaceholder(LocalText("There is no fitting design in theme "
-                                                     "\"%NAME%\"",
-                                                     "slx.CEditorPanel.NoFittingDesignInTheme"),
+            wxMessageBox(FormatPlaceholder(LocalText("slx.CEditorPanel.NoFittingDesignInTheme",
+                                                     "There is no fitting design in theme "
+                                                     "\"%NAME%\""),
                                            "NAME", theme->GetName()),
-                         LocalText("Information", "slx.CStandAloneWizard.Information"),
+                         LocalText("slx.CStandAloneWizard.Information", "Information"),
                          wxOK | wxCENTRE, nullptr);
         }
     }

@@ -3,8 +3,8 @@
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/ToolkitText.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/MarkupText.h"
 #include "app/paint/TEffectDC.h"
@@ -66,11 +66,6 @@ public:
 private:
     wxBitmap m_bitmap;
 };
-
-wxString LocalText(const char* english, const char* key)
-{
-    return wxutil::Localize(tovu::latin1String(english), tovu::latin1String(key));
-}
 
 bool IsFinite(const ttm::CRect& rect)
 {
@@ -702,16 +697,16 @@ void CView::DrawMousePosition(CPaintInfo& info)
     dc.DrawRectangle(1, y0, cw - 2, 17);
     dc.SetPen(*wxBLACK_PEN);
     dc.DrawLine(1, y0, cw - 1, y0);
-    wxString xText = LocalText("x: ---", "slx.CView.MousePosOutsideX");
-    wxString yText = LocalText("y: ---", "slx.CView.MousePosOutsideY");
+    wxString xText = LocalText("slx.CView.MousePosOutsideX", "x: ---");
+    wxString yText = LocalText("slx.CView.MousePosOutsideY", "y: ---");
     ttm::CPoint world;
     if (mousePosition.x > 0 && mousePosition.y > 0 && TryWindowToWorld(mousePosition, world)) {
-        xText = LocalText("x: %XPOS%", "slx.CView.MousePosX");
+        xText = LocalText("slx.CView.MousePosX", "x: %XPOS%");
         xText.Replace("%XPOS%", FormatLength(world.x, 2, true));
-        yText = LocalText("y: %YPOS%", "slx.CView.MousePosY");
+        yText = LocalText("slx.CView.MousePosY", "y: %YPOS%");
         yText.Replace("%YPOS%", FormatLength(world.y, 2, true));
     }
-    wxString line = LocalText("%POSX% , %POSY%", "slx.CView.MousePos");
+    wxString line = LocalText("slx.CView.MousePos", "%POSX% , %POSY%");
     // Both names are replaced in one pass so that a value is never scanned again.
     const int xAt = line.Find("%POSX%");
     const int yAt = line.Find("%POSY%");

@@ -7,9 +7,6 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -89,15 +86,13 @@ void SaveScreenshot(wxWindow& window, const wxString& name)
         return;
     window.Update();
     Settle(300);
+    // Reading the screen through the toolkit gives stale pixels where a window of another
+    // depth lies (GTK's frames are 32 bits deep): the X server's own picture is taken.
     const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    {
-        wxScreenDC screen;
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    bitmap.ConvertToImage().SaveFile(wxFileName(folder, name + ".png").GetFullPath(),
-                                     wxBITMAP_TYPE_PNG);
+    const wxString file = wxFileName(folder, name + ".png").GetFullPath();
+    const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s",
+                                              rect.width, rect.height, rect.x, rect.y, file);
+    EXPECT_EQ(0, wxExecute(command, wxEXEC_SYNC)) << command;
 }
 
 } // namespace slx::dialogtest

@@ -1,0 +1,220 @@
+// Editing one element's content through its editor: the text editor, the table editor or a
+// picture file, each change one undoable step.
+#include "app/editor/CEditor.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/CSleevixApp.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/GraphicType.h"
+#include "app/editor/dialogs/CEditTextDialog.h"
+#include "app/editor/operations/COperationAssignElement.h"
+#include "app/editor/operations/COperationImageChangeBitmap.h"
+#include "app/editor/operations/COperationResize.h"
+#include "app/editor/operations/COperationSetModified.h"
+#include "app/editor/operations/COperationSetRichTextBuffer.h"
+#include "app/editor/operations/COperationStack.h"
+#include "app/paint/ControlUtilities.h"
+#include "app/paint/DrawingUtilities.h"
+
+#include "framework/core/Cast.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace slx {
+
+namespace {
+
+/// Larger pictures are scaled down to fit this many pixels each way.
+constexpr int kMaxPicturePixels = 3000;
+
+/// Destroys an editor window when it goes, also when an exception passes: a top-level
+/// window is released with Destroy, never deleted.
+class CDestroyOnExit
+{
+public:
+    explicit CDestroyOnExit(wxWindow* window) : m_window(window) {}
+    ~CDestroyOnExit() { m_window->Destroy(); }
+    CDestroyOnExit(const CDestroyOnExit&) = delete;
+    CDestroyOnExit& operator=(const CDestroyOnExit&) = delete;
+
+private:
+    wxWindow* m_window;
+};
+
+/// The picture scaled down to fit kMaxPicturePixels each way, at least one pixel.
+wxImage FitPicture(const wxImage& picture)
+{
+    if (picture.GetWidth() <= kMaxPicturePixels && picture.GetHeight() <= kMaxPicturePixels)
+        return picture;
+    const wxSize fitted = FitSize(wxSize(kMaxPicturePixels, kMaxPicturePixels), picture.GetSize());
+    // A picture of extreme proportions would otherwise lose one side completely.
+    return picture.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+}
+
+/// `width` x `height` scaled by one factor to fit `box`; millimetres.
+ttm::CPoint FitInto(const ttm::CPoint& box, double width, double height)
+{
+    const double scale = std::min(box.x / width, box.y / height);
+    return ttm::CPoint(width * scale, height * scale);
+}
+
+} // namespace
+
+void CEditor::EditSelectedElement()
+{
+    if (GetSelectionCount() != 1)
+        return;
+    const tovu::P<COperation> operation = MakeEditOperation(GetSelectedElement(0));
+    if (!operation)
+        return;
+    AddSelectionTo(operation);
+    if (ApplyOperation(operation)) {
+        NotifyElementChanged();
+        RepositionHandles(); // the change may have resized the element
+    }
+}
+
+void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
+{
+    constexpr int kEditable = 0x10 | 0x20;
+    if (object && (object->GetEditFlags() & kEditable) == kEditable)
+        RunReported("CEditor::OnElementDoubleClick", [&] { EditSelectedElement(); });
+}
+
+tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>& element)
+{
+    switch (element->GetType()) {
+    case GraphicType::Image:
+        return MakeChangeImageOperation(
+            tovu::P<CGraphicImage>(tovu::castOrThrow<CGraphicImage>(element.get())));
+    case GraphicType::Text:
+    case GraphicType::TextCircle:
+        return MakeChangeTextOperation(
+            tovu::P<CGraphicText>(tovu::castOrThrow<CGraphicText>(element.get())));
+    case GraphicType::Table:
+    case GraphicType::TableContent:
+        return MakeChangeTableOperation(
+            tovu::P<CGraphicTable>(tovu::castOrThrow<CGraphicTable>(element.get())));
+    default:
+        return {};
+    }
+}
+
+tovu::P<COperation> CEditor::MakeChangeTextOperation(const tovu::P<CGraphicText>& text)
+{
+    auto* dialog = new CEditTextDialog(GetTopLevelParent(this), wxDEFAULT_FRAME_STYLE, true);
+    const CDestroyOnExit release(dialog);
+    CSkinManager* skin = CSkinManager::GetInstance();
+    const std::unique_ptr<wxRichTextBuffer> buffer(
+        skin->CreateRichTextBuffer(text->GetRichTextBuffer()));
+    dialog->contentId = text->GetContentId();
+    if (!dialog->Execute(GetEditMode(), buffer.get(), wxRect(0, 0, 0, 0), nullptr))
+        return {};
+
+    const tovu::P<COperationStack> stack =
+        COperationStack::Create(nullptr, LocalText("slx.CGraphicText.ChangeText", "Change Text"));
+    const tovu::P<COperationSetModified> modified = COperationSetModified::Create(nullptr, true);
+    modified->AddElement(text);
+    const tovu::P<COperationSetRichTextBuffer> change =
+        COperationSetRichTextBuffer::Create(nullptr);
+    change->SetNewBuffer(
+        std::unique_ptr<wxRichTextBuffer>(skin->CreateRichTextBuffer(buffer.get())));
+    change->AddElement(text);
+    stack->Add(modified, true);
+    stack->Add(change, true);
+    return stack;
+}
+
+tovu::P<COperation> CEditor::MakeChangeTableOperation(const tovu::P<CGraphicTable>& table)
+{
+    const tovu::P<CGraphicTable> copy = CGraphicTable::Create();
+    copy->Assign(*table);
+    if (!RunTableEditor(table, copy))
+        return {};
+
+    const tovu::P<COperationStack> stack = COperationStack::Create(
+        nullptr, LocalText("slx.CGraphicTable.ChangeTable", "Change Table"));
+    const tovu::P<COperationAssignElement> assign = COperationAssignElement::Create(nullptr, copy);
+    assign->AddElement(table);
+    const tovu::P<COperationSetModified> modified = COperationSetModified::Create(nullptr, true);
+    modified->AddElement(table);
+    stack->Add(assign, true);
+    stack->Add(modified, true);
+    return stack;
+}
+
+bool CEditor::RunTableEditor(const tovu::P<CGraphicTable>&, const tovu::P<CGraphicTable>&)
+{
+    // The table editor dialog runs here once it exists; until then every edit is cancelled.
+    return false;
+}
+
+tovu::P<CGraphicDocument> CEditor::CreateTablePreview()
+{
+    const tovu::P<CGraphicDocument> preview = CGraphicDocument::Create();
+    for (const CLayer& layer : layers)
+        if (layer.z < 0 && layer.worldContainer)
+            preview->AppendElements(*layer.worldContainer);
+    if (document) {
+        preview->SetContentBox(document->HasContentBox() ? document->GetBounds()
+                                                         : document->GetBoundingBox());
+        preview->AppendElements(*document);
+    }
+    return preview;
+}
+
+tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImage>& image)
+{
+    const wxString title =
+        FormatPlaceholder(LocalText("slx.CGraphicImage.OpenDialog", "Open image %IMAGENAME%"),
+                          "IMAGENAME", image->GetName());
+    const wxString path =
+        AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
+    if (path.empty())
+        return {};
+    const wxImage picture = LoadPicture(path, title);
+    // Nothing to show and no proportions to take.
+    if (!picture.IsOk())
+        return {};
+    const wxBitmap bitmap(FitPicture(picture));
+
+    const tovu::P<COperationImageChangeBitmap> change =
+        COperationImageChangeBitmap::Create(nullptr);
+    if (image->GetBitmap().IsOk())
+        change->SetOldBitmap(image->GetBitmap());
+    change->oldName = image->GetName();
+    change->SetNewBitmap(bitmap);
+    change->newName = wxFileName(path).GetFullName();
+    change->AddElement(image);
+
+    const tovu::P<COperationResize> resize =
+        COperationResize::Create(nullptr, COperationResize::ElementSize);
+    const ttm::CPoint size = image->GetSize();
+    const ttm::CPoint fitted = FitInto(size, bitmap.GetWidth(), bitmap.GetHeight());
+    resize->dx = fitted.x - size.x;
+    resize->dy = fitted.y - size.y;
+    resize->AddElement(image);
+
+    const tovu::P<COperationSetModified> modified = COperationSetModified::Create(nullptr, true);
+    modified->AddElement(image);
+
+    const tovu::P<COperationStack> stack = COperationStack::Create(
+        nullptr, LocalText("slx.CGraphicImage.ChangeImage", "Change Image"));
+    stack->Add(change, false);
+    stack->Add(resize, false);
+    stack->Add(modified, false);
+    return stack;
+}
+
+} // namespace slx
