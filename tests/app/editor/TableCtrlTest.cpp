@@ -23,6 +23,7 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/settings.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
@@ -355,6 +356,46 @@ TEST_F(TableCtrlTest, TheBandsLabelEveryRowAndOnlyTheVisibleColumns)
     dialogtest::SaveScreenshot(*frame, "table-control");
 }
 
+TEST_F(TableCtrlTest, ContentIdsAreLabelledInCellsAndBandsOnlyWhenAskedFor)
+{
+    auto table = MakeTable({30, 20}, 3);
+    table->GetCell(1, 1)->SetContentId("$item-title");
+    table->GetRow(2)->SetContentId("$items");
+    table->GetColumn(0)->SetContentId("$title");
+    Show(table);
+    const wxImage plain = Rendered();
+    ctrl->SetShowContentIds(true);
+    const wxImage labelled = Rendered();
+
+    const auto differs = [&](const wxRect& rect) {
+        for (int y = rect.y; y < rect.GetBottom(); ++y)
+            for (int x = rect.x; x < rect.GetRight(); ++x)
+                if (PixelOf(plain, x, y) != PixelOf(labelled, x, y))
+                    return true;
+        return false;
+    };
+    const ttm::CRect cell =
+        ctrl->GetViewMatrix().transformRect(ctrl->GetCellRect(*ctrl->GetCell(1, 1)));
+    const wxPoint corner(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    EXPECT_TRUE(differs(wxRect(corner, wxSize(12, 8))));
+    EXPECT_FALSE(differs(wxRect(CellCentre(0, 0) - wxPoint(10, 5), wxSize(20, 10))));
+    EXPECT_TRUE(differs(wxRect(2, CellCentre(0, 2).y - 12, 10, 8)));  // row 2's label
+    EXPECT_FALSE(differs(wxRect(2, CellCentre(0, 0).y - 12, 10, 8))); // row 0 has none
+    EXPECT_TRUE(differs(wxRect(CellCentre(0, 0).x - 50, 3, 12, 8)));  // column 0's label
+}
+
+TEST_F(TableCtrlTest, TheCurrentCellIsScrolledIntoView)
+{
+    Show(MakeTable({30, 20}, 40));
+    ctrl->SetCurrentCell(1, 39);
+    const ttm::CRect cell =
+        ctrl->GetViewMatrix().transformRect(ctrl->GetCellRect(*ctrl->GetCell(39, 1)));
+    const ttm::CRect area = ctrl->GetDrawingArea();
+    EXPECT_GE(cell.y, area.y);
+    EXPECT_LE(cell.bottom(), area.bottom() + 1);
+    EXPECT_GT(cell.y, area.y + 100); // scrolled to the bottom, not the top
+}
+
 /// A design whose painting fails.
 class FailingDocument : public CGraphicDocument
 {
@@ -500,6 +541,31 @@ TEST_F(TableCtrlTest, DraggingFromTheCurrentCellSelectsTheBlockBetweenThemWithTh
     Mouse(wxEVT_RIGHT_DOWN, CellCentre(0, 0));
     Mouse(wxEVT_MOTION, CellCentre(2, 0));
     EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(TableCtrlTest, RealMouseAndKeysSelectARangeAndMoveTheCurrentCell)
+{
+    Show(MakeTable({30, 20, 25}, 4));
+    wxUIActionSimulator input;
+    const auto moveTo = [&](const wxPoint& point) {
+        input.MouseMove(ctrl->ClientToScreen(point));
+        dialogtest::Settle(50);
+    };
+    moveTo(CellCentre(0, 1));
+    input.MouseDown();
+    dialogtest::Settle(50);
+    moveTo(CellCentre(1, 1) + wxPoint(5, 5));
+    moveTo(CellCentre(2, 2));
+    input.MouseUp();
+    dialogtest::Settle(50);
+    EXPECT_EQ((std::set<Cell>{{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}), Selected());
+    EXPECT_EQ(Cell(0, 1), Current());
+    EXPECT_EQ(ctrl, wxWindow::FindFocus());
+
+    for (int key : {int(WXK_DOWN), int(WXK_RIGHT), int(WXK_TAB)})
+        input.Char(key);
+    dialogtest::Settle(100);
+    EXPECT_EQ(Cell(2, 2), Current());
 }
 
 struct ColumnDrag
