@@ -107,7 +107,12 @@ CTableCtrl::CTableCtrl(wxWindow* parent)
     marginLeft = marginTop = marginRight = marginBottom = 4;
 }
 
-CTableCtrl::~CTableCtrl() = default;
+CTableCtrl::~CTableCtrl()
+{
+    // A window must not go while it holds the mouse (a column drag under way).
+    if (HasCapture())
+        ReleaseMouse();
+}
 
 void CTableCtrl::SetShowContentIds(bool show)
 {

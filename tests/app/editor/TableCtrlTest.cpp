@@ -629,6 +629,15 @@ TEST_F(TableCtrlTest, LosingTheMouseCaptureEndsAColumnDrag)
     EXPECT_NEAR(30, ctrl->GetColumn(0)->GetWidth(), 1e-9);
 }
 
+TEST_F(TableCtrlTest, AControlDestroyedDuringAColumnDragLetsTheMouseGo)
+{
+    Show(MakeTable({30, 20}, 2));
+    ctrl->StartColumnDrag(1);
+    ASSERT_EQ(ctrl, wxWindow::GetCapture());
+    ctrl->Destroy();
+    EXPECT_EQ(nullptr, wxWindow::GetCapture());
+}
+
 struct KeyCase
 {
     const char* name;
