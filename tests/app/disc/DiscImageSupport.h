@@ -1,6 +1,7 @@
 // Disc images made by disc-images.py for one test, and what independent tools read from them.
 #pragma once
 
+#include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "app/disc/CAnvil.h"
@@ -96,13 +97,8 @@ inline void SaveScreenshot(wxWindow& window, const wxString& name)
     const char* folder = std::getenv("SCREENSHOT_DIR");
     if (!folder)
         return;
-    wxClientDC screen(&window);
-    const wxSize size = window.GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    shot.SaveFile(wxString(folder) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    testsupport::CaptureClient(window).SaveFile(wxString(folder) + "/" + name + ".png",
+                                                wxBITMAP_TYPE_PNG);
 }
 
 } // namespace slx::test

@@ -149,14 +149,8 @@ void Type(wxWindow* page, const char* name, const wxString& text)
 void SaveScreenshot(wxDialog& dialog, const char* name)
 {
     testsupport::RunEventLoop(300);
-    const wxSize size = dialog.GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC screen(&dialog);
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    EXPECT_TRUE(shot.SaveFile(wxString(SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(testsupport::CaptureClient(dialog).SaveFile(
+        wxString(SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG));
 }
 
 std::vector<int> PageIds(const CFormatEditorWizard& wizard)

@@ -140,14 +140,8 @@ T& Control(wxWindow& window, const char* name)
 inline bool SaveScreenshot(wxWindow& window, const std::string& name)
 {
     testsupport::RunEventLoop(300);
-    const wxSize size = window.GetClientSize();
-    wxBitmap shot(size.x, size.y);
-    {
-        wxClientDC screen(&window);
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    }
-    return shot.SaveFile(wxString(SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+    return testsupport::CaptureClient(window).SaveFile(
+        wxString(SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 } // namespace wizardtest
