@@ -5,6 +5,7 @@
 #include "app/document/CFormatsManager.h"
 #include "app/editor/view/CView.h"
 #include "app/paint/ControlUtilities.h"
+#include "app/printing/CFormatEditorWizard.h"
 #include "tests/app/printing/FormatsTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
@@ -12,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -77,11 +82,15 @@ public:
 
     Editor editor = [](slx::CDocumentFormat&) { return false; };
     std::vector<Call> calls;
+    /// Runs the real format editor instead of `editor`.
+    bool realEditor = false;
 
 protected:
     bool RunFormatEditor(const tovu::P<slx::CDocumentFormat>& format, bool isNewFormat) override
     {
         calls.push_back({format, isNewFormat});
+        if (realEditor)
+            return slx::CFormatsDialog::RunFormatEditor(format, isNewFormat);
         return editor(*format);
     }
 };
@@ -359,6 +368,82 @@ TEST(FormatsDialog, HelpShowsTheFormatEditorTopic)
     dialog.Click("HelpButton");
     dialog.Shortcut("HelpButton");
     EXPECT_EQ(wizard.helpTopics, (std::vector<wxString>{"slx_format_editor", "slx_format_editor"}));
+}
+
+/// Plays the user in the real format editor: a named jewel-case front on one sheet, finished
+/// page by page. Any other dialog shown meanwhile is recorded and answered with OK.
+class FinishNewFormatInEditor : public wxModalDialogHook
+{
+public:
+    FinishNewFormatInEditor() { Register(); }
+    ~FinishNewFormatInEditor() override { Unregister(); }
+
+    std::vector<wxString> others;
+    std::vector<int> pageIds;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* wizard = dynamic_cast<slx::CFormatEditorWizard*>(dialog);
+        if (!wizard) {
+            others.push_back(dialog->GetTitle());
+            return wxID_OK;
+        }
+        wizard->CallAfter([this, wizard] {
+            auto text = [wizard](const char* name) {
+                return wxDynamicCast(wizard->GetCurrentPage()->FindWindow(name), wxTextCtrl);
+            };
+            text("NameTextCtrl2")->SetValue("Round trip jewel");
+            for (int step = 0; step < 4 && wizard->IsModal(); ++step) {
+                wxWindow* page = wizard->GetCurrentPage();
+                pageIds.push_back(page->GetId());
+                if (auto* front =
+                        wxDynamicCast(page->FindWindow("JewelCaseFrontCheckbox"), wxCheckBox)) {
+                    front->SetValue(true);
+                    wxCommandEvent tick(wxEVT_CHECKBOX, front->GetId());
+                    tick.SetEventObject(front);
+                    tick.SetInt(1);
+                    front->ProcessWindowEvent(tick);
+                }
+                if (page->GetId() == slx::CFormatEditorWizard::kMeasuresPageId) {
+                    text("LeftDistance1TextCtrl")->SetValue("12");
+                    text("TopDistance1TextCtrl")->SetValue("8");
+                }
+                wizard->GoNext();
+            }
+            if (wizard->IsModal())
+                wizard->EndModal(wxID_ABORT);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST(FormatsDialog, AFormatMadeInTheRealEditorIsListedAndStoredInTheUserFile)
+{
+    TestDialog dialog(kJewelCase);
+    dialog.realEditor = true;
+    dialog.FillList(nullptr);
+    {
+        FinishNewFormatInEditor user;
+        dialog.Click("AddButton");
+        EXPECT_TRUE(user.others.empty()) << user.others.front();
+        using W = slx::CFormatEditorWizard;
+        EXPECT_EQ(user.pageIds,
+                  (std::vector<int>{W::kSheetPageId, W::kItemsPageId, W::kMeasuresPageId,
+                                    W::kFinishedPageId}));
+    }
+    const std::vector<wxString> rows = dialog.Rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Round trip jewel"), rows.end());
+    const tovu::P<slx::CDocumentFormat> made = dialog.GetSelectedFormat();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, "Round trip jewel");
+    EXPECT_FALSE(made->id.empty());
+    ASSERT_EQ(made->GetSheet(0)->GetItemCount(), 1);
+    EXPECT_DOUBLE_EQ(made->GetSheet(0)->GetItem(0)->leftDistance, 12);
+    const std::string file = FormatsDatabase::UserFileText();
+    EXPECT_NE(file.find("Round trip jewel"), std::string::npos);
+    EXPECT_NE(file.find(made->id.utf8_string()), std::string::npos);
 }
 
 TEST(FormatsDialog, Screenshot)
