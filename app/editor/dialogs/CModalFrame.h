@@ -29,6 +29,8 @@ public:
     bool Show(bool show = true) override;
     /// Ends the current run with `code` (wxID_OK, wxID_CANCEL); nothing outside a run.
     void EndModal(int code);
+    /// True while a run is going on.
+    bool IsModal() const { return currentRun != nullptr; }
 
 private:
     struct Run;

@@ -65,12 +65,12 @@ protected:
     }
 };
 
-/// The text editor window that is open now, or null.
+/// The text editor window whose run is going on, or null.
 CEditTextDialog* OpenTextEditor()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<CEditTextDialog*>(window))
-            if (dialog->IsShown() && !dialog->IsBeingDeleted())
+            if (dialog->IsModal() && !dialog->IsBeingDeleted())
                 return dialog;
     return nullptr;
 }

@@ -71,11 +71,11 @@ tovu::P<CGraphicTable> MakeTable(std::vector<double> widths, int rows)
 
 using Cell = std::pair<int, int>; // (column, row)
 
-/// Finds the shown text editor, if any.
+/// Finds the text editor whose run is going on, if any (it is shown just before its run starts).
 CEditTextDialog* ShownEditor()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* editor = dynamic_cast<CEditTextDialog*>(window); editor && editor->IsShown())
+        if (auto* editor = dynamic_cast<CEditTextDialog*>(window); editor && editor->IsModal())
             return editor;
     return nullptr;
 }

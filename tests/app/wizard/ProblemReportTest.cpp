@@ -161,7 +161,9 @@ TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
     // Rendered by a real browser: the log line is text in the report, not a script.
     const wxString shot = wxString(SCREENSHOT_DIR) + "/problem-report.png";
     wxRemoveFile(shot);
+    // Without first-run work and extensions: the run stays short on a loaded machine.
     const wxString chromium = "chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                              "--no-first-run --disable-extensions --disable-dev-shm-usage "
                               "--window-size=900,1000 ";
     wxArrayString output;
     wxArrayString errors;
