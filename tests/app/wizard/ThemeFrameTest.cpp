@@ -14,8 +14,6 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
-#include <unistd.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
@@ -189,26 +187,7 @@ TEST_F(ThemeFrame, ThumbnailMustBe128By96)
     }
 }
 
-/// File operations of this thread without the super-user's right to write anywhere.
-class WithoutOverride
-{
-public:
-    WithoutOverride() : m_root(::geteuid() == 0)
-    {
-        if (m_root)
-            ::setfsuid(65534);
-    }
-    ~WithoutOverride()
-    {
-        if (m_root)
-            ::setfsuid(0);
-    }
-    WithoutOverride(const WithoutOverride&) = delete;
-    WithoutOverride& operator=(const WithoutOverride&) = delete;
-
-private:
-    bool m_root;
-};
+using flowtest::WithoutOverride;
 
 TEST_F(ThemeFrame, FailedSaveIntoReadOnlyFolderReportsAndKeepsTheMark)
 {
