@@ -309,6 +309,11 @@ bool CSleevixApp::OnInit()
         return false;
     auto* splash = new CSplashFrame();
     ShowSplash(*splash);
+    if (m_startMode == kThemeStartMode) {
+        services->ShowThemeEditor();
+        splash->Destroy();
+        return true;
+    }
     m_wizard = services->CreateWizard();
     m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
                                        wxutil::ToString(folderText(m_userDataDir)));

@@ -44,6 +44,9 @@ public:
     /// shown (for start-up measurements and smoke tests).
     static constexpr const char* kCloseVariable = "VANTREL2009_CLOSE_AFTER_MS";
 
+    /// The start mode that opens the theme editor in place of the main window.
+    static constexpr int kThemeStartMode = 2;
+
     /// Dialog kinds of the remembered folders.
     enum DefaultPathType { kLoadImages = 0, kLoadBackground = 1, kDefault = 2 };
 
@@ -119,6 +122,10 @@ public:
 
 protected:
     CSleevixApp();
+
+    /// 0: the main window; kThemeStartMode: the theme editor. Nothing in the program changes
+    /// it.
+    int m_startMode = 0;
     ~CSleevixApp() override;
 
 private:

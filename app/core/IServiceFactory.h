@@ -34,6 +34,10 @@ public:
     /// Adds the resource handlers of the window classes above the application core.
     virtual void AddXmlHandlers() {}
 
+    /// Creates and shows the theme editor frame (the theme start mode); false when there is
+    /// none.
+    virtual bool ShowThemeEditor() { return false; }
+
     /// A controller whose frame is built but not shown yet; never null.
     virtual std::unique_ptr<IWizard> CreateWizard() = 0;
     /// A manager with its links and its information check set up; never null. `parent` is

@@ -200,7 +200,10 @@ wxString CTheme::GetDisplayName() const
 
 void CTheme::SetThumbnail(const wxBitmap& thumbnail)
 {
-    m_thumbnail = std::make_unique<wxBitmap>(thumbnail);
+    if (thumbnail.IsOk())
+        m_thumbnail = std::make_unique<wxBitmap>(thumbnail);
+    else
+        m_thumbnail.reset();
 }
 
 } // namespace slx

@@ -63,7 +63,7 @@ public:
 
     /// Null when the theme has none.
     const wxBitmap* GetThumbnail() const { return m_thumbnail.get(); }
-    /// Keeps a copy that shares the picture's data.
+    /// Keeps a copy that shares the picture's data; an invalid bitmap removes the thumbnail.
     void SetThumbnail(const wxBitmap& thumbnail);
 
     /// The theme was last read with its thumbnail only.

@@ -1,4 +1,5 @@
 #include "app/wizard/CEditorPanelItem.h"
+#include "app/wizard/CThemeFrame.h"
 
 #include "app/wizard/flow/CWizard.h"
 
@@ -119,10 +120,13 @@ tovu::P<CTheme> CEditorPanelItem::GetSelectedTheme() const
     return m_themeList->GetThemes().GetTheme(static_cast<int>(row));
 }
 
-void CEditorPanelItem::OpenThemeEditor(const tovu::P<CTheme>&)
+void CEditorPanelItem::OpenThemeEditor(const tovu::P<CTheme>& theme)
 {
-    // The theme editor window (CThemeFrame) is created here, opens the theme's file when a
-    // theme is given (CThemeFrame::OpenTheme), and is shown; it lives on by itself.
+    // The frame lives on by itself and destroys itself when closed.
+    auto* frame = new CThemeFrame();
+    if (theme)
+        frame->OpenTheme(theme->GetFileName());
+    frame->Show();
 }
 
 void CEditorPanelItem::OnThemeActivated(wxListEvent& event)

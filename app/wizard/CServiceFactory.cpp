@@ -2,6 +2,7 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/wizard/CStandAloneWizard.h"
+#include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
 
 #include "app/document/CFormatsManager.h"
@@ -35,6 +36,12 @@ void CServiceFactory::AddXmlHandlers()
     wxXmlResource::Get()->AddHandler(new CViewXmlHandler());
     wxXmlResource::Get()->AddHandler(new CEditorXmlHandler());
     wxXmlResource::Get()->AddHandler(new CPrintPreviewXmlHandler());
+}
+
+bool CServiceFactory::ShowThemeEditor()
+{
+    (new CThemeFrame())->Show();
+    return true;
 }
 
 std::unique_ptr<IWizard> CServiceFactory::CreateWizard()

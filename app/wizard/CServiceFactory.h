@@ -19,6 +19,8 @@ public:
     void LoadThemes(const wxFileName& themesDir) override;
     /// The canvas view's handler.
     void AddXmlHandlers() override;
+    /// A CThemeFrame.
+    bool ShowThemeEditor() override;
     /// A CStandAloneWizard.
     std::unique_ptr<IWizard> CreateWizard() override;
     /// A CTmlInetManager.

@@ -19,6 +19,9 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -26,6 +29,28 @@
 #include <vector>
 
 namespace flowtest {
+
+/// Runs file operations of this thread without the super-user's right to write anywhere, so
+/// that a read-only folder stays read-only for the test.
+class WithoutOverride
+{
+public:
+    WithoutOverride() : m_root(::geteuid() == 0)
+    {
+        if (m_root)
+            ::setfsuid(65534);
+    }
+    ~WithoutOverride()
+    {
+        if (m_root)
+            ::setfsuid(0);
+    }
+    WithoutOverride(const WithoutOverride&) = delete;
+    WithoutOverride& operator=(const WithoutOverride&) = delete;
+
+private:
+    bool m_root;
+};
 
 /// Makes the staging tree the program's base folder (skin pictures) and loads its resources.
 class StagedResources : public testing::Environment

@@ -25,32 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using flowtest::ScriptedDialogs;
 using flowtest::TestWizard;
+using flowtest::WithoutOverride;
 using Step = ScriptedDialogs::Step;
 
 const testing::Environment* const resources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
-
-/// Runs file operations of this thread without the super-user's right to write anywhere, so
-/// that a read-only folder stays read-only for the test.
-class WithoutOverride
-{
-public:
-    WithoutOverride() : m_root(::geteuid() == 0)
-    {
-        if (m_root)
-            ::setfsuid(65534);
-    }
-    ~WithoutOverride()
-    {
-        if (m_root)
-            ::setfsuid(0);
-    }
-    WithoutOverride(const WithoutOverride&) = delete;
-    WithoutOverride& operator=(const WithoutOverride&) = delete;
-
-private:
-    bool m_root;
-};
 
 class ProjectCommands : public testing::Test
 {
