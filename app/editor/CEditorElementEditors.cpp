@@ -12,6 +12,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperationAssignElement.h"
 #include "app/editor/operations/COperationImageChangeBitmap.h"
@@ -154,10 +155,16 @@ tovu::P<COperation> CEditor::MakeChangeTableOperation(const tovu::P<CGraphicTabl
     return stack;
 }
 
-bool CEditor::RunTableEditor(const tovu::P<CGraphicTable>&, const tovu::P<CGraphicTable>&)
+bool CEditor::RunTableEditor(const tovu::P<CGraphicTable>& table,
+                             const tovu::P<CGraphicTable>& copy)
 {
-    // The table editor dialog runs here once it exists; until then every edit is cancelled.
-    return false;
+    auto* dialog = new CEditTableDialog(GetTopLevelParent(this));
+    const CDestroyOnExit release(dialog);
+    const tovu::P<CGraphicDocument> preview = CreateTablePreview();
+    dialog->SetBackground(preview.get(), table.get());
+    dialog->SetMask(mask.get());
+    dialog->SetShowContentIds(showLabels);
+    return dialog->Execute(GetEditMode(), *copy);
 }
 
 tovu::P<CGraphicDocument> CEditor::CreateTablePreview()

@@ -6,6 +6,7 @@
 #include "app/core/ToolkitText.h"
 #include "app/document/CContent.h"
 #include "app/editor/dialogs/CColorComboBox.h"
+#include "app/editor/dialogs/DialogPictures.h"
 #include "app/editor/dialogs/CRichTextCtrl.h"
 #include "app/paint/CColorClientData.h"
 #include "app/paint/ControlUtilities.h"
@@ -97,15 +98,6 @@ const Command& FindCommand(int id)
                          [id](const Command& command) { return command.id == id; });
 }
 
-/// A skin picture; null when the skin lacks it.
-const wxBitmap* SkinPicture(const char* name)
-{
-    if (!name)
-        return nullptr;
-    const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap(name);
-    return picture && picture->IsOk() ? picture : nullptr;
-}
-
 /// A menu of the entries in `ids`; 0 stands for a separator.
 wxMenu* MakeMenu(std::initializer_list<int> ids)
 {
@@ -124,17 +116,6 @@ wxMenu* MakeMenu(std::initializer_list<int> ids)
             AppendMenuItem(*menu, id, text, SkinPicture(command.menuImage), shortcut);
     }
     return menu;
-}
-
-/// The square a tool shows when the skin lacks its picture: fully transparent.
-wxBitmap EmptyPicture()
-{
-    wxImage image(16, 16);
-    image.InitAlpha();
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            image.SetAlpha(x, y, 0);
-    return wxBitmap(image);
 }
 
 constexpr long kIndentStep = 100;         // tenths of a millimetre
@@ -233,7 +214,7 @@ void CEditTextDialog::CreateToolBar()
         for (const int id : ids) {
             const Command& command = FindCommand(id);
             const wxBitmap* picture = SkinPicture(command.toolImage);
-            bar->AddTool(id, wxEmptyString, picture ? *picture : EmptyPicture(), wxNullBitmap,
+            bar->AddTool(id, wxEmptyString, picture ? *picture : EmptyToolPicture(), wxNullBitmap,
                          command.check ? wxITEM_CHECK : wxITEM_NORMAL,
                          LocalText(command.toolKey, command.toolText), wxEmptyString, nullptr);
         }

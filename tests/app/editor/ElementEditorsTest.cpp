@@ -12,6 +12,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperation.h"
 #include "tests/app/editor/DialogTestSupport.h"
@@ -494,6 +495,43 @@ TEST_F(ElementEditorsTest, ATableIsChangedFromTheEditedCopyInOneStep)
         EXPECT_EQ("<none>", UndoName());
         EXPECT_EQ(width, table->GetColumn(0)->GetWidth());
     }
+}
+
+TEST_F(ElementEditorsTest, ADoubleClickedTableIsChangedInTheTableEditor)
+{
+    const tovu::P<CGraphicTable> table = CGraphicTable::Create();
+    table->InitCells(2, 2);
+    table->GetColumn(0)->SetWidth(50);
+    table->GetColumn(1)->SetWidth(50);
+    table->SetSize(100, 50);
+    table->SetTopLeft(20, 30);
+    Add(table);
+    editor->SetDocument(document.get());
+    editor->Select(table, true);
+
+    bool opened = false;
+    frame->CallAfter([&] {
+        testsupport::RunEventLoop(3000, [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (dynamic_cast<CEditTableDialog*>(window) && window->IsShown())
+                    return true;
+            return false;
+        });
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CEditTableDialog*>(window);
+                dialog && dialog->IsShown()) {
+                opened = true;
+                wxCommandEvent add(wxEVT_MENU, CEditTableDialog::ID_ADD_ROW);
+                dialog->ProcessWindowEvent(add);
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    DoubleClick(ttm::CPoint(40, 45));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ("Change Table", UndoName());
+    EXPECT_EQ(3, table->GetRowCount());
+    editor->Undo();
+    EXPECT_EQ(2, table->GetRowCount());
 }
 
 TEST_F(ElementEditorsTest, TheTablePreviewSharesTheLayersBehindAndTheDocument)

@@ -1,0 +1,450 @@
+// The table editor: its window, run and result, and the table and formatting commands on the
+// edited copy.
+#include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicTableContent.h"
+#include "app/editor/dialogs/CColorComboBox.h"
+#include "app/editor/dialogs/CEditTableDialog.h"
+#include "app/editor/dialogs/CTableCtrl.h"
+#include "tests/app/editor/DialogTestSupport.h"
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/checklst.h>
+#include <wx/menu.h>
+#include <wx/textdlg.h>
+#include <wx/timer.h>
+#include <wx/toolbar.h>
+
+#include <functional>
+#include <vector>
+
+namespace slx {
+namespace {
+
+class TestTableDialog : public CEditTableDialog
+{
+public:
+    using CEditTableDialog::CEditTableDialog;
+    using CEditTableDialog::colourCombo;
+    using CEditTableDialog::columnList;
+    using CEditTableDialog::tableCtrl;
+
+    /// Sends a menu or tool command as the menu bar does.
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+    }
+    /// Toggles entry `index` of the column list as a click does.
+    void Toggle(int index)
+    {
+        columnList->Check(index, !columnList->IsChecked(index));
+        wxCommandEvent event(wxEVT_CHECKLISTBOX, ID_COLUMN_LIST);
+        event.SetInt(index);
+        event.SetEventObject(columnList);
+        columnList->ProcessWindowEvent(event);
+    }
+    bool IsEnabled(int id)
+    {
+        UpdateWindowUI(wxUPDATE_UI_NONE);
+        return GetMenuBar()->IsEnabled(id);
+    }
+};
+
+/// A table of `columns` x `rows` with columns 20 mm wide and the cell texts "c<column>r<row>".
+tovu::P<CGraphicTable> MakeTable(int columns, int rows)
+{
+    auto table = CGraphicTable::Create();
+    table->InitCells(columns, rows);
+    for (int column = 0; column < columns; ++column)
+        table->GetColumn(column)->SetWidth(20);
+    for (int row = 0; row < rows; ++row) {
+        table->GetRow(row)->SetHeight(8);
+        for (int column = 0; column < columns; ++column)
+            table->GetCell(row, column)
+                ->SetBuffer(dialogtest::MakeBuffer({wxString::Format("c%dr%d", column, row)}));
+    }
+    table->SetSize(20.0 * columns, 8.0 * rows);
+    return table;
+}
+
+wxString Text(const CGraphicTable& table, int row, int column)
+{
+    wxRichTextBuffer* buffer = table.GetCell(row, column)->GetBuffer();
+    return buffer ? buffer->GetText() : wxString("<none>");
+}
+
+/// The cell texts row by row, "|" between cells and "/" between rows.
+wxString Texts(const CGraphicTable& table)
+{
+    wxString all;
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+        if (row > 0)
+            all += "/";
+        for (int column = 0; column < table.GetColumnCount(); ++column)
+            all += (column > 0 ? "|" : "") + Text(table, row, column);
+    }
+    return all;
+}
+
+class EditTableDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner = new wxFrame(nullptr, wxID_ANY, "design", wxPoint(300, 200), wxSize(300, 200));
+        owner->Show();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Destroy();
+        owner->Destroy();
+        dialogtest::Settle(50);
+    }
+
+    /// Runs Execute on a new dialog with `script` queued inside the run; the result. A run
+    /// that the script fails to end is hidden after a while.
+    bool Run(CGraphicTable& table, std::function<void(TestTableDialog&)> script, int editMode = 0)
+    {
+        if (dialog)
+            dialog->Destroy();
+        dialog = new TestTableDialog(owner);
+        TestTableDialog& editor = *dialog;
+        editor.CallAfter([&editor, script = std::move(script)] {
+            testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
+            script(editor);
+        });
+        wxTimer stuck;
+        stuck.Bind(wxEVT_TIMER, [&editor](wxTimerEvent&) {
+            ADD_FAILURE() << "the run did not end";
+            editor.Hide();
+        });
+        stuck.StartOnce(10000);
+        return editor.Execute(editMode, table);
+    }
+
+    /// Runs `commands` on the copy of `table` and accepts; the table then holds the result.
+    void RunCommands(CGraphicTable& table, std::function<void(TestTableDialog&)> commands,
+                     int editMode = 0)
+    {
+        EXPECT_TRUE(Run(
+            table,
+            [&](TestTableDialog& editor) {
+                commands(editor);
+                editor.EndModal(wxID_OK);
+            },
+            editMode));
+    }
+
+    wxFrame* owner = nullptr;
+    TestTableDialog* dialog = nullptr;
+};
+
+wxString MenuLabels(wxMenu& menu)
+{
+    wxString labels;
+    for (wxMenuItem* item : menu.GetMenuItems())
+        labels += (item->IsSeparator() ? wxString("-") : item->GetItemLabel()) + ";";
+    return labels;
+}
+
+TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutChangesUnlessAccepted)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(1, 3); // 20 mm wide
+    wxSize size;
+    bool comboEnabled = false;
+    EXPECT_FALSE(Run(*table, [&](TestTableDialog& editor) {
+        size = editor.GetSize();
+        comboEnabled = editor.colourCombo->IsEnabled();
+        editor.Command(CEditTableDialog::ID_ADD_ROW);
+        dialogtest::SaveScreenshot(editor, "table-editor");
+        wxCommandEvent click(wxEVT_BUTTON, CEditTableDialog::ID_CANCEL);
+        editor.FindWindow(CEditTableDialog::ID_CANCEL)->ProcessWindowEvent(click);
+    }));
+    // The narrowest window; GTK widens it by a few pixels to the toolbar's width.
+    EXPECT_LE(600, size.x);
+    EXPECT_GT(640, size.x);
+    EXPECT_EQ(500, size.y);
+    EXPECT_TRUE(comboEnabled);
+    EXPECT_EQ(3, table->GetRowCount());
+    EXPECT_EQ("Table Editor", dialog->GetTitle());
+    wxMenuBar* bar = dialog->GetMenuBar();
+    ASSERT_EQ(3u, bar->GetMenuCount());
+    EXPECT_EQ("Select A&ll\tCtrl+A;", MenuLabels(*bar->GetMenu(0)));
+    EXPECT_EQ("&Bold\tCtrl+B;&Italic\tCtrl+I;&Underline\tCtrl+U;-;L&eft Align;&Right Align;"
+              "&Center;-;&Font...;",
+              MenuLabels(*bar->GetMenu(1)));
+    EXPECT_EQ("&Insert Columns;&Insert Row;&Add Row\tInsert;-;&Delete Column(s)\tCtrl+C;"
+              "&Delete Row(s)\tDelete;&Clear Cell(s);-;Move Row up;Move Row down;",
+              MenuLabels(*bar->GetMenu(2)));
+    EXPECT_EQ("Visible Columns:", dialog->FindWindow("staticText")->GetLabel());
+    wxToolBar* tools = dialog->GetToolBar();
+    EXPECT_EQ(wxITEM_CHECK, tools->FindById(CEditTableDialog::ID_BOLD)->GetKind());
+    EXPECT_EQ("Clear cells", tools->GetToolShortHelp(CEditTableDialog::ID_CLEAR_CELLS));
+
+    // The close box ends as Cancel does; a very wide table opens the widest window.
+    const tovu::P<CGraphicTable> wide = MakeTable(40, 2);
+    EXPECT_FALSE(Run(*wide, [&](TestTableDialog& editor) {
+        size = editor.GetSize();
+        editor.Close();
+    }));
+    EXPECT_EQ(wxSize(1024, 500), size);
+
+    // In the theme editor the content-id entries close the Table menu.
+    EXPECT_FALSE(Run(
+        *table, [&](TestTableDialog& editor) { editor.EndModal(wxID_CANCEL); }, 1));
+    EXPECT_TRUE(MenuLabels(*dialog->GetMenuBar()->GetMenu(2))
+                    .EndsWith("Move Row down;-;Edit Cell(s) content Id(s);"
+                              "Edit Columns(s) content Id(s);Edit Row(s) content Id(s);"));
+    EXPECT_EQ("Hidden Columns:", dialog->FindWindow("staticText")->GetLabel());
+}
+
+TEST_F(EditTableDialogTest, OkHandsBackTheEditedTable)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    table->GetColumn(1)->SetContentId("$price");
+    EXPECT_TRUE(Run(*table, [](TestTableDialog& editor) {
+        editor.Command(CEditTableDialog::ID_ADD_ROW);
+        editor.tableCtrl->SetColumnVisible(0, false);
+        wxCommandEvent click(wxEVT_BUTTON, CEditTableDialog::ID_OK);
+        editor.FindWindow(CEditTableDialog::ID_OK)->ProcessWindowEvent(click);
+    }));
+    EXPECT_EQ("c0r0|c1r0/c0r1|c1r1/<none>|<none>", Texts(*table));
+    EXPECT_FALSE(table->GetColumn(0)->IsVisible());
+    EXPECT_EQ("$price", table->GetColumn(1)->GetContentId());
+}
+
+/// A command script on a 3 x 3 table, what the table holds after OK and the message shown.
+struct CommandCase
+{
+    const char* name;
+    std::function<void(TestTableDialog&)> script;
+    const char* texts;
+    const char* message;
+};
+
+TEST_F(EditTableDialogTest, RowAndColumnCommandsWorkOnTheSelectionElseTheCurrentCell)
+{
+    using D = CEditTableDialog;
+    const auto select = [](std::vector<int> rows, std::vector<int> columns) {
+        return [rows, columns](TestTableDialog& editor) {
+            for (int row : rows)
+                editor.tableCtrl->SelectRow(row, true);
+            for (int column : columns)
+                editor.tableCtrl->SelectColumn(column, true);
+        };
+    };
+    const auto at = [](int column, int row) {
+        return [column, row](TestTableDialog& editor) {
+            editor.tableCtrl->SetCurrentCell(column, row);
+        };
+    };
+    const auto then = [](std::function<void(TestTableDialog&)> first,
+                         std::initializer_list<int> ids) {
+        std::vector<int> commands(ids);
+        return [first, commands](TestTableDialog& editor) {
+            first(editor);
+            for (int id : commands)
+                editor.Command(id);
+        };
+    };
+    const CommandCase cases[] = {
+        {"insert a column before the current one", then(at(1, 0), {D::ID_INSERT_COLUMN}),
+         "c0r0|<none>|c1r0|c2r0/c0r1|<none>|c1r1|c2r1/c0r2|<none>|c1r2|c2r2", ""},
+        {"insert a row before the selected rows", then(select({1, 2}, {}), {D::ID_INSERT_ROW}),
+         "c0r0|c1r0|c2r0/<none>|<none>|<none>/c0r1|c1r1|c2r1/c0r2|c1r2|c2r2", ""},
+        {"add a row at the end", then(at(2, 0), {D::ID_ADD_ROW}),
+         "c0r0|c1r0|c2r0/c0r1|c1r1|c2r1/c0r2|c1r2|c2r2/<none>|<none>|<none>", ""},
+        {"delete the selected rows", then(select({0, 1}, {}), {D::ID_DELETE_ROWS}),
+         "c0r2|c1r2|c2r2", ""},
+        {"delete the current column", then(at(1, 2), {D::ID_DELETE_COLUMNS}),
+         "c0r0|c2r0/c0r1|c2r1/c0r2|c2r2", ""},
+        {"delete every column", then(select({}, {}), {D::ID_SELECT_ALL, D::ID_DELETE_COLUMNS}),
+         "c0r0|c1r0|c2r0/c0r1|c1r1|c2r1/c0r2|c1r2|c2r2", "You need to have minimum 1 column."},
+        {"delete every row", then(select({}, {0, 1, 2}), {D::ID_DELETE_ROWS}),
+         "c0r0|c1r0|c2r0/c0r1|c1r1|c2r1/c0r2|c1r2|c2r2", "You need to have at least one row."},
+        {"clear the selected column", then(select({}, {2}), {D::ID_CLEAR_CELLS}),
+         "c0r0|c1r0|<none>/c0r1|c1r1|<none>/c0r2|c1r2|<none>", ""},
+        {"clear the current cell", then(at(0, 1), {D::ID_CLEAR_CELLS}),
+         "c0r0|c1r0|c2r0/<none>|c1r1|c2r1/c0r2|c1r2|c2r2", ""},
+        {"move a row down twice, the current cell with it",
+         then(at(1, 0), {D::ID_MOVE_ROW_DOWN, D::ID_MOVE_ROW_DOWN, D::ID_DELETE_ROWS}),
+         "c0r1|c1r1|c2r1/c0r2|c1r2|c2r2", ""},
+        {"move a row up, and not past the first",
+         then(at(0, 2), {D::ID_MOVE_ROW_UP, D::ID_MOVE_ROW_UP, D::ID_MOVE_ROW_UP}),
+         "c0r2|c1r2|c2r2/c0r0|c1r0|c2r0/c0r1|c1r1|c2r1", ""},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tovu::P<CGraphicTable> table = MakeTable(3, 3);
+        testsupport::DialogRecorder recorder;
+        RunCommands(*table, c.script);
+        EXPECT_EQ(c.texts, Texts(*table));
+        const wxString message = recorder.GetShown().empty() ? "" : recorder.GetShown()[0].message;
+        EXPECT_EQ(c.message, message);
+    }
+}
+
+TEST_F(EditTableDialogTest, TheRowButtonsFollowTheCurrentRow)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 5);
+    std::vector<bool> up, down;
+    double currentRow = -1;
+    RunCommands(*table, [&](TestTableDialog& editor) {
+        for (int row : {0, 2, 4}) {
+            editor.tableCtrl->SetCurrentCell(1, row);
+            up.push_back(editor.IsEnabled(CEditTableDialog::ID_MOVE_ROW_UP));
+            down.push_back(editor.IsEnabled(CEditTableDialog::ID_MOVE_ROW_DOWN));
+        }
+        wxCommandEvent click(wxEVT_BUTTON, CEditTableDialog::ID_ADD_ROW);
+        editor.FindWindow(CEditTableDialog::ID_ADD_ROW)->ProcessWindowEvent(click);
+        currentRow = editor.tableCtrl->GetCurrentRow();
+        EXPECT_EQ(0, editor.tableCtrl->GetCurrentColumn());
+    });
+    EXPECT_EQ((std::vector<bool>{false, true, true}), up);
+    EXPECT_EQ((std::vector<bool>{true, true, false}), down);
+    EXPECT_EQ(5, currentRow);
+    EXPECT_EQ(6, table->GetRowCount());
+}
+
+TEST_F(EditTableDialogTest, FormattingGivesEverySelectedCellTheFirstCellsNewValue)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    table->GetCell(0, 0)->GetBuffer()->SetStyle(table->GetCell(0, 0)->GetBuffer()->GetOwnRange(),
+                                                bold);
+    bool boldTicked = false;
+    RunCommands(*table, [&](TestTableDialog& editor) {
+        editor.tableCtrl->SelectAll(true);
+        boldTicked = editor.IsBold();
+        editor.Command(CEditTableDialog::ID_BOLD);
+        editor.Command(CEditTableDialog::ID_ITALIC);
+        editor.Command(CEditTableDialog::ID_UNDERLINE);
+        editor.Command(CEditTableDialog::ID_ALIGN_RIGHT);
+        editor.colourCombo->SetColour(*wxRED);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, CEditTableDialog::ID_COLOUR);
+        editor.colourCombo->ProcessWindowEvent(chosen);
+    });
+    EXPECT_TRUE(boldTicked);
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 2; ++column) {
+            SCOPED_TRACE(testing::Message() << "cell " << column << "," << row);
+            wxRichTextBuffer& buffer = *table->GetCell(row, column)->GetBuffer();
+            const wxRichTextAttr style = dialogtest::StyleAt(buffer, 1);
+            EXPECT_EQ(wxFONTWEIGHT_NORMAL, style.GetFontWeight());
+            EXPECT_EQ(wxFONTSTYLE_ITALIC, style.GetFontStyle());
+            EXPECT_TRUE(style.GetFontUnderlined());
+            EXPECT_EQ(*wxRED, style.GetTextColour());
+            EXPECT_EQ(wxTEXT_ALIGNMENT_RIGHT, dialogtest::ParagraphStyle(buffer, 0).GetAlignment());
+        }
+
+    // Without a buffer in the selection the colour combo is off and formatting changes nothing.
+    bool comboEnabled = true;
+    RunCommands(*table, [&](TestTableDialog& editor) {
+        editor.tableCtrl->SelectRow(1, true);
+        editor.Command(CEditTableDialog::ID_CLEAR_CELLS);
+        editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        comboEnabled = editor.colourCombo->IsEnabled();
+        editor.Command(CEditTableDialog::ID_BOLD);
+    });
+    EXPECT_FALSE(comboEnabled);
+    EXPECT_EQ(nullptr, table->GetCell(1, 0)->GetBuffer());
+}
+
+TEST_F(EditTableDialogTest, TheColumnListShowsAndHidesColumnsButKeepsOneVisible)
+{
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "edit mode " << mode);
+        const tovu::P<CGraphicTable> table = MakeTable(3, 2);
+        testsupport::DialogRecorder recorder;
+        std::vector<bool> ticks;
+        double currentColumn = -1;
+        RunCommands(
+            *table,
+            [&](TestTableDialog& editor) {
+                editor.tableCtrl->SetCurrentCell(0, 1);
+                editor.Toggle(0); // hides column 0 in either mode
+                currentColumn = editor.tableCtrl->GetCurrentColumn();
+                editor.Toggle(1);
+                editor.Toggle(2); // would hide the last one
+                for (unsigned i = 0; i < editor.columnList->GetCount(); ++i)
+                    ticks.push_back(editor.columnList->IsChecked(i));
+            },
+            mode);
+        EXPECT_EQ(1, currentColumn);
+        EXPECT_FALSE(table->GetColumn(0)->IsVisible());
+        EXPECT_FALSE(table->GetColumn(1)->IsVisible());
+        EXPECT_TRUE(table->GetColumn(2)->IsVisible());
+        EXPECT_EQ(mode == 1, table->GetColumn(0)->IsHiddenByTheme());
+        const std::vector<bool> expected = mode == 1 ? std::vector<bool>{true, true, false}
+                                                     : std::vector<bool>{false, false, true};
+        EXPECT_EQ(expected, ticks);
+        ASSERT_EQ(1u, recorder.GetShown().size());
+        EXPECT_EQ("You need to have minimum 1 column visible.", recorder.GetShown()[0].message);
+    }
+}
+
+TEST_F(EditTableDialogTest, ContentIdsAreAssignedOnlyWhenThePromptIsAccepted)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(3, 3);
+    table->GetRow(0)->SetContentId("$kept");
+    dialogtest::DialogAnswers answers;
+    answers.fill = [](wxDialog& dialog) {
+        if (auto* prompt = dynamic_cast<wxTextEntryDialog*>(&dialog))
+            prompt->SetValue("$new");
+    };
+    RunCommands(
+        *table,
+        [&](TestTableDialog& editor) {
+            editor.tableCtrl->SelectRow(1, true);
+            editor.Command(CEditTableDialog::ID_ROW_CONTENT_IDS);
+            editor.tableCtrl->SelectRow(1, false);
+            editor.tableCtrl->SetCurrentCell(2, 2);
+            editor.Command(CEditTableDialog::ID_COLUMN_CONTENT_IDS);
+            editor.Command(CEditTableDialog::ID_CELL_CONTENT_IDS);
+            answers.answer = wxID_CANCEL;
+            editor.tableCtrl->SelectRow(0, true);
+            editor.Command(CEditTableDialog::ID_ROW_CONTENT_IDS);
+        },
+        1);
+    EXPECT_EQ("$kept", table->GetRow(0)->GetContentId());
+    EXPECT_EQ("$new", table->GetRow(1)->GetContentId());
+    EXPECT_EQ("$new", table->GetColumn(2)->GetContentId());
+    EXPECT_EQ("", table->GetColumn(1)->GetContentId());
+    EXPECT_EQ("$new", table->GetCell(2, 2)->GetContentId());
+    EXPECT_EQ("", table->GetCell(1, 2)->GetContentId());
+    ASSERT_EQ(4u, answers.titles.size());
+    EXPECT_EQ("Insert Content Id", answers.titles[0]);
+}
+
+TEST_F(EditTableDialogTest, EveryCommandRunsOnATableWithoutRowsOrWithoutColumns)
+{
+    const int ids[] = {100, 101, 102, 103, 104, 105, 106, 112, 113, 114,
+                       115, 116, 117, 118, 119, 120, 121, 500, 501};
+    tovu::P<CGraphicTable> contents = CGraphicTableContent::Create();
+    contents->InitCells(2, 0);
+    tovu::P<CGraphicTable> noColumns = CGraphicTable::Create();
+    noColumns->InitCells(0, 2);
+    for (const tovu::P<CGraphicTable>& table : {contents, noColumns}) {
+        SCOPED_TRACE(table->GetColumnCount() == 0 ? "without columns" : "without rows");
+        const int rows = table->GetRowCount();
+        const int columns = table->GetColumnCount();
+        testsupport::DialogRecorder recorder;
+        RunCommands(
+            *table,
+            [&](TestTableDialog& editor) {
+                for (int id : ids)
+                    editor.Command(id);
+                editor.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            },
+            1);
+        EXPECT_EQ(rows, table->GetRowCount());
+        EXPECT_EQ(columns, table->GetColumnCount());
+    }
+}
+
+} // namespace
+} // namespace slx
