@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/log.h>
+
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -123,6 +125,8 @@ protected:
 
 TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
 {
+    // Toolkit log messages of the browser runs would wait for a message box at exit.
+    const wxLogNull quiet;
     const wizardtest::RecordingBrowser browser;
     Log("Disc read <script>document.title='INJECTED'</script> & done");
     {
