@@ -1,6 +1,10 @@
 #include "app/wizard/CStandAloneWizard.h"
 
+#include "app/disc/CContentPanel.h"
+#include "app/printing/CPrintPanel.h"
 #include "app/wizard/CEditorFrame.h"
+#include "app/wizard/CEditorPanelItem.h"
+#include "app/wizard/CTargetPanel.h"
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CWhatNextPanel.h"
 #include "app/wizard/flow/CWizardPage.h"
@@ -9,6 +13,8 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
+#include "app/core/Enumerations.h"
+#include "app/document/CProject.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -32,6 +38,22 @@ wxButton* findButton(wxWindow& panel, const char* name)
     return button;
 }
 
+/// Makes a page and hides it; without the resource file (reported at start-up) there is none.
+template <typename Page>
+Page* createPage(wxWindow* parent)
+{
+    wxLogNull noLog;
+    try {
+        auto* page = new Page(parent);
+        page->Hide();
+        return page;
+    } catch (const wxutil::CWXError&) {
+        return nullptr;
+    }
+}
+
+constexpr int kNotebookId = 10003;
+
 } // namespace
 
 CStandAloneWizard::CStandAloneWizard()
@@ -40,6 +62,12 @@ CStandAloneWizard::CStandAloneWizard()
     m_frame = frame;
     if (const wxIcon* icon = CSkinManager::GetInstance()->GetMainIcon(); icon && icon->IsOk())
         frame->SetIcon(*icon);
+
+    m_notebook =
+        new wxNotebook(frame, kNotebookId, wxDefaultPosition, wxSize(100, 100), 0, "notebook");
+    m_notebook->Hide();
+    m_notebook->SetImageList(CSkinManager::GetInstance()->GetItemTypeImageList());
+    m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CStandAloneWizard::OnNotebookPageChanged, this);
 
     auto* grid = new wxFlexGridSizer(4, 1, 0, 0);
     grid->AddGrowableCol(0);
@@ -90,19 +118,13 @@ CStandAloneWizard::CStandAloneWizard()
     grid->Add(m_pageArea, 1, wxEXPAND | wxALL, 5);
     grid->Add(m_buttonPanel, 0, wxEXPAND);
 
-    {
-        // A missing resource file was reported at start-up: the program goes on without it.
-        wxLogNull noLog;
-        try {
-            m_whatNext = new CWhatNextPanel(frame);
-            m_whatNext->Hide();
-        } catch (const wxutil::CWXError&) {
-            m_whatNext = nullptr;
-        }
-    }
+    m_target = createPage<CTargetPanel>(frame);
+    m_content = createPage<CContentPanel>(frame);
+    m_print = createPage<CPrintPanel>(frame);
+    m_whatNext = createPage<CWhatNextPanel>(frame);
 
     UpdateTitle();
-    CreatePages();
+    AddTargetPage();
     frame->SetSizer(grid);
     frame->Layout();
 }
@@ -221,15 +243,80 @@ void CStandAloneWizard::UpdateButtons()
 
 void CStandAloneWizard::CreatePages()
 {
+    m_busy = true;
+    const bool notebookInArea = m_pageArea->GetItem(m_notebook) != nullptr;
+    if (notebookInArea)
+        m_pageArea->Show(m_notebook, false);
     if (const tovu::P<CWizardPageInfo> info = GetPageInfo(GetCurrentPageIndex()))
         info->page->OnHide();
     RemoveAllPages();
+    m_notebook->Hide();
+    m_notebook->DeleteAllPages();
+    AddTargetPage();
+    if (m_content)
+        AddPage(m_content, m_content, nullptr, -1,
+                LocalText("slx.CWindowWizard.EnterData", "Enter Data"),
+                LocalText("slx.CWindowWizard.EnterDataHint",
+                          "Enter texts that can automatically be placed into your designs. If you "
+                          "enter this information (title, subtitle, ...) then it can be inserted "
+                          "into your design by the program. You do not have to enter all the data "
+                          "if you think it is not necessary."));
+    AddDesignPages();
+    if (m_print)
+        AddPage(m_print, m_print, nullptr, -1, LocalText("slx.CWindowWizard.Print", "Print"),
+                LocalText("slx.CWindowWizard.PrintHint",
+                          "You can print each sheet with the print button above it and choose if "
+                          "you want to print it colored and/or with cutmarks."));
     if (m_whatNext)
         AddPage(m_whatNext, m_whatNext, nullptr, -1,
                 LocalText("slx.CWindowWizard.WhatNext", "What next?"),
                 LocalText("slx.CWindowWizard.WhatNextHint",
                           "Please choose how you want to continue your work. You can start a new "
                           "design, save the current one or load an existing one from a file."));
+    m_busy = false;
+    if (notebookInArea) {
+        m_pageArea->Show(m_notebook, true);
+        m_pageArea->Layout();
+    }
+}
+
+void CStandAloneWizard::AddTargetPage()
+{
+    if (!m_target)
+        return;
+    AddPage(m_target, m_target, nullptr, -1,
+            LocalText("slx.CWindowWizard.ChooseTarget", "Choose Target"),
+            LocalText("slx.CWindowWizard.ChooseTargetHint",
+                      "You can design multiple formats or types of covers. Please select which "
+                      "type of cover you want to design, and which paper format you want to use."));
+}
+
+void CStandAloneWizard::AddDesignPages()
+{
+    const CProject& project = *GetProject();
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        const tovu::P<CDocument> document = project.GetDocument(target);
+        if (!document || !document->enabled)
+            continue;
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            const tovu::P<CItem> item = document->GetItem(i);
+            const tovu::P<CSheetItemFormat> format = item ? item->GetFormat() : nullptr;
+            if (!format)
+                continue;
+            const int type = format->GetType();
+            const wxString name = ItemTypeToStr(type);
+            auto* page = new CEditorPanelItem(target, m_notebook);
+            page->CreateControls();
+            page->SetItem(item);
+            m_notebook->AddPage(page, name, false, type);
+            wxString hint = LocalText("slx.CWindowWizard.DesignYourCover",
+                                      "Place your images and texts on your cover. You can also add "
+                                      "predefined tables with the data that you have entered "
+                                      "before.");
+            hint.Replace("%ITEMTYPE%", name);
+            AddPage(m_notebook, page, m_notebook, int(m_notebook->GetPageCount()) - 1, name, hint);
+        }
+    }
 }
 
 void CStandAloneWizard::UpdateTitle()
@@ -272,6 +359,21 @@ void CStandAloneWizard::OnBack(wxCommandEvent&)
 void CStandAloneWizard::OnQuit(wxCommandEvent&)
 {
     Quit();
+}
+
+void CStandAloneWizard::OnNotebookPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    // Notebooks inside a design page report their own tab changes through this one.
+    if (m_busy || event.GetEventObject() != m_notebook)
+        return;
+    for (int i = 0; i < GetPageCount(); ++i) {
+        const tovu::P<CWizardPageInfo> info = GetPageInfo(i);
+        if (info->notebook && info->notebookPage == event.GetSelection()) {
+            SetPage(i, false);
+            return;
+        }
+    }
 }
 
 void CStandAloneWizard::OnHelp(wxCommandEvent&)

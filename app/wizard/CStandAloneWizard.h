@@ -8,16 +8,21 @@
 
 #include "framework/core/P.h"
 
+#include <wx/bookctrl.h>
 #include <wx/weakref.h>
 
 class wxBoxSizer;
 class wxButton;
+class wxNotebook;
 class wxPanel;
 
 namespace slx {
 
+class CContentPanel;
 class CEditorFrame;
 class CHeaderWindow;
+class CPrintPanel;
+class CTargetPanel;
 class CWhatNextPanel;
 
 /// The frame belongs to the toolkit: closing it destroys it, and the controller then holds
@@ -44,7 +49,12 @@ public:
     void SetActivePage(CWizardPage* page) override;
 
     CHeaderWindow* GetHeader() const { return m_header; }
+    CTargetPanel* GetTargetPage() const { return m_target; }
+    CContentPanel* GetContentPage() const { return m_content; }
+    CPrintPanel* GetPrintPage() const { return m_print; }
     CWhatNextPanel* GetWhatNextPage() const { return m_whatNext; }
+    /// Holds the design pages, one tab per designed item.
+    wxNotebook* GetNotebook() const { return m_notebook; }
     wxButton* GetNextButton() const { return m_next; }
     wxButton* GetBackButton() const { return m_back; }
 
@@ -53,6 +63,9 @@ private:
     void OnBack(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
+    void OnNotebookPageChanged(wxBookCtrlEvent& event);
+    void AddTargetPage();
+    void AddDesignPages();
 
     wxWeakRef<CEditorFrame> m_frame;
     CHeaderWindow* m_header = nullptr;
@@ -62,6 +75,10 @@ private:
     wxButton* m_back = nullptr;
     wxButton* m_quit = nullptr;
     wxButton* m_help = nullptr;
+    wxNotebook* m_notebook = nullptr;
+    CTargetPanel* m_target = nullptr;
+    CContentPanel* m_content = nullptr;
+    CPrintPanel* m_print = nullptr;
     CWhatNextPanel* m_whatNext = nullptr;
     std::vector<tovu::P<CButtonEventHub>> m_buttonHubs;
     /// True while the page shown changes.

@@ -1,6 +1,20 @@
 // The main window: a frame of three demo pages moved through by its buttons, the title band,
-// the events the editor frame passes to its page, and how it closes.
+// the events the editor frame passes to its page, how it closes, and the program's own pages
+// in their order.
+#include "app/core/Enumerations.h"
+#include "app/disc/CContentPanel.h"
+#include "app/document/CDocument.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicRectangle.h"
+#include "app/document/CProject.h"
+#include "app/editor/CEditorXmlHandler.h"
+#include "app/printing/CPrintPanel.h"
+#include "app/printing/CPrintPreviewXmlHandler.h"
 #include "app/wizard/CEditorFrame.h"
+#include "app/wizard/CEditorPanelItem.h"
+#include "app/wizard/CTargetPanel.h"
+#include "app/wizard/CWhatNextPanel.h"
+#include "tests/app/printing/FormatsTestSupport.h"
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -10,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/notebook.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
@@ -26,6 +41,20 @@ using flowtest::ScriptedDialogs;
 
 const testing::Environment* const resources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
+
+/// The print page and the design pages hold canvases made by their own resource handlers.
+class CanvasHandlers : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxXmlResource::Get()->AddHandler(new slx::CEditorXmlHandler());
+        wxXmlResource::Get()->AddHandler(new slx::CPrintPreviewXmlHandler());
+    }
+};
+const testing::Environment* const handlers = testing::AddGlobalTestEnvironment(new CanvasHandlers);
+const testing::Environment* const database =
+    testing::AddGlobalTestEnvironment(new formatstest::FormatsDatabase);
 
 /// A page with a hint label and an input, as the program's pages have.
 class DemoPage : public RecordingPage
@@ -251,6 +280,119 @@ TEST(MainWindow, Screenshot)
     wizard.Click(wizard.GetNextButton());
     EXPECT_TRUE(
         flowtest::SaveScreenshot(wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/main-window.png"));
+}
+
+/// The program's main window, which ends no main loop.
+class MainWindow : public slx::CStandAloneWizard
+{
+protected:
+    void ExitMainLoop() override {}
+};
+
+std::vector<wxString> Titles(const slx::CWizard& wizard)
+{
+    std::vector<wxString> titles;
+    for (int i = 0; i < wizard.GetPageCount(); ++i)
+        titles.push_back(wizard.GetPageInfo(i)->title);
+    return titles;
+}
+
+TEST(MainWindow, ListsTheProgramsPagesAndADesignPagePerItemOfEachDesignedTarget)
+{
+    MainWindow wizard;
+    // Before the first rebuild only the target page is there.
+    EXPECT_EQ(Titles(wizard), (std::vector<wxString>{"Choose Target"}));
+
+    wizard.CreatePages();
+    EXPECT_EQ(Titles(wizard),
+              (std::vector<wxString>{"Choose Target", "Enter Data", "Print", "What next?"}));
+
+    const tovu::P<slx::CProject> project = wizard.GetProject();
+    const tovu::P<slx::CDocument> jewel = project->GetDocument(slx::TargetType::JewelCase);
+    jewel->enabled = true;
+    jewel->SetFormat(tovu::P<slx::CDocumentFormat>(formatstest::Format("ship.jewel")));
+    wizard.CreatePages();
+    ASSERT_EQ(Titles(wizard),
+              (std::vector<wxString>{"Choose Target", "Enter Data", "Jewel Case (Front)",
+                                     "Jewel Case (Back)", "Print", "What next?"}));
+    const struct
+    {
+        int index;
+        wxWindow* page;
+    } fixed[] = {{0, wizard.GetTargetPage()},
+                 {1, wizard.GetContentPage()},
+                 {4, wizard.GetPrintPage()},
+                 {5, wizard.GetWhatNextPage()}};
+    for (const auto& f : fixed) {
+        ASSERT_NE(f.page, nullptr) << f.index;
+        EXPECT_EQ(wizard.GetPageInfo(f.index)->window, f.page);
+        EXPECT_EQ(wizard.GetPageInfo(f.index)->notebook, nullptr);
+    }
+    wxNotebook* notebook = wizard.GetNotebook();
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    for (int tab = 0; tab < 2; ++tab) {
+        const auto info = wizard.GetPageInfo(2 + tab);
+        EXPECT_EQ(info->window, notebook);
+        EXPECT_EQ(info->notebookPage, tab);
+        EXPECT_EQ(info->page, notebook->GetPage(tab));
+        EXPECT_EQ(notebook->GetPageText(tab), info->title);
+        EXPECT_NE(dynamic_cast<slx::CEditorPanelItem*>(info->page), nullptr);
+    }
+
+    // The target page's choice rebuilds the list when it is left.
+    jewel->enabled = false;
+    wizard.CreatePages();
+    EXPECT_EQ(notebook->GetPageCount(), 0u);
+    EXPECT_EQ(wizard.GetPageCount(), 4);
+}
+
+TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
+{
+    MainWindow wizard;
+    const tovu::P<slx::CDocument> jewel =
+        wizard.GetProject()->GetDocument(slx::TargetType::JewelCase);
+    jewel->enabled = true;
+    jewel->SetFormat(tovu::P<slx::CDocumentFormat>(formatstest::Format("ship.jewel")));
+    // The print page opens only for something to print.
+    jewel->GetItem(0)->GetDocument()->AddElement(
+        slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 10, 10, 60, 40));
+    wizard.CreatePages();
+    wizard.Show();
+    wxNotebook* notebook = wizard.GetNotebook();
+    const struct
+    {
+        const char* shot;
+        bool notebookShown;
+    } steps[] = {{"page-target", false},     {"page-content", false}, {"page-design-front", true},
+                 {"page-design-back", true}, {"page-print", false},   {"page-what-next", false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(steps[i].shot);
+        if (i > 0) {
+            const ScriptedDialogs none({});
+            wxCommandEvent click(wxEVT_BUTTON, wizard.GetNextButton()->GetId());
+            click.SetEventObject(wizard.GetNextButton());
+            wizard.GetNextButton()->ProcessWindowEvent(click);
+            for (const wxString& message : none.GetMessages())
+                ADD_FAILURE() << message;
+        }
+        ASSERT_EQ(wizard.GetCurrentPageIndex(), int(i));
+        const auto info = wizard.GetPageInfo(int(i));
+        EXPECT_TRUE(info->window->IsShown());
+        EXPECT_EQ(notebook->IsShown(), steps[i].notebookShown);
+        if (steps[i].notebookShown) {
+            EXPECT_EQ(notebook->GetSelection(), info->notebookPage);
+        }
+        EXPECT_EQ(wizard.GetNextButton()->IsShown(), i + 1 < std::size(steps));
+        EXPECT_EQ(wizard.GetBackButton()->IsShown(), i > 0);
+        EXPECT_TRUE(flowtest::SaveScreenshot(
+            wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/" + steps[i].shot + ".png"));
+    }
+
+    // A tab of the notebook moves the flow to its design page.
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    notebook->SetSelection(1);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 3);
+    EXPECT_TRUE(notebook->IsShown());
 }
 
 } // namespace

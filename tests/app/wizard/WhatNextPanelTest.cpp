@@ -1,9 +1,13 @@
 // The closing "What next?" page: its three choices and the project commands they send.
 #include "app/core/CSkinManager.h"
+#include "app/core/Enumerations.h"
+#include "app/document/CDocument.h"
+#include "app/document/CProject.h"
 #include "app/editor/controls/CPrettyMenu.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CWhatNextPanel.h"
 #include "app/wizard/flow/CommandIds.h"
+#include "tests/app/printing/FormatsTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 
@@ -16,10 +20,26 @@ using flowtest::ScriptedDialogs;
 const testing::Environment* const resources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
-/// The program's main window, which ends no main loop.
+/// The program's main window, which ends no main loop, with a designed jewel case.
 class MainWindow : public slx::CStandAloneWizard
 {
 public:
+    MainWindow()
+    {
+        const tovu::P<slx::CDocument> jewel = GetProject()->GetDocument(slx::TargetType::JewelCase);
+        jewel->enabled = true;
+        jewel->SetFormat(tovu::P<slx::CDocumentFormat>(formatstest::Format("ship.jewel")));
+        CreatePages();
+    }
+
+    /// Shows the frame at the last page.
+    void ShowWhatNext()
+    {
+        Show();
+        ASSERT_TRUE(SetPage(GetPageCount() - 1, false));
+        ASSERT_EQ(GetPageInfo(GetCurrentPageIndex())->page, GetWhatNextPage());
+    }
+
     bool exited = false;
 
 protected:
@@ -29,14 +49,13 @@ protected:
 TEST(WhatNextPanel, OffersSaveNewAndLoadEveryTimeItIsEntered)
 {
     MainWindow wizard;
-    wizard.Show();
+    wizard.ShowWhatNext();
     slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
     EXPECT_TRUE(page->IsShown());
     EXPECT_EQ(page->GetHelpTopic(), "slx_what_next");
     EXPECT_EQ(page->GetHintLabel(), nullptr);
-    ASSERT_TRUE(wizard.SetPage(0, true));
+    ASSERT_TRUE(wizard.SetPage(wizard.GetCurrentPageIndex(), true));
 
     const struct
     {
@@ -70,7 +89,7 @@ TEST(WhatNextPanel, OffersSaveNewAndLoadEveryTimeItIsEntered)
 TEST(WhatNextPanel, ItsChoicesRunTheProjectCommands)
 {
     MainWindow wizard;
-    wizard.Show();
+    wizard.ShowWhatNext();
     slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
     ASSERT_NE(page, nullptr);
     const auto items = page->GetMenu()->GetItems();
@@ -101,7 +120,7 @@ TEST(WhatNextPanel, ItsChoicesRunTheProjectCommands)
 TEST(WhatNextPanel, Screenshot)
 {
     MainWindow wizard;
-    wizard.Show();
+    wizard.ShowWhatNext();
     EXPECT_TRUE(
         flowtest::SaveScreenshot(wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/what-next.png"));
 }
