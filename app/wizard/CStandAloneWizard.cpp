@@ -204,6 +204,10 @@ bool CStandAloneWizard::SetPage(int index, bool force)
             newInfo->notebook->Show();
             newInfo->notebook->SetSelection(newInfo->notebookPage);
         }
+        // Keys reach the frame's shortcuts (F1) only through a focused window of the frame.
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!focus || wxGetTopLevelParent(focus) != m_frame.get())
+            newInfo->window->SetFocus();
     }
     UpdateControls();
     m_busy = false;

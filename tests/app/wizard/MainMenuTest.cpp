@@ -25,6 +25,7 @@
 #include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <functional>
@@ -219,8 +220,13 @@ TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
         }
 
         ASSERT_EQ(ShortcutCommand(frame, wxACCEL_NORMAL, WXK_F1), slx::kCommandHelp);
-        wizard.Command(slx::kCommandHelp);
-        ASSERT_FALSE(wizard.topics.empty());
+        // The key as the user presses it, on the page's focus.
+        const size_t asked = wizard.topics.size();
+        frame.Raise();
+        testsupport::RunEventLoop(100);
+        wxUIActionSimulator().Char(WXK_F1);
+        testsupport::RunEventLoop(2000, [&] { return wizard.topics.size() > asked; });
+        ASSERT_EQ(wizard.topics.size(), asked + 1);
         EXPECT_EQ(wizard.topics.back(), pages[i].topic);
     }
     // The design pages' own shortcuts follow the controller's.
