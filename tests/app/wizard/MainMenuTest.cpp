@@ -432,9 +432,12 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
         const char* name;
         int command;
         std::vector<ScriptedDialogs::Step> dialogs;
+        bool fromToolBar;
     } steps[] = {
-        {"new", slx::kCommandNewProject, {}},
-        {"open", slx::kCommandOpen, {{"open", wxID_OK, file}}},
+        {"new", slx::kCommandNewProject, {}, false},
+        {"new from the tool bar", slx::kCommandNewProject, {}, true},
+        {"open from the tool bar", slx::kCommandOpen, {{"open", wxID_OK, file}}, true},
+        {"open", slx::kCommandOpen, {{"open", wxID_OK, file}}, false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -443,17 +446,26 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
         ASSERT_TRUE(wizard.SetPage(2, false));
         ASSERT_EQ(MenuTitles(frame), designBar);
         wxMenuBar* running = frame.GetMenuBar();
+        wxToolBar& tools = *wizard.GetToolBar();
+        const wxToolBarToolBase* clicked = tools.FindById(step.command);
+        const size_t designTools = tools.GetToolsCount();
         {
             const ScriptedDialogs answers(step.dialogs);
-            // As the File menu sends it: the handler runs under the bar that holds the entry.
-            running->GetMenu(0)->SendEvent(step.command);
+            // As the menu or the tool bar sends it: the handler runs under the bar that holds
+            // the entry or the tool.
+            if (step.fromToolBar)
+                tools.OnLeftClick(step.command, false);
+            else
+                running->GetMenu(0)->SendEvent(step.command);
         }
         EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
         EXPECT_EQ(frame.GetMenuBar(), running);
+        EXPECT_EQ(tools.FindById(step.command), clicked);
+        EXPECT_EQ(tools.GetToolsCount(), designTools);
         testsupport::RunEventLoop(1000, [&] { return frame.GetMenuBar() != running; });
         EXPECT_EQ(MenuTitles(frame), targetBar);
         EXPECT_EQ(ShortcutCommand(frame, wxACCEL_NORMAL, WXK_F1), slx::kCommandHelp);
-        EXPECT_EQ(wizard.GetToolBar()->GetToolsCount(), 4u);
+        EXPECT_EQ(tools.GetToolsCount(), 4u);
     }
     // Opened from its file: save as is offered.
     EXPECT_TRUE(frame.GetMenuBar()->FindItem(slx::kCommandSaveAs)->IsEnabled());
@@ -474,6 +486,10 @@ TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
         wizard.Command(slx::kCommandSave);
     }
     EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+    {
+        const ScriptedDialogs answers({{"save", wxID_CANCEL}});
+        wizard.Command(slx::kCommandSaveAs);
+    }
     ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(folder / "named.slxprj"))));
     ASSERT_TRUE(wizard.SetPage(1, false));
     EXPECT_TRUE(saveAs());
