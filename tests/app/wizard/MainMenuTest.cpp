@@ -502,24 +502,45 @@ TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
     EXPECT_FALSE(wizard.GetProject()->modified);
 }
 
-TEST_F(MainMenu, Screenshot)
+/// The frame's pixels with its menu bar, tool bar and any menu dropped over it.
+bool SaveFrameShot(wxFrame& frame, const char* name)
 {
-    MenuWindow wizard;
-    DesignJewelCase(wizard);
-    wizard.Show();
-    ASSERT_TRUE(wizard.SetPage(2, false));
-    wxFrame* frame = wizard.GetFrame();
-    frame->SetSize(900, 640);
-    testsupport::RunEventLoop(400);
     // The menu bar and the tool bar lie partly outside the client area: the screen is read.
-    const wxRect rect = frame->GetScreenRect();
+    const wxRect rect = frame.GetScreenRect();
     wxBitmap shot(rect.width, rect.height);
     {
         wxScreenDC screen;
         wxMemoryDC dc(shot);
         dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
-    EXPECT_TRUE(shot.SaveFile(wxString(SCREENSHOT_DIR) + "/main-menu.png", wxBITMAP_TYPE_PNG));
+    return shot.SaveFile(wxString(SCREENSHOT_DIR) + "/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+TEST_F(MainMenu, Screenshot)
+{
+    MenuWindow wizard;
+    DesignJewelCase(wizard);
+    wizard.Show();
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    wxFrame& frame = *wizard.GetFrame();
+    frame.SetSize(900, 640);
+    testsupport::RunEventLoop(400);
+    EXPECT_TRUE(SaveFrameShot(frame, "main-menu"));
+
+    // The File menu, opened as the user does.
+    const wxPoint file = frame.GetScreenRect().GetTopLeft() + wxPoint(18, 12);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(file);
+    mouse.MouseClick();
+    testsupport::RunEventLoop(600);
+    // The dropped menu is a window of its own depth: the X server's own picture is taken.
+    const wxRect rect = frame.GetScreenRect();
+    const wxString command =
+        wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s/main-menu-file.png",
+                         rect.width, rect.height, rect.x, rect.y, SCREENSHOT_DIR);
+    EXPECT_EQ(wxExecute(command, wxEXEC_SYNC), 0) << command;
+    mouse.Char(WXK_ESCAPE);
+    testsupport::RunEventLoop(200);
 }
 
 } // namespace
