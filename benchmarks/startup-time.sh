@@ -7,16 +7,20 @@
 #
 # Three figures: Vantrel2009 with its splash wait as shipped (2 s), Vantrel2009 without the
 # splash wait (the program's own work), and glabels-3. Time runs from the start of the
-# process until its main window is mapped. Memory is the resident set (VmRSS) and its peak
-# (VmHWM) read from /proc once the main window has been mapped for a while (STARTUP_SETTLE_MS,
-# 1000 by default), so that its first drawing is done.
+# process until its main window is mapped (build/benchmarks/wait_for_window waits for the
+# display's map event). Memory is the resident set (VmRSS) and its peak (VmHWM) read from
+# /proc once the main window has been mapped for a while (STARTUP_SETTLE_MS, 1000 by
+# default), so that its first drawing is done.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build=${2:-$root/build}
 settle_ms=${STARTUP_SETTLE_MS:-1000}
 program="$build/stage/bin/Vantrel2009"
-[[ -x "$program" ]] || { echo "No $program: build first (scripts/build.sh)." >&2; exit 1; }
+waiter="$build/benchmarks/wait_for_window"
+for file in "$program" "$waiter"; do
+    [[ -x "$file" ]] || { echo "No $file: build first (scripts/build.sh)." >&2; exit 1; }
+done
 
 if [[ -z "${STARTUP_TIME_ON_DISPLAY:-}" ]]; then
     source "$root/benchmarks/ensure-glabels.sh"
@@ -28,25 +32,6 @@ now_ms() { date +%s%3N; }
 
 # True while the process runs (an ended child stays a zombie until it is waited for).
 running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
-
-# Waits until a mapped window whose name matches the pattern exists; prints the milliseconds,
-# or "timeout" (also when the process ended first).
-wait_for_window() {
-    local pattern=$1 start=$2 pid=$3 deadline=$(( $2 + 60000 ))
-    while (( $(now_ms) < deadline )) && running "$pid"; do
-        if xwininfo -root -tree 2>/dev/null | grep -E -q "$pattern"; then
-            local id
-            id=$(xwininfo -root -tree 2>/dev/null | grep -E "$pattern" | head -1 | awk '{print $1}')
-            if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
-                echo $(( $(now_ms) - start ))
-                return 0
-            fi
-        fi
-        sleep 0.005
-    done
-    echo "timeout"
-    return 1
-}
 
 median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print int((a[NR/2]+a[NR/2+1])/2)}'; }
 
@@ -63,7 +48,8 @@ run_once() {
     env HOME="$home" XDG_CONFIG_HOME= XDG_DATA_HOME= XDG_CACHE_HOME= LC_ALL=C.UTF-8 "$@" \
         >"$home/output" 2>&1 &
     pid=$!
-    ms=$(wait_for_window "$pattern" "$start" "$pid" || true)
+    ms=$("$waiter" "$pattern" "$start" "$pid" || true)
+    [[ "$ms" =~ ^[0-9]+$ ]] || ms=timeout
     if [[ "$ms" != timeout ]]; then
         sleep "$(awk -v ms="$settle_ms" 'BEGIN {print ms / 1000}')"
         ms="$ms $(status_kib "$pid" VmRSS) $(status_kib "$pid" VmHWM)"
@@ -82,14 +68,14 @@ run_once() {
 }
 
 # The main window's title is the product name followed by the project's name in brackets.
-title='"Tormelin Vantrel 2009 \[[^"]*\]"'
+title='^Tormelin Vantrel 2009 \[.*\]$'
 labels=("Vantrel2009 (splash wait 2 s)" "Vantrel2009 (no splash wait)")
 patterns=("$title" "$title")
 command0=(env VANTREL2009_SPLASH_MS=2000 "$program")
 command1=(env VANTREL2009_SPLASH_MS=0 "$program")
 if command -v glabels-3 >/dev/null; then
     labels+=("glabels-3")
-    patterns+=('"[^"]*gLabels[^"]*"')
+    patterns+=('gLabels')
     command2=(glabels-3)
 fi
 
