@@ -51,8 +51,10 @@ packages=(
     # the label makers' sheet layouts that the shipped paper formats are checked against
     glabels-data
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
-    # pictures and screenshots; xwininfo for the start-up measurement
+    # pictures and screenshots; xdpyinfo for the display resolution the table tests read
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
+    # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
+    libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode
     libgtk-3-dev
     # independent checks of printed PDF files: page sizes, embedded fonts, rasters

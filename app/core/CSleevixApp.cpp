@@ -35,6 +35,7 @@
 #include <wx/paper.h>
 #include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
+#include <wx/sysopt.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -229,6 +230,10 @@ void CSleevixApp::InitHelp()
         wxFileSystem::AddHandler(new wxArchiveFSHandler);
         archivesReadable = true;
     }
+    // The help pages are HTML and images, whose types the file system knows by their
+    // extensions; the system's MIME database would be read in full for the first file (a
+    // third of the start-up).
+    wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
     wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
     if (!book.FileExists())

@@ -7,6 +7,7 @@
 #include "framework/core/CException.h"
 
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <cstdio>
 #include <vector>
@@ -29,7 +30,15 @@ int RunApplication(CSleevixApp& app, int argc, char** argv)
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     int count = argc;
-    if (!wxEntryStart(count, arguments.data())) {
+    // The program draws with cairo alone. Opening the display, GTK would load the OpenGL stack
+    // only to choose its visuals: without a graphics card that is a software renderer and
+    // the greater part of the start-up and of the memory. A setting of the user's is kept;
+    // programs started from here do not inherit ours.
+    const bool withoutGl = !wxGetEnv("GDK_GL", nullptr) && wxSetEnv("GDK_GL", "disable");
+    const bool started = wxEntryStart(count, arguments.data());
+    if (withoutGl)
+        wxUnsetEnv("GDK_GL");
+    if (!started) {
         std::fputs("Vantrel2009: the toolkit could not start (is a display available?)\n", stderr);
         return 1;
     }
