@@ -7,11 +7,16 @@
 #include "app/core/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/IServiceFactory.h"
+#include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CServiceFactory.h"
+#include "app/wizard/CThemeFrame.h"
 #include "app/document/CFormatsManager.h"
+#include "app/document/CItem.h"
 #include "app/document/CProject.h"
+#include "app/document/CSheetItemFormat.h"
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/controls/CThemeList.h"
 #include "app/editor/view/CView.h"
 #include "app/wizard/flow/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -25,6 +30,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
@@ -391,6 +397,117 @@ TEST_F(Startup, ExceptionInTheMainLoopIsLoggedShownAndSurvived)
     EXPECT_NE(log.find(" ERROR - Exception during (Disc error): The disc could not be read."),
               std::string::npos)
         << log;
+    CloseMainWindow();
+}
+
+/// The start routine of the theme start mode.
+class ThemeModeApp : public slx::CSleevixApp
+{
+public:
+    ThemeModeApp() { m_startMode = kThemeStartMode; }
+};
+
+struct ThemeModeCase
+{
+    const char* name;
+    bool shippedThemes;
+};
+
+void PrintTo(const ThemeModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartupThemeMode : public Startup, public testing::WithParamInterface<ThemeModeCase>
+{};
+
+TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
+{
+    size_t shipped = 0;
+    if (GetParam().shippedThemes) {
+        for (const auto& entry : fs::directory_iterator(Base() / "themes"))
+            shipped += entry.path().extension() == ".slxtheme";
+        ASSERT_GT(shipped, 0u);
+    } else {
+        // The database is read once per process.
+        if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
+            GTEST_SKIP() << "the theme database was read earlier in this process";
+        fs::remove_all(Base() / "themes");
+        fs::create_directories(Base() / "themes");
+    }
+    const tovu::P<slx::CSleevixApp> app = tovu::adopt(new ThemeModeApp);
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(app->OnInit());
+    EXPECT_EQ(app->GetWizard(), nullptr);
+    EXPECT_TRUE(dialogs.GetShown().empty());
+
+    slx::CThemeFrame* editor = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<slx::CThemeFrame*>(window))
+            editor = frame;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_EQ(editor->GetTitle(), "Theme Editor [unnamed]");
+    // "Open from database" offers every theme of the themes folder, and is absent without any.
+    const wxMenu* file = editor->GetMenuBar()->GetMenu(0);
+    const wxMenuItem* database = nullptr;
+    for (const wxMenuItem* entry : file->GetMenuItems())
+        if (entry->GetSubMenu())
+            database = entry;
+    if (GetParam().shippedThemes) {
+        ASSERT_NE(database, nullptr);
+        EXPECT_EQ(database->GetSubMenu()->GetMenuItemCount(), shipped);
+        editor->SetSize(900, 640);
+        testsupport::RunEventLoop(300);
+        EXPECT_TRUE(testsupport::CaptureWindow(*editor).SaveFile(
+            wxString(SCREENSHOT_DIR) + "/theme-start-mode.png", wxBITMAP_TYPE_PNG));
+    } else {
+        EXPECT_EQ(database, nullptr);
+    }
+    editor->Destroy();
+    testsupport::RunEventLoop(50);
+    app->Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeMode,
+                         testing::Values(ThemeModeCase{"Shipped", true},
+                                         ThemeModeCase{"None", false}),
+                         [](const testing::TestParamInfo<ThemeModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Startup, DesignPageCopesWithAnEmptyThemeDatabase)
+{
+    if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
+        GTEST_SKIP() << "the theme database was read earlier in this process";
+    fs::remove_all(Base() / "themes");
+    fs::create_directories(Base() / "themes");
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start({}));
+    // A design page of the main window, as the page flow makes one for a designed item.
+    const auto item = slx::CItem::Create();
+    item->SetItemFormat(slx::CSheetItemFormat::NewInstance(slx::ItemType::JewelCaseFront));
+    auto* page = new slx::CEditorPanelItem(0, App().GetWizard()->GetFrame());
+    page->CreateControls();
+    page->SetItem(item);
+    slx::CThemeList* themes = page->GetThemeList();
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->GetItemCount(), 0);
+
+    // The theme commands find no theme and do nothing.
+    const size_t windows = wxTopLevelWindows.size();
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, themes->GetId());
+    activated.SetEventObject(themes);
+    activated.m_itemIndex = 0;
+    themes->ProcessWindowEvent(activated);
+    for (int id :
+         {slx::CEditorPanelItem::kIdChangeTheme, slx::CEditorPanelItem::kIdOpenThemeEditor}) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        page->ProcessWindowEvent(command);
+    }
+    EXPECT_EQ(wxTopLevelWindows.size(), windows);
+    EXPECT_EQ(page->GetEditor()->GetUndoOperation(), nullptr);
+    EXPECT_TRUE(dialogs.GetShown().empty());
     CloseMainWindow();
 }
 

@@ -6,6 +6,7 @@
 #include "app/document/CThemeManager.h"
 #include "app/core/CNotifyEvent.h"
 #include "app/core/Enumerations.h"
+#include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
 #include "app/wizard/CEditorPanelThemeItem.h"
 #include "app/wizard/CThemeFrame.h"
@@ -43,6 +44,14 @@ public:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(this);
         ProcessWindowEvent(event);
+    }
+    /// The state the frame's update-UI pass gives the command; unset when nothing answered.
+    wxUpdateUIEvent Query(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+        return event;
     }
     /// A design change as the design page reports it.
     void Design(int item, const wxString& name)
@@ -167,8 +176,9 @@ TEST_F(ThemeFrame, ThumbnailMustBe128By96)
         EXPECT_EQ(frame->GetTheme()->GetThumbnail() != nullptr, c.accepted);
         EXPECT_EQ(frame->GetTheme()->modified, c.accepted);
         ASSERT_EQ(dialogs.GetShown().size(), c.accepted ? 0u : 1u);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(dialogs.GetShown()[0].message, "The size of the thumbnail is not valid.");
+        }
         frame->GetTheme()->modified = false;
     }
     testsupport::DialogRecorder dialogs(wxID_OK);
@@ -243,6 +253,69 @@ TEST_F(ThemeFrame, OpensEveryThemeOfTheDatabase)
         frame->Command(entry->GetId());
         EXPECT_EQ(frame->GetTheme()->GetName(), themes.GetTheme(i)->GetName());
         EXPECT_EQ(ElementName(*frame->GetTheme(), 5), themes.GetTheme(i)->GetName() + " frame");
+    }
+}
+
+TEST_F(ThemeFrame, CommandsReachOnlyTheShownDesignPage)
+{
+    const auto designs = [&] {
+        std::vector<int> counts;
+        for (int i = 0; i < frame->GetTheme()->GetItemCount(); ++i)
+            counts.push_back(frame->GetTheme()->GetItem(i)->GetDocument()->GetCount());
+        return counts;
+    };
+    const std::vector<int> empty(frame->GetPages().size(), 0);
+    ASSERT_GT(empty.size(), 5u);
+
+    // With "General" shown the design pages' commands and states reach no page.
+    frame->GetNotebook()->SetSelection(0);
+    EXPECT_EQ(frame->GetActivePage(), nullptr);
+    frame->Command(10018);
+    EXPECT_EQ(designs(), empty);
+    EXPECT_FALSE(frame->Query(11857).GetSetEnabled());
+    EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed]");
+
+    // With the jewel-case front shown only its design gets the text.
+    frame->GetNotebook()->SetSelection(6);
+    EXPECT_EQ(frame->GetActivePage(), frame->GetPages()[5]);
+    frame->Command(10018);
+    std::vector<int> expected = empty;
+    expected[5] = 1;
+    EXPECT_EQ(designs(), expected);
+    const wxUpdateUIEvent undo = frame->Query(11857);
+    EXPECT_TRUE(undo.GetSetEnabled());
+    EXPECT_TRUE(undo.GetEnabled());
+    EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed*]");
+}
+
+TEST_F(ThemeFrame, ShowContentIdsFlipsTheLabelsOfEveryDesignPage)
+{
+    // The entry closes the View menu the first design page contributed.
+    const wxMenuItem* entry = frame->GetMenuBar()->FindItem(slx::CThemeFrame::kIdToggleContentIds);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabel(), "Show content Id(s)");
+    const wxMenu* view = entry->GetMenu();
+    EXPECT_EQ(view->FindItemByPosition(view->GetMenuItemCount() - 1), entry);
+    EXPECT_EQ(view->FindItemByPosition(view->GetMenuItemCount() - 2)->GetId(), 12123);
+
+    const std::vector<slx::CEditorPanelThemeItem*>& pages = frame->GetPages();
+    const auto labels = [&] {
+        std::vector<bool> shown;
+        for (const auto* page : pages)
+            shown.push_back(page->GetEditor()->showLabels);
+        return shown;
+    };
+    // One page flipped on its own stays opposite to the others; the command works with either
+    // kind of page shown.
+    pages[2]->GetEditor()->showLabels = true;
+    std::vector<bool> expected(pages.size(), true);
+    expected[2] = false;
+    for (int shown : {0, 6}) {
+        SCOPED_TRACE(shown);
+        frame->GetNotebook()->SetSelection(shown);
+        frame->Command(slx::CThemeFrame::kIdToggleContentIds);
+        EXPECT_EQ(labels(), expected);
+        expected.flip();
     }
 }
 
