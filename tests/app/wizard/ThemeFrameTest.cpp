@@ -286,6 +286,14 @@ TEST_F(ThemeFrame, CommandsReachOnlyTheShownDesignPage)
     EXPECT_TRUE(undo.GetSetEnabled());
     EXPECT_TRUE(undo.GetEnabled());
     EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed*]");
+
+    // What the user sees: the automatic text with its content id shown.
+    frame->Command(11859);
+    frame->Command(slx::CThemeFrame::kIdToggleContentIds);
+    frame->Show();
+    testsupport::RunEventLoop(300);
+    EXPECT_TRUE(testsupport::CaptureWindow(*frame).SaveFile(
+        wxString(SCREENSHOT_DIR) + "/theme-frame-content-ids.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(ThemeFrame, ShowContentIdsFlipsTheLabelsOfEveryDesignPage)
