@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <deque>
@@ -325,6 +326,29 @@ TEST_F(ThemeFrame, ShowContentIdsFlipsTheLabelsOfEveryDesignPage)
         EXPECT_EQ(labels(), expected);
         expected.flip();
     }
+}
+
+TEST_F(ThemeFrame, KeysReachTheShownPageWhileItsCanvasHasTheFocus)
+{
+    frame->Show();
+    frame->GetNotebook()->SetSelection(6);
+    frame->Command(11859);
+    frame->Command(11860);
+    // The page's menu entries carry the keys; the canvas leaves them to the menus.
+    slx::CEditor* editor = frame->GetPages()[5]->GetEditor();
+    editor->ClearSelection(true);
+    editor->SetFocus();
+    testsupport::RunEventLoop(200);
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    testsupport::RunEventLoop(300, [&] { return editor->GetSelectionCount() == 2; });
+    EXPECT_EQ(editor->GetSelectionCount(), 2);
+    keys.Char(WXK_DELETE);
+    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 0; });
+    EXPECT_EQ(editor->GetDocument()->GetCount(), 0);
+    keys.Char('z', wxMOD_CONTROL);
+    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 2; });
+    EXPECT_EQ(editor->GetDocument()->GetCount(), 2);
 }
 
 TEST_F(ThemeFrame, CloseAsksAboutUnsavedChanges)
