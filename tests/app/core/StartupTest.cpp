@@ -14,6 +14,7 @@
 #include "app/document/CItem.h"
 #include "app/document/CProject.h"
 #include "app/document/CSheetItemFormat.h"
+#include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/controls/CThemeList.h"
@@ -423,15 +424,20 @@ class StartupThemeMode : public Startup, public testing::WithParamInterface<Them
 
 TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
 {
-    size_t shipped = 0;
+    // The database is read once per process.
+    if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
+        GTEST_SKIP() << "the theme database was read earlier in this process";
+    size_t themes = 0;
     if (GetParam().shippedThemes) {
         for (const auto& entry : fs::directory_iterator(Base() / "themes"))
-            shipped += entry.path().extension() == ".slxtheme";
-        ASSERT_GT(shipped, 0u);
+            themes += entry.path().extension() == ".slxtheme";
+        ASSERT_GT(themes, 0u);
+        // A theme the user saved comes after the shipped ones.
+        fs::create_directories(UserDataDir() / "themes");
+        slx::CTheme::Create()->Save(
+            wxFileName(wxString::FromUTF8((UserDataDir() / "themes" / "Mine.slxtheme").string())));
+        ++themes;
     } else {
-        // The database is read once per process.
-        if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
-            GTEST_SKIP() << "the theme database was read earlier in this process";
         fs::remove_all(Base() / "themes");
         fs::create_directories(Base() / "themes");
     }
@@ -456,7 +462,9 @@ TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
             database = entry;
     if (GetParam().shippedThemes) {
         ASSERT_NE(database, nullptr);
-        EXPECT_EQ(database->GetSubMenu()->GetMenuItemCount(), shipped);
+        ASSERT_EQ(database->GetSubMenu()->GetMenuItemCount(), themes);
+        EXPECT_EQ(database->GetSubMenu()->FindItemByPosition(themes - 1)->GetItemLabelText(),
+                  "Mine");
         editor->SetSize(900, 640);
         testsupport::RunEventLoop(300);
         EXPECT_TRUE(testsupport::CaptureWindow(*editor).SaveFile(
