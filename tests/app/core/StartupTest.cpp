@@ -411,7 +411,9 @@ public:
 struct ThemeModeCase
 {
     const char* name;
-    bool shippedThemes;
+    /// Themes written into an emptied themes folder; -1 keeps the shipped themes and adds one
+    /// saved by the user.
+    int written;
 };
 
 void PrintTo(const ThemeModeCase& c, std::ostream* os)
@@ -427,19 +429,28 @@ TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
     // The database is read once per process.
     if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
         GTEST_SKIP() << "the theme database was read earlier in this process";
+    const auto save = [](const fs::path& file) {
+        slx::CTheme::Create()->Save(wxFileName(wxString::FromUTF8(file.string())));
+    };
     size_t themes = 0;
-    if (GetParam().shippedThemes) {
+    wxString last;
+    if (GetParam().written < 0) {
         for (const auto& entry : fs::directory_iterator(Base() / "themes"))
             themes += entry.path().extension() == ".slxtheme";
         ASSERT_GT(themes, 0u);
         // A theme the user saved comes after the shipped ones.
         fs::create_directories(UserDataDir() / "themes");
-        slx::CTheme::Create()->Save(
-            wxFileName(wxString::FromUTF8((UserDataDir() / "themes" / "Mine.slxtheme").string())));
+        save(UserDataDir() / "themes" / "Mine.slxtheme");
         ++themes;
+        last = "Mine";
     } else {
         fs::remove_all(Base() / "themes");
         fs::create_directories(Base() / "themes");
+        for (int i = 0; i < GetParam().written; ++i) {
+            last = wxString::Format("Theme %03d", i);
+            save(Base() / "themes" / (last.utf8_string() + ".slxtheme"));
+        }
+        themes = static_cast<size_t>(GetParam().written);
     }
     const tovu::P<slx::CSleevixApp> app = tovu::adopt(new ThemeModeApp);
     const testsupport::DialogRecorder dialogs;
@@ -454,23 +465,29 @@ TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->IsShown());
     EXPECT_EQ(editor->GetTitle(), "Theme Editor [unnamed]");
-    // "Open from database" offers every theme of the themes folder, and is absent without any.
+    // "Open from database" offers every theme, however many, and is absent without any.
     const wxMenu* file = editor->GetMenuBar()->GetMenu(0);
     const wxMenuItem* database = nullptr;
     for (const wxMenuItem* entry : file->GetMenuItems())
         if (entry->GetSubMenu())
             database = entry;
-    if (GetParam().shippedThemes) {
+    if (themes == 0) {
+        EXPECT_EQ(database, nullptr);
+    } else {
         ASSERT_NE(database, nullptr);
         ASSERT_EQ(database->GetSubMenu()->GetMenuItemCount(), themes);
-        EXPECT_EQ(database->GetSubMenu()->FindItemByPosition(themes - 1)->GetItemLabelText(),
-                  "Mine");
+        const wxMenuItem* entry = database->GetSubMenu()->FindItemByPosition(themes - 1);
+        EXPECT_EQ(entry->GetItemLabelText(), last);
+        wxCommandEvent choose(wxEVT_MENU, entry->GetId());
+        choose.SetEventObject(editor);
+        editor->ProcessWindowEvent(choose);
+        EXPECT_EQ(editor->GetTitle(), "Theme Editor [" + last + ".slxtheme]");
+    }
+    if (GetParam().written < 0) {
         editor->SetSize(900, 640);
         testsupport::RunEventLoop(300);
         EXPECT_TRUE(testsupport::CaptureWindow(*editor).SaveFile(
             wxString(SCREENSHOT_DIR) + "/theme-start-mode.png", wxBITMAP_TYPE_PNG));
-    } else {
-        EXPECT_EQ(database, nullptr);
     }
     editor->Destroy();
     testsupport::RunEventLoop(50);
@@ -478,8 +495,8 @@ TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeMode,
-                         testing::Values(ThemeModeCase{"Shipped", true},
-                                         ThemeModeCase{"None", false}),
+                         testing::Values(ThemeModeCase{"Shipped", -1}, ThemeModeCase{"None", 0},
+                                         ThemeModeCase{"PastTheNumberedIds", 203}),
                          [](const testing::TestParamInfo<ThemeModeCase>& info) {
                              return std::string(info.param.name);
                          });
