@@ -268,13 +268,26 @@ TEST_F(ThemeFrame, CommandsReachOnlyTheShownDesignPage)
     const std::vector<int> empty(frame->GetPages().size(), 0);
     ASSERT_GT(empty.size(), 5u);
 
-    // With "General" shown the design pages' commands and states reach no page.
+    // With "General" shown the design pages' commands reach no page, and their menu entries
+    // and tools are disabled; the frame's own stay as they are.
     frame->GetNotebook()->SetSelection(0);
     EXPECT_EQ(frame->GetActivePage(), nullptr);
     frame->Command(10018);
     EXPECT_EQ(designs(), empty);
-    EXPECT_FALSE(frame->Query(11857).GetSetEnabled());
     EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed]");
+    wxMenuBar& bar = *frame->GetMenuBar();
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+        bar.GetMenu(i)->UpdateUI(frame->GetEventHandler());
+    for (int id : {11857, 10018, 12123, 11629})
+        EXPECT_FALSE(bar.FindItem(id)->IsEnabled()) << id;
+    for (int id : {10500, 10013, 12124})
+        EXPECT_TRUE(bar.FindItem(id)->IsEnabled()) << id;
+    EXPECT_FALSE(frame->SaveAsEnabled());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(10008));
+    EXPECT_TRUE(frame->GetToolBar()->GetToolEnabled(10013));
+    // The page's buttons are no menu entries: they keep their state.
+    EXPECT_TRUE(frame->GetPages()[5]->FindWindow(10018)->IsEnabled());
 
     // With the jewel-case front shown only its design gets the text.
     frame->GetNotebook()->SetSelection(6);
@@ -286,6 +299,9 @@ TEST_F(ThemeFrame, CommandsReachOnlyTheShownDesignPage)
     const wxUpdateUIEvent undo = frame->Query(11857);
     EXPECT_TRUE(undo.GetSetEnabled());
     EXPECT_TRUE(undo.GetEnabled());
+    for (size_t i = 1; i < bar.GetMenuCount(); ++i)
+        bar.GetMenu(i)->UpdateUI(frame->GetEventHandler());
+    EXPECT_TRUE(bar.FindItem(10018)->IsEnabled());
     EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed*]");
 
     // What the user sees: the automatic text with its content id shown.
