@@ -69,14 +69,15 @@ CStandAloneWizard::CStandAloneWizard()
     m_notebook->SetImageList(CSkinManager::GetInstance()->GetItemTypeImageList());
     m_notebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CStandAloneWizard::OnNotebookPageChanged, this);
 
-    auto* grid = new wxFlexGridSizer(4, 1, 0, 0);
+    auto* grid = new wxFlexGridSizer(5, 1, 0, 0);
     grid->AddGrowableCol(0);
-    grid->AddGrowableRow(2);
+    grid->AddGrowableRow(3);
     m_pageArea = new wxBoxSizer(wxHORIZONTAL);
     // An empty sizer counts as hidden and its row would not grow: the spacer keeps the page
     // area in place while no page is shown.
     m_pageArea->AddSpacer(0);
     m_header = new CHeaderWindow(frame, "header");
+    CreateToolBarWindow(frame);
     auto* line = new wxStaticLine(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxLI_HORIZONTAL, "staticLine");
     m_buttonPanel = new wxPanel;
@@ -108,12 +109,14 @@ CStandAloneWizard::CStandAloneWizard()
     m_buttonHubs.push_back(CButtonEventHub::Create(m_back, &CStandAloneWizard::OnBack, this));
     m_buttonHubs.push_back(CButtonEventHub::Create(m_quit, &CStandAloneWizard::OnQuit, this));
     m_buttonHubs.push_back(CButtonEventHub::Create(m_help, &CStandAloneWizard::OnHelp, this));
+    BindMenuCommands();
 
     // Shown once a page has a neighbour to go to.
     m_next->Hide();
     m_back->Hide();
 
     grid->Add(m_header, 0, wxEXPAND);
+    grid->Add(m_toolBar, 0, wxEXPAND);
     grid->Add(line, 0, wxEXPAND);
     grid->Add(m_pageArea, 1, wxEXPAND | wxALL, 5);
     grid->Add(m_buttonPanel, 0, wxEXPAND);
@@ -132,6 +135,7 @@ CStandAloneWizard::CStandAloneWizard()
 CStandAloneWizard::~CStandAloneWizard()
 {
     m_buttonHubs.clear();
+    m_menuHub = nullptr;
     if (m_frame) {
         m_frame->SetActivePage(nullptr);
         m_frame->Hide();
@@ -184,6 +188,8 @@ bool CStandAloneWizard::SetPage(int index, bool force)
             newInfo->shownOnce = true;
         }
         CreateMenuBar();
+        CreateToolBar();
+        UpdateAccelerators();
         page->SetInitialFocus();
         SetActivePage(page);
         UpdateButtons();
@@ -198,6 +204,10 @@ bool CStandAloneWizard::SetPage(int index, bool force)
             newInfo->notebook->Show();
             newInfo->notebook->SetSelection(newInfo->notebookPage);
         }
+        // Keys reach the frame's shortcuts (F1) only through a focused window of the frame.
+        wxWindow* focus = wxWindow::FindFocus();
+        if (!focus || wxGetTopLevelParent(focus) != m_frame.get())
+            newInfo->window->SetFocus();
     }
     UpdateControls();
     m_busy = false;
@@ -211,6 +221,8 @@ void CStandAloneWizard::ShowHelpTopic(const wxString& topic)
 
 void CStandAloneWizard::UpdateControls()
 {
+    if (m_frame && m_saveAsItem)
+        m_saveAsItem->Enable(!GetProject()->GetFileName().empty());
     if (const tovu::P<CWizardPageInfo> info = GetPageInfo(GetCurrentPageIndex()))
         info->page->UpdateControls();
 }
@@ -335,10 +347,6 @@ void CStandAloneWizard::UpdateTitle()
     title.Replace("%PROJECTFILE%", name);
     m_frame->SetTitle(title);
 }
-
-void CStandAloneWizard::CreateMenuBar() {}
-
-void CStandAloneWizard::AddAccelerators(std::vector<wxAcceleratorEntry>&) {}
 
 void CStandAloneWizard::SetActivePage(CWizardPage* page)
 {

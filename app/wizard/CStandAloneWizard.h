@@ -13,8 +13,10 @@
 
 class wxBoxSizer;
 class wxButton;
+class wxMenuItem;
 class wxNotebook;
 class wxPanel;
+class wxToolBar;
 
 namespace slx {
 
@@ -23,6 +25,7 @@ class CEditorFrame;
 class CHeaderWindow;
 class CPrintPanel;
 class CTargetPanel;
+class CTmlInetManager;
 class CWhatNextPanel;
 
 /// The frame belongs to the toolkit: closing it destroys it, and the controller then holds
@@ -44,7 +47,13 @@ public:
     void UpdateButtons() override;
     void CreatePages() override;
     void UpdateTitle() override;
+    /// The menu bar, tool bar and shortcuts of the current page are rebuilt by these three;
+    /// while a menu or tool command runs, the rebuild waits until the command returned, so
+    /// that the bar that holds the running command stays.
     void CreateMenuBar() override;
+    virtual void CreateToolBar();
+    /// Any number of entries: the controller's and the current page's.
+    virtual void UpdateAccelerators();
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
     void SetActivePage(CWizardPage* page) override;
 
@@ -57,6 +66,14 @@ public:
     wxNotebook* GetNotebook() const { return m_notebook; }
     wxButton* GetNextButton() const { return m_next; }
     wxButton* GetBackButton() const { return m_back; }
+    wxToolBar* GetToolBar() const { return m_toolBar; }
+
+protected:
+    /// The manager of the menu's links, information-check settings, update check and
+    /// language dialog: the application's; null when there is none.
+    virtual tovu::P<CTmlInetManager> GetInetManager() const;
+    /// Writes the problem report and opens it in the browser.
+    virtual void SendProblemReport();
 
 private:
     void OnNext(wxCommandEvent& event);
@@ -66,6 +83,13 @@ private:
     void OnNotebookPageChanged(wxBookCtrlEvent& event);
     void AddTargetPage();
     void AddDesignPages();
+    /// The tool bar window below the title band, empty until a page is shown.
+    void CreateToolBarWindow(wxWindow* frame);
+    void BindMenuCommands();
+    void OnMenuCommand(wxCommandEvent& event);
+    void RunMenuCommand(int id);
+    /// True when a menu or tool command runs: the bars are then rebuilt once it returned.
+    bool DeferBarsWhileCommandRuns();
 
     wxWeakRef<CEditorFrame> m_frame;
     CHeaderWindow* m_header = nullptr;
@@ -81,6 +105,13 @@ private:
     CPrintPanel* m_print = nullptr;
     CWhatNextPanel* m_whatNext = nullptr;
     std::vector<tovu::P<CButtonEventHub>> m_buttonHubs;
+    tovu::P<CMenuEventHub> m_menuHub;
+    wxToolBar* m_toolBar = nullptr;
+    /// The File menu's "Save project as"; null while there is no menu bar.
+    wxMenuItem* m_saveAsItem = nullptr;
+    /// Menu and tool commands running now (one inside another when a dialog pumps events).
+    int m_commandDepth = 0;
+    bool m_barsPending = false;
     /// True while the page shown changes.
     bool m_busy = false;
 };

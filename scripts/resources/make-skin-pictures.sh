@@ -228,4 +228,19 @@ draw 16 16x16_mirror_x.png -fill "$mid" -draw "polygon 40,112 216,112 128,16" \
 draw 16 16x16_mirror_y.png -fill "$mid" -draw "polygon 112,40 112,216 16,128" \
     -fill "$light" -draw "polygon 144,40 144,216 240,128" -stroke "$dark" -strokewidth 12 \
     -draw "line 128,8 128,248" -stroke none
+# The table editor's row and column pictures: a grid with the band the command acts on,
+# blue where a band is inserted or added, red where one is deleted.
+grid=(-fill "$paper" -stroke "$dark" -strokewidth 16 -draw "rectangle 16,16 240,240")
+gridlines=(-stroke "$dark" -strokewidth 10 -draw "line 92,16 92,240" -draw "line 164,16 164,240"
+           -draw "line 16,92 240,92" -draw "line 16,164 240,164" -stroke none)
+draw 16 16x16_insert_col.png "${grid[@]}" -stroke none -fill "$mid" -draw "rectangle 92,16 164,240" \
+    "${gridlines[@]}"
+draw 16 16x16_insert_row.png "${grid[@]}" -stroke none -fill "$mid" -draw "rectangle 16,92 240,164" \
+    "${gridlines[@]}"
+draw 16 16x16_add_row.png "${grid[@]}" -stroke none -fill "$mid" -draw "rectangle 16,164 240,240" \
+    "${gridlines[@]}"
+draw 16 16x16_delete_col.png "${grid[@]}" -stroke none -fill "$accent" \
+    -draw "rectangle 92,16 164,240" "${gridlines[@]}"
+draw 16 16x16_delete_row.png "${grid[@]}" -stroke none -fill "$accent" \
+    -draw "rectangle 16,92 240,164" "${gridlines[@]}"
 echo "Wrote the pictures to $out"

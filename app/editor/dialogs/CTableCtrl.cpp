@@ -514,7 +514,8 @@ void CTableCtrl::DrawBackground(CPaintInfo& info, int width, int height)
                     dc.DrawRectangle(x, y, kPatternSquare, kPatternSquare);
                     isGrey = !isGrey;
                 }
-                // A row starts in the colour the row above ended in.
+                // A row starts in the colour the row above ended in: a checkerboard when a
+                // row holds an even number of squares, vertical stripes when it holds an odd.
                 isGrey = !isGrey;
             }
             if (backgroundDocument) {

@@ -14,8 +14,16 @@ enum CommandId : int {
     kCommandSaveAs = 10014,
     kCommandHelp = 10020,
     kCommandNewProject = 10500,
+    kCommandThemeEditor = 11646,
     kCommandUndo = 11857,
     kCommandRedo = 11858,
+    kCommandLanguage = 12111,
+    kCommandInfoCheckSettings = 12112,
+    /// The web links, one command per link: friend, My Tormelin, offers, newsletter,
+    /// homepage, products, support.
+    kCommandLinkFirst = 12114,
+    kCommandLinkSupport = 12120,
+    kCommandOnlineUpdate = 12121,
     kCommandProblemReport = 12122,
 };
 

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -93,6 +94,22 @@ void SaveScreenshot(wxWindow& window, const wxString& name)
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s",
                                               rect.width, rect.height, rect.x, rect.y, file);
     EXPECT_EQ(0, wxExecute(command, wxEXEC_SYNC)) << command;
+}
+
+bool RunInside(wxTopLevelWindow& window, std::function<void()> script,
+               const std::function<bool()>& execute)
+{
+    window.CallAfter([&window, script = std::move(script)] {
+        testsupport::RunEventLoop(3000, [&] { return window.IsActive(); });
+        script();
+    });
+    wxTimer stuck;
+    stuck.Bind(wxEVT_TIMER, [&window](wxTimerEvent&) {
+        ADD_FAILURE() << "the run did not end";
+        window.Hide();
+    });
+    stuck.StartOnce(10000);
+    return execute();
 }
 
 } // namespace slx::dialogtest

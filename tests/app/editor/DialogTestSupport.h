@@ -4,7 +4,9 @@
 
 #include "app/editor/dialogs/CEditTextDialog.h"
 
+#include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/string.h>
@@ -75,5 +77,43 @@ void Settle(int milliseconds = 100);
 
 /// Writes the window's pixels to "<SCREENSHOT_DIR>/<name>.png" when that variable is set.
 void SaveScreenshot(wxWindow& window, const wxString& name);
+
+/// Runs `execute`, which runs `window` modally, with `script` queued inside the run once the
+/// window is active; the run's result. A run that the script fails to end is hidden after a
+/// while (and so ends as by the close box).
+bool RunInside(wxTopLevelWindow& window, std::function<void()> script,
+               const std::function<bool()>& execute);
+
+/// A shown owner frame for an editor dialog, as the design's window is; the dialog made last
+/// (`dialog`) and the owner are destroyed after the test.
+template <class Dialog>
+class OwnedDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        owner = new wxFrame(nullptr, wxID_ANY, "design", wxPoint(400, 300), wxSize(300, 200));
+        owner->Show();
+    }
+    void TearDown() override
+    {
+        if (dialog)
+            dialog->Destroy();
+        owner->Destroy();
+        Settle(50);
+    }
+
+    /// Keeps `made` as the dialog, destroying the one made before.
+    Dialog& Keep(Dialog* made)
+    {
+        if (dialog)
+            dialog->Destroy();
+        dialog = made;
+        return *made;
+    }
+
+    wxFrame* owner = nullptr;
+    Dialog* dialog = nullptr;
+};
 
 } // namespace slx::dialogtest

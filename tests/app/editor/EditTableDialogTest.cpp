@@ -9,11 +9,14 @@
 #include "tests/app/support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/checklst.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/richtext/richtextformatdlg.h>
 #include <wx/textdlg.h>
-#include <wx/timer.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <vector>
@@ -69,6 +72,14 @@ tovu::P<CGraphicTable> MakeTable(int columns, int rows)
     return table;
 }
 
+void MakeBold(CGraphicTable& table, int row, int column)
+{
+    wxRichTextAttr bold;
+    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
+    wxRichTextBuffer* buffer = table.GetCell(row, column)->GetBuffer();
+    buffer->SetStyle(buffer->GetOwnRange(), bold);
+}
+
 wxString Text(const CGraphicTable& table, int row, int column)
 {
     wxRichTextBuffer* buffer = table.GetCell(row, column)->GetBuffer();
@@ -88,41 +99,16 @@ wxString Texts(const CGraphicTable& table)
     return all;
 }
 
-class EditTableDialogTest : public testing::Test
+class EditTableDialogTest : public dialogtest::OwnedDialogTest<TestTableDialog>
 {
 protected:
-    void SetUp() override
-    {
-        owner = new wxFrame(nullptr, wxID_ANY, "design", wxPoint(300, 200), wxSize(300, 200));
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->Destroy();
-        owner->Destroy();
-        dialogtest::Settle(50);
-    }
-
-    /// Runs Execute on a new dialog with `script` queued inside the run; the result. A run
-    /// that the script fails to end is hidden after a while.
+    /// Runs Execute on a new dialog with `script` queued inside the run; the result.
     bool Run(CGraphicTable& table, std::function<void(TestTableDialog&)> script, int editMode = 0)
     {
-        if (dialog)
-            dialog->Destroy();
-        dialog = new TestTableDialog(owner);
-        TestTableDialog& editor = *dialog;
-        editor.CallAfter([&editor, script = std::move(script)] {
-            testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
-            script(editor);
-        });
-        wxTimer stuck;
-        stuck.Bind(wxEVT_TIMER, [&editor](wxTimerEvent&) {
-            ADD_FAILURE() << "the run did not end";
-            editor.Hide();
-        });
-        stuck.StartOnce(10000);
-        return editor.Execute(editMode, table);
+        TestTableDialog& editor = Keep(new TestTableDialog(owner));
+        return dialogtest::RunInside(
+            editor, [&editor, script = std::move(script)] { script(editor); },
+            [&] { return editor.Execute(editMode, table); });
     }
 
     /// Runs `commands` on the copy of `table` and accepts; the table then holds the result.
@@ -137,9 +123,6 @@ protected:
             },
             editMode));
     }
-
-    wxFrame* owner = nullptr;
-    TestTableDialog* dialog = nullptr;
 };
 
 wxString MenuLabels(wxMenu& menu)
@@ -201,6 +184,79 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_EQ("Hidden Columns:", dialog->FindWindow("staticText")->GetLabel());
 }
 
+/// The ids of the tools (-1 for separators) that GTK hides or places, wholly or in part,
+/// outside the part of the bar that the window shows.
+std::vector<int> ToolsOutOfSight(wxToolBar& tools)
+{
+    // The toolkit wraps GTK's tool bar in an event box.
+    GtkWidget* bar = tools.GetHandle();
+    if (GTK_IS_BIN(bar) && !GTK_IS_TOOLBAR(bar))
+        bar = gtk_bin_get_child(GTK_BIN(bar));
+    if (!GTK_IS_TOOLBAR(bar)) {
+        ADD_FAILURE() << "the tool bar is a " << G_OBJECT_TYPE_NAME(bar);
+        return {};
+    }
+    const int items = gtk_toolbar_get_n_items(GTK_TOOLBAR(bar));
+    EXPECT_EQ(static_cast<int>(tools.GetToolsCount()), items);
+    const wxWindow* frame = tools.GetParent();
+    const int shown = std::min(gtk_widget_get_allocated_width(bar),
+                               frame->GetClientSize().x - tools.GetPosition().x);
+    std::vector<int> outside;
+    for (int index = 0; index < items; ++index) {
+        GtkWidget* item = GTK_WIDGET(gtk_toolbar_get_nth_item(GTK_TOOLBAR(bar), index));
+        int x = 0;
+        int y = 0;
+        gtk_widget_translate_coordinates(item, bar, 0, 0, &x, &y);
+        const int width = gtk_widget_get_allocated_width(item);
+        if (!gtk_widget_get_child_visible(item) || !gtk_widget_get_mapped(item) || x < 0
+            || x + width > shown || width <= 1)
+            outside.push_back(tools.GetToolByPos(index)->GetId());
+    }
+    return outside;
+}
+
+/// The ids of the button tools whose picture has no visible pixel.
+std::vector<int> ToolsWithoutPicture(wxToolBar& tools)
+{
+    std::vector<int> blank;
+    for (size_t index = 0; index < tools.GetToolsCount(); ++index) {
+        const wxToolBarToolBase* tool = tools.GetToolByPos(static_cast<int>(index));
+        if (!tool->IsButton())
+            continue;
+        const wxImage picture = tool->GetNormalBitmap().ConvertToImage();
+        bool visible = false;
+        for (int y = 0; y < picture.GetHeight() && !visible; ++y)
+            for (int x = 0; x < picture.GetWidth() && !visible; ++x)
+                visible = !picture.HasAlpha() || picture.GetAlpha(x, y) > 0;
+        if (!visible)
+            blank.push_back(tool->GetId());
+    }
+    return blank;
+}
+
+TEST_F(EditTableDialogTest, EveryToolShowsItsPictureInsideTheWindow)
+{
+    for (const int columns : {1, 5}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        const tovu::P<CGraphicTable> table = MakeTable(columns, 2);
+        std::vector<int> outside{-2};
+        std::vector<int> blank{-2};
+        wxSize size;
+        EXPECT_FALSE(Run(*table, [&](TestTableDialog& editor) {
+            outside = ToolsOutOfSight(*editor.GetToolBar());
+            blank = ToolsWithoutPicture(*editor.GetToolBar());
+            size = editor.GetSize();
+            if (columns == 1)
+                dialogtest::SaveScreenshot(editor, "table-editor-tools");
+            editor.EndModal(wxID_CANCEL);
+        }));
+        EXPECT_EQ(std::vector<int>{}, outside);
+        EXPECT_EQ(std::vector<int>{}, blank);
+        EXPECT_LE(600, size.x);
+        EXPECT_EQ(500, size.y);
+    }
+}
+
 TEST_F(EditTableDialogTest, OkHandsBackTheEditedTable)
 {
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
@@ -215,6 +271,40 @@ TEST_F(EditTableDialogTest, OkHandsBackTheEditedTable)
     EXPECT_FALSE(table->GetColumn(0)->IsVisible());
     EXPECT_EQ("$price", table->GetColumn(1)->GetContentId());
 }
+
+/// A key that ends the run and whether it accepts.
+struct KeyEnding
+{
+    const char* name;
+    int code;
+    int modifiers;
+    bool accepted;
+};
+
+/// Each ending runs in a process (and on a display) of its own: a second frame in one process
+/// does not get the keyboard of the display.
+class EditTableDialogKeyTest : public EditTableDialogTest,
+                               public testing::WithParamInterface<KeyEnding>
+{};
+
+TEST_P(EditTableDialogKeyTest, TheKeysEndTheRunAndOnlyAcceptingHandsBackTheTable)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    const bool accepted = Run(*table, [](TestTableDialog& editor) {
+        editor.Command(CEditTableDialog::ID_ADD_ROW);
+        wxUIActionSimulator().Char(GetParam().code, GetParam().modifiers);
+    });
+    EXPECT_EQ(GetParam().accepted, accepted);
+    EXPECT_EQ(GetParam().accepted ? 3 : 2, table->GetRowCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EditTableDialogKeyTest,
+                         testing::Values(KeyEnding{"Escape", WXK_ESCAPE, wxMOD_NONE, false},
+                                         KeyEnding{"CtrlEnter", WXK_RETURN, wxMOD_CONTROL, true},
+                                         KeyEnding{"AltS", 'S', wxMOD_ALT, true}),
+                         [](const testing::TestParamInfo<KeyEnding>& info) {
+                             return std::string(info.param.name);
+                         });
 
 /// A command script on a 3 x 3 table, what the table holds after OK and the message shown.
 struct CommandCase
@@ -312,10 +402,7 @@ TEST_F(EditTableDialogTest, TheRowButtonsFollowTheCurrentRow)
 TEST_F(EditTableDialogTest, FormattingGivesEverySelectedCellTheFirstCellsNewValue)
 {
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
-    wxRichTextAttr bold;
-    bold.SetFontWeight(wxFONTWEIGHT_BOLD);
-    table->GetCell(0, 0)->GetBuffer()->SetStyle(table->GetCell(0, 0)->GetBuffer()->GetOwnRange(),
-                                                bold);
+    MakeBold(*table, 0, 0);
     bool boldTicked = false;
     RunCommands(*table, [&](TestTableDialog& editor) {
         editor.tableCtrl->SelectAll(true);
@@ -352,6 +439,45 @@ TEST_F(EditTableDialogTest, FormattingGivesEverySelectedCellTheFirstCellsNewValu
     });
     EXPECT_FALSE(comboEnabled);
     EXPECT_EQ(nullptr, table->GetCell(1, 0)->GetBuffer());
+}
+
+TEST_F(EditTableDialogTest, TheFontDialogStartsFromTheFirstCellAndRestylesTheSelectionOnOk)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    MakeBold(*table, 0, 0);
+    const int sizeBefore = dialogtest::StyleAt(*table->GetCell(1, 0)->GetBuffer(), 1).GetFontSize();
+    dialogtest::DialogAnswers answers;
+    std::vector<bool> presetBold;
+    answers.fill = [&presetBold](wxDialog& shown) {
+        wxRichTextAttr& attributes =
+            static_cast<wxRichTextFormattingDialog&>(shown).GetAttributes();
+        presetBold.push_back(attributes.GetFontWeight() == wxFONTWEIGHT_BOLD);
+        attributes.SetFontSize(23);
+    };
+    wxWindow* focus = nullptr;
+    RunCommands(*table, [&](TestTableDialog& editor) {
+        answers.answer = wxID_CANCEL;
+        editor.Command(CEditTableDialog::ID_FONT); // the current cell, 0,0
+        editor.tableCtrl->SelectRow(0, true);
+        answers.answer = wxID_OK;
+        editor.Command(CEditTableDialog::ID_FONT);
+        focus = wxWindow::FindFocus();
+    });
+    EXPECT_EQ((std::vector<bool>{true, true}), presetBold);
+    EXPECT_EQ((std::vector<wxString>{"Formatting", "Formatting"}), answers.titles);
+    EXPECT_EQ(static_cast<wxWindow*>(dialog->tableCtrl), focus);
+    for (int column = 0; column < 2; ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        const wxRichTextAttr first =
+            dialogtest::StyleAt(*table->GetCell(0, column)->GetBuffer(), 1);
+        EXPECT_EQ(23, first.GetFontSize());
+        EXPECT_EQ(wxFONTWEIGHT_BOLD, first.GetFontWeight());
+        const wxRichTextAttr second =
+            dialogtest::StyleAt(*table->GetCell(1, column)->GetBuffer(), 1);
+        EXPECT_EQ(sizeBefore, second.GetFontSize());
+        EXPECT_NE(wxFONTWEIGHT_BOLD, second.GetFontWeight());
+    }
+    EXPECT_NE(23, sizeBefore);
 }
 
 TEST_F(EditTableDialogTest, TheColumnListShowsAndHidesColumnsButKeepsOneVisible)

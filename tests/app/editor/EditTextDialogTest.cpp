@@ -16,7 +16,6 @@
 #include <wx/richtext/richtextformatdlg.h>
 #include <wx/richtext/richtextsymboldlg.h>
 #include <wx/textdlg.h>
-#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -33,48 +32,22 @@ using dialogtest::ParagraphStyle;
 using dialogtest::StyleAt;
 using dialogtest::TestTextDialog;
 
-class EditTextDialogTest : public testing::Test
+class EditTextDialogTest : public dialogtest::OwnedDialogTest<TestTextDialog>
 {
 protected:
-    void SetUp() override
-    {
-        owner = new wxFrame(nullptr, wxID_ANY, "design", wxPoint(400, 300), wxSize(300, 200));
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        if (dialog)
-            dialog->Destroy();
-        owner->Destroy();
-        dialogtest::Settle(50);
-    }
-
     TestTextDialog& Editor(bool withMenuBar = true, long style = wxDEFAULT_FRAME_STYLE)
     {
-        dialog = new TestTextDialog(owner, style, withMenuBar);
-        return *dialog;
+        return Keep(new TestTextDialog(owner, style, withMenuBar));
     }
 
-    /// Runs Execute with `script` queued inside the run; the result. A run that the script
-    /// fails to end is hidden after a while (and so ends as by the close box).
+    /// Runs Execute with `script` queued inside the run; the result.
     bool Run(TestTextDialog& editor, wxRichTextBuffer& buffer, std::function<void()> script,
              int editMode = 0, const wxRect& rectangle = wxRect(), wxEvent* initial = nullptr)
     {
-        editor.CallAfter([&editor, script = std::move(script)] {
-            testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
-            script();
+        return dialogtest::RunInside(editor, std::move(script), [&] {
+            return editor.Execute(editMode, &buffer, rectangle, initial);
         });
-        wxTimer stuck;
-        stuck.Bind(wxEVT_TIMER, [&editor](wxTimerEvent&) {
-            ADD_FAILURE() << "the run did not end";
-            editor.Hide();
-        });
-        stuck.StartOnce(10000);
-        return editor.Execute(editMode, &buffer, rectangle, initial);
     }
-
-    wxFrame* owner = nullptr;
-    TestTextDialog* dialog = nullptr;
 };
 
 TEST_F(EditTextDialogTest, OpenedByTheEditorIsAWindowCentredOnItsOwnerWithThreeMenus)

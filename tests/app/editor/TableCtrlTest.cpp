@@ -317,6 +317,37 @@ TEST_F(TableCtrlTest, BehindTheTableLiesAnEightPixelPatternAndTheDesignWithoutIt
     EXPECT_THAT(at(80, 40), testing::AnyOf(Rgb(grey), Rgb(*wxWHITE)));
 }
 
+// Each row starts in the colour the row above ended in, so the squares form a checkerboard
+// only when a row holds an even number of them.
+TEST_F(TableCtrlTest, ThePatternRowsAreACheckerboardForAnEvenSquareCountAndStripesForAnOdd)
+{
+    for (const int width : {480, 472}) {
+        const bool even = (width / 8) % 2 == 0;
+        SCOPED_TRACE(testing::Message() << width << " pixels wide");
+        frame->SetClientSize(width, 360);
+        dialogtest::Settle(100);
+        Show(MakeTable({30}, 2));
+        const wxImage image = Rendered();
+        ASSERT_EQ(wxSize(width, 360), image.GetSize());
+        const std::string grey = Rgb(wxColour(210, 210, 210));
+        const std::string white = Rgb(*wxWHITE);
+        // Squares 50 and 51 of rows 30 and 31, away from the bands and the table.
+        EXPECT_NE(PixelOf(image, 403, 243), PixelOf(image, 411, 243));
+        EXPECT_EQ(even, PixelOf(image, 403, 243) != PixelOf(image, 403, 251));
+        // The width is a multiple of 8: whole squares reach the right and bottom edges (under
+        // the window's 1-pixel outline).
+        const std::pair<wxPoint, wxPoint> lastSquares[] = {
+            {wxPoint(width - 2, 240), wxPoint(width - 8, 247)},
+            {wxPoint(400, 358), wxPoint(407, 352)},
+        };
+        for (const auto& [edge, start] : lastSquares) {
+            SCOPED_TRACE(testing::Message() << "at " << edge.x << "," << edge.y);
+            EXPECT_THAT(PixelOf(image, edge.x, edge.y), testing::AnyOf(grey, white));
+            EXPECT_EQ(PixelOf(image, start.x, start.y), PixelOf(image, edge.x, edge.y));
+        }
+    }
+}
+
 TEST_F(TableCtrlTest, TheBandsLabelEveryRowAndOnlyTheVisibleColumns)
 {
     frame->SetSize(wxSize(560, 360));

@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,9 @@ int main(int argc, char** argv)
         return 1;
     }
     app->CallOnInit();
+    // Toolkit log messages go to the test's output: a message box waiting at exit would hang
+    // the test program.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
     const int result = RUN_ALL_TESTS();
     wxEntryCleanup();
     return result;
