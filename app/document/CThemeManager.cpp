@@ -49,9 +49,20 @@ tovu::P<CThemeManager> CThemeManager::Create()
 
 void CThemeManager::Load(const wxFileName& themesDir, CSkinManager* skin)
 {
+    Load(std::vector<wxFileName>{themesDir}, skin);
+}
+
+void CThemeManager::Load(const std::vector<wxFileName>& themesDirs, CSkinManager* skin)
+{
     if (m_loaded)
         return;
     m_loaded = true;
+    for (const wxFileName& themesDir : themesDirs)
+        LoadFolder(themesDir, skin);
+}
+
+void CThemeManager::LoadFolder(const wxFileName& themesDir, CSkinManager* skin)
+{
     // An unreadable folder gives no themes and no toolkit log box.
     wxLogNull quiet;
     if (!wxDir::Exists(themesDir.GetFullPath()))

@@ -36,6 +36,9 @@ public:
     /// gives no themes. A theme without thumbnail shows the skin picture
     /// "theme_empty_thumb.PNG" of `skin` (the program's skin manager when null).
     void Load(const wxFileName& themesDir, CSkinManager* skin = nullptr);
+    /// As Load of one folder, for several: the themes of each folder in name order, folder
+    /// after folder (the shipped themes, then the user's own).
+    void Load(const std::vector<wxFileName>& themesDirs, CSkinManager* skin = nullptr);
 
     int GetThemeCount() const { return static_cast<int>(m_themes.size()); }
     /// `index` lies in 0 .. count-1.
@@ -48,6 +51,7 @@ public:
 private:
     CThemeManager();
     ~CThemeManager() override;
+    void LoadFolder(const wxFileName& themesDir, CSkinManager* skin);
 
     std::vector<tovu::P<CTheme>> m_themes;
     std::unique_ptr<wxImageList> m_images;

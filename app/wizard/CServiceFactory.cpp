@@ -28,7 +28,8 @@ void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& u
 
 void CServiceFactory::LoadThemes(const wxFileName& themesDir)
 {
-    CThemeManager::GetInstance()->Load(themesDir);
+    // Themes the user saved live in the user's own folder: the shipped one is read-only.
+    CThemeManager::GetInstance()->Load({themesDir, CThemeFrame::GetUserThemesDir()});
 }
 
 void CServiceFactory::AddXmlHandlers()

@@ -466,12 +466,39 @@ CEditorPanelThemeItem* CThemeFrame::GetActivePage() const
     return m_pages[static_cast<size_t>(selection) - 1];
 }
 
+bool CThemeFrame::IsPageCommand(const wxEvent& event) const
+{
+    const wxObject* source = event.GetEventObject();
+    if (source != m_toolBar && !wxDynamicCast(source, wxMenu))
+        return false;
+    const int id = event.GetId();
+    switch (id) {
+    case kIdClose:
+    case kIdOpenTheme:
+    case kIdSaveTheme:
+    case kIdSaveThemeAs:
+    case kIdNewTheme:
+    case kIdToggleContentIds:
+        return false;
+    default:
+        // Automatic ids (the database submenu beyond its numbered entries) are negative.
+        return id > 0 && (id < kIdDatabaseFirst || id > kIdDatabaseLast);
+    }
+}
+
 bool CThemeFrame::ProcessEvent(wxEvent& event)
 {
-    if (m_notebook && !m_pages.empty())
-        if (CEditorPanelThemeItem* page = GetActivePage())
-            if (m_forwarder.Forward(page, event))
-                return true;
+    if (m_notebook && !m_pages.empty()) {
+        CEditorPanelThemeItem* page = GetActivePage();
+        if (page && m_forwarder.Forward(page, event))
+            return true;
+        if (event.GetEventType() == wxEVT_UPDATE_UI && IsPageCommand(event)) {
+            // The design pages' menu entries and tools act only while a design page is shown;
+            // entries the page gives no state of its own follow that.
+            static_cast<wxUpdateUIEvent&>(event).Enable(page != nullptr);
+            return true;
+        }
+    }
     return wxFrame::ProcessEvent(event);
 }
 

@@ -97,6 +97,8 @@ private:
     void OpenFromDatabase(wxCommandEvent& event);
     void BuildMenus();
     bool HasFileName() const;
+    /// An update of a menu entry or tool that the design pages contributed.
+    bool IsPageCommand(const wxEvent& event) const;
     void SetModified();
 
     wxMenuItem* m_saveAsItem = nullptr;

@@ -7,11 +7,17 @@
 #include "app/core/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/IServiceFactory.h"
+#include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CServiceFactory.h"
+#include "app/wizard/CThemeFrame.h"
 #include "app/document/CFormatsManager.h"
+#include "app/document/CItem.h"
 #include "app/document/CProject.h"
+#include "app/document/CSheetItemFormat.h"
+#include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/controls/CThemeList.h"
 #include "app/editor/view/CView.h"
 #include "app/wizard/flow/CWizard.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -25,6 +31,7 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
@@ -391,6 +398,141 @@ TEST_F(Startup, ExceptionInTheMainLoopIsLoggedShownAndSurvived)
     EXPECT_NE(log.find(" ERROR - Exception during (Disc error): The disc could not be read."),
               std::string::npos)
         << log;
+    CloseMainWindow();
+}
+
+/// The start routine of the theme start mode.
+class ThemeModeApp : public slx::CSleevixApp
+{
+public:
+    ThemeModeApp() { m_startMode = kThemeStartMode; }
+};
+
+struct ThemeModeCase
+{
+    const char* name;
+    /// Themes written into an emptied themes folder; -1 keeps the shipped themes and adds one
+    /// saved by the user.
+    int written;
+};
+
+void PrintTo(const ThemeModeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StartupThemeMode : public Startup, public testing::WithParamInterface<ThemeModeCase>
+{};
+
+TEST_P(StartupThemeMode, ShowsTheThemeEditorInPlaceOfTheMainWindow)
+{
+    // The database is read once per process.
+    if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
+        GTEST_SKIP() << "the theme database was read earlier in this process";
+    const auto save = [](const fs::path& file) {
+        slx::CTheme::Create()->Save(wxFileName(wxString::FromUTF8(file.string())));
+    };
+    size_t themes = 0;
+    wxString last;
+    if (GetParam().written < 0) {
+        for (const auto& entry : fs::directory_iterator(Base() / "themes"))
+            themes += entry.path().extension() == ".slxtheme";
+        ASSERT_GT(themes, 0u);
+        // A theme the user saved comes after the shipped ones.
+        fs::create_directories(UserDataDir() / "themes");
+        save(UserDataDir() / "themes" / "Mine.slxtheme");
+        ++themes;
+        last = "Mine";
+    } else {
+        fs::remove_all(Base() / "themes");
+        fs::create_directories(Base() / "themes");
+        for (int i = 0; i < GetParam().written; ++i) {
+            last = wxString::Format("Theme %03d", i);
+            save(Base() / "themes" / (last.utf8_string() + ".slxtheme"));
+        }
+        themes = static_cast<size_t>(GetParam().written);
+    }
+    const tovu::P<slx::CSleevixApp> app = tovu::adopt(new ThemeModeApp);
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(app->OnInit());
+    EXPECT_EQ(app->GetWizard(), nullptr);
+    EXPECT_TRUE(dialogs.GetShown().empty());
+
+    slx::CThemeFrame* editor = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<slx::CThemeFrame*>(window))
+            editor = frame;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->IsShown());
+    EXPECT_EQ(editor->GetTitle(), "Theme Editor [unnamed]");
+    // "Open from database" offers every theme, however many, and is absent without any.
+    const wxMenu* file = editor->GetMenuBar()->GetMenu(0);
+    const wxMenuItem* database = nullptr;
+    for (const wxMenuItem* entry : file->GetMenuItems())
+        if (entry->GetSubMenu())
+            database = entry;
+    if (themes == 0) {
+        EXPECT_EQ(database, nullptr);
+    } else {
+        ASSERT_NE(database, nullptr);
+        ASSERT_EQ(database->GetSubMenu()->GetMenuItemCount(), themes);
+        const wxMenuItem* entry = database->GetSubMenu()->FindItemByPosition(themes - 1);
+        EXPECT_EQ(entry->GetItemLabelText(), last);
+        wxCommandEvent choose(wxEVT_MENU, entry->GetId());
+        choose.SetEventObject(editor);
+        editor->ProcessWindowEvent(choose);
+        EXPECT_EQ(editor->GetTitle(), "Theme Editor [" + last + ".slxtheme]");
+    }
+    if (GetParam().written < 0) {
+        editor->SetSize(900, 640);
+        testsupport::RunEventLoop(300);
+        EXPECT_TRUE(testsupport::CaptureWindow(*editor).SaveFile(
+            wxString(SCREENSHOT_DIR) + "/theme-start-mode.png", wxBITMAP_TYPE_PNG));
+    }
+    editor->Destroy();
+    testsupport::RunEventLoop(50);
+    app->Shutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, StartupThemeMode,
+                         testing::Values(ThemeModeCase{"Shipped", -1}, ThemeModeCase{"None", 0},
+                                         ThemeModeCase{"PastTheNumberedIds", 203}),
+                         [](const testing::TestParamInfo<ThemeModeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Startup, DesignPageCopesWithAnEmptyThemeDatabase)
+{
+    if (slx::CThemeManager::GetInstance()->GetThemeCount() > 0)
+        GTEST_SKIP() << "the theme database was read earlier in this process";
+    fs::remove_all(Base() / "themes");
+    fs::create_directories(Base() / "themes");
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start({}));
+    // A design page of the main window, as the page flow makes one for a designed item.
+    const auto item = slx::CItem::Create();
+    item->SetItemFormat(slx::CSheetItemFormat::NewInstance(slx::ItemType::JewelCaseFront));
+    auto* page = new slx::CEditorPanelItem(0, App().GetWizard()->GetFrame());
+    page->CreateControls();
+    page->SetItem(item);
+    slx::CThemeList* themes = page->GetThemeList();
+    ASSERT_NE(themes, nullptr);
+    EXPECT_EQ(themes->GetItemCount(), 0);
+
+    // The theme commands find no theme and do nothing.
+    const size_t windows = wxTopLevelWindows.size();
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, themes->GetId());
+    activated.SetEventObject(themes);
+    activated.m_itemIndex = 0;
+    themes->ProcessWindowEvent(activated);
+    for (int id :
+         {slx::CEditorPanelItem::kIdChangeTheme, slx::CEditorPanelItem::kIdOpenThemeEditor}) {
+        wxCommandEvent command(wxEVT_MENU, id);
+        page->ProcessWindowEvent(command);
+    }
+    EXPECT_EQ(wxTopLevelWindows.size(), windows);
+    EXPECT_EQ(page->GetEditor()->GetUndoOperation(), nullptr);
+    EXPECT_TRUE(dialogs.GetShown().empty());
     CloseMainWindow();
 }
 

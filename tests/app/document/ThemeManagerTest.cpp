@@ -114,6 +114,22 @@ TEST_F(ThemeManagerTest, ListsReadableThemesByNameWithOneListSizedImageEach)
     EXPECT_EQ(2, images->GetImageCount());
 }
 
+TEST_F(ThemeManagerTest, ReadsSeveralFoldersOneAfterTheOther)
+{
+    ScratchFolder user;
+    SaveTheme(folder / "Shipped B.slxtheme", 10);
+    SaveTheme(folder / "Shipped C.slxtheme", 20);
+    SaveTheme(user / "A Mine.slxtheme", 30);
+    const auto manager = CThemeManager::Create();
+    manager->Load({wxFileName::DirName(wxString::FromUTF8(folder.path())),
+                   wxFileName::DirName(wxString::FromUTF8(user / "missing")),
+                   wxFileName::DirName(wxString::FromUTF8(user.path()))},
+                  skin.get());
+    EXPECT_EQ((std::vector<std::string>{"Shipped B", "Shipped C", "A Mine"}), Names(*manager));
+    EXPECT_EQ(3, manager->GetImageList()->GetImageCount());
+    EXPECT_NEAR(30, manager->GetImageList()->GetBitmap(2).ConvertToImage().GetRed(64, 48), 3);
+}
+
 TEST_F(ThemeManagerTest, ItemsNameTheirThemeAndFindItAmongTheInstalledThemes)
 {
     SaveTheme(folder / "Blue Sky.slxtheme", 100);

@@ -2,6 +2,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
@@ -73,6 +74,18 @@ wxImage CaptureClient(wxWindow& window)
         wxClientDC screen(&window);
         wxMemoryDC dc(shot);
         dc.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
+
+wxImage CaptureWindow(wxWindow& window)
+{
+    const wxRect rect = window.GetScreenRect();
+    wxBitmap shot(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC dc(shot);
+        dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
     return shot.ConvertToImage();
 }

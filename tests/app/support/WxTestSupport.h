@@ -50,5 +50,7 @@ std::string ReadFile(const std::filesystem::path& file);
 
 /// What the window's client area shows on the screen now.
 wxImage CaptureClient(wxWindow& window);
+/// What the whole window shows on the screen now, with a frame's menu bar and tool bar.
+wxImage CaptureWindow(wxWindow& window);
 
 } // namespace testsupport

@@ -15,22 +15,23 @@
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/controls/CThemeList.h"
+#include "app/paint/ControlUtilities.h"
 #include "app/printing/wxCustomButton.h"
 #include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CEditorPanelThemeItem.h"
 #include "app/wizard/CStandAloneWizard.h"
+#include "app/wizard/CThemeFrame.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
 
 #include <memory>
 #include <string>
@@ -143,14 +144,16 @@ bool SaveFrameShot(wxFrame* frame, const wxString& file)
 {
     frame->SetSize(900, 640);
     testsupport::RunEventLoop(300);
-    const wxRect rect = frame->GetScreenRect();
-    wxBitmap shot(rect.width, rect.height);
-    {
-        wxScreenDC screen;
-        wxMemoryDC dc(shot);
-        dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    return shot.SaveFile(file, wxBITMAP_TYPE_PNG);
+    return testsupport::CaptureWindow(*frame).SaveFile(file, wxBITMAP_TYPE_PNG);
+}
+
+/// A double click on the row, as the list reports it.
+void DoubleClick(wxListCtrl& list, long row)
+{
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list.GetId());
+    activated.SetEventObject(&list);
+    activated.m_itemIndex = row;
+    list.ProcessWindowEvent(activated);
 }
 
 std::vector<std::string> Rows(const wxListCtrl& list)
@@ -303,6 +306,14 @@ TEST_F(EditorPanelTest, CommandsAreEnabledByTheSelection)
         {"one", {1}, true, true, true},
         {"all", {0, 1}, true, false, false},
     };
+    // The arrangement submenu of the main window's resources follows the selection as well.
+    const std::unique_ptr<wxMenu> resource(wxXmlResource::Get()->LoadMenu("EditorFrameMenu"));
+    ASSERT_NE(resource, nullptr);
+    wxMenuItem* front = resource->FindItem(XRCID("FrontMenu"));
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front->GetSubMenu(), nullptr);
+    wxMenuItem* toFront = front->GetSubMenu()->FindItem(10016);
+    ASSERT_NE(toFront, nullptr);
     for (const State& state : states) {
         SCOPED_TRACE(state.name);
         // Rows selected in the list select their elements.
@@ -315,6 +326,9 @@ TEST_F(EditorPanelTest, CommandsAreEnabledByTheSelection)
         for (int id : needSelection)
             EXPECT_EQ(window->Query(id).GetEnabled(), state.anything) << id;
         EXPECT_EQ(window->Query(10006).GetEnabled(), state.edit);
+        resource->UpdateUI(window->GetFrame()->GetEventHandler());
+        EXPECT_EQ(front->IsEnabled(), state.anything);
+        EXPECT_EQ(toFront->IsEnabled(), state.frontBack);
         EXPECT_EQ(window->Query(10016).GetEnabled(), state.frontBack);
         EXPECT_EQ(window->Query(10017).GetEnabled(), state.frontBack);
         EXPECT_TRUE(window->Query(11850).GetEnabled());
@@ -356,10 +370,7 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     slx::CThemeList* themeList = page->GetThemeList();
     ASSERT_NE(themeList, nullptr);
     ASSERT_EQ(themeList->GetItemCount(), 2);
-    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, themeList->GetId());
-    activated.SetEventObject(themeList);
-    activated.m_itemIndex = 1;
-    themeList->ProcessWindowEvent(activated);
+    DoubleClick(*themeList, 1);
     EXPECT_EQ(window->item->GetTheme()->GetName(), "Meadow");
     std::vector<std::string> rows = Rows(*page->GetElementList());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Meadow frame"), rows.end());
@@ -444,6 +455,47 @@ TEST_F(EditorPanelTest, ZoomFactorsOutsideOneToFiveAreIgnored)
     EXPECT_DOUBLE_EQ(zoom.x, -format.backgroundOverlap);
     EXPECT_DOUBLE_EQ(zoom.width, format.width + 2 * format.backgroundOverlap);
     EXPECT_DOUBLE_EQ(zoom.height, format.height + 2 * format.backgroundOverlap);
+}
+
+/// The theme editor windows that are open.
+std::vector<slx::CThemeFrame*> ThemeFrames()
+{
+    std::vector<slx::CThemeFrame*> frames;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = dynamic_cast<slx::CThemeFrame*>(window);
+            frame && !frame->IsBeingDeleted())
+            frames.push_back(frame);
+    return frames;
+}
+
+TEST_F(EditorPanelTest, OpensTheThemeEditorOnTheSelectedThemeOrANewOne)
+{
+    // The item takes "Meadow"; showing the item again selects that theme's row.
+    slx::CThemeList* themeList = page->GetThemeList();
+    DoubleClick(*themeList, 1);
+    page->SetItem(window->item);
+    ASSERT_EQ(slx::GetSelectedListItem(*themeList), 1);
+    ASSERT_TRUE(ThemeFrames().empty());
+
+    window->Command(slx::CEditorPanelItem::kIdOpenThemeEditor);
+    std::vector<slx::CThemeFrame*> frames = ThemeFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    slx::CThemeFrame* meadow = frames[0];
+    EXPECT_TRUE(meadow->IsShown());
+    EXPECT_EQ(meadow->GetTitle(), "Theme Editor [Meadow.slxtheme]");
+    const auto design = meadow->GetTheme()->FindItem(*window->item->GetFormat())->GetDocument();
+    ASSERT_EQ(design->GetCount(), 1);
+    EXPECT_EQ(design->GetElement(0)->GetName(), "Meadow frame");
+
+    window->Command(slx::CEditorPanelItem::kIdThemeEditor);
+    frames = ThemeFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    slx::CThemeFrame* fresh = frames[0] == meadow ? frames[1] : frames[0];
+    EXPECT_TRUE(fresh->IsShown());
+    EXPECT_EQ(fresh->GetTitle(), "Theme Editor [unnamed]");
+    for (slx::CThemeFrame* frame : frames)
+        frame->Destroy();
+    testsupport::RunEventLoop(20);
 }
 
 TEST(EditorPanelThemeItem, HasNoThemesPageAndTogglesItsObjects)

@@ -6,6 +6,7 @@
 #include "app/document/CThemeManager.h"
 #include "app/core/CNotifyEvent.h"
 #include "app/core/Enumerations.h"
+#include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
 #include "app/wizard/CEditorPanelThemeItem.h"
 #include "app/wizard/CThemeFrame.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <deque>
@@ -43,6 +45,14 @@ public:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(this);
         ProcessWindowEvent(event);
+    }
+    /// The state the frame's update-UI pass gives the command; unset when nothing answered.
+    wxUpdateUIEvent Query(int id)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(this);
+        ProcessWindowEvent(event);
+        return event;
     }
     /// A design change as the design page reports it.
     void Design(int item, const wxString& name)
@@ -167,8 +177,9 @@ TEST_F(ThemeFrame, ThumbnailMustBe128By96)
         EXPECT_EQ(frame->GetTheme()->GetThumbnail() != nullptr, c.accepted);
         EXPECT_EQ(frame->GetTheme()->modified, c.accepted);
         ASSERT_EQ(dialogs.GetShown().size(), c.accepted ? 0u : 1u);
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(dialogs.GetShown()[0].message, "The size of the thumbnail is not valid.");
+        }
         frame->GetTheme()->modified = false;
     }
     testsupport::DialogRecorder dialogs(wxID_OK);
@@ -244,6 +255,116 @@ TEST_F(ThemeFrame, OpensEveryThemeOfTheDatabase)
         EXPECT_EQ(frame->GetTheme()->GetName(), themes.GetTheme(i)->GetName());
         EXPECT_EQ(ElementName(*frame->GetTheme(), 5), themes.GetTheme(i)->GetName() + " frame");
     }
+}
+
+TEST_F(ThemeFrame, CommandsReachOnlyTheShownDesignPage)
+{
+    const auto designs = [&] {
+        std::vector<int> counts;
+        for (int i = 0; i < frame->GetTheme()->GetItemCount(); ++i)
+            counts.push_back(frame->GetTheme()->GetItem(i)->GetDocument()->GetCount());
+        return counts;
+    };
+    const std::vector<int> empty(frame->GetPages().size(), 0);
+    ASSERT_GT(empty.size(), 5u);
+
+    // With "General" shown the design pages' commands reach no page, and their menu entries
+    // and tools are disabled; the frame's own stay as they are.
+    frame->GetNotebook()->SetSelection(0);
+    EXPECT_EQ(frame->GetActivePage(), nullptr);
+    frame->Command(10018);
+    EXPECT_EQ(designs(), empty);
+    EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed]");
+    wxMenuBar& bar = *frame->GetMenuBar();
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+        bar.GetMenu(i)->UpdateUI(frame->GetEventHandler());
+    for (int id : {11857, 10018, 12123, 11629})
+        EXPECT_FALSE(bar.FindItem(id)->IsEnabled()) << id;
+    for (int id : {10500, 10013, 12124})
+        EXPECT_TRUE(bar.FindItem(id)->IsEnabled()) << id;
+    EXPECT_FALSE(frame->SaveAsEnabled());
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_FALSE(frame->GetToolBar()->GetToolEnabled(10008));
+    EXPECT_TRUE(frame->GetToolBar()->GetToolEnabled(10013));
+    // The page's buttons are no menu entries: they keep their state.
+    EXPECT_TRUE(frame->GetPages()[5]->FindWindow(10018)->IsEnabled());
+
+    // With the jewel-case front shown only its design gets the text.
+    frame->GetNotebook()->SetSelection(6);
+    EXPECT_EQ(frame->GetActivePage(), frame->GetPages()[5]);
+    frame->Command(10018);
+    std::vector<int> expected = empty;
+    expected[5] = 1;
+    EXPECT_EQ(designs(), expected);
+    const wxUpdateUIEvent undo = frame->Query(11857);
+    EXPECT_TRUE(undo.GetSetEnabled());
+    EXPECT_TRUE(undo.GetEnabled());
+    for (size_t i = 1; i < bar.GetMenuCount(); ++i)
+        bar.GetMenu(i)->UpdateUI(frame->GetEventHandler());
+    EXPECT_TRUE(bar.FindItem(10018)->IsEnabled());
+    EXPECT_EQ(frame->GetTitle(), "Theme Editor [unnamed*]");
+
+    // What the user sees: the automatic text with its content id shown.
+    frame->Command(11859);
+    frame->Command(slx::CThemeFrame::kIdToggleContentIds);
+    frame->Show();
+    testsupport::RunEventLoop(300);
+    EXPECT_TRUE(testsupport::CaptureWindow(*frame).SaveFile(
+        wxString(SCREENSHOT_DIR) + "/theme-frame-content-ids.png", wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(ThemeFrame, ShowContentIdsFlipsTheLabelsOfEveryDesignPage)
+{
+    // The entry closes the View menu the first design page contributed.
+    const wxMenuItem* entry = frame->GetMenuBar()->FindItem(slx::CThemeFrame::kIdToggleContentIds);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetItemLabel(), "Show content Id(s)");
+    const wxMenu* view = entry->GetMenu();
+    EXPECT_EQ(view->FindItemByPosition(view->GetMenuItemCount() - 1), entry);
+    EXPECT_EQ(view->FindItemByPosition(view->GetMenuItemCount() - 2)->GetId(), 12123);
+
+    const std::vector<slx::CEditorPanelThemeItem*>& pages = frame->GetPages();
+    const auto labels = [&] {
+        std::vector<bool> shown;
+        for (const auto* page : pages)
+            shown.push_back(page->GetEditor()->showLabels);
+        return shown;
+    };
+    // One page flipped on its own stays opposite to the others; the command works with either
+    // kind of page shown.
+    pages[2]->GetEditor()->showLabels = true;
+    std::vector<bool> expected(pages.size(), true);
+    expected[2] = false;
+    for (int shown : {0, 6}) {
+        SCOPED_TRACE(shown);
+        frame->GetNotebook()->SetSelection(shown);
+        frame->Command(slx::CThemeFrame::kIdToggleContentIds);
+        EXPECT_EQ(labels(), expected);
+        expected.flip();
+    }
+}
+
+TEST_F(ThemeFrame, KeysReachTheShownPageWhileItsCanvasHasTheFocus)
+{
+    frame->Show();
+    frame->GetNotebook()->SetSelection(6);
+    frame->Command(11859);
+    frame->Command(11860);
+    // The page's menu entries carry the keys; the canvas leaves them to the menus.
+    slx::CEditor* editor = frame->GetPages()[5]->GetEditor();
+    editor->ClearSelection(true);
+    editor->SetFocus();
+    testsupport::RunEventLoop(200);
+    wxUIActionSimulator keys;
+    keys.Char('a', wxMOD_CONTROL);
+    testsupport::RunEventLoop(300, [&] { return editor->GetSelectionCount() == 2; });
+    EXPECT_EQ(editor->GetSelectionCount(), 2);
+    keys.Char(WXK_DELETE);
+    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 0; });
+    EXPECT_EQ(editor->GetDocument()->GetCount(), 0);
+    keys.Char('z', wxMOD_CONTROL);
+    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 2; });
+    EXPECT_EQ(editor->GetDocument()->GetCount(), 2);
 }
 
 TEST_F(ThemeFrame, CloseAsksAboutUnsavedChanges)
