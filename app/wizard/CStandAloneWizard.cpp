@@ -1,6 +1,7 @@
 #include "app/wizard/CStandAloneWizard.h"
 
 #include "app/disc/CContentPanel.h"
+#include "app/disc/DiscSelection.h"
 #include "app/printing/CPrintPanel.h"
 #include "app/wizard/CEditorFrame.h"
 #include "app/wizard/CEditorPanelItem.h"
@@ -344,6 +345,11 @@ void CStandAloneWizard::SetActivePage(CWizardPage* page)
 {
     if (m_frame)
         m_frame->SetActivePage(page);
+}
+
+tovu::P<CAnvilDisc> CStandAloneWizard::SelectDisc(const tovu::P<CAnvil>& session)
+{
+    return slx::SelectDisc(session, GetFrame());
 }
 
 void CStandAloneWizard::OnNext(wxCommandEvent&)
