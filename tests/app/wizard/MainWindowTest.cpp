@@ -18,6 +18,7 @@
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/MainWindowSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -225,21 +226,6 @@ TEST(MainWindow, TheTitleNamesTheProjectsWholePathAndMarksChanges)
     EXPECT_EQ(wizard.GetFrame()->GetTitle(), "Tormelin Vantrel 2009 [" + path + " *]");
 }
 
-/// The hint's lines joined again, and whether each line fits the label's width.
-void ExpectTheWholeHintShows(wxStaticText& label, const wxString& hint)
-{
-    wxString joined = label.GetLabel();
-    joined.Replace("\n", " ");
-    EXPECT_EQ(joined, hint);
-    const wxArrayString lines = wxSplit(label.GetLabel(), '\n', 0);
-    EXPECT_GT(lines.size(), 1u);
-    for (const wxString& line : lines)
-        EXPECT_LE(label.GetTextExtent(line).x, label.GetSize().x) << line;
-    EXPECT_GE(label.GetSize().y, int(lines.size()) * label.GetCharHeight());
-    const wxRect page = label.GetParent()->GetClientRect();
-    EXPECT_TRUE(page.Contains(label.GetRect())) << label.GetRect().width << " " << page.width;
-}
-
 TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
 {
     DemoWizard wizard;
@@ -256,7 +242,7 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     testsupport::RunEventLoop(300);
     {
         SCOPED_TRACE("wide");
-        ExpectTheWholeHintShows(*label, hint);
+        wizardtest::ExpectTheWholeHintShows(*label, hint);
     }
     const size_t wideLines = wxSplit(label->GetLabel(), '\n', 0).size();
     // The frame's narrowest.
@@ -264,7 +250,7 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     testsupport::RunEventLoop(300);
     {
         SCOPED_TRACE("narrow");
-        ExpectTheWholeHintShows(*label, hint);
+        wizardtest::ExpectTheWholeHintShows(*label, hint);
     }
     EXPECT_GT(wxSplit(label->GetLabel(), '\n', 0).size(), wideLines);
 }
