@@ -1,6 +1,7 @@
 // The main window opens a disc for the content page: the drive dialog over the frame, then the
 // insert-disc prompt until a disc is there or the user gives up; over disc images as drives.
 #include "app/disc/CAnvilDrive.h"
+#include "app/disc/CContentPanel.h"
 #include "app/disc/CSelectDriveDialog.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/disc/DiscImageSupport.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 
 #include <deque>
 #include <filesystem>
@@ -149,5 +152,48 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectCase{"PromptCancelled", {wxID_OK, wxID_OK, wxID_CANCEL}, -1, false},
                     SelectCase{"DiscInsertedWhileAsked", {wxID_OK, wxID_OK, wxID_OK}, 2, true}),
     flowtest::CaseName<SelectCase>);
+
+/// Opens the disc of an image in place of the user's choice, and counts its calls.
+class DiscFromImage : public MainWindow
+{
+public:
+    explicit DiscFromImage(std::string image) : m_image(std::move(image)) {}
+
+    P<slx::CAnvilDisc> SelectDisc(const P<slx::CAnvil>&) override
+    {
+        ++calls;
+        return slx::test::openImage(m_image);
+    }
+
+    int calls = 0;
+
+private:
+    std::string m_image;
+};
+
+TEST(MainWindowContentPage, ImportsTheDiscTheMainWindowOpens)
+{
+    const slx::test::DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    DiscFromImage wizard(images.path("titled.cue"));
+    wizard.CreatePages();
+    // Straight to Enter Data: no page is left on the way.
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    wizard.GetFrame()->Show();
+    slx::CContentPanel* page = wizard.GetContentPage();
+    auto* import = dynamic_cast<wxButton*>(page->FindWindow("ImportButton"));
+    ASSERT_NE(import, nullptr);
+    const testsupport::DialogRecorder dialogs(wxID_CANCEL);
+    wxCommandEvent click(wxEVT_BUTTON, import->GetId());
+    click.SetEventObject(import);
+    import->ProcessWindowEvent(click);
+    for (const auto& shown : dialogs.GetShown())
+        ADD_FAILURE() << shown.title << ": " << shown.message;
+
+    EXPECT_EQ(wizard.calls, 1);
+    auto* title = dynamic_cast<wxTextCtrl*>(page->FindWindow("TitleTextCtrl"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetValue(), "Own Disc Title");
+}
 
 } // namespace
