@@ -8,9 +8,10 @@
 #include "app/document/CDocument.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicRectangle.h"
 #include "app/document/CProject.h"
+#include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
+#include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CServiceFactory.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -46,6 +47,7 @@ public:
         wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, stage);
         wxInitAllImageHandlers();
         wxXmlResource::Get()->InitAllHandlers();
+        slx::CServiceFactory::Install();
         slx::CServiceFactory factory;
         factory.AddXmlHandlers();
         ASSERT_TRUE(wxXmlResource::Get()->Load(stage + "/skins/vantrel2009/slx.xrc"));
@@ -137,16 +139,27 @@ TEST(WalkThrough, ANewDvdCaseProjectFromTheSettingsToWhatNext)
         EXPECT_EQ(clashes, std::vector<std::string>());
 
         if (i == 1) {
-            // The user names the disc and draws on the cover before going on.
+            // The user names the disc before going on.
             auto* title = dynamic_cast<wxTextCtrl*>(info->page->FindWindow("TitleTextCtrl"));
             ASSERT_NE(title, nullptr);
             title->ChangeValue("Walk through");
+            testsupport::RunEventLoop(100);
+        }
+        if (i == 2) {
+            // ... and gives the cover the shipped theme's design, which shows the title.
+            const tovu::P<slx::CTheme> silver =
+                slx::CThemeManager::GetInstance()->FindTheme("Silver");
+            ASSERT_TRUE(silver);
+            auto* design = dynamic_cast<slx::CEditorPanelItem*>(info->page);
+            ASSERT_NE(design, nullptr);
+            {
+                const ScriptedDialogs none({});
+                design->ChangeTheme(silver);
+            }
             const tovu::P<slx::CDocument> dvd =
                 wizard.GetProject()->GetDocument(slx::TargetType::DVDCase);
-            ASSERT_GT(dvd->GetItemCount(), 0);
-            dvd->GetItem(0)->GetDocument()->AddElement(
-                slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 150, 40, 100, 60));
-            testsupport::RunEventLoop(100);
+            EXPECT_GT(dvd->GetItem(0)->GetDocument()->GetCount(), 0);
+            testsupport::RunEventLoop(300);
         }
         EXPECT_TRUE(testsupport::CaptureClient(*frame).SaveFile(
             wxString(SCREENSHOT_DIR) + "/" + steps[i].shot + ".png", wxBITMAP_TYPE_PNG));
