@@ -1,25 +1,53 @@
-// The command hubs of controls and frames: button clicks and menu commands.
+// The command hubs of controls and frames: button clicks, check-box clicks and menu commands.
 #pragma once
 
 #include "app/core/CEventHubBase.h"
 
 namespace slx {
 
-/// Calls its handlers for every click of one button.
-class CButtonEventHub : public CEventHub<wxCommandEvent>
+/// Calls its handlers for every event of one type from one control; `Hub` names the kind of
+/// control and its event type.
+template <class Hub>
+class TControlEventHub : public CEventHub<wxCommandEvent>
 {
 public:
-    /// Registers the first handler and connects the button at once.
-    static tovu::P<CButtonEventHub> Create(wxWindow* button, Handler method, wxEvtHandler* handler);
-    template <class T>
-    static tovu::P<CButtonEventHub> Create(wxWindow* button, void (T::*method)(wxCommandEvent&),
-                                           T* handler)
+    /// Registers the first handler and connects the control at once.
+    static tovu::P<Hub> Create(wxWindow* control, Handler method, wxEvtHandler* handler)
     {
-        return Create(button, static_cast<Handler>(method), handler);
+        return tovu::adopt(new Hub(control, method, handler));
+    }
+    template <class T>
+    static tovu::P<Hub> Create(wxWindow* control, void (T::*method)(wxCommandEvent&), T* handler)
+    {
+        return Create(control, static_cast<Handler>(method), handler);
     }
 
-private:
-    CButtonEventHub(wxWindow* button, Handler method, wxEvtHandler* handler);
+protected:
+    TControlEventHub(wxWindow* control, wxEventType type, Handler method, wxEvtHandler* handler)
+        : CEventHub<wxCommandEvent>(control, type, control->GetId())
+    {
+        AddHandler(method, handler);
+    }
+};
+
+/// Calls its handlers for every click of one button.
+class CButtonEventHub : public TControlEventHub<CButtonEventHub>
+{
+    friend class TControlEventHub<CButtonEventHub>;
+
+    CButtonEventHub(wxWindow* button, Handler method, wxEvtHandler* handler)
+        : TControlEventHub(button, wxEVT_BUTTON, method, handler)
+    {}
+};
+
+/// Calls its handlers for every click of one check box.
+class CCheckboxEventHub : public TControlEventHub<CCheckboxEventHub>
+{
+    friend class TControlEventHub<CCheckboxEventHub>;
+
+    CCheckboxEventHub(wxWindow* checkBox, Handler method, wxEvtHandler* handler)
+        : TControlEventHub(checkBox, wxEVT_CHECKBOX, method, handler)
+    {}
 };
 
 /// Menu commands of a frame, one entry per command id.

@@ -8,6 +8,7 @@
 #include "app/disc/ContentGridSteps.h"
 #include "app/disc/ContentImport.h"
 #include "app/disc/DiscSelection.h"
+#include "app/disc/IDiscSelector.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
@@ -240,7 +241,9 @@ void CContentPanel::ImportDisc()
     wxWindow* parent = GetTopLevelParent(this);
     const tovu::P<CAnvil> session = CAnvil::GetInstance();
     session->CloseDiscs();
-    const tovu::P<CAnvilDisc> disc = SelectDisc(session, parent);
+    auto* selector = dynamic_cast<IDiscSelector*>(GetOwner());
+    const tovu::P<CAnvilDisc> disc =
+        selector ? selector->SelectDisc(session) : SelectDisc(session, parent);
     if (!disc)
         return;
     {

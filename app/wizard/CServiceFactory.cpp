@@ -6,6 +6,7 @@
 #include "app/wizard/CTmlInetManager.h"
 
 #include "app/document/CFormatsManager.h"
+#include "app/document/GraphicElements.h"
 #include "app/document/CThemeManager.h"
 #include "app/editor/CEditorXmlHandler.h"
 #include "app/editor/view/CViewXmlHandler.h"
@@ -17,6 +18,8 @@ namespace slx {
 
 void CServiceFactory::Install()
 {
+    // Themes, projects, the clipboard and the print preview create design elements by type.
+    RegisterGraphicElements();
     static CServiceFactory factory;
     CSleevixApp::SetServiceFactory(&factory);
 }

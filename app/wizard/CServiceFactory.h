@@ -9,8 +9,8 @@ namespace slx {
 class CServiceFactory : public IServiceFactory
 {
 public:
-    /// Installs the one process-wide instance with CSleevixApp::SetServiceFactory; call it
-    /// before the start routine.
+    /// Registers the design element types and installs the one process-wide instance with
+    /// CSleevixApp::SetServiceFactory; call it before the start routine.
     static void Install();
 
     /// Into the process-wide formats database.

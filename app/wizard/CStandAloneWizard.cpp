@@ -1,6 +1,7 @@
 #include "app/wizard/CStandAloneWizard.h"
 
 #include "app/disc/CContentPanel.h"
+#include "app/disc/DiscSelection.h"
 #include "app/printing/CPrintPanel.h"
 #include "app/wizard/CEditorFrame.h"
 #include "app/wizard/CEditorPanelItem.h"
@@ -53,6 +54,57 @@ Page* createPage(wxWindow* parent)
 }
 
 constexpr int kNotebookId = 10003;
+
+/// The whole text of a hint label and the width it was last wrapped to; owned by the label.
+struct HintWrap : public wxClientData
+{
+    wxString text;
+    int width = -1;
+    /// True while the label changes its own text, and while a rewrap waits to run.
+    bool wrapping = false;
+    bool pending = false;
+};
+
+/// Wraps the hint to the width the page's sizer gave its label, then lays the page out
+/// again for the label's new height.
+void wrapHint(wxStaticText& label)
+{
+    auto* wrap = static_cast<HintWrap*>(label.GetClientObject());
+    const int width = label.GetSize().x;
+    wrap->wrapping = true;
+    label.SetLabel(wrap->text);
+    if (width > 0)
+        label.Wrap(width);
+    wrap->width = width;
+    label.GetParent()->Layout();
+    wrap->wrapping = false;
+}
+
+/// Shows the hint in the label. The label never widens its page: its width is the one its
+/// sizer gives it, and the hint is wrapped again whenever that width changes.
+void showHint(wxStaticText& label, const wxString& text)
+{
+    auto* wrap = static_cast<HintWrap*>(label.GetClientObject());
+    if (!wrap) {
+        wrap = new HintWrap;
+        label.SetClientObject(wrap);
+        label.SetMinSize(wxSize(1, -1));
+        label.Bind(wxEVT_SIZE, [&label](wxSizeEvent& event) {
+            event.Skip();
+            auto* wrap = static_cast<HintWrap*>(label.GetClientObject());
+            if (wrap->wrapping || wrap->pending || event.GetSize().x == wrap->width)
+                return;
+            // Not inside the layout that resized the label.
+            wrap->pending = true;
+            label.CallAfter([&label] {
+                static_cast<HintWrap*>(label.GetClientObject())->pending = false;
+                wrapHint(label);
+            });
+        });
+    }
+    wrap->text = text;
+    wrapHint(label);
+}
 
 } // namespace
 
@@ -246,11 +298,8 @@ void CStandAloneWizard::UpdateButtons()
     m_back->SetToolTip(previousInfo ? previousInfo->title : wxString());
     m_next->SetLabel(LocalText("slx.CFrameWizard.Next", "&Next >>"));
     m_back->SetLabel(LocalText("slx.CFrameWizard.Prev", "<< &Back"));
-    if (auto* hint = dynamic_cast<wxStaticText*>(current->page->GetHintLabel())) {
-        hint->SetLabel(current->hint);
-        hint->Wrap(hint->GetSize().x);
-        hint->GetParent()->Layout();
-    }
+    if (auto* hint = dynamic_cast<wxStaticText*>(current->page->GetHintLabel()))
+        showHint(*hint, current->hint);
 }
 
 void CStandAloneWizard::CreatePages()
@@ -352,6 +401,11 @@ void CStandAloneWizard::SetActivePage(CWizardPage* page)
 {
     if (m_frame)
         m_frame->SetActivePage(page);
+}
+
+tovu::P<CAnvilDisc> CStandAloneWizard::SelectDisc(const tovu::P<CAnvil>& session)
+{
+    return slx::SelectDisc(session, GetFrame());
 }
 
 void CStandAloneWizard::OnNext(wxCommandEvent&)

@@ -4,6 +4,8 @@
 
 #include "app/wizard/flow/CFrameWizard.h"
 
+#include "app/disc/IDiscSelector.h"
+
 #include "app/core/CCommandEventHubs.h"
 
 #include "framework/core/P.h"
@@ -30,7 +32,7 @@ class CWhatNextPanel;
 
 /// The frame belongs to the toolkit: closing it destroys it, and the controller then holds
 /// none. Deleting the controller destroys a frame that is still there.
-class CStandAloneWizard : public CFrameWizard
+class CStandAloneWizard : public CFrameWizard, public IDiscSelector
 {
 public:
     /// Builds the frame and the pages without showing them.
@@ -56,6 +58,8 @@ public:
     virtual void UpdateAccelerators();
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
     void SetActivePage(CWizardPage* page) override;
+    /// Over the frame: the drive dialog, then the insert-disc prompt until a disc is there.
+    tovu::P<CAnvilDisc> SelectDisc(const tovu::P<CAnvil>& session) override;
 
     CHeaderWindow* GetHeader() const { return m_header; }
     CTargetPanel* GetTargetPage() const { return m_target; }

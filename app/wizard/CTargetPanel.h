@@ -2,7 +2,6 @@
 // paper format of each.
 #pragma once
 
-#include "app/wizard/CCheckboxEventHub.h"
 #include "app/wizard/flow/CWizardPage.h"
 
 #include "app/core/CCommandEventHubs.h"

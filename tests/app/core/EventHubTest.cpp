@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 
 #include <functional>
@@ -95,6 +96,20 @@ TEST_F(EventHubTest, MenuHubCallsTheEntriesOfTheCommand)
     EXPECT_TRUE(Menu(10002));
     Menu(10003);
     EXPECT_EQ(m_calls, (Calls{"first:10001", "second:10002"}));
+}
+
+TEST_F(EventHubTest, CheckBoxHubCallsItsHandlersForItsBoxOnly)
+{
+    auto* box = new wxCheckBox(m_frame, 4712, "Box");
+    Recorder handler("box", m_calls);
+    const tovu::P<CCheckboxEventHub> hub =
+        CCheckboxEventHub::Create(box, &Recorder::OnCommand, &handler);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    EXPECT_TRUE(box->ProcessWindowEvent(click));
+    // A button click of the same frame is not the box's.
+    EXPECT_FALSE(Click());
+    EXPECT_EQ(m_calls, (Calls{"box:4712"}));
 }
 
 TEST_F(EventHubTest, NotificationHubMatchesIdsInRegistrationOrder)

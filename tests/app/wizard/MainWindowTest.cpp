@@ -18,6 +18,7 @@
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/MainWindowSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -61,7 +62,7 @@ class DemoPage : public RecordingPage
 {
 public:
     DemoPage(wxWindow* parent, const std::string& name, std::vector<std::string>& log)
-        : RecordingPage(parent, name, log)
+        : RecordingPage(parent, name, log), m_name(name), m_log(log)
     {
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(500, -1),
@@ -72,6 +73,13 @@ public:
         column->Add(new wxTextCtrl(this, wxID_ANY, "My disc"), 0, wxEXPAND | wxALL, 8);
         SetSizer(column);
     }
+
+    void OnShow() override { m_log.push_back(m_name + " Show"); }
+    void OnHide() override { m_log.push_back(m_name + " Hide"); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
 };
 
 /// The program's main window over three demo pages.
@@ -175,6 +183,76 @@ TEST(MainWindow, TheFramePassesUserEventsToItsPageFirst)
     }
     // The page leaves 5002 unhandled: it comes back to the frame once, through its handler.
     EXPECT_EQ(handled, (std::vector<std::string>{"page 5001", "frame 5002"}));
+}
+
+TEST(MainWindow, ForcingTheCurrentPageLeavesAndEntersItAgain)
+{
+    DemoWizard wizard;
+    wizard.Show();
+    wizard.log.clear();
+    EXPECT_TRUE(wizard.SetPage(0, false));
+    EXPECT_TRUE(wizard.log.empty());
+
+    EXPECT_TRUE(wizard.SetPage(0, true));
+    EXPECT_EQ(wizard.log,
+              (std::vector<std::string>{"A CanLeave 0>0", "A CanEnter 0>0", "A Leave", "A Enter",
+                                        "A Hide", "A Show"}));
+    EXPECT_TRUE(wizard.pages[0]->IsShown());
+    EXPECT_NE(wizard.pages[0]->GetContainingSizer(), nullptr);
+}
+
+TEST(MainWindow, EveryPageIsShownForTheFirstTimeAgainAfterARebuild)
+{
+    DemoWizard wizard;
+    wizard.Show();
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    ASSERT_TRUE(wizard.SetPage(0, false));
+    wizard.CreatePages();
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    ASSERT_TRUE(wizard.SetPage(0, false));
+    EXPECT_EQ(std::count(wizard.log.begin(), wizard.log.end(), "A FirstShow"), 2);
+    EXPECT_EQ(std::count(wizard.log.begin(), wizard.log.end(), "B FirstShow"), 2);
+}
+
+TEST(MainWindow, TheTitleNamesTheProjectsWholePathAndMarksChanges)
+{
+    const ScratchFolder folder;
+    DemoWizard wizard;
+    wizard.Show();
+    const wxString path = wxString::FromUTF8(folder / "walk.slxprj");
+    ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(path)));
+    EXPECT_EQ(wizard.GetFrame()->GetTitle(), "Tormelin Vantrel 2009 [" + path + "]");
+    wizard.SetModified(true);
+    EXPECT_EQ(wizard.GetFrame()->GetTitle(), "Tormelin Vantrel 2009 [" + path + " *]");
+}
+
+TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
+{
+    DemoWizard wizard;
+    wxString hint;
+    for (int i = 0; i < 12; ++i)
+        hint += wxString::Format("Sentence %d of a hint that is longer than the page is wide.", i)
+            + (i < 11 ? " " : "");
+    wizard.GetPageInfo(1)->hint = hint;
+    wizard.Show();
+    wxFrame* frame = wizard.GetFrame();
+    frame->SetSize(1250, 640);
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    auto* label = static_cast<wxStaticText*>(wizard.pages[1]->GetHintLabel());
+    testsupport::RunEventLoop(300);
+    {
+        SCOPED_TRACE("wide");
+        wizardtest::ExpectTheWholeHintShows(*label, hint);
+    }
+    const size_t wideLines = wxSplit(label->GetLabel(), '\n', 0).size();
+    // The frame's narrowest.
+    frame->SetSize(800, 640);
+    testsupport::RunEventLoop(300);
+    {
+        SCOPED_TRACE("narrow");
+        wizardtest::ExpectTheWholeHintShows(*label, hint);
+    }
+    EXPECT_GT(wxSplit(label->GetLabel(), '\n', 0).size(), wideLines);
 }
 
 struct CloseCase
@@ -346,9 +424,10 @@ TEST(MainWindow, ListsTheProgramsPagesAndADesignPagePerItemOfEachDesignedTarget)
     EXPECT_EQ(wizard.GetPageCount(), 4);
 }
 
-TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
+/// Pages for a designed jewel case, whose front holds a rectangle: Choose Target, Enter Data,
+/// front, back, Print, What next?.
+void DesignTheJewelCase(MainWindow& wizard)
 {
-    MainWindow wizard;
     const tovu::P<slx::CDocument> jewel =
         wizard.GetProject()->GetDocument(slx::TargetType::JewelCase);
     jewel->enabled = true;
@@ -357,6 +436,12 @@ TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
     jewel->GetItem(0)->GetDocument()->AddElement(
         slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 10, 10, 60, 40));
     wizard.CreatePages();
+}
+
+TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
+{
+    MainWindow wizard;
+    DesignTheJewelCase(wizard);
     wizard.Show();
     wxNotebook* notebook = wizard.GetNotebook();
     const struct
@@ -393,6 +478,37 @@ TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
     notebook->SetSelection(1);
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 3);
     EXPECT_TRUE(notebook->IsShown());
+}
+
+TEST(MainWindow, DesignPagesShareTheNotebookWhichLeavesThePageAreaForPrint)
+{
+    MainWindow wizard;
+    DesignTheJewelCase(wizard);
+    wizard.Show();
+    wxNotebook* notebook = wizard.GetNotebook();
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    wxSizer* pageArea = notebook->GetContainingSizer();
+    ASSERT_NE(pageArea, nullptr);
+    int shows = 0;
+    notebook->Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        ++shows;
+        event.Skip();
+    });
+
+    // The tab of the back moves the flow there; the notebook stays where it is.
+    notebook->SetSelection(1);
+    testsupport::RunEventLoop(100);
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 3);
+    EXPECT_EQ(shows, 0);
+    EXPECT_TRUE(notebook->IsShown());
+    EXPECT_EQ(notebook->GetContainingSizer(), pageArea);
+    EXPECT_EQ(static_cast<slx::CEditorFrame*>(wizard.GetFrame())->GetActivePage(),
+              wizard.GetPageInfo(3)->page);
+
+    ASSERT_TRUE(wizard.SetPage(4, false));
+    EXPECT_FALSE(notebook->IsShown());
+    EXPECT_EQ(notebook->GetContainingSizer(), nullptr);
+    EXPECT_EQ(wizard.GetPrintPage()->GetContainingSizer(), pageArea);
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+// Checks shared by the main window's tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <wx/arrstr.h>
+#include <wx/stattext.h>
+
+namespace wizardtest {
+
+/// The label shows the whole hint, wrapped into lines that fit its width, inside its page.
+inline void ExpectTheWholeHintShows(const wxStaticText& label, const wxString& hint)
+{
+    wxString joined = label.GetLabel();
+    joined.Replace("\n", " ");
+    EXPECT_EQ(joined, hint);
+    const wxArrayString lines = wxSplit(label.GetLabel(), '\n', 0);
+    EXPECT_GT(lines.size(), 1u);
+    for (const wxString& line : lines)
+        EXPECT_LE(label.GetTextExtent(line).x, label.GetSize().x) << line;
+    EXPECT_GE(label.GetSize().y, int(lines.size()) * label.GetCharHeight());
+    const wxRect page = label.GetParent()->GetClientRect();
+    EXPECT_TRUE(page.Contains(label.GetRect())) << label.GetRect().width << " " << page.width;
+}
+
+} // namespace wizardtest
