@@ -11,6 +11,7 @@
 #include "app/document/CProject.h"
 #include "app/document/CTheme.h"
 #include "app/document/CThemeManager.h"
+#include "app/printing/CPrintPanel.h"
 #include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CServiceFactory.h"
 #include "app/wizard/CStandAloneWizard.h"
@@ -160,6 +161,12 @@ TEST(WalkThrough, ANewDvdCaseProjectFromTheSettingsToWhatNext)
                 wizard.GetProject()->GetDocument(slx::TargetType::DVDCase);
             EXPECT_GT(dvd->GetItem(0)->GetDocument()->GetCount(), 0);
             testsupport::RunEventLoop(300);
+        }
+        if (i == 3) {
+            // The print page lays out the designed cover's sheet on entering.
+            auto* print = dynamic_cast<slx::CPrintPanel*>(info->page);
+            ASSERT_NE(print, nullptr);
+            EXPECT_EQ(print->GetSheetButtons().size(), 1u);
         }
         EXPECT_TRUE(testsupport::CaptureClient(*frame).SaveFile(
             wxString(SCREENSHOT_DIR) + "/" + steps[i].shot + ".png", wxBITMAP_TYPE_PNG));
