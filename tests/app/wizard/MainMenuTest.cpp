@@ -14,6 +14,7 @@
 #include "app/wizard/flow/CommandIds.h"
 #include "app/wizard/inet/CInfoCheckSettingsDialog.h"
 #include "tests/app/printing/FormatsTestSupport.h"
+#include "tests/app/wizard/JewelCaseProject.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/InteractionSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
@@ -82,18 +83,6 @@ class MainMenu : public testing::Test
 protected:
     void SetUp() override { slx::StartFrameworkPackages(); }
     void TearDown() override { slx::StopFrameworkPackages(); }
-
-    /// A project that designs the jewel case (front and back), with something to print.
-    static void DesignJewelCase(slx::CWizard& wizard)
-    {
-        const tovu::P<slx::CDocument> jewel =
-            wizard.GetProject()->GetDocument(slx::TargetType::JewelCase);
-        jewel->enabled = true;
-        jewel->SetFormat(tovu::P<slx::CDocumentFormat>(formatstest::Format("ship.jewel")));
-        jewel->GetItem(0)->GetDocument()->AddElement(
-            slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 10, 10, 60, 40));
-        wizard.CreatePages();
-    }
 };
 
 std::vector<wxString> MenuTitles(wxFrame& frame)
@@ -166,7 +155,7 @@ TEST_F(MainMenu, TheFileMenuListsTheProjectCommandsWithTheirShortcuts)
 TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
 {
     MenuWindow wizard;
-    DesignJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     wxFrame& frame = *wizard.GetFrame();
     const std::vector<wxString> tail{"&Settings", "&Internet", "&?"};
@@ -418,7 +407,7 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
     const ScratchFolder folder;
     const std::string file = folder / "menus.slxprj";
     MenuWindow wizard;
-    DesignJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     wxFrame& frame = *wizard.GetFrame();
     ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(file))));
@@ -442,7 +431,7 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(wizard.SetPage(-1, false));
-        DesignJewelCase(wizard);
+        wizardtest::DesignTheJewelCase(wizard);
         ASSERT_TRUE(wizard.SetPage(2, false));
         ASSERT_EQ(MenuTitles(frame), designBar);
         wxMenuBar* running = frame.GetMenuBar();
@@ -475,7 +464,7 @@ TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
 {
     const ScratchFolder folder;
     MenuWindow wizard;
-    DesignJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     wxFrame& frame = *wizard.GetFrame();
     auto saveAs = [&] { return frame.GetMenuBar()->FindItem(slx::kCommandSaveAs)->IsEnabled(); };
@@ -519,7 +508,7 @@ bool SaveFrameShot(wxFrame& frame, const char* name)
 TEST_F(MainMenu, Screenshot)
 {
     MenuWindow wizard;
-    DesignJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     ASSERT_TRUE(wizard.SetPage(2, false));
     wxFrame& frame = *wizard.GetFrame();

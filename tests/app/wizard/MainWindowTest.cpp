@@ -18,6 +18,7 @@
 #include "app/wizard/CHeaderWindow.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/JewelCaseProject.h"
 #include "tests/app/wizard/MainWindowSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -424,24 +425,10 @@ TEST(MainWindow, ListsTheProgramsPagesAndADesignPagePerItemOfEachDesignedTarget)
     EXPECT_EQ(wizard.GetPageCount(), 4);
 }
 
-/// Pages for a designed jewel case, whose front holds a rectangle: Choose Target, Enter Data,
-/// front, back, Print, What next?.
-void DesignTheJewelCase(MainWindow& wizard)
-{
-    const tovu::P<slx::CDocument> jewel =
-        wizard.GetProject()->GetDocument(slx::TargetType::JewelCase);
-    jewel->enabled = true;
-    jewel->SetFormat(tovu::P<slx::CDocumentFormat>(formatstest::Format("ship.jewel")));
-    // The print page opens only for something to print.
-    jewel->GetItem(0)->GetDocument()->AddElement(
-        slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 10, 10, 60, 40));
-    wizard.CreatePages();
-}
-
 TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
 {
     MainWindow wizard;
-    DesignTheJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     wxNotebook* notebook = wizard.GetNotebook();
     const struct
@@ -483,7 +470,7 @@ TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
 TEST(MainWindow, DesignPagesShareTheNotebookWhichLeavesThePageAreaForPrint)
 {
     MainWindow wizard;
-    DesignTheJewelCase(wizard);
+    wizardtest::DesignTheJewelCase(wizard);
     wizard.Show();
     wxNotebook* notebook = wizard.GetNotebook();
     ASSERT_TRUE(wizard.SetPage(2, false));
