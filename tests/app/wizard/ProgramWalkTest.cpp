@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -175,17 +176,28 @@ std::filesystem::path RememberDvdCase()
     return config;
 }
 
-TEST(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
+/// The program started on remembered settings, its main window shown and focused.
+class ProgramWalk : public testing::Test
 {
-    const std::filesystem::path config = RememberDvdCase();
+protected:
+    void SetUp() override
+    {
+        config = RememberDvdCase();
+        program = std::make_unique<Program>();
+        ASSERT_TRUE(program->Started());
+        window = WaitForWindow("Tormelin Vantrel 2009");
+        ASSERT_FALSE(window.empty());
+        EXPECT_EQ(Output("xdotool getwindowname " + window), "Tormelin Vantrel 2009 [unnamed]");
+        Output("xdotool windowfocus --sync " + window);
+    }
 
-    Program program;
-    ASSERT_TRUE(program.Started());
-    const std::string window = WaitForWindow("Tormelin Vantrel 2009");
-    ASSERT_FALSE(window.empty());
-    EXPECT_EQ(Output("xdotool getwindowname " + window), "Tormelin Vantrel 2009 [unnamed]");
-    Output("xdotool windowfocus --sync " + window);
+    std::filesystem::path config;
+    std::unique_ptr<Program> program;
+    std::string window;
+};
 
+TEST_F(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
+{
     // Choose Target: the DVD case is ticked; a click ticks the target below it as well.
     wxImage target = Shot(window, "walk-target");
     for (int waited = 0; waited < 20000 && EmptyCheckBoxBelowTicked(target).x < 0; waited += 300) {
@@ -232,7 +244,7 @@ TEST(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
     std::string question = WaitForWindow("Warning");
     ASSERT_FALSE(question.empty());
     Output("xdotool windowfocus --sync " + question + " key Escape");
-    EXPECT_EQ(program.WaitForExit(1500), -1);
+    EXPECT_EQ(program->WaitForExit(1500), -1);
     EXPECT_TRUE(Output("xdotool search --onlyvisible --name Warning").empty());
 
     // Quit again; Return takes the default answer, not saving, and the program ends.
@@ -241,22 +253,14 @@ TEST(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
     question = WaitForWindow("Warning");
     ASSERT_FALSE(question.empty());
     Output("xdotool windowfocus --sync " + question + " key Return");
-    EXPECT_EQ(program.WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(10000), 0);
     // Quit remembered both designed targets for the next start.
     const std::string remembered = testsupport::ReadFile(config);
     EXPECT_NE(remembered.find("design=1"), remembered.rfind("design=1")) << remembered;
 }
 
-TEST(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
+TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
 {
-    const std::filesystem::path config = RememberDvdCase();
-
-    Program program;
-    ASSERT_TRUE(program.Started());
-    const std::string window = WaitForWindow("Tormelin Vantrel 2009");
-    ASSERT_FALSE(window.empty());
-    EXPECT_EQ(Output("xdotool getwindowname " + window), "Tormelin Vantrel 2009 [unnamed]");
-    Output("xdotool windowfocus --sync " + window);
     Pause(500);
 
     // Choose Target, Enter Data, the design page, and back to Enter Data.
@@ -282,7 +286,7 @@ TEST(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
     EXPECT_FALSE(Same(seen[2], seen[3]));
 
     Output("xdotool key --clearmodifiers alt+q");
-    EXPECT_EQ(program.WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(10000), 0);
     // Quit remembered the designed target for the next start.
     EXPECT_NE(testsupport::ReadFile(config).find("design=1"), std::string::npos);
 }
