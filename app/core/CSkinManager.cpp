@@ -311,6 +311,12 @@ wxBitmap* CSkinManager::GetBitmap(const wxString& name)
     return entry.get();
 }
 
+wxBitmap CSkinManager::GetPicture(const wxString& name)
+{
+    const wxBitmap* bitmap = GetBitmap(name);
+    return bitmap ? *bitmap : wxNullBitmap;
+}
+
 wxBitmap* CSkinManager::GetItemTypeIcon(int itemType)
 {
     const char* name = pictureName(kItemTypeIcons, itemType);

@@ -40,6 +40,8 @@ public:
     /// load is kept as an invalid bitmap). Null when the file does not exist (asked again
     /// next time) and for a name holding "/", "\" or NUL or starting with ".".
     wxBitmap* GetBitmap(const wxString& name);
+    /// A copy of GetBitmap's picture; the null bitmap where GetBitmap gives null.
+    wxBitmap GetPicture(const wxString& name);
     /// The 16 x 16 icon of an item type; null for other values.
     wxBitmap* GetItemTypeIcon(int itemType);
     /// The button picture of an item type; null for other values.

@@ -47,12 +47,6 @@ constexpr double kSheetGapMm = 10;
 constexpr int kTopMarginPixels = 35;
 constexpr int kControlLayerZ = 100;
 
-wxBitmap skinBitmap(const char* name)
-{
-    const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap(name);
-    return bitmap ? *bitmap : wxNullBitmap;
-}
-
 ttm::CPoint centreOf(const CSheetItemFormat& outline)
 {
     return {outline.leftDistance + outline.width / 2, outline.topDistance + outline.height / 2};
@@ -320,8 +314,9 @@ void CPrintPanel::AddSheetButton(const tovu::P<CGraphicContainer>& sheetDocument
         m_sheetButtons.push_back(new wxCustomButton(
             m_preview, kCommandSheetButton,
             LocalText("slx.CPrintPanel.PrintThisSheet", "Print this sheet!"),
-            skinBitmap("16x16_print.png"), wxPoint(0, 0), wxSize(100, 25),
-            wxCustomButton::kPush | wxCustomButton::kLabelRight, "wxCustomButton"));
+            CSkinManager::GetInstance()->GetPicture("16x16_print.png"), wxPoint(0, 0),
+            wxSize(100, 25), wxCustomButton::kPush | wxCustomButton::kLabelRight,
+            "wxCustomButton"));
     }
     m_sheetDocuments.push_back(sheetDocument);
 }
@@ -366,7 +361,8 @@ void CPrintPanel::LayoutSheetButtons()
         const wxString text = directDisc ? LocalText("slx.CPrintPanel.PrintOnCD", "Print on CD")
                                          : LocalText("slx.CPrintPanel.Print", "Print");
         button->SetLabel(FormatPlaceholder(text, "ITEMS", GetSheetLabel(*sheet)));
-        button->setBitmapLabel(skinBitmap(directDisc ? "16x16_Disc.png" : "16x16_print.png"));
+        button->setBitmapLabel(CSkinManager::GetInstance()->GetPicture(
+            directDisc ? "16x16_Disc.png" : "16x16_print.png"));
         button->Show();
     }
 }

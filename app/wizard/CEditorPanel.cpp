@@ -83,12 +83,6 @@ const wxBitmap* skinBitmap(const char* name)
     return CSkinManager::GetInstance()->GetBitmap(name);
 }
 
-wxBitmap skinPicture(const char* name)
-{
-    const wxBitmap* bitmap = skinBitmap(name);
-    return bitmap ? *bitmap : wxNullBitmap;
-}
-
 /// One menu entry: the command's text and accelerator, and its picture (null for none).
 void appendCommand(wxMenu& menu, int id, const char* bitmap, const char* accelerator = "")
 {
@@ -215,7 +209,8 @@ void CEditorPanel::CreateControls()
 
     const long style = wxCustomButton::kPush | wxCustomButton::kLabelBelow;
     auto makeButton = [&](int id, const char* key, const char* label, const char* bitmap) {
-        return new wxCustomButton(buttonPanel, id, LocalText(key, label), skinPicture(bitmap),
+        return new wxCustomButton(buttonPanel, id, LocalText(key, label),
+                                  CSkinManager::GetInstance()->GetPicture(bitmap),
                                   wxDefaultPosition, wxDefaultSize, style, "wxCustomButton");
     };
     // The key of New Table holds a tab: the lookup uses it as it is.
@@ -266,7 +261,7 @@ void CEditorPanel::CreateControls()
     m_elementList->SetColumnWidth(0, 170);
     m_elementImages = new wxImageList(16, 16, true, 1);
     for (const char* name : kElementImages)
-        m_elementImages->Add(skinPicture(name));
+        m_elementImages->Add(CSkinManager::GetInstance()->GetPicture(name));
     m_elementList->SetImageList(m_elementImages, wxIMAGE_LIST_SMALL);
 
     UpdateControls();
@@ -485,7 +480,8 @@ void CEditorPanel::CreateToolBarItems(wxToolBar* toolBar)
         if (!tool.bitmap)
             toolBar->AddSeparator();
         else
-            AddTool(*toolBar, tool.id, GetCommandText(tool.id), skinPicture(tool.bitmap));
+            AddTool(*toolBar, tool.id, GetCommandText(tool.id),
+                    CSkinManager::GetInstance()->GetPicture(tool.bitmap));
     }
 }
 

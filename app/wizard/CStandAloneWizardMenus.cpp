@@ -31,12 +31,6 @@ const wxBitmap* skinBitmap(const char* name)
     return CSkinManager::GetInstance()->GetBitmap(name);
 }
 
-wxBitmap skinPicture(const char* name)
-{
-    const wxBitmap* bitmap = skinBitmap(name);
-    return bitmap ? *bitmap : wxNullBitmap;
-}
-
 /// The link each web-link command opens, from kCommandLinkFirst on.
 constexpr int kLinkKinds[] = {
     CTmlInetManager::kFriend,     CTmlInetManager::kMyTormelin, CTmlInetManager::kAdvertising,
@@ -194,8 +188,8 @@ void CStandAloneWizard::CreateToolBar()
         {kCommandSave, "slx.CWindowWizard.SaveProject", "Save project", "16x16_Save.png", "Ctrl+S"},
     };
     for (const auto& tool : tools)
-        AddTool(*m_toolBar, tool.id, LocalText(tool.key, tool.text), skinPicture(tool.bitmap),
-                tool.accelerator);
+        AddTool(*m_toolBar, tool.id, LocalText(tool.key, tool.text),
+                CSkinManager::GetInstance()->GetPicture(tool.bitmap), tool.accelerator);
     m_toolBar->AddSeparator();
     if (const tovu::P<CWizardPageInfo> info = GetPageInfo(GetCurrentPageIndex()))
         info->page->CreateToolBarItems(m_toolBar);

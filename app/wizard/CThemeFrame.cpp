@@ -31,12 +31,6 @@ namespace {
 
 constexpr const char* kThemeExtensions = "*.slxtheme";
 
-wxBitmap skinBitmap(const char* name)
-{
-    const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap(name);
-    return bitmap ? *bitmap : wxNullBitmap;
-}
-
 wxString themeWildcard(const char* key)
 {
     return FormatPlaceholder(FormatPlaceholder("%THEMEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%",
@@ -88,8 +82,8 @@ CThemeFrame::CThemeFrame() : m_theme(CTheme::Create())
                  {kIdSaveTheme, "slx.CThemeFrame.Save", "Save", "16x16_Save.png"}};
     for (const auto& tool : tools) {
         const wxString text = LocalText(tool.key, tool.text);
-        m_toolBar->AddTool(tool.id, text, skinBitmap(tool.bitmap), wxNullBitmap, wxITEM_NORMAL,
-                           text, wxString());
+        m_toolBar->AddTool(tool.id, text, CSkinManager::GetInstance()->GetPicture(tool.bitmap),
+                           wxNullBitmap, wxITEM_NORMAL, text, wxString());
     }
     m_toolBar->Realize();
     m_notebook->SetImageList(CSkinManager::GetInstance()->GetItemTypeImageList());

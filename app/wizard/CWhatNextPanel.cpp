@@ -13,16 +13,6 @@
 
 namespace slx {
 
-namespace {
-
-wxBitmap skinBitmap(const char* name)
-{
-    const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap(name);
-    return bitmap ? *bitmap : wxNullBitmap;
-}
-
-} // namespace
-
 wxBEGIN_EVENT_TABLE(CWhatNextPanel, CWizardPage)
     EVT_MENU(kCommandSave, CWhatNextPanel::OnSave)
     EVT_MENU(kCommandNewProject, CWhatNextPanel::OnNew)
@@ -50,15 +40,15 @@ void CWhatNextPanel::EnterPage(CProject*)
     m_menu->AddItem(
         LocalText("slx.CWhatNextPanel.SaveTitle", "Save project"),
         LocalText("slx.CWhatNextPanel.SaveSubTitle", "Save your current project to a file"),
-        skinBitmap("24x24_Save.png"), kCommandSave);
+        CSkinManager::GetInstance()->GetPicture("24x24_Save.png"), kCommandSave);
     m_menu->AddItem(
         LocalText("slx.CWhatNextPanel.NewTitle", "New project"),
         LocalText("slx.CWhatNextPanel.NewSubTitle", "Start a new project from the beginning"),
-        skinBitmap("24x24_Save As.png"), kCommandNewProject);
+        CSkinManager::GetInstance()->GetPicture("24x24_Save As.png"), kCommandNewProject);
     m_menu->AddItem(
         LocalText("slx.CWhatNextPanel.LoadTitle", "Load project"),
         LocalText("slx.CWhatNextPanel.LoadSubTitle", "Load an existing project from a file"),
-        skinBitmap("24x24_Open.png"), kCommandOpen);
+        CSkinManager::GetInstance()->GetPicture("24x24_Open.png"), kCommandOpen);
     m_menu->Refresh();
 }
 
