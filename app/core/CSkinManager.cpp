@@ -43,6 +43,18 @@ const char* const kTargetTypeIcons[] = {
 /// The colour fill behind a key name that the mask makes transparent.
 const wxColour kKeyMaskColour(255, 0, 128);
 
+/// The key pictures drawn from their translated names, by picture name.
+const struct
+{
+    const char* picture;
+    const char* key;
+    const char* text;
+} kKeyPictures[] = {
+    {"KEY_ALT", "slx.Keyname.Alt", "Alt"},
+    {"KEY_CONTROL", "slx.Keyname.Ctrl", "Ctrl"},
+    {"KEY_SHIFT", "slx.Keyname.Shift", "Shift"},
+};
+
 template <size_t N>
 const char* pictureName(const char* const (&names)[N], int index)
 {
@@ -105,10 +117,7 @@ tovu::P<CSkinManager> CSkinManager::Create(const wxFileName& skinDir)
     return tovu::adopt(new CSkinManager(skinDir));
 }
 
-CSkinManager::CSkinManager(const wxFileName& skinDir)
-    : m_skinDir(skinDir),
-      m_cursors(wxCURSOR_MAX),
-      m_styleSheet(std::make_unique<wxRichTextStyleSheet>())
+CSkinManager::CSkinManager(const wxFileName& skinDir) : m_skinDir(skinDir), m_cursors(wxCURSOR_MAX)
 {
     // The pictures need the image handlers; start-up adds them all, tools may not have.
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
@@ -126,22 +135,21 @@ CSkinManager::CSkinManager(const wxFileName& skinDir)
             m_itemTypeImages->Add(wxBitmap(blank));
         }
     }
-    FillStyleSheet();
-    MakeKeyBitmap(
-        wxutil::Localize(tovu::latin1Literal("Alt"), tovu::latin1Literal("slx.Keyname.Alt")),
-        "KEY_ALT");
-    MakeKeyBitmap(
-        wxutil::Localize(tovu::latin1Literal("Ctrl"), tovu::latin1Literal("slx.Keyname.Ctrl")),
-        "KEY_CONTROL");
-    MakeKeyBitmap(
-        wxutil::Localize(tovu::latin1Literal("Shift"), tovu::latin1Literal("slx.Keyname.Shift")),
-        "KEY_SHIFT");
     ReadSkinFile();
 }
 
 CSkinManager::~CSkinManager() = default;
 
-void CSkinManager::FillStyleSheet()
+wxRichTextStyleSheet* CSkinManager::GetStyleSheet() const
+{
+    if (!m_styleSheet) {
+        m_styleSheet = std::make_unique<wxRichTextStyleSheet>();
+        FillStyleSheet();
+    }
+    return m_styleSheet.get();
+}
+
+void CSkinManager::FillStyleSheet() const
 {
     wxRichTextStyleSheet& sheet = *m_styleSheet;
     const wxString roman = faceOf(wxFONTFAMILY_ROMAN);
@@ -303,6 +311,14 @@ wxBitmap* CSkinManager::GetBitmap(const wxString& name)
     std::unique_ptr<wxBitmap>& entry = m_bitmaps[name];
     if (entry)
         return entry.get();
+    // Key pictures are drawn when first asked for: the start-up shows none.
+    for (const auto& key : kKeyPictures)
+        if (name == key.picture) {
+            MakeKeyBitmap(
+                wxutil::Localize(tovu::latin1Literal(key.text), tovu::latin1Literal(key.key)),
+                name);
+            return entry.get();
+        }
     const wxFileName file(m_skinDir.GetPath(), name);
     if (!file.FileExists())
         return nullptr;
@@ -385,7 +401,7 @@ wxRichTextAttr CSkinManager::GetNormalTextStyle() const
     wxRichTextAttr attr;
     // The sheet's lookup heeds letter case.
     if (const wxRichTextParagraphStyleDefinition* normal =
-            m_styleSheet->FindParagraphStyle("Normal"))
+            GetStyleSheet()->FindParagraphStyle("Normal"))
         attr = normal->GetStyle();
     attr.SetTextColour(*wxBLACK);
     return attr;

@@ -76,7 +76,8 @@ public:
     /// A new buffer (owned by the caller): a copy of `source` when given, else empty; its
     /// basic style is the normal text style.
     wxRichTextBuffer* CreateRichTextBuffer(const wxRichTextBuffer* source = nullptr) const;
-    wxRichTextStyleSheet* GetStyleSheet() const { return m_styleSheet.get(); }
+    /// The text styles of the text editors, filled when first asked for.
+    wxRichTextStyleSheet* GetStyleSheet() const;
     /// One 16 x 16 image per item type, the index being the item type.
     wxImageList* GetItemTypeImageList() const { return m_itemTypeImages.get(); }
 
@@ -87,13 +88,14 @@ protected:
     ~CSkinManager() override;
 
 private:
-    void FillStyleSheet();
+    void FillStyleSheet() const;
     void MakeKeyBitmap(const wxString& text, const wxString& cacheName);
     void ReadSkinFile();
 
     wxFileName m_skinDir;
     std::vector<std::unique_ptr<wxCursor>> m_cursors;
-    std::unique_ptr<wxRichTextStyleSheet> m_styleSheet;
+    // Filled on first use: finding the fonts of its styles is slow and the start shows none.
+    mutable std::unique_ptr<wxRichTextStyleSheet> m_styleSheet;
     std::map<wxString, std::unique_ptr<wxBitmap>> m_bitmaps;
     std::unique_ptr<wxImageList> m_itemTypeImages;
     std::unique_ptr<wxIcon> m_mainIcon;

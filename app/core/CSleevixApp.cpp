@@ -234,13 +234,22 @@ void CSleevixApp::InitHelp()
     // extensions; the system's MIME database would be read in full for the first file (a
     // third of the start-up).
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
-    m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    m_help.reset();
     wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
     if (!book.FileExists())
         book = wxFileName(m_languageDir.GetPath(), "sleevix-en-us.htb");
     m_helpFile = book;
-    wxLogNull noLog;
-    m_help->Initialize(book.GetFullPath());
+}
+
+wxHtmlHelpController* CSleevixApp::GetHelpController()
+{
+    // The book is read when help is first asked for, not while the program starts.
+    if (!m_help && m_initialised && !m_shutDown) {
+        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        wxLogNull noLog;
+        m_help->Initialize(m_helpFile.GetFullPath());
+    }
+    return m_help.get();
 }
 
 void CSleevixApp::CreateUserDataDir()
@@ -262,6 +271,8 @@ void CSleevixApp::InitHandlers()
 
 bool CSleevixApp::LoadXrc()
 {
+    // The resource file does not change while the program runs: no check before each load.
+    wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() | wxXRC_NO_RELOADING);
     const wxFileName file(m_skinDir.GetPath(), "slx.xrc");
     bool loaded = false;
     if (file.FileExists()) {
@@ -486,11 +497,12 @@ void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
 
 void CSleevixApp::ShowHelp(const wxString& topic)
 {
-    if (!m_help)
+    wxHtmlHelpController* help = GetHelpController();
+    if (!help)
         return;
     wxString page = topic;
     page.Replace("-", "_");
-    m_help->Display(page + ".htm");
+    help->Display(page + ".htm");
 }
 
 bool CSleevixApp::OnlineUpdate(int kind)

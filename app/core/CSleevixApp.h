@@ -88,7 +88,8 @@ public:
     wxFileName GetConfigFile() const { return m_configFile; }
 
     wxConfigBase* GetConfig() const { return m_config; }
-    wxHtmlHelpController* GetHelpController() const { return m_help.get(); }
+    /// The help controller on the help book, made on first use; null before Init.
+    wxHtmlHelpController* GetHelpController();
     wxString GetLanguage() const { return m_language; }
     /// Stores "language": the name, or "" when it is the system's language.
     void SetLanguage(const wxString& language);
