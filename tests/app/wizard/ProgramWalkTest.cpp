@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -270,6 +271,20 @@ int CountPureWhite(const wxImage& image)
     return count;
 }
 
+/// Pixels of the shipped theme "Silver": a grey with more blue than red, neither dark nor white.
+/// The program's own greys are neutral.
+int CountSilver(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int red = image.GetRed(x, y);
+            count += image.GetBlue(x, y) - red >= 8 && red >= 120 && red <= 245
+                && image.GetGreen(x, y) >= 120;
+        }
+    return count;
+}
+
 /// The program's settings file, remembering a DVD case on A4 as the last choice.
 std::filesystem::path RememberDvdCase()
 {
@@ -349,12 +364,17 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     // Now there is something to print: past the second design page to Print, with the sheet
     // laid out in its preview, and on to What next?.
     page = designed;
+    std::vector<wxImage> pages;
     for (const char* name : {"walk-design-slim-again", "walk-print", "walk-what-next"}) {
         SCOPED_TRACE(name);
         page = ShotAfterKeys(window, "alt+n", name, page);
         ASSERT_TRUE(page.IsOk());
         EXPECT_FALSE(IsShown("Information"));
+        pages.push_back(page);
     }
+    // The preview's sheet carries the design: silver covers a good part of the Print page.
+    const wxImage& print = pages[1];
+    EXPECT_GT(CountSilver(print), print.GetWidth() * print.GetHeight() / 5);
 
     // Quit asks about the unsaved changes: Escape cancels and the program stays.
     ASSERT_TRUE(QuitAnswering("Escape"));
