@@ -1,6 +1,7 @@
 // The real program as a user starts it: its own binary with its staged resources, its window
-// found on the display, a target ticked with a click found on its picture, and its pages
-// walked with the keyboard (Alt+N, Alt+B, Alt+Q), its notes and questions answered by key.
+// found on the display, a target ticked and a theme picked with clicks found on its picture,
+// and its pages walked with the keyboard (Alt+N, Alt+B, Alt+Q) through Print to What next?,
+// its notes and questions answered by key.
 #include "tests/app/support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -87,20 +89,23 @@ private:
 
 bool Same(const wxImage& a, const wxImage& b)
 {
-    return a.GetSize() == b.GetSize()
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
         && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }
 
 /// A screenshot of the window saved as `name`.png.
 wxImage Shot(const std::string& window, const std::string& name)
 {
-    const std::string file = std::string(SCREENSHOT_DIR) + "/" + name + ".png";
+    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + here.
+    std::string file = SCREENSHOT_DIR "/";
+    file += name;
+    file += ".png";
     Output("import -window " + window + " '" + file + "'");
     return wxImage(wxString::FromUTF8(file));
 }
 
 /// The window's picture once it differs from `before` and has settled (three equal shots in a
-/// row), or an invalid image after 30 s.
+/// row), or an invalid image after 30 s. With an invalid `before`, the first settled picture.
 wxImage ShotAfterChange(const std::string& window, const std::string& name, const wxImage& before)
 {
     wxImage last;
@@ -121,6 +126,47 @@ std::string WaitForWindow(const std::string& name)
 {
     return Output("timeout 30 xdotool search --sync --onlyvisible --name '" + name
                   + "' 2>/dev/null | head -n 1");
+}
+
+bool IsShown(const std::string& name)
+{
+    return !Output("xdotool search --onlyvisible --name '" + name + "'").empty();
+}
+
+/// Keys pressed as a user does, on the focused window.
+void Press(const std::string& keys)
+{
+    Output("xdotool key --clearmodifiers " + keys);
+}
+
+/// Answers the window named `title` (a note or a question) with `key`; false when it did not
+/// show within 30 s or was still shown 20 s later.
+bool Answer(const std::string& title, const std::string& key)
+{
+    const std::string dialog = WaitForWindow(title);
+    if (dialog.empty())
+        return false;
+    Output("xdotool windowfocus --sync " + dialog + " key " + key);
+    for (int waited = 0; waited < 20000; waited += 300) {
+        if (!IsShown(title))
+            return true;
+        Pause(300);
+    }
+    return false;
+}
+
+/// The window's picture once `keys` changed it, saved as `name`.png; invalid when it did not.
+wxImage ShotAfterKeys(const std::string& window, const std::string& keys, const std::string& name,
+                      const wxImage& before)
+{
+    Press(keys);
+    return ShotAfterChange(window, name, before);
+}
+
+void Click(const std::string& window, const wxPoint& at, int clicks = 1)
+{
+    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " "
+           + std::to_string(at.y) + " click --repeat " + std::to_string(clicks) + " 1");
 }
 
 bool IsTickBlue(const wxImage& image, int x, int y)
@@ -167,6 +213,78 @@ wxPoint EmptyCheckBoxBelowTicked(const wxImage& page)
     return wxPoint(-1, -1);
 }
 
+bool IsPureWhite(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+/// Where to double-click the first theme of a design page's theme list, found on the page's
+/// picture: the list is the leftmost tall white area (the sheet lies right of it), its first
+/// theme the first picture in it from the top. (-1, -1) when there is none.
+wxPoint FirstThemeInList(const wxImage& page)
+{
+    constexpr int kTallest = 100;
+    const auto whiteRun = [&](int x, int y) {
+        int bottom = y;
+        while (bottom < page.GetHeight() && IsPureWhite(page, x, bottom))
+            ++bottom;
+        return bottom - y;
+    };
+    for (int x = 0; x < page.GetWidth(); ++x) {
+        for (int top = 0; top < page.GetHeight(); ++top) {
+            const int height = whiteRun(x, top);
+            if (height < kTallest) {
+                top += height;
+                continue;
+            }
+            int right = x;
+            while (right + 1 < page.GetWidth() && IsPureWhite(page, right + 1, top))
+                ++right;
+            // The list found: its first picture from the top, and that picture's extent.
+            for (int y = top; y < top + height; ++y)
+                for (int left = x; left <= right; ++left) {
+                    if (IsPureWhite(page, left, y))
+                        continue;
+                    int end = left;
+                    while (end + 1 <= right && !IsPureWhite(page, end + 1, y))
+                        ++end;
+                    const int middle = (left + end) / 2;
+                    int bottom = y;
+                    while (bottom + 1 < top + height && !IsPureWhite(page, middle, bottom + 1))
+                        ++bottom;
+                    if (end - left < 32 || bottom - y < 32)
+                        return wxPoint(-1, -1);
+                    return wxPoint(middle, (y + bottom) / 2);
+                }
+            return wxPoint(-1, -1);
+        }
+    }
+    return wxPoint(-1, -1);
+}
+
+int CountPureWhite(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += IsPureWhite(image, x, y) ? 1 : 0;
+    return count;
+}
+
+/// Pixels of the shipped theme "Silver": a grey with more blue than red, neither dark nor white.
+/// The program's own greys are neutral.
+int CountSilver(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int red = image.GetRed(x, y);
+            count += image.GetBlue(x, y) - red >= 8 && red >= 120 && red <= 245
+                && image.GetGreen(x, y) >= 120;
+        }
+    return count;
+}
+
 /// The program's settings file, remembering a DVD case on A4 as the last choice.
 std::filesystem::path RememberDvdCase()
 {
@@ -191,12 +309,20 @@ protected:
         Output("xdotool windowfocus --sync " + window);
     }
 
+    /// Quit from the main window, its question about unsaved changes answered with `key`.
+    bool QuitAnswering(const std::string& key)
+    {
+        Output("xdotool windowfocus --sync " + window);
+        Press("alt+q");
+        return Answer("Warning", key);
+    }
+
     std::filesystem::path config;
     std::unique_ptr<Program> program;
     std::string window;
 };
 
-TEST_F(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
+TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
 {
     // Choose Target: the DVD case is ticked; a click ticks the target below it as well.
     wxImage target = Shot(window, "walk-target");
@@ -207,52 +333,54 @@ TEST_F(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
     const wxPoint box = EmptyCheckBoxBelowTicked(target);
     ASSERT_GE(box.x, 0);
     ASSERT_GT(box.y, 0);
-    Output("xdotool mousemove --window " + window + " " + std::to_string(box.x) + " "
-           + std::to_string(box.y) + " click 1");
+    Click(window, box);
     wxImage page = ShotAfterChange(window, "walk-target-ticked", target);
     ASSERT_TRUE(page.IsOk());
 
     // Enter Data and a design page per ticked target, each with Alt+N.
-    const char* const shots[] = {"walk-content", "walk-design-dvd", "walk-design-slim"};
-    for (const char* name : shots) {
+    for (const char* name : {"walk-content", "walk-design-dvd", "walk-design-slim"}) {
         SCOPED_TRACE(name);
-        Output("xdotool key --clearmodifiers alt+n");
-        page = ShotAfterChange(window, name, page);
+        page = ShotAfterKeys(window, "alt+n", name, page);
         ASSERT_TRUE(page.IsOk());
     }
     // Empty designs have nothing to print: the Print page is refused with a note, answered
     // with Return, and the design page stays.
-    Output("xdotool key --clearmodifiers alt+n");
-    const std::string note = WaitForWindow("Information");
-    ASSERT_FALSE(note.empty());
-    Output("xdotool windowfocus --sync " + note + " key Return");
-    for (int waited = 0; waited < 20000; waited += 300) {
-        if (Output("xdotool search --onlyvisible --name Information").empty())
-            break;
-        Pause(300);
-    }
-    EXPECT_TRUE(Output("xdotool search --onlyvisible --name Information").empty());
-    const wxImage slim = page;
+    Press("alt+n");
+    ASSERT_TRUE(Answer("Information", "Return"));
     // Back leads to the first design page.
     Output("xdotool windowfocus --sync " + window);
-    Output("xdotool key --clearmodifiers alt+b");
-    page = ShotAfterChange(window, "walk-back", slim);
+    page = ShotAfterKeys(window, "alt+b", "walk-back", page);
     ASSERT_TRUE(page.IsOk());
 
-    // Quit asks about the unsaved changes: Escape cancels and the program stays.
-    Output("xdotool key --clearmodifiers alt+q");
-    std::string question = WaitForWindow("Warning");
-    ASSERT_FALSE(question.empty());
-    Output("xdotool windowfocus --sync " + question + " key Escape");
-    EXPECT_EQ(program->WaitForExit(1500), -1);
-    EXPECT_TRUE(Output("xdotool search --onlyvisible --name Warning").empty());
+    // A double click on the first theme of the list designs the DVD case: its white sheet
+    // turns silver.
+    const wxPoint theme = FirstThemeInList(page);
+    ASSERT_GE(theme.x, 0);
+    Click(window, theme, 2);
+    const wxImage designed = ShotAfterChange(window, "walk-design-themed", page);
+    ASSERT_TRUE(designed.IsOk());
+    EXPECT_LT(CountPureWhite(designed), CountPureWhite(page) / 2);
 
+    // Now there is something to print: past the second design page to Print, with the sheet
+    // laid out in its preview, and on to What next?.
+    page = designed;
+    std::vector<wxImage> pages;
+    for (const char* name : {"walk-design-slim-again", "walk-print", "walk-what-next"}) {
+        SCOPED_TRACE(name);
+        page = ShotAfterKeys(window, "alt+n", name, page);
+        ASSERT_TRUE(page.IsOk());
+        EXPECT_FALSE(IsShown("Information"));
+        pages.push_back(page);
+    }
+    // The preview's sheet carries the design: silver covers a good part of the Print page.
+    const wxImage& print = pages[1];
+    EXPECT_GT(CountSilver(print), print.GetWidth() * print.GetHeight() / 5);
+
+    // Quit asks about the unsaved changes: Escape cancels and the program stays.
+    ASSERT_TRUE(QuitAnswering("Escape"));
+    EXPECT_EQ(program->WaitForExit(1500), -1);
     // Quit again; Return takes the default answer, not saving, and the program ends.
-    Output("xdotool windowfocus --sync " + window);
-    Output("xdotool key --clearmodifiers alt+q");
-    question = WaitForWindow("Warning");
-    ASSERT_FALSE(question.empty());
-    Output("xdotool windowfocus --sync " + question + " key Return");
+    ASSERT_TRUE(QuitAnswering("Return"));
     EXPECT_EQ(program->WaitForExit(10000), 0);
     // Quit remembered both designed targets for the next start.
     const std::string remembered = testsupport::ReadFile(config);
@@ -261,31 +389,20 @@ TEST_F(ProgramWalk, TheProgramWalksTargetDataAndDesignPagesAndQuits)
 
 TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
 {
-    Pause(500);
+    // Choose Target, Enter Data, the design page, and back to Enter Data: each key leads to
+    // another page, and Back to Enter Data as it was.
+    const wxImage target = ShotAfterChange(window, "program-target", wxImage());
+    ASSERT_TRUE(target.IsOk());
+    const wxImage content = ShotAfterKeys(window, "alt+n", "program-content", target);
+    ASSERT_TRUE(content.IsOk());
+    const wxImage design = ShotAfterKeys(window, "alt+n", "program-design", content);
+    ASSERT_TRUE(design.IsOk());
+    const wxImage back = ShotAfterKeys(window, "alt+b", "program-back", design);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_TRUE(Same(back, content));
 
-    // Choose Target, Enter Data, the design page, and back to Enter Data.
-    const char* const keys[] = {"", "alt+n", "alt+n", "alt+b"};
-    const char* const shots[] = {"program-target", "program-content", "program-design",
-                                 "program-back"};
-    std::vector<wxImage> seen;
-    for (size_t i = 0; i < std::size(keys); ++i) {
-        SCOPED_TRACE(shots[i]);
-        if (*keys[i]) {
-            Output(std::string("xdotool key --clearmodifiers ") + keys[i]);
-            Pause(1500);
-        }
-        const std::string file = std::string(SCREENSHOT_DIR) + "/" + shots[i] + ".png";
-        Output("import -window " + window + " '" + file + "'");
-        wxImage shot(wxString::FromUTF8(file));
-        ASSERT_TRUE(shot.IsOk());
-        seen.push_back(shot);
-    }
-    // Each key led to another page; Back came back to Enter Data.
-    EXPECT_FALSE(Same(seen[0], seen[1]));
-    EXPECT_FALSE(Same(seen[1], seen[2]));
-    EXPECT_FALSE(Same(seen[2], seen[3]));
-
-    Output("xdotool key --clearmodifiers alt+q");
+    // Nothing changed, so Quit asks nothing.
+    Press("alt+q");
     EXPECT_EQ(program->WaitForExit(10000), 0);
     // Quit remembered the designed target for the next start.
     EXPECT_NE(testsupport::ReadFile(config).find("design=1"), std::string::npos);
