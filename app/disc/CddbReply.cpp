@@ -166,17 +166,23 @@ std::string toValidUTF8(std::string_view bytes)
             else if (lead == 0xF4)
                 high = 0x8F;
         }
-        bool wellFormed = size > 0 && i + size <= bytes.size();
-        for (size_t k = 1; wellFormed && k < size; ++k) {
-            const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            wellFormed = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        // `fitting` counts the bytes that start a well-formed sequence: with fewer than `size`
+        // they are one maximal subpart and get one replacement character together.
+        size_t fitting = size > 0 ? 1 : 0;
+        while (fitting < size && i + fitting < bytes.size()) {
+            const unsigned char next = static_cast<unsigned char>(bytes[i + fitting]);
+            const bool fits =
+                fitting == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+            if (!fits)
+                break;
+            ++fitting;
         }
-        if (wellFormed) {
+        if (size > 0 && fitting == size) {
             text.append(bytes.substr(i, size));
             i += size;
         } else {
             text += replacement;
-            ++i;
+            i += fitting > 0 ? fitting : 1;
         }
     }
     return text;

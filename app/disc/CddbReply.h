@@ -28,7 +28,8 @@ std::string_view takeLine(std::string_view text, size_t& pos);
 void skipLineBreaks(std::string_view text, size_t& pos);
 /// True when the line at `pos` is the "." that ends a list.
 bool isEndMarker(std::string_view text, size_t pos);
-/// `bytes` with every ill-formed UTF-8 sequence replaced by U+FFFD.
+/// `bytes` with each maximal subpart of an ill-formed UTF-8 sequence replaced by one U+FFFD
+/// (the longest start of a well-formed sequence, else a single byte).
 std::string toValidUTF8(std::string_view bytes);
 /// A framework string of valid UTF-8 text.
 tovu::String toString(std::string_view utf8);

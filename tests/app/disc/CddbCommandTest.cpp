@@ -1,13 +1,18 @@
-// The query and read commands and their transport against a local CDDB server.
+// The query and read commands, the text of their replies and their transport against a local
+// CDDB server.
 #include "DiscTestSupport.h"
 
 #include "app/disc/CFreeDBDiscInfo.h"
 #include "app/disc/CFreeDBQueryCommand.h"
 #include "app/disc/CFreeDBReadCommand.h"
 #include "app/disc/CFreeDBServerList.h"
+#include "app/disc/CddbReply.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,98 @@ protected:
         return command;
     }
 };
+
+std::string hex(const std::string& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char c : bytes) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+/// What Python's decoder (which replaces maximal subparts) makes of each byte string, as
+/// UTF-8 in hexadecimal; empty when Python cannot be run.
+std::vector<std::string> pythonReplaced(const std::vector<std::string>& inputs)
+{
+    std::string command = "/usr/bin/python3 -c 'import sys\nfor a in sys.argv[1:]: "
+                          "print(bytes.fromhex(a[1:]).decode(\"utf-8\", \"replace\")"
+                          ".encode().hex())'";
+    for (const std::string& input : inputs)
+        command += " x" + hex(input);
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    std::string line;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += char(c);
+        }
+    }
+    if (pclose(pipe) != 0)
+        lines.clear();
+    return lines;
+}
+
+// A broken sequence costs one U+FFFD per maximal subpart, as the Unicode standard recommends
+// and Python's decoder does; bytes that start no sequence cost one each.
+TEST(CddbReplyText, EachMaximalSubpartBecomesOneReplacementCharacter)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"valid text stays", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z",
+         "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5z"},
+        {"truncated two-byte", "a\xC3", "a" + r},
+        {"truncated three-byte", "\xE2\x82z", r + "z"},
+        {"truncated four-byte", "\xF0\x9F\x8Ez", r + "z"},
+        {"truncated four-byte at end", "\xF0\x9F\x8E", r},
+        {"lone continuation bytes", "\x80\xBF", r + r},
+        {"overlong two-byte", "\xC0\xAF", r + r},
+        {"overlong three-byte", "\xE0\x80\xAF", r + r + r},
+        {"overlong four-byte", "\xF0\x80\x80\xAF", r + r + r + r},
+        {"surrogate", "\xED\xA0\x80", r + r + r},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"bytes F5 to FF", "\xF5\xF8\xFC\xFE\xFF", r + r + r + r + r},
+        {"F5 with continuations", "\xF5\x80\x80", r + r + r},
+        {"mixed", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+         "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+        {"subpart then new lead", "\xE2\x82\xE2\x82\xAC", r + "\xE2\x82\xAC"},
+    };
+    std::vector<std::string> inputs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hex(cddb::toValidUTF8(c.bytes)), hex(c.text));
+        inputs.push_back(c.bytes);
+    }
+
+    // Random byte strings, weighted towards lead and continuation bytes, against Python.
+    std::mt19937 random(48);
+    const unsigned char picks[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                   0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEE,
+                                   0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    for (int n = 0; n < 400; ++n) {
+        std::string bytes(random() % 12, '\0');
+        for (char& c : bytes)
+            c = char(picks[random() % std::size(picks)]);
+        inputs.push_back(bytes);
+    }
+    const std::vector<std::string> python = pythonReplaced(inputs);
+    ASSERT_EQ(python.size(), inputs.size()) << "python3 did not run";
+    for (size_t i = 0; i < inputs.size(); ++i)
+        EXPECT_EQ(hex(cddb::toValidUTF8(inputs[i])), python[i]) << "input " << hex(inputs[i]);
+}
 
 TEST_F(CddbCommand, RequestBodiesAndHead)
 {
