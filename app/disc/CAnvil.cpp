@@ -167,6 +167,8 @@ wxString CAnvil::ErrorText(int code, const wxString& detail)
         ReplacePlaceholder(text, "GROUP", detail.empty() ? wxString("cdrom") : detail);
         return text;
     }
+    if (code == kDiscAccessDenied)
+        return LocalText("slx.OdixError.AccessDenied", "You are not allowed to read it.");
     if (code < 0 || code >= int(std::size(kErrors))) {
         wxString text = LocalText("slx.OdixError.Unknown", "Unknown error %CODE%.");
         ReplacePlaceholder(text, "CODE", code);

@@ -1,4 +1,4 @@
-// The process-wide disc session with its list of drives and disc images.
+// The process-wide disc session with its list of drives, mounted media and disc images.
 #pragma once
 
 #include "framework/core/CObject.h"

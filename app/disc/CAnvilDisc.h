@@ -43,7 +43,7 @@ public:
     bool HasAudio() const { return m_audio; }
     bool HasVideo() const { return m_video; }
     bool HasData() const { return m_data; }
-    /// The mount point of a mounted disc, else the device node or image file.
+    /// The mount point of a mounted disc or the folder, else the device node or image file.
     wxString GetDrivePath() const { return m_drivePath; }
 
 private:

@@ -1,4 +1,4 @@
-// One optical drive or disc image of the session, and the disc opened in it.
+// One optical drive, mounted medium or disc image of the session, and the disc opened in it.
 #pragma once
 
 #include "app/disc/CAnvil.h"
@@ -20,7 +20,8 @@ public:
     ~CAnvilDrive() override;
 
     wxString GetName() const { return m_name; }
-    /// The device node or image file; a mounted disc's files lie below its own path.
+    /// The device node, mount point, folder or image file; a mounted disc's files lie below
+    /// its own path.
     wxString GetPath() const { return m_path; }
     int GetIndex() const { return m_index; }
     /// "Drive <path> [<name>]", translated.

@@ -17,6 +17,7 @@ enum DiscErrorCode {
     kDiscUnsupportedFormat = 12,
     kDiscDevice = 15,
     kDiscNoDiscInDrive = 18,
+    kDiscEmpty = 24,
     kDiscNoDataComponent = 26,
     kDiscNoAudioComponent = 27,
     kDiscReadInput = 34,
@@ -24,6 +25,8 @@ enum DiscErrorCode {
     /// Not one of the library's codes: the device may not be read; the detail names the
     /// group that grants access.
     kDiscNoPermission = 1000,
+    /// Not one of the library's codes: an image file or folder may not be read.
+    kDiscAccessDenied = 1001,
 };
 
 class CDiscAccessError : public tovu::CError

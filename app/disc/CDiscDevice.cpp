@@ -73,6 +73,40 @@ std::string unescapeMountField(const std::string& field)
     return result;
 }
 
+struct Mount
+{
+    std::string source;
+    std::string mountPoint;
+    std::string type;
+};
+
+/// The mounts of a text in the form of /proc/self/mountinfo; malformed lines are skipped.
+std::vector<Mount> readMounts(std::istream& in)
+{
+    std::vector<Mount> mounts;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string part; fields >> part;)
+            parts.push_back(part);
+        const auto separator = std::find(parts.begin(), parts.end(), "-");
+        if (parts.size() < 5 || separator == parts.end() || parts.end() - separator < 3
+            || separator - parts.begin() < 5)
+            continue;
+        mounts.push_back(
+            {unescapeMountField(*(separator + 2)), unescapeMountField(parts[4]), *(separator + 1)});
+    }
+    return mounts;
+}
+
+/// The canonical form of an existing path, else the path as it stands.
+std::filesystem::path canonicalOrSame(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::filesystem::path(path) : real;
+}
+
 /// Where the device is mounted; empty when it is not.
 std::string findMountPoint(const std::string& device)
 {
@@ -81,19 +115,11 @@ std::string findMountPoint(const std::string& device)
     if (error)
         return std::string();
     std::ifstream in("/proc/self/mountinfo");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> parts;
-        for (std::string part; fields >> part;)
-            parts.push_back(part);
-        const auto separator = std::find(parts.begin(), parts.end(), "-");
-        if (parts.size() < 5 || separator == parts.end() || parts.end() - separator < 3)
-            continue;
+    for (const Mount& mount : readMounts(in)) {
         std::error_code ignored;
-        const std::filesystem::path source =
-            std::filesystem::canonical(unescapeMountField(*(separator + 2)), ignored);
+        const std::filesystem::path source = std::filesystem::canonical(mount.source, ignored);
         if (!ignored && source == real)
-            return unescapeMountField(parts[4]);
+            return mount.mountPoint;
     }
     return std::string();
 }
@@ -179,6 +205,12 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListDrives(const std::vector<wxStri
         }
         cdio_free_device_list(devices);
     }
+    std::vector<wxString> optical;
+    for (const Drive& drive : drives)
+        optical.push_back(drive.source);
+    std::ifstream mountinfo("/proc/self/mountinfo");
+    for (const Drive& medium : ListMountedMedia(mountinfo, optical))
+        drives.push_back(medium);
     for (const wxString& image : images) {
         if (wxFileName::FileExists(image))
             drives.push_back({wxFileName(image).GetFullName(), image});
@@ -186,49 +218,94 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListDrives(const std::vector<wxStri
     return drives;
 }
 
+std::vector<CDiscDevice::Drive> CDiscDevice::ListMountedMedia(
+    std::istream& mountinfo, const std::vector<wxString>& skippedDevices)
+{
+    std::vector<std::filesystem::path> skipped;
+    for (const wxString& device : skippedDevices)
+        skipped.push_back(canonicalOrSame(std::string(device.utf8_str())));
+    std::vector<Drive> media;
+    for (const Mount& mount : readMounts(mountinfo)) {
+        const std::string& point = mount.mountPoint;
+        const bool removable = point.rfind("/media/", 0) == 0 || point.rfind("/run/media/", 0) == 0;
+        // An automounter's place holds no medium until it is used.
+        if (!removable || mount.type == "autofs"
+            || std::find(skipped.begin(), skipped.end(), canonicalOrSame(mount.source))
+                != skipped.end())
+            continue;
+        Drive drive;
+        drive.source = wxString::FromUTF8(point);
+        drive.name = wxString::FromUTF8(std::filesystem::path(point).filename().string());
+        // A place mounted over again is listed once, where it was first mounted.
+        const auto listed = std::find_if(media.begin(), media.end(), [&](const Drive& other) {
+            return other.source == drive.source;
+        });
+        if (listed == media.end() && !drive.name.empty())
+            media.push_back(drive);
+    }
+    return media;
+}
+
 P<CDiscDevice> CDiscDevice::Open(const wxString& source)
 {
     quietLibrary();
     const std::string path(source.utf8_str());
-    if (::access(path.c_str(), R_OK) != 0) {
-        if (errno == EACCES || errno == EPERM)
-            fail(kDiscNoPermission, owningGroup(path));
-        fail(kDiscNotFound, source);
-    }
-    P<CDiscDevice> device(tovu::adopt(new CDiscDevice));
-    device->m_path = source;
-    Handles& handles = *device->m_handles;
     struct stat info
     {};
-    const bool plainFile = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const bool found = ::stat(path.c_str(), &info) == 0;
+    const bool folder = found && S_ISDIR(info.st_mode);
+    const bool device = found && (S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode));
+    if (!found || ::access(path.c_str(), folder ? R_OK | X_OK : R_OK) != 0) {
+        if (errno == EACCES || errno == EPERM) {
+            if (device)
+                fail(kDiscNoPermission, owningGroup(path));
+            fail(kDiscAccessDenied, source);
+        }
+        fail(kDiscNotFound, source);
+    }
+    P<CDiscDevice> disc(tovu::adopt(new CDiscDevice));
+    disc->m_path = source;
+    if (folder) {
+        // Read like a mounted data disc whose volume is named like the folder.
+        std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
+        if (normal.has_relative_path() && !normal.has_filename())
+            normal = normal.parent_path();
+        disc->m_path = wxString::FromUTF8(normal.string());
+        disc->m_volumeId = wxString::FromUTF8(normal.filename().string());
+        disc->m_hasData = true;
+        disc->m_mounted = true;
+        return disc;
+    }
+    Handles& handles = *disc->m_handles;
+    const bool plainFile = S_ISREG(info.st_mode);
     if (plainFile && !isImageFile(source)) {
         // A bare ISO image: a file system without table of contents.
         handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL);
         if (!handles.iso)
             fail(kDiscUnsupportedFormat, source);
         handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
-        device->m_hasData = true;
+        disc->m_hasData = true;
         char* volume = nullptr;
         if (iso9660_ifs_get_volume_id(handles.iso, &volume) && volume)
-            device->m_volumeId = fromDisc(volume).Trim();
+            disc->m_volumeId = fromDisc(volume).Trim();
         std::free(volume);
-        return device;
+        return disc;
     }
     handles.cdio = cdio_open(path.c_str(), plainFile ? DRIVER_UNKNOWN : DRIVER_DEVICE);
     if (!handles.cdio)
         fail(plainFile ? kDiscUnsupportedFormat : kDiscDevice, source);
-    device->readTableOfContents();
-    device->readFileSystem();
-    return device;
+    disc->readTableOfContents(plainFile ? kDiscEmpty : kDiscNoDiscInDrive);
+    disc->readFileSystem();
+    return disc;
 }
 
-void CDiscDevice::readTableOfContents()
+void CDiscDevice::readTableOfContents(int noTracks)
 {
     CdIo_t* cdio = m_handles->cdio;
     const track_t first = cdio_get_first_track_num(cdio);
     const track_t count = cdio_get_num_tracks(cdio);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
-        fail(kDiscNoDiscInDrive);
+        fail(noTracks);
     const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
     for (int i = 0; i < count; ++i) {
         const track_t number = track_t(first + i);

@@ -1,6 +1,6 @@
 // The platform side of the disc layer: an optical drive or a disc image opened through
 // libcdio, with its table of contents, CD-Text, and the top folder and files of its
-// ISO 9660 file system.
+// ISO 9660 file system; or a folder (a mounted medium, a copied disc) read like a data disc.
 #pragma once
 
 #include "framework/platform/ISeekableInStream.h"
@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace slx {
 
 /// A data disc is read through the mounted file system when it is mounted, otherwise through
 /// libiso9660 straight from the drive or image. Bare ISO images are opened with libiso9660
-/// alone; cue/bin, toc and nrg images and drives through libcdio. Errors are
-/// CDiscAccessError.
+/// alone; cue/bin, toc and nrg images and drives through libcdio. A folder is a data disc
+/// titled with the folder's name. Errors are CDiscAccessError.
 class CDiscDevice : public tovu::CObject
 {
 public:
@@ -39,14 +40,22 @@ public:
         bool folder = false;
     };
 
-    /// The optical drives of the machine, then those of `images` that are files, in order.
+    /// The optical drives of the machine, then the media mounted below /media and /run/media,
+    /// then those of `images` that are files, in order.
     static std::vector<Drive> ListDrives(const std::vector<wxString>& images);
-    /// Throws CDiscAccessError: no such file, no permission (naming the group that grants
-    /// it), no disc in the drive, a format libcdio does not read.
+    /// The mount points below /media and /run/media in `mountinfo` (the form of
+    /// /proc/self/mountinfo), named by their last component, in the file's order; mounts of
+    /// `skippedDevices` are left out.
+    static std::vector<Drive> ListMountedMedia(std::istream& mountinfo,
+                                               const std::vector<wxString>& skippedDevices);
+    /// `source` is a device node, an image file or a folder. Throws CDiscAccessError: no
+    /// such file, no permission (for a device naming the group that grants it), no disc in
+    /// the drive, an empty image, a format libcdio does not read.
     static tovu::P<CDiscDevice> Open(const wxString& source);
 
-    /// The mount point of a mounted disc, else the device node or image file.
+    /// The mount point of a mounted disc, the folder, else the device node or image file.
     wxString GetPath() const { return m_path; }
+    /// The files are read through the file system: a mounted disc or a folder.
     bool IsMounted() const { return m_mounted; }
     bool HasAudio() const { return m_audioTracks > 0; }
     bool HasData() const { return m_hasData; }
@@ -90,7 +99,8 @@ private:
     CDiscDevice(const CDiscDevice&) = delete;
     CDiscDevice& operator=(const CDiscDevice&) = delete;
 
-    void readTableOfContents();
+    /// `noTracks` is the error code of a table of contents without tracks.
+    void readTableOfContents(int noTracks);
     void readFileSystem();
     /// Reads `count` 2048-byte blocks of the file system.
     bool readBlocks(int64_t block, void* buffer, int count) const;

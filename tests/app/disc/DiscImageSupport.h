@@ -83,11 +83,11 @@ private:
     tovu::P<tovu::IStreamManager> m_saved;
 };
 
-/// The disc of a session whose only drive is the image; null when it does not open.
+/// The disc of the image or folder, read as a drive of its own; null when it does not open.
 inline tovu::P<CAnvilDisc> openImage(const std::string& path)
 {
-    const tovu::P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(path)});
-    return session->GetDriveCount() == 1 ? session->GetDrive(0)->OpenDisc() : nullptr;
+    const tovu::P<CAnvil> session = CAnvil::Create({});
+    return CAnvilDrive::Create(session.get(), -1, "image", wxString::FromUTF8(path))->OpenDisc();
 }
 
 /// Saves the window's client area as <name>.png into the folder SCREENSHOT_DIR names, when

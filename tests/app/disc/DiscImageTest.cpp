@@ -5,6 +5,7 @@
 #include "app/disc/CAnvilDisc.h"
 #include "app/disc/CAnvilDrive.h"
 #include "app/disc/CDiscAccessError.h"
+#include "app/disc/CDiscDevice.h"
 #include "app/disc/CFreeDBDiscInfo.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -180,6 +182,72 @@ TEST(DiscImage, VideoFolderMakesAVideoDisc)
     EXPECT_EQ(disc->GetText(0), "FILM");
 }
 
+// Media mounted where desktops mount them are drives; an optical drive's own mount is not
+// listed twice, nor is a place mounted over again.
+TEST(DiscImage, MountedMediaAreListedAsDrives)
+{
+    std::istringstream mountinfo(
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 8:17 / /media/alice/MY\\040STICK rw,nosuid shared:2 - vfat /dev/sdb1 rw\n"
+        "41 22 11:0 / /run/media/bob/AUDIOCD ro,nosuid shared:3 - iso9660 /dev/sr0 ro\n"
+        "42 22 7:3 / /run/media/bob/DISC2 ro,nosuid shared:4 - iso9660 /dev/loop3 ro\n"
+        "43 22 0:50 / /media/cdrom rw,relatime shared:5 - autofs systemd-1 rw\n"
+        "44 22 8:2 / /home rw,relatime shared:6 - ext4 /dev/sda2 rw\n"
+        "45 22 8:3 / /mediafiles rw,relatime shared:7 - ext4 /dev/sda3 rw\n"
+        "46 40 8:33 / /media/alice/MY\\040STICK rw,nosuid shared:8 - vfat /dev/sdc1 rw\n"
+        "broken line\n"
+        "47 22 8:4 / /media rw - tmpfs tmpfs rw\n");
+    std::vector<std::string> listed;
+    for (const CDiscDevice::Drive& drive : CDiscDevice::ListMountedMedia(mountinfo, {"/dev/sr0"}))
+        listed.push_back(std::string((drive.name + "|" + drive.source).utf8_str()));
+    EXPECT_EQ(
+        listed,
+        (std::vector<std::string>{"MY STICK|/media/alice/MY STICK", "DISC2|/run/media/bob/DISC2"}));
+}
+
+// A folder reads like a mounted data disc named after the folder: its top entries, with MP3
+// files from the first making it all MP3 and a VIDEO_TS folder making it a video disc.
+TEST(DiscImage, FolderReadsLikeADataDisc)
+{
+    const ScratchFolder folder;
+    std::filesystem::create_directories(folder / "Album/Bonus");
+    std::ofstream(folder / "Album/1.mp3") << "one";
+    std::ofstream(folder / "Album/2.MP3") << "two!";
+    std::filesystem::create_directories(folder / "Film/VIDEO_TS");
+    struct Case
+    {
+        std::string path;
+        const char* title;
+        std::vector<std::string> names;
+        bool allMP3, video;
+    };
+    const Case cases[] = {
+        {folder / "Album/", "Album", {"1.mp3", "2.MP3", "Bonus"}, false, false},
+        {folder / "Film", "Film", {"VIDEO_TS"}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const P<CAnvilDisc> disc = openImage(c.path);
+        ASSERT_TRUE(disc);
+        EXPECT_TRUE(disc->HasData());
+        EXPECT_FALSE(disc->HasAudio());
+        EXPECT_EQ(disc->HasVideo(), c.video);
+        EXPECT_FALSE(disc->GetDiscInfo());
+        EXPECT_EQ(disc->GetText(0), c.title);
+        std::vector<std::string> names;
+        for (int i = 0; i < disc->GetItemCount(); ++i)
+            names.push_back(std::string(disc->GetItem(i)->GetText(0).utf8_str()));
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(disc->IsAllMP3(), c.allMP3);
+    }
+    const P<CAnvilDisc> album = openImage(folder / "Album");
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->GetItem(1)->GetFileName().GetFullPath(),
+              wxString::FromUTF8(folder / "Album/2.MP3"));
+    EXPECT_EQ(album->GetItem(1)->size, 4);
+    EXPECT_TRUE(album->GetItem(2)->folder);
+}
+
 TEST(DiscImage, DrivesListImagesOfTheSettingAndReopenAfterClose)
 {
     const DiscImages images("audio");
@@ -212,6 +280,8 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     const ScratchFolder folder;
     std::ofstream(folder / "junk.cue") << "this is no cue sheet\n";
     std::ofstream(folder / "junk.iso") << std::string(40000, 'x');
+    std::ofstream(folder / "empty.bin") << std::string(2352 * 100, '\0');
+    std::ofstream(folder / "empty.cue") << "FILE \"empty.bin\" BINARY\n";
     struct Case
     {
         std::string image;
@@ -220,12 +290,14 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     const Case cases[] = {
         {folder / "junk.iso", kDiscUnsupportedFormat},
         {folder / "junk.cue", kDiscUnsupportedFormat},
+        {folder / "empty.cue", kDiscEmpty},
+        {folder / "gone", kDiscNotFound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
-        const P<CAnvil> session = CAnvil::Create({wxString::FromUTF8(c.image)});
-        ASSERT_EQ(session->GetDriveCount(), 1);
-        EXPECT_FALSE(session->GetDrive(0)->OpenDisc());
+        const P<CAnvil> session = CAnvil::Create({});
+        EXPECT_FALSE(
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
         EXPECT_EQ(session->GetLastError(), c.code);
         EXPECT_EQ(session->GetLastErrorText(), CAnvil::ErrorText(c.code));
     }
@@ -242,6 +314,7 @@ TEST(DiscImage, ErrorTexts)
         EXPECT_EQ(CAnvil::ErrorText(code), text) << code;
     const wxString permission = CAnvil::ErrorText(kDiscNoPermission, "cdrom");
     EXPECT_NE(permission.Find("\"cdrom\""), wxNOT_FOUND) << permission;
+    EXPECT_EQ(CAnvil::ErrorText(kDiscAccessDenied), "You are not allowed to read it.");
 }
 
 } // namespace
