@@ -29,6 +29,13 @@ T* findControl(wxWindow& dialog, const char* name)
     return FindResourceControl<T>(dialog, "dialog", "SelectDriveDialog", name);
 }
 
+/// The entry after the drives.
+wxString imageOrFolderText()
+{
+    return wxutil::Localize(tovu::wideString(u"A disc image or folder\u2026"),
+                            tovu::latin1Literal("slx.CSelectDriveDialog.ImageOrFolder"));
+}
+
 } // namespace
 
 CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow* parent)
@@ -54,21 +61,17 @@ void CSelectDriveDialog::FillDrives()
     m_drives->Clear();
     const int count = m_session->GetDriveCount();
     int widest = 0;
-    for (int i = 0; i < count; ++i) {
-        const wxString name = m_session->GetDrive(i)->GetDisplayName();
+    for (int i = 0; i <= count; ++i) {
+        const wxString name =
+            i < count ? m_session->GetDrive(i)->GetDisplayName() : imageOrFolderText();
         m_drives->Append(name);
         widest = std::max(widest, m_drives->GetTextExtent(name).x);
     }
     // Long image paths widen the box up to a limit; the arrow button takes the rest.
     const int width = std::clamp(widest + 60, m_drives->GetMinSize().x, 720);
     m_drives->SetMinSize(wxSize(width, -1));
-    const bool any = count > 0;
-    if (any)
-        m_drives->SetSelection(0);
-    m_drives->Enable(any);
-    m_noDrive->Show(!any);
-    if (wxWindow* ok = FindWindow(wxID_OK))
-        ok->Enable(any);
+    m_drives->SetSelection(0);
+    m_noDrive->Show(count == 0);
 }
 
 bool CSelectDriveDialog::Run(int& index)

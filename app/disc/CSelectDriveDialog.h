@@ -1,4 +1,4 @@
-// The dialog in which the user picks the drive or disc image to read a disc from.
+// The dialog in which the user picks the drive, disc image or folder to read a disc from.
 #pragma once
 
 #include "app/disc/CAnvil.h"
@@ -12,15 +12,16 @@ class wxStaticText;
 
 namespace slx {
 
-/// Loads the resource dialog "SelectDriveDialog". Without drives OK is disabled and the
-/// dialog says that no optical drive was found.
+/// Loads the resource dialog "SelectDriveDialog". The drives are followed by the entry "A disc
+/// image or folder…", whose index is the drive count; without drives the dialog says that no
+/// optical drive was found and that entry is chosen.
 class CSelectDriveDialog : public wxDialog
 {
 public:
     /// Throws CWXError when the resource or one of its controls is missing.
     CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow* parent);
 
-    /// Shows the dialog modally; true and the chosen drive's index when it ends with OK.
+    /// Shows the dialog modally; true and the chosen entry's index when it ends with OK.
     bool Run(int& index);
 
 private:

@@ -4,6 +4,7 @@
 #include "app/disc/CAnvilDrive.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CSelectDriveDialog.h"
+#include "app/disc/ImageOrFolderChooser.h"
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/ToolkitText.h"
@@ -11,12 +12,40 @@
 
 #include "framework/core/String.h"
 
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 namespace slx {
 
 using tovu::P;
+
+namespace {
+
+/// The disc of an image or folder the user chooses; a drive of its own reads it.
+P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
+{
+    const wxString path = ChooseImageOrFolder(owner);
+    ProcessPendingEvents();
+    if (path.empty())
+        return nullptr;
+    P<CAnvilDisc> disc;
+    {
+        wxBusyCursor busy;
+        disc = CAnvilDrive::Create(session.get(), -1, wxFileName(path).GetFullName(), path)
+                   ->OpenDisc();
+    }
+    if (!disc) {
+        const wxString text = FormatPlaceholders(
+            LocalText("slx.CStandAloneWizard.CannotReadImageOrFolder",
+                      "\"%PATH%\" cannot be read as a disc image or folder.\n\n%REASON%"),
+            "REASON", session->GetLastErrorText(), "PATH", path);
+        wxMessageBox(text, LocalText("slx.Error.Title", "Error"), wxOK | wxICON_ERROR, owner);
+    }
+    return disc;
+}
+
+} // namespace
 
 P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
 {
@@ -32,6 +61,8 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
         if (!dialog.Run(index))
             return nullptr;
     }
+    if (index == session->GetDriveCount())
+        return OpenImageOrFolder(session, owner);
     ProcessPendingEvents();
     const P<CAnvilDrive> drive = session->GetDrive(index);
     P<CAnvilDisc> disc = drive->OpenDisc();

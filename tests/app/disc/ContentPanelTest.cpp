@@ -1,5 +1,6 @@
 // The page "Enter Data" in a real window: filling, editing, leaving into the project, and
-// importing an untitled audio image with its lookup against the local CDDB server.
+// importing from a listed image, a chosen image or a chosen folder, with the lookup of
+// untitled audio against the local CDDB server.
 #include "tests/app/disc/DiscImageSupport.h"
 #include "tests/app/disc/DiscTestSupport.h"
 
@@ -17,9 +18,12 @@
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/filedlg.h>
 #include <wx/fileconf.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -31,6 +35,7 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -42,9 +47,10 @@ namespace {
 
 using tovu::P;
 
-/// Answers the import's dialogs: the drive dialog with `driveAnswer`, message boxes with
-/// `boxAnswer` (recording caption and text), and lets the choice dialog run modally while
-/// `choose` acts in it.
+/// Answers the import's dialogs: the drive dialog with `driveAnswer` (after picking its last
+/// entry, "A disc image or folder…", when `source` is set), the file chooser with `source`,
+/// message boxes with `boxAnswer` (recording caption and text), and lets the choice dialog
+/// run modally while `choose` acts in it.
 class ImportDialogs : public wxModalDialogHook
 {
 public:
@@ -52,10 +58,12 @@ public:
     ~ImportDialogs() override { Unregister(); }
 
     int driveAnswer = wxID_OK;
+    std::string source;
     int boxAnswer = wxID_YES;
     std::function<void(CFreeDBSelectDiscDialog&)> choose;
     std::vector<std::string> boxes;
     int driveDialogs = 0;
+    int choosers = 0;
     int choices = 0;
 
 protected:
@@ -63,7 +71,22 @@ protected:
     {
         if (dynamic_cast<CSelectDriveDialog*>(dialog)) {
             ++driveDialogs;
+            if (!source.empty()) {
+                auto& drives =
+                    *dynamic_cast<wxComboBox*>(dialog->FindWindow(XRCID("DrivesComboBox")));
+                drives.SetSelection(int(drives.GetCount()) - 1);
+                EXPECT_EQ(drives.GetValue(), wxString::FromUTF8("A disc image or folder\u2026"));
+            }
             return driveAnswer;
+        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+            ++choosers;
+            // GTK's chooser takes the path over while its folder loads.
+            const wxString path = wxString::FromUTF8(source);
+            files->SetPath(path);
+            testsupport::RunEventLoop(3000, [&] { return files->GetPath() == path; });
+            EXPECT_EQ(files->GetPath(), path);
+            return wxID_OK;
         }
         if (auto* choice = dynamic_cast<CFreeDBSelectDiscDialog*>(dialog)) {
             ++choices;
@@ -446,6 +469,95 @@ TEST_F(ContentPanelTest, ImportReadsTheImageLooksUpItsTitlesAndLeavesThemInThePr
     EXPECT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.driveDialogs, 1);
     EXPECT_EQ(firstColumn(grid()), shown);
+}
+
+// A disc image or folder chosen in the file chooser is read like a drive's disc: its title,
+// type, tag titles and playing times (or, for untitled audio, the looked-up titles) arrive.
+TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
+{
+    const DiscImages mp3("mp3");
+    ASSERT_TRUE(mp3.ok());
+    // A music folder: the tagged files and a playlist, which does not count against audio.
+    const std::string album = mp3.path("Album");
+    std::filesystem::create_directory(album);
+    for (const char* name : {"one.mp3", "Two.MP3", "three ä%20.mp3", "list.m3u"})
+        std::filesystem::copy_file(mp3.path(std::string("tree/") + name), album + "/" + name);
+    /// Title and whole seconds as the import gives them.
+    const auto tagged = [&](const char* title, const char* file) {
+        return std::string(title) + "|" + mp3.value(std::string("duration ") + file);
+    };
+    struct Case
+    {
+        std::string source;
+        const char* title;
+        int type;
+        std::vector<std::string> items; // title|seconds, in any order
+    };
+    const Case cases[] = {
+        {album,
+         "Album",
+         ContentType::Audio,
+         {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
+          tagged("Third Song", "three ä%20.mp3"), "list.m3u|-"}},
+        {mp3.path("mp3.iso"),
+         "MP3DISC",
+         ContentType::Data,
+         {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
+          tagged("Third Song", "three ä%20.mp3"), "list.m3u|-", "untitled.mp3|-", "Extra|-"}},
+        {s_images->path("audio.cue"),
+         "Album",
+         ContentType::Audio,
+         // The entry has no title for the second track: the looked-up empty one is taken.
+         {"Intro|4", "|2", "Song|3"}},
+    };
+    std::ofstream(s_scenario / "scenario") << "exact";
+    m_page->EnterPage(&project());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        project().modified = false;
+        ImportDialogs dialogs;
+        dialogs.source = c.source;
+        click("ImportButton");
+        EXPECT_EQ(dialogs.driveDialogs, 1);
+        EXPECT_EQ(dialogs.choosers, 1);
+        EXPECT_TRUE(dialogs.boxes.size() <= 1) << dialogs.boxes.back();
+        EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+        EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), c.title);
+        EXPECT_EQ(m_page->GetSelectedType(), c.type);
+        EXPECT_TRUE(project().modified);
+        std::vector<std::string> items;
+        std::vector<std::string> titles;
+        for (int row = 0; row < grid().GetNumberRows(); ++row) {
+            const P<CContentItem> item = m_page->GetTable()->GetItem(row);
+            titles.push_back(std::string(item->title.utf8_str()));
+            items.push_back(titles.back() + "|"
+                            + (item->hasDuration ? std::to_string(int(item->duration)) : "-"));
+        }
+        EXPECT_THAT(items, testing::UnorderedElementsAreArray(c.items));
+        if (c.type == ContentType::Audio) {
+            EXPECT_EQ(firstColumn(grid()), titles);
+        }
+    }
+    testsupport::RunEventLoop(200);
+    SaveScreenshot(*m_wizard->GetFrame(), "content-page-chosen");
+}
+
+// What cannot be read is refused with its path, and the page keeps what it shows.
+TEST_F(ContentPanelTest, ImportRefusesAChoiceItCannotRead)
+{
+    const ScratchFolder folder;
+    std::ofstream(folder / "notes.txt") << "no disc in here";
+    enterAlbum();
+    ImportDialogs dialogs;
+    dialogs.source = folder / "notes.txt";
+    click("ImportButton");
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1],
+              "Error: \"" + (folder / "notes.txt")
+                  + "\" cannot be read as a disc image or folder.\n\n"
+                    "Unsupported file or stream format.");
+    EXPECT_EQ(firstColumn(grid()), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), "Album");
 }
 
 } // namespace

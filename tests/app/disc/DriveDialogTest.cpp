@@ -11,6 +11,7 @@
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -47,6 +48,8 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         Shown seen{dialog->GetTitle(), wxString(), false, wxString(), false};
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
+            seen.title = files->GetMessage();
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             seen.message = box->GetMessage();
         if (wxWindow* ok = dialog->FindWindow(wxID_OK))
@@ -122,17 +125,20 @@ TEST_F(DriveDialogTest, UnreadableImageAsksForADiscUntilCancelled)
     EXPECT_EQ(answers.shown[2].message, asked);
 }
 
-TEST_F(DriveDialogTest, WithoutDrivesOkIsDisabledAndTheDialogSaysWhy)
+// Without drives the dialog says so and offers the image or folder entry, chosen already.
+TEST_F(DriveDialogTest, WithoutDrivesTheDialogSaysWhyAndOffersAnImageOrFolder)
 {
     const P<CAnvil> session = CAnvil::Create({});
     if (session->GetDriveCount() != 0)
-        GTEST_SKIP() << "this machine has optical drives";
+        GTEST_SKIP() << "this machine has drives or mounted media";
     AnswerList answers({wxID_OK});
     EXPECT_FALSE(SelectDisc(session, nullptr));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_FALSE(answers.shown[0].okEnabled);
+    ASSERT_EQ(answers.shown.size(), 2u);
+    EXPECT_TRUE(answers.shown[0].okEnabled);
     EXPECT_TRUE(answers.shown[0].noDriveShown);
-    EXPECT_EQ(answers.shown[0].comboText, "");
+    EXPECT_EQ(answers.shown[0].comboText, wxString::FromUTF8("A disc image or folder\u2026"));
+    // OK goes on to the file chooser; cancelling it ends the choice.
+    EXPECT_EQ(answers.shown[1].title, "Choose a Disc Image or Folder");
 
     CSelectDriveDialog dialog(session, nullptr);
     dialog.Show();

@@ -1,0 +1,15 @@
+// The file chooser in which the user picks a disc image or a folder to read like a disc.
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace slx {
+
+/// Shows the toolkit's file chooser over `parent`, in the folder of the last choice: Open
+/// gives the chosen file (a cue/bin, toc, nrg or ISO image), "Use Folder" the selected
+/// folder, else the folder on show. Empty when the user cancels.
+wxString ChooseImageOrFolder(wxWindow* parent);
+
+} // namespace slx
