@@ -40,6 +40,8 @@ constexpr double kRowsThatFit = 16;
 /// Millimetres of a line of text per point of its size, with the font's spacing.
 constexpr double kLineMillimetres = 0.3528 * 1.2;
 constexpr double kCellMargin = 0.4;
+/// Tenths of a millimetre between a number and the title after it.
+constexpr int kTextIndent = 12;
 constexpr int kSizeColumn = 4;
 
 wxRichTextAttr richStyle(const CTextStyle& style)
@@ -53,6 +55,7 @@ wxRichTextAttr richStyle(const CTextStyle& style)
     attr.SetTextColour(style.colour);
     attr.SetAlignment(style.alignment);
     attr.SetLineSpacing(style.lineSpacing);
+    attr.SetLeftIndent(style.leftIndent);
     attr.SetParagraphSpacingBefore(0);
     attr.SetParagraphSpacingAfter(0);
     if (style.capitals) {
@@ -250,14 +253,19 @@ void CThemeDesigner::AddTrackList(const CTrackListStyle& style, const ttm::CRect
         table->GetColumn(c)->SetWidth(column.share);
         const wxTextAttrAlignment alignment =
             column.figure ? wxTEXT_ALIGNMENT_RIGHT : wxTEXT_ALIGNMENT_LEFT;
-        const CTextStyle& text = column.figure ? style.figures : style.text;
+        CTextStyle text = column.figure ? style.figures : style.text;
+        // Titles and names keep clear of the numbers before them.
+        if (!column.figure)
+            text.leftIndent = kTextIndent;
         const tovu::P<CGraphicTable::CCell> item = table->GetCell(1, c);
         item->SetBuffer(richText(item->GetContentId(), text.Aligned(alignment)));
         item->SetMargin(kCellMargin);
         item->SetVerticalAlign(1);
         if (style.header) {
             const tovu::P<CGraphicTable::CCell> header = table->GetCell(0, c);
-            header->SetBuffer(richText(column.header, style.header->Aligned(alignment)));
+            CTextStyle title = style.header->Aligned(alignment);
+            title.leftIndent = text.leftIndent;
+            header->SetBuffer(richText(column.header, title));
             header->SetMargin(kCellMargin);
             header->SetVerticalAlign(2);
         }

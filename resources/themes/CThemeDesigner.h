@@ -35,6 +35,8 @@ struct CTextStyle
     wxTextAttrAlignment alignment = wxTEXT_ALIGNMENT_CENTRE;
     /// Tenths of a line: 10 is single spacing.
     int lineSpacing = 10;
+    /// Tenths of a millimetre before the text's left edge.
+    int leftIndent = 0;
 
     CTextStyle With(double newPoints) const;
     CTextStyle Aligned(wxTextAttrAlignment newAlignment) const;

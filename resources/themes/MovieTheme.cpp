@@ -45,7 +45,7 @@ protected:
         canvas.AddGrain(10, 0x60f1e);
         canvas.AddVignette(0.35, 0.4);
         if (designer.GetKind() != ItemType::JewelCaseBack) {
-            const double rule = front.y + front.height * 0.815;
+            const double rule = front.y + front.height * 0.835;
             canvas.Line(front.x + front.width * 0.3, rule, front.x + front.width * 0.7, rule, 0.35,
                         kGold);
         }
@@ -58,13 +58,13 @@ protected:
     {
         const double scale = front.rect.width / 120;
         const ttm::CRect face = front.rect;
-        designer.AddText("$subtitle", small(9 * scale, kGold), Part(face, 0.1, 0.5, 0.8, 0.07),
+        designer.AddText("$subtitle", small(9 * scale, kGold), Part(face, 0.1, 0.43, 0.8, 0.06),
                          front.region);
-        designer.AddText("$title", display(50 * scale), Part(face, 0.06, 0.565, 0.88, 0.25),
+        designer.AddText("$title", display(42 * scale), Part(face, 0.06, 0.49, 0.88, 0.335),
                          front.region);
         designer.AddText(L"$items( \u00b7 )",
                          small(5 * scale, kGrey).Aligned(wxTEXT_ALIGNMENT_CENTRE),
-                         Part(face, 0.1, 0.845, 0.8, 0.12), front.region);
+                         Part(face, 0.1, 0.86, 0.8, 0.11), front.region);
     }
 
     void DesignBack(CThemeDesigner& designer, const CFace& back, bool withTitle) override
@@ -97,7 +97,7 @@ protected:
     void DesignDisc(CThemeDesigner& designer) override
     {
         const double middle = designer.GetWidth() / 2;
-        designer.AddText("$title", display(34), ttm::CRect(middle - 32, middle - 48, 64, 22),
+        designer.AddText("$title", display(28), ttm::CRect(middle - 32, middle - 48, 64, 22),
                          wxString());
         designer.AddText("$subtitle", small(8, kGold),
                          ttm::CRect(middle - 30, middle - 26.5, 60, 4.5), wxString());

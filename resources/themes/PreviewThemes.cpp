@@ -1,7 +1,8 @@
 // Paints every theme of a folder on every item kind and fold, filled with an album, as the
 // items print: one picture per theme and item, and one sheet per theme with all its items,
-// for a designer to look at. Run on a display (or a virtual one):
-//     preview_themes <themes folder> <output folder> [pixels per millimetre]
+// for a designer to look at. With "defaults" the items have their kinds' default sizes and
+// the album a title too long for one line. Run on a display (or a virtual one):
+//     preview_themes <themes folder> <output folder> [pixels per millimetre [defaults]]
 #include "resources/themes/ThemedItemPicture.h"
 
 #include "app/document/CSheetItemFormat.h"
@@ -75,12 +76,13 @@ public:
         double scale = 4;
         if (argc > 3)
             argv[3].ToCDouble(&scale);
+        const bool defaults = argc > 4 && argv[4] == "defaults";
         wxArrayString files;
         wxDir::GetAllFiles(argv[1], &files, "*.slxtheme", wxDIR_FILES);
         files.Sort();
         try {
             for (const wxString& file : files)
-                preview(wxFileName(file), argv[2], scale);
+                preview(wxFileName(file), argv[2], scale, defaults);
         } catch (const tovu::CException& error) {
             std::fprintf(stderr, "preview_themes: %s\n", error.what());
             return 1;
@@ -89,7 +91,7 @@ public:
     }
 
 private:
-    static void preview(const wxFileName& file, const wxString& outDir, double scale)
+    static void preview(const wxFileName& file, const wxString& outDir, double scale, bool defaults)
     {
         const tovu::P<slx::CTheme> theme = slx::CTheme::Create();
         if (!slx::CTheme::Load(file, *theme, nullptr, false)) {
@@ -98,15 +100,22 @@ private:
             return;
         }
         const tovu::P<slx::CContent> content = slx::themes::SampleContent();
+        if (defaults)
+            content->title = "The Long Way Home from the Harbour";
         std::vector<wxImage> pictures;
         for (const Shown& shown : kItems) {
             const tovu::P<CSheetItemFormat> format = CSheetItemFormat::NewInstance(shown.kind);
-            format->width = shown.width;
-            format->height = shown.height;
-            format->widthFold = shown.fold;
+            if (!defaults) {
+                format->width = shown.width;
+                format->height = shown.height;
+                format->widthFold = shown.fold;
+            } else if (shown.folded) {
+                format->widthFold = format->width;
+                format->width *= 2;
+            }
             format->folded = shown.folded;
             format->backgroundOverlap = kOverlap;
-            if (shown.kind == slx::ItemType::Disc)
+            if (shown.kind == slx::ItemType::Disc && !defaults)
                 format->innerDiameter = 41;
             pictures.push_back(slx::themes::PaintThemedItem(theme, format, *content, scale, true));
             pictures.back().SaveFile(
