@@ -53,6 +53,9 @@ packages=(
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xdpyinfo for the display resolution the table tests read
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
+    # the typefaces of the shipped themes (all under free licences: DejaVu's own, SIL OFL)
+    fonts-dejavu-core fonts-dejavu-extra fonts-bebas-neue fonts-comfortaa fonts-dancingscript
+    fonts-ebgaramond fonts-lobster
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

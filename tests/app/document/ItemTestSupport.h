@@ -19,6 +19,11 @@
 
 namespace slx::testing_support {
 
+/// The themes the program ships, by name.
+inline constexpr const char* kShippedThemes[] = {"Birthday",    "Colour Blocks", "Gold",
+                                                 "Holographic", "Movie",         "Neutral",
+                                                 "Red Stripes", "Silver",        "Summer"};
+
 /// German texts for the dictionary words Title and Artist while it lives.
 inline test::ScopedTranslations GermanTitleAndArtist()
 {

@@ -2,6 +2,8 @@
 // and a themed jewel-case front and disc label for a person to look at.
 #include "app/document/CContent.h"
 #include "app/document/CGraphicCircle.h"
+#include "app/document/CGraphicControl.h"
+#include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocumentMask.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
@@ -25,8 +27,11 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -265,63 +270,140 @@ TEST_F(ItemThemeTest, ContentFillsEveryItemKind)
     }
 }
 
-TEST_F(ItemThemeTest, ShippedThemeFitsEveryItemKindAndShowsTheContent)
+/// The item's regions by their keys.
+std::map<wxString, ttm::CRect> regionsOf(const CSheetItemFormat& format)
+{
+    std::map<wxString, ttm::CRect> regions;
+    const tovu::P<CGraphicControls> controls = CGraphicControls::Create();
+    format.AddRegions(*controls);
+    for (int i = 0; i < controls->GetCount(); ++i)
+        regions[controls->GetControl(i)->GetName()] = controls->GetControl(i)->GetBounds();
+    return regions;
+}
+
+/// Every text the element shows: a text's whole text, each cell of a table.
+std::vector<wxString> shownTexts(const CGraphicElement& element)
+{
+    std::vector<wxString> texts;
+    if (const auto* text = dynamic_cast<const CGraphicText*>(&element)) {
+        if (text->GetRichTextBuffer())
+            texts.push_back(text->GetRichTextBuffer()->GetText());
+    } else if (const auto* table = dynamic_cast<const CGraphicTable*>(&element)) {
+        for (int row = 0; row < table->GetRowCount(); ++row) {
+            for (int column = 0; column < table->GetColumnCount(); ++column) {
+                if (const wxRichTextBuffer* buffer = table->GetCell(row, column)->GetBuffer())
+                    texts.push_back(buffer->GetText());
+            }
+        }
+    }
+    return texts;
+}
+
+bool within(const ttm::CRect& inner, const ttm::CRect& outer)
+{
+    constexpr double kSlack = 1e-6;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack
+        && inner.right() <= outer.right() + kSlack && inner.bottom() <= outer.bottom() + kSlack;
+}
+
+class ShippedThemeTest : public ItemThemeTest, public ::testing::WithParamInterface<const char*>
+{};
+
+TEST_P(ShippedThemeTest, FitsEveryItemKindAndShowsTheContent)
 {
     const tovu::P<CTheme> theme = CTheme::Create();
     ASSERT_TRUE(
-        CTheme::Load(wxFileName(SHIPPED_THEMES_DIR, "Silver.slxtheme"), *theme, nullptr, false));
+        CTheme::Load(wxFileName(SHIPPED_THEMES_DIR, wxString::FromUTF8(GetParam()) + ".slxtheme"),
+                     *theme, nullptr, false));
     const tovu::P<CContent> content = testing_support::MakeAlbum();
     for (int i = 0; i < theme->GetItemCount(); ++i) {
         const tovu::P<CThemeItem> themeItem = theme->GetItem(i);
         const tovu::P<CSheetItemFormat> from = themeItem->GetFormat();
-        SCOPED_TRACE(from->GetType() * 10 + (from->folded ? 1 : 0));
-        // The item is 10 % wider and 10 % lower than the theme's design.
+        SCOPED_TRACE(themeItem->GetDisplayName());
+        // The item is 10 % wider and 10 % lower than the theme's design, with an overlap.
         const tovu::P<CSheetItemFormat> to =
             format(from->GetType(), from->width * 1.1, from->height * 0.9, from->widthFold * 1.1, 2,
                    from->folded);
+        to->innerDiameter = from->innerDiameter;
         const tovu::P<CItem> item = CItem::Create();
         item->SetItemFormat(to);
         ASSERT_EQ(theme->FindItem(*to), themeItem);
         item->ApplyTheme(*content, *themeItem, theme);
         EXPECT_EQ(item->GetTheme(), theme);
 
+        const std::map<wxString, ttm::CRect> regions = regionsOf(*to);
         const tovu::P<CGraphicDocument> design = item->GetDocument();
         ASSERT_EQ(design->GetCount(), themeItem->GetDocument()->GetCount());
         std::vector<wxString> shown;
         int tables = 0;
         for (int e = 0; e < design->GetCount(); ++e) {
             const tovu::P<CGraphicElement> element = design->GetElement(e);
-            const tovu::P<CGraphicElement> original = themeItem->GetDocument()->GetElement(e);
+            SCOPED_TRACE(element->GetName() + " " + element->GetTagsText());
             if (element->HasTag("background")) {
                 expectRect(*element, -2, -2, to->width + 4, to->height + 4);
                 continue;
             }
-            // Everything else scales with the item about the content box's centre.
-            const ttm::CPoint centre = original->GetCenter();
-            EXPECT_NEAR(element->GetCenter().x, centre.x * 1.1, 1e-6);
-            EXPECT_NEAR(element->GetCenter().y, centre.y * 0.9, 1e-6);
-            if (auto* tracks = dynamic_cast<CGraphicTable*>(element.get())) {
-                // The header and a row per track.
-                EXPECT_EQ(tracks->GetRowCount(), 13);
-                ++tables;
-                continue;
+            // An element of a face stays on that face of the item, folds and spines
+            // included; the others scale with the item and stay on it.
+            const std::vector<wxString> tags = element->GetTags();
+            const auto region = std::find_if(tags.begin(), tags.end(), [&](const wxString& tag) {
+                return regions.count(tag) != 0;
+            });
+            if (region != tags.end()) {
+                EXPECT_TRUE(within(element->GetBounds(), regions.at(*region)));
+            } else {
+                const ttm::CPoint centre = themeItem->GetDocument()->GetElement(e)->GetCenter();
+                EXPECT_NEAR(element->GetCenter().x, centre.x * 1.1, 1e-6);
+                EXPECT_NEAR(element->GetCenter().y, centre.y * 0.9, 1e-6);
+                EXPECT_TRUE(within(element->GetBounds(), ttm::CRect(0, 0, to->width, to->height)));
             }
-            auto* text = dynamic_cast<CGraphicText*>(element.get());
-            ASSERT_TRUE(text);
-            shown.push_back(text->GetRichTextBuffer()->GetText());
+            if (auto* tracks = dynamic_cast<CGraphicTable*>(element.get())) {
+                EXPECT_GE(tracks->GetRowCount(), 12);
+                ++tables;
+            }
+            for (const wxString& text : shownTexts(*element)) {
+                // Every placeholder is filled and every marked word translated.
+                EXPECT_FALSE(text.Contains("$")) << text;
+                EXPECT_FALSE(text.Contains("_(")) << text;
+                EXPECT_FALSE(text.Contains("Translation")) << text;
+                shown.push_back(text);
+            }
         }
-        // The track list lies on the back face; the body of a jewel case back has the title
-        // above it.
-        const bool back = from->GetType() == ItemType::JewelCaseBack;
-        const bool hasBack = back || from->GetType() == ItemType::DVDCase
-            || from->GetType() == ItemType::BluRayCase || from->folded;
+        // Every item shows the title; the list of tracks stands on every back.
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "Harbour Lights"), shown.end());
+        const bool hasBack = from->GetType() == ItemType::JewelCaseBack
+            || from->GetType() == ItemType::DVDCase || from->GetType() == ItemType::BluRayCase
+            || (from->folded && from->GetType() != ItemType::Disc);
         EXPECT_EQ(tables, hasBack ? 1 : 0);
-        const std::vector<wxString> expected = back
-            ? std::vector<wxString>{"Harbour Lights"}
-            : std::vector<wxString>{"Harbour Lights", "Live at the Pier"};
-        EXPECT_EQ(shown, expected);
+        if (hasBack)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), "t12"), shown.end());
+
+        if (from->GetType() != ItemType::Disc)
+            continue;
+        // On a disc nothing but the background reaches the hub or beyond the rim.
+        const CGraphicDocument& disc = *themeItem->GetDocument();
+        const double middle = from->width / 2;
+        for (int e = 0; e < disc.GetCount(); ++e) {
+            if (disc.GetElement(e)->HasTag("background"))
+                continue;
+            const ttm::CRect bounds = disc.GetElement(e)->GetBounds();
+            const double nearX = std::clamp(middle, bounds.x, bounds.right()) - middle;
+            const double nearY = std::clamp(middle, bounds.y, bounds.bottom()) - middle;
+            EXPECT_GT(std::hypot(nearX, nearY), from->innerDiameter / 2 + 1);
+            const double farX = std::max(middle - bounds.x, bounds.right() - middle);
+            const double farY = std::max(middle - bounds.y, bounds.bottom() - middle);
+            EXPECT_LT(std::hypot(farX, farY), middle);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedThemeTest,
+                         ::testing::ValuesIn(testing_support::kShippedThemes),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(ItemThemeTest, ApplyingTheSameThemeTwiceGivesTheSameDesign)
 {

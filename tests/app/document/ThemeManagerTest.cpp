@@ -6,6 +6,7 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
+#include "tests/app/document/ItemTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -160,22 +161,29 @@ TEST_F(ThemeManagerTest, ItemsNameTheirThemeAndFindItAmongTheInstalledThemes)
     }
 }
 
-TEST_F(ThemeManagerTest, ShippedThemeIsListedWithItsThumbnailAndDesignsEveryItem)
+TEST_F(ThemeManagerTest, ShippedThemesAreListedWithThumbnailsAndDesignEveryItem)
 {
     const auto manager = CThemeManager::Create();
     manager->Load(wxFileName::DirName(SHIPPED_THEMES_DIR), skin.get());
-    const tovu::P<CTheme> listed = manager->FindTheme("Silver");
-    ASSERT_TRUE(listed);
-    ASSERT_TRUE(listed->GetThumbnail());
-    EXPECT_EQ(CThemeManager::kThumbnailWidth, listed->GetThumbnail()->GetWidth());
+    const std::vector<std::string> shipped(std::begin(testing_support::kShippedThemes),
+                                           std::end(testing_support::kShippedThemes));
+    EXPECT_EQ(Names(*manager), shipped);
+    for (const std::string& name : shipped) {
+        SCOPED_TRACE(name);
+        const tovu::P<CTheme> listed = manager->FindTheme(wxString::FromUTF8(name));
+        ASSERT_TRUE(listed);
+        ASSERT_TRUE(listed->GetThumbnail());
+        EXPECT_EQ(CThemeManager::kThumbnailWidth, listed->GetThumbnail()->GetWidth());
+        EXPECT_EQ(CThemeManager::kThumbnailHeight, listed->GetThumbnail()->GetHeight());
 
-    const auto theme = CTheme::Create();
-    ASSERT_TRUE(CTheme::Load(listed->GetFileName(), *theme, nullptr, false));
-    for (int i = 0; i < theme->GetItemCount(); ++i) {
-        SCOPED_TRACE(theme->GetItem(i)->GetDisplayName());
-        EXPECT_GE(theme->GetItem(i)->GetDocument()->GetCount(), 3);
+        const auto theme = CTheme::Create();
+        ASSERT_TRUE(CTheme::Load(listed->GetFileName(), *theme, nullptr, false));
+        for (int i = 0; i < theme->GetItemCount(); ++i) {
+            SCOPED_TRACE(theme->GetItem(i)->GetDisplayName());
+            EXPECT_GE(theme->GetItem(i)->GetDocument()->GetCount(), 3);
+        }
+        EXPECT_TRUE(theme->FindInexactItems().empty()) << theme->FindInexactItems();
     }
-    EXPECT_TRUE(theme->FindInexactItems().empty()) << theme->FindInexactItems();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -271,16 +272,17 @@ int CountPureWhite(const wxImage& image)
     return count;
 }
 
-/// Pixels of the shipped theme "Silver": a grey with more blue than red, neither dark nor white.
-/// The program's own greys are neutral.
-int CountSilver(const wxImage& image)
+/// Pixels of a design in colour: their channels lie far apart. The program's own greys and
+/// the empty white sheet are neutral.
+int CountColoured(const wxImage& image)
 {
     int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x) {
             const int red = image.GetRed(x, y);
-            count += image.GetBlue(x, y) - red >= 8 && red >= 120 && red <= 245
-                && image.GetGreen(x, y) >= 120;
+            const int green = image.GetGreen(x, y);
+            const int blue = image.GetBlue(x, y);
+            count += std::max({red, green, blue}) - std::min({red, green, blue}) >= 24;
         }
     return count;
 }
@@ -353,7 +355,7 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     ASSERT_TRUE(page.IsOk());
 
     // A double click on the first theme of the list designs the DVD case: its white sheet
-    // turns silver.
+    // takes the theme's colours.
     const wxPoint theme = FirstThemeInList(page);
     ASSERT_GE(theme.x, 0);
     Click(window, theme, 2);
@@ -372,9 +374,10 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
         EXPECT_FALSE(IsShown("Information"));
         pages.push_back(page);
     }
-    // The preview's sheet carries the design: silver covers a good part of the Print page.
+    // The preview's sheet carries the design: its colours cover a good part of the Print
+    // page.
     const wxImage& print = pages[1];
-    EXPECT_GT(CountSilver(print), print.GetWidth() * print.GetHeight() / 5);
+    EXPECT_GT(CountColoured(print), print.GetWidth() * print.GetHeight() / 5);
 
     // Quit asks about the unsaved changes: Escape cancels and the program stays.
     ASSERT_TRUE(QuitAnswering("Escape"));
