@@ -53,6 +53,9 @@ packages=(
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xdpyinfo for the display resolution the table tests read
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils
+    # expat, the toolkit's XML parser: a first pass bounds the depth of every XML document read;
+    # the picture decoders' libraries read the sizes in picture headers before decoding
+    libexpat1-dev libjpeg-dev libtiff-dev
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

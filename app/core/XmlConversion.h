@@ -52,7 +52,7 @@ bool ParseDouble(const wxString& text, double& value, double minimum, double max
 bool ReplacePlaceholder(wxString& text, const wxString& name, const wxString& value);
 bool ReplacePlaceholder(wxString& text, const wxString& name, int value);
 wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxString& value);
-/// The first placeholder is replaced first, then the second.
+/// Both placeholders are replaced in one pass: neither value is scanned again.
 wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
                             const wxString& name2, const wxString& value2);
 
