@@ -104,6 +104,17 @@ wxXmlNode* AppendXmlChild(wxXmlNode* parent, const wxString& name)
     return child;
 }
 
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const wxString& name)
+{
+    if (!last)
+        return AppendXmlChild(parent, name);
+    wxASSERT(last->GetParent() == parent && !last->GetNext());
+    auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, XmlSafeText(name));
+    last->SetNext(child);
+    child->SetParent(parent);
+    return child;
+}
+
 void SetXmlString(wxXmlNode* node, const wxString& name, const wxString& value)
 {
     replaceAttribute(node, name, XmlSafeText(value));

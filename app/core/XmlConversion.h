@@ -19,6 +19,9 @@ wxString XmlSafeText(const wxString& text);
 wxXmlNode* FindXmlChild(const wxXmlNode* node, const wxString& name);
 /// A new empty element appended as the parent's last child.
 wxXmlNode* AppendXmlChild(wxXmlNode* parent, const wxString& name);
+/// As AppendXmlChild without walking the children: `last` is the parent's last child, or
+/// null to walk. For writers of long lists, which keep the node they appended last.
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const wxString& name);
 
 // Writers replace an attribute of the same name, which thereby moves to the end of the
 // node's attributes.

@@ -163,7 +163,8 @@ std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int ty
         return nullptr;
     auto bitmap = std::make_unique<wxBitmap>(image);
     if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
-        RememberEncodedPicture(*bitmap, bitmap->ConvertToImage(),
+        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
+        RememberEncodedPicture(*bitmap, image.HasAlpha() ? bitmap->ConvertToImage() : image,
                                {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
     }
     return bitmap;

@@ -319,6 +319,21 @@ std::vector<Remembered>& remembered()
     return entries;
 }
 
+/// Throws when `width` x `height` pixels are beyond the limits.
+void tooLarge(long long width, long long height, const wxString& name)
+{
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        // The name goes in last: it is not scanned for placeholders again.
+        const wxString text = FormatPlaceholders(
+            LocalText("slx.Picture.TooLarge",
+                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
+            "SIZE", wxString::Format("%lld x %lld", width, height), "LIMIT",
+            wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                             kMaxPicturePixels));
+        throw wxutil::CWXError(FormatPlaceholder(text, "NAME", name));
+    }
+}
+
 } // namespace
 
 wxSize ReadPictureHeader(const void* data, size_t size, int type)
@@ -342,18 +357,13 @@ wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString&
         throw wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
             "NAME", name));
-    if (found.width > kMaxPictureSide || found.height > kMaxPictureSide
-        || found.width * found.height > kMaxPicturePixels) {
-        // The name goes in last: it is not scanned for placeholders again.
-        const wxString text = FormatPlaceholders(
-            LocalText("slx.Picture.TooLarge",
-                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
-            "SIZE", wxString::Format("%lld x %lld", found.width, found.height), "LIMIT",
-            wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
-                             kMaxPicturePixels));
-        throw wxutil::CWXError(FormatPlaceholder(text, "NAME", name));
-    }
+    tooLarge(found.width, found.height, name);
     return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+}
+
+void CheckPictureDimensions(const wxSize& size, const wxString& name)
+{
+    tooLarge(size.x, size.y, name);
 }
 
 wxImage DecodePicture(const std::string& data, int type, const wxString& name)

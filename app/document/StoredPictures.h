@@ -28,6 +28,10 @@ wxSize ReadPictureHeader(const void* data, size_t size, int type);
 /// read, or the size is beyond kMaxPicturePixels or kMaxPictureSide.
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name);
 
+/// Throws wxutil::CWXError naming the picture as `name` (quoted) when `size` is beyond
+/// kMaxPicturePixels or kMaxPictureSide: for pictures that arrive decoded (the clipboard).
+void CheckPictureDimensions(const wxSize& size, const wxString& name);
+
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureSize, which throws as
 /// said there; an invalid image when it does not decode. Image handlers are registered on
 /// first use.

@@ -250,13 +250,16 @@ TEST_F(ProjectFileTest, ItemsAlwaysGetAFormat)
     EXPECT_EQ(lacking->GetItem(0)->GetFormat()->GetType(), ItemType::Booklet);
 }
 
-/// A JPEG header announcing 20000 x 20000 pixels behind one stray byte, which the decoder
-/// skips.
+/// A small JPEG whose frame header announces 20000 x 20000 pixels behind one stray byte,
+/// which the decoder skips.
 std::string HugeJpegHeader()
 {
-    return std::string("\xff\xd8\x00\xff\xc0\x00\x11\x08\x4e\x20\x4e\x20\x03\x01\x22\x00"
-                       "\x02\x11\x01\x03\x11\x01\xff\xd9",
-                       26);
+    std::string jpeg = testing_support::EncodePicture(
+        testing_support::GradientPicture(8, 8).ConvertToImage(), wxBITMAP_TYPE_JPEG);
+    const size_t frame = jpeg.find("\xff\xc0");
+    jpeg.replace(frame + 5, 4, std::string("\x4e\x20\x4e\x20", 4));
+    jpeg.insert(frame, 1, '\0');
+    return jpeg;
 }
 
 /// The signature and image header of a PNG of `width` x `height` pixels, nothing more.
@@ -449,8 +452,9 @@ TEST_F(ProjectFileTest, ProjectOfMoreThan65535EntriesPassesUnzipAndReopensTheSam
     EXPECT_EQ(EntryNames(scratch / "again.slxprj"), names);
     EXPECT_EQ(Entry(scratch / "again.slxprj", CProject::kXmlEntry),
               Entry(large, CProject::kXmlEntry));
-    EXPECT_EQ(Entry(scratch / "again.slxprj", names[names.size() - 2]),
-              Entry(large, names[names.size() - 2]));
+    const std::string& picture = names.front();
+    ASSERT_EQ(picture.rfind("image", 0), 0u) << picture;
+    EXPECT_EQ(Entry(scratch / "again.slxprj", picture), Entry(large, picture));
 }
 
 TEST_F(ProjectFileTest, PhotographOf12000x9000PixelsEntersADesignSavesAndReopens)
@@ -463,10 +467,14 @@ TEST_F(ProjectFileTest, PhotographOf12000x9000PixelsEntersADesignSavesAndReopens
     }
     auto project = CProject::Create();
     project->GetDocument(TargetType::Booklet)->enabled = true;
-    const auto format =
-        CFormatsManager::GetInstance()->FindFormatWithItems({ItemType::Booklet}, {false});
+    const CFormatsManager* formats = CFormatsManager::GetInstance();
+    tovu::P<CDocumentFormat> format;
+    for (int i = 0; i < formats->GetFormatCount() && !format; ++i) {
+        if (formats->GetFormat(i)->HasTargetType(TargetType::Booklet))
+            format = formats->GetFormat(i);
+    }
     ASSERT_TRUE(format);
-    project->GetDocument(TargetType::Booklet)->SetFormat(tovu::P<CDocumentFormat>(format));
+    project->GetDocument(TargetType::Booklet)->SetFormat(format);
     {
         auto picture = CGraphicImage::Create();
         picture->SetBitmap(wxBitmap(LoadPictureFile(wxString::FromUTF8(photo))));
