@@ -3,6 +3,8 @@
 // display (xvfb-run -a): the pictures become toolkit bitmaps.
 #include "app/document/CProject.h"
 
+#include "app/paint/CPaintInfo.h"
+
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -12,6 +14,7 @@
 #include <zlib.h>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/init.h>
 
 #include <cstdint>
@@ -173,7 +176,76 @@ void BM_PlainAllEntries(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(entries);
 }
 
+/// A project whose booklet holds one photograph of 12000 x 9000 pixels, saved once.
+const std::string& PhotographProjectFile()
+{
+    static const ScratchFolder folder;
+    static const std::string path = [] {
+        slx::testing_support::LoadShippedFormats();
+        const auto project = slx::CProject::Create();
+        const auto document = project->GetDocument(slx::TargetType::Booklet);
+        document->enabled = true;
+        const slx::CFormatsManager* formats = slx::CFormatsManager::GetInstance();
+        for (int i = 0; i < formats->GetFormatCount(); ++i) {
+            if (formats->GetFormat(i)->HasTargetType(slx::TargetType::Booklet)) {
+                document->SetFormat(tovu::P<slx::CDocumentFormat>(formats->GetFormat(i)));
+                break;
+            }
+        }
+        document->GetItem(0)->GetDocument()->AddElement(slx::CGraphicImage::Create(
+            ttm::CRect(0, 0, 120, 90), slx::testing_support::GradientPicture(12000, 9000)));
+        const std::string file = folder / "photograph.slxprj";
+        project->Save(wxFileName(wxString::FromUTF8(file)));
+        return file;
+    }();
+    return path;
+}
+
+/// A figure of /proc/self/status in MiB ("VmHWM", the peak, or "VmRSS").
+double StatusMiB(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+/// Loading the photograph and painting it at two zooms: the time, the memory the project
+/// holds afterwards and the peak on the way, beside the picture's own pixels (3 bytes each).
+void BM_LoadPhotograph(benchmark::State& state)
+{
+    const wxFileName file(wxString::FromUTF8(PhotographProjectFile()));
+    const double before = StatusMiB("VmRSS");
+    double held = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        // Resets the peak to what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const auto project = slx::CProject::Create();
+        project->Load(file);
+        const auto design =
+            project->GetDocument(slx::TargetType::Booklet)->GetItem(0)->GetDocument();
+        for (const double zoom : {4.0, 10.0}) {
+            wxBitmap view(static_cast<int>(120 * zoom), static_cast<int>(90 * zoom));
+            wxMemoryDC dc(view);
+            slx::CPaintInfo info;
+            info.dc = &dc;
+            info.matrix = ttm::CMatrix::scaling(zoom, zoom);
+            info.owner = &view;
+            design->Paint(info);
+        }
+        held = StatusMiB("VmRSS") - before;
+        peak = StatusMiB("VmHWM") - before;
+    }
+    state.counters["pixels_mib"] = 12000.0 * 9000.0 * 3 / (1 << 20);
+    state.counters["held_mib"] = held;
+    state.counters["peak_mib"] = peak;
+}
+
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPhotograph)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainProjectXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAllEntries)->Unit(benchmark::kMillisecond);
 

@@ -21,12 +21,13 @@ if [[ ! -f "$build/build.ninja" ]]; then
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
         -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
 fi
-cmake --build "$build" -j "$jobs"
-
 # Leaks of the libraries' own caches (GLib type system, GTK, D-Bus, locale data) are
-# suppressed; everything else fails its test.
+# suppressed; everything else fails. The programs the build runs (the shipped themes
+# generator, the checks of generated files) run under the same options as the tests.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+cmake --build "$build" -j "$jobs"
+
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 900

@@ -56,6 +56,9 @@ packages=(
     # the typefaces of the shipped themes (all under free licences: DejaVu's own, SIL OFL)
     fonts-dejavu-core fonts-dejavu-extra fonts-bebas-neue fonts-comfortaa fonts-dancingscript
     fonts-ebgaramond fonts-lobster
+    # expat, the toolkit's XML parser: a first pass bounds the depth of every XML document read;
+    # the picture decoders' libraries read the sizes in picture headers before decoding
+    libexpat1-dev libjpeg-dev libtiff-dev
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

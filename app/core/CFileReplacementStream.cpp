@@ -1,8 +1,6 @@
 #include "app/core/CFileReplacementStream.h"
 
-#include "app/core/ToolkitText.h"
-
-#include "framework/platform/CURI.h"
+#include "app/core/LocalFiles.h"
 
 #include "framework/core/CException.h"
 
@@ -10,11 +8,7 @@ namespace slx {
 
 CFileReplacementStream::CFileReplacementStream(const wxFileName& target)
 {
-    wxFileName absolute(target);
-    absolute.MakeAbsolute();
-    const tovu::P<tovu::IURI> uri = tovu::adopt<tovu::IURI>(new tovu::CURI(
-        tovu::latin1Literal("file"), wxutil::ToString(absolute.GetFullPath()), tovu::emptyString(),
-        tovu::String(), tovu::String(), tovu::String(), tovu::String()));
+    const tovu::P<tovu::IURI> uri = LocalFileURI(target);
     m_replacement = std::make_unique<tovu::CFileReplacement>(
         uri.get(), tovu::utf8String((target.GetFullName() + ".").utf8_str()),
         tovu::latin1Literal(".tmp"));
@@ -29,7 +23,10 @@ size_t CFileReplacementStream::OnSysWrite(const void* buffer, size_t size)
     m_buffer.append(static_cast<const char*>(buffer), size);
     if (m_buffer.size() >= kBufferSize)
         WriteBuffer();
-    return m_error ? 0 : size;
+    if (m_error)
+        return 0;
+    m_written += static_cast<wxFileOffset>(size);
+    return size;
 }
 
 void CFileReplacementStream::WriteBuffer()

@@ -19,7 +19,7 @@ class CFileReplacementStream : public wxOutputStream
 {
 public:
     /// Throws tovu::CFileError when the target may not be replaced or no temporary file can
-    /// be made beside it.
+    /// be made beside it, wxutil::CWXError when its name is no UTF-8 (LocalFileURI).
     explicit CFileReplacementStream(const wxFileName& target);
     ~CFileReplacementStream() override;
 
@@ -31,6 +31,9 @@ public:
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override;
+    /// The bytes written so far: the zip writer records the offsets of its end records
+    /// (Zip64) from it, though the stream cannot seek.
+    wxFileOffset OnSysTell() const override { return m_written; }
 
 private:
     static constexpr size_t kBufferSize = 64 * 1024;
@@ -38,6 +41,7 @@ private:
     void WriteBuffer();
 
     std::string m_buffer;
+    wxFileOffset m_written = 0;
     std::unique_ptr<tovu::CFileReplacement> m_replacement;
     std::exception_ptr m_error;
 };

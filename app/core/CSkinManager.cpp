@@ -3,7 +3,11 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/LocalFiles.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlParsing.h"
+
+#include "framework/core/CException.h"
 
 #include "framework/core/TSingletonHolder.h"
 
@@ -270,11 +274,14 @@ void CSkinManager::ReadSkinFile()
     if (!file.FileExists())
         return;
     wxXmlDocument document;
-    {
-        // A damaged file leaves the defaults, without a box.
-        wxLogNull noLog;
-        if (!document.Load(file.GetFullPath(), "UTF-8") || !document.GetRoot())
+    try {
+        // A damaged file (or a FIFO in its place) leaves the defaults, without a box.
+        constexpr size_t kMaxSkinFileSize = size_t(1) << 20;
+        const std::string bytes = ReadLocalFile(file, kMaxSkinFileSize);
+        if (!ParseXmlDocument(document, bytes.data(), bytes.size(), "'" + file.GetFullPath() + "'"))
             return;
+    } catch (const tovu::CException&) {
+        return;
     }
     const struct
     {

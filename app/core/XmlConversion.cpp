@@ -104,6 +104,17 @@ wxXmlNode* AppendXmlChild(wxXmlNode* parent, const wxString& name)
     return child;
 }
 
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const wxString& name)
+{
+    if (!last)
+        return AppendXmlChild(parent, name);
+    wxASSERT(last->GetParent() == parent && !last->GetNext());
+    auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, XmlSafeText(name));
+    last->SetNext(child);
+    child->SetParent(parent);
+    return child;
+}
+
 void SetXmlString(wxXmlNode* node, const wxString& name, const wxString& value)
 {
     replaceAttribute(node, name, XmlSafeText(value));
@@ -210,7 +221,27 @@ wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxS
 wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
                             const wxString& name2, const wxString& value2)
 {
-    return FormatPlaceholder(FormatPlaceholder(text, name1, value1), name2, value2);
+    // One pass over the text, so that neither value is searched for the other placeholder.
+    const wxString first = "%" + name1 + "%";
+    const wxString second = "%" + name2 + "%";
+    wxString result;
+    size_t pos = 0;
+    for (;;) {
+        const size_t at = text.find('%', pos);
+        if (at == wxString::npos)
+            break;
+        if (text.compare(at, first.length(), first) == 0) {
+            result += text.substr(pos, at - pos) + value1;
+            pos = at + first.length();
+        } else if (text.compare(at, second.length(), second) == 0) {
+            result += text.substr(pos, at - pos) + value2;
+            pos = at + second.length();
+        } else {
+            result += text.substr(pos, at + 1 - pos);
+            pos = at + 1;
+        }
+    }
+    return result + text.substr(pos);
 }
 
 } // namespace slx

@@ -19,6 +19,9 @@ wxString XmlSafeText(const wxString& text);
 wxXmlNode* FindXmlChild(const wxXmlNode* node, const wxString& name);
 /// A new empty element appended as the parent's last child.
 wxXmlNode* AppendXmlChild(wxXmlNode* parent, const wxString& name);
+/// As AppendXmlChild without walking the children: `last` is the parent's last child, or
+/// null to walk. For writers of long lists, which keep the node they appended last.
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const wxString& name);
 
 // Writers replace an attribute of the same name, which thereby moves to the end of the
 // node's attributes.
@@ -52,7 +55,7 @@ bool ParseDouble(const wxString& text, double& value, double minimum, double max
 bool ReplacePlaceholder(wxString& text, const wxString& name, const wxString& value);
 bool ReplacePlaceholder(wxString& text, const wxString& name, int value);
 wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxString& value);
-/// The first placeholder is replaced first, then the second.
+/// Both placeholders are replaced in one pass: neither value is scanned again.
 wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
                             const wxString& name2, const wxString& value2);
 

@@ -15,6 +15,7 @@
 #include "framework/core/String.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -114,6 +115,28 @@ void drawStretched(wxDC& dc, const wxBitmap& cached, const wxRect& box)
     dc.DrawBitmap(wxBitmap(part), visible.x, visible.y, true);
 }
 
+/// The picture as a toolkit image of `size` pixels or, when it is small, of its own size. A
+/// picture larger than the cache ever holds is first drawn down to `size` by the toolkit:
+/// no second full-size copy of it is made for a view or a zoom.
+wxImage workingImage(const wxBitmap& bitmap, const wxSize& size)
+{
+    const double pixels = double(bitmap.GetWidth()) * double(bitmap.GetHeight());
+    if (pixels <= double(CGraphicImage::kMaxCachedPixels))
+        return bitmap.ConvertToImage();
+    wxImage blank(size.x, size.y);
+    if (bitmap.HasAlpha()) {
+        blank.InitAlpha();
+        std::fill_n(blank.GetAlpha(), std::size_t(size.x) * std::size_t(size.y), 0);
+    }
+    wxBitmap reduced(blank);
+    {
+        wxMemoryDC dc(reduced);
+        dc.SetUserScale(double(size.x) / bitmap.GetWidth(), double(size.y) / bitmap.GetHeight());
+        dc.DrawBitmap(bitmap, 0, 0, true);
+    }
+    return reduced.ConvertToImage();
+}
+
 /// `box` cut to one pixel around what the context shows, so that its outline stays where
 /// it is and its coordinates stay small.
 wxRect frameWithinReach(wxDC& dc, const wxRect& box)
@@ -207,14 +230,16 @@ wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int wid
 {
     if (!m_bitmap.IsOk() || width < 1 || height < 1)
         return nullptr;
-    wxImage image = m_bitmap.ConvertToImage();
+    const int turns = quarterTurns(GetRotation());
+    const wxSize size = CachedSize(width, height);
+    // Turned a quarter (or three), the picture is reduced to the size the other way round.
+    wxImage image = workingImage(m_bitmap, turns % 2 != 0 ? wxSize(size.y, size.x) : size);
     if (!image.IsOk())
         return nullptr;
-    const int turns = quarterTurns(GetRotation());
     for (int i = 0; i < std::abs(turns); ++i)
         image = image.Rotate90(turns > 0);
-    const wxSize size = CachedSize(width, height);
-    image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
+    if (image.GetSize() != size)
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_NORMAL);
     if (!IsColoured())
         image = image.ConvertToGreyscale(0.299, 0.587, 0.114);
     if (GetFlag(kMirrorX))

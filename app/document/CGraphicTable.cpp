@@ -545,8 +545,9 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
     CGraphicElement::WriteXml(node, zip, attachments);
     if (!m_rows.empty()) {
         wxXmlNode* rows = AppendXmlChild(node, "rows");
+        wxXmlNode* rowNode = nullptr;
         for (const auto& row : m_rows) {
-            wxXmlNode* rowNode = AppendXmlChild(rows, "row");
+            rowNode = AppendXmlChildAfter(rows, rowNode, "row");
             SetXmlDouble(rowNode, "height", row->m_height);
             if (!row->m_contentId.empty())
                 SetXmlString(rowNode, "content-id", row->m_contentId);
@@ -568,9 +569,11 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
     if (m_rows.empty() || m_columns.empty())
         return;
     wxXmlNode* cells = AppendXmlChild(node, "cells");
+    wxXmlNode* cellNode = nullptr;
     for (const auto& cellList : m_cells) {
         for (const auto& cell : cellList) {
-            wxXmlNode* cellNode = AppendXmlChild(cells, "cell");
+            // Appended without walking the cells before: tables of 100000 cells.
+            cellNode = AppendXmlChildAfter(cells, cellNode, "cell");
             if (cell->m_buffer && attachments != nullptr)
                 attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
             SetXmlDouble(cellNode, "margin", cell->m_margin);

@@ -88,8 +88,9 @@ void CProject::Load(const wxFileName& file)
     const wxXmlNode* root = reader.ReadXml(kXmlEntry);
     const tovu::P<CProject> fresh = Create();
     fresh->Clear();
-    const std::vector<tovu::P<CDocumentFormat>> newFormats =
-        fresh->ReadXml(root, &reader.GetZip(), &reader.GetCatalogue());
+    std::vector<tovu::P<CDocumentFormat>> newFormats;
+    reader.Read(
+        [&] { newFormats = fresh->ReadXml(root, &reader.GetZip(), &reader.GetCatalogue()); });
 
     // Nothing below fails: ReadXml left out the ids the database has or refuses.
     CFormatsManager* database = CFormatsManager::GetInstance();
@@ -238,7 +239,7 @@ void CProject::NewFromCovers(const wxFileName& file)
     std::vector<CoverPicture> pictures;
     {
         CZipContainerReader reader(file);
-        pictures = ReadCoverPictures(reader.GetCatalogue());
+        reader.Read([&] { pictures = ReadCoverPictures(reader.GetCatalogue()); });
     }
     if (pictures.empty())
         throw coverError("slx.CProject.NoCoverPicture",

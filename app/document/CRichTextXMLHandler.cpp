@@ -2,7 +2,10 @@
 
 #include "app/document/StoredPictures.h"
 
+#include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlParsing.h"
 #include "framework/core/CException.h"
 
 #include <wx/colour.h>
@@ -473,7 +476,8 @@ std::string fromHex(const wxString& hex)
     return bytes;
 }
 
-void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph)
+/// `name` names the document in messages.
+void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, const wxString& name)
 {
     long type = wxBITMAP_TYPE_PNG;
     node->GetAttribute("imagetype", wxString::Format("%d", wxBITMAP_TYPE_PNG)).ToLong(&type);
@@ -490,9 +494,13 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph)
         return;
     const std::string bytes = fromHex(hex);
     try {
-        CheckPictureSize(bytes.data(), bytes.size(), "image");
-    } catch (const tovu::CException&) {
-        wxLogWarning("A picture in a rich text is too large and was left out.");
+        // The forms the attachments of the containers take; the toolkit would decode more.
+        if (type != wxBITMAP_TYPE_PNG && type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_BMP)
+            type = wxBITMAP_TYPE_INVALID;
+        CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type),
+                         QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), name));
+    } catch (const wxutil::CWXError& error) {
+        wxLogWarning("%s It was left out.", error.GetMessage());
         return;
     }
     wxRichTextImageBlock block;
@@ -502,7 +510,7 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph)
     paragraph->AppendChild(new wxRichTextImage(block, paragraph));
 }
 
-void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer)
+void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxString& name)
 {
     auto* paragraph = new wxRichTextParagraph(buffer);
     buffer->AppendChild(paragraph);
@@ -522,25 +530,26 @@ void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer)
             paragraph->AppendChild(new wxRichTextPlainText(
                 wxString(wxUniChar(static_cast<wxUint32>(code))), paragraph, &attr));
         } else if (name == "image") {
-            importImage(child, paragraph);
+            importImage(child, paragraph, name);
         }
     }
 }
 
-void importElement(const wxXmlNode* node, wxRichTextBuffer* buffer)
+/// Recurses as deep as the document nests, which ParseXmlDocument bounds.
+void importElement(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxString& documentName)
 {
     const wxString& name = node->GetName();
     if (name == "stylesheet")
         return;
     if (name == "paragraph") {
-        importParagraph(node, buffer);
+        importParagraph(node, buffer, documentName);
         return;
     }
     if (name == "paragraphlayout" && node->GetAttribute("partialparagraph") == "true")
         buffer->SetPartialParagraph(true);
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE)
-            importElement(child, buffer);
+            importElement(child, buffer, documentName);
     }
 }
 
@@ -625,9 +634,6 @@ bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& st
 {
     if (!stream.IsOk())
         return false;
-    buffer->ResetAndClearCommands();
-    buffer->Clear();
-
     std::string text;
     char chunk[65536];
     while (text.size() <= kMaxDocumentSize) {
@@ -636,20 +642,32 @@ bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& st
             break;
         text.append(chunk, stream.LastRead());
     }
+    try {
+        return LoadDocument(buffer, std::move(text), "'richtext'");
+    } catch (const tovu::CException&) {
+        // Too deep: the buffer is left empty, as for any document that cannot be read.
+        buffer->UpdateRanges();
+        return false;
+    }
+}
+
+bool CRichTextXMLHandler::LoadDocument(wxRichTextBuffer* buffer, std::string text,
+                                       const wxString& name)
+{
+    buffer->ResetAndClearCommands();
+    buffer->Clear();
     bool loaded = false;
     if (text.size() <= kMaxDocumentSize) {
         text = mendSurrogateReferences(text);
-        wxMemoryInputStream in(text.data(), text.size());
         wxXmlDocument document;
-        wxLogNull quiet;
-        if (document.Load(in, "UTF-8") && document.GetRoot()
+        if (ParseXmlDocument(document, text.data(), text.size(), name)
             && document.GetRoot()->GetName() == "richtext") {
             loaded = true;
             for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
                  child = child->GetNext()) {
                 if (child->GetType() == wxXML_ELEMENT_NODE
                     && child->GetName() != "richtext-version")
-                    importElement(child, buffer);
+                    importElement(child, buffer, name);
             }
         } else {
             buffer->ResetAndClearCommands();

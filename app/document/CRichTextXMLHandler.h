@@ -4,6 +4,8 @@
 
 #include <wx/richtext/richtextbuffer.h>
 
+#include <string>
+
 namespace slx {
 
 class CRichTextXMLHandler : public wxRichTextFileHandler
@@ -17,8 +19,12 @@ public:
 
     /// Empties the buffer and fills it from the document; false when the stream is not
     /// usable, the XML does not parse or the root is not "richtext" (the buffer then stays
-    /// empty). Pictures above kMaxPicturePixels are dropped.
+    /// empty). Pictures in forms other than PNG, JPEG and BMP, with a header that cannot be
+    /// read or beyond the limits of CheckPictureSize are left out with a logged warning.
     bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
+    /// As DoLoadFile, from the bytes of a document. Throws wxutil::CWXError naming the
+    /// document as `name` (quoted) when its elements nest deeper than kMaxXmlDepth.
+    bool LoadDocument(wxRichTextBuffer* buffer, std::string text, const wxString& name);
     /// False only when the stream is not usable or a write fails.
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
 

@@ -70,7 +70,9 @@ bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat*
     try {
         CZipContainerReader reader(file);
         const wxXmlNode* root = reader.ReadXml("theme.xml");
-        theme.readRoot(root, reader.GetZip(), reader.GetCatalogue(), filter, thumbnailsOnly);
+        reader.Read([&] {
+            theme.readRoot(root, reader.GetZip(), reader.GetCatalogue(), filter, thumbnailsOnly);
+        });
     } catch (const tovu::CException&) {
         // A damaged archive or attachment makes the file unreadable as a whole.
         return false;

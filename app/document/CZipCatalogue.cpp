@@ -5,7 +5,9 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlParsing.h"
 
 #include <wx/bitmap.h>
 #include <wx/log.h>
@@ -16,13 +18,15 @@
 
 namespace slx {
 
-tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin)
+tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin,
+                                             const wxString& archiveName)
 {
-    return tovu::adopt(new CZipCatalogue(stream, skin));
+    return tovu::adopt(new CZipCatalogue(stream, skin, archiveName));
 }
 
-CZipCatalogue::CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin)
-    : m_stream(stream), m_skin(skin)
+CZipCatalogue::CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin,
+                             const wxString& archiveName)
+    : m_stream(stream), m_skin(skin), m_archiveName(archiveName)
 {}
 
 CZipCatalogue::~CZipCatalogue() = default;
@@ -36,8 +40,20 @@ void CZipCatalogue::buildIndex()
         m_index[key] = std::move(entry);
     }
     m_indexed = true;
-    if (m_stream.GetLastError() != wxSTREAM_EOF)
-        throw wxutil::CWXError("The archive is damaged or is no zip archive.");
+    if (m_stream.GetLastError() != wxSTREAM_EOF) {
+        if (m_archiveName.empty())
+            throw CArchiveError(LocalText("slx.CZipCatalogue.NoArchive",
+                                          "The archive is damaged or is no zip archive."));
+        throw CArchiveError(
+            FormatPlaceholder(LocalText("slx.ZipContainer.NoArchive",
+                                        "The file '%FILE%' is no zip archive or is damaged."),
+                              "FILE", m_archiveName));
+    }
+}
+
+wxString CZipCatalogue::quoteEntry(const wxString& entry) const
+{
+    return m_archiveName.empty() ? "'" + entry + "'" : QuoteEntryInFile(entry, m_archiveName);
 }
 
 wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
@@ -52,9 +68,11 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
 {
     const wxString name = entry.GetName(wxPATH_UNIX);
     const wxFileOffset announced = entry.GetSize();
-    auto tooLarge = [&name] {
-        return wxutil::CWXError(wxString::Format("The archive entry '%s' is larger than %zu MiB.",
-                                                 name, kMaxEntrySize >> 20));
+    auto tooLarge = [this, &name] {
+        return CArchiveError(FormatPlaceholders(
+            LocalText("slx.CZipCatalogue.EntryTooLarge",
+                      "The archive entry %ENTRY% is larger than %SIZE% MiB."),
+            "SIZE", wxString::Format("%zu", kMaxEntrySize >> 20), "ENTRY", quoteEntry(name)));
     };
     if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(kMaxEntrySize))
         throw tooLarge();
@@ -74,7 +92,9 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
             break;
     }
     if (m_stream.GetLastError() != wxSTREAM_EOF)
-        throw wxutil::CWXError("The archive entry '" + name + "' is damaged.");
+        throw CArchiveError(FormatPlaceholder(
+            LocalText("slx.CZipCatalogue.EntryDamaged", "The archive entry %ENTRY% is damaged."),
+            "ENTRY", quoteEntry(name)));
     return true;
 }
 
@@ -94,10 +114,16 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* n
         return nullptr;
     CSkinManager* skin = m_skin ? m_skin : CSkinManager::GetInstance();
     std::unique_ptr<wxRichTextBuffer> buffer(skin->CreateRichTextBuffer());
-    wxMemoryInputStream in(bytes.data(), bytes.size());
+    bool loaded = false;
+    try {
+        loaded =
+            CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(bytes), quoteEntry(name));
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
     // A text lost here would vanish from the next save: say so.
-    if (!CRichTextXMLHandler().DoLoadFile(buffer.get(), in))
-        wxLogError("The rich text '%s' cannot be read and is left empty.", name);
+    if (!loaded)
+        wxLogError("The rich text %s cannot be read and is left empty.", quoteEntry(name));
     buffer->Invalidate(wxRICHTEXT_ALL);
     return buffer;
 }
@@ -124,12 +150,21 @@ std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int ty
     std::string bytes;
     if (!entry || !ReadEntry(*entry, bytes))
         return nullptr;
-    const wxImage image = DecodePicture(bytes, type, name);
+    // A picture whose header cannot be read is left out like one that does not decode.
+    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
+        return nullptr;
+    wxImage image;
+    try {
+        image = DecodePicture(bytes, type, quoteEntry(name));
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
     if (!image.IsOk())
         return nullptr;
     auto bitmap = std::make_unique<wxBitmap>(image);
     if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
-        RememberEncodedPicture(*bitmap, bitmap->ConvertToImage(),
+        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
+        RememberEncodedPicture(*bitmap, image.HasAlpha() ? bitmap->ConvertToImage() : image,
                                {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
     }
     return bitmap;

@@ -2,6 +2,8 @@
 // attachments the XML names.
 #pragma once
 
+#include "app/core/CWXError.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -22,6 +24,14 @@ namespace slx {
 
 class CSkinManager;
 
+/// An error in reading an archive whose message already names the archive and the entry.
+class CArchiveError : public wxutil::CWXError
+{
+public:
+    using CWXError::CWXError;
+    TOVU_EXCEPTION_CLONE(CArchiveError)
+};
+
 class CZipCatalogue : public tovu::CObject
 {
 public:
@@ -30,31 +40,37 @@ public:
 
     /// The stream is borrowed and must outlive the object; nothing is read yet. New rich-text
     /// buffers take their basic style from `skin`, the program's skin manager when null.
-    static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr);
+    /// Errors name the archive as `archiveName` (a file's path) where it is given.
+    static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr,
+                                         const wxString& archiveName = wxString());
     ~CZipCatalogue() override;
 
     /// The entry stored under exactly that name (case-sensitive; a later entry of the same
     /// name wins); null when none. Stays owned by the catalogue. The first call reads the
-    /// archive's directory and throws wxutil::CWXError when it is damaged or no zip.
+    /// archive's directory and throws CArchiveError when it is damaged or no zip.
     wxZipEntry* FindEntry(const wxString& name);
-    /// The whole entry. Throws wxutil::CWXError when it is above kMaxEntrySize or its data
+    /// The whole entry. Throws CArchiveError when it is above kMaxEntrySize or its data
     /// is damaged; false when it cannot be opened.
     bool ReadEntry(wxZipEntry& entry, std::string& bytes);
 
     /// A new buffer with the rich text named by the first child `elementName` of `node`;
     /// null when there is none or its entry cannot be opened. A text that does not parse is
-    /// logged and gives the (possibly empty) buffer. Throws as ReadEntry.
+    /// logged and gives the (possibly empty) buffer. Throws as ReadEntry, and CArchiveError
+    /// for a text nested deeper than kMaxXmlDepth.
     std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
                                                    const wxString& elementName);
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
-    /// ReadEntry and for a picture above kMaxPicturePixels.
+    /// ReadEntry and for a picture beyond the limits of CheckPictureSize.
     std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
 
 private:
-    CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin);
+    CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin, const wxString& archiveName);
+
+    /// How errors name the entry: with the archive where its name is known.
+    wxString quoteEntry(const wxString& entry) const;
 
     void buildIndex();
     /// The "name" of the first child `elementName`; empty when none.
@@ -62,6 +78,7 @@ private:
 
     wxZipInputStream& m_stream;
     CSkinManager* m_skin;
+    wxString m_archiveName;
     bool m_indexed = false;
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
 };

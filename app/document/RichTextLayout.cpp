@@ -66,7 +66,7 @@ wxRealPoint PixelsPerMillimetre(const wxDC& dc)
 {
     // The toolkit sizes fonts for the screen on a printer too: texts for a printer are laid
     // out at the screen's resolution, and the paint matrix scales them to the printer's.
-    const wxSize ppi = wxDynamicCast(&dc, wxPrinterDC) ? wxGetDisplayPPI() : dc.GetPPI();
+    const wxSize ppi = dynamic_cast<const wxPrinterDC*>(&dc) ? wxGetDisplayPPI() : dc.GetPPI();
     return wxRealPoint(ppi.x / kMillimetresPerInch, ppi.y / kMillimetresPerInch);
 }
 

@@ -1,16 +1,29 @@
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/LocalFiles.h"
+#include "app/core/LocalText.h"
+#include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
+
+#include "framework/core/CException.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <climits>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include <jpeglib.h>
+#include <tiffio.h>
 
 namespace slx {
 
@@ -26,44 +39,237 @@ uint32_t littleEndian32(const unsigned char* p)
     return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-/// Width times height from the header; -1 when the data is none of PNG, JPEG and BMP or
-/// the header is cut short.
-long long announcedPixels(const unsigned char* data, size_t size)
+unsigned littleEndian16(const unsigned char* p)
 {
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size >= 24 && std::equal(png, png + 8, data))
-        return static_cast<long long>(bigEndian32(data + 16)) * bigEndian32(data + 20);
-    if (size >= 26 && data[0] == 'B' && data[1] == 'M') {
-        const auto width = static_cast<int32_t>(littleEndian32(data + 18));
-        const auto height = static_cast<int32_t>(littleEndian32(data + 22));
-        return std::llabs(static_cast<long long>(width))
-            * std::llabs(static_cast<long long>(height));
+    return unsigned(p[1]) << 8 | p[0];
+}
+
+/// No size could be read from the header.
+constexpr long long kUnreadable = -1;
+
+struct PictureSize
+{
+    long long width = kUnreadable;
+    long long height = kUnreadable;
+};
+
+/// The image header chunk, which the PNG decoder requires to come first.
+PictureSize pngSize(const unsigned char* data, size_t size)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 24 || !std::equal(signature, signature + 8, data) || bigEndian32(data + 8) != 13
+        || std::memcmp(data + 12, "IHDR", 4) != 0)
+        return {};
+    return {bigEndian32(data + 16), bigEndian32(data + 20)};
+}
+
+struct JpegFailure
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void onJpegError(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
+
+void onJpegMessage(j_common_ptr) {}
+
+/// The decoder's own header reader, which skips what the decoder skips (stray bytes before
+/// a marker, for one).
+PictureSize jpegSize(const unsigned char* data, size_t size)
+{
+    jpeg_decompress_struct info;
+    JpegFailure failure;
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = onJpegError;
+    failure.manager.output_message = onJpegMessage;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return {};
     }
-    if (size >= 4 && data[0] == 0xff && data[1] == 0xd8) {
-        // Walk the marker segments up to the first start-of-frame.
-        size_t pos = 2;
-        while (pos + 4 <= size) {
-            if (data[pos] != 0xff)
-                return -1;
-            const unsigned char marker = data[pos + 1];
-            if (marker == 0xff) {
-                ++pos;
-                continue;
-            }
-            const size_t length = size_t(data[pos + 2]) << 8 | data[pos + 3];
-            const bool startOfFrame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4
-                && marker != 0xc8 && marker != 0xcc;
-            if (startOfFrame) {
-                if (pos + 9 > size)
-                    return -1;
-                const long long height = data[pos + 5] << 8 | data[pos + 6];
-                const long long width = data[pos + 7] << 8 | data[pos + 8];
-                return width * height;
-            }
-            pos += 2 + length;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    PictureSize result;
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
+        result = {info.image_width, info.image_height};
+    jpeg_destroy_decompress(&info);
+    return result;
+}
+
+/// The file header and the bitmap header after it: 16-bit sizes in the OS/2 form of 12
+/// bytes, signed 32-bit ones (negative for rows top-down) in the others.
+PictureSize bmpSize(const unsigned char* data, size_t size)
+{
+    if (size < 18 || data[0] != 'B' || data[1] != 'M')
+        return {};
+    const uint32_t headerSize = littleEndian32(data + 14);
+    if (headerSize == 12 && size >= 26)
+        return {littleEndian16(data + 18), littleEndian16(data + 20)};
+    if (headerSize < 40 || size < 26)
+        return {};
+    const auto width = static_cast<int32_t>(littleEndian32(data + 18));
+    const auto height = static_cast<int32_t>(littleEndian32(data + 22));
+    return {std::llabs(static_cast<long long>(width)), std::llabs(static_cast<long long>(height))};
+}
+
+/// The decoder keeps every frame of a GIF at its own size: the largest frame (or the screen)
+/// counts, and all frames together may not hold more than the limit either.
+PictureSize gifSize(const unsigned char* data, size_t size)
+{
+    if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
+        return {};
+    PictureSize largest{littleEndian16(data + 6), littleEndian16(data + 8)};
+    long long total = 0;
+    size_t pos = 13;
+    if (data[10] & 0x80)
+        pos += 3u << ((data[10] & 7) + 1);
+    const auto skipSubBlocks = [&] {
+        while (pos < size && data[pos] != 0)
+            pos += 1 + data[pos];
+        ++pos;
+    };
+    while (pos < size) {
+        const unsigned char block = data[pos];
+        if (block == 0x3b)
+            break;
+        if (block == 0x21) {
+            pos += 2;
+            skipSubBlocks();
+        } else if (block == 0x2c) {
+            if (pos + 10 > size)
+                return {};
+            const long long width = littleEndian16(data + pos + 5);
+            const long long height = littleEndian16(data + pos + 7);
+            total += width * height;
+            if (width * height > largest.width * largest.height)
+                largest = {width, height};
+            const unsigned char flags = data[pos + 9];
+            pos += 10;
+            if (flags & 0x80)
+                pos += 3u << ((flags & 7) + 1);
+            ++pos; // the code size
+            skipSubBlocks();
+        } else {
+            break;
         }
     }
-    return -1;
+    if (total > kMaxPicturePixels)
+        return {kMaxPictureSide + 1LL, 1};
+    return largest;
+}
+
+struct TiffMemory
+{
+    const unsigned char* data;
+    toff_t size;
+    toff_t pos = 0;
+};
+
+tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    const toff_t left = memory->pos < memory->size ? memory->size - memory->pos : 0;
+    const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(count, 0)));
+    std::memcpy(buffer, memory->data + memory->pos, n);
+    memory->pos += n;
+    return static_cast<tsize_t>(n);
+}
+
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* memory = static_cast<TiffMemory*>(handle);
+    const toff_t base = whence == SEEK_CUR ? memory->pos : whence == SEEK_END ? memory->size : 0;
+    memory->pos = base + offset;
+    return memory->pos;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<TiffMemory*>(handle)->size;
+}
+
+int tiffMap(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+/// The first directory, the one the decoder reads, by the decoder's own library.
+PictureSize tiffSize(const unsigned char* data, size_t size)
+{
+    TiffMemory memory{data, static_cast<toff_t>(size)};
+    const TIFFErrorHandler errors = TIFFSetErrorHandler(nullptr);
+    const TIFFErrorHandler warnings = TIFFSetWarningHandler(nullptr);
+    TIFF* tiff = TIFFClientOpen("picture", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose,
+                                tiffSize, tiffMap, tiffUnmap);
+    PictureSize result;
+    if (tiff) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) == 1
+            && TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) == 1)
+            result = {width, height};
+        TIFFClose(tiff);
+    }
+    TIFFSetErrorHandler(errors);
+    TIFFSetWarningHandler(warnings);
+    return result;
+}
+
+PictureSize headerSize(const unsigned char* data, size_t size, int type)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_PNG:
+        return pngSize(data, size);
+    case wxBITMAP_TYPE_JPEG:
+        return jpegSize(data, size);
+    case wxBITMAP_TYPE_BMP:
+        return bmpSize(data, size);
+    case wxBITMAP_TYPE_GIF:
+        return gifSize(data, size);
+    case wxBITMAP_TYPE_TIFF:
+        return tiffSize(data, size);
+    default:
+        return {};
+    }
+}
+
+bool isKnownType(int type)
+{
+    return type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG || type == wxBITMAP_TYPE_BMP
+        || type == wxBITMAP_TYPE_GIF || type == wxBITMAP_TYPE_TIFF;
+}
+
+/// The type of a picture file by its first bytes; wxBITMAP_TYPE_INVALID for another form.
+int typeOfContent(const std::string& data)
+{
+    const auto startsWith = [&data](std::string_view prefix) {
+        return data.compare(0, prefix.size(), prefix) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1a\n"))
+        return wxBITMAP_TYPE_PNG;
+    if (startsWith("\xff\xd8"))
+        return wxBITMAP_TYPE_JPEG;
+    if (startsWith("BM"))
+        return wxBITMAP_TYPE_BMP;
+    if (startsWith("GIF87a") || startsWith("GIF89a"))
+        return wxBITMAP_TYPE_GIF;
+    if (startsWith(std::string_view("II*\0", 4)) || startsWith(std::string_view("MM\0*", 4)))
+        return wxBITMAP_TYPE_TIFF;
+    return wxBITMAP_TYPE_INVALID;
 }
 
 void ensureImageHandlers()
@@ -74,6 +280,10 @@ void ensureImageHandlers()
         wxImage::AddHandler(new wxJPEGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
+        wxImage::AddHandler(new wxGIFHandler);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_TIFF))
+        wxImage::AddHandler(new wxTIFFHandler);
 }
 
 /// Size, colours and alpha of the picture.
@@ -109,28 +319,79 @@ std::vector<Remembered>& remembered()
     return entries;
 }
 
-} // namespace
-
-void CheckPictureSize(const void* data, size_t size, const wxString& what)
+/// Throws when `width` x `height` pixels are beyond the limits.
+void tooLarge(long long width, long long height, const wxString& name)
 {
-    const long long pixels = announcedPixels(static_cast<const unsigned char*>(data), size);
-    if (pixels > kMaxPicturePixels) {
-        throw wxutil::CWXError(
-            wxString::Format("The picture '%s' is too large: %lld pixels (at most %lld).", what,
-                             pixels, kMaxPicturePixels));
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        // The name goes in last: it is not scanned for placeholders again.
+        const wxString text = FormatPlaceholders(
+            LocalText("slx.Picture.TooLarge",
+                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
+            "SIZE", wxString::Format("%lld x %lld", width, height), "LIMIT",
+            wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                             kMaxPicturePixels));
+        throw wxutil::CWXError(FormatPlaceholder(text, "NAME", name));
     }
 }
 
-wxImage DecodePicture(const std::string& data, int type, const wxString& what)
+} // namespace
+
+wxSize ReadPictureHeader(const void* data, size_t size, int type)
 {
-    CheckPictureSize(data.data(), data.size(), what);
+    if (!isKnownType(type))
+        return wxDefaultSize;
+    const PictureSize found = headerSize(static_cast<const unsigned char*>(data), size, type);
+    if (found.width <= 0 || found.height <= 0 || found.width > INT_MAX || found.height > INT_MAX)
+        return wxDefaultSize;
+    return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+}
+
+wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
+{
+    if (!isKnownType(type))
+        throw wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.Picture.UnknownForm", "The picture %NAME% is in no form that is read."),
+            "NAME", name));
+    const PictureSize found = headerSize(static_cast<const unsigned char*>(data), size, type);
+    if (found.width <= 0 || found.height <= 0)
+        throw wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
+            "NAME", name));
+    tooLarge(found.width, found.height, name);
+    return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+}
+
+void CheckPictureDimensions(const wxSize& size, const wxString& name)
+{
+    tooLarge(size.x, size.y, name);
+}
+
+wxImage DecodePicture(const std::string& data, int type, const wxString& name)
+{
+    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
     ensureImageHandlers();
     wxMemoryInputStream in(data.data(), data.size());
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(in, static_cast<wxBitmapType>(type)))
+    // A GIF's first frame may be smaller than the largest, which the check counted.
+    if (!image.LoadFile(in, static_cast<wxBitmapType>(type))
+        || (type != wxBITMAP_TYPE_GIF && image.GetSize() != size))
         return wxImage();
     return image;
+}
+
+wxImage LoadPictureFile(const wxString& path)
+{
+    constexpr size_t kMaxPictureFileSize = size_t(512) << 20;
+    std::string data;
+    try {
+        data = ReadLocalFile(wxFileName(path), kMaxPictureFileSize);
+    } catch (const wxutil::CWXError&) {
+        throw;
+    } catch (const tovu::CException& error) {
+        throw wxutil::CWXError(wxutil::ToWx(error.getDescription()));
+    }
+    return DecodePicture(data, typeOfContent(data), "'" + path + "'");
 }
 
 void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, EncodedPicture encoded)

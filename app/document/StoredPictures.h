@@ -12,16 +12,36 @@
 
 namespace slx {
 
-/// Pictures above this many pixels are refused before they are decoded.
-constexpr long long kMaxPicturePixels = 100'000'000;
+/// Pictures beyond these limits are refused before they are decoded, wherever they come
+/// from (a file, an archive, a rich text): a 12000 x 9000 photograph passes.
+constexpr long long kMaxPicturePixels = 120'000'000;
+constexpr int kMaxPictureSide = 30000;
 
-/// Throws wxutil::CWXError naming `what` when the PNG, JPEG or BMP header announces more
-/// than kMaxPicturePixels pixels. Data of other forms passes; their decoders check it.
-void CheckPictureSize(const void* data, size_t size, const wxString& what);
+/// The size that the decoder of the toolkit bitmap type `type` (PNG, JPEG, BMP, GIF or TIFF)
+/// takes from the header of `data`; wxDefaultSize when the header cannot be read or the
+/// type is another.
+wxSize ReadPictureHeader(const void* data, size_t size, int type);
 
-/// Decodes PNG, JPEG or BMP data of the toolkit bitmap type `type` after checking its size;
-/// an invalid image when it does not decode. Image handlers are registered on first use.
-wxImage DecodePicture(const std::string& data, int type, const wxString& what);
+/// The size that the decoder of the toolkit bitmap type `type` takes from the header of
+/// `data` and allocates. PNG, JPEG, BMP, GIF and TIFF are known. Throws wxutil::CWXError
+/// naming the picture as `name` (quoted) when the type is another, the header cannot be
+/// read, or the size is beyond kMaxPicturePixels or kMaxPictureSide.
+wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name);
+
+/// Throws wxutil::CWXError naming the picture as `name` (quoted) when `size` is beyond
+/// kMaxPicturePixels or kMaxPictureSide: for pictures that arrive decoded (the clipboard).
+void CheckPictureDimensions(const wxSize& size, const wxString& name);
+
+/// Decodes `data` as the toolkit bitmap type `type` after CheckPictureSize, which throws as
+/// said there; an invalid image when it does not decode. Image handlers are registered on
+/// first use.
+wxImage DecodePicture(const std::string& data, int type, const wxString& name);
+
+/// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws
+/// wxutil::CWXError naming the file when it cannot be read (a FIFO, no regular file, too
+/// large), is in none of those forms, or as DecodePicture; an invalid image when it does
+/// not decode.
+wxImage LoadPictureFile(const wxString& path);
 
 struct EncodedPicture
 {

@@ -51,7 +51,7 @@ bool TranslateParagraph(wxRichTextParagraph& paragraph)
 {
     bool translated = false;
     for (wxRichTextObject* child : paragraph.GetChildren()) {
-        if (auto* run = wxDynamicCast(child, wxRichTextPlainText))
+        if (auto* run = dynamic_cast<wxRichTextPlainText*>(child))
             translated = TranslateTextRun(*run) || translated;
     }
     if (translated)
@@ -65,7 +65,7 @@ bool TranslateRichText(wxRichTextBuffer& buffer)
         return false;
     bool translated = false;
     for (wxRichTextObject* child : buffer.GetChildren()) {
-        if (auto* paragraph = wxDynamicCast(child, wxRichTextParagraph))
+        if (auto* paragraph = dynamic_cast<wxRichTextParagraph*>(child))
             translated = TranslateParagraph(*paragraph) || translated;
     }
     if (translated)

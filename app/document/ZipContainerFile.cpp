@@ -4,12 +4,13 @@
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlParsing.h"
 
 #include <wx/datetime.h>
-#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -19,12 +20,10 @@ namespace slx {
 
 namespace {
 
-wxutil::CWXError ContainerError(const char* key, const char* english, const wxString& path,
-                                const wxString& entry = wxString())
+CArchiveError ContainerError(const char* key, const char* english, const wxString& path,
+                             const wxString& entry = wxString())
 {
-    // The path comes last: its text is not scanned for placeholders again.
-    return wxutil::CWXError(
-        FormatPlaceholders(LocalText(key, english), "ENTRY", entry, "FILE", path));
+    return CArchiveError(FormatPlaceholders(LocalText(key, english), "ENTRY", entry, "FILE", path));
 }
 
 } // namespace
@@ -56,27 +55,17 @@ void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wx
 
 CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.GetFullPath())
 {
-    bool read = false;
-    {
-        wxLogNull quiet;
-        wxFile in;
-        if (in.Open(m_path)) {
-            const wxFileOffset length = in.Length();
-            if (length > kMaxFileSize)
-                throw ContainerError("slx.ZipContainer.TooLarge", "The file '%FILE%' is too large.",
-                                     m_path);
-            if (length >= 0) {
-                m_bytes.resize(static_cast<size_t>(length));
-                read = in.Read(m_bytes.data(), m_bytes.size()) == static_cast<ssize_t>(length);
-            }
-        }
+    try {
+        m_bytes = ReadLocalFile(file, static_cast<size_t>(kMaxFileSize));
+    } catch (const wxutil::CWXError&) {
+        throw;
+    } catch (const tovu::CException& error) {
+        // The system's reason (missing, no regular file, too large) with the file's name.
+        throw CArchiveError(wxutil::ToWx(error.getDescription()));
     }
-    if (!read)
-        throw ContainerError("slx.ZipContainer.OpenFailed", "The file '%FILE%' cannot be opened.",
-                             m_path);
     m_memory = std::make_unique<wxMemoryInputStream>(m_bytes.data(), m_bytes.size());
     m_zip = std::make_unique<wxZipInputStream>(*m_memory, wxConvUTF8);
-    m_catalogue = CZipCatalogue::Create(*m_zip);
+    m_catalogue = CZipCatalogue::Create(*m_zip, nullptr, m_path);
     try {
         // Reads the directory, which a file that is no archive lacks.
         m_catalogue->FindEntry(wxString());
@@ -95,17 +84,33 @@ const wxXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
     if (!entry || !m_catalogue->ReadEntry(*entry, bytes))
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);
-    wxMemoryInputStream in(bytes.data(), bytes.size());
     bool parsed = false;
-    {
-        wxLogNull quiet;
-        parsed = m_document.Load(in, "UTF-8") && m_document.GetRoot();
+    try {
+        parsed = ParseXmlDocument(m_document, bytes.data(), bytes.size(),
+                                  QuoteEntryInFile(xmlEntry, m_path));
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
     }
     if (!parsed)
         throw ContainerError("slx.ZipContainer.NoXml",
                              "The '%ENTRY%' of the file '%FILE%' is no XML document.", m_path,
                              xmlEntry);
     return m_document.GetRoot();
+}
+
+void CZipContainerReader::Read(const std::function<void()>& read) const
+{
+    try {
+        read();
+    } catch (const CArchiveError&) {
+        throw;
+    } catch (const tovu::CException& error) {
+        const wxString reason =
+            error.getDescription().isNull() ? wxString() : wxutil::ToWx(error.getDescription());
+        throw CArchiveError(FormatPlaceholders(
+            LocalText("slx.ZipContainer.ReadFailed", "The file '%FILE%' cannot be read: %REASON%"),
+            "REASON", reason, "FILE", m_path));
+    }
 }
 
 } // namespace slx

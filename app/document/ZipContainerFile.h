@@ -36,16 +36,21 @@ public:
     /// Larger files are refused.
     static constexpr wxFileOffset kMaxFileSize = wxFileOffset(1) << 30;
 
-    /// Reads the file and the archive's directory. Throws wxutil::CWXError naming the file
-    /// when it cannot be read, is larger than kMaxFileSize or is no zip archive.
+    /// Reads the file and the archive's directory. Throws CArchiveError naming the file when
+    /// it cannot be read, is no regular file, is larger than kMaxFileSize or is no zip
+    /// archive, wxutil::CWXError when its name is no UTF-8.
     explicit CZipContainerReader(const wxFileName& file);
     CZipContainerReader(const CZipContainerReader&) = delete;
     CZipContainerReader& operator=(const CZipContainerReader&) = delete;
     ~CZipContainerReader();
 
     /// Parses the entry `xmlEntry` and gives its root element, owned by the reader. Throws
-    /// wxutil::CWXError naming the file when the entry is missing or is no XML document.
+    /// CArchiveError naming the file when the entry is missing, is no XML document or nests
+    /// deeper than kMaxXmlDepth.
     const wxXmlNode* ReadXml(const wxString& xmlEntry);
+    /// Runs `read`, which reads the model from the document; an error it raises that does
+    /// not name the file yet comes out as a CArchiveError that does.
+    void Read(const std::function<void()>& read) const;
     wxZipInputStream& GetZip() { return *m_zip; }
     CZipCatalogue& GetCatalogue() { return *m_catalogue; }
 

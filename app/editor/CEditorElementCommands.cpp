@@ -4,10 +4,14 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/LocalText.h"
+#include "app/core/ToolkitText.h"
+#include "framework/core/CException.h"
+#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/operations/COperationClearElement.h"
 #include "app/editor/operations/COperationDeleteElement.h"
 #include "app/editor/operations/COperationFrontBack.h"
@@ -151,9 +155,13 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
 wxImage CEditor::LoadPicture(const wxString& path, const wxString& title)
 {
     wxImage picture;
-    {
-        const wxLogNull quiet;
-        picture.LoadFile(path, wxBITMAP_TYPE_ANY);
+    try {
+        picture = LoadPictureFile(path);
+    } catch (const tovu::CException& error) {
+        // Refused before decoding (too large, no picture, no regular file): the design stays.
+        wxMessageBox(wxutil::ToWx(error.getDescription()), title, wxOK | wxICON_ERROR | wxCENTRE,
+                     GetTopLevelParent(this));
+        return wxImage();
     }
     if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
         wxMessageBox(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",

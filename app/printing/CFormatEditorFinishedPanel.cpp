@@ -171,7 +171,7 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
     wxArrayInt tabs;
     tabs.Add(kValueTab);
     for (wxRichTextObject* child : m_summary->GetBuffer().GetChildren()) {
-        if (auto* paragraph = wxDynamicCast(child, wxRichTextParagraph))
+        if (auto* paragraph = dynamic_cast<wxRichTextParagraph*>(child))
             paragraph->GetAttributes().SetTabs(tabs);
     }
     m_summary->GetBuffer().Invalidate(wxRICHTEXT_ALL);

@@ -132,7 +132,7 @@ CFormatEditorItemsPanel* CFormatEditorWizard::CreateItemsPage(int sheetIndex)
     page->CreateControls(this);
     page->Hide();
     page->SetId(kItemsPageId);
-    if (auto* header = wxDynamicCast(page->FindWindow("HeaderLabel"), wxStaticText))
+    if (auto* header = dynamic_cast<wxStaticText*>(page->FindWindow("HeaderLabel")))
         header->SetLabel(WithNumber(header->GetLabel(), sheetIndex + 1));
     m_itemsPages.push_back(page);
     return page;

@@ -28,7 +28,7 @@ wxPanel* loadPanel(wxWindow* parent, const char* name)
 
 wxButton* findButton(wxWindow& panel, const char* name)
 {
-    auto* button = wxDynamicCast(panel.FindWindow(name), wxButton);
+    auto* button = dynamic_cast<wxButton*>(panel.FindWindow(name));
     if (!button)
         throw wxutil::CWXError(wxString::Format("The resource panel \"%s\" has no button \"%s\".",
                                                 panel.GetName(), name));
@@ -69,7 +69,7 @@ void CWizardDialog::CreateControls()
     m_pageSizer = new wxBoxSizer(wxHORIZONTAL);
 
     wxPanel* header = loadPanel(this, "WizardDialogHeaderPanel");
-    if (auto* image = wxDynamicCast(FindWindow("HeaderImage"), wxStaticBitmap)) {
+    if (auto* image = dynamic_cast<wxStaticBitmap*>(FindWindow("HeaderImage"))) {
         if (const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap("PopupTitle.png")) {
             image->SetBitmap(*bitmap);
             image->SetSize(bitmap->GetSize());

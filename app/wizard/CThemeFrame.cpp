@@ -7,10 +7,12 @@
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
+#include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CThemeManager.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
 #include "app/paint/ControlUtilities.h"
@@ -414,9 +416,15 @@ void CThemeFrame::OnToggleContentIds(wxCommandEvent&)
 void CThemeFrame::LoadThumbnail(const wxString& file)
 {
     wxBitmap bitmap;
-    {
-        wxLogNull noLog;
-        bitmap.LoadFile(file, wxBITMAP_TYPE_ANY);
+    try {
+        const wxImage picture = LoadPictureFile(file);
+        if (picture.IsOk())
+            bitmap = wxBitmap(picture);
+    } catch (const tovu::CException& error) {
+        // Refused before decoding: the theme keeps its thumbnail.
+        wxMessageBox(wxutil::ToWx(error.getDescription()), LocalText("slx.Error.Title", "Error"),
+                     wxOK | wxICON_ERROR | wxCENTRE);
+        return;
     }
     if (!bitmap.IsOk() || bitmap.GetWidth() != CThemeManager::kThumbnailWidth
         || bitmap.GetHeight() != CThemeManager::kThumbnailHeight) {
@@ -463,7 +471,7 @@ CEditorPanelThemeItem* CThemeFrame::GetActivePage() const
 bool CThemeFrame::IsPageCommand(const wxEvent& event) const
 {
     const wxObject* source = event.GetEventObject();
-    if (source != m_toolBar && !wxDynamicCast(source, wxMenu))
+    if (source != m_toolBar && !dynamic_cast<const wxMenu*>(source))
         return false;
     const int id = event.GetId();
     switch (id) {

@@ -127,7 +127,18 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
         raiseFileError("tovu.CFileReplacement.NotWritable", "Cannot write to '%URI%' (%MSG%).",
                        m_target.get(), errno);
     removeStaleTemporaries(folderOf(path), posix::toPathBytes(prefix), posix::toPathBytes(suffix));
-    m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
+    try {
+        m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
+    } catch (const posix::CPosixError& error) {
+        // Named for the file that is saved: its folder refuses the temporary file.
+        raiseFileError("tovu.CFileReplacement.TemporaryFailed",
+                       "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
+                       m_target.get(), error.getErrorCode());
+    } catch (const CFileNotFoundError&) {
+        raiseFileError("tovu.CFileReplacement.TemporaryFailed",
+                       "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
+                       m_target.get(), ENOENT);
+    }
     const std::string temporary = pathOf(m_temporary.get());
     m_fd = ::open(temporary.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
     if (m_fd < 0) {

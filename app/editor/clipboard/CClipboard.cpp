@@ -6,6 +6,10 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 
 #include "framework/core/Cast.h"
 
@@ -255,7 +259,17 @@ wxBitmap CClipboard::GetBitmap()
 {
     m_watcher->DirectQuery();
     wxBitmapDataObject data;
-    return Read(data) ? data.GetBitmap() : wxNullBitmap;
+    if (!Read(data))
+        return wxNullBitmap;
+    // A picture beyond the limits would save into a project that no longer opens.
+    try {
+        CheckPictureDimensions(data.GetBitmap().GetSize(),
+                               "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
+    } catch (const wxutil::CWXError& error) {
+        wxLogError("%s", error.GetMessage());
+        return wxNullBitmap;
+    }
+    return data.GetBitmap();
 }
 
 bool CClipboard::CanPaste()

@@ -5,6 +5,8 @@
 #include "app/document/CZipResources.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
+#include "app/core/XmlParsing.h"
 
 #include <wx/datetime.h>
 #include <wx/log.h>
@@ -87,7 +89,8 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
         return false;
     wxMemoryInputStream memory(data.GetData(), size);
     wxZipInputStream zip(memory, wxConvUTF8);
-    const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(zip);
+    const tovu::P<CZipCatalogue> catalogue =
+        CZipCatalogue::Create(zip, nullptr, LocalText("slx.CClipboard.Name", "the clipboard"));
     wxZipEntry* entry = nullptr;
     try {
         entry = catalogue->FindEntry(kDocumentEntry);
@@ -99,12 +102,10 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
     if (!entry || !catalogue->ReadEntry(*entry, bytes))
         return false;
     wxXmlDocument xml;
-    {
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        wxLogNull quiet;
-        if (!xml.Load(in, "UTF-8") || !xml.GetRoot())
-            return false;
-    }
+    if (!ParseXmlDocument(
+            xml, bytes.data(), bytes.size(),
+            QuoteEntryInFile(kDocumentEntry, LocalText("slx.CClipboard.Name", "the clipboard"))))
+        return false;
     const UpdateBracket update(document);
     document.ReadXml(xml.GetRoot(), &zip, catalogue.get());
     return true;

@@ -138,7 +138,8 @@ ShareResult claimShare(int fd, int access, int shareMode, const IURI* uri)
 
 int openDescriptor(const std::string& path, int disposition, int access)
 {
-    int flags = O_CLOEXEC | O_NOCTTY;
+    // Non-blocking, so that a FIFO or a device in the file's place cannot hang the open.
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (disposition != IStreamFactory::kOpenExisting)
         flags |= O_CREAT;
     for (;;) {
@@ -203,6 +204,14 @@ CDiskIOStream::CDiskIOStream(const P<IURI>& uri, int shareMode, int disposition,
         raiseFileError(errno, Operation::kOpen, m_uri.get());
     if (S_ISDIR(status.st_mode))
         raiseFileError(EISDIR, Operation::kOpen, m_uri.get());
+    if (!S_ISREG(status.st_mode)) {
+        const String text = localize(latin1Literal("tovu.posix.CDiskIOStream.NotAFile"),
+                                     latin1Literal("'%FILE%' is not a regular file."));
+        throw CError(text.replaceAll(latin1Literal("%FILE%"), getDisplayPath(m_uri.get())));
+    }
+    const int mode = fcntl(fd.get(), F_GETFL);
+    if (mode < 0 || fcntl(fd.get(), F_SETFL, mode & ~O_NONBLOCK) != 0)
+        raiseFileError(errno, Operation::kOpen, m_uri.get());
     if (claimShare(fd.get(), access, shareMode, m_uri.get()) == ShareResult::kConflict) {
         String text = localize(
             latin1Literal("tovu.posix.CDiskIOStream.SharingViolation"),

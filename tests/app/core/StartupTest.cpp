@@ -338,10 +338,10 @@ TEST_F(Startup, ProgramServicesAddTheCanvasResourceHandlers)
     ASSERT_TRUE(wxXmlResource::Get()->LoadDocument(new wxXmlDocument(input), "canvas.xrc"));
     wxWindow* frame = App().GetWizard()->GetFrame();
     wxObject* made = wxXmlResource::Get()->LoadObject(frame, "StartupCanvas", "CView");
-    EXPECT_NE(wxDynamicCast(made, slx::CView), nullptr);
+    EXPECT_NE(dynamic_cast<slx::CView*>(made), nullptr);
     // The editor comes initialised: its history and hubs exist.
-    auto* editor = wxDynamicCast(
-        wxXmlResource::Get()->LoadObject(frame, "StartupEditor", "CEditor"), slx::CEditor);
+    auto* editor = dynamic_cast<slx::CEditor*>(
+        wxXmlResource::Get()->LoadObject(frame, "StartupEditor", "CEditor"));
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->GetDocumentChangedHub(), nullptr);
     EXPECT_EQ(editor->GetUndoOperation(), nullptr);

@@ -229,6 +229,9 @@ TEST(XmlConversionTest, PlaceholdersAreReplacedOnceAndCaseSensitively)
     EXPECT_EQ(FormatPlaceholders("%APPNAME% [%PROJECTFILE%]", "APPNAME", "Vantrel", "PROJECTFILE",
                                  "a.slxprj"),
               "Vantrel [a.slxprj]");
+    // Neither value is searched for the other placeholder.
+    EXPECT_EQ(FormatPlaceholders("'%ENTRY%' in '%FILE%'", "ENTRY", "%FILE%", "FILE", "%ENTRY%.x"),
+              "'%FILE%' in '%ENTRY%.x'");
     EXPECT_EQ(FormatPlaceholder("%A%%A%", "A", "1"), "11");
 }
 

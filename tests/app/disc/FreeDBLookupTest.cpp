@@ -22,6 +22,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <fstream>
@@ -206,20 +207,23 @@ TEST_F(FreeDBLookup, CancellingTheChoiceOrTheStatusWindowEndsWithoutChange)
     EXPECT_EQ(m_hook.choices, 1);
     EXPECT_EQ(titles(*m_disc), m_untouched);
 
-    // A server that never answers: the status window's Cancel ends the wait.
-    std::function<void()> cancelWhenShown = [&] {
+    // A server that never answers: the status window's Cancel ends the wait. A timer clicks
+    // it on every tick until the lookup returns: a call that posted itself again would keep
+    // the lookup's own pass over the pending events from ever ending, and a click made
+    // before the lookup listens would be lost.
+    wxTimer clicker;
+    clicker.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* frame = dynamic_cast<CStatusFrame*>(window); frame && frame->IsShown())
                 if (auto* cancel = dynamic_cast<wxButton*>(frame->FindWindow(wxID_CANCEL))) {
                     wxCommandEvent event(wxEVT_BUTTON, wxID_CANCEL);
                     event.SetEventObject(cancel);
                     cancel->ProcessWindowEvent(event);
-                    return;
                 }
-        wxTheApp->CallAfter(cancelWhenShown);
-    };
-    wxTheApp->CallAfter(cancelWhenShown);
+    });
+    clicker.Start(20);
     EXPECT_FALSE(lookUp("silent"));
+    clicker.Stop();
     EXPECT_EQ(titles(*m_disc), m_untouched);
     // Every status window made is on its way out.
     for (wxWindow* window : wxTopLevelWindows) {

@@ -413,9 +413,9 @@ TEST_F(ItemThemeTest, ApplyingTheSameThemeTwiceGivesTheSameDesign)
     item->SetItemFormat(format(ItemType::DVDCase, 280, 190, 16, 3));
     const tovu::P<CContent> content = MakeContent("Harbour Lights", 3);
     const auto designXml = [&] {
-        wxXmlNode* node = new wxXmlNode(wxXML_ELEMENT_NODE, "graphic-document");
-        item->GetDocument()->WriteXml(node, nullptr, nullptr);
-        return testing_support::XmlText(node);
+        wxXmlNode node(wxXML_ELEMENT_NODE, "graphic-document");
+        item->GetDocument()->WriteXml(&node, nullptr, nullptr);
+        return testing_support::XmlText(&node);
     };
     item->ApplyTheme(*content, *themeItem, CTheme::Create());
     const std::string once = designXml();

@@ -2,6 +2,7 @@
 // program, the reading rules, failed loads and saves, and the remembered settings.
 #include "app/document/CFormatsManager.h"
 #include "app/document/CProject.h"
+#include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
@@ -21,6 +22,7 @@
 #include <wx/zipstrm.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +250,29 @@ TEST_F(ProjectFileTest, ItemsAlwaysGetAFormat)
     EXPECT_EQ(lacking->GetItem(0)->GetFormat()->GetType(), ItemType::Booklet);
 }
 
+/// A small JPEG whose frame header announces 20000 x 20000 pixels behind one stray byte,
+/// which the decoder skips.
+std::string HugeJpegHeader()
+{
+    std::string jpeg = testing_support::EncodePicture(
+        testing_support::GradientPicture(8, 8).ConvertToImage(), wxBITMAP_TYPE_JPEG);
+    const size_t frame = jpeg.find("\xff\xc0");
+    jpeg.replace(frame + 5, 4, std::string("\x4e\x20\x4e\x20", 4));
+    jpeg.insert(frame, 1, '\0');
+    return jpeg;
+}
+
+/// The signature and image header of a PNG of `width` x `height` pixels, nothing more.
+std::string PngHeader(uint32_t width, uint32_t height)
+{
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += static_cast<char>(value >> shift);
+    }
+    return png + std::string("\x08\x02\0\0\0\0\0\0\0", 9);
+}
+
 struct BrokenFile
 {
     const char* name;
@@ -278,6 +303,9 @@ TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
         auto text = CGraphicText::Create();
         text->SetRichTextBuffer(*testing_support::PlainText("Unmistakable text"));
         design->AddElement(text);
+        auto picture = CGraphicImage::Create();
+        picture->SetBitmap(testing_support::GradientPicture(8, 6));
+        design->AddElement(picture);
         source->Save(File("good.slxprj"));
     }
     const std::string path = scratch / "broken.slxprj";
@@ -290,7 +318,13 @@ TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
     const auto item = dvd->GetItem(0);
     const int formats = database->GetFormatCount();
 
-    EXPECT_THROW(project->Load(wxFileName(wxString::FromUTF8(path))), wxutil::CWXError);
+    try {
+        project->Load(wxFileName(wxString::FromUTF8(path)));
+        ADD_FAILURE() << "no error";
+    } catch (const wxutil::CWXError& error) {
+        // The message names the file the user opened.
+        EXPECT_NE(error.GetMessage().Find("broken.slxprj"), wxNOT_FOUND) << error.GetMessage();
+    }
     EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "current.slxprj"));
     EXPECT_TRUE(project->modified);
     EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
@@ -304,33 +338,59 @@ TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProjectLoadFailure,
-    testing::Values(BrokenFile{"Missing", [](const std::string&, const std::string&) {}},
-                    BrokenFile{"NoArchive",
-                               [](const std::string& path, const std::string&) {
-                                   ScratchFolder::write(path, "project.xml is not here\n");
-                               }},
-                    BrokenFile{"NoProjectXml",
-                               [](const std::string& path, const std::string&) {
-                                   WriteArchive(path, {{"theme.xml", "<theme/>"}});
-                               }},
-                    BrokenFile{
-                        "ProjectXmlIsNoXml",
-                        [](const std::string& path, const std::string&) {
-                            WriteArchive(path, {{"project.xml", "<project><content></project>"}});
-                        }},
-                    BrokenFile{"DamagedAttachment",
-                               [](const std::string& path, const std::string& good) {
-                                   // The text is stored as it is; one changed letter fails its checksum.
-                                   WriteArchive(path,
-                                                {{"text0.xml", Entry(good, "text0.xml")},
-                                                 {"project.xml", Entry(good, "project.xml")}},
-                                                "text0.xml");
-                                   std::string bytes = ScratchFolder::read(path);
-                                   const size_t at = bytes.find("Unmistakable");
-                                   ASSERT_NE(at, std::string::npos);
-                                   bytes[at] = 'u';
-                                   ScratchFolder::write(path, bytes);
-                               }}),
+    testing::Values(
+        BrokenFile{"Missing", [](const std::string&, const std::string&) {}},
+        BrokenFile{"NoArchive",
+                   [](const std::string& path, const std::string&) {
+                       ScratchFolder::write(path, "project.xml is not here\n");
+                   }},
+        BrokenFile{"NoProjectXml",
+                   [](const std::string& path, const std::string&) {
+                       WriteArchive(path, {{"theme.xml", "<theme/>"}});
+                   }},
+        BrokenFile{"ProjectXmlIsNoXml",
+                   [](const std::string& path, const std::string&) {
+                       WriteArchive(path, {{"project.xml", "<project><content></project>"}});
+                   }},
+        BrokenFile{"DamagedAttachment",
+                   [](const std::string& path, const std::string& good) {
+                       // The text is stored as it is; one changed letter fails its checksum.
+                       WriteArchive(path,
+                                    {{"text0.xml", Entry(good, "text0.xml")},
+                                     {"project.xml", Entry(good, "project.xml")}},
+                                    "text0.xml");
+                       std::string bytes = ScratchFolder::read(path);
+                       const size_t at = bytes.find("Unmistakable");
+                       ASSERT_NE(at, std::string::npos);
+                       bytes[at] = 'u';
+                       ScratchFolder::write(path, bytes);
+                   }},
+        BrokenFile{"TextNested30000Deep",
+                   [](const std::string& path, const std::string& good) {
+                       std::string text = "<richtext>";
+                       for (int i = 0; i < 30000; ++i)
+                           text += "<p>";
+                       WriteArchive(
+                           path,
+                           {{"text0.xml", text}, {"project.xml", Entry(good, "project.xml")}});
+                   }},
+        BrokenFile{"JpegOf20000x20000AfterAStrayByte",
+                   [](const std::string& path, const std::string& good) {
+                       WriteArchive(path,
+                                    {{"image1.jpg", HugeJpegHeader()},
+                                     {"project.xml", Entry(good, "project.xml")}});
+                   }},
+        BrokenFile{
+            "PngJustAboveThePixelLimit",
+            [](const std::string& path, const std::string& good) {
+                std::string xml = Entry(good, "project.xml");
+                xml.replace(xml.find("image1.jpg"), 10, "image1.png");
+                WriteArchive(path, {{"image1.png", PngHeader(12000, 10001)}, {"project.xml", xml}});
+            }},
+        BrokenFile{"Fifo",
+                   [](const std::string& path, const std::string&) {
+                       ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                   }}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
@@ -343,7 +403,13 @@ TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
     fs::create_directory(scratch / "folder.slxprj");
     for (const std::string target : {"missing/new.slxprj", "folder.slxprj"}) {
         SCOPED_TRACE(target);
-        EXPECT_THROW(project->Save(File(target)), tovu::CException);
+        try {
+            project->Save(File(target));
+            ADD_FAILURE() << "no error";
+        } catch (const tovu::CException& error) {
+            // The message names the file that could not be saved.
+            EXPECT_TRUE(error.getDescription().find(target.c_str()).isValid()) << error.what();
+        }
         EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "kept.slxprj"));
         EXPECT_TRUE(project->modified);
     }
@@ -369,6 +435,115 @@ TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
     EXPECT_EQ(ScratchFolder::read(scratch / "kept.slxprj"), kept);
     EXPECT_EQ(ScratchFolder::names(scratch.path()),
               (std::vector<std::string>{"folder.slxprj", "kept.slxprj"}));
+}
+
+TEST_F(ProjectFileTest, ProjectOfMoreThan65535EntriesPassesUnzipAndReopensTheSame)
+{
+    // Seven tables of 3340 rows by three columns: one entry per cell.
+    FilledProject(3340, 8)->Save(File("large.slxprj"));
+    const std::string large = scratch / "large.slxprj";
+    RunCommand("unzip -tq '" + large + "' >/dev/null");
+    const std::vector<std::string> names = EntryNames(large);
+    EXPECT_GT(names.size(), 65535u);
+
+    const auto reopened = CProject::Create();
+    reopened->Load(File("large.slxprj"));
+    reopened->Save(File("again.slxprj"));
+    EXPECT_EQ(EntryNames(scratch / "again.slxprj"), names);
+    EXPECT_EQ(Entry(scratch / "again.slxprj", CProject::kXmlEntry),
+              Entry(large, CProject::kXmlEntry));
+    const std::string& picture = names.front();
+    ASSERT_EQ(picture.rfind("image", 0), 0u) << picture;
+    EXPECT_EQ(Entry(scratch / "again.slxprj", picture), Entry(large, picture));
+}
+
+TEST_F(ProjectFileTest, PhotographOf12000x9000PixelsEntersADesignSavesAndReopens)
+{
+    const std::string photo = scratch / "photo.jpg";
+    {
+        wxImage image(12000, 9000);
+        image.SetRGB(wxRect(0, 0, 6000, 9000), 30, 90, 200);
+        ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(photo), wxBITMAP_TYPE_JPEG));
+    }
+    auto project = CProject::Create();
+    project->GetDocument(TargetType::Booklet)->enabled = true;
+    const CFormatsManager* formats = CFormatsManager::GetInstance();
+    tovu::P<CDocumentFormat> format;
+    for (int i = 0; i < formats->GetFormatCount() && !format; ++i) {
+        if (formats->GetFormat(i)->HasTargetType(TargetType::Booklet))
+            format = formats->GetFormat(i);
+    }
+    ASSERT_TRUE(format);
+    project->GetDocument(TargetType::Booklet)->SetFormat(format);
+    {
+        auto picture = CGraphicImage::Create();
+        picture->SetBitmap(wxBitmap(LoadPictureFile(wxString::FromUTF8(photo))));
+        project->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument()->AddElement(picture);
+    }
+    project->Save(File("photo.slxprj"));
+    project = CProject::Create();
+    project->Load(File("photo.slxprj"));
+    const auto design = project->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument();
+    ASSERT_EQ(design->GetCount(), 1);
+    const auto* image = dynamic_cast<CGraphicImage*>(design->GetElement(0).get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetBitmap().GetSize(), wxSize(12000, 9000));
+}
+
+TEST_F(ProjectFileTest, PictureFilesBeyondTheLimitsOrInOtherFormsAreRefusedByName)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"wide.png", PngHeader(30001, 10)},
+        {"many.png", PngHeader(12000, 10001)},
+        {"huge.jpg", HugeJpegHeader()},
+        {"picture.tga", std::string(18, '\0') + "TRUEVISION-XFILE"},
+        {"fifo.png", std::string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch / c.name;
+        if (c.bytes.empty())
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        else
+            ScratchFolder::write(path, c.bytes);
+        try {
+            LoadPictureFile(wxString::FromUTF8(path));
+            ADD_FAILURE() << "no error";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find(wxString::FromUTF8(path)), wxNOT_FOUND)
+                << error.GetMessage();
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, NameThatIsNoUTF8IsRefusedAndNoOtherFileIsWritten)
+{
+    FilledProject(1, 8)->Save(File("good.slxprj"));
+    const std::string bad = scratch / "bad-\xff\xfe-name.slxprj";
+    fs::copy_file(scratch / "good.slxprj", bad);
+    const wxFileName file(wxString(bad.c_str(), *wxConvFileName));
+    ASSERT_TRUE(file.FileExists()) << "the toolkit's own conversion keeps the bytes";
+
+    const auto project = CProject::Create();
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "load");
+        try {
+            if (save)
+                project->Save(file);
+            else
+                project->Load(file);
+            ADD_FAILURE() << "no error";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find("UTF-8"), wxNOT_FOUND) << error.GetMessage();
+        }
+    }
+    EXPECT_EQ(ScratchFolder::names(scratch.path()),
+              (std::vector<std::string>{"bad-\xff\xfe-name.slxprj", "good.slxprj"}));
+    EXPECT_EQ(ScratchFolder::read(bad), ScratchFolder::read(scratch / "good.slxprj"));
 }
 
 struct SettingsCase

@@ -1,5 +1,8 @@
 #include "app/document/CRichTextXMLHandler.h"
 
+#include "app/core/CWXError.h"
+#include "app/core/XmlParsing.h"
+
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +95,7 @@ TEST(RichTextXmlTest, StyledBufferRoundTripsExactly)
     expected.erase(expected.find("\n      <text></text>"), 20);
     EXPECT_EQ(again, expected);
 
-    const auto* first = wxDynamicCast(read.GetChildAtPosition(0), wxRichTextParagraph);
+    const auto* first = dynamic_cast<wxRichTextParagraph*>(read.GetChildAtPosition(0));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetAttributes().GetAlignment(), wxTEXT_ALIGNMENT_CENTRE);
     EXPECT_EQ(first->GetAttributes().GetLeftSubIndent(), 10);
@@ -265,7 +268,7 @@ TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
     ASSERT_TRUE(load(read, jpeg));
     auto* paragraph = static_cast<wxRichTextParagraph*>(read.GetChild(0));
     ASSERT_EQ(paragraph->GetChildCount(), 1u);
-    auto* image = wxDynamicCast(paragraph->GetChild(0), wxRichTextImage);
+    auto* image = dynamic_cast<wxRichTextImage*>(paragraph->GetChild(0));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetImageBlock().GetImageType(), wxBITMAP_TYPE_JPEG);
     wxImage decoded;
@@ -273,14 +276,94 @@ TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
     EXPECT_EQ(decoded.GetSize(), wxSize(30, 20));
     EXPECT_EQ(save(read), jpeg);
 
-    // 200000 x 20 pixels stay below the cap; 6000000 x 20 do not.
+    // 29000 x 20 pixels stay below the limits; 6000000 x 20 do not.
     wxRichTextBuffer fits;
-    ASSERT_TRUE(load(fits, pictureDocument(wxBITMAP_TYPE_PNG, 200000)));
+    ASSERT_TRUE(load(fits, pictureDocument(wxBITMAP_TYPE_PNG, 29000)));
     EXPECT_EQ(static_cast<wxRichTextParagraph*>(fits.GetChild(0))->GetChildCount(), 1u);
     wxRichTextBuffer large;
     wxLogNull quiet;
     ASSERT_TRUE(load(large, pictureDocument(wxBITMAP_TYPE_PNG, 6000000)));
     EXPECT_EQ(static_cast<wxRichTextParagraph*>(large.GetChild(0))->GetChildCount(), 0u);
+}
+
+/// A document with one picture of the toolkit type `type` holding `bytes`, and a text.
+std::string rawPictureDocument(int type, const std::string& bytes)
+{
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += wxString::Format("%02X", c).ToStdString();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+           "<paragraphlayout><paragraph><text>before</text><image imagetype=\""
+        + std::to_string(type) + "\"><data>" + hex + "</data></image></paragraph>"
+        + "</paragraphlayout></richtext>\n";
+}
+
+TEST(RichTextXmlTest, PicturesInOtherFormsOrWithHugeHeadersAreLeftOutBeforeDecoding)
+{
+    // Headers that announce far more pixels than the data hold: the decoders would allocate
+    // for what the header says.
+    std::string tga(18, '\0');
+    tga[2] = 2; // true colour, 20000 x 20000 pixels of 24 bits
+    tga[12] = '\x20';
+    tga[13] = '\x4e';
+    tga[14] = '\x20';
+    tga[15] = '\x4e';
+    tga[16] = 24;
+    tga += std::string(2000, '\0');
+    // A stray byte before the frame header, which the decoder skips and a naive walk trips on.
+    std::string jpeg = "\xff\xd8";
+    jpeg += '\x00';
+    jpeg += std::string(
+        "\xff\xc0\x00\x11\x08\x4e\x20\x4e\x20\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 19);
+    jpeg += std::string("\xff\xd9", 2);
+    const struct
+    {
+        const char* name;
+        int type;
+        std::string bytes;
+    } cases[] = {
+        {"TGA of 20000 x 20000", wxBITMAP_TYPE_TGA, tga},
+        {"PNM of 60000 x 60000", wxBITMAP_TYPE_PNM,
+         "P6\n60000 60000\n255\n" + std::string(64, 'x')},
+        {"JPEG of 20000 x 20000 after a stray byte", wxBITMAP_TYPE_JPEG, jpeg},
+        {"PNG without its header", wxBITMAP_TYPE_PNG, "\x89PNG\r\n\x1a\n"},
+    };
+    wxLogNull quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRichTextBuffer buffer;
+        ASSERT_TRUE(load(buffer, rawPictureDocument(c.type, c.bytes)));
+        EXPECT_EQ(buffer.GetText(), "before");
+        EXPECT_EQ(static_cast<wxRichTextParagraph*>(buffer.GetChild(0))->GetChildCount(), 1u);
+    }
+}
+
+TEST(RichTextXmlTest, DocumentsNestedTooDeeplyAreRefusedByName)
+{
+    const auto nested = [](int depth) {
+        std::string text = "<richtext>";
+        for (int i = 0; i < depth; ++i)
+            text += "<b>";
+        text += "<paragraph><text>deep</text></paragraph>";
+        for (int i = 0; i < depth; ++i)
+            text += "</b>";
+        return text + "</richtext>";
+    };
+    wxRichTextBuffer buffer;
+    // The root, the wrappers and the paragraph: exactly the deepest allowed.
+    ASSERT_TRUE(load(buffer, nested(kMaxXmlDepth - 3)));
+    EXPECT_EQ(buffer.GetText(), "deep");
+    for (const int depth : {kMaxXmlDepth - 2, 30000}) {
+        SCOPED_TRACE(depth);
+        EXPECT_FALSE(load(buffer, nested(depth)));
+        EXPECT_EQ(buffer.GetText(), "");
+        try {
+            CRichTextXMLHandler().LoadDocument(&buffer, nested(depth), "'text0.xml'");
+            ADD_FAILURE() << "no error";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find("'text0.xml'"), wxNOT_FOUND) << error.GetMessage();
+        }
+    }
 }
 
 } // namespace

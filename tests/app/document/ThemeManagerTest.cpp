@@ -10,6 +10,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
@@ -79,6 +80,8 @@ TEST_F(ThemeManagerTest, ListsReadableThemesByNameWithOneListSizedImageEach)
     SaveTheme(folder / "Blue Sky.slxtheme", 200);
     SaveTheme(folder / "A.slxtheme", -1);
     ScratchFolder::write(folder / "broken.slxtheme", "no zip");
+    // A FIFO would block the open until a writer came.
+    ASSERT_EQ(::mkfifo((folder / "fifo.slxtheme").c_str(), 0600), 0);
     ScratchFolder::write(folder / "c.txt", "");
     std::filesystem::create_directory(folder / "d.slxtheme");
     SaveTheme(folder / "zz.theme", 10);

@@ -332,25 +332,31 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
                   std::string::npos);
     }
 
-    // Pictures announcing more than 100 megapixels: LoadBitmap raises before decoding.
+    // Pictures announcing more than the limits: LoadBitmap raises before decoding, also when
+    // a stray byte stands before the JPEG frame header (the decoder skips it).
     std::string png = EncodePicture(gradient(2, 2, false), wxBITMAP_TYPE_PNG);
-    png.replace(16, 8, std::string("\x00\x00\x27\x10\x00\x00\x27\x11", 8)); // 10000 x 10001
+    png.replace(16, 8, std::string("\x00\x00\x2e\xe0\x00\x00\x27\x11", 8)); // 12000 x 10001
     std::string jpeg = EncodePicture(gradient(2, 2, false), wxBITMAP_TYPE_JPEG);
     const size_t frame = jpeg.find("\xff\xc0");
     ASSERT_NE(frame, std::string::npos);
-    jpeg.replace(frame + 5, 4, std::string("\xff\xff\xff\xff", 4)); // 65535 x 65535
+    jpeg.replace(frame + 5, 4, std::string("\x4e\x20\x4e\x20", 4)); // 20000 x 20000
+    std::string stray = jpeg;
+    stray.insert(frame, 1, '\0');
     const std::string pictures = makeArchive([&](wxZipOutputStream& zip) {
         putRaw(zip, "huge.png", png);
         putRaw(zip, "huge.jpg", jpeg);
+        putRaw(zip, "stray.jpg", stray);
     });
     OpenArchive opened(pictures);
     auto& catalogue = opened.catalogue;
-    EXPECT_NE(
-        errorOf([&] { catalogue->LoadBitmap("huge.png", wxBITMAP_TYPE_PNG); }).find("too large"),
-        std::string::npos);
-    EXPECT_NE(
-        errorOf([&] { catalogue->LoadBitmap("huge.jpg", wxBITMAP_TYPE_JPEG); }).find("too large"),
-        std::string::npos);
+    for (const auto& [name, type] : {std::pair{"huge.png", wxBITMAP_TYPE_PNG},
+                                     {"huge.jpg", wxBITMAP_TYPE_JPEG},
+                                     {"stray.jpg", wxBITMAP_TYPE_JPEG}}) {
+        SCOPED_TRACE(name);
+        const std::string error = errorOf([&] { catalogue->LoadBitmap(name, type); });
+        EXPECT_NE(error.find("too large"), std::string::npos) << error;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
 }
 
 /// Takes `room` bytes, then fails.

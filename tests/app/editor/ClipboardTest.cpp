@@ -372,6 +372,9 @@ std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries)
 TEST_F(ClipboardTest, MalformedDataOfTheOwnFormatGiveNothingToPaste)
 {
     const std::string document = "<?xml version=\"1.0\"?><project/>";
+    std::string deep;
+    for (int i = 0; i < 30000; ++i)
+        deep += "<a>";
     struct Case
     {
         const char* name;
@@ -383,6 +386,13 @@ TEST_F(ClipboardTest, MalformedDataOfTheOwnFormatGiveNothingToPaste)
         {"document that is no XML", Zip({{"graphic-document.xml", "<project><text>"}})},
         // 80 MiB of blanks pack into a small entry; reading them stops at the entry cap.
         {"oversized entry", Zip({{"graphic-document.xml", std::string(80 << 20, ' ')}})},
+        // Elements nested 30000 deep: refused before any tree is built or walked.
+        {"document nested too deeply", Zip({{"graphic-document.xml", "<project>" + deep}})},
+        {"text nested too deeply",
+         Zip({{"text0.xml", "<richtext>" + deep},
+              {"graphic-document.xml",
+               "<project><text><attachment-richtextbuffer "
+               "name=\"text0.xml\"/></text></project>"}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

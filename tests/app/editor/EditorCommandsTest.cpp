@@ -664,7 +664,7 @@ public:
 protected:
     int Enter(wxDialog* dialog) override
     {
-        auto* entry = wxDynamicCast(dialog, wxTextEntryDialog);
+        auto* entry = dynamic_cast<wxTextEntryDialog*>(dialog);
         if (!entry)
             return wxID_CANCEL;
         shownValue = entry->GetValue();

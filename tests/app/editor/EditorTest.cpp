@@ -136,7 +136,7 @@ protected:
         resources.AddHandler(new CEditorXmlHandler());
         wxStringInputStream input(kEditorResource);
         ASSERT_TRUE(resources.LoadDocument(new wxXmlDocument(input), "editor.xrc"));
-        editor = wxDynamicCast(resources.LoadObject(frame, "editor", "CEditor"), CEditor);
+        editor = dynamic_cast<CEditor*>(resources.LoadObject(frame, "editor", "CEditor"));
         ASSERT_NE(nullptr, editor);
         recorder = std::make_unique<HubRecorder>(*editor);
     }

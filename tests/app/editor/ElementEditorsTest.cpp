@@ -121,7 +121,7 @@ void Press(wxWindow& dialog, int id)
 std::function<void(CEditTextDialog&)> WriteAndAccept(const wxString& text)
 {
     return [text](CEditTextDialog& dialog) {
-        auto* control = wxDynamicCast(dialog.FindWindow(CEditTextDialog::ID_TEXT), wxRichTextCtrl);
+        auto* control = dynamic_cast<wxRichTextCtrl*>(dialog.FindWindow(CEditTextDialog::ID_TEXT));
         ASSERT_NE(nullptr, control);
         control->SelectAll();
         control->DeleteSelection();

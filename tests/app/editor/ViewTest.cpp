@@ -587,7 +587,7 @@ TEST_F(ViewTest, ResourceHandlerCreatesViews)
     ASSERT_TRUE(document->IsOk());
     ASSERT_TRUE(resources.LoadDocument(document, "view.xrc"));
     wxObject* made = resources.LoadObject(frame, "canvas", "CView");
-    auto* canvas = wxDynamicCast(made, CView);
+    auto* canvas = dynamic_cast<CView*>(made);
     ASSERT_NE(nullptr, canvas);
     EXPECT_EQ(wxPoint(5, 6), canvas->GetPosition());
     EXPECT_EQ(wxSize(120, 80), canvas->GetSize());

@@ -53,7 +53,7 @@ public:
     /// Sends a click to the button of that resource name.
     void Click(const char* name)
     {
-        auto* button = wxDynamicCast(FindWindow(name), wxButton);
+        auto* button = dynamic_cast<wxButton*>(FindWindow(name));
         ASSERT_NE(button, nullptr) << name;
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
@@ -391,14 +391,14 @@ protected:
         }
         wizard->CallAfter([this, wizard] {
             auto text = [wizard](const char* name) {
-                return wxDynamicCast(wizard->GetCurrentPage()->FindWindow(name), wxTextCtrl);
+                return dynamic_cast<wxTextCtrl*>(wizard->GetCurrentPage()->FindWindow(name));
             };
             text("NameTextCtrl2")->SetValue("Round trip jewel");
             for (int step = 0; step < 4 && wizard->IsModal(); ++step) {
                 wxWindow* page = wizard->GetCurrentPage();
                 pageIds.push_back(page->GetId());
                 if (auto* front =
-                        wxDynamicCast(page->FindWindow("JewelCaseFrontCheckbox"), wxCheckBox)) {
+                        dynamic_cast<wxCheckBox*>(page->FindWindow("JewelCaseFrontCheckbox"))) {
                     front->SetValue(true);
                     wxCommandEvent tick(wxEVT_CHECKBOX, front->GetId());
                     tick.SetEventObject(front);

@@ -513,7 +513,7 @@ TEST(PrintPreviewXmlHandler, MakesInitialisedPreviews)
     ASSERT_TRUE(resources.LoadDocument(new wxXmlDocument(input), "preview.xrc"));
     auto* frame = new wxFrame(nullptr, wxID_ANY, "preview");
     auto* preview =
-        wxDynamicCast(resources.LoadObject(frame, "preview", "CPrintPreview"), CPrintPreview);
+        dynamic_cast<CPrintPreview*>(resources.LoadObject(frame, "preview", "CPrintPreview"));
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->GetPosition(), wxPoint(5, 6));
     EXPECT_EQ(preview->GetSize(), wxSize(400, 300));

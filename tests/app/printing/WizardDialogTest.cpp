@@ -245,11 +245,11 @@ TEST(WizardDialog, WithoutPagesRunReturnsAtOnce)
 TEST(WizardDialog, ResourcePanelsHoldTheirNamedControls)
 {
     TestDialog dialog(1);
-    auto* image = wxDynamicCast(dialog.FindWindow("HeaderImage"), wxStaticBitmap);
+    auto* image = dynamic_cast<wxStaticBitmap*>(dialog.FindWindow("HeaderImage"));
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->GetBitmap().IsOk());
     for (const char* name : {"NextButton", "PrevButton", "QuitButton", "HelpButton"})
-        EXPECT_NE(wxDynamicCast(dialog.FindWindow(name), wxButton), nullptr) << name;
+        EXPECT_NE(dynamic_cast<wxButton*>(dialog.FindWindow(name)), nullptr) << name;
 }
 
 TEST(WizardDialog, Screenshot)

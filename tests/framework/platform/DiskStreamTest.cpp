@@ -8,6 +8,7 @@
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/IStreamManager.h"
 #include "framework/platform/IURI.h"
+#include "framework/platform/LocalFile.h"
 #include "framework/platform/posix/CDiskIOStream.h"
 #include "framework/platform/posix/CDiskInStream.h"
 #include "framework/platform/posix/CDiskOutStream.h"
@@ -234,6 +235,29 @@ TEST_F(DiskStreamTest, FolderIsNotAStream)
     EXPECT_THROW(CDiskInStream::create(fileURI("sub"), Factory::kShareRead), CError);
     EXPECT_THROW(CDiskOutStream::create(fileURI("sub"), Factory::kShareRead, Factory::kOpenAlways),
                  CError);
+}
+
+TEST_F(DiskStreamTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    // A FIFO without writer would block a plain open for ever.
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0700), 0);
+    writeFile("file", "twelve bytes");
+    EXPECT_THROW(CDiskInStream::create(fileURI("fifo"), Factory::kShareRead), CError);
+    EXPECT_THROW(CDiskOutStream::create(fileURI("fifo"), Factory::kShareRead, Factory::kOpenAlways),
+                 CError);
+
+    EXPECT_EQ(readLocalFile(fileURI("file").get(), 12), "twelve bytes");
+    for (const char* name : {"fifo", "sub", "file"}) {
+        SCOPED_TRACE(name);
+        try {
+            readLocalFile(fileURI(name).get(), 11);
+            ADD_FAILURE() << "no error";
+        } catch (const CFileError& error) {
+            EXPECT_TRUE(error.getDescription().find(path(name).c_str()).isValid()) << error.what();
+        }
+    }
+    EXPECT_THROW(readLocalFile(fileURI("missing").get(), 11), CFileNotFoundError);
 }
 
 TEST_F(DiskStreamTest, ReadingAtAndPastTheEnd)

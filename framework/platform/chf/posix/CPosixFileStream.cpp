@@ -40,14 +40,27 @@ bool lockWholeFile(int descriptor, short type)
     return true;
 }
 
+/// Opens without blocking, so that a FIFO or a device in the file's place cannot hang the
+/// open, and keeps only a regular file (ENODEV otherwise), which then blocks as usual.
 int openLocked(const char* path, int flags, short lockType)
 {
     tovu::posix::UniqueDescriptor descriptor;
     do
-        descriptor.reset(::open(path, flags | O_CLOEXEC));
+        descriptor.reset(::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     while (!descriptor.isOpen() && errno == EINTR);
     if (!descriptor.isOpen())
         return -1;
+    struct stat status
+    {};
+    if (::fstat(descriptor.get(), &status) != 0)
+        return -1;
+    const int mode = ::fcntl(descriptor.get(), F_GETFL);
+    if (!S_ISREG(status.st_mode) || mode < 0
+        || ::fcntl(descriptor.get(), F_SETFL, mode & ~O_NONBLOCK) != 0) {
+        if (!S_ISREG(status.st_mode))
+            errno = ENODEV;
+        return -1;
+    }
     if (!lockWholeFile(descriptor.get(), lockType)) {
         const int error = errno;
         descriptor.reset();
@@ -80,7 +93,8 @@ const char* describeOperation(int code)
 {
     char buffer[256];
     // GNU strerror_r returns the text, which need not be in the buffer.
-    const char* systemText = strerror_r(error, buffer, sizeof buffer);
+    const char* systemText =
+        error == ENODEV ? "not a regular file" : strerror_r(error, buffer, sizeof buffer);
     std::string description = std::string("Error ") + describeOperation(code) + " the file";
     if (!path.empty())
         description += " '" + path + "'";

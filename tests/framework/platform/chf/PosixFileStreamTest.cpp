@@ -83,6 +83,29 @@ TEST(PosixFileStreamTest, OpensShareTheFileAsReadersAndOneWriter)
     EXPECT_EQ(readFile(path), bytesOf("content"));
 }
 
+TEST(PosixFileStreamTest, WhatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ScratchFolder folder;
+    // A FIFO without writer would block a plain open for ever.
+    const std::string fifo = folder / "fifo.lng";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "update" : "read");
+        try {
+            if (update)
+                chf::openFileStreamForUpdate(fifo.c_str());
+            else
+                chf::openFileStreamForReading(fifo.c_str());
+            ADD_FAILURE() << "no error";
+        } catch (const CChunkFileError& error) {
+            EXPECT_EQ(error.getSystemError(), ENODEV);
+            EXPECT_NE(std::string(error.what()).find("'" + fifo + "' (not a regular file)"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
 TEST(PosixFileStreamTest, SystemFailuresNameTheFileAndKeepTheErrno)
 {
     ScratchFolder folder;

@@ -1,0 +1,26 @@
+// Parsing the program's XML documents with a bound on how deeply their elements nest.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+class wxXmlDocument;
+
+namespace slx {
+
+/// Deeper documents are refused before a tree is built: the toolkit's XML nodes free, copy
+/// and save their children recursively, and so do the readers of the program's forms, the
+/// deepest of which needs about a dozen levels.
+constexpr int kMaxXmlDepth = 64;
+
+/// Parses the UTF-8 document `data` into `document`. False when it is no well-formed XML
+/// or has no root element (the toolkit's log stays quiet). Throws wxutil::CWXError when its
+/// elements nest deeper than kMaxXmlDepth; the message names the document as `name`, which
+/// is given quoted where quotes belong.
+bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name);
+
+/// "'entry' in 'file'", or "'file'" for an empty entry: how errors name what they concern.
+wxString QuoteEntryInFile(const wxString& entry, const wxString& file);
+
+} // namespace slx
