@@ -236,6 +236,8 @@ void CEditorPanel::CreateControls()
 
     m_editor->showRulers = true;
     m_editor->Refresh(false);
+    // A new editor is view-only; on a design page the user edits with the mouse.
+    m_editor->locked = false;
     if (m_editor->scrollBarMode != 3) {
         m_editor->scrollBarMode = 3;
         m_editor->LayoutScrollBars();

@@ -4,6 +4,7 @@
 #include "app/core/Enumerations.h"
 #include "app/document/CContent.h"
 #include "app/document/CContentItem.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
@@ -436,6 +437,43 @@ TEST_F(EditorPanelTest, KeysReachTheEditorWhileTheCanvasHasTheFocus)
     EXPECT_EQ(Rows(*page->GetElementList()), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(EditorPanelTest, TheMouseSelectsAndMovesAPictureOnTheCanvas)
+{
+    // The page's own set-up, nothing set by hand: presses from the X server reach the editor.
+    const auto picture =
+        slx::CGraphicImage::Create(ttm::CRect(20, 20, 40, 30), wxBitmap(wxImage(8, 8)));
+    window->item->GetDocument()->AddElement(picture);
+    page->SetItem(window->item);
+    window->GetFrame()->SetSize(900, 640);
+    testsupport::RunEventLoop(300);
+    const auto screen = [&](double x, double y) {
+        const ttm::CPoint p = editor->GetViewMatrix().transformPoint(ttm::CPoint(x, y));
+        return editor->ClientToScreen(wxPoint(int(p.x), int(p.y)));
+    };
+    const wxPoint from = screen(40, 35);
+    const wxPoint to = screen(70, 55);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    mouse.MouseDown();
+    testsupport::RunEventLoop(100);
+    for (int step = 1; step <= 5; ++step) {
+        mouse.MouseMove(from + (to - from) * step / 5);
+        testsupport::RunEventLoop(30);
+    }
+    mouse.MouseUp();
+    testsupport::RunEventLoop(2000, [&] { return editor->GetUndoOperation() != nullptr; });
+
+    ASSERT_EQ(editor->GetSelectionCount(), 1);
+    EXPECT_EQ(editor->GetSelectedElement(0), picture);
+    EXPECT_GT(picture->GetCenter().x, 55);
+    EXPECT_GT(picture->GetCenter().y, 45);
+    EXPECT_EQ(window->Query(11857).GetText(), "Undo: Move\tCtrl+Z");
+    window->Command(11857);
+    EXPECT_DOUBLE_EQ(picture->GetCenter().x, 40);
+    EXPECT_DOUBLE_EQ(picture->GetCenter().y, 35);
+    EXPECT_EQ(editor->GetUndoOperation(), nullptr);
+}
+
 TEST_F(EditorPanelTest, ZoomFactorsOutsideOneToFiveAreIgnored)
 {
     Design({Box("A", 10)});
@@ -506,6 +544,7 @@ TEST(EditorPanelThemeItem, HasNoThemesPageAndTogglesItsObjects)
     const auto theme = slx::CTheme::Create();
     page->SetItem(theme->GetItem(5));
     EXPECT_TRUE(page->GetEditor()->IsThemeEditor());
+    EXPECT_FALSE(page->GetEditor()->locked);
     EXPECT_EQ(page->GetEditor()->GetPaintMode(), 2);
     EXPECT_EQ(page->GetNotebook()->GetPageCount(), 1u);
     EXPECT_EQ(page->GetThemeList(), nullptr);
