@@ -334,6 +334,8 @@ bool CWizard::WriteProject(const char* operation, const wxFileName& file, bool l
     }
     m_project->modified = false;
     UpdateTitle();
+    // A project that has a file now offers Save As.
+    UpdateControls();
     return true;
 }
 
