@@ -13,6 +13,7 @@
 #include "app/paint/ControlUtilities.h"
 #include "app/printing/wxCustomButton.h"
 
+#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -529,6 +530,15 @@ wxWindow* CEditorPanel::GetHintLabel()
 wxString CEditorPanel::GetHelpTopic()
 {
     return "slx_editor";
+}
+
+void CEditorPanel::UpdateControls()
+{
+    // GTK sizes a menu before the update pass that runs when it opens, so a text changed
+    // only then is cut short and loses its shortcut: the texts change here, beforehand.
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (frame && frame->GetMenuBar())
+        frame->DoMenuUpdates();
 }
 
 void CEditorPanel::SetupThemeArea() {}

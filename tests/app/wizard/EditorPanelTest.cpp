@@ -376,6 +376,10 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     std::vector<std::string> rows = Rows(*page->GetElementList());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Meadow frame"), rows.end());
     EXPECT_EQ(window->Query(11857).GetText(), "Undo: Change theme to \"Meadow\"\tCtrl+Z");
+    // The menu's entry reads so before the menu opens: GTK sizes the menu before the update
+    // pass that runs when it opens.
+    EXPECT_EQ(window->GetFrame()->GetMenuBar()->FindItem(11857)->GetItemLabel(),
+              "Undo: Change theme to \"Meadow\"\tCtrl+Z");
 
     // Change Theme without a selected row does nothing.
     window->Command(11854);
