@@ -268,7 +268,15 @@ void CEditorPanel::CreateControls()
     m_elementList->SetImageList(m_elementImages, wxIMAGE_LIST_SMALL);
 
     UpdateControls();
+    // GTK places the panel and the notebook's pages before their sizers run again: until then
+    // they keep the sizes given here. In no room at all the lists' scroll bars would get
+    // negative sizes.
+    SetSize(GetBestSize());
     Layout();
+    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page) {
+        m_notebook->GetPage(page)->SetSize(m_notebook->GetClientSize());
+        m_notebook->GetPage(page)->Layout();
+    }
 }
 
 void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)

@@ -152,7 +152,8 @@ class WindowManager
 public:
     // The test's XDG folders hide the system's settings: they are named.
     WindowManager()
-        : m_process({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}, true)
+        : m_process({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
+                    "/dev/null")
     {
         m_running =
             m_process.Started() && WaitUntil(20000, [] {
@@ -314,6 +315,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     Press("ctrl+z");
     EXPECT_EQ(Save().xml, designs[0].xml);
     Shot(window, "canvas-undone");
+    EXPECT_EQ(GtkWarnings(), "");
 }
 
 } // namespace

@@ -203,6 +203,8 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     // Quit remembered both designed targets for the next start.
     const std::string remembered = testsupport::ReadFile(config);
     EXPECT_NE(remembered.find("design=1"), remembered.rfind("design=1")) << remembered;
+    // GTK found nothing amiss on the way (a control laid out in too little room, say).
+    EXPECT_EQ(GtkWarnings(), "");
 }
 
 TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)

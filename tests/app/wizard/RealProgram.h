@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -67,8 +68,8 @@ inline bool WaitUntil(int milliseconds, const std::function<bool()>& done, int i
 class Process
 {
 public:
-    /// With `quiet`, what the process prints goes nowhere.
-    explicit Process(const std::vector<std::string>& arguments, bool quiet = false)
+    /// What the process prints goes to `output` ("/dev/null" for nowhere) when it is given.
+    explicit Process(const std::vector<std::string>& arguments, const std::string& output = {})
     {
         std::vector<char*> argv;
         for (const std::string& argument : arguments)
@@ -76,9 +77,10 @@ public:
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (quiet) {
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (!output.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
         }
         m_started = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -263,20 +265,46 @@ inline std::filesystem::path RememberDvdCase()
 class RealProgram : public testing::Test
 {
 protected:
-    /// Starts the program with `arguments` and finds its main window.
+    /// Starts the program with `arguments` and finds its main window. What the program prints
+    /// goes to a file beside the screenshots, named for the test.
     void Start(const std::vector<std::string>& arguments = {})
     {
         config = RememberDvdCase();
         std::vector<std::string> command = {STAGE_DIR "/bin/Vantrel2009"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        program = std::make_unique<Process>(command);
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        output =
+            std::string(SCREENSHOT_DIR "/") + test->test_suite_name() + "." + test->name() + ".log";
+        program = std::make_unique<Process>(command, output);
         ASSERT_TRUE(program->Started());
         window = WaitForWindow("Tormelin Vantrel 2009");
         ASSERT_FALSE(window.empty());
     }
 
-    /// Ends the program before what the test set up around it goes.
-    void TearDown() override { program.reset(); }
+    /// Ends the program before what the test set up around it goes, and shows what it printed.
+    void TearDown() override
+    {
+        program.reset();
+        if (!output.empty())
+            std::cout << testsupport::ReadFile(output);
+    }
+
+    /// The lines of GTK's warnings and criticals the program printed so far.
+    std::string GtkWarnings() const
+    {
+        std::string warnings;
+        const std::string text = testsupport::ReadFile(output);
+        for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            if (line.find("Gtk-WARNING") != std::string::npos
+                || line.find("Gtk-CRITICAL") != std::string::npos)
+                warnings += line + "\n";
+        }
+        return warnings;
+    }
 
     /// Quit from the main window, its question about unsaved changes answered with `key`.
     bool QuitAnswering(const std::string& key)
@@ -289,6 +317,8 @@ protected:
     std::filesystem::path config;
     std::unique_ptr<Process> program;
     std::string window;
+    /// The file of what the program prints.
+    std::string output;
 };
 
 } // namespace programtest
