@@ -67,8 +67,9 @@ packages=(
     poppler-utils
     # renders the problem-report page headless for its screenshot test
     chromium
-    # types into the real program's window in the end-to-end walk
-    xdotool
+    # types into the real program's window in the end-to-end walk; the window manager under
+    # which the walk drives the design canvas
+    xdotool openbox
     # Windows lane: cross compilers, Windows zlib, Wine
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
     # the tools' help file (chmcmd)

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the main program.
+# Installs what is missing, builds the main program with what it loads (skin, paper formats,
+# themes, help) and starts it; the tests, benchmarks and Windows tools are left to test.sh.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
-program="$root/build/stage/bin/Vantrel2009"
-if [[ -x "$program" ]]; then
-    exec "$program" "$@"
-fi
-echo "Built everything; the main program Vantrel2009 is not built yet."
+"$root/scripts/build.sh" Vantrel2009
+exec "$root/build/stage/bin/Vantrel2009" "$@"

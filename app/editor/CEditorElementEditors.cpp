@@ -183,9 +183,14 @@ tovu::P<CGraphicDocument> CEditor::CreateTablePreview()
 
 tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImage>& image)
 {
+    // An image without a name of its own answers its type's name, "Image": the title would
+    // say it twice.
+    const wxString name = image->GetName();
     const wxString title =
         FormatPlaceholder(LocalText("slx.CGraphicImage.OpenDialog", "Open image %IMAGENAME%"),
-                          "IMAGENAME", image->GetName());
+                          "IMAGENAME",
+                          name == GraphicTypeToStr(image->GetType()) ? wxString() : name)
+            .Strip(wxString::both);
     const wxString path =
         AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
     if (path.empty())

@@ -78,9 +78,11 @@ CAboutDialog::CAboutDialog(wxWindow* parent)
     }
     setLink(*this, "TormelinHyperlink", kMakerAddress);
     Bind(wxEVT_HYPERLINK, &CAboutDialog::OnLink, this);
-    findControl<wxButton>(*this, "OKButton")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        EndModal(wxID_OK);
-    });
+    auto* ok = findControl<wxButton>(*this, "OKButton");
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });
+    // Return closes the dialog: with the focus on the first link it would open the browser.
+    ok->SetDefault();
+    ok->SetFocus();
     // The width stays; the height follows the content.
     SetSize(kWidth, GetSizer()->ComputeFittingWindowSize(this).y);
     Layout();

@@ -13,6 +13,7 @@
 #include "app/paint/ControlUtilities.h"
 #include "app/printing/wxCustomButton.h"
 
+#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
@@ -236,6 +237,8 @@ void CEditorPanel::CreateControls()
 
     m_editor->showRulers = true;
     m_editor->Refresh(false);
+    // A new editor is view-only; on a design page the user edits with the mouse.
+    m_editor->locked = false;
     if (m_editor->scrollBarMode != 3) {
         m_editor->scrollBarMode = 3;
         m_editor->LayoutScrollBars();
@@ -265,7 +268,15 @@ void CEditorPanel::CreateControls()
     m_elementList->SetImageList(m_elementImages, wxIMAGE_LIST_SMALL);
 
     UpdateControls();
+    // GTK places the panel and the notebook's pages before their sizers run again: until then
+    // they keep the sizes given here. In no room at all the lists' scroll bars would get
+    // negative sizes.
+    SetSize(GetBestSize());
     Layout();
+    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page) {
+        m_notebook->GetPage(page)->SetSize(m_notebook->GetClientSize());
+        m_notebook->GetPage(page)->Layout();
+    }
 }
 
 void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
@@ -527,6 +538,15 @@ wxWindow* CEditorPanel::GetHintLabel()
 wxString CEditorPanel::GetHelpTopic()
 {
     return "slx_editor";
+}
+
+void CEditorPanel::UpdateControls()
+{
+    // GTK sizes a menu before the update pass that runs when it opens, so a text changed
+    // only then is cut short and loses its shortcut: the texts change here, beforehand.
+    auto* frame = dynamic_cast<wxFrame*>(wxGetTopLevelParent(this));
+    if (frame && frame->GetMenuBar())
+        frame->DoMenuUpdates();
 }
 
 void CEditorPanel::SetupThemeArea() {}

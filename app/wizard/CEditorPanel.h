@@ -77,6 +77,8 @@ public:
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
     wxWindow* GetHintLabel() override;
     wxString GetHelpTopic() override;
+    /// Brings the texts of the frame's menus up to date (Undo and Redo name the operation).
+    void UpdateControls() override;
 
     CEditor* GetEditor() const { return m_editor; }
     wxListCtrl* GetElementList() const { return m_elementList; }

@@ -20,11 +20,15 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <iterator>
 
 namespace slx {
 
 namespace {
+
+/// The tool bar's least height in pixels.
+constexpr int kToolBarMinHeight = 26;
 
 const wxBitmap* skinBitmap(const char* name)
 {
@@ -110,7 +114,7 @@ wxMenu* makeHelpMenu()
         LocalText("slx.CFrameWizard.SendErrorReport", "Send a Problem Report to Tormelin"));
     AppendMenuItem(*menu, kCommandLinkSupport, supportText());
     menu->AppendSeparator();
-    AppendMenuItem(*menu, kCommandAbout, LocalText("slx.CFrameWizard.About", "About.."),
+    AppendMenuItem(*menu, kCommandAbout, LocalText("slx.CFrameWizard.About", "About..."),
                    skinBitmap("16x16_About.png"));
     return menu;
 }
@@ -136,7 +140,7 @@ void CStandAloneWizard::CreateToolBarWindow(wxWindow* frame)
                               wxTB_HORIZONTAL | wxTB_FLAT | wxTB_NODIVIDER, "toolBar");
     m_toolBar->SetToolBitmapSize(wxSize(16, 16));
     m_toolBar->SetBackgroundColour(wxColour(226, 222, 205));
-    m_toolBar->SetMinSize(wxSize(-1, 26));
+    m_toolBar->SetMinSize(wxSize(-1, kToolBarMinHeight));
 }
 
 void CStandAloneWizard::BindMenuCommands()
@@ -174,6 +178,9 @@ void CStandAloneWizard::CreateToolBar()
     if (!m_toolBar || !m_frame || DeferBarsWhileCommandRuns())
         return;
     m_toolBar->ClearTools();
+    // Hidden until it is built: a page may let events run while it adds its controls, and
+    // GTK would place them in the bar's old height.
+    m_toolBar->Hide();
     const struct
     {
         int id;
@@ -196,8 +203,16 @@ void CStandAloneWizard::CreateToolBar()
     if (!m_toolBar->IsShown())
         m_toolBar->Show();
     m_toolBar->Realize();
-    // A page's controls may change the bar's height.
+    // A page's controls may change the bar's height: GTK's fields need more than the bar's 26
+    // pixels and are squeezed out of shape in less, so a bar that holds controls takes its
+    // natural height.
     m_toolBar->InvalidateBestSize();
+    bool controls = false;
+    for (size_t tool = 0; tool < m_toolBar->GetToolsCount(); ++tool)
+        controls = controls || m_toolBar->GetToolByPos(static_cast<int>(tool))->IsControl();
+    m_toolBar->SetMinSize(wxSize(-1,
+                                 controls ? std::max(kToolBarMinHeight, m_toolBar->GetBestSize().y)
+                                          : kToolBarMinHeight));
     m_frame->Layout();
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
@@ -280,7 +281,7 @@ wxString CThemeFrame::ChooseFile(const wxString& title, const wxString& wildcard
                         wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre();
     dialog.SetDirectory(folder.GetPath());
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    return ShowFileDialog(dialog);
 }
 
 void CThemeFrame::OpenThemeDialog()

@@ -7,6 +7,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 
 #include "framework/core/CException.h"
 
@@ -42,9 +43,9 @@ wxString askForFile(wxWindow* frame, const wxString& message, const wxString& wi
         wxFileDialog dialog(wxGetTopLevelParent(frame), message, wxString(), wxString(), wildcard,
                             style);
         dialog.Centre(wxBOTH);
-        if (dialog.ShowModal() != wxID_OK)
+        path = ShowFileDialog(dialog);
+        if (path.empty())
             return wxString();
-        path = dialog.GetPath();
     }
     ProcessPendingEvents();
     return path;
@@ -333,6 +334,8 @@ bool CWizard::WriteProject(const char* operation, const wxFileName& file, bool l
     }
     m_project->modified = false;
     UpdateTitle();
+    // A project that has a file now offers Save As.
+    UpdateControls();
     return true;
 }
 

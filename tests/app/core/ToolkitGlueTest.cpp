@@ -1,6 +1,8 @@
-// The toolkit glue: text conversion, the toolkit error class, traits and standard paths.
+// The toolkit glue: text conversion, the toolkit error class, traits, standard paths and the
+// extension a file dialog adds.
 #include "app/core/CStandardPaths.h"
 #include "app/core/CWXError.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/ToolkitText.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,31 @@ TEST(StandardPaths, LocalizedResourcesLieInTheLanguageFolderOfTheBase)
                       c.language, wxStandardPaths::ResourceCat_Messages),
                   c.expected);
     }
+}
+
+TEST(FileDialogs, ANameWithoutExtensionGetsTheChosenFiltersExtension)
+{
+    const wxString wildcard = "Projects (*.slxprj)|*.slxprj|Pictures (*.png;*.jpg)|*.png;*.jpg|"
+                              "All files (*.*)|*.*";
+    const struct
+    {
+        const char* path;
+        int filter;
+        const char* expected;
+    } cases[] = {
+        {"/home/u/cover", 0, "/home/u/cover.slxprj"},
+        {"/home/u/cover.", 0, "/home/u/cover.slxprj"},
+        {"/home/u/cover.slxprj", 0, "/home/u/cover.slxprj"},
+        {"/home/u/cover.old", 0, "/home/u/cover.old"},
+        {"/home/u.d/cover", 0, "/home/u.d/cover.slxprj"},
+        {"/home/u/cover", 1, "/home/u/cover.png"},
+        {"/home/u/cover", 2, "/home/u/cover"},
+        {"/home/u/cover", 3, "/home/u/cover"},
+        {"/home/u/cover", -1, "/home/u/cover"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(slx::AddFilterExtension(c.path, wildcard, c.filter), c.expected)
+            << c.path << " " << c.filter;
 }
 
 } // namespace

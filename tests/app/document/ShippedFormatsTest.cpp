@@ -108,13 +108,20 @@ TEST_F(ShippedFormatsTest, SheetsMatchTheirPaperAndItemsFitWithoutOverlapping)
     }
 }
 
-TEST_F(ShippedFormatsTest, EveryTargetHasADefaultOnA4AndLetter)
+TEST_F(ShippedFormatsTest, EveryTargetHasADefaultOnA4AndLetterNamedForIt)
 {
+    // The name the target page offers first says what the target is: the booklet target
+    // is the DVD case's booklet.
+    const char* const kinds[] = {"DVD Case",   "DVD Booklet",  "Slim Case",
+                                 "Jewel Case", "Blu-ray Case", "Disc"};
     for (const int paper : {wxPAPER_A4, wxPAPER_LETTER}) {
         for (int target = TargetType::DVDCase; target <= TargetType::Disc; ++target) {
+            SCOPED_TRACE(kinds[target]);
             const CDocumentFormat* format = manager->FindDefaultFormat(target, paper);
-            ASSERT_NE(format, nullptr) << "target " << target << " paper " << paper;
+            ASSERT_NE(format, nullptr) << "paper " << paper;
             EXPECT_TRUE(format->isDefault);
+            EXPECT_TRUE(format->GetDisplayName().StartsWith(kinds[target]))
+                << format->GetDisplayName();
         }
     }
 }

@@ -433,7 +433,8 @@ TEST_F(ElementEditorsTest, AFileThatGivesNoPictureIsNamedAndNothingIsRecorded)
         SCOPED_TRACE(file);
         PictureChoice choice(file);
         DoubleClick(ttm::CPoint(30, 40));
-        EXPECT_EQ(1u, choice.fileTitles.size());
+        ASSERT_EQ(1u, choice.fileTitles.size());
+        EXPECT_EQ("Open image", choice.fileTitles[0]);
         EXPECT_EQ(file.empty() ? 0u : 1u, choice.messages.size());
         if (!choice.messages.empty()) {
             EXPECT_TRUE(choice.messages[0].Contains(wxString::FromUTF8(broken)));

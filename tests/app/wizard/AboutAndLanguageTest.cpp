@@ -75,6 +75,10 @@ TEST(AboutDialog, NamesTheProgramAndCreditsItsLibrariesWithLinks)
     int shownWidth = 0;
     const wizardtest::ModalDriver driver([&](wxDialog& shown) {
         shownWidth = shown.GetSize().x;
+        // Return answers OK, not a link.
+        wxWindow* ok = &Control<wxWindow>(shown, "OKButton");
+        testsupport::RunEventLoop(2000, [&] { return wxWindow::FindFocus() == ok; });
+        EXPECT_EQ(wxWindow::FindFocus(), ok);
         EXPECT_TRUE(wizardtest::SaveScreenshot(shown, "about-dialog"));
         Click(Control<wxWindow>(shown, "OKButton"));
     });

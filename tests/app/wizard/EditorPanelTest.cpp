@@ -4,6 +4,7 @@
 #include "app/core/Enumerations.h"
 #include "app/document/CContent.h"
 #include "app/document/CContentItem.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
@@ -375,6 +376,10 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     std::vector<std::string> rows = Rows(*page->GetElementList());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Meadow frame"), rows.end());
     EXPECT_EQ(window->Query(11857).GetText(), "Undo: Change theme to \"Meadow\"\tCtrl+Z");
+    // The menu's entry reads so before the menu opens: GTK sizes the menu before the update
+    // pass that runs when it opens.
+    EXPECT_EQ(window->GetFrame()->GetMenuBar()->FindItem(11857)->GetItemLabel(),
+              "Undo: Change theme to \"Meadow\"\tCtrl+Z");
 
     // Change Theme without a selected row does nothing.
     window->Command(11854);
@@ -434,6 +439,43 @@ TEST_F(EditorPanelTest, KeysReachTheEditorWhileTheCanvasHasTheFocus)
     testsupport::RunEventLoop(200, [&] { return window->item->GetDocument()->GetCount() == 2; });
     EXPECT_EQ(window->item->GetDocument()->GetCount(), 2);
     EXPECT_EQ(Rows(*page->GetElementList()), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(EditorPanelTest, TheMouseSelectsAndMovesAPictureOnTheCanvas)
+{
+    // The page's own set-up, nothing set by hand: presses from the X server reach the editor.
+    const auto picture =
+        slx::CGraphicImage::Create(ttm::CRect(20, 20, 40, 30), wxBitmap(wxImage(8, 8)));
+    window->item->GetDocument()->AddElement(picture);
+    page->SetItem(window->item);
+    window->GetFrame()->SetSize(900, 640);
+    testsupport::RunEventLoop(300);
+    const auto screen = [&](double x, double y) {
+        const ttm::CPoint p = editor->GetViewMatrix().transformPoint(ttm::CPoint(x, y));
+        return editor->ClientToScreen(wxPoint(int(p.x), int(p.y)));
+    };
+    const wxPoint from = screen(40, 35);
+    const wxPoint to = screen(70, 55);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(from);
+    mouse.MouseDown();
+    testsupport::RunEventLoop(100);
+    for (int step = 1; step <= 5; ++step) {
+        mouse.MouseMove(from + (to - from) * step / 5);
+        testsupport::RunEventLoop(30);
+    }
+    mouse.MouseUp();
+    testsupport::RunEventLoop(2000, [&] { return editor->GetUndoOperation() != nullptr; });
+
+    ASSERT_EQ(editor->GetSelectionCount(), 1);
+    EXPECT_EQ(editor->GetSelectedElement(0), picture);
+    EXPECT_GT(picture->GetCenter().x, 55);
+    EXPECT_GT(picture->GetCenter().y, 45);
+    EXPECT_EQ(window->Query(11857).GetText(), "Undo: Move\tCtrl+Z");
+    window->Command(11857);
+    EXPECT_DOUBLE_EQ(picture->GetCenter().x, 40);
+    EXPECT_DOUBLE_EQ(picture->GetCenter().y, 35);
+    EXPECT_EQ(editor->GetUndoOperation(), nullptr);
 }
 
 TEST_F(EditorPanelTest, ZoomFactorsOutsideOneToFiveAreIgnored)
@@ -506,6 +548,7 @@ TEST(EditorPanelThemeItem, HasNoThemesPageAndTogglesItsObjects)
     const auto theme = slx::CTheme::Create();
     page->SetItem(theme->GetItem(5));
     EXPECT_TRUE(page->GetEditor()->IsThemeEditor());
+    EXPECT_FALSE(page->GetEditor()->locked);
     EXPECT_EQ(page->GetEditor()->GetPaintMode(), 2);
     EXPECT_EQ(page->GetNotebook()->GetPageCount(), 1u);
     EXPECT_EQ(page->GetThemeList(), nullptr);

@@ -149,7 +149,7 @@ TEST_F(MainMenu, TheFileMenuListsTheProjectCommandsWithTheirShortcuts)
     EXPECT_EQ(
         Entries(MenuTitled(frame, "&?")),
         (std::vector<wxString>{"10020 Contents", "-", "12122 Send a Problem Report to Tormelin",
-                               "12120 Tormelin Support", "-", "10002 About.."}));
+                               "12120 Tormelin Support", "-", "10002 About..."}));
 }
 
 TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
@@ -479,7 +479,9 @@ TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
         const ScriptedDialogs answers({{"save", wxID_CANCEL}});
         wizard.Command(slx::kCommandSaveAs);
     }
+    // Saved, it is offered at once, and on the other pages.
     ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(folder / "named.slxprj"))));
+    EXPECT_TRUE(saveAs());
     ASSERT_TRUE(wizard.SetPage(1, false));
     EXPECT_TRUE(saveAs());
     // A named project is saved in place.

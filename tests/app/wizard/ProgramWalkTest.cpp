@@ -2,173 +2,20 @@
 // found on the display, a target ticked and a theme picked with clicks found on its picture,
 // and its pages walked with the keyboard (Alt+N, Alt+B, Alt+Q) through Print to What next?,
 // its notes and questions answered by key.
-#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/RealProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
-#include <wx/utils.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-/// What the command printed, without the last line break.
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
-    return text;
-}
-
-void Pause(int milliseconds)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-/// The program's process: started at construction, killed at the end when still running.
-class Program
-{
-public:
-    Program()
-    {
-        const std::string path = STAGE_DIR "/bin/Vantrel2009";
-        char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-        m_started = posix_spawn(&m_pid, path.c_str(), nullptr, nullptr, argv, environ) == 0;
-    }
-    ~Program()
-    {
-        if (m_started && !m_ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool Started() const { return m_started; }
-    /// The exit status once the program ended within `milliseconds`, else -1.
-    int WaitForExit(int milliseconds)
-    {
-        for (int waited = 0; waited < milliseconds; waited += 100) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_ended = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            Pause(100);
-        }
-        return -1;
-    }
-
-private:
-    pid_t m_pid = 0;
-    bool m_started = false;
-    bool m_ended = false;
-};
-
-bool Same(const wxImage& a, const wxImage& b)
-{
-    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
-        && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
-}
-
-/// A screenshot of the window saved as `name`.png.
-wxImage Shot(const std::string& window, const std::string& name)
-{
-    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + here.
-    std::string file = SCREENSHOT_DIR "/";
-    file += name;
-    file += ".png";
-    Output("import -window " + window + " '" + file + "'");
-    return wxImage(wxString::FromUTF8(file));
-}
-
-/// The window's picture once it differs from `before` and has settled (three equal shots in a
-/// row), or an invalid image after 30 s. With an invalid `before`, the first settled picture.
-wxImage ShotAfterChange(const std::string& window, const std::string& name, const wxImage& before)
-{
-    wxImage last;
-    int unchanged = 0;
-    for (int waited = 0; waited < 30000; waited += 400) {
-        wxImage shot = Shot(window, name);
-        unchanged = last.IsOk() && shot.IsOk() && Same(shot, last) ? unchanged + 1 : 0;
-        if (unchanged >= 2 && !Same(shot, before))
-            return shot;
-        last = shot;
-        Pause(400);
-    }
-    return wxImage();
-}
-
-/// The first top-level window named `name` shown within 30 s; empty when none.
-std::string WaitForWindow(const std::string& name)
-{
-    return Output("timeout 30 xdotool search --sync --onlyvisible --name '" + name
-                  + "' 2>/dev/null | head -n 1");
-}
-
-bool IsShown(const std::string& name)
-{
-    return !Output("xdotool search --onlyvisible --name '" + name + "'").empty();
-}
-
-/// Keys pressed as a user does, on the focused window.
-void Press(const std::string& keys)
-{
-    Output("xdotool key --clearmodifiers " + keys);
-}
-
-/// Answers the window named `title` (a note or a question) with `key`; false when it did not
-/// show within 30 s or was still shown 20 s later.
-bool Answer(const std::string& title, const std::string& key)
-{
-    const std::string dialog = WaitForWindow(title);
-    if (dialog.empty())
-        return false;
-    Output("xdotool windowfocus --sync " + dialog + " key " + key);
-    for (int waited = 0; waited < 20000; waited += 300) {
-        if (!IsShown(title))
-            return true;
-        Pause(300);
-    }
-    return false;
-}
-
-/// The window's picture once `keys` changed it, saved as `name`.png; invalid when it did not.
-wxImage ShotAfterKeys(const std::string& window, const std::string& keys, const std::string& name,
-                      const wxImage& before)
-{
-    Press(keys);
-    return ShotAfterChange(window, name, before);
-}
-
-void Click(const std::string& window, const wxPoint& at, int clicks = 1)
-{
-    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " "
-           + std::to_string(at.y) + " click --repeat " + std::to_string(clicks) + " 1");
-}
+using namespace programtest;
 
 bool IsTickBlue(const wxImage& image, int x, int y)
 {
@@ -186,11 +33,7 @@ bool IsWhite(const wxImage& image, int x, int y)
 /// its size (the combo boxes in that column are far wider).
 wxPoint EmptyCheckBoxBelowTicked(const wxImage& page)
 {
-    wxRect ticked;
-    for (int y = 0; y < page.GetHeight(); ++y)
-        for (int x = 0; x < page.GetWidth(); ++x)
-            if (IsTickBlue(page, x, y))
-                ticked = ticked.IsEmpty() ? wxRect(x, y, 1, 1) : ticked.Union(wxRect(x, y, 1, 1));
+    const wxRect ticked = PixelBounds(page, IsTickBlue);
     if (ticked.IsEmpty() || ticked.width > 40 || ticked.height > 40)
         return wxPoint(-1, -1);
     const int x = ticked.x + ticked.width / 2;
@@ -287,41 +130,16 @@ int CountColoured(const wxImage& image)
     return count;
 }
 
-/// The program's settings file, remembering a DVD case on A4 as the last choice.
-std::filesystem::path RememberDvdCase()
-{
-    const std::filesystem::path config =
-        std::filesystem::path(wxGetenv("XDG_CONFIG_HOME")) / "Tormelin/Tormelin Vantrel 2009.conf";
-    testsupport::WriteFile(config, "[target0]\ndesign=1\nformat=a4.dvd-case\n");
-    return config;
-}
-
 /// The program started on remembered settings, its main window shown and focused.
-class ProgramWalk : public testing::Test
+class ProgramWalk : public RealProgram
 {
 protected:
     void SetUp() override
     {
-        config = RememberDvdCase();
-        program = std::make_unique<Program>();
-        ASSERT_TRUE(program->Started());
-        window = WaitForWindow("Tormelin Vantrel 2009");
-        ASSERT_FALSE(window.empty());
+        ASSERT_NO_FATAL_FAILURE(Start());
         EXPECT_EQ(Output("xdotool getwindowname " + window), "Tormelin Vantrel 2009 [unnamed]");
         Output("xdotool windowfocus --sync " + window);
     }
-
-    /// Quit from the main window, its question about unsaved changes answered with `key`.
-    bool QuitAnswering(const std::string& key)
-    {
-        Output("xdotool windowfocus --sync " + window);
-        Press("alt+q");
-        return Answer("Warning", key);
-    }
-
-    std::filesystem::path config;
-    std::unique_ptr<Program> program;
-    std::string window;
 };
 
 TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
@@ -388,6 +206,8 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     // Quit remembered both designed targets for the next start.
     const std::string remembered = testsupport::ReadFile(config);
     EXPECT_NE(remembered.find("design=1"), remembered.rfind("design=1")) << remembered;
+    // GTK found nothing amiss on the way (a control laid out in too little room, say).
+    EXPECT_EQ(GtkWarnings(), "");
 }
 
 TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)

@@ -186,6 +186,59 @@ INSTANTIATE_TEST_SUITE_P(
                      ""}),
     flowtest::CaseName<QuestionCase>);
 
+TEST_F(ProjectCommands, SaveAsAddsTheFilterExtensionAndAsksBeforeReplacingWhatOnlyItNames)
+{
+    struct Case
+    {
+        const char* name;
+        const char* typed;
+        /// A project "typed.slxprj" lies in the folder beforehand.
+        bool existing;
+        /// The dialogs after the first save dialog.
+        std::vector<Step> then;
+        bool result;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"NameWithoutExtension", "typed", false, {}, true, "typed.slxprj"},
+        {"NameWithTheExtension", "typed.slxprj", false, {}, true, "typed.slxprj"},
+        {"AnotherExtensionStays", "typed.v2", false, {}, true, "typed.v2"},
+        {"ReplaceAgreed", "typed", true, {{"question", wxID_YES}}, true, "typed.slxprj"},
+        {"ReplaceRefusedThenCancelled",
+         "typed",
+         true,
+         {{"question", wxID_NO}, {"save", wxID_CANCEL}},
+         false,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"typed", "typed.slxprj", "typed.v2"})
+            fs::remove(Path(name));
+        if (c.existing) {
+            const tovu::P<slx::CProject> old = slx::CProject::Create();
+            old->GetContent()->title = "Old";
+            old->Save(wxFileName(wxString::FromUTF8(Path("typed.slxprj"))));
+        }
+        wizard.GetProject()->GetContent()->title = "Saved";
+        std::vector<Step> dialogs = {{"save", wxID_OK, Path(c.typed)}};
+        dialogs.insert(dialogs.end(), c.then.begin(), c.then.end());
+        bool result = false;
+        {
+            const ScriptedDialogs answers(dialogs);
+            result = wizard.SaveProjectAs();
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_FALSE(fs::exists(Path("typed")));
+        if (*c.written) {
+            EXPECT_EQ(StoredTitle(Path(c.written)), "Saved");
+            EXPECT_EQ(wizard.GetProject()->GetFileName(), wxString::FromUTF8(Path(c.written)));
+        } else {
+            EXPECT_EQ(StoredTitle(Path("typed.slxprj")), "Old");
+        }
+    }
+}
+
 TEST_F(ProjectCommands, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndTheModifiedFlag)
 {
     const std::string old = OldProjectInReadOnlyFolder();

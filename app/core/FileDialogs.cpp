@@ -1,0 +1,48 @@
+#include "app/core/FileDialogs.h"
+
+#include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace slx {
+
+wxString AddFilterExtension(const wxString& path, const wxString& wildcard, int index)
+{
+    wxArrayString descriptions;
+    wxArrayString patterns;
+    const int count = wxParseCommonDialogsFilter(wildcard, descriptions, patterns);
+    if (index < 0 || index >= count)
+        return path;
+    return wxFileDialogBase::AppendExtension(path, patterns[static_cast<size_t>(index)]);
+}
+
+wxString ShowFileDialog(wxFileDialog& dialog)
+{
+    for (;;) {
+        if (dialog.ShowModal() != wxID_OK)
+            return wxString();
+        const wxString chosen = dialog.GetPath();
+        if (!dialog.HasFlag(wxFD_SAVE))
+            return chosen;
+        const wxString path =
+            AddFilterExtension(chosen, dialog.GetWildcard(), dialog.GetFilterIndex());
+        if (path == chosen || !dialog.HasFlag(wxFD_OVERWRITE_PROMPT) || !wxFileName::Exists(path))
+            return path;
+        wxMessageDialog question(
+            dialog.GetParent(),
+            FormatPlaceholder(LocalText("slx.FileDialog.Replace",
+                                        "A file named \"%FILENAME%\" already exists.\n"
+                                        "Do you want to replace it?"),
+                              "FILENAME", wxFileName(path).GetFullName()),
+            LocalText("slx.FileDialog.ReplaceTitle", "Replace file"),
+            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        if (question.ShowModal() == wxID_YES)
+            return path;
+        dialog.SetPath(path);
+    }
+}
+
+} // namespace slx

@@ -1,0 +1,22 @@
+// File dialogs as the program shows them: a name typed without an extension gets the
+// extension of the chosen filter, as Windows' dialog does and GTK's does not.
+#pragma once
+
+#include <wx/string.h>
+
+class wxFileDialog;
+
+namespace slx {
+
+/// `path` with the first extension of filter number `index` of `wildcard` (the dialogs'
+/// "description|pattern|..." form) when its file name has none; unchanged when it has one,
+/// when the filter's pattern is no plain extension ("*.*") or when there is no such filter.
+wxString AddFilterExtension(const wxString& path, const wxString& wildcard, int index);
+
+/// Shows the dialog until a file is chosen; empty when cancelled. A save dialog's choice gets
+/// its filter's extension; with the overwrite prompt, a file that only the extension names
+/// (the dialog asked about the name as typed) is replaced only when the user agrees, and
+/// otherwise the dialog shows again with that name.
+wxString ShowFileDialog(wxFileDialog& dialog);
+
+} // namespace slx

@@ -1,0 +1,324 @@
+// The real program as a user meets it: its own binary with its staged resources started on
+// the test's display, found there by its window's name and driven only by X events from
+// outside (xdotool), with screenshots of its window. Waits poll for their condition.
+#pragma once
+
+#include "tests/app/support/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/image.h>
+#include <wx/utils.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace programtest {
+
+/// What the command printed, without the last line break.
+inline std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+inline void Pause(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+/// Polls `done` every `interval` ms for up to `milliseconds`; whether it answered true.
+inline bool WaitUntil(int milliseconds, const std::function<bool()>& done, int interval = 100)
+{
+    for (int waited = 0;; waited += interval) {
+        if (done())
+            return true;
+        if (waited >= milliseconds)
+            return false;
+        Pause(interval);
+    }
+}
+
+/// A process started at construction with `arguments`, killed at the end when still running.
+class Process
+{
+public:
+    /// What the process prints goes to `output` ("/dev/null" for nowhere) when it is given.
+    explicit Process(const std::vector<std::string>& arguments, const std::string& output = {})
+    {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!output.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, output.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        }
+        m_started = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Process()
+    {
+        if (m_started && !m_ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    bool Started() const { return m_started; }
+    /// The exit status once the process ended within `milliseconds`, else -1.
+    int WaitForExit(int milliseconds)
+    {
+        int result = -1;
+        WaitUntil(milliseconds, [&] {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
+            m_ended = true;
+            result = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        });
+        return result;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_started = false;
+    bool m_ended = false;
+};
+
+/// The visible windows named `name`, first the one xdotool lists first. xdotool ends on an
+/// X error when a window goes away while it looks at it (a closing splash or note): such a
+/// search is run again, so that an empty answer means that no such window is shown.
+inline std::vector<std::string> FindWindows(const std::string& name)
+{
+    for (int attempt = 0;; ++attempt) {
+        const std::string text =
+            Output("xdotool search --onlyvisible --name '" + name + "' 2>&1; echo \"end $?\"");
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end = text.find('\n'); start <= text.size();
+             start = end + 1, end = text.find('\n', start)) {
+            lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+            if (end == std::string::npos)
+                break;
+        }
+        // The last line is "end <status>": 0 found, 1 none found, anything else failed.
+        const std::string status = lines.empty() ? std::string() : lines.back();
+        lines.pop_back();
+        const bool numbers = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        });
+        if ((status == "end 0" && numbers && !lines.empty())
+            || (status == "end 1" && lines.empty()))
+            return lines;
+        if (attempt >= 20)
+            return {};
+        Pause(50);
+    }
+}
+
+/// The first window named `name` shown within `milliseconds`; empty when none.
+inline std::string WaitForWindow(const std::string& name, int milliseconds = 30000)
+{
+    std::string window;
+    WaitUntil(milliseconds, [&] {
+        const std::vector<std::string> found = FindWindows(name);
+        if (!found.empty())
+            window = found.front();
+        return !found.empty();
+    });
+    return window;
+}
+
+inline bool IsShown(const std::string& name)
+{
+    return !FindWindows(name).empty();
+}
+
+/// Keys pressed as a user does, on the focused window.
+inline void Press(const std::string& keys)
+{
+    Output("xdotool key --clearmodifiers " + keys);
+}
+
+/// Answers the window named `title` (a note or a question) with `key`; false when it did not
+/// show within 30 s or was still shown 20 s later.
+inline bool Answer(const std::string& title, const std::string& key)
+{
+    const std::string dialog = WaitForWindow(title);
+    if (dialog.empty())
+        return false;
+    Output("xdotool windowfocus --sync " + dialog + " key " + key);
+    return WaitUntil(
+        20000, [&] { return !IsShown(title); }, 300);
+}
+
+inline bool Same(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
+        && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
+}
+
+/// The bounds of the pixels of `image` for which `matches` (image, x, y) holds; empty when
+/// none does.
+inline wxRect PixelBounds(const wxImage& image,
+                          const std::function<bool(const wxImage&, int, int)>& matches)
+{
+    wxRect bounds;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (matches(image, x, y))
+                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
+    return bounds;
+}
+
+/// A screenshot of the window saved as `name`.png.
+inline wxImage Shot(const std::string& window, const std::string& name)
+{
+    // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + here.
+    std::string file = SCREENSHOT_DIR "/";
+    file += name;
+    file += ".png";
+    Output("import -window " + window + " '" + file + "'");
+    return wxImage(wxString::FromUTF8(file));
+}
+
+/// The window's picture once it differs from `before` and has settled (three equal shots in a
+/// row), or an invalid image after 30 s. With an invalid `before`, the first settled picture.
+inline wxImage ShotAfterChange(const std::string& window, const std::string& name,
+                               const wxImage& before)
+{
+    wxImage last;
+    wxImage settled;
+    int unchanged = 0;
+    WaitUntil(
+        30000,
+        [&] {
+            wxImage shot = Shot(window, name);
+            unchanged = last.IsOk() && shot.IsOk() && Same(shot, last) ? unchanged + 1 : 0;
+            last = shot;
+            if (unchanged >= 2 && !Same(shot, before))
+                settled = shot;
+            return settled.IsOk();
+        },
+        400);
+    return settled;
+}
+
+/// The window's picture once `keys` changed it, saved as `name`.png; invalid when it did not.
+inline wxImage ShotAfterKeys(const std::string& window, const std::string& keys,
+                             const std::string& name, const wxImage& before)
+{
+    Press(keys);
+    return ShotAfterChange(window, name, before);
+}
+
+/// Moves the mouse to `at` in the window and clicks button `button` `clicks` times.
+inline void Click(const std::string& window, const wxPoint& at, int clicks = 1, int button = 1)
+{
+    Output("xdotool mousemove --window " + window + " " + std::to_string(at.x) + " "
+           + std::to_string(at.y) + " click --repeat " + std::to_string(clicks) + " "
+           + std::to_string(button));
+}
+
+/// The program's settings file, remembering a DVD case on A4 as the last choice.
+inline std::filesystem::path RememberDvdCase()
+{
+    const std::filesystem::path config =
+        std::filesystem::path(wxGetenv("XDG_CONFIG_HOME")) / "Tormelin/Tormelin Vantrel 2009.conf";
+    testsupport::WriteFile(config, "[target0]\ndesign=1\nformat=a4.dvd-case\n");
+    return config;
+}
+
+/// The program started on remembered settings (a DVD case on A4), with its main window shown.
+class RealProgram : public testing::Test
+{
+protected:
+    /// Starts the program with `arguments` and finds its main window. What the program prints
+    /// goes to a file beside the screenshots, named for the test.
+    void Start(const std::vector<std::string>& arguments = {})
+    {
+        config = RememberDvdCase();
+        std::vector<std::string> command = {STAGE_DIR "/bin/Vantrel2009"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        output =
+            std::string(SCREENSHOT_DIR "/") + test->test_suite_name() + "." + test->name() + ".log";
+        program = std::make_unique<Process>(command, output);
+        ASSERT_TRUE(program->Started());
+        window = WaitForWindow("Tormelin Vantrel 2009");
+        ASSERT_FALSE(window.empty());
+    }
+
+    /// Ends the program before what the test set up around it goes, and shows what it printed.
+    void TearDown() override
+    {
+        program.reset();
+        if (!output.empty())
+            std::cout << testsupport::ReadFile(output);
+    }
+
+    /// The lines of GTK's warnings and criticals the program printed so far.
+    std::string GtkWarnings() const
+    {
+        std::string warnings;
+        const std::string text = testsupport::ReadFile(output);
+        for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            if (line.find("Gtk-WARNING") != std::string::npos
+                || line.find("Gtk-CRITICAL") != std::string::npos)
+                warnings += line + "\n";
+        }
+        return warnings;
+    }
+
+    /// Quit from the main window, its question about unsaved changes answered with `key`.
+    bool QuitAnswering(const std::string& key)
+    {
+        Output("xdotool windowfocus --sync " + window);
+        Press("alt+q");
+        return Answer("Warning", key);
+    }
+
+    std::filesystem::path config;
+    std::unique_ptr<Process> program;
+    std::string window;
+    /// The file of what the program prints.
+    std::string output;
+};
+
+} // namespace programtest
