@@ -57,6 +57,8 @@ void CEditor::Copy()
 
 void CEditor::Cut()
 {
+    if (!document)
+        return;
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
         GetGraphicDocument(), LocalText("slx.CEditor.CutElement", "Cut Element"));
     AddSelectionTo(operation);

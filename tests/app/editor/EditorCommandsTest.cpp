@@ -559,6 +559,36 @@ TEST_F(EditorCommandsTest, DeleteAndClearAreStepsEvenWithoutSelection)
     EXPECT_FALSE(image->IsEmpty());
 }
 
+TEST_F(EditorCommandsTest, WithoutADocumentDeletingClearingAndBackgroundsDoNothing)
+{
+    const ScratchFolder scratch;
+    const wxString file = wxString::FromUTF8(scratch / "wide.png");
+    ASSERT_TRUE(wxImage(40, 20).SaveFile(file, wxBITMAP_TYPE_PNG));
+    CaseRegions();
+    editor->SetDocument(nullptr);
+    const testsupport::DialogRecorder dialogs;
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"delete", [&] { editor->Command(CEditor::kIdDelete); }},
+        {"clear", [&] { editor->Command(CEditor::kIdClear); }},
+        {"clear background", [&] { editor->Command(CEditor::kIdClearBackground); }},
+        {"load background", [&] { editor->Command(CEditor::kIdLoadBackground); }},
+        {"background file", [&] { editor->LoadBackground(file); }},
+        {"use as background", [&] { editor->UseAsBackground(Picture(0, 0, 10, 10, 4, 4)); }},
+        {"cut", [&] { editor->Cut(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.command();
+        EXPECT_EQ(nullptr, editor->GetUndoOperation());
+    }
+    EXPECT_TRUE(dialogs.GetShown().empty());
+    EXPECT_EQ(0, modifiedCount);
+}
+
 TEST_F(EditorCommandsTest, ClearBackgroundDeletesEveryBackgroundImage)
 {
     Add(Box(0, 0, 1, 1));
