@@ -915,6 +915,36 @@ TEST_F(EditorCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
 }
 
+TEST_F(EditorCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* printf;
+        const char* offered;
+        std::vector<wxString> paragraphs;
+    };
+    const Case cases[] = {
+        {"line feeds", "one\\ntwo\\n\\nfour", "one\ntwo\n\nfour", {"one", "two", "", "four"}},
+        {"CR LF", "one\\r\\ntwo\\r\\n", "one\r\ntwo\r\n", {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->RemoveAll();
+        ASSERT_EQ(0, Shell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
+        ASSERT_TRUE(WaitFor([&c] { return CClipboard::Get()->GetText() == c.offered; }));
+        editor->Paste();
+        ASSERT_EQ(1, document->GetCount());
+        auto* text = dynamic_cast<CGraphicText*>(document->GetElement(0).get());
+        ASSERT_NE(nullptr, text);
+        const wxRichTextBuffer& buffer = *text->GetRichTextBuffer();
+        std::vector<wxString> paragraphs;
+        for (size_t i = 0; i < buffer.GetChildCount(); ++i)
+            paragraphs.push_back(buffer.GetParagraphText(static_cast<long>(i)));
+        EXPECT_EQ(c.paragraphs, paragraphs);
+    }
+}
+
 TEST_F(EditorCommandsTest, CutDeletesWhatReachedTheClipboard)
 {
     int selectionChanges = 0, listChanges = 0;
