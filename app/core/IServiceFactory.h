@@ -21,7 +21,8 @@ class IServiceFactory
 public:
     virtual ~IServiceFactory() = default;
 
-    /// Loads the paper formats of the program's data folder and the user data folder.
+    /// Loads the paper formats of the program's data folder and the user data folder and shows
+    /// what could not be used.
     virtual void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
     {
         (void)dataDir;

@@ -136,8 +136,9 @@ void CContentPanel::LeavePage(CProject* project)
         m_typeChanged = false;
     }
     if (m_applyPending) {
-        project->ApplyContent();
         m_applyPending = false;
+        // A refused table of contents keeps its rows; the page is left all the same.
+        RunReported("Apply the content", [&] { project->ApplyContent(); });
     }
 }
 

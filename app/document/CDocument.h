@@ -54,7 +54,8 @@ public:
     /// Disables the document and removes its items; the paper format stays.
     void Clear();
 
-    /// CItem::ApplyContent on every item in order; true when any item changed.
+    /// CItem::ApplyContent on every item in order, all of them even after a table of contents
+    /// was refused; true when any item changed.
     bool ApplyContent(const CContent& content);
     /// CItem::UpdateTableColumns on every item: the content type changed.
     void UpdateTableColumns(const CContent& content);

@@ -2,14 +2,19 @@
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 
 #include <wx/datetime.h>
+#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/utils.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace slx {
 
@@ -21,6 +26,70 @@ const char kFileName[] = "formats.xml";
 bool HasPaper(const CDocumentFormat& format, int paperId)
 {
     return format.GetSheetCount() > 0 && format.GetSheet(0)->paperId == paperId;
+}
+
+/// Every "%NAME%" of `text` that `values` names, replaced in one pass: a value (a path) is
+/// never scanned for placeholders again.
+wxString FillPlaceholders(const wxString& text, const std::map<wxString, wxString>& values)
+{
+    wxString result;
+    size_t at = 0;
+    while (at < text.length()) {
+        const size_t open = text.find('%', at);
+        const size_t close = open == wxString::npos ? open : text.find('%', open + 1);
+        if (close == wxString::npos) {
+            result += text.substr(at);
+            break;
+        }
+        const auto value = values.find(text.substr(open + 1, close - open - 1));
+        if (value == values.end()) {
+            result += text.substr(at, close - at);
+            at = close;
+            continue;
+        }
+        result += text.substr(at, open - at) + value->second;
+        at = close + 1;
+    }
+    return result;
+}
+
+/// The longest stretch of the file between two markup characters: a tag, a comment or a text.
+/// The toolkit's parser takes time that grows with the square of such a stretch.
+size_t LongestStretch(const std::string& bytes)
+{
+    size_t longest = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '<' || bytes[i] == '>') {
+            longest = std::max(longest, i - start);
+            start = i;
+        }
+    }
+    return std::max(longest, bytes.size() - start);
+}
+
+/// Element children of a node.
+template <class Visit>
+void ForEachElement(const wxXmlNode* node, Visit visit)
+{
+    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE)
+            visit(child);
+    }
+}
+
+/// Formats, their sheets and the sheets' items together.
+long long CountEntries(const wxXmlNode* root)
+{
+    long long count = 0;
+    ForEachElement(root, [&count](const wxXmlNode* format) {
+        ++count;
+        ForEachElement(format, [&count](const wxXmlNode* sheet) {
+            ++count;
+            ForEachElement(sheet, [&count](const wxXmlNode*) { ++count; });
+        });
+    });
+    return count;
 }
 
 } // namespace
@@ -42,44 +111,118 @@ void CFormatsManager::Load(const wxFileName& dataDir, const wxFileName& userData
         return;
     m_loaded = true;
     m_userFile = wxFileName(userDataDir.GetPath(), kFileName);
-    if (m_userFile.FileExists() && !ReadFile(m_userFile, false)) {
-        const wxFileName aside = MoveAsideUnreadable(m_userFile);
-        if (aside.IsOk())
-            wxLogWarning("The paper formats file '%s' cannot be read; it was renamed to '%s'.",
-                         m_userFile.GetFullPath(), aside.GetFullPath());
-        else
-            wxLogWarning("The paper formats file '%s' cannot be read.", m_userFile.GetFullPath());
-    }
+    if (m_userFile.FileExists())
+        LoadUserFile();
     if (dataDir.DirExists()) {
         m_builtInFile = wxFileName(dataDir.GetPath(), kFileName);
-        if (m_builtInFile.FileExists() && !ReadFile(m_builtInFile, true))
-            wxLogWarning("The paper formats file '%s' cannot be read.",
-                         m_builtInFile.GetFullPath());
+        wxString reason;
+        if (m_builtInFile.FileExists() && ReadFile(m_builtInFile, true, reason) != Outcome::Read)
+            AddProblem(LocalText("slx.CFormatsManager.BuiltInUnusable",
+                                 "The paper formats file '%FILE%' that comes with the program "
+                                 "cannot be used: %REASON%. Its formats are not available."),
+                       m_builtInFile, reason);
     }
 }
 
-bool CFormatsManager::ReadFile(const wxFileName& file, bool builtIn)
+void CFormatsManager::LoadUserFile()
 {
+    wxString reason;
+    const Outcome outcome = ReadFile(m_userFile, false, reason);
+    if (outcome == Outcome::Read)
+        return;
+    // A file that cannot be read now may be readable later; one that is damaged or too large
+    // stays so, and is moved out of the way of the next save.
+    const wxFileName aside =
+        outcome == Outcome::Unreadable ? wxFileName() : MoveAsideUnreadable(m_userFile);
+    if (aside.IsOk()) {
+        AddProblem(LocalText("slx.CFormatsManager.MovedAside",
+                             "The paper formats file '%FILE%' cannot be used: %REASON%. It was "
+                             "renamed to '%ASIDE%', so nothing is lost; the formats it holds are "
+                             "not available."),
+                   m_userFile, reason, aside);
+        return;
+    }
+    m_keepUserFile = true;
+    AddProblem(LocalText("slx.CFormatsManager.Kept",
+                         "The paper formats file '%FILE%' cannot be used: %REASON%. The formats "
+                         "it holds are not available; the file is kept as it is and is not "
+                         "overwritten."),
+               m_userFile, reason);
+}
+
+CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool builtIn,
+                                                   wxString& reason)
+{
+    const wxString tooLarge =
+        FillPlaceholders(LocalText("slx.CFormatsManager.TooLarge",
+                                   "it is larger than a formats file may be (at most %MB% MB, "
+                                   "%ENTRIES% formats, sheets and items, and %KB% KB in one tag, "
+                                   "comment or text)"),
+                         {{"MB", wxString::Format("%d", static_cast<int>(kMaxFileSize >> 20))},
+                          {"ENTRIES", wxString::Format("%d", kMaxEntries)},
+                          {"KB", wxString::Format("%d", static_cast<int>(kMaxStretch >> 10))}});
+    std::string bytes;
+    {
+        wxLogNull quiet;
+        wxFile in;
+        if (!in.Open(file.GetFullPath())) {
+            reason = wxSysErrorMsgStr(wxSysErrorCode());
+            return Outcome::Unreadable;
+        }
+        const wxFileOffset length = in.Length();
+        if (length > kMaxFileSize) {
+            reason = tooLarge;
+            return Outcome::TooLarge;
+        }
+        bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        if (length < 0 || in.Read(bytes.data(), bytes.size()) != static_cast<ssize_t>(length)) {
+            reason = wxSysErrorMsgStr(wxSysErrorCode());
+            return Outcome::Unreadable;
+        }
+    }
+
+    if (LongestStretch(bytes) > kMaxStretch) {
+        reason = tooLarge;
+        return Outcome::TooLarge;
+    }
     wxXmlDocument document;
     {
         wxLogNull quiet;
-        if (!document.Load(file.GetFullPath(), "UTF-8") || !document.GetRoot())
-            return false;
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        if (!document.Load(in, "UTF-8") || !document.GetRoot()) {
+            reason = LocalText("slx.CFormatsManager.Damaged", "it is no readable XML document");
+            return Outcome::Damaged;
+        }
     }
-    for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
-         child = child->GetNext()) {
-        if (child->GetType() != wxXML_ELEMENT_NODE)
-            continue;
+    if (CountEntries(document.GetRoot()) > kMaxEntries) {
+        reason = tooLarge;
+        return Outcome::TooLarge;
+    }
+    ForEachElement(document.GetRoot(), [this, builtIn](const wxXmlNode* child) {
         auto format = CDocumentFormat::Create();
         format->ReadXml(child);
         format->isBuiltIn = builtIn;
         m_formats.push_back(format);
-    }
-    return true;
+    });
+    return Outcome::Read;
+}
+
+void CFormatsManager::AddProblem(const wxString& text, const wxFileName& file,
+                                 const wxString& reason, const wxFileName& aside)
+{
+    m_loadProblems.push_back(tovu::adopt(new wxutil::CWXError(FillPlaceholders(
+        text,
+        {{"FILE", file.GetFullPath()}, {"REASON", reason}, {"ASIDE", aside.GetFullPath()}}))));
 }
 
 void CFormatsManager::Save()
 {
+    if (m_keepUserFile && m_userFile.FileExists())
+        throw wxutil::CWXError(FillPlaceholders(
+            LocalText("slx.CFormatsManager.NotOverwritten",
+                      "The paper formats file '%FILE%' could not be used when the program "
+                      "started, so it is not overwritten. Move it away to save paper formats."),
+            {{"FILE", m_userFile.GetFullPath()}}));
     wxXmlDocument document;
     auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "formats");
     root->AddAttribute("version", "1");

@@ -5,9 +5,11 @@
 
 #include "app/document/CDocumentFormat.h"
 
+#include "framework/core/CException.h"
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -18,17 +20,31 @@ namespace slx {
 class CFormatsManager : public tovu::CObject
 {
 public:
+    /// Limits of a formats file, far beyond what anyone keeps: such a file is read in moments.
+    static constexpr wxFileOffset kMaxFileSize = wxFileOffset(4) << 20;
+    /// Formats, sheets and items together.
+    static constexpr int kMaxEntries = 100000;
+    /// Bytes of one tag, comment or text.
+    static constexpr size_t kMaxStretch = size_t(64) << 10;
+
     /// Created on the first call (GUI thread only).
     static CFormatsManager* GetInstance();
     /// A separate, empty database; the process-wide one is GetInstance.
     static tovu::P<CFormatsManager> Create();
 
     /// Reads "formats.xml" of the user data folder, then that of the data folder, once; later
-    /// calls do nothing. A file that cannot be read adds nothing and is logged; a user file
-    /// that does not parse is moved aside under a dated name so that no save replaces it.
+    /// calls do nothing. A file that cannot be used adds nothing and leaves an error in
+    /// GetLoadProblems. A user file that does not parse or is beyond kMaxFileSize or
+    /// kMaxEntries is moved aside under a dated name; one that cannot be read (or moved) stays
+    /// where it is, and Save then refuses to replace it.
     void Load(const wxFileName& dataDir, const wxFileName& userDataDir);
+    /// What Load could not use, one error a file naming it and what was done; for the caller
+    /// to show, as the database has no windows.
+    const std::vector<tovu::P<tovu::CException>>& GetLoadProblems() const { return m_loadProblems; }
     /// Writes the formats that are neither built-in nor temporary to the user file in one
     /// step. Throws tovu::CFileError when the file cannot be written; it is then unchanged.
+    /// Throws wxutil::CWXError, writing nothing, while a user file that Load could not use
+    /// is still in its place.
     void Save();
 
     int GetFormatCount() const { return static_cast<int>(m_formats.size()); }
@@ -58,13 +74,22 @@ private:
     CFormatsManager() = default;
     ~CFormatsManager() override = default;
 
-    /// False when the file does not parse.
-    bool ReadFile(const wxFileName& file, bool builtIn);
+    enum class Outcome { Read, Unreadable, Damaged, TooLarge };
+
+    void LoadUserFile();
+    /// Adds the file's formats; otherwise `reason` tells why not.
+    Outcome ReadFile(const wxFileName& file, bool builtIn, wxString& reason);
+    /// `text` with %FILE%, %REASON% and %ASIDE% filled.
+    void AddProblem(const wxString& text, const wxFileName& file, const wxString& reason,
+                    const wxFileName& aside = wxFileName());
 
     std::vector<tovu::P<CDocumentFormat>> m_formats;
     wxFileName m_builtInFile;
     wxFileName m_userFile;
     bool m_loaded = false;
+    /// The user file could not be used and was not moved aside: no save may replace it.
+    bool m_keepUserFile = false;
+    std::vector<tovu::P<tovu::CException>> m_loadProblems;
 };
 
 /// Renames an unreadable file to "<name>-unreadable-<date and time>[-<n>].<ext>" beside it,

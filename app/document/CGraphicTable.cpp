@@ -668,11 +668,16 @@ tovu::P<CGraphicTable::CCell> CGraphicTable::GetCell(int row, int column) const
     return m_cells[row][column];
 }
 
-void CGraphicTable::checkGridSize(size_t rows, size_t columns)
+bool CGraphicTable::FitsCellLimit(size_t rows, size_t columns)
 {
     const size_t limit = kMaxCells;
-    if (rows > limit || columns > limit
-        || std::max<size_t>(rows, 1) * std::max<size_t>(columns, 1) > limit)
+    return rows <= limit && columns <= limit
+        && std::max<size_t>(rows, 1) * std::max<size_t>(columns, 1) <= limit;
+}
+
+void CGraphicTable::checkGridSize(size_t rows, size_t columns)
+{
+    if (!FitsCellLimit(rows, columns))
         throw wxutil::CWXError(wxString::Format(
             "A table of %lu rows and %lu columns exceeds the limit of %d cells.",
             static_cast<unsigned long>(rows), static_cast<unsigned long>(columns), kMaxCells));

@@ -25,6 +25,8 @@ class CGraphicTable : public CGraphicElement
 public:
     /// Most cells a table may hold; larger grids are refused.
     static constexpr int kMaxCells = 100000;
+    /// Whether a grid of that many rows and columns stays within kMaxCells.
+    static bool FitsCellLimit(size_t rows, size_t columns);
 
     /// Base of rows, columns and cells: a position in table coordinates (millimetres from
     /// the table's top-left corner, before rotation and mirroring) and the owning table,

@@ -4,6 +4,8 @@
 #include "app/document/CItemBase.h"
 #include "app/document/CTheme.h"
 
+#include "app/core/CWXError.h"
+
 #include "framework/core/P.h"
 
 #include <memory>
@@ -15,6 +17,14 @@ namespace slx {
 class CContent;
 class CGraphicElement;
 class CThemeItem;
+
+/// A table of contents that would need more cells than a table holds; it keeps its rows.
+class CTableOfContentsTooLarge : public wxutil::CWXError
+{
+public:
+    using CWXError::CWXError;
+    TOVU_EXCEPTION_CLONE(CTableOfContentsTooLarge)
+};
 
 class CItem : public CItemBase
 {
@@ -34,10 +44,13 @@ public:
     void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue) override;
 
     // Content pass: elements whose content id starts with "$" show the disc content.
-    /// Runs ApplyContentToElement on every element; true when any call was.
+    /// Runs ApplyContentToElement on every element; true when any call was. A table of
+    /// contents too large for a table does not stop the others: its refusal is thrown last.
     bool ApplyContent(const CContent& content);
     /// Rewrites a bound text or table of contents from the content; true when it did. Throws
-    /// tovu::CCastError when the element's class does not fit its type code.
+    /// tovu::CCastError when the element's class does not fit its type code, and
+    /// CTableOfContentsTooLarge, leaving the table as it was, when a table of contents would
+    /// need more than CGraphicTable::kMaxCells cells.
     bool ApplyContentToElement(CGraphicElement& element, const CContent& content);
     /// Shows exactly the bound columns of the tables of contents that the content offers and
     /// the theme does not hide; each table keeps its place and outer size.
@@ -58,7 +71,8 @@ public:
     static bool TranslateElement(CGraphicElement& element);
     /// Replaces the design by a copy of the theme item's design fitted to this item's content
     /// box and regions, keeping the user's own elements and the theme elements the user
-    /// changed; then fills in the content and records the theme. Always true.
+    /// changed; then records the theme and fills in the content. Always true; a refused table
+    /// of contents is thrown (CTableOfContentsTooLarge) once all of this is done.
     bool ApplyTheme(const CContent& content, const CThemeItem& themeItem,
                     const tovu::P<CTheme>& theme);
 

@@ -40,7 +40,8 @@ public:
     /// Lives as long as the project.
     tovu::P<CContent> GetContent() const { return m_content; }
     /// Fills the content-bound elements of every document from the content, in target
-    /// order; true when any element changed.
+    /// order; true when any element changed. Throws CTableOfContentsTooLarge after the whole pass when
+    /// a table of contents was too large; that table keeps its rows.
     bool ApplyContent();
     /// The full path of the file last loaded or saved; empty for a new project.
     wxString GetFileName() const { return m_fileName; }

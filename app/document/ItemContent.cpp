@@ -10,11 +10,15 @@
 #include "app/document/GraphicType.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
 
 #include "framework/core/Cast.h"
 
 #include <wx/richtext/richtextbuffer.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -23,6 +27,26 @@ namespace {
 bool isBound(const wxString& contentId)
 {
     return contentId.StartsWith("$");
+}
+
+/// Runs `apply` on every entry; a table of contents that is too large does not stop the
+/// others, and the first such refusal is thrown at the end. True when any call was.
+template <class Range, class Apply>
+bool applyToEach(const Range& range, Apply apply)
+{
+    bool applied = false;
+    std::optional<CTableOfContentsTooLarge> refused;
+    for (const auto& entry : range) {
+        try {
+            applied = apply(entry) || applied;
+        } catch (const CTableOfContentsTooLarge& error) {
+            if (!refused)
+                refused.emplace(error);
+        }
+    }
+    if (refused)
+        throw *refused;
+    return applied;
 }
 
 /// The content buffer made from `own`, or from an empty buffer when there is none.
@@ -82,12 +106,24 @@ std::vector<PlannedRow> planRows(const CGraphicTable& templ, int itemCount)
 /// Rebuilds the rows of the table from its own rows as template; true when a cell was filled.
 bool fillTableOfContents(CGraphicTable& table, const CContent& content)
 {
+    const std::vector<PlannedRow> plan = planRows(table, content.GetItemCount());
+    const int columns = table.GetColumnCount();
+    if (!CGraphicTable::FitsCellLimit(plan.size(), static_cast<size_t>(columns))) {
+        wxString text = LocalText("slx.CItem.TableOfContentsTooLarge",
+                                  "The table of contents cannot list %ITEMS% items: it would "
+                                  "need %CELLS% cells, and a table holds at most %LIMIT%. It "
+                                  "keeps its rows.");
+        ReplacePlaceholder(text, "ITEMS", content.GetItemCount());
+        ReplacePlaceholder(text, "CELLS", wxString(std::to_string(plan.size() * columns)));
+        ReplacePlaceholder(text, "LIMIT", CGraphicTable::kMaxCells);
+        throw CTableOfContentsTooLarge(text);
+    }
     const tovu::P<CGraphicTable> templ = CGraphicTable::Create();
     templ->Assign(table);
     table.CGraphicTable::Clear();
 
     bool filled = false;
-    for (const PlannedRow& planned : planRows(*templ, content.GetItemCount())) {
+    for (const PlannedRow& planned : plan) {
         table.AppendRow(0)->Assign(*templ->GetRow(planned.templateRow));
         const int row = table.GetRowCount() - 1;
         for (int column = 0; column < table.GetColumnCount(); ++column) {
@@ -113,10 +149,12 @@ bool fillTableOfContents(CGraphicTable& table, const CContent& content)
 
 bool CItem::ApplyContent(const CContent& content)
 {
-    bool applied = false;
+    std::vector<tovu::P<CGraphicElement>> elements;
     for (int i = 0; i < m_design->GetCount(); ++i)
-        applied = ApplyContentToElement(*m_design->GetElement(i), content) || applied;
-    return applied;
+        elements.push_back(m_design->GetElement(i));
+    return applyToEach(elements, [&](const tovu::P<CGraphicElement>& element) {
+        return ApplyContentToElement(*element, content);
+    });
 }
 
 bool CItem::ApplyContentToElement(CGraphicElement& element, const CContent& content)
@@ -187,10 +225,8 @@ std::unique_ptr<wxRichTextBuffer> CItem::BuildContentBuffer(wxRichTextBuffer& te
 
 bool CDocument::ApplyContent(const CContent& content)
 {
-    bool changed = false;
-    for (const tovu::P<CItem>& item : m_items)
-        changed = item->ApplyContent(content) || changed;
-    return changed;
+    return applyToEach(m_items,
+                       [&](const tovu::P<CItem>& item) { return item->ApplyContent(content); });
 }
 
 void CDocument::UpdateTableColumns(const CContent& content)
@@ -201,10 +237,9 @@ void CDocument::UpdateTableColumns(const CContent& content)
 
 bool CProject::ApplyContent()
 {
-    bool changed = false;
-    for (const tovu::P<CDocument>& document : m_documents)
-        changed = document->ApplyContent(*m_content) || changed;
-    return changed;
+    return applyToEach(m_documents, [&](const tovu::P<CDocument>& document) {
+        return document->ApplyContent(*m_content);
+    });
 }
 
 } // namespace slx

@@ -115,8 +115,9 @@ bool CItem::ApplyTheme(const CContent& content, const CThemeItem& themeItem,
         design.AppendElements(*fresh);
     }
     UpdateTableColumns(content);
-    ApplyContent(content);
+    // Set first: a refused table of contents leaves the theme applied all the same.
     m_theme = theme;
+    ApplyContent(content);
     return true;
 }
 

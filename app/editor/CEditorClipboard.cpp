@@ -38,6 +38,14 @@ void AddAll(COperation& operation, const CGraphicDocument& document)
         operation.AddElement(document.GetElement(i));
 }
 
+/// One paragraph per line, as typing gives; other programs end lines with CR LF as well.
+void AddLines(wxRichTextBuffer& buffer, wxString text)
+{
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    buffer.AddParagraphs(text);
+}
+
 } // namespace
 
 bool CEditor::PutSelectionOnClipboard()
@@ -57,6 +65,8 @@ void CEditor::Copy()
 
 void CEditor::Cut()
 {
+    if (!document)
+        return;
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
         GetGraphicDocument(), LocalText("slx.CEditor.CutElement", "Cut Element"));
     AddSelectionTo(operation);
@@ -128,7 +138,7 @@ void CEditor::Paste()
             text->SetSize(50, 50);
             text->SetCenter(p.x, p.y);
             wxRichTextBuffer buffer;
-            buffer.AddParagraph(clipboard->GetText());
+            AddLines(buffer, clipboard->GetText());
             text->SetRichTextBuffer(buffer);
             operation->AddElement(text);
         }

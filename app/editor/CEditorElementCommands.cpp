@@ -45,6 +45,8 @@ bool IsImage(const CGraphicElement& element)
 
 void CEditor::DeleteSelection()
 {
+    if (!document)
+        return;
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
         GetGraphicDocument(), LocalText("slx.CEditor.DelteElement", "Delete Element"));
     AddSelectionTo(operation);
@@ -56,6 +58,8 @@ void CEditor::DeleteSelection()
 
 void CEditor::ClearSelectedElements()
 {
+    if (!document)
+        return;
     const tovu::P<COperationClearElement> operation = COperationClearElement::Create(
         GetGraphicDocument(), LocalText("slx.CEditor.Clear", "Clear"));
     AddSelectionTo(operation);
@@ -67,6 +71,8 @@ void CEditor::ClearSelectedElements()
 
 void CEditor::ClearBackground()
 {
+    if (!document)
+        return;
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
         GetGraphicDocument(), LocalText("slx.CEditor.ClearBackground", "Clear Background"));
     for (int i = 0; i < document->GetCount(); ++i) {
@@ -83,7 +89,7 @@ void CEditor::ClearBackground()
 std::vector<tovu::P<CGraphicElement>> CEditor::GetRegionImages() const
 {
     std::vector<tovu::P<CGraphicElement>> images;
-    if (!regionControls)
+    if (!regionControls || !document)
         return images;
     for (int r = 0; r < regionControls->GetCount(); ++r) {
         const wxString tag = regionControls->GetControl(r)->GetName();
@@ -102,6 +108,8 @@ std::vector<tovu::P<CGraphicElement>> CEditor::GetRegionImages() const
 void CEditor::SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
                                  const std::vector<tovu::P<CGraphicElement>>& replaced)
 {
+    if (!document)
+        return;
     const tovu::P<CGraphicDocument> doc = GetGraphicDocument();
     const wxString name = LocalText("slx.CGraphicImage.ChangeBackground", "Change Background");
     const ttm::CRect r = regionControls ? regionControls->GetBounds() : document->GetBounds();
@@ -175,6 +183,8 @@ wxImage CEditor::LoadPicture(const wxString& path, const wxString& title)
 
 void CEditor::ChangeBackground()
 {
+    if (!document)
+        return;
     const wxString path =
         AskForPictureFile(LocalText("slx.CEditor.OpenDialog", "Open Background Image"),
                           "slx.CEditor.Files", CSleevixApp::kLoadBackground);

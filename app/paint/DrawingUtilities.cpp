@@ -2,6 +2,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/document/CRect.h"
+#include "app/paint/CEffectDC.h"
 #include "app/paint/DevicePixels.h"
 
 #include "framework/core/CErrors.h"
@@ -9,6 +10,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -166,6 +168,15 @@ wxFont CopyNonAntialiasedFont(const wxFont& font)
     return MakeNonAntialiasedFont(font.GetPointSize(), font.GetFamily(), font.GetStyle(),
                                   font.GetWeight(), font.GetUnderlined(), font.GetFaceName(),
                                   font.GetEncoding());
+}
+
+void SelectNonAntialiasedFont(wxDC& dc, const wxFont& font)
+{
+    dc.SetFont(font);
+    // On GTK every context draws through cairo, whose text follows the context's
+    // antialiasing mode.
+    if (wxGraphicsContext* context = GetPaintingTarget(dc).GetGraphicsContext())
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
 }
 
 } // namespace slx

@@ -56,12 +56,14 @@ wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed,
 /// Throws tovu::CInvalidArgError when the mask is smaller than the bitmap.
 wxBitmap ApplyAlphaMask(const wxBitmap& bitmap, const wxBitmap& mask, unsigned char maximumAlpha);
 
-/// The fonts the skin draws styled texts with. GTK offers no per-font antialiasing switch
-/// (cairo font options belong to a context, not a font), so these are ordinary antialiased
-/// fonts: painting in mask mode takes the glyph fringes through their alpha.
+/// The fonts the skin draws styled texts with. Cairo takes antialiasing from the context
+/// that draws, not from the font: select them with SelectNonAntialiasedFont.
 wxFont MakeNonAntialiasedFont(int pointSize, wxFontFamily family, wxFontStyle style,
                               wxFontWeight weight, bool underlined, const wxString& faceName,
                               wxFontEncoding encoding);
 wxFont CopyNonAntialiasedFont(const wxFont& font);
+/// Makes `font` the context's font and its text (and everything else the context draws from
+/// now on) crisp, without antialiasing; an effect context passes this to its target.
+void SelectNonAntialiasedFont(wxDC& dc, const wxFont& font);
 
 } // namespace slx

@@ -52,7 +52,7 @@ wxBitmap drawOutlined(const wxSize& size, const wxFont& font, const wxString& te
     dc.SetBackground(wxBrush(ground));
     dc.Clear();
     dc.SetMaskMode(maskMode);
-    dc.SetFont(font);
+    SelectNonAntialiasedFont(dc, font);
     dc.DrawOutlinedText(text, 0, 0, textColour, background);
     return bitmap;
 }
@@ -113,14 +113,14 @@ wxBitmap* CSkinManager::RenderStyledText(const wxFont& font, const wxColour& bac
     wxFont work = CopyNonAntialiasedFont(font);
     wxBitmap measureBitmap(100, 100, 24);
     TEffectDC<wxMemoryDC, wxBitmap&> measure(measureBitmap);
-    measure.SetFont(work);
+    SelectNonAntialiasedFont(measure, work);
     wxSize size = measure.GetTextExtent(text);
     // Shrink before wrapping: a hint reads better smaller than broken up.
     while (size.GetWidth() + kOutlineRoom > maximumWidth
            && work.GetPointSize() > kSmallestPointSize) {
         work.SetPointSize(work.GetPointSize() - 1);
         key = styledTextKey(text, work, textColour, background, maximumWidth);
-        measure.SetFont(work);
+        SelectNonAntialiasedFont(measure, work);
         size = MeasureMultilineText(text, measure);
     }
     const auto cached = m_bitmaps.find(key);
@@ -130,6 +130,7 @@ wxBitmap* CSkinManager::RenderStyledText(const wxFont& font, const wxColour& bac
     wxString lines = text;
     if (size.GetWidth() + kOutlineRoom > maximumWidth) {
         CTextMeasureDC wrapMeasure(work);
+        SelectNonAntialiasedFont(wrapMeasure.GetDC(), work);
         lines = WrapText(wrapMeasure, text, maximumWidth - kOutlineRoom);
         size = MeasureMultilineText(lines, measure);
     }

@@ -34,6 +34,7 @@ public:
 
     /// Appends the sheet: page n prints sheet n - 1.
     void AddSheet(const tovu::P<CPrintoutSheet>& sheet);
+    void RemoveSheets() { m_sheets.clear(); }
     int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }
     void SetCutMarks(bool cutMarks) { m_cutMarks = cutMarks; }
     bool HasCutMarks() const { return m_cutMarks; }

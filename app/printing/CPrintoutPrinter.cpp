@@ -1,5 +1,6 @@
 #include "app/printing/CPrintoutPrinter.h"
 
+#include "app/printing/CPrintDialogCopies.h"
 #include "app/printing/CPrintout.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/PdfExport.h"
@@ -43,6 +44,7 @@ wxPrintData CPrintoutPrinter::MakePrintData(const CSheetFormat& layout)
 void CPrintoutPrinter::FillPrintout(CPrintout& printout, const tovu::P<CPrintoutSheet>& sheet,
                                     bool cutMarks, int copies)
 {
+    printout.RemoveSheets();
     printout.SetCutMarks(cutMarks);
     if (copies <= 1) {
         printout.AddSheet(sheet);
@@ -58,7 +60,14 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
 {
     CPrintout printout(printTitle());
     FillPrintout(printout, sheet, cutMarks, copies);
-    wxPrintDialogData dialogData(MakePrintData(*sheet->GetSheetFormat()));
+    // The dialog starts from this count; the one it ends at is laid out on the sheets.
+    wxPrintData printData = MakePrintData(*sheet->GetSheetFormat());
+    printData.SetNoCopies(copies);
+    const CPrintDialogCopies dialogCopies([&](int chosen) {
+        if (chosen != copies)
+            FillPrintout(printout, sheet, cutMarks, chosen);
+    });
+    wxPrintDialogData dialogData(printData);
     // Without a page range GTK's dialog opens with "Pages: 0-".
     dialogData.SetMinPage(1);
     dialogData.SetMaxPage(printout.GetSheetCount());
@@ -66,7 +75,12 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
     dialogData.SetToPage(printout.GetSheetCount());
     dialogData.SetAllPages(true);
     wxPrinter printer(&dialogData);
-    if (printer.Print(nullptr, &printout, true) || wxPrinter::GetLastError() != wxPRINTER_ERROR)
+    const bool printed = printer.Print(nullptr, &printout, true);
+    if (dialogCopies.GetError()) {
+        RunReported("Print", [&] { std::rethrow_exception(dialogCopies.GetError()); });
+        return;
+    }
+    if (printed || wxPrinter::GetLastError() != wxPRINTER_ERROR)
         return;
     const wxutil::CWXError error(
         wxutil::Localize(tovu::latin1Literal("The sheet could not be printed."),

@@ -28,14 +28,14 @@ public:
     /// Orientation and paper of the layout (a custom size in millimetres for paper id 0),
     /// colour on, kPrintDpi, one copy.
     static wxPrintData MakePrintData(const CSheetFormat& layout);
-    /// Adds the sheet, or for more than one copy the sheets of
-    /// CPrintoutGenerator::GenerateCopies, to the printout and sets its cut marks.
+    /// Makes the sheet, or for more than one copy the sheets of
+    /// CPrintoutGenerator::GenerateCopies, the printout's sheets and sets its cut marks.
     static void FillPrintout(CPrintout& printout, const tovu::P<CPrintoutSheet>& sheet,
                              bool cutMarks, int copies);
 
-    /// Shows the system print dialog and prints the sheet's pages. The dialog's own copy
-    /// count stays 1: `copies` places each item that many times. Cancelling prints nothing;
-    /// a failed job shows an error.
+    /// Shows the system print dialog, its copy count starting at `copies`, and prints the
+    /// sheet's pages with each item placed as many times as the dialog ends at; the job
+    /// itself prints every page once. Cancelling prints nothing; a failed job shows an error.
     void Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies = 1);
     /// As Print, into a PDF file and without dialog. Throws wxutil::CWXError.
     void PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,

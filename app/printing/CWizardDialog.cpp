@@ -95,6 +95,8 @@ void CWizardDialog::CreateControls()
     m_backHub = CButtonEventHub::Create(m_back, &CWizardDialog::OnBackButton, this);
     m_quitHub = CButtonEventHub::Create(m_quit, &CWizardDialog::OnQuitButton, this);
     m_helpHub = CButtonEventHub::Create(m_help, &CWizardDialog::OnHelpButton, this);
+    // F1 arrives as a menu command of the Help button's id, which no button click handles.
+    Bind(wxEVT_MENU, &CWizardDialog::OnHelpButton, this, m_help->GetId());
 
     SetSizer(outer, true);
 }

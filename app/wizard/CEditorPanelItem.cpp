@@ -88,8 +88,10 @@ void CEditorPanelItem::OnElementAdded(CNotifyEvent& event)
         return;
     CItem& item = GetDesignItem();
     const tovu::P<CContent> content = GetProjectContent();
+    // A refused table of contents keeps its rows; the element is added all the same.
     if (content)
-        item.ApplyContentToElement(*element, *content);
+        RunReported("CEditorPanelItem apply content",
+                    [&] { item.ApplyContentToElement(*element, *content); });
     item.TranslateTexts();
     if (content && element->GetType() == GraphicType::TableContent)
         item.UpdateTableColumns(*content);

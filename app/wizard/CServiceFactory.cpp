@@ -1,6 +1,7 @@
 #include "app/wizard/CServiceFactory.h"
 
 #include "app/core/CSleevixApp.h"
+#include "app/core/ErrorReporting.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
@@ -26,7 +27,12 @@ void CServiceFactory::Install()
 
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
 {
-    CFormatsManager::GetInstance()->Load(dataDir, userDataDir);
+    CFormatsManager* formats = CFormatsManager::GetInstance();
+    formats->Load(dataDir, userDataDir);
+    for (const tovu::P<tovu::CException>& problem : formats->GetLoadProblems()) {
+        LogException(tovu::latin1Literal("Load paper formats"), *problem);
+        ShowErrorBox(*problem);
+    }
 }
 
 void CServiceFactory::LoadThemes(const wxFileName& themesDir)

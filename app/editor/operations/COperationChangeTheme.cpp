@@ -3,10 +3,13 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/msgdlg.h>
+
+#include <optional>
 
 namespace slx {
 
@@ -28,6 +31,7 @@ COperationChangeTheme::~COperationChangeTheme() = default;
 bool COperationChangeTheme::Do()
 {
     bool applied = false;
+    std::optional<CTableOfContentsTooLarge> refused;
     {
         const wxString text = FormatPlaceholder(
             LocalText("slx.COperationChangeTheme.AssignThemeName", "Loading theme %NAME%"), "NAME",
@@ -50,7 +54,12 @@ bool COperationChangeTheme::Do()
                 m_savedMarks.push_back(
                     {element->IsModified(), element->GetContentId(), element->HasTag(kThemeTag)});
             }
-            item->ApplyTheme(*content, *themeItem, full);
+            try {
+                item->ApplyTheme(*content, *themeItem, full);
+            } catch (const CTableOfContentsTooLarge& error) {
+                // The theme is applied; only that table keeps its rows.
+                refused.emplace(error);
+            }
             applied = true;
         } else {
             status->Hide();
@@ -63,6 +72,10 @@ bool COperationChangeTheme::Do()
         }
     }
     ProcessPendingEvents();
+    if (refused) {
+        LogException(tovu::latin1Literal("Change theme"), *refused);
+        ShowErrorBox(*refused);
+    }
     return applied;
 }
 

@@ -262,6 +262,32 @@ TEST_F(Startup, MissingResourceFileShowsOneBoxAndStartUpGoesOn)
     CloseMainWindow();
 }
 
+TEST_F(Startup, DamagedUserFormatsShowOneBoxNamingTheFileAndStartUpGoesOn)
+{
+    // The database is read once per process.
+    if (slx::CFormatsManager::GetInstance()->GetFormatCount() > 0)
+        GTEST_SKIP() << "the formats database was read earlier in this process";
+    const fs::path formats = UserDataDir() / "formats.xml";
+    testsupport::WriteFile(formats, "<formats><format>");
+    const testsupport::DialogRecorder dialogs;
+    ASSERT_TRUE(Start({}));
+    ASSERT_EQ(dialogs.GetShown().size(), 1u);
+    EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+    const wxString message = dialogs.GetShown()[0].message;
+    EXPECT_TRUE(message.StartsWith("An error occurred:\n\nThe paper formats file '"
+                                   + formats.string() + "' cannot be used"))
+        << message;
+    EXPECT_NE(
+        message.Find("It was renamed to '" + (UserDataDir() / "formats-unreadable-").string()),
+        wxNOT_FOUND)
+        << message;
+    EXPECT_FALSE(fs::exists(formats));
+    EXPECT_NE(slx::CFormatsManager::GetInstance()->FindFormat("a4.jewel-case"), nullptr);
+    ASSERT_NE(App().GetWizard()->GetFrame(), nullptr);
+    EXPECT_TRUE(App().GetWizard()->GetFrame()->IsShown());
+    CloseMainWindow();
+}
+
 TEST_F(Startup, MainWindowComesFromTheResourceFile)
 {
     const testsupport::DialogRecorder dialogs;

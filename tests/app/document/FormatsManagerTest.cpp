@@ -2,6 +2,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
+#include "tests/framework/platform/FailureInChild.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "framework/core/CException.h"
@@ -35,6 +36,11 @@ std::string FormatElement(const std::string& id, const std::string& attributes =
 {
     return "<format id='" + id + "' name='n' " + attributes + "><sheet orientation='Portrait'>"
         + items + "</sheet></format>\n";
+}
+
+std::string Text(const tovu::CException& error)
+{
+    return tovu::toUTF8Bytes(error.getDescription());
 }
 
 std::vector<wxString> IdsOf(const CFormatsManager& manager)
@@ -259,7 +265,7 @@ TEST_F(FormatsManagerTest, FailedSaveReportsAndKeepsTheOldFile)
     EXPECT_EQ(ScratchFolder::names(UserDir()), std::vector<std::string>{"formats.xml"});
 }
 
-TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
+TEST_F(FormatsManagerTest, DamagedUserFileIsMovedAsideAndReported)
 {
     const std::string broken = "<formats><format id='lost'></formats>";
     ScratchFolder::write(UserFile(), broken);
@@ -269,8 +275,14 @@ TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].rfind("formats-unreadable-", 0), 0u) << names[0];
     EXPECT_EQ(ScratchFolder::read(UserDir() + "/" + names[0]), broken);
+    ASSERT_EQ(manager->GetLoadProblems().size(), 1u);
+    EXPECT_EQ(Text(*manager->GetLoadProblems()[0]),
+              "The paper formats file '" + UserFile()
+                  + "' cannot be used: it is no readable XML document. It was renamed to '"
+                  + UserDir() + "/" + names[0]
+                  + "', so nothing is lost; the formats it holds are not available.");
 
-    // A second unreadable file never replaces the first one moved aside.
+    // A second damaged file never replaces the first one moved aside.
     ScratchFolder::write(UserFile(), broken + " ");
     Loaded();
     names = ScratchFolder::names(UserDir());
@@ -284,6 +296,114 @@ TEST_F(FormatsManagerTest, UnreadableUserFileIsMovedAsideBeforeASave)
 
     manager->Save();
     EXPECT_EQ(ScratchFolder::names(UserDir()).size(), 3u);
+}
+
+TEST_F(FormatsManagerTest, FilesBeyondTheLimitsAreMovedAsideAndReported)
+{
+    // A format and comments and blanks that take the file to `size` bytes.
+    const auto padded = [](size_t size) {
+        std::string filler(size - FormatsFile(FormatElement("big")).size(), ' ');
+        for (size_t at = 0; at + 1024 <= filler.size(); at += 1024)
+            filler.replace(at, 7, "<!---->");
+        return FormatsFile(FormatElement("big") + filler);
+    };
+    // One format with one sheet: the items make up the rest of the entries.
+    const auto withEntries = [](int entries) {
+        std::string items;
+        for (int i = 2; i < entries; ++i)
+            items += "<item type='disc'/>";
+        return FormatsFile(FormatElement("many", "", items));
+    };
+    struct Case
+    {
+        const char* name;
+        std::string file;
+        int formats;
+    };
+    const Case cases[] = {
+        {"as many entries as allowed", withEntries(CFormatsManager::kMaxEntries), 1},
+        {"one entry more", withEntries(CFormatsManager::kMaxEntries + 1), 0},
+        {"as many bytes as allowed", padded(CFormatsManager::kMaxFileSize), 1},
+        {"one byte more", padded(CFormatsManager::kMaxFileSize + 1), 0},
+        {"a comment longer than a stretch may be",
+         FormatsFile("<!--" + std::string(CFormatsManager::kMaxStretch, ' ') + "-->"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UserDir());
+        fs::create_directory(UserDir());
+        ScratchFolder::write(UserFile(), c.file);
+        const auto manager = Loaded();
+        EXPECT_EQ(manager->GetFormatCount(), c.formats);
+        const std::vector<std::string> names = ScratchFolder::names(UserDir());
+        ASSERT_EQ(names.size(), 1u);
+        if (c.formats > 0) {
+            EXPECT_EQ(names[0], "formats.xml");
+            EXPECT_TRUE(manager->GetLoadProblems().empty());
+            continue;
+        }
+        EXPECT_EQ(names[0].rfind("formats-unreadable-", 0), 0u) << names[0];
+        EXPECT_EQ(ScratchFolder::read(UserDir() + "/" + names[0]).size(), c.file.size());
+        ASSERT_EQ(manager->GetLoadProblems().size(), 1u);
+        EXPECT_NE(Text(*manager->GetLoadProblems()[0])
+                      .find("cannot be used: it is larger than a formats file may be (at most 4 "
+                            "MB, 100000 formats, sheets and items, and 64 KB in one tag, comment "
+                            "or text). It was renamed to"),
+                  std::string::npos)
+            << Text(*manager->GetLoadProblems()[0]);
+    }
+}
+
+TEST_F(FormatsManagerTest, UserFileThatCannotBeReadStaysAndIsNeverOverwritten)
+{
+    const std::string mine = FormatsFile(FormatElement("mine"));
+    ScratchFolder::write(UserFile(), mine);
+    // Readable by nobody; the folders open to all, so that only reading the file fails.
+    fs::permissions(UserFile(), fs::perms::none);
+    fs::permissions(scratch.path(), fs::perms::all);
+    fs::permissions(UserDir(), fs::perms::all);
+    const test::ChildOutcome outcome =
+        test::runInChild(test::ChildSetting::kUnprivileged, UserDir(), [this] {
+            auto manager = Loaded();
+            std::string report = std::to_string(manager->GetFormatCount()) + "|";
+            for (const auto& problem : manager->GetLoadProblems())
+                report += Text(*problem) + "|";
+            auto added = CDocumentFormat::Create();
+            added->id = "added";
+            manager->AddFormat(added);
+            try {
+                manager->Save();
+                report += "saved";
+            } catch (const tovu::CException& error) {
+                report += Text(error);
+            }
+            return test::Failure{0, report};
+        });
+    fs::permissions(UserFile(), fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.failure.text,
+              "0|The paper formats file '" + UserFile()
+                  + "' cannot be used: Permission denied. The formats it holds are not available;"
+                    " the file is kept as it is and is not overwritten.|The paper formats file '"
+                  + UserFile()
+                  + "' could not be used when the program started, so it is not overwritten. "
+                    "Move it away to save paper formats.");
+    EXPECT_EQ(ScratchFolder::names(UserDir()), std::vector<std::string>{"formats.xml"});
+    EXPECT_EQ(ScratchFolder::read(UserFile()), mine);
+}
+
+TEST_F(FormatsManagerTest, DamagedProgramFileIsReportedAndLeftAlone)
+{
+    ScratchFolder::write(DataDir() + "/formats.xml", "<formats>");
+    ScratchFolder::write(UserFile(), FormatsFile(FormatElement("mine")));
+    const auto manager = Loaded();
+    EXPECT_EQ(IdsOf(*manager), std::vector<wxString>{"mine"});
+    EXPECT_EQ(ScratchFolder::names(DataDir()), std::vector<std::string>{"formats.xml"});
+    ASSERT_EQ(manager->GetLoadProblems().size(), 1u);
+    EXPECT_EQ(Text(*manager->GetLoadProblems()[0]),
+              "The paper formats file '" + DataDir()
+                  + "/formats.xml' that comes with the program cannot be used: it is no readable "
+                    "XML document. Its formats are not available.");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/app/document/ItemTestSupport.h"
 #include "tests/app/document/TestElements.h"
 
+#include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 
 #include "framework/core/CException.h"
@@ -169,6 +170,27 @@ TEST(ItemContentTest, ItemRowsRepeatForTheContentItems)
         for (int row = 0; row < table->GetRowCount(); ++row)
             EXPECT_EQ(table->GetRow(row)->GetIndex(), row);
     }
+}
+
+TEST(ItemContentTest, TableOfContentsBeyondTheCellLimitKeepsItsRowsAndTheRestIsFilled)
+{
+    // Head and foot and one row per item: one cell more than a table holds.
+    const tovu::P<CContent> content = MakeContent("T", CGraphicTable::kMaxCells - 1);
+    const tovu::P<CGraphicTable> table = MakeContentsTable({"head", "$items", "foot"});
+    const tovu::P<CGraphicText> title = boundText("$title");
+    const tovu::P<CItem> item = CItem::Create();
+    item->GetDocument()->AddElement(table);
+    item->GetDocument()->AddElement(title);
+    try {
+        item->ApplyContent(*content);
+        ADD_FAILURE() << "the table was not refused";
+    } catch (const wxutil::CWXError& error) {
+        EXPECT_EQ(error.GetMessage(),
+                  "The table of contents cannot list 99999 items: it would need 100001 cells, "
+                  "and a table holds at most 100000. It keeps its rows.");
+    }
+    EXPECT_EQ(CellText(*table), (std::vector<std::string>{"head", "x", "foot"}));
+    EXPECT_EQ(title->GetRichTextBuffer()->GetText(), "T");
 }
 
 TEST(ItemContentTest, ColumnsTheContentTypeLacksDisappearInsideTheSameRectangle)

@@ -559,6 +559,36 @@ TEST_F(EditorCommandsTest, DeleteAndClearAreStepsEvenWithoutSelection)
     EXPECT_FALSE(image->IsEmpty());
 }
 
+TEST_F(EditorCommandsTest, WithoutADocumentDeletingClearingAndBackgroundsDoNothing)
+{
+    const ScratchFolder scratch;
+    const wxString file = wxString::FromUTF8(scratch / "wide.png");
+    ASSERT_TRUE(wxImage(40, 20).SaveFile(file, wxBITMAP_TYPE_PNG));
+    CaseRegions();
+    editor->SetDocument(nullptr);
+    const testsupport::DialogRecorder dialogs;
+    const struct
+    {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"delete", [&] { editor->Command(CEditor::kIdDelete); }},
+        {"clear", [&] { editor->Command(CEditor::kIdClear); }},
+        {"clear background", [&] { editor->Command(CEditor::kIdClearBackground); }},
+        {"load background", [&] { editor->Command(CEditor::kIdLoadBackground); }},
+        {"background file", [&] { editor->LoadBackground(file); }},
+        {"use as background", [&] { editor->UseAsBackground(Picture(0, 0, 10, 10, 4, 4)); }},
+        {"cut", [&] { editor->Cut(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.command();
+        EXPECT_EQ(nullptr, editor->GetUndoOperation());
+    }
+    EXPECT_TRUE(dialogs.GetShown().empty());
+    EXPECT_EQ(0, modifiedCount);
+}
+
 TEST_F(EditorCommandsTest, ClearBackgroundDeletesEveryBackgroundImage)
 {
     Add(Box(0, 0, 1, 1));
@@ -883,6 +913,36 @@ TEST_F(EditorCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     ExpectSize(*text, 50, 50);
     ExpectCentre(*text, 45, 45);
     EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
+}
+
+TEST_F(EditorCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* printf;
+        const char* offered;
+        std::vector<wxString> paragraphs;
+    };
+    const Case cases[] = {
+        {"line feeds", "one\\ntwo\\n\\nfour", "one\ntwo\n\nfour", {"one", "two", "", "four"}},
+        {"CR LF", "one\\r\\ntwo\\r\\n", "one\r\ntwo\r\n", {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->RemoveAll();
+        ASSERT_EQ(0, Shell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
+        ASSERT_TRUE(WaitFor([&c] { return CClipboard::Get()->GetText() == c.offered; }));
+        editor->Paste();
+        ASSERT_EQ(1, document->GetCount());
+        auto* text = dynamic_cast<CGraphicText*>(document->GetElement(0).get());
+        ASSERT_NE(nullptr, text);
+        const wxRichTextBuffer& buffer = *text->GetRichTextBuffer();
+        std::vector<wxString> paragraphs;
+        for (size_t i = 0; i < buffer.GetChildCount(); ++i)
+            paragraphs.push_back(buffer.GetParagraphText(static_cast<long>(i)));
+        EXPECT_EQ(c.paragraphs, paragraphs);
+    }
 }
 
 TEST_F(EditorCommandsTest, CutDeletesWhatReachedTheClipboard)

@@ -2,6 +2,7 @@
 #include "app/document/CRect.h"
 #include "app/paint/ControlUtilities.h"
 #include "app/paint/DrawingUtilities.h"
+#include "app/paint/TEffectDC.h"
 
 #include "tests/app/paint/PixelProbes.h"
 
@@ -15,6 +16,9 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/toolbar.h>
+
+#include <functional>
+#include <set>
 
 namespace slx {
 namespace {
@@ -99,6 +103,40 @@ TEST(DrawingUtilitiesTest, HintFontCopiesKeepEveryAttribute)
         EXPECT_EQ(font.GetFaceName(), copy.GetFaceName());
         EXPECT_EQ(font.GetEncoding(), copy.GetEncoding());
     }
+}
+
+/// The grey levels of black text drawn on white with the hint font.
+std::set<int> TextGreys(const std::function<void(wxDC&, const wxFont&)>& select, bool effects)
+{
+    const wxFont font =
+        MakeNonAntialiasedFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                               false, "Arial", wxFONTENCODING_DEFAULT);
+    wxBitmap bitmap(120, 30, 24);
+    {
+        TEffectDC<wxMemoryDC, wxBitmap&> effectDC(bitmap);
+        wxDC& dc = effects ? static_cast<wxDC&>(effectDC) : effectDC.GetMemoryDC();
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetTextForeground(*wxBLACK);
+        select(dc, font);
+        dc.DrawText("Double click", 2, 2);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    std::set<int> greys;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x)
+            greys.insert(image.GetRed(x, y));
+    }
+    return greys;
+}
+
+TEST(DrawingUtilitiesTest, HintFontsDrawCrispGlyphs)
+{
+    const auto crisp = [](wxDC& dc, const wxFont& font) { SelectNonAntialiasedFont(dc, font); };
+    EXPECT_EQ(TextGreys(crisp, false), (std::set<int>{0, 255}));
+    EXPECT_EQ(TextGreys(crisp, true), (std::set<int>{0, 255}));
+    // The same text in the context's own mode is smoothed: the count sees the difference.
+    EXPECT_GT(TextGreys([](wxDC& dc, const wxFont& font) { dc.SetFont(font); }, false).size(), 10u);
 }
 
 wxBitmap filledBitmap(int width, int height, const wxColour& left, const wxColour& right)

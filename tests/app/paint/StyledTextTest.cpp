@@ -13,6 +13,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <set>
 
 namespace slx {
 namespace {
@@ -157,6 +158,27 @@ TEST_F(StyledTextTest, DarkTextWithAHaloOnATransparentGround)
         EXPECT_GT(clear, 10);
         // Only the outline reaches the bitmap's border: its corners stay clear.
         EXPECT_EQ(0, image.GetAlpha(image.GetWidth() - 1, image.GetHeight() - 1));
+    }
+}
+
+TEST_F(StyledTextTest, HintsAreCrispTextInAHaloWithoutSmoothedEdges)
+{
+    for (const int style : {1, 2}) {
+        SCOPED_TRACE(style);
+        const wxImage image =
+            skin->GetStyledText("Double click to edit!", style, 200)->ConvertToImage();
+        ASSERT_TRUE(image.HasAlpha());
+        std::set<int> alphas;
+        std::set<int> greys;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                alphas.insert(image.GetAlpha(x, y));
+                if (image.GetAlpha(x, y) != 0)
+                    greys.insert(image.GetRed(x, y));
+            }
+        }
+        EXPECT_EQ(alphas, (std::set<int>{0, 255}));
+        EXPECT_EQ(greys, (std::set<int>{50, style == 1 ? 230 : 200}));
     }
 }
 

@@ -16,12 +16,14 @@
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -30,6 +32,7 @@
 #include <wx/sstream.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
@@ -81,6 +84,18 @@ bool SaveWindowPicture(GtkWidget* widget, const wxString& file)
     return saved;
 }
 
+/// GTK's print dialog while it is on the screen; null otherwise.
+GtkWidget* ShownPrintDialog()
+{
+    GtkWidget* dialog = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+            dialog = GTK_WIDGET(w->data);
+    g_list_free(windows);
+    return dialog;
+}
+
 /// Waits for GTK's print dialog, lets it settle, notes its page choice, saves its picture and
 /// cancels it.
 struct PrintDialogShot
@@ -99,12 +114,7 @@ struct PrintDialogShot
     static gboolean Poll(gpointer data)
     {
         auto* shot = static_cast<PrintDialogShot*>(data);
-        GtkWidget* dialog = nullptr;
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next)
-            if (GTK_IS_PRINT_UNIX_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
-                dialog = GTK_WIDGET(w->data);
-        g_list_free(windows);
+        GtkWidget* dialog = ShownPrintDialog();
         if (++shot->ticks > kGiveUpTicks) {
             shot->done = true;
             return G_SOURCE_REMOVE;
@@ -122,6 +132,77 @@ struct PrintDialogShot
         return G_SOURCE_REMOVE;
     }
 };
+
+/// Waits for GTK's print dialog, chooses its "Print to File" printer with `copies` copies into
+/// `file` and prints; `writtenFile` is where the dialog then said it writes.
+struct PrintToFileAnswer
+{
+    static constexpr int kSettleTicks = 15;
+    static constexpr int kGiveUpTicks = 300;
+
+    std::string file;
+    int copies = 1;
+    int ticks = 0;
+    int shownTicks = 0;
+    bool settingsGiven = false;
+    bool answered = false;
+    bool done = false;
+    std::string writtenFile;
+
+    static gboolean Poll(gpointer data)
+    {
+        auto* answer = static_cast<PrintToFileAnswer*>(data);
+        GtkWidget* dialog = ShownPrintDialog();
+        if (++answer->ticks > kGiveUpTicks) {
+            answer->done = true;
+            if (dialog)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+            return G_SOURCE_REMOVE;
+        }
+        if (!dialog || ++answer->shownTicks < kSettleTicks)
+            return G_SOURCE_CONTINUE;
+        auto* printDialog = GTK_PRINT_UNIX_DIALOG(dialog);
+        if (!answer->settingsGiven) {
+            GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(printDialog);
+            gtk_print_settings_set_printer(settings, "Print to File");
+            gtk_print_settings_set_n_copies(settings, answer->copies);
+            const std::string uri = "file://" + answer->file;
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            gtk_print_unix_dialog_set_settings(printDialog, settings);
+            g_object_unref(settings);
+            answer->settingsGiven = true;
+            return G_SOURCE_CONTINUE;
+        }
+        GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(printDialog);
+        if (!printer || std::string(gtk_printer_get_name(printer)) != "Print to File")
+            return G_SOURCE_CONTINUE;
+        GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(printDialog);
+        if (const char* uri = gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI))
+            answer->writtenFile = wxFileName::URLToFileName(uri).GetFullPath().utf8_string();
+        g_object_unref(settings);
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        answer->answered = true;
+        answer->done = true;
+        return G_SOURCE_REMOVE;
+    }
+};
+
+/// The pages of a PDF file as pdfinfo counts them; 0 when it reads none.
+int PdfPages(const std::string& file)
+{
+    wxArrayString output;
+    if (wxExecute("pdfinfo \"" + wxString::FromUTF8(file) + "\"", output,
+                  wxEXEC_SYNC | wxEXEC_NODISABLE)
+        != 0)
+        return 0;
+    for (const wxString& line : output) {
+        long pages = 0;
+        if (line.StartsWith("Pages:") && line.Mid(6).Trim(false).ToLong(&pages))
+            return static_cast<int>(pages);
+    }
+    return 0;
+}
 
 class PrintPanelTest : public testing::Test
 {
@@ -426,8 +507,29 @@ TEST_F(PrintPanelTest, SystemPrintDialogOpensWithAllPagesOfTheCopies)
     EXPECT_EQ(dialogs.log, std::vector<std::string>{"print 2"});
     EXPECT_TRUE(shot.saved);
     EXPECT_TRUE(shot.allPages);
-    // The copies are laid out on the pages; the job itself prints each page once.
-    EXPECT_EQ(shot.copies, 1);
+    // The dialog starts from the page's count; the copies are laid out on the pages.
+    EXPECT_EQ(shot.copies, 2);
+}
+
+TEST_F(PrintPanelTest, CopiesChosenInThePrintDialogAreLaidOutAndPrintedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTwoSheets());
+    const ScratchFolder scratch;
+    PrintToFileAnswer answer;
+    answer.file = scratch / "copies.pdf";
+    answer.copies = 3;
+    const guint poll = g_timeout_add(100, &PrintToFileAnswer::Poll, &answer);
+    m_panel->PrintSheet(1);
+    if (!answer.done)
+        g_source_remove(poll);
+    ASSERT_TRUE(answer.answered);
+    // The disc labels take two copies a sheet: three copies fill two pages.
+    int pages = 0;
+    testsupport::RunEventLoop(10000, [&] {
+        pages = PdfPages(answer.writtenFile);
+        return pages > 0;
+    });
+    EXPECT_EQ(pages, 2) << answer.writtenFile;
 }
 
 TEST_F(PrintPanelTest, CutMarksBoxAddsCropMarksExceptOnDirectDiscSheets)

@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 #include <functional>
 #include <string>
@@ -233,6 +234,24 @@ TEST(WizardDialog, HelpShowsTheCurrentPagesTopic)
     });
     dialog.Run();
     EXPECT_EQ(provider.helpTopics, (std::vector<wxString>{"slx_A", "slx_B"}));
+}
+
+TEST(WizardDialog, F1KeyShowsTheCurrentPagesTopic)
+{
+    flowtest::TestWizard provider;
+    TestDialog dialog(2, {}, &provider);
+    InsideModalLoop hook(dialog, [&] {
+        dialog.Click(dialog.GetNextButton());
+        // Without a window manager the keyboard goes to the window under the pointer.
+        wxUIActionSimulator keys;
+        keys.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(20, 20));
+        testsupport::RunEventLoop(3000, [&] { return dialog.IsActive(); });
+        keys.Char(WXK_F1);
+        testsupport::RunEventLoop(2000, [&] { return !provider.helpTopics.empty(); });
+        dialog.EndWizard(true);
+    });
+    dialog.Run();
+    EXPECT_EQ(provider.helpTopics, std::vector<wxString>{"slx_B"});
 }
 
 TEST(WizardDialog, WithoutPagesRunReturnsAtOnce)
