@@ -122,6 +122,10 @@ struct LanguageDialogTest : apptest::StagedInstall
     {
         apptest::StagedInstall::SetUp();
         const auto lang = Base() / "lang";
+        // The dialog lists these files alone, not the ones the program ships.
+        for (const auto& entry : std::filesystem::directory_iterator(lang))
+            if (entry.path().extension() == ".tmlLang")
+                std::filesystem::remove(entry.path());
         testsupport::WriteFile(lang / "sleevix-de.tmlLang",
                                languageFile("de-de", "Deutsch", "Deutschland", "Deutsche Texte"));
         testsupport::WriteFile(lang / "sleevix-fr.tmlLang",
