@@ -1,6 +1,7 @@
 #include "app/core/CLocaleManager.h"
 
 #include "app/core/CLanguageFile.h"
+#include "app/core/StockLabels.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
 
@@ -271,6 +272,7 @@ void CLocaleManager::InitLocale(const wxLanguageInfo& language)
         wxLogNull noLog;
         translations->AddCatalog(kToolkitDomain);
     }
+    RouteStockLabelsThroughTranslations();
 }
 
 void CLocaleManager::ReleaseLocale()

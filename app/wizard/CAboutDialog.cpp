@@ -9,6 +9,7 @@
 #include "app/core/ToolkitText.h"
 #include "app/wizard/CTmlInetManager.h"
 #include "app/wizard/PopupHeader.h"
+#include "app/wizard/inet/InetLinks.h"
 
 #include "framework/platform/CURI.h"
 
@@ -38,8 +39,6 @@ const Credit kCredits[] = {
      "https://www.gnu.org/software/libcdio/"},
 };
 
-const char* const kMakerAddress = "https://www.tormelin.com/";
-
 template <class T>
 T* findControl(wxWindow& dialog, const char* name)
 {
@@ -56,6 +55,11 @@ void setLink(wxWindow& dialog, const char* name, const wxString& address)
 } // namespace
 
 CAboutDialog::CAboutDialog(wxWindow* parent)
+    : CAboutDialog(parent,
+                   CTmlInetManager::ReadSiteAddress(CSleevixApp::GetInstance()->GetConfig()))
+{}
+
+CAboutDialog::CAboutDialog(wxWindow* parent, const tovu::String& siteAddress)
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "AboutDialog"))
         throw wxutil::CWXError("The resource dialog \"AboutDialog\" cannot be loaded.");
@@ -76,7 +80,12 @@ CAboutDialog::CAboutDialog(wxWindow* parent)
         findControl<wxStaticText>(*this, credit.label)->SetLabel(credit.text);
         setLink(*this, credit.link, credit.address);
     }
-    setLink(*this, "TormelinHyperlink", kMakerAddress);
+    // Only a site of the maker's own is linked; the name alone says who made the program.
+    const bool hasSite = tinet::IsUsableSiteAddress(siteAddress);
+    if (hasSite)
+        setLink(*this, "TormelinHyperlink", wxutil::ToWx(siteAddress.trim(" \t")));
+    findControl<wxHyperlinkCtrl>(*this, "TormelinHyperlink")->Show(hasSite);
+    findControl<wxStaticText>(*this, "TormelinLabel")->Show(!hasSite);
     Bind(wxEVT_HYPERLINK, &CAboutDialog::OnLink, this);
     auto* ok = findControl<wxButton>(*this, "OKButton");
     ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); });

@@ -2,6 +2,8 @@
 // the libraries the program is built on.
 #pragma once
 
+#include "framework/core/String.h"
+
 #include <wx/dialog.h>
 
 class wxHyperlinkEvent;
@@ -16,8 +18,12 @@ public:
     /// The border of the layout's texts on each side.
     static constexpr int kBorder = 16;
 
-    /// Throws CWXError when the resource or one of its controls is missing.
+    /// The maker's site from the application's settings. Throws CWXError when the resource
+    /// or one of its controls is missing.
     explicit CAboutDialog(wxWindow* parent);
+    /// Links the maker's name to `siteAddress` when that is usable
+    /// (tinet::IsUsableSiteAddress), else shows the name as text.
+    CAboutDialog(wxWindow* parent, const tovu::String& siteAddress);
 
 private:
     void OnLink(wxHyperlinkEvent& event);

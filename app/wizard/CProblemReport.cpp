@@ -1,5 +1,6 @@
 #include "app/wizard/CProblemReport.h"
 
+#include "app/core/CFileReplacementStream.h"
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
@@ -16,8 +17,11 @@
 #include "framework/platform/ISystem.h"
 #include "framework/platform/NativePath.h"
 
+#include <wx/app.h>
 #include <wx/confbase.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -97,7 +101,7 @@ CProblemReport::CProblemReport(const tovu::String& templateFile, const tovu::Str
       m_formAction(isWebAddress(formAction) ? formAction : tovu::String())
 {}
 
-void CProblemReport::Run(const CLogManager& logs)
+void CProblemReport::Run(const CLogManager& logs, wxWindow* parent)
 {
     std::string page;
     try {
@@ -122,8 +126,13 @@ void CProblemReport::Run(const CLogManager& logs)
         ShowErrorBox(error);
         return;
     }
+    const std::string filled = FillTemplate(page, MakePlaceholders(std::move(log)));
+    if (!HasReceiver()) {
+        OfferToSave(filled, parent);
+        return;
+    }
     try {
-        SendPage(FillTemplate(page, MakePlaceholders(std::move(log))));
+        SendPage(filled);
     } catch (const tovu::CException& error) {
         LogException(tovu::latin1Literal("send problem report"), error);
         ShowErrorBox(error);
@@ -134,7 +143,17 @@ std::vector<CProblemReport::Placeholder> CProblemReport::MakePlaceholders(std::s
 {
     wxString title = LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%");
     title.Replace("%APPNAME%", CSleevixApp::kProduct);
+    // Without a receiver the page says so in place of sending; with one the notice is empty.
+    wxString notSent;
+    if (!HasReceiver()) {
+        notSent = LocalText("slx.CApp.ProblemReport.NotSent",
+                            "This report cannot be sent from here: no receiver is set up. The "
+                            "setting \"%SETTING%\" in the program's settings file holds the "
+                            "address of the web form that receives problem reports.");
+        notSent.Replace("%SETTING%", kFormActionKey);
+    }
     return {
+        {"NOTSENTDESC", utf8(notSent)},
         {"NAMEDESC", utf8(LocalText("slx.CApp.ProblemReport.NameLabel", "Name:"))},
         {"EMAILDESC",
          utf8(LocalText("slx.CApp.ProblemReport.EMailAddressLabel", "Email Address:"))},
@@ -278,6 +297,53 @@ void CProblemReport::SendPage(const std::string& page) const
     wxLaunchDefaultBrowser(wxFileName::FileNameToURL(wxFileName(path)));
 }
 
+wxString CProblemReport::WithHtmlExtension(const wxString& path)
+{
+    const wxString lower = path.Lower();
+    if (lower.EndsWith(".html") || lower.EndsWith(".htm"))
+        return path;
+    return path + ".html";
+}
+
+void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) const
+{
+    wxString title = LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%");
+    title.Replace("%APPNAME%", CSleevixApp::kProduct);
+    wxString text = LocalText("slx.CApp.ProblemReport.NotConfigured",
+                              "Sending problem reports is not set up: there is no receiver for "
+                              "them. The setting \"%SETTING%\" in the program's settings file "
+                              "holds the address of the web form that receives them.\n\nYou can "
+                              "save the report as an HTML file and send it by other means.");
+    text.Replace("%SETTING%", kFormActionKey);
+    wxString path;
+    {
+        wxMessageDialog question(parent, text, title, wxYES_NO | wxICON_QUESTION);
+        question.SetYesNoLabels(
+            LocalText("slx.CApp.ProblemReport.SaveAsHtml", "&Save as HTML File..."),
+            wxMessageDialog::ButtonLabel(wxID_CANCEL));
+        if (question.ShowModal() != wxID_YES)
+            return;
+        wxFileDialog files(parent,
+                           LocalText("slx.CApp.ProblemReport.SaveTitle", "Save problem report"),
+                           wxString(), "problem-report.html",
+                           LocalText("slx.CApp.ProblemReport.HtmlFiles", "HTML files")
+                               + " (*.html;*.htm)|*.html;*.htm",
+                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        files.Centre(wxBOTH);
+        if (files.ShowModal() != wxID_OK)
+            return;
+        path = WithHtmlExtension(files.GetPath());
+    }
+    try {
+        CFileReplacementStream stream{wxFileName(path)};
+        stream.Write(page.data(), page.size());
+        stream.Commit();
+    } catch (const tovu::CException& error) {
+        LogException(tovu::latin1Literal("save problem report"), error);
+        ShowErrorBox(error);
+    }
+}
+
 void ShowProblemReport()
 {
     CSleevixApp* app = CSleevixApp::GetInstance();
@@ -293,7 +359,7 @@ void ShowProblemReport()
         wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(CSleevixApp::kEdition),
         tovu::latin1Literal(CSleevixApp::kVersion), wxutil::ToString(app->GetLanguage()),
         wxutil::ToString(wxutil::GetSystemLanguageName()), wxutil::ToString(formAction))
-        ->Run(*logs);
+        ->Run(*logs, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 } // namespace slx

@@ -1,5 +1,6 @@
 // The problem report: the template "problemreport.html" filled with the program's log and the
-// form's texts, written to the user's cache folder and opened in the default browser.
+// form's texts, written to the user's cache folder and opened in the default browser; without
+// a receiver for its form, saved as an HTML file of the user's choice instead.
 #pragma once
 
 #include "framework/core/CObject.h"
@@ -7,6 +8,8 @@
 #include "framework/core/String.h"
 
 #include <wx/string.h>
+
+class wxWindow;
 
 #include <string>
 #include <string_view>
@@ -18,7 +21,7 @@ namespace slx {
 class CLogManager;
 
 /// The program itself sends nothing: the browser posts the form, and only when an address
-/// for it is configured.
+/// for it is configured. Without one the user is told so and may save the report.
 class CProblemReport : public tovu::CObject
 {
 public:
@@ -40,9 +43,16 @@ public:
                                           const tovu::String& systemLanguage,
                                           const tovu::String& formAction);
 
-    /// Reads the template and the log, writes the page and opens it. Each failing stage is
-    /// logged and shown in the error box, and ends the run.
-    void Run(const CLogManager& logs);
+    /// Reads the template and the log and fills the page. With a receiver the page is written
+    /// and opened; without one a message says that sending is not set up, names the setting
+    /// and offers to save the page as an HTML file. Each failing stage is logged and shown in
+    /// the error box, and ends the run.
+    void Run(const CLogManager& logs, wxWindow* parent = nullptr);
+
+    /// True when the form posts to an address.
+    bool HasReceiver() const { return !m_formAction.isEmpty(); }
+    /// `path` with ".html" appended unless it ends in ".html" or ".htm" (any letter case).
+    static wxString WithHtmlExtension(const wxString& path);
 
     /// The placeholders and their texts for a log text.
     std::vector<Placeholder> MakePlaceholders(std::string logText) const;
@@ -62,6 +72,8 @@ private:
 
     /// Writes the page into a new file of its own and opens it.
     void SendPage(const std::string& page) const;
+    /// Tells that sending is not set up and saves the page where the user chooses.
+    void OfferToSave(const std::string& page, wxWindow* parent) const;
 
     tovu::String m_templateFile;
     tovu::String m_edition;

@@ -128,6 +128,12 @@ void CSelectLanguageDialog::FillList()
 bool CSelectLanguageDialog::Run(const tovu::P<CTmlInetManager>& manager)
 {
     m_manager = manager;
+    // Without the maker's site the link leads nowhere: disabled, with a tool tip that says
+    // which setting to fill.
+    auto* more = findControl<wxHyperlinkCtrl>(*this, "AdditionalLanguagesHyperlink");
+    const bool hasSite = m_manager && m_manager->HasSite();
+    more->Enable(hasSite);
+    more->SetToolTip(hasSite ? wxString() : CTmlInetManager::GetNoSiteHint());
     FillList();
     Centre(wxBOTH);
     m_list->SetFocus();

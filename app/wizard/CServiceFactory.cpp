@@ -64,8 +64,9 @@ tovu::P<IInetManager> CServiceFactory::CreateInetManager(
     const tovu::String& edition, const tovu::String& language, const tovu::String& registryKey,
     const tovu::String& baseFolder)
 {
-    return CTmlInetManager::Create(parent, product, version, edition, language, registryKey,
-                                   baseFolder);
+    return CTmlInetManager::Create(
+        parent, product, version, edition, language, registryKey, baseFolder,
+        CTmlInetManager::ReadSiteAddress(CSleevixApp::GetInstance()->GetConfig()));
 }
 
 } // namespace slx

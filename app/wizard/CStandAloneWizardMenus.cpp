@@ -7,6 +7,7 @@
 #include "app/wizard/CSelectLanguageDialog.h"
 #include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
+#include "app/wizard/MenuToolTip.h"
 #include "app/wizard/flow/CWizardPage.h"
 #include "app/wizard/flow/CommandIds.h"
 
@@ -119,6 +120,24 @@ wxMenu* makeHelpMenu()
     return menu;
 }
 
+/// Without the maker's site the web-link commands lead nowhere: they are disabled, and their
+/// tool tip says why and which setting to fill.
+void disableLinksWithoutSite(wxMenuBar& bar, const CTmlInetManager* manager)
+{
+    if (manager && manager->HasSite())
+        return;
+    const wxString hint = CTmlInetManager::GetNoSiteHint();
+    for (size_t menu = 0; menu < bar.GetMenuCount(); ++menu) {
+        for (int id = kCommandLinkFirst; id <= kCommandLinkSupport; ++id) {
+            // The support link stands in two menus.
+            if (wxMenuItem* item = bar.GetMenu(menu)->FindChildItem(id)) {
+                item->Enable(false);
+                SetMenuItemToolTip(*item, hint);
+            }
+        }
+    }
+}
+
 /// Counts a running menu or tool command for as long as it runs.
 class CCommandScope
 {
@@ -169,6 +188,7 @@ void CStandAloneWizard::CreateMenuBar()
     bar->Append(makeHelpMenu(), LocalText("slx.CFrameWizard.Help", "&?"));
     wxMenuBar* old = m_frame->GetMenuBar();
     m_frame->SetMenuBar(bar);
+    disableLinksWithoutSite(*bar, GetInetManager().get());
     delete old;
     UpdateControls();
 }

@@ -1,11 +1,13 @@
 #include "app/wizard/CTmlInetManager.h"
 
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/wizard/inet/CUpdateManager.h"
 #include "app/wizard/inet/InetLinks.h"
 
 #include "framework/platform/CURI.h"
 
+#include <wx/confbase.h>
 #include <wx/utils.h>
 
 namespace slx {
@@ -28,32 +30,49 @@ const LinkKindText kLinkKinds[] = {
 
 } // namespace
 
-tovu::P<CTmlInetManager> CTmlInetManager::Create(wxWindow* parent, const tovu::String& product,
-                                                 const tovu::String& version,
-                                                 const tovu::String& edition,
-                                                 const tovu::String& language,
-                                                 const tovu::String& registryKey,
-                                                 const tovu::String& baseFolder)
+tovu::P<CTmlInetManager> CTmlInetManager::Create(
+    wxWindow* parent, const tovu::String& product, const tovu::String& version,
+    const tovu::String& edition, const tovu::String& language, const tovu::String& registryKey,
+    const tovu::String& baseFolder, const tovu::String& siteAddress)
 {
-    return tovu::adopt(
-        new CTmlInetManager(parent, product, version, edition, language, registryKey, baseFolder));
+    return tovu::adopt(new CTmlInetManager(parent, product, version, edition, language, registryKey,
+                                           baseFolder, siteAddress));
+}
+
+tovu::String CTmlInetManager::ReadSiteAddress(wxConfigBase* config)
+{
+    if (!config)
+        return tovu::emptyString();
+    return wxutil::ToString(config->Read(wxString("/") + kSiteAddressKey, wxString()));
+}
+
+wxString CTmlInetManager::GetNoSiteHint()
+{
+    wxString hint = LocalText("slx.CTmlInetManager.NoSite",
+                              "The maker's web site is not set up. Enter its address in the "
+                              "setting \"%SETTING%\" of the program's settings file.");
+    hint.Replace("%SETTING%", kSiteAddressKey);
+    return hint;
 }
 
 CTmlInetManager::CTmlInetManager(wxWindow* parent, const tovu::String& product,
                                  const tovu::String& version, const tovu::String& edition,
                                  const tovu::String& language, const tovu::String& registryKey,
-                                 const tovu::String& baseFolder)
+                                 const tovu::String& baseFolder, const tovu::String& siteAddress)
     : m_parent(parent),
       m_product(product),
       m_version(version),
       m_edition(edition),
       m_language(language),
       m_registryKey(registryKey),
-      m_baseFolder(baseFolder)
+      m_baseFolder(baseFolder),
+      m_hasSite(tinet::IsUsableSiteAddress(siteAddress))
 {
+    // Without a site of the maker's own no link leads anywhere: the commands are disabled.
     for (const LinkKindText& link : kLinkKinds) {
-        m_links[link.kind] = tovu::CURI::create(tinet::MakeLinkTargetURL(
-            tovu::latin1String(link.text), product, version, edition, language));
+        if (m_hasSite)
+            m_links[link.kind] = tovu::CURI::create(tinet::MakeLinkTargetURL(
+                siteAddress, tovu::latin1String(link.text), product, version, edition, language));
     }
     m_infoCheck = tinet::CInfoCheck::Create();
     m_infoCheck->SetBaseFolder(baseFolder);

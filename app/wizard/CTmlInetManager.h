@@ -11,6 +11,9 @@
 #include "framework/core/P.h"
 #include "framework/core/String.h"
 
+#include <wx/string.h>
+
+class wxConfigBase;
 class wxWindow;
 
 namespace slx {
@@ -33,19 +36,29 @@ public:
     };
     static constexpr int kLinkCount = 14;
     static constexpr int kUpdateFlags = 0x319;
+    /// The configuration value (root group) holding the address of the maker's web site,
+    /// below which every link lies; empty (the default) means no links.
+    static constexpr const char* kSiteAddressKey = "MakerSiteAddress";
 
-    /// Builds the links and creates and configures the information check.
+    /// Builds the links below `siteAddress` and creates and configures the information
+    /// check. Without a usable site (tinet::IsUsableSiteAddress) there are no links.
     static tovu::P<CTmlInetManager> Create(wxWindow* parent, const tovu::String& product,
                                            const tovu::String& version, const tovu::String& edition,
                                            const tovu::String& language,
                                            const tovu::String& registryKey,
-                                           const tovu::String& baseFolder);
+                                           const tovu::String& baseFolder,
+                                           const tovu::String& siteAddress);
+    /// The site address of the configuration's kSiteAddressKey; empty without one.
+    static tovu::String ReadSiteAddress(wxConfigBase* config);
+    /// Why a link command is disabled and which setting to fill, for its tool tip.
+    static wxString GetNoSiteHint();
 
     /// Opens the URI's text in the default browser; true when a browser was started.
     static bool OpenLink(const tovu::IURI* uri);
 
-    /// The link of a kind of LinkKind; null for other numbers.
+    /// The link of a kind of LinkKind; null for other numbers and without a usable site.
     tovu::P<tovu::IURI> GetLink(int kind) const;
+    bool HasSite() const { return m_hasSite; }
     tinet::CInfoCheck* GetInfoCheck() const { return m_infoCheck.get(); }
     bool HasInfoCheck() const override { return m_infoCheck != nullptr; }
     wxWindow* GetParentWindow() const { return m_parent; }
@@ -63,7 +76,8 @@ public:
 private:
     CTmlInetManager(wxWindow* parent, const tovu::String& product, const tovu::String& version,
                     const tovu::String& edition, const tovu::String& language,
-                    const tovu::String& registryKey, const tovu::String& baseFolder);
+                    const tovu::String& registryKey, const tovu::String& baseFolder,
+                    const tovu::String& siteAddress);
     ~CTmlInetManager() override;
 
     wxWindow* m_parent;
@@ -73,6 +87,7 @@ private:
     tovu::String m_language;
     tovu::String m_registryKey;
     tovu::String m_baseFolder;
+    bool m_hasSite;
     tovu::P<tovu::IURI> m_links[kLinkCount];
     tovu::P<tinet::CInfoCheck> m_infoCheck;
 };

@@ -243,4 +243,20 @@ draw 16 16x16_delete_col.png "${grid[@]}" -stroke none -fill "$accent" \
     -draw "rectangle 92,16 164,240" "${gridlines[@]}"
 draw 16 16x16_delete_row.png "${grid[@]}" -stroke none -fill "$accent" \
     -draw "rectangle 16,92 240,164" "${gridlines[@]}"
+# The language dialog's flags, named by language tag: 16 x 16 pixels drawn pixel-exact, as
+# 24-bit BMP files without transparency.
+flag()
+{
+    local file=$1
+    shift
+    /usr/bin/convert -size 16x16 xc:white -stroke none "$@" -type TrueColor -strip "BMP3:$out/$file"
+}
+# United States: thirteen stripes shown as eight, the blue canton with a few stars.
+flag en-us.bmp -fill '#b22234' -draw "rectangle 0,0 15,1" -draw "rectangle 0,4 15,5" \
+    -draw "rectangle 0,8 15,9" -draw "rectangle 0,12 15,13" \
+    -fill '#3c3b6e' -draw "rectangle 0,0 7,7" -fill white -draw "point 1,1" -draw "point 4,1" \
+    -draw "point 2,3" -draw "point 5,3" -draw "point 1,5" -draw "point 4,5"
+# Germany: black, red and gold.
+flag de-de.bmp -fill '#000000' -draw "rectangle 0,0 15,4" -fill '#dd0000' -draw "rectangle 0,5 15,10" \
+    -fill '#ffce00' -draw "rectangle 0,11 15,15"
 echo "Wrote the pictures to $out"

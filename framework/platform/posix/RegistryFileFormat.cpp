@@ -475,7 +475,7 @@ private:
             ++digits;
         }
         if (digits == 0)
-            fail("BadNumber", "a decimal number was expected");
+            fail("NumberExpected", "a decimal number was expected");
         if (negative) {
             if (magnitude > uint64_t(-(minimum + 1)) + 1)
                 fail("BadNumber", "the number is out of range");

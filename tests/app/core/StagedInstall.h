@@ -56,6 +56,15 @@ protected:
         return fs::path(std::getenv("XDG_DATA_HOME")) / "Tormelin Vantrel 2009";
     }
 
+    /// Shuts the application object down and drops it, as the end of the program does; the
+    /// next App() starts afresh on the same installation and settings.
+    void RestartApp()
+    {
+        if (m_app)
+            m_app->Shutdown();
+        m_app = nullptr;
+    }
+
     /// The application object, created on first use.
     slx::CSleevixApp& App()
     {

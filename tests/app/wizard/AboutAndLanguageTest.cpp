@@ -64,8 +64,10 @@ TEST(AboutDialog, NamesTheProgramAndCreditsItsLibrariesWithLinks)
         EXPECT_EQ(Control<wxStaticText>(dialog, credit.label).GetLabel(), credit.text);
         EXPECT_EQ(Control<wxHyperlinkCtrl>(dialog, credit.link).GetURL(), credit.address);
     }
-    EXPECT_EQ(Control<wxHyperlinkCtrl>(dialog, "TormelinHyperlink").GetURL(),
-              "https://www.tormelin.com/");
+    // Without a site of the maker's own the maker is named, not linked.
+    EXPECT_FALSE(Control<wxHyperlinkCtrl>(dialog, "TormelinHyperlink").IsShown());
+    EXPECT_TRUE(Control<wxStaticText>(dialog, "TormelinLabel").IsShown());
+    EXPECT_EQ(Control<wxStaticText>(dialog, "TormelinLabel").GetLabel(), "Tormelin");
 
     FollowLink(Control<wxHyperlinkCtrl>(dialog, "DecMPAHyperLink"));
     const auto launches = browser.Launches();
@@ -85,6 +87,31 @@ TEST(AboutDialog, NamesTheProgramAndCreditsItsLibrariesWithLinks)
     dialog.Centre();
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(shownWidth, slx::CAboutDialog::kWidth);
+}
+
+TEST(AboutDialog, LinksTheMakerOnlyToASiteOfItsOwn)
+{
+    const struct
+    {
+        const char* site;
+        bool linked;
+    } cases[] = {
+        {"", false},
+        {"https://www.tormelin.example/", false},
+        {"http://localhost/", false},
+        {"https://maker-site.net/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        slx::CAboutDialog dialog(nullptr, tovu::latin1String(c.site));
+        auto& link = Control<wxHyperlinkCtrl>(dialog, "TormelinHyperlink");
+        EXPECT_EQ(link.IsShown(), c.linked);
+        EXPECT_EQ(Control<wxStaticText>(dialog, "TormelinLabel").IsShown(), !c.linked);
+        if (c.linked) {
+            EXPECT_EQ(link.GetURL(), c.site);
+            EXPECT_EQ(link.GetLabel(), c.site);
+        }
+    }
 }
 
 /// A language file with its tag, native names and comment, and no texts.
@@ -126,6 +153,10 @@ struct LanguageDialogTest : apptest::StagedInstall
     {
         apptest::StagedInstall::SetUp();
         const auto lang = Base() / "lang";
+        // The dialog lists these files alone, not the ones the program ships.
+        for (const auto& entry : std::filesystem::directory_iterator(lang))
+            if (entry.path().extension() == ".tmlLang")
+                std::filesystem::remove(entry.path());
         testsupport::WriteFile(lang / "sleevix-de.tmlLang",
                                languageFile("de-de", "Deutsch", "Deutschland", "Deutsche Texte"));
         testsupport::WriteFile(lang / "sleevix-fr.tmlLang",
@@ -148,7 +179,8 @@ struct LanguageDialogTest : apptest::StagedInstall
         m_manager = slx::CTmlInetManager::Create(
             nullptr, tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
             tovu::latin1Literal("standard"), tovu::latin1Literal("de-de"),
-            tovu::latin1Literal(slx::CSleevixApp::kRegistryKey), tovu::latin1Literal("/"));
+            tovu::latin1Literal(slx::CSleevixApp::kRegistryKey), tovu::latin1Literal("/"),
+            tovu::latin1Literal(m_site));
         return std::make_unique<CSelectLanguageDialog>(
             nullptr, *wxutil::CLocaleManager::GetInstance(), *m_skin, App());
     }
@@ -162,6 +194,8 @@ struct LanguageDialogTest : apptest::StagedInstall
 
     tovu::P<slx::CSkinManager> m_skin;
     tovu::P<slx::CTmlInetManager> m_manager;
+    /// The maker's site the links lie below.
+    const char* m_site = "https://maker-site.net/";
 };
 
 TEST_F(LanguageDialogTest, ListsTheLanguagesWithFlagsAndStoresTheChoiceForTheNextStart)
@@ -280,6 +314,26 @@ TEST_F(LanguageDialogTest, TheLinkOpensTheTranslationPageWhileTheDialogStays)
     EXPECT_EQ(launches[0],
               (std::vector<std::string>{tovu::toUTF8Bytes(
                   m_manager->GetLink(slx::CTmlInetManager::kTranslation)->toString())}));
+}
+
+TEST_F(LanguageDialogTest, WithoutTheMakersSiteTheLinkIsDisabledAndSaysWhichSettingToFill)
+{
+    const wizardtest::RecordingBrowser browser;
+    m_site = "";
+    const auto dialog = Open("de-de");
+    wxString tip;
+    bool enabled = true;
+    const wizardtest::ModalDriver driver([&](wxDialog& shown) {
+        auto& link = Control<wxHyperlinkCtrl>(shown, "AdditionalLanguagesHyperlink");
+        enabled = link.IsEnabled();
+        tip = link.GetToolTipText();
+        EXPECT_TRUE(wizardtest::SaveScreenshot(shown, "language-dialog-without-site"));
+        shown.EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(dialog->Run(m_manager));
+    EXPECT_FALSE(enabled);
+    EXPECT_NE(tip.Find("\"MakerSiteAddress\""), wxNOT_FOUND) << tip;
+    EXPECT_TRUE(browser.Launches(1, 500).empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/wizard/CTmlInetManager.h"
 #include "app/wizard/inet/CInetSettings.h"
 #include "app/wizard/inet/CInfoCheckSettingsDialog.h"
+#include "app/wizard/inet/InetLinks.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/InteractionSupport.h"
 
@@ -33,6 +34,8 @@ namespace {
 using slx::CTmlInetManager;
 
 const char* const kKey = "Software\\Tormelin\\Tormelin Vantrel 2009";
+/// A maker's site that is not a reserved name.
+const char* const kSite = "https://maker-site.net/vantrel";
 
 /// Answers every request on 127.0.0.1 with one canned HTTP response and keeps the request
 /// lines.
@@ -111,7 +114,8 @@ protected:
         m_manager = CTmlInetManager::Create(
             nullptr, tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
             tovu::latin1Literal("standard edition"), tovu::latin1Literal("en-us"),
-            tovu::latin1Literal(kKey), tovu::latin1Literal("/opt/vantrel/"));
+            tovu::latin1Literal(kKey), tovu::latin1Literal("/opt/vantrel/"),
+            tovu::latin1Literal(kSite));
     }
     void TearDown() override
     {
@@ -150,6 +154,7 @@ TEST_F(InetManager, EveryLinkKindHasAWebAddressWithTheProductsIdentity)
         ASSERT_TRUE(link);
         EXPECT_TRUE(link->isScheme(tovu::latin1Literal("https")));
         const std::string text = tovu::toUTF8Bytes(link->toString());
+        EXPECT_EQ(text.rfind("https://maker-site.net/vantrel/", 0), 0u) << text;
         EXPECT_NE(text.find("product=1720&version=1.0&edition=standard%20edition&lang=en-us"),
                   std::string::npos)
             << text;
@@ -158,6 +163,52 @@ TEST_F(InetManager, EveryLinkKindHasAWebAddressWithTheProductsIdentity)
         EXPECT_FALSE(m_manager->GetLink(kind)) << kind;
     EXPECT_NE(tovu::toUTF8Bytes(m_manager->GetLink(CTmlInetManager::kSupport)->toString()),
               tovu::toUTF8Bytes(m_manager->GetLink(CTmlInetManager::kUpdate)->toString()));
+}
+
+TEST(InetLinks, OnlyASiteOfItsOwnHasLinks)
+{
+    const struct
+    {
+        const char* site;
+        bool usable;
+    } cases[] = {
+        {"", false},
+        {"   ", false},
+        {"https://www.tormelin.example/", false},
+        {"https://example.com", false},
+        {"http://WWW.Example.ORG/path", false},
+        {"https://shop.example.net/", false},
+        {"https://maker.test/", false},
+        {"https://a.b.invalid", false},
+        {"http://localhost:8080/", false},
+        {"http://vantrel.localhost/", false},
+        {"https://example./", false},
+        {"ftp://maker-site.net/", false},
+        {"maker-site.net", false},
+        {"https://", false},
+        {"https://maker-site.net", true},
+        {"HTTPS://Maker-Site.NET./de/?ref=app", true},
+        {"http://user@examples.com:8080/x", true},
+        {"https://test-maker.org/", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.site);
+        EXPECT_EQ(tinet::IsUsableSiteAddress(tovu::latin1String(c.site)), c.usable);
+        const tovu::P<CTmlInetManager> manager = CTmlInetManager::Create(
+            nullptr, tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
+            tovu::latin1Literal("standard"), tovu::latin1Literal("en-us"),
+            tovu::latin1Literal(kKey), tovu::latin1Literal("/"), tovu::latin1String(c.site));
+        EXPECT_EQ(manager->HasSite(), c.usable);
+        for (int kind : {3, 4, 5, 6, 7, 8, 9, 12, 13})
+            EXPECT_EQ(manager->GetLink(kind) != nullptr, c.usable) << kind;
+    }
+    // The site's query and fragment give way to the product's query.
+    EXPECT_EQ(
+        tovu::toUTF8Bytes(tinet::MakeLinkTargetURL(
+            tovu::latin1Literal("https://maker-site.net/de?ref=app#top"),
+            tovu::latin1Literal("support"), tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
+            tovu::latin1Literal("standard"), tovu::latin1Literal("de-de"))),
+        "https://maker-site.net/de/support?product=1720&version=1.0&edition=standard&lang=de-de");
 }
 
 TEST_F(InetManager, OpenLinkStartsNothingButWebPages)

@@ -11,6 +11,7 @@
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
+#include "app/wizard/MenuToolTip.h"
 #include "app/wizard/flow/CommandIds.h"
 #include "app/wizard/inet/CInfoCheckSettingsDialog.h"
 #include "tests/app/printing/FormatsTestSupport.h"
@@ -45,12 +46,14 @@ constexpr const char* kKey = "Software\\Tormelin\\MainMenuTest";
 class MenuWindow : public slx::CStandAloneWizard
 {
 public:
-    MenuWindow()
+    /// The web links lie below `site`, the maker's.
+    explicit MenuWindow(const char* site = "https://maker-site.net/")
     {
-        m_manager = CTmlInetManager::Create(
-            GetFrame(), tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
-            tovu::latin1Literal("standard"), tovu::latin1Literal("en-us"),
-            tovu::latin1Literal(kKey), tovu::latin1Literal("/opt/vantrel/"));
+        m_manager =
+            CTmlInetManager::Create(GetFrame(), tovu::latin1Literal("1720"),
+                                    tovu::latin1Literal("1.0"), tovu::latin1Literal("standard"),
+                                    tovu::latin1Literal("en-us"), tovu::latin1Literal(kKey),
+                                    tovu::latin1Literal("/opt/vantrel/"), tovu::latin1String(site));
     }
 
     void ShowHelpTopic(const wxString& topic) override { topics.push_back(topic); }
@@ -400,6 +403,36 @@ TEST_F(MainMenu, EachLinkCommandOpensItsLinkAndBothSupportEntriesTheSupportLink)
     std::sort(opened.begin(), opened.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
+}
+
+TEST_F(MainMenu, WithoutTheMakersSiteTheLinkEntriesAreDisabledAndSayWhichSettingToFill)
+{
+    for (const char* site : {"", "https://www.tormelin.example/", "https://maker-site.net/"}) {
+        SCOPED_TRACE(site);
+        const bool hasSite = *site && wxString(site).Contains("maker-site");
+        MenuWindow wizard(site);
+        wizard.Show();
+        wxFrame& frame = *wizard.GetFrame();
+        int links = 0;
+        for (const char* title : {"&Internet", "&?"}) {
+            for (wxMenuItem* item : MenuTitled(frame, title).GetMenuItems()) {
+                if (item->GetId() < slx::kCommandLinkFirst
+                    || item->GetId() > slx::kCommandLinkSupport)
+                    continue;
+                ++links;
+                SCOPED_TRACE(item->GetItemLabelText().utf8_string());
+                EXPECT_EQ(item->IsEnabled(), hasSite);
+                const wxString tip = slx::GetMenuItemToolTip(*item);
+                EXPECT_EQ(tip.Contains("\"MakerSiteAddress\""), !hasSite) << tip;
+            }
+        }
+        // Seven web links in the Internet menu, the support link again in the help menu.
+        EXPECT_EQ(links, 8);
+        // The other entries of both menus stay.
+        EXPECT_TRUE(
+            MenuTitled(frame, "&Internet").FindChildItem(slx::kCommandOnlineUpdate)->IsEnabled());
+        EXPECT_TRUE(MenuTitled(frame, "&?").FindChildItem(slx::kCommandProblemReport)->IsEnabled());
+    }
 }
 
 TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)

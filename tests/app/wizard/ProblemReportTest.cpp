@@ -5,6 +5,7 @@
 #include "app/wizard/CProblemReport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/InteractionSupport.h"
+#include "tests/app/wizard/flow/FlowTestSupport.h"
 
 #include "framework/platform/ILogManager.h"
 
@@ -26,6 +27,9 @@ namespace {
 using slx::CProblemReport;
 
 namespace fs = std::filesystem;
+
+/// The web form that receives the reports, when one is set up.
+const char* const kReceiver = "https://reports.maker-site.net/receive";
 
 std::string stagedTemplate()
 {
@@ -131,7 +135,7 @@ TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
     Log("Disc read <script>document.title='INJECTED'</script> & done");
     {
         const testsupport::DialogRecorder noDialogs;
-        makeReport(stagedTemplate())->Run(*m_logs);
+        makeReport(stagedTemplate(), kReceiver)->Run(*m_logs);
         EXPECT_TRUE(noDialogs.GetShown().empty());
     }
     const auto launches = browser.Launches();
@@ -160,7 +164,9 @@ TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
     // Every placeholder of the template is one the report fills.
     std::smatch left;
     EXPECT_FALSE(std::regex_search(html, left, std::regex("#[A-Z]+#"))) << left.str();
-    EXPECT_NE(html.find("action=\"\""), std::string::npos);
+    EXPECT_NE(html.find(std::string("action=\"") + kReceiver + "\""), std::string::npos);
+    // A page that can be sent says nothing about sending.
+    EXPECT_NE(html.find("<div id=\"not-sent\" class=\"notice\"></div>"), std::string::npos);
 
     // Rendered by a real browser: the log line is text in the report, not a script.
     const wxString shot = wxString(SCREENSHOT_DIR) + "/problem-report.png";
@@ -188,6 +194,65 @@ TEST_F(ProblemReportRun, OpensAPageOfTheUserAloneWithTheLogAsText)
         dom.Find("Disc read &lt;script&gt;document.title='INJECTED'&lt;/script&gt; &amp; done"),
         wxNOT_FOUND)
         << dom;
+}
+
+TEST_F(ProblemReportRun, WithoutAReceiverItSaysSoNamesTheSettingAndOffersToSaveTheReport)
+{
+    const wxLogNull quiet;
+    const wizardtest::RecordingBrowser browser;
+    Log("Disc read & done");
+    const std::vector<fs::path> before(fs::directory_iterator(m_folder.path()), {});
+    {
+        // Declined: nothing is written, nothing opened.
+        const flowtest::ScriptedDialogs dialogs({{"question", wxID_NO}});
+        makeReport(stagedTemplate())->Run(*m_logs);
+        ASSERT_EQ(dialogs.GetMessages().size(), 1u);
+        EXPECT_NE(dialogs.GetMessages()[0].Find("\"ProblemReportAddress\""), wxNOT_FOUND)
+            << dialogs.GetMessages()[0];
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(m_folder.path()), {}).size(),
+              before.size());
+    {
+        // Saved under a name typed without its extension.
+        const flowtest::ScriptedDialogs dialogs(
+            {{"question", wxID_YES}, {"save", wxID_OK, m_folder / "my report"}});
+        makeReport(stagedTemplate())->Run(*m_logs);
+    }
+    const fs::path saved = m_folder / "my report.html";
+    const std::string html = testsupport::ReadFile(saved);
+    EXPECT_NE(html.find("Disc read &amp; done"), std::string::npos);
+    EXPECT_NE(html.find("action=\"\""), std::string::npos);
+    EXPECT_NE(html.find("no receiver is set up. The setting &quot;ProblemReportAddress&quot;"),
+              std::string::npos);
+    EXPECT_TRUE(browser.Launches(1, 500).empty());
+
+    // In a browser the page shows the notice and offers no Submit.
+    wxArrayString output;
+    wxArrayString errors;
+    ASSERT_EQ(wxExecute("chromium --headless --no-sandbox --disable-gpu --no-first-run "
+                        "--disable-extensions --disable-dev-shm-usage --dump-dom \""
+                            + saved.string() + "\"",
+                        output, errors, wxEXEC_SYNC),
+              0);
+    wxString dom;
+    for (const wxString& line : output)
+        dom += line + "\n";
+    EXPECT_NE(dom.Find("id=\"submit\" hidden=\"\""), wxNOT_FOUND) << dom;
+}
+
+TEST(ProblemReport, ASavedReportIsAnHtmlFile)
+{
+    const struct
+    {
+        const char* typed;
+        const char* saved;
+    } cases[] = {{"/tmp/report", "/tmp/report.html"},
+                 {"/tmp/report.html", "/tmp/report.html"},
+                 {"/tmp/report.HTM", "/tmp/report.HTM"},
+                 {"/tmp/report.txt", "/tmp/report.txt.html"},
+                 {"/tmp/my.report", "/tmp/my.report.html"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CProblemReport::WithHtmlExtension(c.typed), c.saved) << c.typed;
 }
 
 TEST_F(ProblemReportRun, EachFailingStageIsLoggedAndShownWithoutAPage)

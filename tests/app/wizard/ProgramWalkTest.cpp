@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,121 @@ TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
     EXPECT_EQ(program->WaitForExit(10000), 0);
     // Quit remembered the designed target for the next start.
     EXPECT_NE(testsupport::ReadFile(config).find("design=1"), std::string::npos);
+}
+
+/// The help window once it shows the page titled `title` (the window's title names the page),
+/// saved as `shot`.png; empty after 30 s.
+std::string WaitForHelpPage(const std::string& prefix, const std::string& title,
+                            const std::string& shot)
+{
+    std::string pattern = prefix + ": ";
+    for (const char c : title)
+        pattern += std::string(std::strchr("?.*+()[]", c) ? "\\" : "") + c;
+    const std::string help = WaitForWindow("^" + pattern + "$");
+    if (!help.empty())
+        Shot(help, shot);
+    return help;
+}
+
+/// The main window on top of the help window (there is no window manager to raise it) and
+/// focused.
+void RaiseMain(const std::string& window)
+{
+    Output("xdotool windowraise " + window + " windowfocus --sync " + window);
+}
+
+TEST_F(ProgramWalk, F1OnEachPageOpensItsHelpPage)
+{
+    const wxImage target = ShotAfterChange(window, "help-target-page", wxImage());
+    ASSERT_TRUE(target.IsOk());
+    Press("F1");
+    EXPECT_FALSE(WaitForHelpPage("Help", "Choose Target", "help-choose-target").empty());
+
+    // Each page's F1 shows its own page in the same help window.
+    RaiseMain(window);
+    wxImage page = ShotAfterKeys(window, "alt+n", "help-content-page", target);
+    ASSERT_TRUE(page.IsOk());
+    Press("F1");
+    EXPECT_FALSE(WaitForHelpPage("Help", "Enter Data", "help-enter-data").empty());
+
+    RaiseMain(window);
+    page = ShotAfterKeys(window, "alt+n", "help-design-page", page);
+    ASSERT_TRUE(page.IsOk());
+    Press("F1");
+    EXPECT_FALSE(WaitForHelpPage("Help", "Designing a Cover", "help-design").empty());
+
+    // A theme gives the cover something to print.
+    RaiseMain(window);
+    const wxPoint theme = FirstThemeInList(page);
+    ASSERT_GE(theme.x, 0);
+    Click(window, theme, 2);
+    page = ShotAfterChange(window, "help-design-themed", page);
+    ASSERT_TRUE(page.IsOk());
+    const struct
+    {
+        const char* title;
+        const char* shot;
+    } later[] = {{"Print", "help-print"}, {"What next?", "help-what-next"}};
+    for (const auto& step : later) {
+        SCOPED_TRACE(step.title);
+        RaiseMain(window);
+        page = ShotAfterKeys(window, "alt+n", std::string(step.shot) + "-page", page);
+        ASSERT_TRUE(page.IsOk());
+        Press("F1");
+        EXPECT_FALSE(WaitForHelpPage("Help", step.title, step.shot).empty());
+    }
+    ASSERT_TRUE(QuitAnswering("Return"));
+    EXPECT_EQ(program->WaitForExit(10000), 0);
+}
+
+/// Opens Settings > Language from the main window with the keyboard (its menu's access key is
+/// `settingsKey`); the dialog's window, empty when it did not show.
+std::string OpenLanguageDialog(const std::string& window, const std::string& settingsKey,
+                               const std::string& title)
+{
+    RaiseMain(window);
+    Press("alt+" + settingsKey);
+    Pause(500);
+    Press("Down");
+    Press("Return");
+    return WaitForWindow(title);
+}
+
+TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
+{
+    ASSERT_TRUE(ShotAfterChange(window, "language-english-main", wxImage()).IsOk());
+    const std::string dialog = OpenLanguageDialog(window, "s", "Select Language");
+    ASSERT_FALSE(dialog.empty());
+    Shot(dialog, "language-dialog-english");
+    // English, the current language, is selected; German stands above it, and OK follows
+    // the list.
+    Output("xdotool windowfocus --sync " + dialog + " key Up Tab Return");
+    ASSERT_TRUE(Answer("Information", "Return"));
+    RaiseMain(window);
+    Press("alt+q");
+    ASSERT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_NE(testsupport::ReadFile(config).find("language=de-de"), std::string::npos);
+
+    // Started again: German window title, pages, menus and standard buttons.
+    program = std::make_unique<Process>(std::vector<std::string>{STAGE_DIR "/bin/Vantrel2009"},
+                                        output);
+    ASSERT_TRUE(program->Started());
+    window = WaitForWindow("Tormelin Vantrel 2009");
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(Output("xdotool getwindowname " + window), "Tormelin Vantrel 2009 [unbenannt]");
+    ASSERT_TRUE(ShotAfterChange(window, "language-german-main", wxImage()).IsOk());
+    RaiseMain(window);
+    Press("F1");
+    // The help window's own texts are German; the pages are the English book.
+    EXPECT_FALSE(WaitForHelpPage("Hilfe", "Choose Target", "language-german-help").empty());
+    const std::string german = OpenLanguageDialog(window, "n", "Sprache auswählen");
+    ASSERT_FALSE(german.empty());
+    Shot(german, "language-dialog-german");
+    Output("xdotool windowfocus --sync " + german + " key Escape");
+    RaiseMain(window);
+    // Quit is "&Beenden" now.
+    Press("alt+b");
+    EXPECT_EQ(program->WaitForExit(10000), 0);
 }
 
 } // namespace
