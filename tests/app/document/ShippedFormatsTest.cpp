@@ -10,8 +10,10 @@
 #include <wx/paper.h>
 #include <wx/xml/xml.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -117,6 +119,75 @@ TEST_F(ShippedFormatsTest, EveryTargetHasADefaultOnA4AndLetter)
             EXPECT_TRUE(format->isDefault);
         }
     }
+}
+
+/// An item's width, height, fold and hole in its kind's default; a folded item is two
+/// default items wide with the fold between them.
+struct Size
+{
+    double width, height, fold, hole;
+};
+
+Size DefaultSize(const CSheetItemFormat& item)
+{
+    const auto kind = CSheetItemFormat::NewInstance(item.GetType());
+    if (item.folded)
+        return {2 * kind->width, kind->height, kind->width, kind->innerDiameter};
+    return {kind->width, kind->height, kind->widthFold, kind->innerDiameter};
+}
+
+TEST_F(ShippedFormatsTest, PlainPaperItemsHaveTheirKindsSizeSaveTheNamedExceptions)
+{
+    // Label stock keeps its maker's figures. Plain paper takes each kind's standard size,
+    // except for the items named here, by format and kind, which mean another size.
+    const std::map<std::string, const char*> exceptions = {
+        {"a4.jewel-case jewel-case-front", "booklet of the replication standard, 120 x 120"},
+        {"a4.jewel-case-folded jewel-case-front", "four-page booklet of 120 x 120 pages"},
+        {"letter.jewel-case jewel-case-front", "booklet of the replication standard, 120 x 120"},
+        {"letter.jewel-case-folded jewel-case-front", "four-page booklet of 120 x 120 pages"},
+        {"a4.slim-case slim-case", "120 x 120 insert"},
+        {"a4.slim-case-folded slim-case", "four-page insert of 120 x 120 pages"},
+        {"letter.slim-case slim-case", "120 x 120 insert"},
+        {"letter.slim-case-folded slim-case", "four-page insert of 120 x 120 pages"},
+        {"a4.dvd-case dvd-case", "the 14 mm keep case's spine"},
+        {"letter.dvd-case dvd-case", "the 14 mm keep case's spine"},
+        {"a4.blu-ray-case blu-ray-case", "the 12 mm case's wrap, 273 x 148 with a 12 mm spine"},
+        {"letter.blu-ray-case blu-ray-case", "the 12 mm case's wrap, 273 x 148 with a 12 mm spine"},
+        {"a4.booklet booklet", "four-page CD booklet, two 120 x 120 pages"},
+        {"letter.booklet booklet", "four-page CD booklet, two 120 x 120 pages"},
+        {"a4.disc disc", "cut out to the whole 120 mm disc"},
+        {"letter.disc disc", "cut out to the whole 120 mm disc"},
+        {"disc.120-22 disc", "the printable face of a 120 mm disc"},
+        {"disc.120-41 disc", "the printable face of a 120 mm disc"},
+    };
+    std::set<std::string> differing;
+    for (int f = 0; f < manager->GetFormatCount(); ++f) {
+        const auto format = manager->GetFormat(f);
+        if (!format->vendor.empty())
+            continue;
+        for (int s = 0; s < format->GetSheetCount(); ++s) {
+            const auto sheet = format->GetSheet(s);
+            for (int i = 0; i < sheet->GetItemCount(); ++i) {
+                const CSheetItemFormat& item = *sheet->GetItem(i);
+                const std::string name =
+                    (format->id + " " + ItemTypeToXml(item.GetType())).utf8_string();
+                const Size expected = DefaultSize(item);
+                if (std::abs(item.width - expected.width) > 1e-6
+                    || std::abs(item.height - expected.height) > 1e-6
+                    || std::abs(item.widthFold - expected.fold) > 1e-6
+                    || std::abs(item.innerDiameter - expected.hole) > 1e-6) {
+                    differing.insert(name);
+                    EXPECT_TRUE(exceptions.count(name))
+                        << name << ": " << item.width << " x " << item.height << ", fold "
+                        << item.widthFold << ", hole " << item.innerDiameter
+                        << " where its kind has " << expected.width << " x " << expected.height
+                        << ", fold " << expected.fold << ", hole " << expected.hole;
+                }
+            }
+        }
+    }
+    for (const auto& [name, reason] : exceptions)
+        EXPECT_TRUE(differing.count(name)) << name << " is listed but has its kind's sizes";
 }
 
 /// Millimetres of a gLabels length ("12.5mm", "36pt", "4.625in").
