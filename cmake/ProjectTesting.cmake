@@ -24,14 +24,18 @@ function(project_test target)
 endfunction()
 
 # project_gui_test(<target> LABEL <label> MAIN <test main library> SOURCES <files...>
-#                  LIBRARIES <libs...> [ENVIRONMENT <VAR=value...>])
+#                  LIBRARIES <libs...> [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
 # A toolkit test program: MAIN starts the toolkit once for all its tests (and gives them a
-# fresh home folder); each test case runs on a virtual X display of its own at 96 dpi.
+# fresh home folder); each test case runs on a virtual X display of its own at 96 dpi and
+# fails after TIMEOUT seconds (120 unless given).
 set(PROJECT_XVFB_TEST "${CMAKE_CURRENT_LIST_DIR}/../tests/app/support/xvfb-test.sh")
 function(project_gui_test target)
-    cmake_parse_arguments(ARG "" "LABEL;MAIN" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     if(NOT ARG_MAIN)
         message(FATAL_ERROR "project_gui_test(${target}): MAIN is required")
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
     endif()
     add_executable(${target} ${ARG_SOURCES})
     project_warnings(${target})
@@ -43,6 +47,6 @@ function(project_gui_test target)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABEL}"
-                   TIMEOUT 120
+                   TIMEOUT ${ARG_TIMEOUT}
                    ENVIRONMENT "LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
 endfunction()

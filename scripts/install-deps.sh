@@ -48,8 +48,9 @@ packages=(
     libxml2-dev
     # independent checks of greyed, turned and mirrored pictures: ppmtopgm, pnmflip
     netpbm
-    # the label makers' sheet layouts that the shipped paper formats are checked against
-    glabels-data
+    # the label makers' sheet layouts that the shipped paper formats are checked against,
+    # and glabels-3-batch, which prints them for the comparison with the program's sheets
+    glabels-data glabels
     # the main program's toolkit; fonts of the toolkit tests; ImageMagick for the skin's
     # pictures and screenshots; xdpyinfo for the display resolution the table tests read
     libwxgtk3.2-dev fonts-liberation2 imagemagick x11-utils

@@ -57,8 +57,10 @@ bool CSheetItemFormatDisc::CreateBackgroundShape(CGraphicContainer& target, int)
     const double c = width / 2;
     target.AddElement(
         CGraphicCircle::Create(*wxWHITE_PEN, *wxWHITE_BRUSH, c, c, width + backgroundOverlap));
-    target.AddElement(CGraphicCircle::Create(*wxBLACK_PEN, *wxBLACK_BRUSH, c, c,
-                                             innerDiameter - backgroundOverlap));
+    // A bleed as wide as the hole leaves none.
+    if (innerDiameter - backgroundOverlap > 0)
+        target.AddElement(CGraphicCircle::Create(*wxBLACK_PEN, *wxBLACK_BRUSH, c, c,
+                                                 innerDiameter - backgroundOverlap));
     return true;
 }
 

@@ -110,6 +110,10 @@ CFormatsDialog::CFormatsDialog(int target, CWizard* helpProvider, wxWindow* pare
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CFormatsDialog::OnSelectionChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CFormatsDialog::OnSelectionChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFormatsDialog::OnActivated, this);
+    // The toolkit's list draws its header and rows in windows of their own, which get the
+    // pointer.
+    for (wxWindow* part : m_list->GetChildren())
+        part->Bind(wxEVT_MOTION, &CFormatsDialog::OnListMotion, this);
 
     m_formats = tovu::P<CFormatsManager>(CFormatsManager::GetInstance());
     m_list->SetFocus();
@@ -334,6 +338,33 @@ void CFormatsDialog::OnActivated(wxListEvent& event)
 {
     if (GetSelectedListItem(*m_list) >= 0)
         OnEdit(event);
+}
+
+void CFormatsDialog::OnListMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window)
+        return;
+    const wxPoint point = m_list->ScreenToClient(window->ClientToScreen(event.GetPosition()));
+    wxString tip;
+    const long top = std::max(m_list->GetTopItem(), 0L);
+    const long end = std::min<long>(m_list->GetItemCount(), top + m_list->GetCountPerPage() + 1);
+    for (long row = top; row < end; ++row) {
+        wxRect name;
+        if (!m_list->GetItemRect(row, name, wxLIST_RECT_LABEL) || !name.Contains(point))
+            continue;
+        const wxString text = m_list->GetItemText(row);
+        if (m_list->GetTextExtent(text).x + kColumnPadding / 2 > name.width)
+            tip = text;
+        break;
+    }
+    if (window->GetToolTipText() == tip)
+        return;
+    if (tip.empty())
+        window->UnsetToolTip();
+    else
+        window->SetToolTip(tip);
 }
 
 void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)

@@ -13,6 +13,7 @@
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
+class wxMouseEvent;
 
 namespace slx {
 
@@ -64,6 +65,8 @@ protected:
     void OnHelp(wxCommandEvent& event);
     void OnSelectionChanged(wxListEvent& event);
     void OnActivated(wxListEvent& event);
+    /// Shows the whole name of the row under the pointer when its column cuts it.
+    void OnListMotion(wxMouseEvent& event);
 
 private:
     /// Adds a format the editor finished, saves the database and lists it.

@@ -321,6 +321,8 @@ TEST(SheetItemFormatTest, BackgroundAndPrintableAreaCoverTheOverlap)
              true,
              {"circle 50,50 d102 pen=FFFFFF fill=FFFFFF",
               "circle 50,50 d38 pen=000000 fill=000000"}},
+            // A bleed wider than the hole covers it all: no hole, not one turned inside out.
+            {{ItemType::Disc, false, 0, 46}, 4, true, {"circle 50,50 d146 pen=FFFFFF fill=FFFFFF"}},
             {{ItemType::Disc, false, 0, 2, 100, 0}, 1, false, {}},
         },
         [](const CSheetItemFormat& item, CGraphicContainer& target, int mode) {

@@ -9,6 +9,7 @@
 #include "tests/app/printing/FormatsTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -459,6 +461,104 @@ TEST(FormatsDialog, Screenshot)
     empty.UpdatePreview();
     empty.Show();
     EXPECT_TRUE(flowtest::SaveScreenshot(&empty, SCREENSHOT_DIR "/formats-dialog-empty.png"));
+}
+
+/// The program's own formats in the database while it lives, write-protected like the
+/// fixture's, and taken out again after.
+class ShippedFormats
+{
+public:
+    ShippedFormats()
+    {
+        const wxFileName shipped(wxString::FromUTF8(SHIPPED_FORMATS_FILE));
+        const auto file = slx::CFormatsManager::Create();
+        file->Load(wxFileName::DirName(shipped.GetPath()), wxFileName::DirName(m_empty.path()));
+        for (int i = 0; i < file->GetFormatCount(); ++i) {
+            m_added.push_back(file->GetFormat(i));
+            slx::CFormatsManager::GetInstance()->AddFormat(m_added.back());
+        }
+    }
+    ~ShippedFormats()
+    {
+        for (const auto& format : m_added)
+            slx::CFormatsManager::GetInstance()->RemoveFormat(format.get());
+    }
+    size_t Count(int target) const
+    {
+        return std::count_if(m_added.begin(), m_added.end(), [target](const auto& format) {
+            return format->HasTargetType(target);
+        });
+    }
+
+private:
+    ScratchFolder m_empty;
+    std::vector<tovu::P<slx::CDocumentFormat>> m_added;
+};
+
+TEST(FormatsDialog, LabelStockIsListedByMakerAndProductWithEveryNameReadable)
+{
+    constexpr int kDisc = 5;
+    const ShippedFormats shipped;
+    TestDialog dialog(kDisc);
+    {
+        DialogRecorder cancel(wxID_CANCEL);
+        dialog.Run(nullptr);
+    }
+    const std::vector<wxString> rows = dialog.Rows();
+    const slx::CFormatsManager& formats = *slx::CFormatsManager::GetInstance();
+    size_t listed = 0;
+    for (int i = 0; i < formats.GetFormatCount(); ++i)
+        listed += formats.GetFormat(i)->HasTargetType(kDisc) && !formats.GetFormat(i)->isTemporary;
+    EXPECT_EQ(rows.size(), listed);
+    ASSERT_GT(shipped.Count(kDisc), 80u);
+    // Each maker's stock forms one block, in the order of the product numbers.
+    std::vector<wxString> makers;
+    for (long row = 0; row < long(rows.size()); ++row) {
+        const auto format =
+            slx::CFormatsManager::GetInstance()->GetFormat(int(dialog.GetList()->GetItemData(row)));
+        if (format->vendor.empty())
+            continue;
+        if (makers.empty() || makers.back() != format->vendor) {
+            EXPECT_EQ(std::count(makers.begin(), makers.end(), format->vendor), 0)
+                << format->vendor << " is listed apart";
+            makers.push_back(format->vendor);
+        }
+    }
+    EXPECT_GT(makers.size(), 30u);
+    const auto at = [&](const char* text) {
+        return std::find_if(rows.begin(), rows.end(),
+                            [&](const wxString& row) { return row.StartsWith(text); })
+            - rows.begin();
+    };
+    EXPECT_LT(at("Avery 5824"), at("Avery L7676"));
+    EXPECT_LT(at("Avery L7676"), at("Begalabel M-200"));
+    EXPECT_LT(at("Rayfilm CD02"), at("Rayfilm CD35"));
+
+    // The longest name, the 27 numbers of one Herma geometry, shows in full under the
+    // pointer; a name the column holds shows no tip.
+    const long herma = at("Herma 4093");
+    ASSERT_LT(herma, long(rows.size()));
+    EXPECT_TRUE(rows[herma].Contains("8885"));
+    dialog.SelectRow(rows[herma]);
+    EXPECT_EQ(dialog.GetPreview()->statusText, rows[herma]);
+    dialog.Show();
+    wxListCtrl& list = *dialog.GetList();
+    const auto tipOver = [&](long row) {
+        list.EnsureVisible(row);
+        testsupport::RunEventLoop(100);
+        wxRect name;
+        EXPECT_TRUE(list.GetItemRect(row, name, wxLIST_RECT_LABEL));
+        const wxPoint screen = list.ClientToScreen(wxPoint(name.x + 40, name.y + name.height / 2));
+        wxUIActionSimulator().MouseMove(screen);
+        testsupport::RunEventLoop(300);
+        wxWindow* under = wxFindWindowAtPoint(screen);
+        return under ? under->GetToolTipText() : wxString("(no window)");
+    };
+    EXPECT_EQ(tipOver(herma), rows[herma]);
+    EXPECT_EQ(tipOver(at("Avery L7676")), "");
+
+    dialog.SelectRow(rows[at("Avery L7676")]);
+    EXPECT_TRUE(flowtest::SaveScreenshot(&dialog, SCREENSHOT_DIR "/formats-dialog-labels.png"));
 }
 
 } // namespace
