@@ -145,8 +145,32 @@ HFONT CForm::font(const FontDesign& design)
         m_hasBaseFont = true;
     }
     LOGFONTW wanted = m_baseFont;
+    // A bold or resized font asks for the face the form's font is drawn in: the system may map the
+    // form's face to another family (or a thin cut) at another weight or size.
+    if (design.face.empty() && (design.bold || design.pointSize > 0)) {
+        const std::wstring face = drawnFace();
+        std::fill(std::begin(wanted.lfFaceName), std::end(wanted.lfFaceName), L'\0');
+        face.copy(wanted.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    }
     applyFontDesign(wanted, design);
     return fontOf(wanted);
+}
+
+const std::wstring& CForm::drawnFace()
+{
+    if (m_drawnFace.empty()) {
+        m_drawnFace = m_baseFont.lfFaceName;
+        const HFONT base = fontOf(m_baseFont);
+        if (const HDC context = GetDC(nullptr)) {
+            const HGDIOBJ old = SelectObject(context, base);
+            wchar_t face[LF_FACESIZE] = {};
+            if (GetTextFaceW(context, LF_FACESIZE, face) > 0)
+                m_drawnFace = face;
+            SelectObject(context, old);
+            ReleaseDC(nullptr, context);
+        }
+    }
+    return m_drawnFace;
 }
 
 HFONT CForm::fontOf(const LOGFONTW& wanted)

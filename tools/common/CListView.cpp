@@ -928,10 +928,7 @@ void CListView::drawHeader(HDC context, const Group& group, const RECT& rowBound
         x += imageWidth + form().scale(6);
     }
 
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(send(WM_GETFONT)), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    SelectObject(context, form().fontOf(font));
+    SelectObject(context, form().font({{}, 0, true}));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, kHeaderText);
     RECT caption{x, header.top, header.right - form().scale(6), header.bottom};

@@ -397,19 +397,33 @@ CaptionInk captionInk(HWND window)
     CaptionInk ink;
     int first = -1;
     int last = -1;
-    for (int x = 3; x < client.right - 3; ++x) {
-        for (int y = 3; y < client.bottom - 3; ++y) {
+    int inkPixels = 0;
+    int runs = 0;
+    for (int y = 3; y < client.bottom - 3; ++y) {
+        bool inRun = false;
+        for (int x = 3; x < client.right - 3; ++x) {
             const COLORREF color = GetPixel(context, x, y);
             const int level = GetRValue(color) + GetGValue(color) + GetBValue(color);
-            if (level < faceLevel - 150) {
-                first = first < 0 ? x : first;
-                last = x;
+            const bool isInk = level < faceLevel - 150;
+            if (isInk) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+                ++inkPixels;
+                runs += inRun ? 0 : 1;
             }
+            inRun = isInk;
             ink.darkness += std::max(faceLevel - level, 0);
         }
     }
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(context, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    wchar_t fontFace[LF_FACESIZE] = {};
+    GetTextFaceW(context, LF_FACESIZE, fontFace);
+    SelectObject(context, old);
     ReleaseDC(window, context);
     ink.width = first < 0 ? 0 : last - first + 1;
+    ink.stroke = runs > 0 ? static_cast<double>(inkPixels) / runs : 0;
+    ink.face = fontFace;
     return ink;
 }
 
@@ -440,7 +454,10 @@ std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button)
 bool drawsCaptionBold(qv::CButton& button)
 {
     const auto [own, plain] = captionInkWithPlainTwin(button);
-    return plain.width > 10 && own.width > plain.width && own.darkness > plain.darkness;
+    // Bold cuts draw strokes a fifth to a third wider at these sizes; a thin face made heavier by
+    // the system stays below that.
+    return own.face == plain.face && plain.width > 10 && own.width > plain.width
+        && own.darkness > plain.darkness && own.stroke >= 1.15 * plain.stroke;
 }
 
 std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list)
