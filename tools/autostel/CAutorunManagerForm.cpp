@@ -93,6 +93,7 @@ CAutorunManagerForm::CAutorunManagerForm(CAutostelEnvironment& environment)
     onDestroy = [this] { formDestroy(); };
     onResize = [this] { formResize(); };
     onUpdateActions = [this] { updateActionStates(); };
+    onHelp = [this] { runAction(L"actHelpContents"); };
 }
 
 CAutorunManagerForm::~CAutorunManagerForm()

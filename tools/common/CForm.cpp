@@ -312,6 +312,18 @@ bool CForm::translateKeyboard(MSG& message)
         buildAccelerators();
     if (m_accelerators != nullptr && TranslateAcceleratorW(handle(), m_accelerators, &message))
         return true;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && onHelp
+        && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0
+        && GetKeyState(VK_SHIFT) >= 0) {
+        HELPINFO help{};
+        help.cbSize = sizeof(help);
+        help.iContextType = HELPINFO_WINDOW;
+        help.hItemHandle = message.hwnd;
+        help.iCtrlId = GetDlgCtrlID(message.hwnd);
+        GetCursorPos(&help.MousePos);
+        SendMessageW(handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        return true;
+    }
     return IsDialogMessageW(handle(), &message) != FALSE;
 }
 
@@ -414,6 +426,12 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                    && IsChild(handle(), m_lastFocus)) {
             SetFocus(m_lastFocus);
             return 0;
+        }
+        break;
+    case WM_HELP:
+        if (onHelp) {
+            onHelp();
+            return TRUE;
         }
         break;
     case WM_INITMENUPOPUP:

@@ -146,6 +146,8 @@ public:
     std::function<void()> onDestroy;
     std::function<void()> onResize;
     std::function<void()> onUpdateActions;
+    /// F1 (WM_HELP): the form's help; without it the key goes on as any other.
+    std::function<void()> onHelp;
 
 protected:
     /// The form's design: adds its controls, actions and menus.

@@ -213,6 +213,10 @@ void CPurgaloForm::createControls()
     };
 
     onUpdateActions = [this] { updateActionStates(); };
+    onHelp = [this] {
+        updateActions();
+        actionByName(L"actHelpContents")->execute();
+    };
     onResize = [this] { resizeColumns(); };
     onShow = [this] {
         resizeColumns();
@@ -287,7 +291,7 @@ void CPurgaloForm::createActions()
            [this] { m_uninstalls->OpenMarketPlace(); });
     action(L"actUpdateWinFeatures", L"Install New Windows Features", {'U', ctrlAlt},
            [this] { m_uninstalls->OpenWindowsFeatures(); });
-    action(L"actHelpContents", L"Help Contents", {}, [this] { showHelpContents(); });
+    action(L"actHelpContents", L"&Help Contents", {}, [this] { showHelpContents(); });
     action(L"actCompanyWebSite", L"Company Web Site", {}, [] {
         qv::CSharedGlobals::helper()->OpenURL(
             qv::CSharedGlobals::globals()->GetCompanyWebSite().c_str());

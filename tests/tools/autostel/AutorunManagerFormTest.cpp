@@ -554,6 +554,14 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
                 L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/autostel.html");
     WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Autorun Manager")
              != view.contents.end());
+
+    // F1 opens the same page, from wherever the focus is.
+    window.list().focus();
+    const tooltest::HelpView fromKey = tooltest::openHelpViewer([&window] {
+        MSG key{window.list().handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+        WT_CHECK(window.form->translateKeyboard(key));
+    });
+    WT_CHECK_EQ(fromKey.address, view.address);
 }
 
 WT_TEST(section_states_are_stored_when_the_window_closes)

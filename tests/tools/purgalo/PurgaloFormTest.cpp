@@ -403,6 +403,7 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
 {
     CShownForm shown;
     CPurgaloForm& form = shown.show();
+    WT_CHECK_EQ(form.actionByName(L"actHelpContents")->caption(), std::wstring(L"&Help Contents"));
     const tooltest::HelpView view = tooltest::openHelpViewer([&form] {
         form.updateActions();
         form.actionByName(L"actHelpContents")->execute();
@@ -412,6 +413,14 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
                 L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/purgalo.html");
     WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Purgalo")
              != view.contents.end());
+
+    // F1 opens the same page.
+    shown.list().focus();
+    const tooltest::HelpView fromKey = tooltest::openHelpViewer([&] {
+        MSG key{shown.list().handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+        WT_CHECK(form.translateKeyboard(key));
+    });
+    WT_CHECK_EQ(fromKey.address, view.address);
 }
 
 WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
