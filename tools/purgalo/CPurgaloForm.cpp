@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace purgalo {
 
@@ -239,13 +240,13 @@ void CPurgaloForm::createActions()
     const BYTE ctrlAlt = FCONTROL | FALT;
     action(L"actUninstall", L"&Uninstall", {VK_RETURN, 0}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            entry.Uninstall();
+            whileDisabled([&entry] { entry.Uninstall(); });
             refreshLater();
         });
     });
     action(L"actModify", L"&Modify", {'M', FCONTROL}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            entry.Modify();
+            whileDisabled([&entry] { entry.Modify(); });
             refreshLater();
         });
     });
@@ -347,6 +348,31 @@ void CPurgaloForm::afterCreate()
         qv::CApplication::showException(nullptr);
         qv::CApplication::terminate(1);
     }
+}
+
+void CPurgaloForm::whileDisabled(const std::function<void()>& work)
+{
+    EnableWindow(handle(), FALSE);
+    struct Enable
+    {
+        HWND window;
+        ~Enable()
+        {
+            // Keys and clicks given to the disabled window wait in the queue: they go unread.
+            MSG message;
+            for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST},
+                                              {WM_MOUSEFIRST, WM_MOUSELAST},
+                                              {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}}) {
+                while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+                }
+            }
+            if (IsWindow(window)) {
+                EnableWindow(window, TRUE);
+                SetActiveWindow(window);
+            }
+        }
+    } enable{handle()};
+    work();
 }
 
 void CPurgaloForm::refreshLater()

@@ -8,6 +8,7 @@
 #include "tools/common/ISimpleProgress.h"
 #include "tools/common/TQvRef.h"
 
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -66,6 +67,9 @@ private:
     void resizeColumns();
     /// The reload after the current action, through the timer.
     void refreshLater();
+    /// Runs an entry's uninstaller or modify command with the window disabled, so that no second
+    /// action can start before it ends.
+    void whileDisabled(const std::function<void()>& work);
     void addPlaceholder(int section);
     /// Appends the entry's small and large icons to the image lists; the new index, or 0.
     int addEntryIcons(const std::wstring& iconLocation);

@@ -16,8 +16,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -454,6 +456,74 @@ WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
     shown.runAndRefresh(L"actUninstall");
     WT_CHECK(!tooltest::readFile(marker).empty());
     WT_CHECK_EQ(shown.indexOf(keyName), -1);
+}
+
+/// What a watcher saw while an uninstaller asked its question.
+struct QuestionSeen
+{
+    bool box = false;
+    bool covered = false;
+    bool windowEnabled = true;
+};
+
+/// Whether a visible window of this process lies above `box` and over it.
+bool coveredByOwnWindow(HWND box)
+{
+    RECT boxBounds{};
+    GetWindowRect(box, &boxBounds);
+    for (HWND above = GetWindow(box, GW_HWNDPREV); above != nullptr;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(above, &process);
+        RECT bounds{};
+        RECT overlap{};
+        if (process == GetCurrentProcessId() && IsWindowVisible(above)
+            && GetWindowRect(above, &bounds) && IntersectRect(&overlap, &bounds, &boxBounds))
+            return true;
+    }
+    return false;
+}
+
+WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
+{
+    tooltest::CTempFolder folder;
+    const std::wstring marker = folder.path() + L"marker.txt";
+    CShownForm shown;
+    const std::wstring keyName =
+        shown.entries.create(HKEY_CURRENT_USER, L"Asking",
+                             {{L"DisplayName", L"Oscar"},
+                              {L"UninstallString", purgatest::fakeUninstallerCommand(marker, -1)}});
+    CPurgaloForm& form = shown.show();
+    shown.select(keyName);
+
+    // A watcher answers the question once it has looked at the screen.
+    QuestionSeen seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        const HWND window = form.handle();
+        const ULONGLONG end = GetTickCount64() + 20000;
+        while (!done && GetTickCount64() < end) {
+            const HWND box = FindWindowW(L"#32770", L"Fake uninstaller");
+            if (box != nullptr && IsWindowVisible(box)) {
+                Sleep(200); // the box settles where it shows
+                seen.box = true;
+                seen.covered = coveredByOwnWindow(box);
+                seen.windowEnabled = IsWindowEnabled(window) != FALSE;
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(50);
+        }
+    });
+    form.updateActions();
+    form.actionByName(L"actUninstall")->execute();
+    done = true;
+    watcher.join();
+    WT_CHECK(seen.box);
+    WT_CHECK(!seen.covered);
+    WT_CHECK(!seen.windowEnabled);
+    WT_CHECK(!tooltest::readFile(marker).empty());
+    WT_CHECK(IsWindowEnabled(form.handle()));
 }
 
 WT_TEST(remove_asks_first_and_deletes_only_on_yes)
