@@ -82,9 +82,13 @@ private:
     void runAction(const wchar_t* name);
     /// Rescans and fills the list; the scan's result.
     HRESULT scanAndFill();
-    /// The end of every filling: the first entry of section 0 selected, the sections collapsed as
-    /// stored, drawing resumed.
-    void finishFill() noexcept;
+    /// The sections collapsed as stored (the list stores every change at once).
+    void restoreSectionStates() noexcept;
+    /// The end of every filling: the sections collapsed as stored, the first entry of section 0
+    /// selected unless the list kept the user's selection, drawing resumed.
+    void finishFill(bool selectionKept) noexcept;
+    /// Names an entry across rescans for the list's order and selection.
+    static std::wstring entryKey(const qv::AutorunRecord& record);
     void setChecks(Check check);
     /// Ticks exactly the entries whose program file exists.
     void checkInvalid();

@@ -194,6 +194,12 @@ void CPurgaloForm::createControls()
         actionByName(L"actUninstall")->execute();
     };
     m_programs->onHeaderClick = [this](int column) { sortByColumn(column); };
+    // Stored as soon as it changes, so that every refill shows the sections as the user left them.
+    m_programs->onGroupToggle = [](int group, bool collapsed) {
+        options().SetBool(kSectionSettings[group - groupOf(0)], collapsed);
+        options().Save();
+    };
+    m_programs->onClientWidthChange = [this] { resizeColumns(); };
     m_programs->onContextMenu = [this](POINT point) {
         const auto item = [this](const wchar_t* name, bool isDefault = false) {
             return qv::MenuItem::of(*actionByName(name), isDefault);
@@ -407,13 +413,18 @@ void CPurgaloForm::fillList()
         ~EndUpdate() { list.endUpdate(); }
     } endUpdate{*m_programs};
 
-    releaseEntries();
+    restoreSectionStates();
+    // The entries of the last filling stay referenced until the list holds the new ones.
+    std::vector<qv::TQvRef<IUninstallItem>> previous = std::move(m_entries);
+    m_entries.clear();
     // The images of the last filling go; the default image stays at index 0.
     ImageList_SetImageCount(m_smallImages.handle(), 1);
     ImageList_SetImageCount(m_largeImages.handle(), 1);
     const int count = m_uninstalls->GetCount();
     m_progress->SetMax(count);
     const bool hideUpdates = options().GetBool(kHideUpdatesSetting);
+    std::vector<qv::ListItem> items;
+    bool sectionFilled[kSectionCount] = {};
     for (int i = 0; i < count; ++i) {
         IUninstallItem* got = nullptr;
         m_uninstalls->GetItem(i, &got);
@@ -427,35 +438,47 @@ void CPurgaloForm::fillList()
         if (const qv::CQvString icon = entry->GetDisplayIcon(); !icon.empty())
             image = addEntryIcons(icon.str());
         m_entries.push_back(entry);
-        m_programs->addItem({entry->GetDisplayName().str(),
-                             {entry->GetDisplayVersion().str(), entry->GetSizeText().str(),
-                              entry->GetInstallDateText().str()},
-                             image,
-                             false,
-                             entry.get(),
-                             groupOf(sectionOf(entry->GetCategory()))});
+        const int section = sectionOf(entry->GetCategory());
+        qv::ListItem item{entry->GetDisplayName().str(),
+                          {entry->GetDisplayVersion().str(), entry->GetSizeText().str(),
+                           entry->GetInstallDateText().str()},
+                          image,
+                          false,
+                          entry.get(),
+                          groupOf(section)};
+        // The same entry after a reload: its key and its name.
+        item.key = entry->GetKeyName().str() + L"\n" + item.caption;
+        items.push_back(std::move(item));
+        sectionFilled[section] = true;
         m_progress->SetPosition(i);
     }
     for (int section = 0; section < kSectionCount; ++section) {
-        if (m_programs->groupItemCount(groupOf(section)) == 0)
-            addPlaceholder(section);
+        if (!sectionFilled[section])
+            items.push_back(placeholder(section));
     }
-    if (m_programs->groupItemCount(groupOf(0)) > 0 && !m_programs->isGroupCollapsed(groupOf(0))) {
+    const bool selectionKept = m_programs->replaceItems(std::move(items));
+    previous.clear();
+    if (!selectionKept && m_programs->groupItemCount(groupOf(0)) > 0
+        && !m_programs->isGroupCollapsed(groupOf(0)))
         m_programs->selectItem(0);
-        showSelection();
-    }
+    showSelection();
     m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
     m_statusBar->setPanelText(1,
                               qv::localized(L"uPurgalo007") + L" "
                                   + qv::CSharedGlobals::globals()->GetStatusBarText().str());
+    restoreSectionStates();
+}
+
+void CPurgaloForm::restoreSectionStates()
+{
     for (int section = 0; section < kSectionCount; ++section)
         m_programs->setGroupCollapsed(groupOf(section),
                                       options().GetBool(kSectionSettings[section]));
 }
 
-void CPurgaloForm::addPlaceholder(int section)
+qv::ListItem CPurgaloForm::placeholder(int section) const
 {
-    m_programs->addItem({qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
+    return {qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)};
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)

@@ -70,7 +70,10 @@ private:
     /// Runs an entry's uninstaller or modify command with the window disabled, so that no second
     /// action can start before it ends.
     void whileDisabled(const std::function<void()>& work);
-    void addPlaceholder(int section);
+    /// The item that stands in an empty section.
+    qv::ListItem placeholder(int section) const;
+    /// The sections collapsed as stored (the list stores every change at once).
+    void restoreSectionStates();
     /// Appends the entry's small and large icons to the image lists; the new index, or 0.
     int addEntryIcons(const std::wstring& iconLocation);
     void storeSectionStates();

@@ -109,6 +109,16 @@ bool drawsCaptionBold(qv::CButton& button);
 /// darker blue on the right and a caption in dark blue. Every header must be shown whole.
 std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list);
 
+/// The sign of a group's state as its header shows it on the screen.
+enum class DrawnSign {
+    None,
+    /// A triangle pointing right.
+    Collapsed,
+    /// A triangle pointing down.
+    Expanded,
+};
+DrawnSign drawnGroupSign(const qv::CListView& list, int group);
+
 /// What the system's help viewer showed after `openHelp` asked it for a page: the viewer's
 /// caption and the entries of its table of contents (both read from the help file) and the
 /// address of the page it was sent to. The viewer is closed again; empty where it showed none.

@@ -526,6 +526,47 @@ WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
     WT_CHECK(IsWindowEnabled(form.handle()));
 }
 
+WT_TEST(a_refill_keeps_collapsed_sections_the_rows_and_the_selection)
+{
+    CShownForm shown;
+    for (const wchar_t* name : {L"Papa", L"Quebec", L"Romeo"})
+        shown.entries.create(HKEY_CURRENT_USER, name, {{L"DisplayName", name}});
+    const std::wstring large =
+        shown.entries.create(HKEY_CURRENT_USER, L"Sierra",
+                             {{L"DisplayName", L"Sierra"}, {L"EstimatedSize", DWORD{30000}}});
+    shown.show();
+    qv::CListView& list = shown.list();
+
+    // The user collapses the large programs by their header and sorts the others Z to A.
+    int header = 0;
+    while (list.rowGroup(header) != CPurgaloForm::groupOf(1))
+        ++header;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(header),
+                 reinterpret_cast<LPARAM>(&bounds));
+    const LPARAM point = MAKELPARAM(100, (bounds.top + bounds.bottom) / 2);
+    SendMessageW(list.handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(list.handle(), WM_LBUTTONUP, 0, point);
+    WT_REQUIRE(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
+    clickHeader(list, 0);
+    clickHeader(list, 0);
+    shown.select(shown.entries.prefix() + L"Quebec");
+    const auto rows = [&list] {
+        std::wstring text;
+        for (int row = 0; row < list.rowCount(); ++row)
+            text += L"|" + (list.rowItem(row) >= 0 ? list.itemText(list.rowItem(row)) : L"-");
+        return text;
+    };
+    const std::wstring before = rows();
+
+    shown.runAndRefresh(L"actRefresh");
+    WT_CHECK(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
+    WT_CHECK_EQ(rows(), before);
+    WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"Quebec"));
+    WT_CHECK(shown.indexOf(large) >= 0);
+}
+
 WT_TEST(remove_asks_first_and_deletes_only_on_yes)
 {
     CShownForm shown;
