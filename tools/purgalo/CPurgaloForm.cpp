@@ -145,8 +145,13 @@ void CPurgaloForm::createControls()
     m_programs->setGroupImages(m_sectionImages.handle());
     for (int section = 0; section < kSectionCount; ++section)
         m_programs->addGroup(groupOf(section), sections[section], images[section]);
+    // The fixed images at the front of both lists: a program, and the sign of an empty section.
     m_smallImages.addIcon(m_defaultIcon);
     m_largeImages.addIcon(m_defaultIcon);
+    m_smallImages.addIcon(
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED)));
+    m_largeImages.addIcon(
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 32, 32, LR_SHARED)));
     m_programs->setSmallImages(m_smallImages.handle());
 
     auto& details = add<qv::CPanel>(L"pnlDetails", qv::Bounds{8, 344, 676, 76});
@@ -417,9 +422,9 @@ void CPurgaloForm::fillList()
     // The entries of the last filling stay referenced until the list holds the new ones.
     std::vector<qv::TQvRef<IUninstallItem>> previous = std::move(m_entries);
     m_entries.clear();
-    // The images of the last filling go; the default image stays at index 0.
-    ImageList_SetImageCount(m_smallImages.handle(), 1);
-    ImageList_SetImageCount(m_largeImages.handle(), 1);
+    // The images of the last filling go; the fixed images stay at the front.
+    ImageList_SetImageCount(m_smallImages.handle(), kFixedImages);
+    ImageList_SetImageCount(m_largeImages.handle(), kFixedImages);
     const int count = m_uninstalls->GetCount();
     m_progress->SetMax(count);
     const bool hideUpdates = options().GetBool(kHideUpdatesSetting);
@@ -434,7 +439,7 @@ void CPurgaloForm::fillList()
         got->Release(); // the reference GetItem added is now the TQvRef's
         if (hideUpdates && entry->IsUpdate())
             continue;
-        int image = 0;
+        int image = kDefaultImage;
         if (const qv::CQvString icon = entry->GetDisplayIcon(); !icon.empty())
             image = addEntryIcons(icon.str());
         m_entries.push_back(entry);
@@ -478,7 +483,12 @@ void CPurgaloForm::restoreSectionStates()
 
 qv::ListItem CPurgaloForm::placeholder(int section) const
 {
-    return {qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)};
+    return {qv::localized(L"uPurgaloNoEntries"),
+            {},
+            kPlaceholderImage,
+            false,
+            nullptr,
+            groupOf(section)};
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)

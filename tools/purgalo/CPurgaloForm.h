@@ -29,6 +29,11 @@ public:
     static constexpr int kSectionCount = 5;
     /// The timer that reloads the list once the current message is handled.
     static constexpr UINT kRefreshTimer = 1;
+    /// The images at the front of both image lists: a program's default icon, and the sign of an
+    /// empty section.
+    static constexpr int kDefaultImage = 0;
+    static constexpr int kPlaceholderImage = 1;
+    static constexpr int kFixedImages = 2;
 
     CPurgaloForm();
     ~CPurgaloForm() override;

@@ -35,6 +35,7 @@ constexpr const wchar_t* kLanguageText = L"[Strings]\n"
                                          L"uPurgalo004=Reading\n"
                                          L"uPurgalo006=Programs:\n"
                                          L"uPurgalo007=Part of\n"
+                                         L"uPurgaloNoEntries=No programs here\n"
                                          // Captions of the details window; its values keep theirs.
                                          L"[frmUninstallMoreInfo]\n"
                                          L"lblVersionCaption=Release:\n"
@@ -235,14 +236,18 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
     WT_CHECK(runtime.image > 0);
     WT_CHECK_EQ(list.item(shown.indexOf(other)).image, 0);
 
-    // No dangerous program: its section shows one placeholder without an entry.
+    // No dangerous program: its section shows one placeholder without an entry, with a text of
+    // its own (not that of unknown values) and the information sign.
     WT_REQUIRE(list.groupItemCount(CPurgaloForm::groupOf(3)) == 1);
     for (int i = 0; i < list.itemCount(); ++i) {
         if (list.itemGroup(i) == CPurgaloForm::groupOf(3)) {
             WT_CHECK(list.itemData(i) == nullptr);
-            WT_CHECK_EQ(list.itemText(i), std::wstring(L"Not known"));
+            WT_CHECK_EQ(list.itemText(i), std::wstring(L"No programs here"));
+            WT_CHECK_EQ(list.item(i).image, CPurgaloForm::kPlaceholderImage);
         }
     }
+    // Unknown values keep the library's text for them.
+    WT_CHECK_EQ(list.item(shown.indexOf(large)).subItems[2], std::wstring(L"Unknown"));
     // The first item of the first section is selected and shown.
     WT_CHECK_EQ(list.selectedItem(), 0);
     WT_CHECK(form.selectedEntry() != nullptr);
