@@ -408,6 +408,7 @@ void CAutorunManagerForm::fillList()
     try {
         m_list->setCheckBoxes(true);
         restoreSectionStates();
+        m_uncheckedMissing.clear();
         qv::IAutoruns& entries = autoruns();
         const int count = std::clamp(entries.GetCount(), 0, kMaxEntries);
         std::vector<qv::ListItem> items;
@@ -441,9 +442,9 @@ void CAutorunManagerForm::fillList()
                                  sectionGroup(section)});
         }
         selectionKept = m_list->replaceItems(std::move(items));
-        m_status->setPanelText(0,
-                               m_environment.text(L"uAutorunmanager011") + L" "
-                                   + std::to_wstring(entries.GetCount()));
+        m_entryCount = entries.GetCount();
+        m_shownUnchecked = 0;
+        showEntryCount();
         qv::IGlobals* globals = qv::CSharedGlobals::globals();
         m_status->setPanelText(
             1,
@@ -490,6 +491,29 @@ void CAutorunManagerForm::finishFill(bool selectionKept) noexcept
     m_list->endUpdate();
 }
 
+void CAutorunManagerForm::showEntryCount()
+{
+    const std::wstring text = m_environment.text(L"uAutorunmanager011") + L" "
+        + std::to_wstring(m_entryCount)
+        + (m_shownUnchecked > 0 ? L" (" + std::to_wstring(m_shownUnchecked) + L" "
+                   + m_environment.text(L"uAutorunmanagerMissingUnchecked") + L")"
+                                : std::wstring());
+    m_status->setPanelText(0, text);
+}
+
+int CAutorunManagerForm::countUncheckedMissing() const
+{
+    int count = 0;
+    for (int item = 0; item < m_list->itemCount(); ++item) {
+        const qv::AutorunRecord* record = recordOf(item);
+        if (record != nullptr && record->enabled && !m_list->isChecked(item)
+            && std::find(m_uncheckedMissing.begin(), m_uncheckedMissing.end(), record)
+                != m_uncheckedMissing.end())
+            ++count;
+    }
+    return count;
+}
+
 const qv::AutorunRecord* CAutorunManagerForm::recordOf(int item) const noexcept
 {
     return static_cast<const qv::AutorunRecord*>(m_list->itemData(item));
@@ -513,6 +537,11 @@ void CAutorunManagerForm::updateActionStates()
     for (const wchar_t* name : {L"actCheckAll", L"actUncheckAll", L"actInvert"})
         actionByName(name)->setEnabled(checkBoxes);
     actionByName(L"actUpdate")->setEnabled(hasChanges());
+    // The status bar says why Apply is lit when the automatic pass unticked entries.
+    if (const int unchecked = countUncheckedMissing(); unchecked != m_shownUnchecked) {
+        m_shownUnchecked = unchecked;
+        showEntryCount();
+    }
 }
 
 bool CAutorunManagerForm::hasChanges() const
@@ -614,8 +643,10 @@ void CAutorunManagerForm::uncheckInvalid()
     for (int item = 0; item < m_list->itemCount(); ++item) {
         const qv::AutorunRecord* record = recordOf(item);
         if (record != nullptr && m_list->isChecked(item)
-            && !qv::fileExists(m_environment.commandFileName(record->command.view())))
+            && !qv::fileExists(m_environment.commandFileName(record->command.view()))) {
             m_list->setChecked(item, false);
+            m_uncheckedMissing.push_back(record);
+        }
     }
 }
 

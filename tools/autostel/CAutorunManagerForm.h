@@ -89,6 +89,10 @@ private:
     void finishFill(bool selectionKept) noexcept;
     /// Names an entry across rescans for the list's order and selection.
     static std::wstring entryKey(const qv::AutorunRecord& record);
+    /// Status panel 0: the library's entry count and the entries the automatic pass unticked.
+    void showEntryCount();
+    /// Entries the automatic pass unticked because their file is missing that are still unticked.
+    int countUncheckedMissing() const;
     void setChecks(Check check);
     /// Ticks exactly the entries whose program file exists.
     void checkInvalid();
@@ -129,6 +133,10 @@ private:
     HICON m_fileIcon = nullptr;
 
     std::vector<qv::MenuItem> m_popupMenu;
+    /// The records the automatic pass unticked since the list was last filled.
+    std::vector<const qv::AutorunRecord*> m_uncheckedMissing;
+    int m_shownUnchecked = 0;
+    int m_entryCount = 0;
 };
 
 } // namespace autostel

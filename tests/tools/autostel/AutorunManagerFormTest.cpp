@@ -419,6 +419,14 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks_and_n
         // A disabled entry whose file exists stays disabled: the pass never ticks.
         WT_CHECK(!window.list().isChecked(window.row(L"Old")));
         WT_CHECK_EQ(window.enabled(L"actUpdate"), skipBad);
+        // The status bar says why Apply is lit, until the mark is set back.
+        const auto* status = static_cast<qv::CStatusBar*>(window.form->controlByName(L"StatusBar"));
+        WT_CHECK_EQ(status->panelText(0),
+                    std::wstring(skipBad ? L"Entries: 6 (1 unticked: program file missing)"
+                                         : L"Entries: 6"));
+        window.list().setChecked(window.row(L"Gone"), true);
+        WT_CHECK(!window.enabled(L"actUpdate"));
+        WT_CHECK_EQ(status->panelText(0), std::wstring(L"Entries: 6"));
 
         // The box's state goes to the settings.
         SendMessageW(box.handle(), BM_CLICK, 0, 0);
