@@ -75,6 +75,8 @@ packages=(
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev wine64
     # the tools' help file (chmcmd)
     fp-utils-3.2.2
+    # a window manager for looking at the tools' windows under Wine as a user sees them
+    openbox
 )
 
 missing=()

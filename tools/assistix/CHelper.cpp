@@ -1,6 +1,7 @@
 #include "tools/assistix/CHelper.h"
 
 #include "tools/assistix/COptions.h"
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
 
@@ -223,7 +224,7 @@ qv::CQvString CHelper::FormatSize(int digits, const wchar_t* separator, int64_t 
 
 HRESULT CHelper::RunLiveUpdate() noexcept
 {
-    try {
+    return qv::guardedResult(L"CHelper::RunLiveUpdate", [&]() -> HRESULT {
         const std::wstring folder = qv::programFolder();
         const std::wstring updater = folder + L"renovo.exe";
         if (!qv::fileExists(updater))
@@ -231,9 +232,7 @@ HRESULT CHelper::RunLiveUpdate() noexcept
         const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
             nullptr, nullptr, updater.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
         return result > 32 ? S_OK : E_FAIL;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CHelper::PrepareUpdateInstall() noexcept

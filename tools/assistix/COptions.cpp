@@ -2,6 +2,7 @@
 
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CToolError.h"
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/TQvRef.h"
 #include "tools/common/TextConvert.h"
 
@@ -48,21 +49,19 @@ HRESULT COptions::SetLocation(HKEY rootKey, const wchar_t* keyPath) noexcept
     const size_t length = wcsnlen(keyPath, kMaxKeyPathLength + 1);
     if (length == 0 || length > kMaxKeyPathLength || keyPath[0] == L'\\')
         return E_INVALIDARG;
-    try {
+    return qv::guardedResult(L"COptions::SetLocation", [&]() -> HRESULT {
         m_keyPath.assign(keyPath, length);
         m_root = rootKey;
         m_loaded = false;
         return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT COptions::Load() noexcept
 {
     if (m_root == nullptr)
         return E_UNEXPECTED;
-    try {
+    return qv::guardedResult(L"COptions::Load", [&]() -> HRESULT {
         const qv::CRegistryKey key = qv::CRegistryKey::open(m_root, m_keyPath, KEY_READ);
         m_loaded = true;
         if (!key.isOpen())
@@ -70,16 +69,14 @@ HRESULT COptions::Load() noexcept
         for (Value& value : m_values)
             readStored(value);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT COptions::Save() noexcept
 {
     if (m_root == nullptr)
         return E_UNEXPECTED;
-    try {
+    return qv::guardedResult(L"COptions::Save", [&]() -> HRESULT {
         qv::CRegistryKey key = qv::CRegistryKey::create(m_root, m_keyPath, KEY_WRITE);
         for (const Value& value : m_values) {
             if (value.isBool)
@@ -88,16 +85,12 @@ HRESULT COptions::Save() noexcept
                 key.writeString(value.name, value.text);
         }
         return S_OK;
-    } catch (const qv::CWin32Error& error) {
-        return HRESULT_FROM_WIN32(error.code());
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT COptions::RegisterBool(const wchar_t* name, bool defaultValue) noexcept
 {
-    try {
+    return qv::guardedResult(L"COptions::RegisterBool", [&]() -> HRESULT {
         if (find(name) != nullptr)
             return S_FALSE;
         Value* value = add(name, true);
@@ -106,14 +99,12 @@ HRESULT COptions::RegisterBool(const wchar_t* name, bool defaultValue) noexcept
         value->boolValue = defaultValue;
         readStored(*value);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT COptions::RegisterString(const wchar_t* name, const wchar_t* defaultValue) noexcept
 {
-    try {
+    return qv::guardedResult(L"COptions::RegisterString", [&]() -> HRESULT {
         if (find(name) != nullptr)
             return S_FALSE;
         Value* value = add(name, false);
@@ -124,14 +115,12 @@ HRESULT COptions::RegisterString(const wchar_t* name, const wchar_t* defaultValu
                                wcsnlen(defaultValue, qv::CRegistryKey::kMaxStringLength));
         readStored(*value);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT COptions::SetBool(const wchar_t* name, bool value) noexcept
 {
-    try {
+    return qv::guardedResult(L"COptions::SetBool", [&]() -> HRESULT {
         Value* target = find(name);
         if (target == nullptr)
             target = add(name, true);
@@ -141,9 +130,7 @@ HRESULT COptions::SetBool(const wchar_t* name, bool value) noexcept
             return E_INVALIDARG;
         target->boolValue = value;
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 qv::CQvString COptions::GetString(const wchar_t* name) noexcept

@@ -1,5 +1,6 @@
 #include "tools/assistix/CShellDialogsHelper.h"
 
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/ModulePaths.h"
 
 #include <objbase.h>
@@ -34,7 +35,7 @@ HRESULT CShellDialogsHelper::ShowFileProperties(HWND owner, const wchar_t* fileN
 {
     if (fileName == nullptr || reserved1 != 0 || reserved2 != 0)
         return E_INVALIDARG;
-    try {
+    return qv::guardedResult(L"CShellDialogsHelper::ShowFileProperties", [&]() -> HRESULT {
         const std::wstring file(fileName, wcsnlen(fileName, 32768));
         if (!qv::fileExists(file) && !qv::folderExists(file))
             return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
@@ -46,9 +47,7 @@ HRESULT CShellDialogsHelper::ShowFileProperties(HWND owner, const wchar_t* fileN
         execute.lpFile = file.c_str();
         execute.nShow = SW_SHOW;
         return ShellExecuteExW(&execute) ? S_OK : HRESULT_FROM_WIN32(GetLastError());
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 } // namespace assistix

@@ -93,6 +93,7 @@ CAutorunManagerForm::CAutorunManagerForm(CAutostelEnvironment& environment)
     onDestroy = [this] { formDestroy(); };
     onResize = [this] { formResize(); };
     onUpdateActions = [this] { updateActionStates(); };
+    onHelp = [this] { runAction(L"actHelpContents"); };
 }
 
 CAutorunManagerForm::~CAutorunManagerForm()
@@ -145,6 +146,13 @@ void CAutorunManagerForm::createControls()
     for (int section = 0; section < kSectionCount; ++section)
         m_list->addGroup(sectionGroup(section), kSectionCaptions[section], images[section]);
     m_list->onSelectItem = [this](int, bool) { showDetails(); };
+    // Stored as soon as it changes, so that every refill shows the sections as the user left them.
+    m_list->onGroupToggle = [this](int group, bool collapsed) {
+        qv::IOptions* options = m_environment.options();
+        options->SetBool(kSectionSettings[group - sectionGroup(0)], collapsed);
+        options->Save();
+    };
+    m_list->onClientWidthChange = [this] { formResize(); };
     m_list->onDoubleClick = [this](int) { runAction(L"actFileProperties"); };
     m_list->onContextMenu = [this](POINT point) { popupMenu(m_popupMenu, point); };
 
@@ -396,11 +404,15 @@ HRESULT CAutorunManagerForm::scanAndFill()
 void CAutorunManagerForm::fillList()
 {
     m_list->beginUpdate();
+    bool selectionKept = false;
     try {
         m_list->setCheckBoxes(true);
-        m_list->clear();
+        restoreSectionStates();
+        m_uncheckedMissing.clear();
         qv::IAutoruns& entries = autoruns();
         const int count = std::clamp(entries.GetCount(), 0, kMaxEntries);
+        std::vector<qv::ListItem> items;
+        bool sectionFilled[kSectionCount] = {};
         for (int index = 0; index < count; ++index) {
             const qv::AutorunRecord* record = entries.GetItem(index);
             if (record == nullptr)
@@ -416,40 +428,44 @@ void CAutorunManagerForm::fillList()
             item.checked = record->enabled;
             item.data = const_cast<qv::AutorunRecord*>(record);
             item.group = sectionGroup(section);
-            m_list->addItem(item);
+            item.key = entryKey(*record);
+            items.push_back(std::move(item));
+            sectionFilled[section] = true;
         }
         for (int section = 0; section < kSectionCount; ++section) {
-            if (m_list->groupItemCount(sectionGroup(section)) == 0)
-                m_list->addItem({m_environment.text(L"uAutorunmanager001"),
+            if (!sectionFilled[section])
+                items.push_back({m_environment.text(L"uAutorunmanager001"),
                                  {},
                                  m_placeholderImage,
                                  false,
                                  nullptr,
                                  sectionGroup(section)});
         }
-        m_status->setPanelText(0,
-                               m_environment.text(L"uAutorunmanager011") + L" "
-                                   + std::to_wstring(entries.GetCount()));
+        selectionKept = m_list->replaceItems(std::move(items));
+        m_entryCount = entries.GetCount();
+        m_shownUnchecked = 0;
+        showEntryCount();
         qv::IGlobals* globals = qv::CSharedGlobals::globals();
         m_status->setPanelText(
             1,
             m_environment.text(L"uAutorunmanager012") + L" "
                 + (globals != nullptr ? globals->GetStatusBarText().str() : std::wstring()));
     } catch (...) {
-        finishFill();
+        finishFill(false);
         throw;
     }
-    finishFill();
+    finishFill(selectionKept);
 }
 
-void CAutorunManagerForm::finishFill() noexcept
+std::wstring CAutorunManagerForm::entryKey(const qv::AutorunRecord& record)
 {
-    for (int item = 0; item < m_list->itemCount(); ++item) {
-        if (m_list->itemGroup(item) == sectionGroup(0)) {
-            m_list->selectItem(item);
-            break;
-        }
-    }
+    // What stays the same when an entry is switched on or off (which may move it in its place).
+    return std::to_wstring(record.kind) + L"\n" + record.detail2.str() + L"\n" + record.name.str()
+        + L"\n" + record.command.str();
+}
+
+void CAutorunManagerForm::restoreSectionStates() noexcept
+{
     qv::IOptions* options = nullptr;
     try {
         options = m_environment.options();
@@ -459,7 +475,43 @@ void CAutorunManagerForm::finishFill() noexcept
         m_list->setGroupCollapsed(sectionGroup(section),
                                   options != nullptr
                                       && options->GetBool(kSectionSettings[section]));
+}
+
+void CAutorunManagerForm::finishFill(bool selectionKept) noexcept
+{
+    restoreSectionStates();
+    if (!selectionKept) {
+        for (int item = 0; item < m_list->itemCount(); ++item) {
+            if (m_list->itemGroup(item) == sectionGroup(0)) {
+                m_list->selectItem(item);
+                break;
+            }
+        }
+    }
     m_list->endUpdate();
+}
+
+void CAutorunManagerForm::showEntryCount()
+{
+    const std::wstring text = m_environment.text(L"uAutorunmanager011") + L" "
+        + std::to_wstring(m_entryCount)
+        + (m_shownUnchecked > 0 ? L" (" + std::to_wstring(m_shownUnchecked) + L" "
+                   + m_environment.text(L"uAutorunmanagerMissingUnchecked") + L")"
+                                : std::wstring());
+    m_status->setPanelText(0, text);
+}
+
+int CAutorunManagerForm::countUncheckedMissing() const
+{
+    int count = 0;
+    for (int item = 0; item < m_list->itemCount(); ++item) {
+        const qv::AutorunRecord* record = recordOf(item);
+        if (record != nullptr && record->enabled && !m_list->isChecked(item)
+            && std::find(m_uncheckedMissing.begin(), m_uncheckedMissing.end(), record)
+                != m_uncheckedMissing.end())
+            ++count;
+    }
+    return count;
 }
 
 const qv::AutorunRecord* CAutorunManagerForm::recordOf(int item) const noexcept
@@ -485,6 +537,11 @@ void CAutorunManagerForm::updateActionStates()
     for (const wchar_t* name : {L"actCheckAll", L"actUncheckAll", L"actInvert"})
         actionByName(name)->setEnabled(checkBoxes);
     actionByName(L"actUpdate")->setEnabled(hasChanges());
+    // The status bar says why Apply is lit when the automatic pass unticked entries.
+    if (const int unchecked = countUncheckedMissing(); unchecked != m_shownUnchecked) {
+        m_shownUnchecked = unchecked;
+        showEntryCount();
+    }
 }
 
 bool CAutorunManagerForm::hasChanges() const
@@ -586,8 +643,10 @@ void CAutorunManagerForm::uncheckInvalid()
     for (int item = 0; item < m_list->itemCount(); ++item) {
         const qv::AutorunRecord* record = recordOf(item);
         if (record != nullptr && m_list->isChecked(item)
-            && !qv::fileExists(m_environment.commandFileName(record->command.view())))
+            && !qv::fileExists(m_environment.commandFileName(record->command.view()))) {
             m_list->setChecked(item, false);
+            m_uncheckedMissing.push_back(record);
+        }
     }
 }
 

@@ -82,9 +82,17 @@ private:
     void runAction(const wchar_t* name);
     /// Rescans and fills the list; the scan's result.
     HRESULT scanAndFill();
-    /// The end of every filling: the first entry of section 0 selected, the sections collapsed as
-    /// stored, drawing resumed.
-    void finishFill() noexcept;
+    /// The sections collapsed as stored (the list stores every change at once).
+    void restoreSectionStates() noexcept;
+    /// The end of every filling: the sections collapsed as stored, the first entry of section 0
+    /// selected unless the list kept the user's selection, drawing resumed.
+    void finishFill(bool selectionKept) noexcept;
+    /// Names an entry across rescans for the list's order and selection.
+    static std::wstring entryKey(const qv::AutorunRecord& record);
+    /// Status panel 0: the library's entry count and the entries the automatic pass unticked.
+    void showEntryCount();
+    /// Entries the automatic pass unticked because their file is missing that are still unticked.
+    int countUncheckedMissing() const;
     void setChecks(Check check);
     /// Ticks exactly the entries whose program file exists.
     void checkInvalid();
@@ -125,6 +133,10 @@ private:
     HICON m_fileIcon = nullptr;
 
     std::vector<qv::MenuItem> m_popupMenu;
+    /// The records the automatic pass unticked since the list was last filled.
+    std::vector<const qv::AutorunRecord*> m_uncheckedMissing;
+    int m_shownUnchecked = 0;
+    int m_entryCount = 0;
 };
 
 } // namespace autostel

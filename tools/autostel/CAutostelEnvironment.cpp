@@ -23,6 +23,7 @@ constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uAutorunmanager008", L"Do you really want to remove"},
     {L"uAutorunmanager009", L"from the"},
     {L"uAutorunmanager011", L"Entries:"},
+    {L"uAutorunmanagerMissingUnchecked", L"unticked: program file missing"},
     {L"uAutorunmanager012", L"Part of"},
     {L"S_USER_NOT_ADMIN", L"You need administrator rights to run this program."},
 };

@@ -1,5 +1,6 @@
 #include "tools/bootvane/CAutoexecSource.h"
 
+#include "tools/common/CAtomicFile.h"
 #include "tools/common/CToolError.h"
 #include "tools/common/FileContents.h"
 #include "tools/common/ModulePaths.h"
@@ -144,24 +145,9 @@ void CAutoexecSource::writeLines(const std::vector<std::wstring>& lines) const
         text += line + L"\r\n";
     const std::string bytes = qv::toCodePage(text, CP_OEMCP);
 
-    const std::wstring temporary = m_path + L".bootvane.tmp";
-    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        qv::CWin32Error::throwLast(L"Writing " + temporary);
-    DWORD written = 0;
-    const bool ok =
-        (bytes.empty()
-         || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        && written == bytes.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!ok
-        || !MoveFileExW(temporary.c_str(), m_path.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        throw qv::CWin32Error(error, L"Replacing " + m_path);
-    }
+    qv::CAtomicFile file(m_path);
+    file.write(bytes.data(), bytes.size());
+    file.commit();
 }
 
 size_t CAutoexecSource::checkedLine(const std::vector<std::wstring>& lines,

@@ -145,8 +145,32 @@ HFONT CForm::font(const FontDesign& design)
         m_hasBaseFont = true;
     }
     LOGFONTW wanted = m_baseFont;
+    // A bold or resized font asks for the face the form's font is drawn in: the system may map the
+    // form's face to another family (or a thin cut) at another weight or size.
+    if (design.face.empty() && (design.bold || design.pointSize > 0)) {
+        const std::wstring face = drawnFace();
+        std::fill(std::begin(wanted.lfFaceName), std::end(wanted.lfFaceName), L'\0');
+        face.copy(wanted.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+    }
     applyFontDesign(wanted, design);
     return fontOf(wanted);
+}
+
+const std::wstring& CForm::drawnFace()
+{
+    if (m_drawnFace.empty()) {
+        m_drawnFace = m_baseFont.lfFaceName;
+        const HFONT base = fontOf(m_baseFont);
+        if (const HDC context = GetDC(nullptr)) {
+            const HGDIOBJ old = SelectObject(context, base);
+            wchar_t face[LF_FACESIZE] = {};
+            if (GetTextFaceW(context, LF_FACESIZE, face) > 0)
+                m_drawnFace = face;
+            SelectObject(context, old);
+            ReleaseDC(nullptr, context);
+        }
+    }
+    return m_drawnFace;
 }
 
 HFONT CForm::fontOf(const LOGFONTW& wanted)
@@ -288,6 +312,18 @@ bool CForm::translateKeyboard(MSG& message)
         buildAccelerators();
     if (m_accelerators != nullptr && TranslateAcceleratorW(handle(), m_accelerators, &message))
         return true;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && onHelp
+        && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0
+        && GetKeyState(VK_SHIFT) >= 0) {
+        HELPINFO help{};
+        help.cbSize = sizeof(help);
+        help.iContextType = HELPINFO_WINDOW;
+        help.hItemHandle = message.hwnd;
+        help.iCtrlId = GetDlgCtrlID(message.hwnd);
+        GetCursorPos(&help.MousePos);
+        SendMessageW(handle(), WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+        return true;
+    }
     return IsDialogMessageW(handle(), &message) != FALSE;
 }
 
@@ -390,6 +426,12 @@ LRESULT CForm::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                    && IsChild(handle(), m_lastFocus)) {
             SetFocus(m_lastFocus);
             return 0;
+        }
+        break;
+    case WM_HELP:
+        if (onHelp) {
+            onHelp();
+            return TRUE;
         }
         break;
     case WM_INITMENUPOPUP:

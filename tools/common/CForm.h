@@ -102,6 +102,8 @@ public:
     HFONT font(const FontDesign& design);
     /// The font of exactly `font`, owned by the form.
     HFONT fontOf(const LOGFONTW& font);
+    /// The face the form's font is drawn in (what the system maps its face to).
+    const std::wstring& drawnFace();
     COLORREF backgroundColor() const noexcept;
     HBRUSH backgroundBrush() const noexcept { return m_brush; }
 
@@ -144,6 +146,8 @@ public:
     std::function<void()> onDestroy;
     std::function<void()> onResize;
     std::function<void()> onUpdateActions;
+    /// F1 (WM_HELP): the form's help; without it the key goes on as any other.
+    std::function<void()> onHelp;
 
 protected:
     /// The form's design: adds its controls, actions and menus.
@@ -170,6 +174,7 @@ private:
     HBRUSH m_brush = nullptr;
     LOGFONTW m_baseFont{};
     bool m_hasBaseFont = false;
+    std::wstring m_drawnFace;
     std::vector<std::pair<LOGFONTW, HFONT>> m_fonts;
     std::vector<std::unique_ptr<CControl>> m_controls;
     std::vector<std::unique_ptr<CAction>> m_actions;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace qv {
 
@@ -216,6 +217,7 @@ void CListView::setGroupCollapsed(int id, bool collapsed) noexcept
         // A row that cannot be added (the system is out of memory): show the list as it is kept.
         rebuildRows();
     }
+    repaintAfterToggle();
 }
 
 bool CListView::isGroupCollapsed(int id) const noexcept
@@ -250,6 +252,53 @@ void CListView::clear() noexcept
     rebuildRows();
 }
 
+bool CListView::replaceItems(std::vector<ListItem> items)
+{
+    // What the user sees now: the order of the named items, the selection, the scroll position.
+    std::unordered_map<std::wstring, size_t> previous;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i]->key.empty())
+            previous.emplace(m_items[i]->key, i);
+    }
+    const int selected = selectedItem();
+    const std::wstring selectedKey =
+        selected >= 0 ? m_items[static_cast<size_t>(selected)]->key : std::wstring();
+    const int focusedGroup =
+        rowGroup(static_cast<int>(send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+    const int top = static_cast<int>(send(LVM_GETTOPINDEX));
+
+    const auto rank = [&](const ListItem& item) {
+        const auto found = item.key.empty() ? previous.end() : previous.find(item.key);
+        return found != previous.end() ? found->second : previous.size();
+    };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const ListItem& a, const ListItem& b) { return rank(a) < rank(b); });
+
+    beginUpdate();
+    struct EndUpdate
+    {
+        CListView& list;
+        ~EndUpdate() { list.endUpdate(); }
+    } endUpdate{*this};
+    clear();
+    for (const ListItem& item : items)
+        addItem(item);
+    scrollToTop(top);
+    if (!selectedKey.empty()) {
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (m_items[i]->key == selectedKey && rowOf(m_items[i].get()) >= 0) {
+                focusRow(rowOf(m_items[i].get()));
+                return true;
+            }
+        }
+    } else if (const Group* group = findGroup(focusedGroup);
+               group != nullptr && !group->headerRows.empty()) {
+        focusRow(rowOf(group->headerRows.front().get()));
+        return true;
+    }
+    return false;
+}
+
 int CListView::addItem(const ListItem& item)
 {
     const bool grouped = m_grouped && findGroup(item.group) != nullptr;
@@ -261,6 +310,7 @@ int CListView::addItem(const ListItem& item)
     row->image = item.image;
     row->checked = item.checked;
     row->data = item.data;
+    row->key = item.key;
 
     // After every item of this group and of the groups before it.
     const int wanted = groupPosition(row->group);
@@ -312,6 +362,7 @@ ListItem CListView::item(int index) const
     result.data = row.data;
     result.group = row.group;
     result.checked = isChecked(index);
+    result.key = row.key;
     return result;
 }
 
@@ -460,9 +511,16 @@ LRESULT CListView::notify(NMHDR& header)
     }
     case LVN_ITEMCHANGED: {
         const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
-        if (m_quiet > 0 || !(change.uChanged & LVIF_STATE) || change.iItem < 0)
+        if (!(change.uChanged & LVIF_STATE) || change.iItem < 0)
             break;
         Row* row = rowData(change.iItem);
+        // The list repaints a row only as wide as its columns; a header's focus line runs on to
+        // the list's right edge.
+        if (row != nullptr && row->kind == RowKind::Header
+            && ((change.uNewState ^ change.uOldState) & LVIS_FOCUSED))
+            repaintWholeRow(change.iItem);
+        if (m_quiet > 0)
+            break;
         if (row == nullptr || row->kind != RowKind::Item)
             break;
         const int index = itemIndex(row);
@@ -554,6 +612,7 @@ void CListView::created()
     send(LVM_SETEXTENDEDLISTVIEWSTYLE, extended | LVS_EX_CHECKBOXES, extended);
     SetWindowSubclass(handle(), &CListView::listProc, kSubclassId,
                       reinterpret_cast<DWORD_PTR>(this));
+    m_clientWidth = clientWidth();
 }
 
 LRESULT CALLBACK CListView::listProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -580,6 +639,21 @@ LRESULT CListView::handleListMessage(UINT message, WPARAM wParam, LPARAM lParam,
 {
     handled = true;
     switch (message) {
+    case WM_SIZE: {
+        const LRESULT result = DefSubclassProc(handle(), message, wParam, lParam);
+        clientSizeChanged();
+        return result;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        // The focus line of a focused header shows only while the list has the focus.
+        const LRESULT result = DefSubclassProc(handle(), message, wParam, lParam);
+        const int focused =
+            static_cast<int>(send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        if (rowGroup(focused) >= 0)
+            repaintWholeRow(focused);
+        return result;
+    }
     case WM_KEYDOWN:
         if (m_grouped && handleKey(wParam))
             return 0;
@@ -864,6 +938,49 @@ void CListView::hideGroupItems(Group& group)
     }
 }
 
+void CListView::scrollToTop(int row) noexcept
+{
+    const int current = static_cast<int>(send(LVM_GETTOPINDEX));
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (row == current || rowCount() == 0
+        || !send(LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&bounds)))
+        return;
+    // Report view scrolls by pixels, whole rows at a time.
+    send(LVM_SCROLL, 0, static_cast<LPARAM>((row - current) * (bounds.bottom - bounds.top)));
+}
+
+void CListView::repaintWholeRow(int row) noexcept
+{
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    if (!send(LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds)))
+        return;
+    RECT client{};
+    GetClientRect(handle(), &client);
+    bounds.left = std::min<LONG>(bounds.left, 0);
+    bounds.right = std::max(bounds.right, client.right);
+    InvalidateRect(handle(), &bounds, FALSE);
+}
+
+void CListView::repaintAfterToggle() noexcept
+{
+    // The list moves the rows below the header without painting the header anew, and leaves what
+    // it moved right of the columns as it was.
+    InvalidateRect(handle(), nullptr, TRUE);
+}
+
+void CListView::clientSizeChanged()
+{
+    const int width = clientWidth();
+    if (width == m_clientWidth)
+        return;
+    m_clientWidth = width;
+    InvalidateRect(handle(), nullptr, TRUE);
+    if (onClientWidthChange)
+        onClientWidthChange();
+}
+
 void CListView::focusRow(int row) noexcept
 {
     if (row < 0)
@@ -928,10 +1045,7 @@ void CListView::drawHeader(HDC context, const Group& group, const RECT& rowBound
         x += imageWidth + form().scale(6);
     }
 
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(send(WM_GETFONT)), sizeof(font), &font);
-    font.lfWeight = FW_BOLD;
-    SelectObject(context, form().fontOf(font));
+    SelectObject(context, form().font({{}, 0, true}));
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, kHeaderText);
     RECT caption{x, header.top, header.right - form().scale(6), header.bottom};

@@ -35,6 +35,9 @@ struct ListItem
     void* data = nullptr;
     /// The id of an added group; ignored while the list has no groups.
     int group = -1;
+    /// What names the item across refills (replaceItems); empty for none. Initialised here, so
+    /// that items listed without it need not name it.
+    std::wstring key{};
 };
 
 class CListView : public CControl
@@ -76,6 +79,11 @@ public:
     void endUpdate() noexcept;
 
     void clear() noexcept;
+    /// Replaces every item and keeps what the user sees: items whose key was listed before keep
+    /// their order (new ones follow, in the order given), the selected item stays selected and the
+    /// list keeps its scroll position (a focused group header keeps the focus). Returns whether the
+    /// selected item (or header) was kept. Throws CWin32Error.
+    bool replaceItems(std::vector<ListItem> items);
     /// Adds after the last item of its group (groups in the order they were added). The new
     /// item's index. Throws CWin32Error.
     int addItem(const ListItem& item);
@@ -116,6 +124,9 @@ public:
     std::function<void(POINT)> onContextMenu;
     /// A group was collapsed or expanded by the user (id, collapsed).
     std::function<void(int, bool)> onGroupToggle;
+    /// The list's inner width changed: the list was resized, or its vertical scroll bar came or
+    /// went.
+    std::function<void()> onClientWidthChange;
 
     LRESULT notify(NMHDR& header) override;
     bool measureItem(MEASUREITEMSTRUCT& measure) override;
@@ -144,6 +155,7 @@ private:
         int image = -1;
         bool checked = false;
         void* data = nullptr;
+        std::wstring key;
     };
     struct Group
     {
@@ -178,6 +190,15 @@ private:
     void showGroupItems(Group& group);
     void hideGroupItems(Group& group);
     void focusRow(int row) noexcept;
+    /// Scrolls so that `row` is the top row where the list is long enough.
+    void scrollToTop(int row) noexcept;
+    /// The row across the list's whole width.
+    void repaintWholeRow(int row) noexcept;
+    /// After the rows changed under a header: the header and what the list scrolled (the part
+    /// right of the columns) are painted anew.
+    void repaintAfterToggle() noexcept;
+    /// Throws what onClientWidthChange throws.
+    void clientSizeChanged();
     int headerRowsPerGroup() const noexcept;
     void drawHeader(HDC context, const Group& group, const RECT& rowBounds, int rowOffset,
                     bool focused) const;
@@ -196,6 +217,7 @@ private:
     int m_updates = 0;
     /// Changes made by the list itself report no events.
     int m_quiet = 0;
+    int m_clientWidth = -1;
 };
 
 } // namespace qv

@@ -78,7 +78,7 @@ int CToolApplication::run(const ToolStart& start)
         }
     }
 
-    // The caption of the tool's message boxes from here on, the refusal below included.
+    // The caption of the tool's message boxes should the product's names be missing.
     CApplication::setTitle(start.title);
     int exitCode = 0;
     // Held until the settings are saved at the end.

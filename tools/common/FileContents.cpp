@@ -1,6 +1,8 @@
 #include "tools/common/FileContents.h"
 
-#include <windows.h>
+#include "tools/common/CToolError.h"
+
+#include <algorithm>
 
 namespace qv {
 
@@ -33,6 +35,21 @@ std::optional<std::string> readFileBytes(const std::wstring& path, size_t maxSiz
     CloseHandle(file);
     SetLastError(error);
     return bytes;
+}
+
+void writeAll(HANDLE file, const void* buffer, size_t size, const std::wstring& path)
+{
+    size_t total = 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (total < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - total, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes + total, chunk, &written, nullptr))
+            CWin32Error::throwLast(L"Cannot write \"" + path + L"\"");
+        if (written == 0)
+            throw CWin32Error(ERROR_WRITE_FAULT, L"Cannot write \"" + path + L"\"");
+        total += written;
+    }
 }
 
 } // namespace qv

@@ -1,5 +1,7 @@
-// Whole small files read in one go (language files, batch files).
+// Whole small files read in one go (language files, batch files), and data written whole.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 #include <optional>
@@ -11,5 +13,8 @@ namespace qv {
 /// allowed. Nullopt when it cannot be opened or read or is larger; GetLastError() then tells why
 /// (ERROR_FILE_TOO_LARGE for a larger file).
 std::optional<std::string> readFileBytes(const std::wstring& path, size_t maxSize);
+
+/// Writes all `size` bytes to `file`. Throws CWin32Error naming `path`.
+void writeAll(HANDLE file, const void* buffer, size_t size, const std::wstring& path);
 
 } // namespace qv

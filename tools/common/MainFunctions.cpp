@@ -33,10 +33,10 @@ std::wstring helpTopic(std::wstring_view page)
 
 std::wstring appMessageCaption()
 {
-    if (!CApplication::title().empty())
-        return CApplication::title();
     if (IGlobals* globals = tryGetGlobals())
         return globals->GetCompanyName().str() + L" " + globals->GetProgramName().str();
+    if (!CApplication::title().empty())
+        return CApplication::title();
     try {
         const std::wstring name = fileNameOf(programFile());
         return name.substr(0, name.find_last_of(L'.'));

@@ -23,8 +23,9 @@ std::wstring helpTopic(std::wstring_view page);
 /// A topmost, task-modal box captioned as appMessageCaption(); the button pressed.
 int showAppMessageEx(HWND owner, std::wstring_view text, UINT flags);
 int showAppMessage(std::wstring_view text, UINT flags);
-/// The caption of the tools' boxes: the application's title once it is set, else company, a blank
-/// and program name; the program file's name when the product's globals cannot be had.
+/// The caption of the tools' boxes, the same in every tool: the product's company, a blank and
+/// program name; without the product's globals the application's title once it is set, else the
+/// program file's name.
 std::wstring appMessageCaption();
 
 } // namespace qv

@@ -18,7 +18,7 @@ qv::FormDesign progressDesign()
     design.clientHeight = 84;
     design.border = qv::BorderStyle::Dialog;
     design.systemMenu = false;
-    design.topmost = true;
+    design.centred = false;
     return design;
 }
 
@@ -41,6 +41,24 @@ void CProgressForm::createControls()
 void CProgressForm::afterCreate()
 {
     translateForm(handle());
+    placeInCorner();
+}
+
+void CProgressForm::placeInCorner() noexcept
+{
+    const HWND active = GetActiveWindow();
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoW(
+            MonitorFromWindow(active != nullptr ? active : handle(), MONITOR_DEFAULTTOPRIMARY),
+            &monitor))
+        return;
+    RECT window{};
+    GetWindowRect(handle(), &window);
+    const int margin = scale(16);
+    SetWindowPos(handle(), nullptr, monitor.rcWork.right - (window.right - window.left) - margin,
+                 monitor.rcWork.bottom - (window.bottom - window.top) - margin, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace formkit

@@ -1,4 +1,6 @@
-// The small progress window: a text and a bar, topmost, without a close box.
+// The small progress window: a text and a bar, without a close box. It waits in a corner of the
+// screen, where the windows of the work it waits for (an uninstaller's questions, centred on the
+// screen) stay clear of it, and it is not topmost, so that they can come to the front.
 #pragma once
 
 #include "tools/common/CForm.h"
@@ -25,6 +27,9 @@ protected:
     void afterCreate() override;
 
 private:
+    /// The lower right corner of the work area of the screen of the active window.
+    void placeInCorner() noexcept;
+
     qv::CLabel* m_label = nullptr;
     qv::CProgressBar* m_bar = nullptr;
 };

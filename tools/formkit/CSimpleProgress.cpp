@@ -2,6 +2,7 @@
 
 #include "tools/common/CLabel.h"
 #include "tools/common/CProgressBar.h"
+#include "tools/common/ExceptionResult.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -23,7 +24,7 @@ CSimpleProgress::~CSimpleProgress()
 
 HRESULT CSimpleProgress::Show(const wchar_t* text, int max, int position, int disableOwner) noexcept
 {
-    try {
+    return qv::guardedResult(L"CSimpleProgress::Show", [&]() -> HRESULT {
         if (!m_form) {
             m_form = std::make_unique<CProgressForm>();
             m_form->create();
@@ -45,9 +46,7 @@ HRESULT CSimpleProgress::Show(const wchar_t* text, int max, int position, int di
         ShowWindow(m_form->handle(), SW_SHOWNOACTIVATE);
         m_form->repaint();
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CSimpleProgress::SetPosition(int position) noexcept

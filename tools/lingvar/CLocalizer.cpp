@@ -1,5 +1,6 @@
 #include "tools/lingvar/CLocalizer.h"
 
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
 #include "tools/common/WindowNames.h"
@@ -73,7 +74,7 @@ HRESULT CLocalizer::TranslateForm(HWND form) noexcept
 {
     if (form == nullptr || !IsWindow(form))
         return E_INVALIDARG;
-    try {
+    return qv::guardedResult(L"CLocalizer::TranslateForm", [&]() -> HRESULT {
         ensureLoaded();
         const std::wstring section = qv::windowName(form);
         if (section.empty())
@@ -90,9 +91,7 @@ HRESULT CLocalizer::TranslateForm(HWND form) noexcept
             DrawMenuBar(form);
         }
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 qv::CQvString CLocalizer::GetString(const wchar_t* key) noexcept
@@ -110,50 +109,42 @@ qv::CQvString CLocalizer::GetString(const wchar_t* key) noexcept
 
 HRESULT CLocalizer::SetLanguage(const wchar_t* language) noexcept
 {
-    try {
+    return qv::guardedResult(L"CLocalizer::SetLanguage", [&]() -> HRESULT {
         m_language = checkedLanguage(copied(language, kMaxSetting));
         m_loaded = false;
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CLocalizer::SetExtraText(const wchar_t* text) noexcept
 {
-    try {
+    return qv::guardedResult(L"CLocalizer::SetExtraText", [&]() -> HRESULT {
         m_extra = copied(text, kMaxExtraText);
         m_loaded = false;
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CLocalizer::SetModuleFileName(const wchar_t* fileName) noexcept
 {
-    try {
+    return qv::guardedResult(L"CLocalizer::SetModuleFileName", [&]() -> HRESULT {
         std::wstring name = qv::fileNameOf(copied(fileName, kMaxSetting));
         name = name.substr(0, name.find_last_of(L'.'));
         m_module = qv::isPlainFileName(name) ? name : std::wstring();
         m_loaded = false;
         return m_module.empty() && fileName != nullptr && *fileName != L'\0' ? E_INVALIDARG : S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CLocalizer::SetLanguageFolder(const wchar_t* folder) noexcept
 {
-    try {
+    return qv::guardedResult(L"CLocalizer::SetLanguageFolder", [&]() -> HRESULT {
         m_folder = copied(folder, kMaxSetting);
         if (!m_folder.empty() && m_folder.back() != L'\\' && m_folder.back() != L'/')
             m_folder += L'\\';
         m_loaded = false;
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 void CLocalizer::ensureLoaded()

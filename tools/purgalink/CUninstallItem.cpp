@@ -5,6 +5,7 @@
 #include "tools/purgalink/SpywareList.h"
 #include "tools/common/CRegistryKey.h"
 #include "tools/common/CSharedGlobals.h"
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/ModulePaths.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/SafeShellOpen.h"
@@ -95,7 +96,7 @@ std::wstring CUninstallItem::entryPath() const
 HRESULT CUninstallItem::Load(HKEY rootKey, const wchar_t* keyName,
                              const wchar_t* const* productIcons, int productIconCount) noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::Load", [&]() -> HRESULT {
         std::vector<std::wstring> icons;
         if (productIcons != nullptr) {
             const int count = std::clamp(productIconCount, 0, kMaxProductIcons);
@@ -108,9 +109,7 @@ HRESULT CUninstallItem::Load(HKEY rootKey, const wchar_t* keyName,
             : std::wstring();
         load(rootKey, 0, name, icons);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 void CUninstallItem::load(HKEY rootKey, REGSAM view, const std::wstring& keyName,
@@ -216,7 +215,7 @@ void CUninstallItem::readLastAccessDate()
 
 HRESULT CUninstallItem::Uninstall() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::Uninstall", [&]() -> HRESULT {
         if (m_uninstallString.empty())
             return S_FALSE;
         qv::TQvRef<qv::ISimpleProgress> progress(qv::getSimpleProgress());
@@ -227,71 +226,57 @@ HRESULT CUninstallItem::Uninstall() noexcept
             ~HideProgress() { progress->Hide(); }
         } hide{progress.get()};
         return opened(runAndWait(m_uninstallString.view()));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::Modify() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::Modify", [&]() -> HRESULT {
         if (m_modifyPath.empty())
             return S_FALSE;
         return opened(runAndWait(m_modifyPath.view()));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::Remove() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::Remove", [&]() -> HRESULT {
         const std::wstring name = m_keyName.str();
         // Only the entry's own key: never the Uninstall key itself or a path below another entry.
         if (m_rootKey == nullptr || name.empty() || name.find(L'\\') != std::wstring::npos)
             return E_UNEXPECTED;
         return qv::CRegistryKey::deleteTree(m_rootKey, entryPath(), m_view) ? S_OK : E_FAIL;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::OpenReadme() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::OpenReadme", [&]() -> HRESULT {
         // A readme is a document on the disk or a web page; it is never run.
         const std::wstring_view readme = m_readme.view();
         return opened(qv::isWebLink(readme) ? qv::openWebLink(readme) : qv::openDocument(readme));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::OpenInstallLocation() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::OpenInstallLocation", [&]() -> HRESULT {
         return opened(qv::openFolder(m_installLocation.view()));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::OpenInstallSource() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::OpenInstallSource", [&]() -> HRESULT {
         return opened(qv::openFolder(m_installSource.view()));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstallItem::OpenUrlInfoAbout() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::OpenUrlInfoAbout", [&]() -> HRESULT {
         return opened(qv::openWebLink(m_urlInfoAbout.view()));
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 std::wstring CUninstallItem::sizeFolder() const
@@ -310,7 +295,7 @@ std::wstring CUninstallItem::sizeFolder() const
 
 HRESULT CUninstallItem::CalculateSize() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstallItem::CalculateSize", [&]() -> HRESULT {
         if (m_estimatedSize > 0)
             return S_FALSE;
         const std::wstring folder = sizeFolder();
@@ -327,9 +312,7 @@ HRESULT CUninstallItem::CalculateSize() noexcept
         key.writeDword(L"EstimatedSize",
                        static_cast<DWORD>(std::min<int64_t>(bytes / 1024, INT32_MAX)));
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 } // namespace purgalink

@@ -2,6 +2,7 @@
 
 #include "tools/purgalink/CUninstallItem.h"
 #include "tools/common/CRegistryKey.h"
+#include "tools/common/ExceptionResult.h"
 #include "tools/common/PluginInterfaces.h"
 #include "tools/common/TextConvert.h"
 
@@ -61,7 +62,7 @@ HRESULT CUninstalls::Clear() noexcept
 
 HRESULT CUninstalls::Reload() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstalls::Reload", [&]() -> HRESULT {
         readProductIcons();
         Clear();
         // The user's Uninstall key has one view; the machine's has a 64-bit and a 32-bit one on
@@ -73,9 +74,7 @@ HRESULT CUninstalls::Reload() noexcept
         else
             loadRoot(HKEY_LOCAL_MACHINE, 0);
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 void CUninstalls::readProductIcons()
@@ -134,7 +133,7 @@ HRESULT CUninstalls::OpenMarketPlace() noexcept
 
 HRESULT CUninstalls::OpenAddRemovePrograms() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstalls::OpenAddRemovePrograms", [&]() -> HRESULT {
         qv::IHelper* helper = qv::getHelper();
         if (helper->GetWindowsKind() > qv::kWindowsMe) {
             const std::wstring system = helper->GetSystemFolder().str();
@@ -146,14 +145,12 @@ HRESULT CUninstalls::OpenAddRemovePrograms() noexcept
                      L"shell32.dll,Control_RunDLL " + windows + L"SYSTEM\\appwiz.cpl");
         }
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT CUninstalls::OpenWindowsFeatures() noexcept
 {
-    try {
+    return qv::guardedResult(L"CUninstalls::OpenWindowsFeatures", [&]() -> HRESULT {
         qv::IHelper* helper = qv::getHelper();
         const std::wstring system = helper->GetSystemFolder().str();
         if (helper->GetWindowsKind() == qv::kWindows7OrLater)
@@ -161,9 +158,7 @@ HRESULT CUninstalls::OpenWindowsFeatures() noexcept
         else
             shellRun(system + L"sysocmgr.exe", L"/i:" + system + L"sysoc.inf");
         return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 } // namespace purgalink

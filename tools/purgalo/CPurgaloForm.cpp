@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace purgalo {
 
@@ -144,8 +145,13 @@ void CPurgaloForm::createControls()
     m_programs->setGroupImages(m_sectionImages.handle());
     for (int section = 0; section < kSectionCount; ++section)
         m_programs->addGroup(groupOf(section), sections[section], images[section]);
+    // The fixed images at the front of both lists: a program, and the sign of an empty section.
     m_smallImages.addIcon(m_defaultIcon);
     m_largeImages.addIcon(m_defaultIcon);
+    m_smallImages.addIcon(
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 16, 16, LR_SHARED)));
+    m_largeImages.addIcon(
+        static_cast<HICON>(LoadImageW(nullptr, IDI_INFORMATION, IMAGE_ICON, 32, 32, LR_SHARED)));
     m_programs->setSmallImages(m_smallImages.handle());
 
     auto& details = add<qv::CPanel>(L"pnlDetails", qv::Bounds{8, 344, 676, 76});
@@ -193,6 +199,12 @@ void CPurgaloForm::createControls()
         actionByName(L"actUninstall")->execute();
     };
     m_programs->onHeaderClick = [this](int column) { sortByColumn(column); };
+    // Stored as soon as it changes, so that every refill shows the sections as the user left them.
+    m_programs->onGroupToggle = [](int group, bool collapsed) {
+        options().SetBool(kSectionSettings[group - groupOf(0)], collapsed);
+        options().Save();
+    };
+    m_programs->onClientWidthChange = [this] { resizeColumns(); };
     m_programs->onContextMenu = [this](POINT point) {
         const auto item = [this](const wchar_t* name, bool isDefault = false) {
             return qv::MenuItem::of(*actionByName(name), isDefault);
@@ -213,6 +225,10 @@ void CPurgaloForm::createControls()
     };
 
     onUpdateActions = [this] { updateActionStates(); };
+    onHelp = [this] {
+        updateActions();
+        actionByName(L"actHelpContents")->execute();
+    };
     onResize = [this] { resizeColumns(); };
     onShow = [this] {
         resizeColumns();
@@ -235,13 +251,13 @@ void CPurgaloForm::createActions()
     const BYTE ctrlAlt = FCONTROL | FALT;
     action(L"actUninstall", L"&Uninstall", {VK_RETURN, 0}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            entry.Uninstall();
+            whileDisabled([&entry] { entry.Uninstall(); });
             refreshLater();
         });
     });
     action(L"actModify", L"&Modify", {'M', FCONTROL}, [this] {
         withSelectedEntry([this](IUninstallItem& entry) {
-            entry.Modify();
+            whileDisabled([&entry] { entry.Modify(); });
             refreshLater();
         });
     });
@@ -287,7 +303,7 @@ void CPurgaloForm::createActions()
            [this] { m_uninstalls->OpenMarketPlace(); });
     action(L"actUpdateWinFeatures", L"Install New Windows Features", {'U', ctrlAlt},
            [this] { m_uninstalls->OpenWindowsFeatures(); });
-    action(L"actHelpContents", L"Help Contents", {}, [this] { showHelpContents(); });
+    action(L"actHelpContents", L"&Help Contents", {}, [this] { showHelpContents(); });
     action(L"actCompanyWebSite", L"Company Web Site", {}, [] {
         qv::CSharedGlobals::helper()->OpenURL(
             qv::CSharedGlobals::globals()->GetCompanyWebSite().c_str());
@@ -345,6 +361,31 @@ void CPurgaloForm::afterCreate()
     }
 }
 
+void CPurgaloForm::whileDisabled(const std::function<void()>& work)
+{
+    EnableWindow(handle(), FALSE);
+    struct Enable
+    {
+        HWND window;
+        ~Enable()
+        {
+            // Keys and clicks given to the disabled window wait in the queue: they go unread.
+            MSG message;
+            for (const auto& [first, last] : {std::pair<UINT, UINT>{WM_KEYFIRST, WM_KEYLAST},
+                                              {WM_MOUSEFIRST, WM_MOUSELAST},
+                                              {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK}}) {
+                while (PeekMessageW(&message, nullptr, first, last, PM_REMOVE)) {
+                }
+            }
+            if (IsWindow(window)) {
+                EnableWindow(window, TRUE);
+                SetActiveWindow(window);
+            }
+        }
+    } enable{handle()};
+    work();
+}
+
 void CPurgaloForm::refreshLater()
 {
     setTimer(kRefreshTimer, 1, [this] { refreshList(); });
@@ -377,13 +418,18 @@ void CPurgaloForm::fillList()
         ~EndUpdate() { list.endUpdate(); }
     } endUpdate{*m_programs};
 
-    releaseEntries();
-    // The images of the last filling go; the default image stays at index 0.
-    ImageList_SetImageCount(m_smallImages.handle(), 1);
-    ImageList_SetImageCount(m_largeImages.handle(), 1);
+    restoreSectionStates();
+    // The entries of the last filling stay referenced until the list holds the new ones.
+    std::vector<qv::TQvRef<IUninstallItem>> previous = std::move(m_entries);
+    m_entries.clear();
+    // The images of the last filling go; the fixed images stay at the front.
+    ImageList_SetImageCount(m_smallImages.handle(), kFixedImages);
+    ImageList_SetImageCount(m_largeImages.handle(), kFixedImages);
     const int count = m_uninstalls->GetCount();
     m_progress->SetMax(count);
     const bool hideUpdates = options().GetBool(kHideUpdatesSetting);
+    std::vector<qv::ListItem> items;
+    bool sectionFilled[kSectionCount] = {};
     for (int i = 0; i < count; ++i) {
         IUninstallItem* got = nullptr;
         m_uninstalls->GetItem(i, &got);
@@ -393,39 +439,56 @@ void CPurgaloForm::fillList()
         got->Release(); // the reference GetItem added is now the TQvRef's
         if (hideUpdates && entry->IsUpdate())
             continue;
-        int image = 0;
+        int image = kDefaultImage;
         if (const qv::CQvString icon = entry->GetDisplayIcon(); !icon.empty())
             image = addEntryIcons(icon.str());
         m_entries.push_back(entry);
-        m_programs->addItem({entry->GetDisplayName().str(),
-                             {entry->GetDisplayVersion().str(), entry->GetSizeText().str(),
-                              entry->GetInstallDateText().str()},
-                             image,
-                             false,
-                             entry.get(),
-                             groupOf(sectionOf(entry->GetCategory()))});
+        const int section = sectionOf(entry->GetCategory());
+        qv::ListItem item{entry->GetDisplayName().str(),
+                          {entry->GetDisplayVersion().str(), entry->GetSizeText().str(),
+                           entry->GetInstallDateText().str()},
+                          image,
+                          false,
+                          entry.get(),
+                          groupOf(section)};
+        // The same entry after a reload: its key and its name.
+        item.key = entry->GetKeyName().str() + L"\n" + item.caption;
+        items.push_back(std::move(item));
+        sectionFilled[section] = true;
         m_progress->SetPosition(i);
     }
     for (int section = 0; section < kSectionCount; ++section) {
-        if (m_programs->groupItemCount(groupOf(section)) == 0)
-            addPlaceholder(section);
+        if (!sectionFilled[section])
+            items.push_back(placeholder(section));
     }
-    if (m_programs->groupItemCount(groupOf(0)) > 0 && !m_programs->isGroupCollapsed(groupOf(0))) {
+    const bool selectionKept = m_programs->replaceItems(std::move(items));
+    previous.clear();
+    if (!selectionKept && m_programs->groupItemCount(groupOf(0)) > 0
+        && !m_programs->isGroupCollapsed(groupOf(0)))
         m_programs->selectItem(0);
-        showSelection();
-    }
+    showSelection();
     m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
     m_statusBar->setPanelText(1,
                               qv::localized(L"uPurgalo007") + L" "
                                   + qv::CSharedGlobals::globals()->GetStatusBarText().str());
+    restoreSectionStates();
+}
+
+void CPurgaloForm::restoreSectionStates()
+{
     for (int section = 0; section < kSectionCount; ++section)
         m_programs->setGroupCollapsed(groupOf(section),
                                       options().GetBool(kSectionSettings[section]));
 }
 
-void CPurgaloForm::addPlaceholder(int section)
+qv::ListItem CPurgaloForm::placeholder(int section) const
 {
-    m_programs->addItem({qv::localized(L"uPurgalo001"), {}, 0, false, nullptr, groupOf(section)});
+    return {qv::localized(L"uPurgaloNoEntries"),
+            {},
+            kPlaceholderImage,
+            false,
+            nullptr,
+            groupOf(section)};
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)

@@ -8,6 +8,7 @@
 #include "tools/common/ISimpleProgress.h"
 #include "tools/common/TQvRef.h"
 
+#include <functional>
 #include <vector>
 
 namespace qv {
@@ -28,6 +29,11 @@ public:
     static constexpr int kSectionCount = 5;
     /// The timer that reloads the list once the current message is handled.
     static constexpr UINT kRefreshTimer = 1;
+    /// The images at the front of both image lists: a program's default icon, and the sign of an
+    /// empty section.
+    static constexpr int kDefaultImage = 0;
+    static constexpr int kPlaceholderImage = 1;
+    static constexpr int kFixedImages = 2;
 
     CPurgaloForm();
     ~CPurgaloForm() override;
@@ -66,7 +72,13 @@ private:
     void resizeColumns();
     /// The reload after the current action, through the timer.
     void refreshLater();
-    void addPlaceholder(int section);
+    /// Runs an entry's uninstaller or modify command with the window disabled, so that no second
+    /// action can start before it ends.
+    void whileDisabled(const std::function<void()>& work);
+    /// The item that stands in an empty section.
+    qv::ListItem placeholder(int section) const;
+    /// The sections collapsed as stored (the list stores every change at once).
+    void restoreSectionStates();
     /// Appends the entry's small and large icons to the image lists; the new index, or 0.
     int addEntryIcons(const std::wstring& iconLocation);
     void storeSectionStates();

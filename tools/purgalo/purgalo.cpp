@@ -18,6 +18,7 @@ constexpr qv::DefaultText kDefaultTexts[] = {
     {L"uPurgalo004", L"Reading the installed programs..."},
     {L"uPurgalo006", L"Programs:"},
     {L"uPurgalo007", L"Part of"},
+    {L"uPurgaloNoEntries", L"(no entries)"},
     {L"S_USER_NOT_ADMIN", L"You need administrator rights to manage installed programs."},
 };
 

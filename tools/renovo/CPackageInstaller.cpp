@@ -1,7 +1,7 @@
 // The install steps of one entry: path, package identity, extraction, file checksum, atomic replace.
 #include "tools/renovo/CPackageInstaller.h"
 
-#include "tools/renovo/CAtomicFile.h"
+#include "tools/common/CAtomicFile.h"
 #include "tools/renovo/CSha256.h"
 #include "tools/renovo/CZipArchive.h"
 #include "tools/renovo/Crc32.h"
@@ -42,7 +42,7 @@ void CPackageInstaller::install(const CUpdateIndex::Entry& entry) const
     if (entry.sha256.empty())
         throw CChecksumError(L"The update index gives no SHA-256 for \"" + entry.file + L"\"");
     // Held open, writers and renames denied, from the hash to the end of the extraction.
-    const CFileHandle packageLock = openForReading(package);
+    const qv::CFileHandle packageLock = openForReading(package);
     if (!CSha256::matches(entry.sha256, CSha256::ofFile(package)))
         throw CChecksumError(L"The SHA-256 of the package \"" + package
                              + L"\" differs from the update index");
@@ -50,9 +50,9 @@ void CPackageInstaller::install(const CUpdateIndex::Entry& entry) const
     CZipArchive(package).extractAll(m_updateFolder);
     // The checksum is taken over the very bytes copied, so what is checked is what gets installed.
     const std::wstring extracted = resolveInside(m_updateFolder, fileNamePart(target));
-    const CFileHandle source = openForReading(extracted);
+    const qv::CFileHandle source = openForReading(extracted);
     createFolders(parentFolder(target));
-    CAtomicFile file(target);
+    qv::CAtomicFile file(target);
     uint32_t checksum = 0;
     std::vector<char> buffer(64 * 1024);
     for (;;) {

@@ -60,7 +60,7 @@ CSha256::Digest CSha256::ofBytes(std::string_view bytes)
 
 CSha256::Digest CSha256::ofFile(const std::wstring& path)
 {
-    const CFileHandle file = openForReading(path);
+    const qv::CFileHandle file = openForReading(path);
     CSha256 hash;
     std::vector<char> buffer(64 * 1024);
     for (;;) {

@@ -1,8 +1,9 @@
 // The session's steps over the updater's core: every network answer is checked before it is used.
 #include "tools/renovo/CUpdateSession.h"
 
-#include "tools/renovo/CAtomicFile.h"
-#include "tools/renovo/CFileHandle.h"
+#include "tools/common/CAtomicFile.h"
+#include "tools/common/CFileHandle.h"
+#include "tools/common/FileContents.h"
 #include "tools/renovo/CIniFile.h"
 #include "tools/renovo/CPackageInstaller.h"
 #include "tools/renovo/FileAccess.h"
@@ -50,7 +51,7 @@ void CUpdateSession::fetchIndex()
         throw CSignatureError(L"The update index is refused: " + error.message());
     }
 
-    CAtomicFile stored(resolveInside(m_settings.updateFolder, kIndexFileName));
+    qv::CAtomicFile stored(resolveInside(m_settings.updateFolder, kIndexFileName));
     stored.write(text.data(), text.size());
     stored.commit();
 
@@ -110,12 +111,12 @@ void CUpdateSession::downloadPackage(int entry)
             CPackageInstaller(m_settings.programFolder, m_settings.updateFolder).packagePath(item);
         const std::wstring url = m_index->updatesStore() + CUpdateIndex::packageName(item.file);
         {
-            const CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
-                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            const qv::CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!file)
                 throwLastError(L"Cannot create", path);
             fetch(url, kMaxPackageSize, [&](std::string_view data) {
-                writeAll(file.get(), data.data(), data.size(), path);
+                qv::writeAll(file.get(), data.data(), data.size(), path);
             });
         }
         item.state = CUpdateIndex::State::Downloaded;

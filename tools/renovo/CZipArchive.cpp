@@ -1,7 +1,7 @@
 // Zip directory parsing with bounds checks, inflation through zlib and the two-phase extraction.
 #include "tools/renovo/CZipArchive.h"
 
-#include "tools/renovo/CAtomicFile.h"
+#include "tools/common/CAtomicFile.h"
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
 #include "tools/renovo/SafePath.h"
@@ -85,8 +85,8 @@ CZipArchive::CZipArchive(std::wstring path)
 
 bool CZipArchive::isZipFile(const std::wstring& path)
 {
-    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    qv::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     char start[2];
@@ -294,7 +294,7 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
     if (std::none_of(plan.begin(), plan.end(), [](const Planned& p) { return !p.entry->isFolder; }))
         throw CFormatError(L"The archive \"" + m_path + L"\" holds no files");
 
-    std::vector<std::unique_ptr<CAtomicFile>> files;
+    std::vector<std::unique_ptr<qv::CAtomicFile>> files;
     std::vector<std::wstring> written;
     for (const Planned& planned : plan) {
         if (planned.entry->isFolder) {
@@ -302,7 +302,7 @@ std::vector<std::wstring> CZipArchive::extractAll(const std::wstring& targetFold
             continue;
         }
         createFolders(parentFolder(planned.target));
-        auto file = std::make_unique<CAtomicFile>(planned.target);
+        auto file = std::make_unique<qv::CAtomicFile>(planned.target);
         extract(*planned.entry,
                 [&file](const void* data, size_t size) { file->write(data, size); });
         file->finish();

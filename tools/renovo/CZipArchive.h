@@ -1,7 +1,7 @@
 // A zip archive read from its central directory: stored and deflated entries, checked and extracted.
 #pragma once
 
-#include "tools/renovo/CFileHandle.h"
+#include "tools/common/CFileHandle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +59,7 @@ private:
     void readAt(uint64_t offset, void* buffer, size_t size) const;
 
     std::wstring m_path;
-    CFileHandle m_file;
+    qv::CFileHandle m_file;
     uint64_t m_fileSize = 0;
     std::vector<Entry> m_entries;
 };

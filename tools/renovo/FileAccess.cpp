@@ -7,11 +7,11 @@
 
 namespace renovo {
 
-CFileHandle openForReading(const std::wstring& path)
+qv::CFileHandle openForReading(const std::wstring& path)
 {
-    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
-                                 nullptr));
+    qv::CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                     OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file)
         throwLastError(L"Cannot open", path);
     return file;
@@ -19,7 +19,7 @@ CFileHandle openForReading(const std::wstring& path)
 
 std::string readWholeFile(const std::wstring& path, size_t maxSize)
 {
-    const CFileHandle file = openForReading(path);
+    const qv::CFileHandle file = openForReading(path);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.get(), &size))
         throwLastError(L"Cannot read", path);
@@ -45,21 +45,6 @@ size_t readSome(HANDLE file, void* buffer, size_t size, const std::wstring& path
         total += read;
     }
     return total;
-}
-
-void writeAll(HANDLE file, const void* buffer, size_t size, const std::wstring& path)
-{
-    size_t total = 0;
-    const auto* bytes = static_cast<const char*>(buffer);
-    while (total < size) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - total, 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes + total, chunk, &written, nullptr))
-            throwLastError(L"Cannot write", path);
-        if (written == 0)
-            throwWin32Error(ERROR_WRITE_FAULT, L"Cannot write", path);
-        total += written;
-    }
 }
 
 void createFolders(const std::wstring& folder)

@@ -1,7 +1,7 @@
 // File and folder helpers of the updater: capped whole-file reads, exact reads and folder creation.
 #pragma once
 
-#include "tools/renovo/CFileHandle.h"
+#include "tools/common/CFileHandle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace renovo {
 
 /// Opens an existing file for reading, other readers allowed, writers denied.
 /// Throws CWin32Error.
-CFileHandle openForReading(const std::wstring& path);
+qv::CFileHandle openForReading(const std::wstring& path);
 
 /// The whole file. Throws CWin32Error, or CFormatError when it is longer than `maxSize`.
 std::string readWholeFile(const std::wstring& path, size_t maxSize);
@@ -20,9 +20,6 @@ std::string readWholeFile(const std::wstring& path, size_t maxSize);
 /// Reads up to `size` bytes at the current position; answers the count (less only at the end).
 /// Throws CWin32Error naming `path`.
 size_t readSome(HANDLE file, void* buffer, size_t size, const std::wstring& path);
-
-/// Writes all `size` bytes. Throws CWin32Error naming `path`.
-void writeAll(HANDLE file, const void* buffer, size_t size, const std::wstring& path);
 
 /// Creates `folder` and its missing parents; an existing folder is fine. Throws CWin32Error.
 void createFolders(const std::wstring& folder);

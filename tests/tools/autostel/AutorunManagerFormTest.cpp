@@ -46,6 +46,9 @@ public:
     std::vector<int> nullItems;
     std::vector<std::wstring> toggled;
     int scans = 0;
+    /// Lists the enabled places before the disabled ones, as places that move a switched-off
+    /// entry elsewhere do.
+    bool disabledLast = false;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) noexcept override
     {
@@ -74,6 +77,9 @@ public:
     {
         ++scans;
         retire();
+        if (disabledLast)
+            std::stable_partition(places.begin(), places.end(),
+                                  [](const Place& place) { return place.enabled; });
         for (const Place& place : places) {
             auto record = std::make_unique<qv::AutorunRecord>();
             record->name = place.name;
@@ -413,6 +419,14 @@ WT_TEST(invalid_files_are_unchecked_after_each_scan_while_the_setting_asks_and_n
         // A disabled entry whose file exists stays disabled: the pass never ticks.
         WT_CHECK(!window.list().isChecked(window.row(L"Old")));
         WT_CHECK_EQ(window.enabled(L"actUpdate"), skipBad);
+        // The status bar says why Apply is lit, until the mark is set back.
+        const auto* status = static_cast<qv::CStatusBar*>(window.form->controlByName(L"StatusBar"));
+        WT_CHECK_EQ(status->panelText(0),
+                    std::wstring(skipBad ? L"Entries: 6 (1 unticked: program file missing)"
+                                         : L"Entries: 6"));
+        window.list().setChecked(window.row(L"Gone"), true);
+        WT_CHECK(!window.enabled(L"actUpdate"));
+        WT_CHECK_EQ(status->panelText(0), std::wstring(L"Entries: 6"));
 
         // The box's state goes to the settings.
         SendMessageW(box.handle(), BM_CLICK, 0, 0);
@@ -554,6 +568,81 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
                 L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/autostel.html");
     WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Autorun Manager")
              != view.contents.end());
+
+    // F1 opens the same page, from wherever the focus is.
+    window.list().focus();
+    const tooltest::HelpView fromKey = tooltest::openHelpViewer([&window] {
+        MSG key{window.list().handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+        WT_CHECK(window.form->translateKeyboard(key));
+    });
+    WT_CHECK_EQ(fromKey.address, view.address);
+}
+
+/// Clicks the middle of a row of the list, as the mouse does.
+void clickRow(const qv::CListView& list, int row, int x)
+{
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&bounds));
+    const LPARAM point = MAKELPARAM(x, (bounds.top + bounds.bottom) / 2);
+    SendMessageW(list.handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(list.handle(), WM_LBUTTONUP, 0, point);
+}
+
+/// The captions of the list's rows as shown, "-" for a header's rows.
+std::wstring shownRows(const qv::CListView& list)
+{
+    std::wstring text;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const int item = list.rowItem(row);
+        text += (text.empty() ? L"" : L" ") + (item >= 0 ? list.itemText(item) : L"-");
+    }
+    return text;
+}
+
+WT_TEST(a_refill_keeps_collapsed_sections_the_rows_and_the_selection)
+{
+    Window window;
+    CTestEnvironment& environment = window.environment;
+    environment.entries.disabledLast = true;
+    for (const wchar_t* name : {L"Alpha", L"Bravo", L"Charlie"})
+        environment.entries.places.push_back(
+            {name, window.files.batch, L"Current user", qv::kAutorunRegistry, true});
+    window.run(L"actRefresh");
+    qv::CListView& list = window.list();
+    WT_REQUIRE(list.rowCount() > 4);
+
+    // The user collapses the startup folder's section, unticks Alpha and applies.
+    clickRow(list, 0, 100);
+    WT_CHECK(list.isGroupCollapsed(CAutorunManagerForm::sectionGroup(0)));
+    list.selectItem(window.row(L"Bravo"));
+    list.setChecked(window.row(L"Alpha"), false);
+    const std::wstring rows = shownRows(list);
+    window.run(L"actUpdate");
+    WT_CHECK(environment.entries.toggled == std::vector<std::wstring>({L"Alpha"}));
+    // The place lists Alpha after Charlie now, yet every entry is under the row it was.
+    const auto placeOf = [&environment](const wchar_t* name) {
+        const auto& places = environment.entries.places;
+        return std::find_if(places.begin(), places.end(),
+                            [name](const auto& place) { return place.name == name; })
+            - places.begin();
+    };
+    WT_CHECK(placeOf(L"Alpha") > placeOf(L"Charlie"));
+    WT_CHECK(list.isGroupCollapsed(CAutorunManagerForm::sectionGroup(0)));
+    WT_CHECK_EQ(shownRows(list), rows);
+    WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"Bravo"));
+    WT_CHECK(!list.isChecked(window.row(L"Alpha")));
+
+    // A rescan and a removal refill the list the same way.
+    window.run(L"actRefresh");
+    WT_CHECK_EQ(shownRows(list), rows);
+    list.selectItem(window.row(L"Charlie"));
+    window.run(L"actRemove");
+    WT_CHECK(list.isGroupCollapsed(CAutorunManagerForm::sectionGroup(0)));
+    std::wstring withoutCharlie = rows;
+    withoutCharlie.erase(withoutCharlie.find(L" Charlie"), 8);
+    WT_CHECK_EQ(shownRows(list), withoutCharlie);
 }
 
 WT_TEST(section_states_are_stored_when_the_window_closes)
@@ -577,14 +666,29 @@ WT_TEST(section_states_are_stored_when_the_window_closes)
                     expected[section] == 1);
 }
 
-WT_TEST(columns_share_the_list_width)
+WT_TEST(columns_share_the_list_width_with_and_without_a_scroll_bar)
 {
     Window window;
+    for (int i = 0; i < 30; ++i)
+        window.environment.entries.places.push_back({L"Entry " + std::to_wstring(i),
+                                                     window.files.batch, L"Current user",
+                                                     qv::kAutorunRegistry, true});
+    window.run(L"actRefresh");
+    qv::CListView& list = window.list();
+    const auto followWidth = [&list] {
+        const int width = list.clientWidth();
+        const int percents[] = {35, 25, 15, 20};
+        for (int column = 0; column < 4; ++column)
+            WT_CHECK_EQ(list.columnWidth(column), width * percents[column] / 100);
+        return width;
+    };
     SetWindowPos(window.form->handle(), nullptr, 0, 0, 900, 600, SWP_NOMOVE | SWP_NOZORDER);
-    const int width = window.list().clientWidth();
-    const int percents[] = {35, 25, 15, 20};
-    for (int column = 0; column < 4; ++column)
-        WT_CHECK_EQ(window.list().columnWidth(column), width * percents[column] / 100);
+    const int withBar = followWidth();
+    // The registry's section collapsed, the rest fits: the scroll bar goes, the columns follow.
+    list.setGroupCollapsed(CAutorunManagerForm::sectionGroup(1), true);
+    WT_CHECK(followWidth() > withBar);
+    list.setGroupCollapsed(CAutorunManagerForm::sectionGroup(1), false);
+    WT_CHECK_EQ(followWidth(), withBar);
 }
 
 } // namespace

@@ -269,9 +269,17 @@ WT_TEST(clicks_and_keys_on_a_group_header_collapse_and_expand_the_group)
     const std::wstring expanded = L"[10] - a [20] - b c [30] - d";
     const std::wstring collapsed = L"[10] - a [20] - [30] - d";
 
+    // The header shows the group's state as soon as it changes, after a click or a key alike.
+    const auto drawnSign = [&list] {
+        UpdateWindow(list.handle());
+        return tooltest::drawnGroupSign(list, 20);
+    };
+    WT_CHECK(drawnSign() == tooltest::DrawnSign::Expanded);
+
     // A click on either row of the header toggles; a double click toggles once.
     clickRow(list, fixture.headerRow(20));
     WT_CHECK_EQ(shownRows(list), collapsed);
+    WT_CHECK(drawnSign() == tooltest::DrawnSign::Collapsed);
     WT_CHECK(list.isGroupCollapsed(20));
     WT_CHECK_EQ(focusedRow(list), fixture.headerRow(20));
     clickRow(list, fixture.headerRow(20) + 1);
@@ -296,6 +304,9 @@ WT_TEST(clicks_and_keys_on_a_group_header_collapse_and_expand_the_group)
         pressKey(list, key.key);
         WT_CHECK_EQ(shownRows(list), key.shown);
         WT_CHECK_EQ(focusedRow(list), fixture.headerRow(20));
+        WT_CHECK(drawnSign()
+                 == (&key.shown == &collapsed ? tooltest::DrawnSign::Collapsed
+                                              : tooltest::DrawnSign::Expanded));
     }
     WT_CHECK_EQ(fixture.toggles.size(), size_t{10});
     WT_CHECK(fixture.toggles.front() == std::make_pair(20, true));
@@ -313,6 +324,94 @@ WT_TEST(clicks_and_keys_on_a_group_header_collapse_and_expand_the_group)
     pressKey(list, VK_SPACE);
     WT_CHECK(!list.isChecked(0));
     WT_CHECK_EQ(shownRows(list), expanded);
+}
+
+WT_TEST(replacing_the_items_keeps_their_order_the_selection_and_the_scroll_position)
+{
+    CTestForm form;
+    auto& list = form.add<qv::CListView>(L"lvItems", qv::Bounds{0, 0, 400, 200}, true, true);
+    list.setColumns({{L"Name", 200}});
+    list.addGroup(10, L"First");
+    list.addGroup(20, L"Second");
+    // Items "n0" to "n29" named by their keys; the first five in the first group.
+    const auto items = [](const std::vector<int>& numbers) {
+        std::vector<qv::ListItem> made;
+        for (const int number : numbers) {
+            qv::ListItem item{
+                L"n" + std::to_wstring(number), {}, -1, false, nullptr, number < 5 ? 10 : 20};
+            item.key = item.caption;
+            made.push_back(std::move(item));
+        }
+        return made;
+    };
+    std::vector<int> numbers(30);
+    for (int i = 0; i < 30; ++i)
+        numbers[static_cast<size_t>(i)] = i;
+    WT_CHECK(!list.replaceItems(items(numbers)));
+    form.show();
+    list.selectItem(20);
+    const int top = static_cast<int>(SendMessageW(list.handle(), LVM_GETTOPINDEX, 0, 0));
+    WT_REQUIRE(top > 0);
+
+    // Another order from the source, one item gone and one new: the list keeps its own order,
+    // adds the new item at the end of its group and shows the same rows.
+    std::vector<int> changed(numbers.rbegin(), numbers.rend());
+    std::erase(changed, 3);
+    changed.push_back(31);
+    changed.push_back(-1); // new, in the first group
+    WT_CHECK(list.replaceItems(items(changed)));
+    std::wstring expected = L"n0 n1 n2 n4 n-1";
+    for (int i = 5; i < 30; ++i)
+        expected += L" n" + std::to_wstring(i);
+    WT_CHECK_EQ(captions(list), expected + L" n31");
+    WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"n20"));
+    WT_CHECK_EQ(SendMessageW(list.handle(), LVM_GETTOPINDEX, 0, 0), LRESULT{top});
+
+    // Without the selected item there is nothing to keep.
+    std::erase(changed, 20);
+    WT_CHECK(!list.replaceItems(items(changed)));
+    WT_CHECK_EQ(list.selectedItem(), -1);
+}
+
+WT_TEST(a_scroll_bar_that_comes_or_goes_reports_the_new_width_and_leaves_no_old_paint)
+{
+    SectionedList fixture;
+    qv::CListView& list = fixture.list;
+    for (int i = 0; i < 20; ++i)
+        list.addItem({L"more " + std::to_wstring(i), {}, -1, false, nullptr, 20});
+    std::vector<int> widths;
+    list.onClientWidthChange = [&] { widths.push_back(list.clientWidth()); };
+    UpdateWindow(list.handle());
+    const int withBar = list.clientWidth();
+
+    // Collapsed, the rest fits: the scroll bar goes and its strip is the list's again.
+    list.setGroupCollapsed(20, true);
+    UpdateWindow(list.handle());
+    WT_REQUIRE(widths.size() == 1);
+    WT_CHECK(widths[0] > withBar);
+    // Right of the columns, beside items and below the last row, the strip is white.
+    RECT client{};
+    GetClientRect(list.handle(), &client);
+    std::vector<int> whiteLines;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        const RECT bounds = rowBounds(list, row);
+        for (int y = bounds.top; list.rowItem(row) >= 0 && y < bounds.bottom; ++y)
+            whiteLines.push_back(y);
+    }
+    for (int y = rowBounds(list, list.rowCount() - 1).bottom; y < client.bottom; ++y)
+        whiteLines.push_back(y);
+    const HDC context = GetDC(list.handle());
+    int stale = 0;
+    for (const int y : whiteLines) {
+        for (int x = withBar; x < client.right; ++x)
+            stale += GetPixel(context, x, y) != RGB(255, 255, 255) ? 1 : 0;
+    }
+    ReleaseDC(list.handle(), context);
+    WT_CHECK_EQ(stale, 0);
+
+    list.setGroupCollapsed(20, false);
+    WT_REQUIRE(widths.size() == 2);
+    WT_CHECK_EQ(widths[1], withBar);
 }
 
 WT_TEST(group_headers_are_drawn_taller_than_items_with_a_sky_blue_gradient)

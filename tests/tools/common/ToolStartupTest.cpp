@@ -147,7 +147,8 @@ WT_TEST(a_user_who_is_no_administrator_is_refused_with_exit_code_5)
         tooltest::CChildProcess tool(folder.program(), L"/notadmin", folder.folder.path());
         const tooltest::ShownMessageBox box = tool.answerMessageBox();
         WT_REQUIRE(box.window != nullptr);
-        WT_CHECK_EQ(box.caption, std::wstring(L"Pendravel Test Tool"));
+        // Captioned with the product's names, as every box of the tools.
+        WT_CHECK_EQ(box.caption, std::wstring(L"Pendravel Quenthalix"));
         WT_CHECK_EQ(box.text,
                     std::wstring(languageFile ? L"Administrator rights are needed."
                                               : L"Built in: administrator rights are needed."));

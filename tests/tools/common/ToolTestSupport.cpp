@@ -75,17 +75,24 @@ std::vector<std::wstring> treeItems(HWND tree)
     return captions;
 }
 
-/// Whether the group's header is drawn with its gradient and a caption.
-bool isHeaderDrawn(const qv::CListView& list, int group)
+/// The bounds of the first row of a group's header; false when the header is not shown.
+bool headerRowBounds(const qv::CListView& list, int group, RECT& bounds)
 {
     int row = 0;
     while (row < list.rowCount() && list.rowGroup(row) != group)
         ++row;
-    RECT bounds{};
+    bounds = {};
     bounds.left = LVIR_BOUNDS;
-    if (row == list.rowCount()
-        || !SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(&bounds)))
+    return row < list.rowCount()
+        && SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&bounds));
+}
+
+/// Whether the group's header is drawn with its gradient and a caption.
+bool isHeaderDrawn(const qv::CListView& list, int group)
+{
+    RECT bounds{};
+    if (!headerRowBounds(list, group, bounds))
         return false;
     RECT client{};
     GetClientRect(list.handle(), &client);
@@ -397,19 +404,33 @@ CaptionInk captionInk(HWND window)
     CaptionInk ink;
     int first = -1;
     int last = -1;
-    for (int x = 3; x < client.right - 3; ++x) {
-        for (int y = 3; y < client.bottom - 3; ++y) {
+    int inkPixels = 0;
+    int runs = 0;
+    for (int y = 3; y < client.bottom - 3; ++y) {
+        bool inRun = false;
+        for (int x = 3; x < client.right - 3; ++x) {
             const COLORREF color = GetPixel(context, x, y);
             const int level = GetRValue(color) + GetGValue(color) + GetBValue(color);
-            if (level < faceLevel - 150) {
-                first = first < 0 ? x : first;
-                last = x;
+            const bool isInk = level < faceLevel - 150;
+            if (isInk) {
+                first = first < 0 ? x : std::min(first, x);
+                last = std::max(last, x);
+                ++inkPixels;
+                runs += inRun ? 0 : 1;
             }
+            inRun = isInk;
             ink.darkness += std::max(faceLevel - level, 0);
         }
     }
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ old = SelectObject(context, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+    wchar_t fontFace[LF_FACESIZE] = {};
+    GetTextFaceW(context, LF_FACESIZE, fontFace);
+    SelectObject(context, old);
     ReleaseDC(window, context);
     ink.width = first < 0 ? 0 : last - first + 1;
+    ink.stroke = runs > 0 ? static_cast<double>(inkPixels) / runs : 0;
+    ink.face = fontFace;
     return ink;
 }
 
@@ -440,7 +461,10 @@ std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button)
 bool drawsCaptionBold(qv::CButton& button)
 {
     const auto [own, plain] = captionInkWithPlainTwin(button);
-    return plain.width > 10 && own.width > plain.width && own.darkness > plain.darkness;
+    // Bold cuts draw strokes a fifth to a third wider at these sizes; a thin face made heavier by
+    // the system stays below that.
+    return own.face == plain.face && plain.width > 10 && own.width > plain.width
+        && own.darkness > plain.darkness && own.stroke >= 1.15 * plain.stroke;
 }
 
 std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list)
@@ -451,6 +475,44 @@ std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list)
             groups.push_back(group);
     }
     return groups;
+}
+
+DrawnSign drawnGroupSign(const qv::CListView& list, int group)
+{
+    RECT bounds{};
+    if (!headerRowBounds(list, group, bounds))
+        return DrawnSign::None;
+    // The sign's box: 2 × 4 pixels at 96 dpi square, 8 pixels from the header's left, centred on
+    // its height. A right-pointing sign has a tall left edge, a down-pointing one a wide top.
+    const qv::CForm& form = list.form();
+    const int sign = form.scale(4);
+    const int left = std::min<int>(bounds.left, 0) + form.scale(8);
+    const int middle = bounds.top + form.scale(qv::CListView::kHeaderHeight) / 2;
+    const HDC context = GetDC(list.handle());
+    const auto isInk = [context](int x, int y) {
+        const COLORREF color = GetPixel(context, x, y);
+        return std::abs(GetRValue(color) - 16) + std::abs(GetGValue(color) - 52)
+            + std::abs(GetBValue(color) - 110)
+            < 60;
+    };
+    int tallest = 0;
+    int widest = 0;
+    for (int x = left; x <= left + 2 * sign; ++x) {
+        int tall = 0;
+        for (int y = middle - sign; y <= middle + sign; ++y)
+            tall += isInk(x, y) ? 1 : 0;
+        tallest = std::max(tallest, tall);
+    }
+    for (int y = middle - sign; y <= middle + sign; ++y) {
+        int wide = 0;
+        for (int x = left; x <= left + 2 * sign; ++x)
+            wide += isInk(x, y) ? 1 : 0;
+        widest = std::max(widest, wide);
+    }
+    ReleaseDC(list.handle(), context);
+    if (tallest < sign && widest < sign)
+        return DrawnSign::None;
+    return tallest > widest ? DrawnSign::Collapsed : DrawnSign::Expanded;
 }
 
 HelpView openHelpViewer(const std::function<void()>& openHelp)

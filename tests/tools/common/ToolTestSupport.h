@@ -87,23 +87,37 @@ std::wstring windowClass(HWND window);
 /// The first child (at any depth) of `parent` of the class, or null.
 HWND findChild(HWND parent, std::wstring_view windowClass, int skip = 0);
 
-/// How a control draws its caption: the columns its ink spans and the ink's summed darkness
-/// against the control's face.
+/// How a control draws its caption: the columns its ink spans, the ink's summed darkness against
+/// the control's face, the strokes' mean width in pixels (ink pixels per run of ink along a
+/// line) and the face its font is drawn in.
 struct CaptionInk
 {
     int width = 0;
     long darkness = 0;
+    double stroke = 0;
+    std::wstring face;
 };
 CaptionInk captionInk(HWND window);
 /// The caption ink of `button` and of a plain twin: a button of its form's own font with the same
 /// caption, size and state, added to the form for the comparison.
 std::pair<CaptionInk, CaptionInk> captionInkWithPlainTwin(qv::CButton& button);
-/// Whether `button` draws a visible caption that is wider and darker than its plain twin's.
+/// Whether `button` draws a visible caption in the face of its plain twin, wider, darker and with
+/// clearly heavier strokes.
 bool drawsCaptionBold(qv::CButton& button);
 
 /// The groups of `list` whose header is not drawn as a captioned header: a gradient from light to
 /// darker blue on the right and a caption in dark blue. Every header must be shown whole.
 std::vector<int> groupsWithoutDrawnHeader(const qv::CListView& list);
+
+/// The sign of a group's state as its header shows it on the screen.
+enum class DrawnSign {
+    None,
+    /// A triangle pointing right.
+    Collapsed,
+    /// A triangle pointing down.
+    Expanded,
+};
+DrawnSign drawnGroupSign(const qv::CListView& list, int group);
 
 /// What the system's help viewer showed after `openHelp` asked it for a page: the viewer's
 /// caption and the entries of its table of contents (both read from the help file) and the

@@ -76,7 +76,18 @@ WT_TEST(progress_window_shows_text_and_position_and_disables_the_caller)
     WT_CHECK_EQ(progress->Show(L"Reading the installed programs", 10, 3, 1), S_OK);
     const HWND window = threadWindow(L"Please wait");
     WT_REQUIRE(window != nullptr);
-    WT_CHECK(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Not topmost and clear of the screen's centre, where the windows of the work it waits for
+    // (an uninstaller's question) come up.
+    WT_CHECK(!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST));
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const POINT centre{(monitor.rcWork.left + monitor.rcWork.right) / 2,
+                       (monitor.rcWork.top + monitor.rcWork.bottom) / 2};
+    WT_CHECK(!PtInRect(&bounds, centre));
+    WT_CHECK(bounds.right <= monitor.rcWork.right && bounds.bottom <= monitor.rcWork.bottom);
     WT_CHECK(!(GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU));
     WT_CHECK(hasText(childTexts(window), L"Reading the installed programs"));
     const HWND bar = tooltest::findChild(window, PROGRESS_CLASSW);

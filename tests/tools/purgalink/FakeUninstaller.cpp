@@ -1,7 +1,8 @@
 // qvfakeuninstaller.exe: stands in for a program's uninstaller in the tests.
-// usage: qvfakeuninstaller <marker file> <delay ms> [HKCU|HKLM <uninstall entry key name>]
-// Waits, deletes the entry's key when one is named, then writes "done" and its arguments to the
-// marker file, so that a caller that finds the marker knows the whole run is over.
+// usage: qvfakeuninstaller <marker file> <delay ms>|ask [HKCU|HKLM <uninstall entry key name>]
+// Waits (or asks its question in a message box, as uninstallers do), deletes the entry's key when
+// one is named, then writes "done" and its arguments to the marker file, so that a caller that
+// finds the marker knows the whole run is over.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,7 +15,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (arguments == nullptr || count < 3)
         return 2;
-    Sleep(static_cast<DWORD>(std::wcstoul(arguments[2], nullptr, 10)));
+    if (std::wcscmp(arguments[2], L"ask") == 0)
+        MessageBoxW(nullptr, L"Do you want to remove the program?", L"Fake uninstaller",
+                    MB_OK | MB_ICONQUESTION);
+    else
+        Sleep(static_cast<DWORD>(std::wcstoul(arguments[2], nullptr, 10)));
     if (count >= 5) {
         const HKEY root =
             std::wcscmp(arguments[3], L"HKLM") == 0 ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;

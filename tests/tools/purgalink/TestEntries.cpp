@@ -139,7 +139,7 @@ std::wstring fakeUninstallerCommand(const std::wstring& marker, int delayMs,
                                     const std::wstring& root, const std::wstring& keyName)
 {
     std::wstring command = L"\"" + tooltest::buildFolder() + L"qvfakeuninstaller.exe\" \"" + marker
-        + L"\" " + std::to_wstring(delayMs);
+        + L"\" " + (delayMs < 0 ? std::wstring(L"ask") : std::to_wstring(delayMs));
     if (!root.empty())
         command += L" " + root + L" \"" + keyName + L"\"";
     return command;

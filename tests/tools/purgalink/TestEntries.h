@@ -65,8 +65,9 @@ std::vector<purgalink::IUninstallItem*> entriesNamed(purgalink::IUninstalls& lis
 /// `action`) and returns the box's text; empty when no box came.
 std::wstring answerOwnMessageBox(int button, const std::function<void()>& action);
 
-/// The program run as an uninstaller by the tests: waits, writes a marker file and may delete an
-/// uninstall entry.
+/// The program run as an uninstaller by the tests: waits (asks in a message box captioned "Fake
+/// uninstaller" when `delayMs` is negative), writes a marker file and may delete an uninstall
+/// entry.
 std::wstring fakeUninstallerCommand(const std::wstring& marker, int delayMs,
                                     const std::wstring& root = {},
                                     const std::wstring& keyName = {});

@@ -16,8 +16,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,7 @@ constexpr const wchar_t* kLanguageText = L"[Strings]\n"
                                          L"uPurgalo004=Reading\n"
                                          L"uPurgalo006=Programs:\n"
                                          L"uPurgalo007=Part of\n"
+                                         L"uPurgaloNoEntries=No programs here\n"
                                          // Captions of the details window; its values keep theirs.
                                          L"[frmUninstallMoreInfo]\n"
                                          L"lblVersionCaption=Release:\n"
@@ -233,14 +236,18 @@ WT_TEST(entries_fill_their_sections_and_empty_sections_show_a_placeholder)
     WT_CHECK(runtime.image > 0);
     WT_CHECK_EQ(list.item(shown.indexOf(other)).image, 0);
 
-    // No dangerous program: its section shows one placeholder without an entry.
+    // No dangerous program: its section shows one placeholder without an entry, with a text of
+    // its own (not that of unknown values) and the information sign.
     WT_REQUIRE(list.groupItemCount(CPurgaloForm::groupOf(3)) == 1);
     for (int i = 0; i < list.itemCount(); ++i) {
         if (list.itemGroup(i) == CPurgaloForm::groupOf(3)) {
             WT_CHECK(list.itemData(i) == nullptr);
-            WT_CHECK_EQ(list.itemText(i), std::wstring(L"Not known"));
+            WT_CHECK_EQ(list.itemText(i), std::wstring(L"No programs here"));
+            WT_CHECK_EQ(list.item(i).image, CPurgaloForm::kPlaceholderImage);
         }
     }
+    // Unknown values keep the library's text for them.
+    WT_CHECK_EQ(list.item(shown.indexOf(large)).subItems[2], std::wstring(L"Unknown"));
     // The first item of the first section is selected and shown.
     WT_CHECK_EQ(list.selectedItem(), 0);
     WT_CHECK(form.selectedEntry() != nullptr);
@@ -403,6 +410,7 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
 {
     CShownForm shown;
     CPurgaloForm& form = shown.show();
+    WT_CHECK_EQ(form.actionByName(L"actHelpContents")->caption(), std::wstring(L"&Help Contents"));
     const tooltest::HelpView view = tooltest::openHelpViewer([&form] {
         form.updateActions();
         form.actionByName(L"actHelpContents")->execute();
@@ -412,6 +420,14 @@ WT_TEST(help_contents_opens_the_help_viewer_on_the_tool_s_own_page)
                 L"mk:@MSITStore:" + tooltest::buildFolder() + L"quenthalix.chm::/purgalo.html");
     WT_CHECK(std::find(view.contents.begin(), view.contents.end(), L"Purgalo")
              != view.contents.end());
+
+    // F1 opens the same page.
+    shown.list().focus();
+    const tooltest::HelpView fromKey = tooltest::openHelpViewer([&] {
+        MSG key{shown.list().handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+        WT_CHECK(form.translateKeyboard(key));
+    });
+    WT_CHECK_EQ(fromKey.address, view.address);
 }
 
 WT_TEST(product_sites_at_placeholder_addresses_are_no_commands)
@@ -445,6 +461,115 @@ WT_TEST(uninstall_runs_the_uninstaller_and_the_list_follows)
     shown.runAndRefresh(L"actUninstall");
     WT_CHECK(!tooltest::readFile(marker).empty());
     WT_CHECK_EQ(shown.indexOf(keyName), -1);
+}
+
+/// What a watcher saw while an uninstaller asked its question.
+struct QuestionSeen
+{
+    bool box = false;
+    bool covered = false;
+    bool windowEnabled = true;
+};
+
+/// Whether a visible window of this process lies above `box` and over it.
+bool coveredByOwnWindow(HWND box)
+{
+    RECT boxBounds{};
+    GetWindowRect(box, &boxBounds);
+    for (HWND above = GetWindow(box, GW_HWNDPREV); above != nullptr;
+         above = GetWindow(above, GW_HWNDPREV)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(above, &process);
+        RECT bounds{};
+        RECT overlap{};
+        if (process == GetCurrentProcessId() && IsWindowVisible(above)
+            && GetWindowRect(above, &bounds) && IntersectRect(&overlap, &bounds, &boxBounds))
+            return true;
+    }
+    return false;
+}
+
+WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
+{
+    tooltest::CTempFolder folder;
+    const std::wstring marker = folder.path() + L"marker.txt";
+    CShownForm shown;
+    const std::wstring keyName =
+        shown.entries.create(HKEY_CURRENT_USER, L"Asking",
+                             {{L"DisplayName", L"Oscar"},
+                              {L"UninstallString", purgatest::fakeUninstallerCommand(marker, -1)}});
+    CPurgaloForm& form = shown.show();
+    shown.select(keyName);
+
+    // A watcher answers the question once it has looked at the screen.
+    QuestionSeen seen;
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        const HWND window = form.handle();
+        const ULONGLONG end = GetTickCount64() + 20000;
+        while (!done && GetTickCount64() < end) {
+            const HWND box = FindWindowW(L"#32770", L"Fake uninstaller");
+            if (box != nullptr && IsWindowVisible(box)) {
+                Sleep(200); // the box settles where it shows
+                seen.box = true;
+                seen.covered = coveredByOwnWindow(box);
+                seen.windowEnabled = IsWindowEnabled(window) != FALSE;
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(50);
+        }
+    });
+    form.updateActions();
+    form.actionByName(L"actUninstall")->execute();
+    done = true;
+    watcher.join();
+    WT_CHECK(seen.box);
+    WT_CHECK(!seen.covered);
+    WT_CHECK(!seen.windowEnabled);
+    WT_CHECK(!tooltest::readFile(marker).empty());
+    WT_CHECK(IsWindowEnabled(form.handle()));
+}
+
+WT_TEST(a_refill_keeps_collapsed_sections_the_rows_and_the_selection)
+{
+    CShownForm shown;
+    for (const wchar_t* name : {L"Papa", L"Quebec", L"Romeo"})
+        shown.entries.create(HKEY_CURRENT_USER, name, {{L"DisplayName", name}});
+    const std::wstring large =
+        shown.entries.create(HKEY_CURRENT_USER, L"Sierra",
+                             {{L"DisplayName", L"Sierra"}, {L"EstimatedSize", DWORD{30000}}});
+    shown.show();
+    qv::CListView& list = shown.list();
+
+    // The user collapses the large programs by their header and sorts the others Z to A.
+    int header = 0;
+    while (list.rowGroup(header) != CPurgaloForm::groupOf(1))
+        ++header;
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageW(list.handle(), LVM_GETITEMRECT, static_cast<WPARAM>(header),
+                 reinterpret_cast<LPARAM>(&bounds));
+    const LPARAM point = MAKELPARAM(100, (bounds.top + bounds.bottom) / 2);
+    SendMessageW(list.handle(), WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(list.handle(), WM_LBUTTONUP, 0, point);
+    WT_REQUIRE(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
+    clickHeader(list, 0);
+    clickHeader(list, 0);
+    shown.select(shown.entries.prefix() + L"Quebec");
+    const auto rows = [&list] {
+        std::wstring text;
+        for (int row = 0; row < list.rowCount(); ++row)
+            text += L"|" + (list.rowItem(row) >= 0 ? list.itemText(list.rowItem(row)) : L"-");
+        return text;
+    };
+    const std::wstring before = rows();
+
+    shown.runAndRefresh(L"actRefresh");
+    WT_CHECK(list.isGroupCollapsed(CPurgaloForm::groupOf(1)));
+    WT_CHECK_EQ(rows(), before);
+    WT_CHECK_EQ(list.itemText(list.selectedItem()), std::wstring(L"Quebec"));
+    WT_CHECK(shown.indexOf(large) >= 0);
 }
 
 WT_TEST(remove_asks_first_and_deletes_only_on_yes)

@@ -1,5 +1,5 @@
 // Package extraction: archives made by zip, extracted whole or refused with the target folder unchanged.
-#include "tools/renovo/CAtomicFile.h"
+#include "tools/common/CAtomicFile.h"
 #include "tools/renovo/CZipArchive.h"
 #include "tools/renovo/RenovoErrors.h"
 #include "tests/tools/renovo/TestSupport.h"
@@ -128,7 +128,7 @@ WT_TEST(AtomicFileReplacesOnlyOnCommit)
     CScratchFolder folder;
     writeFile(folder / L"target.txt", "old");
     {
-        renovo::CAtomicFile file(folder / L"target.txt");
+        qv::CAtomicFile file(folder / L"target.txt");
         file.write("new", 3);
         file.finish();
         WT_CHECK_EQ(readFile(folder / L"target.txt"), std::string("old"));
@@ -137,7 +137,7 @@ WT_TEST(AtomicFileReplacesOnlyOnCommit)
     WT_CHECK(listTree(folder.path()) == std::vector<std::wstring>({L"target.txt"}));
     WT_CHECK_EQ(readFile(folder / L"target.txt"), std::string("old"));
     {
-        renovo::CAtomicFile file(folder / L"target.txt");
+        qv::CAtomicFile file(folder / L"target.txt");
         file.write("new", 3);
         file.commit();
     }
@@ -150,7 +150,7 @@ WT_TEST(AtomicFileReplacesOnlyOnCommit)
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     WT_REQUIRE(holder != INVALID_HANDLE_VALUE);
     {
-        renovo::CAtomicFile file(folder / L"target.txt");
+        qv::CAtomicFile file(folder / L"target.txt");
         file.write("newer", 5);
         EXPECT_THROW_AS(qv::CWin32Error, file.commit());
     }

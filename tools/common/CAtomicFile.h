@@ -1,12 +1,12 @@
 // A file written beside its target and renamed over it when complete, so the target is always whole.
 #pragma once
 
-#include "tools/renovo/CFileHandle.h"
+#include "tools/common/CFileHandle.h"
 
 #include <cstddef>
 #include <string>
 
-namespace renovo {
+namespace qv {
 
 /// Write, then commit; a file that is never committed (an error, an interruption) is deleted and
 /// the target keeps its old contents.
@@ -37,4 +37,4 @@ private:
     bool m_committed = false;
 };
 
-} // namespace renovo
+} // namespace qv

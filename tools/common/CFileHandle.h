@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace renovo {
+namespace qv {
 
 class CFileHandle
 {
@@ -41,4 +41,4 @@ private:
     HANDLE m_handle = nullptr;
 };
 
-} // namespace renovo
+} // namespace qv

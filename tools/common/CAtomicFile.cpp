@@ -1,15 +1,16 @@
 // Temporary file created exclusively beside the target; MoveFileExW replaces the target in one step.
-#include "tools/renovo/CAtomicFile.h"
+#include "tools/common/CAtomicFile.h"
 
-#include "tools/renovo/FileAccess.h"
-#include "tools/renovo/RenovoErrors.h"
+#include "tools/common/CToolError.h"
+#include "tools/common/FileContents.h"
+#include "tools/common/ModulePaths.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <cstdio>
 
-namespace renovo {
+namespace qv {
 
 namespace {
 
@@ -22,15 +23,17 @@ std::wstring hex(unsigned long value)
     return text;
 }
 
+std::wstring quoted(const std::wstring& path)
+{
+    return L"\"" + path + L"\"";
+}
+
 } // namespace
 
 CAtomicFile::CAtomicFile(std::wstring target) : m_target(std::move(target))
 {
-    std::wstring folder = parentFolder(m_target);
-    if (!folder.empty())
-        folder += L'\\';
     const std::wstring prefix =
-        folder + L"~" + fileNamePart(m_target) + L"." + hex(GetCurrentProcessId()) + L".";
+        folderOf(m_target) + L"~" + fileNameOf(m_target) + L"." + hex(GetCurrentProcessId()) + L".";
     for (int attempt = 0;; ++attempt) {
         m_temporary = prefix + hex(GetTickCount() ^ (counter++ << 16)) + L".tmp";
         m_file = CFileHandle(CreateFileW(m_temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -39,7 +42,7 @@ CAtomicFile::CAtomicFile(std::wstring target) : m_target(std::move(target))
             return;
         const DWORD error = GetLastError();
         if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt >= 100)
-            throwWin32Error(error, L"Cannot create a temporary file for", m_target);
+            throw CWin32Error(error, L"Cannot create a temporary file for " + quoted(m_target));
     }
 }
 
@@ -54,7 +57,7 @@ CAtomicFile::~CAtomicFile()
 void CAtomicFile::write(const void* data, size_t size)
 {
     if (!m_file)
-        throwWin32Error(ERROR_INVALID_HANDLE, L"Cannot write", m_temporary);
+        throw CWin32Error(ERROR_INVALID_HANDLE, L"Cannot write " + quoted(m_temporary));
     writeAll(m_file.get(), data, size, m_temporary);
 }
 
@@ -63,7 +66,7 @@ void CAtomicFile::finish()
     if (!m_file)
         return;
     if (!FlushFileBuffers(m_file.get()))
-        throwLastError(L"Cannot write", m_temporary);
+        CWin32Error::throwLast(L"Cannot write " + quoted(m_temporary));
     m_file.close();
 }
 
@@ -72,8 +75,8 @@ void CAtomicFile::commit()
     finish();
     if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throwLastError(L"Cannot replace", m_target);
+        CWin32Error::throwLast(L"Cannot replace " + quoted(m_target));
     m_committed = true;
 }
 
-} // namespace renovo
+} // namespace qv
