@@ -104,9 +104,10 @@ def tokenize(text):
         else:
             tokens.append(Token("punct", value, line))
         line += value.count("\n")
+    # Byte strings (a file signature, say) are no texts; they decode lossily.
     for t in tokens:
         if t.kind == "str":
-            t.value = t.value.decode("utf-8")
+            t.value = t.value.decode("utf-8", errors="replace")
     # Matching brackets.
     stack = []
     pairs = {")": "(", "]": "[", "}": "{"}
