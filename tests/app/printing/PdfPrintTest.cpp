@@ -354,8 +354,10 @@ TEST_F(PdfPrintTest, PrintDialogOpensWithEveryPageOfTheJob)
         // One jewel-case sheet per copy.
         EXPECT_EQ(data.GetMaxPage(), c.copies);
         EXPECT_EQ(data.GetToPage(), c.copies);
+        // The dialog's copies field starts at the page's count (the one it ends at is laid
+        // out on the sheets; the job itself keeps one copy).
         const wxPrintData& print = data.GetPrintData();
-        EXPECT_EQ(print.GetNoCopies(), 1);
+        EXPECT_EQ(print.GetNoCopies(), c.copies);
         EXPECT_EQ(print.GetQuality(), CPrintoutPrinter::kPrintDpi);
         EXPECT_EQ(print.GetPaperId(), wxPAPER_A4);
         EXPECT_EQ(print.GetOrientation(), wxPORTRAIT);
