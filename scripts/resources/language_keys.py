@@ -106,7 +106,9 @@ def tokenize(text):
         line += value.count("\n")
     for t in tokens:
         if t.kind == "str":
-            t.value = t.value.decode("utf-8")
+            # Byte literals such as a file signature are no texts: their stray bytes may stay
+            # undecoded, a key or English text never has any.
+            t.value = t.value.decode("utf-8", "replace")
     # Matching brackets.
     stack = []
     pairs = {")": "(", "]": "[", "}": "{"}

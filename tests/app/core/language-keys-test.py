@@ -69,6 +69,10 @@ class Routes(unittest.TestCase):
              '  Region((prefix + "Back").c_str(), "Back"); Region((prefix + "Fold").c_str(), "Spine"); }\n'
              'void h() { Wrap("slx.Dvd."); }',
              {"slx.Dvd.Back": "Back", "slx.Dvd.Fold": "Spine"}),
+            ("a byte literal that is no UTF-8 beside a text",
+             'bool png() { return startsWith("\\x89PNG\\r\\n"); }\n'
+             'void f() { LocalText("slx.A.Bytes", "Bytes"); }',
+             {"slx.A.Bytes": "Bytes"}),
         ]
         for name, source, expected in cases:
             with self.subTest(name):
