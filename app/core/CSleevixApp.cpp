@@ -4,6 +4,7 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSplashFrame.h"
 #include "app/core/CStandardPaths.h"
+#include "app/core/CToolkitLog.h"
 #include "app/core/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
@@ -65,7 +66,7 @@ wxString folderText(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
-/// While it lives, the toolkit's log messages are kept as one text instead of being shown.
+/// While it lives, the toolkit's log messages are kept as one text instead of being written.
 class CollectingLog : public wxLog
 {
 public:
@@ -147,6 +148,8 @@ CSleevixApp::~CSleevixApp()
 bool CSleevixApp::Init()
 {
     m_initialised = true;
+    // The toolkit's messages go to the log file, which opens later in the start.
+    CToolkitLog::Install(true);
     InitConfig();
     if (m_language.empty())
         ReadLanguage(m_config);
@@ -333,6 +336,7 @@ bool CSleevixApp::OnInit()
     m_wizard = services->CreateWizard();
     m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
                                        wxutil::ToString(folderText(m_userDataDir)));
+    CToolkitLog::WriteHeldRecords();
     m_inetManager = services->CreateInetManager(
         m_wizard->GetFrame(), tovu::latin1Literal(kProductNumber), tovu::latin1Literal(kVersion),
         tovu::latin1Literal(kEdition), wxutil::ToString(m_language),
@@ -412,8 +416,7 @@ void CSleevixApp::SaveSettings()
         m_config->Write(key, m_config->Read(key, wxString()));
     }
     m_config->SetPath("/");
-    // The toolkit's own messages would open a box while the program closes: they are kept
-    // for the log line instead.
+    // The toolkit's own messages on the failure are kept for the one log line that names it.
     wxString reasons;
     bool flushed = false;
     {
