@@ -32,7 +32,6 @@
 #include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
@@ -286,10 +285,7 @@ bool CSleevixApp::LoadXrc()
         m_loadedXrc = file.GetFullPath();
         return true;
     }
-    wxMessageBox(
-        "Error loading XRC file",
-        wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Error.Title")),
-        wxOK | wxCENTRE);
+    ShowErrorMessage("Error loading XRC file");
     return false;
 }
 
