@@ -1,8 +1,8 @@
 """Collects the program's translation keys and their English texts from its C++ sources.
 
 Every text of the program is asked for as localize(key, default): directly, or through
-wrappers whose parameters end up in that call (LocalText(key, default), Localize(default, key),
-a helper that takes a key and a text), or from tables of structures whose fields a loop passes
+wrappers whose parameters end up in that call (LocalText(key, default), a helper that takes
+a key and a text), or from tables of structures whose fields a loop passes
 on. The collector follows these routes: a call's key and default are expressions over string
 literals, the calling function's parameters and structure fields; parameters are bound at the
 function's call sites, fields at the rows of the tables of that structure. What cannot be bound
