@@ -1,5 +1,6 @@
 #include "app/core/CSkinManager.h"
 
+#include "app/core/LocalText.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ToolkitText.h"
@@ -321,9 +322,7 @@ wxBitmap* CSkinManager::GetBitmap(const wxString& name)
     // Key pictures are drawn when first asked for: the start-up shows none.
     for (const auto& key : kKeyPictures)
         if (name == key.picture) {
-            MakeKeyBitmap(
-                wxutil::Localize(tovu::latin1Literal(key.text), tovu::latin1Literal(key.key)),
-                name);
+            MakeKeyBitmap(LocalText(key.key, key.text), name);
             return entry.get();
         }
     const wxFileName file(m_skinDir.GetPath(), name);

@@ -4,6 +4,7 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSplashFrame.h"
 #include "app/core/CStandardPaths.h"
+#include "app/core/CToolkitLog.h"
 #include "app/core/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
@@ -31,7 +32,6 @@
 #include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
@@ -65,7 +65,7 @@ wxString folderText(const wxFileName& dir)
     return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
 }
 
-/// While it lives, the toolkit's log messages are kept as one text instead of being shown.
+/// While it lives, the toolkit's log messages are kept as one text instead of being written.
 class CollectingLog : public wxLog
 {
 public:
@@ -147,6 +147,8 @@ CSleevixApp::~CSleevixApp()
 bool CSleevixApp::Init()
 {
     m_initialised = true;
+    // The toolkit's messages go to the log file, which opens later in the start.
+    CToolkitLog::Install(true);
     InitConfig();
     if (m_language.empty())
         ReadLanguage(m_config);
@@ -283,10 +285,7 @@ bool CSleevixApp::LoadXrc()
         m_loadedXrc = file.GetFullPath();
         return true;
     }
-    wxMessageBox(
-        "Error loading XRC file",
-        wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Error.Title")),
-        wxOK | wxCENTRE);
+    ShowErrorMessage("Error loading XRC file");
     return false;
 }
 
@@ -333,6 +332,7 @@ bool CSleevixApp::OnInit()
     m_wizard = services->CreateWizard();
     m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
                                        wxutil::ToString(folderText(m_userDataDir)));
+    CToolkitLog::WriteHeldRecords();
     m_inetManager = services->CreateInetManager(
         m_wizard->GetFrame(), tovu::latin1Literal(kProductNumber), tovu::latin1Literal(kVersion),
         tovu::latin1Literal(kEdition), wxutil::ToString(m_language),
@@ -412,8 +412,7 @@ void CSleevixApp::SaveSettings()
         m_config->Write(key, m_config->Read(key, wxString()));
     }
     m_config->SetPath("/");
-    // The toolkit's own messages would open a box while the program closes: they are kept
-    // for the log line instead.
+    // The toolkit's own messages on the failure are kept for the one log line that names it.
     wxString reasons;
     bool flushed = false;
     {

@@ -1,5 +1,6 @@
 #include "app/core/CTranslationManager.h"
 
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/P.h"
@@ -82,8 +83,7 @@ bool CTranslationManager::TranslateWord(const wxString& word, wxString& translat
     translation = word;
     for (const Word& entry : kDictionary) {
         if (word.CmpNoCase(entry.word) == 0) {
-            translation = wxutil::Localize(tovu::latin1Literal(entry.english),
-                                           tovu::latin1Literal(entry.key));
+            translation = LocalText(entry.key, entry.english);
             return true;
         }
     }

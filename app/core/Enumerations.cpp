@@ -2,6 +2,7 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/NumberConventions.h"
 #include "app/core/ToolkitText.h"
 
@@ -109,7 +110,7 @@ int indexOfKey(std::span<const Entry> table, const wxString& text)
 
 wxString displayName(const Entry& entry)
 {
-    return wxutil::Localize(tovu::latin1Literal(entry.english), tovu::latin1Literal(entry.key));
+    return LocalText(entry.key, entry.english);
 }
 
 /// The display name of `value`; throws `message` when the table has no entry.

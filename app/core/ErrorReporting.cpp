@@ -1,10 +1,10 @@
 #include "app/core/ErrorReporting.h"
 
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
 
 #include "framework/platform/ILogManager.h"
-
-#include "framework/core/Localize.h"
 
 #include <wx/msgdlg.h>
 
@@ -23,17 +23,23 @@ void LogException(const tovu::String& operation, const tovu::CException& excepti
     }
 }
 
+void ShowErrorMessage(const wxString& text, wxWindow* parent)
+{
+    try {
+        wxMessageDialog dialog(parent, text, LocalText("slx.Error.Title", "Error"),
+                               wxOK | wxCENTRE | wxICON_ERROR);
+        dialog.ShowModal();
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
 void ShowErrorBox(const tovu::CException& exception)
 {
     try {
-        const tovu::String title =
-            tovu::localize(tovu::latin1Literal("slx.Error.Title"), tovu::latin1Literal("Error"));
-        const tovu::String text =
-            tovu::localize(tovu::latin1Literal("slx.Error.Text"),
-                           tovu::latin1Literal("An error occurred:\n\n%TEXT%"))
-                .replaceAll(tovu::latin1Literal("%TEXT%"), exception.getDescription());
-        wxMessageDialog dialog(nullptr, wxutil::ToWx(text), wxutil::ToWx(title), wxOK);
-        dialog.ShowModal();
+        ShowErrorMessage(
+            FormatPlaceholder(LocalText("slx.Error.Text", "An error occurred:\n\n%TEXT%"), "TEXT",
+                              wxutil::ToWx(exception.getDescription())));
     } catch (...) {
         // Nothing more can be shown.
     }

@@ -1,8 +1,12 @@
-// Reporting of caught framework exceptions: one line in the log, and the standard error box.
+// The one route from a failure to the user: a line in the program's log and one error box.
 #pragma once
 
 #include "framework/core/CException.h"
 #include "framework/core/String.h"
+
+#include <wx/string.h>
+
+class wxWindow;
 
 namespace slx {
 
@@ -10,8 +14,12 @@ namespace slx {
 /// "slx"; a null operation gives "Exception during (<title>): ...". Raises nothing.
 void LogException(const tovu::String& operation, const tovu::CException& exception);
 
-/// A modal box without parent, titled "Error", reading "An error occurred:" and the
-/// exception's description (both translated). Raises nothing.
+/// The program's one error box, for a command that failed: modal, titled "Error"
+/// (translated), reading `text`; over `parent` when one is given. Raises nothing.
+void ShowErrorMessage(const wxString& text, wxWindow* parent = nullptr);
+
+/// The error box without parent reading "An error occurred:" and the exception's
+/// description (translated). Raises nothing.
 void ShowErrorBox(const tovu::CException& exception);
 
 /// Runs an event callback: a framework exception is logged under `operation` and shown,

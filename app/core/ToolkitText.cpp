@@ -1,7 +1,5 @@
 #include "app/core/ToolkitText.h"
 
-#include "framework/core/Localize.h"
-
 namespace wxutil {
 
 wxString ToWx(const tovu::String& text)
@@ -19,15 +17,6 @@ tovu::String ToString(const wxString& text)
         return tovu::emptyString();
     const wxScopedCharBuffer utf8 = text.utf8_str();
     return tovu::utf8StringN(utf8.data(), static_cast<int>(utf8.length()));
-}
-
-wxString Localize(const tovu::String& defaultText, const tovu::String& key)
-{
-    try {
-        return ToWx(tovu::localize(key, defaultText));
-    } catch (...) {
-        return ToWx(defaultText);
-    }
 }
 
 } // namespace wxutil

@@ -11,7 +11,5 @@ namespace wxutil {
 wxString ToWx(const tovu::String& text);
 /// Never the null string: an empty wxString gives the empty string.
 tovu::String ToString(const wxString& text);
-/// The current language's text for `key`, else `defaultText`; raises nothing.
-wxString Localize(const tovu::String& defaultText, const tovu::String& key);
 
 } // namespace wxutil

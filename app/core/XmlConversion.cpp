@@ -9,10 +9,12 @@
 
 #include <wx/xml/xml.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace slx {
 
@@ -221,21 +223,28 @@ wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxS
 wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
                             const wxString& name2, const wxString& value2)
 {
-    // One pass over the text, so that neither value is searched for the other placeholder.
-    const wxString first = "%" + name1 + "%";
-    const wxString second = "%" + name2 + "%";
+    return FormatPlaceholders(text, {{name1, value1}, {name2, value2}});
+}
+
+wxString FormatPlaceholders(const wxString& text,
+                            std::initializer_list<std::pair<wxString, wxString>> values)
+{
+    // One pass over the text, so that no value is searched for any placeholder.
+    std::vector<std::pair<wxString, const wxString*>> marks;
+    for (const auto& [name, value] : values)
+        marks.emplace_back("%" + name + "%", &value);
     wxString result;
     size_t pos = 0;
     for (;;) {
         const size_t at = text.find('%', pos);
         if (at == wxString::npos)
             break;
-        if (text.compare(at, first.length(), first) == 0) {
-            result += text.substr(pos, at - pos) + value1;
-            pos = at + first.length();
-        } else if (text.compare(at, second.length(), second) == 0) {
-            result += text.substr(pos, at - pos) + value2;
-            pos = at + second.length();
+        const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) {
+            return text.compare(at, m.first.length(), m.first) == 0;
+        });
+        if (mark != marks.end()) {
+            result += text.substr(pos, at - pos) + *mark->second;
+            pos = at + mark->first.length();
         } else {
             result += text.substr(pos, at + 1 - pos);
             pos = at + 1;

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 class wxXmlNode;
 
@@ -58,5 +60,9 @@ wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxS
 /// Both placeholders are replaced in one pass: neither value is scanned again.
 wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
                             const wxString& name2, const wxString& value2);
+/// Every {name, value} of the list in one pass: no value is scanned again, for its own name
+/// or another's; names are matched with letter case, and other "%...%" texts stay.
+wxString FormatPlaceholders(const wxString& text,
+                            std::initializer_list<std::pair<wxString, wxString>> values);
 
 } // namespace slx

@@ -5,13 +5,13 @@
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscDevice.h"
 
+#include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
 #include "framework/core/String.h"
 
 #include <wx/confbase.h>
-#include <wx/msgdlg.h>
 
 #include <mutex>
 
@@ -180,7 +180,7 @@ wxString CAnvil::ErrorText(int code, const wxString& detail)
 
 void CAnvil::ShowLastError() const
 {
-    wxMessageBox(GetLastErrorText(), LocalText("slx.Error.Title", "Error"), wxOK | wxCENTRE);
+    ShowErrorMessage(GetLastErrorText());
 }
 
 } // namespace slx

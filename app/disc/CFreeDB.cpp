@@ -10,12 +10,12 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -119,10 +119,10 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
     return true;
 }
 
-void CFreeDB::reportError(const tovu::CException& error, const tovu::String&)
+void CFreeDB::reportError(const tovu::CException& error, const tovu::String& context)
 {
-    wxMessageBox(wxutil::ToWx(error.getDescription()), LocalText("slx.Error.Title", "Error"),
-                 wxOK | wxCENTRE, nullptr);
+    LogException(context, error);
+    ShowErrorMessage(wxutil::ToWx(error.getDescription()));
 }
 
 tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>& matches,

@@ -32,8 +32,7 @@ T* findControl(wxWindow& dialog, const char* name)
 /// The entry after the drives.
 wxString imageOrFolderText()
 {
-    return wxutil::Localize(tovu::wideString(u"A disc image or folder\u2026"),
-                            tovu::latin1Literal("slx.CSelectDriveDialog.ImageOrFolder"));
+    return LocalText("slx.CSelectDriveDialog.ImageOrFolder", "A disc image or folder\u2026");
 }
 
 } // namespace

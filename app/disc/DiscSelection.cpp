@@ -7,6 +7,7 @@
 #include "app/disc/ImageOrFolderChooser.h"
 
 #include "app/core/CSleevixApp.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -40,7 +41,7 @@ P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
             LocalText("slx.CStandAloneWizard.CannotReadImageOrFolder",
                       "\"%PATH%\" cannot be read as a disc image or folder.\n\n%REASON%"),
             "REASON", session->GetLastErrorText(), "PATH", path);
-        wxMessageBox(text, LocalText("slx.Error.Title", "Error"), wxOK | wxICON_ERROR, owner);
+        ShowErrorMessage(text, owner);
     }
     return disc;
 }
@@ -68,8 +69,7 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
     P<CAnvilDisc> disc = drive->OpenDisc();
     while (!disc) {
         if (session->GetLastError() == kDiscNoPermission) {
-            wxMessageBox(session->GetLastErrorText(), LocalText("slx.Error.Title", "Error"),
-                         wxOK | wxICON_ERROR, owner);
+            ShowErrorMessage(session->GetLastErrorText(), owner);
             return nullptr;
         }
         wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",

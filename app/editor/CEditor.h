@@ -285,9 +285,9 @@ protected:
     /// Asks for a picture file in the folder remembered for `pathType` and remembers the
     /// chosen one's; empty when cancelled. `formatsKey` names the picture formats' filter.
     wxString AskForPictureFile(const wxString& title, const char* formatsKey, int pathType);
-    /// The picture in the file; an error box titled `title` names a file that gives none
-    /// (or one without pixels), and the result is then not ok.
-    wxImage LoadPicture(const wxString& path, const wxString& title);
+    /// The picture in the file; an error box names a file that gives none (or one without
+    /// pixels), and the result is then not ok.
+    wxImage LoadPicture(const wxString& path);
 
     // Commands.
     /// Binds the command ids to their handlers; called once by Init.

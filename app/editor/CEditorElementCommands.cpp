@@ -3,6 +3,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSleevixApp.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "framework/core/CException.h"
@@ -24,7 +25,6 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
 #include <algorithm>
@@ -160,22 +160,21 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
     return path;
 }
 
-wxImage CEditor::LoadPicture(const wxString& path, const wxString& title)
+wxImage CEditor::LoadPicture(const wxString& path)
 {
     wxImage picture;
     try {
         picture = LoadPictureFile(path);
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
-        wxMessageBox(wxutil::ToWx(error.getDescription()), title, wxOK | wxICON_ERROR | wxCENTRE,
-                     GetTopLevelParent(this));
+        ShowErrorMessage(wxutil::ToWx(error.getDescription()), GetTopLevelParent(this));
         return wxImage();
     }
     if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
-        wxMessageBox(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
-                                                 "The picture \"%FILE%\" could not be loaded."),
-                                       "FILE", path),
-                     title, wxOK | wxICON_ERROR | wxCENTRE, GetTopLevelParent(this));
+        ShowErrorMessage(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
+                                                     "The picture \"%FILE%\" could not be loaded."),
+                                           "FILE", path),
+                         GetTopLevelParent(this));
         return wxImage();
     }
     return picture;
@@ -194,8 +193,7 @@ void CEditor::ChangeBackground()
 
 void CEditor::LoadBackground(const wxString& path)
 {
-    const wxImage picture =
-        LoadPicture(path, LocalText("slx.CEditor.OpenDialog", "Open Background Image"));
+    const wxImage picture = LoadPicture(path);
     // A picture without pixels cannot be scaled to cover anything.
     if (!picture.IsOk())
         return;

@@ -195,7 +195,7 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
     if (path.empty())
         return {};
-    const wxImage picture = LoadPicture(path, title);
+    const wxImage picture = LoadPicture(path);
     // Nothing to show and no proportions to take.
     if (!picture.IsOk())
         return {};

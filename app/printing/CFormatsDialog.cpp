@@ -378,7 +378,7 @@ void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)
 
 void CFormatsDialog::ShowRefusal(const wxString& message)
 {
-    wxMessageBox(message, LocalText("slx.Error.Title", "Error"), wxOK | wxCENTRE, nullptr);
+    ShowErrorMessage(message);
 }
 
 } // namespace slx

@@ -8,6 +8,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 
 #include <wx/print.h>
@@ -17,8 +18,7 @@ namespace {
 
 wxString printTitle()
 {
-    return wxutil::Localize(tovu::latin1Literal("Title"),
-                            tovu::latin1Literal("slx.CPrinter.PrintTitle"));
+    return LocalText("slx.CPrinter.PrintTitle", "Title");
 }
 
 } // namespace
@@ -83,8 +83,7 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
     if (printed || wxPrinter::GetLastError() != wxPRINTER_ERROR)
         return;
     const wxutil::CWXError error(
-        wxutil::Localize(tovu::latin1Literal("The sheet could not be printed."),
-                         tovu::latin1Literal("slx.CPrinter.PrintFailed")));
+        LocalText("slx.CPrinter.PrintFailed", "The sheet could not be printed."));
     LogException(tovu::latin1Literal("Print"), error);
     ShowErrorBox(error);
 }

@@ -7,6 +7,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
 
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
@@ -77,6 +78,12 @@ bool isWebAddress(const tovu::String& address)
     return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
 }
 
+wxString reportTitle()
+{
+    return FormatPlaceholder(LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%"),
+                             "APPNAME", CSleevixApp::kProduct);
+}
+
 } // namespace
 
 tovu::P<CProblemReport> CProblemReport::Create(const tovu::String& templateFile,
@@ -141,16 +148,16 @@ void CProblemReport::Run(const CLogManager& logs, wxWindow* parent)
 
 std::vector<CProblemReport::Placeholder> CProblemReport::MakePlaceholders(std::string logText) const
 {
-    wxString title = LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%");
-    title.Replace("%APPNAME%", CSleevixApp::kProduct);
+    const wxString title = reportTitle();
     // Without a receiver the page says so in place of sending; with one the notice is empty.
     wxString notSent;
     if (!HasReceiver()) {
-        notSent = LocalText("slx.CApp.ProblemReport.NotSent",
-                            "This report cannot be sent from here: no receiver is set up. The "
-                            "setting \"%SETTING%\" in the program's settings file holds the "
-                            "address of the web form that receives problem reports.");
-        notSent.Replace("%SETTING%", kFormActionKey);
+        notSent = FormatPlaceholder(
+            LocalText("slx.CApp.ProblemReport.NotSent",
+                      "This report cannot be sent from here: no receiver is set up. The setting "
+                      "\"%SETTING%\" in the program's settings file holds the address of the web "
+                      "form that receives problem reports."),
+            "SETTING", kFormActionKey);
     }
     return {
         {"NOTSENTDESC", utf8(notSent)},
@@ -307,14 +314,14 @@ wxString CProblemReport::WithHtmlExtension(const wxString& path)
 
 void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) const
 {
-    wxString title = LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%");
-    title.Replace("%APPNAME%", CSleevixApp::kProduct);
-    wxString text = LocalText("slx.CApp.ProblemReport.NotConfigured",
-                              "Sending problem reports is not set up: there is no receiver for "
-                              "them. The setting \"%SETTING%\" in the program's settings file "
-                              "holds the address of the web form that receives them.\n\nYou can "
-                              "save the report as an HTML file and send it by other means.");
-    text.Replace("%SETTING%", kFormActionKey);
+    const wxString title = reportTitle();
+    const wxString text = FormatPlaceholder(
+        LocalText("slx.CApp.ProblemReport.NotConfigured",
+                  "Sending problem reports is not set up: there is no receiver for them. The "
+                  "setting \"%SETTING%\" in the program's settings file holds the address of the "
+                  "web form that receives them.\n\nYou can save the report as an HTML file and "
+                  "send it by other means."),
+        "SETTING", kFormActionKey);
     wxString path;
     {
         wxMessageDialog question(parent, text, title, wxYES_NO | wxICON_QUESTION);

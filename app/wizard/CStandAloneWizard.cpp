@@ -15,6 +15,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
+#include "app/core/XmlConversion.h"
 #include "app/document/CProject.h"
 
 #include <wx/app.h>
@@ -370,11 +371,11 @@ void CStandAloneWizard::AddDesignPages()
             page->CreateControls();
             page->SetItem(item);
             m_notebook->AddPage(page, name, false, type);
-            wxString hint = LocalText("slx.CWindowWizard.DesignYourCover",
-                                      "Place your images and texts on your cover. You can also add "
-                                      "predefined tables with the data that you have entered "
-                                      "before.");
-            hint.Replace("%ITEMTYPE%", name);
+            const wxString hint = FormatPlaceholder(
+                LocalText("slx.CWindowWizard.DesignYourCover",
+                          "Place your images and texts on your cover. You can also add "
+                          "predefined tables with the data that you have entered before."),
+                "ITEMTYPE", name);
             AddPage(m_notebook, page, m_notebook, int(m_notebook->GetPageCount()) - 1, name, hint);
         }
     }
@@ -390,11 +391,9 @@ void CStandAloneWizard::UpdateTitle()
         name = LocalText("slx.CFrameWizard.unnamed", "unnamed");
     if (project.modified)
         name += LocalText("slx.CFrameWizard.ChangedSign", " *");
-    wxString title = LocalText("slx.CFrameWizard.FrameLabel", "%APPNAME% [%PROJECTFILE%]");
-    // The project's name is put in last, so that it is never searched for placeholders.
-    title.Replace("%APPNAME%", wxTheApp ? wxTheApp->GetAppName() : wxString());
-    title.Replace("%PROJECTFILE%", name);
-    m_frame->SetTitle(title);
+    m_frame->SetTitle(FormatPlaceholders(
+        LocalText("slx.CFrameWizard.FrameLabel", "%APPNAME% [%PROJECTFILE%]"), "APPNAME",
+        wxTheApp ? wxTheApp->GetAppName() : wxString(), "PROJECTFILE", name));
 }
 
 void CStandAloneWizard::SetActivePage(CWizardPage* page)

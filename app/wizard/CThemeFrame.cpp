@@ -260,10 +260,10 @@ bool CThemeFrame::OpenTheme(const wxFileName& file)
         loaded = CTheme::Load(file, *theme, nullptr, false);
     }
     if (!loaded) {
-        wxMessageBox(FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
-                                                 "The theme file \"%FILENAME%\" cannot be read."),
-                                       "FILENAME", file.GetFullPath()),
-                     LocalText("slx.Error.Title", "Error"), wxOK | wxCENTRE);
+        ShowErrorMessage(
+            FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
+                                        "The theme file \"%FILENAME%\" cannot be read."),
+                              "FILENAME", file.GetFullPath()));
         return false;
     }
     m_theme = theme;
@@ -423,15 +423,13 @@ void CThemeFrame::LoadThumbnail(const wxString& file)
             bitmap = wxBitmap(picture);
     } catch (const tovu::CException& error) {
         // Refused before decoding: the theme keeps its thumbnail.
-        wxMessageBox(wxutil::ToWx(error.getDescription()), LocalText("slx.Error.Title", "Error"),
-                     wxOK | wxICON_ERROR | wxCENTRE);
+        ShowErrorMessage(wxutil::ToWx(error.getDescription()));
         return;
     }
     if (!bitmap.IsOk() || bitmap.GetWidth() != CThemeManager::kThumbnailWidth
         || bitmap.GetHeight() != CThemeManager::kThumbnailHeight) {
-        wxMessageBox(LocalText("slx.CThemeFrame.InvalidThumbSize",
-                               "The size of the thumbnail is not valid."),
-                     LocalText("slx.Error.Title", "Error"), wxOK | wxCENTRE);
+        ShowErrorMessage(LocalText("slx.CThemeFrame.InvalidThumbSize",
+                                   "The size of the thumbnail is not valid."));
         return;
     }
     m_theme->SetThumbnail(bitmap);

@@ -2,6 +2,7 @@
 
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
 #include "app/wizard/inet/CUpdateManager.h"
 #include "app/wizard/inet/InetLinks.h"
 
@@ -48,11 +49,10 @@ tovu::String CTmlInetManager::ReadSiteAddress(wxConfigBase* config)
 
 wxString CTmlInetManager::GetNoSiteHint()
 {
-    wxString hint = LocalText("slx.CTmlInetManager.NoSite",
-                              "The maker's web site is not set up. Enter its address in the "
-                              "setting \"%SETTING%\" of the program's settings file.");
-    hint.Replace("%SETTING%", kSiteAddressKey);
-    return hint;
+    return FormatPlaceholder(LocalText("slx.CTmlInetManager.NoSite",
+                                       "The maker's web site is not set up. Enter its address in "
+                                       "the setting \"%SETTING%\" of the program's settings file."),
+                             "SETTING", kSiteAddressKey);
 }
 
 CTmlInetManager::CTmlInetManager(wxWindow* parent, const tovu::String& product,

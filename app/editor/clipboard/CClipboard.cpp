@@ -9,6 +9,7 @@
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 
 #include "framework/core/Cast.h"
@@ -266,7 +267,8 @@ wxBitmap CClipboard::GetBitmap()
         CheckPictureDimensions(data.GetBitmap().GetSize(),
                                "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
     } catch (const wxutil::CWXError& error) {
-        wxLogError("%s", error.GetMessage());
+        LogException(tovu::latin1Literal("Paste"), error);
+        ShowErrorMessage(error.GetMessage());
         return wxNullBitmap;
     }
     return data.GetBitmap();

@@ -5,6 +5,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
+#include "app/core/XmlConversion.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/MarkupText.h"
 #include "app/paint/TEffectDC.h"
@@ -701,10 +702,10 @@ void CView::DrawMousePosition(CPaintInfo& info)
     wxString yText = LocalText("slx.CView.MousePosOutsideY", "y: ---");
     ttm::CPoint world;
     if (mousePosition.x > 0 && mousePosition.y > 0 && TryWindowToWorld(mousePosition, world)) {
-        xText = LocalText("slx.CView.MousePosX", "x: %XPOS%");
-        xText.Replace("%XPOS%", FormatLength(world.x, 2, true));
-        yText = LocalText("slx.CView.MousePosY", "y: %YPOS%");
-        yText.Replace("%YPOS%", FormatLength(world.y, 2, true));
+        xText = FormatPlaceholder(LocalText("slx.CView.MousePosX", "x: %XPOS%"), "XPOS",
+                                  FormatLength(world.x, 2, true));
+        yText = FormatPlaceholder(LocalText("slx.CView.MousePosY", "y: %YPOS%"), "YPOS",
+                                  FormatLength(world.y, 2, true));
     }
     wxString line = LocalText("slx.CView.MousePos", "%POSX% , %POSY%");
     // Both names are replaced in one pass so that a value is never scanned again.

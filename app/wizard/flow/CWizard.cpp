@@ -8,6 +8,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
+#include "app/core/XmlConversion.h"
 
 #include "framework/core/CException.h"
 
@@ -231,13 +232,14 @@ bool CWizard::OpenProject()
 {
     if (!AskSaveChanges())
         return false;
-    wxString wildcard = "%ALLFILES%|%PROJECTEXT%;%COVEREXT%|%PROJECTFILE% (%PROJECTEXT%)|"
-                        "%PROJECTEXT%|%COVERFILE% (%COVEREXT%)|%COVEREXT%";
-    wildcard.Replace("%PROJECTEXT%", kProjectExtension);
-    wildcard.Replace("%COVEREXT%", kCoverExtension);
-    wildcard.Replace("%ALLFILES%", LocalText("slx.CWizard.AllFiles", "All files"));
-    wildcard.Replace("%PROJECTFILE%", LocalText("slx.CWizard.ProjectFile", "Project file"));
-    wildcard.Replace("%COVERFILE%", LocalText("slx.CWizard.CoverFile", "Cover File"));
+    const wxString wildcard =
+        FormatPlaceholders("%ALLFILES%|%PROJECTEXT%;%COVEREXT%|%PROJECTFILE% (%PROJECTEXT%)|"
+                           "%PROJECTEXT%|%COVERFILE% (%COVEREXT%)|%COVEREXT%",
+                           {{"PROJECTEXT", kProjectExtension},
+                            {"COVEREXT", kCoverExtension},
+                            {"ALLFILES", LocalText("slx.CWizard.AllFiles", "All files")},
+                            {"PROJECTFILE", LocalText("slx.CWizard.ProjectFile", "Project file")},
+                            {"COVERFILE", LocalText("slx.CWizard.CoverFile", "Cover File")}});
     const wxString path = askForFile(
         GetFrame(), LocalText("slx.CWizard.OpenDialog", "Open project"), wildcard, wxFD_OPEN);
     if (path.empty())
@@ -252,9 +254,9 @@ bool CWizard::SaveProjectAs()
 {
     if (!CanLeaveCurrentPage())
         return false;
-    wxString wildcard = "%PROJECTFILE% (%PROJECTEXT%)|%PROJECTEXT%";
-    wildcard.Replace("%PROJECTEXT%", kProjectExtension);
-    wildcard.Replace("%PROJECTFILE%", LocalText("slx.CWizard.ProjectFile", "Project file"));
+    const wxString wildcard = FormatPlaceholders(
+        "%PROJECTFILE% (%PROJECTEXT%)|%PROJECTEXT%", "PROJECTEXT", kProjectExtension, "PROJECTFILE",
+        LocalText("slx.CWizard.ProjectFile", "Project file"));
     const wxString path =
         askForFile(GetFrame(), LocalText("slx.CWizard.SaveDialog", "Save project"), wildcard,
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

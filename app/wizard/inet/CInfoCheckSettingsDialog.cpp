@@ -3,6 +3,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
 #include "app/wizard/inet/CInetSettings.h"
 #include "app/wizard/inet/CInfoCheck.h"
 
@@ -37,14 +38,16 @@ wxString lastAnswerText(const CInetSettings& settings)
     const int64_t last = settings.GetInt64(CInetSettings::kLastCheck, 0);
     if (last <= 0)
         return LocalText("tinet.InfoCheck.NoAnswer", "No check has been answered yet.");
-    wxString text = LocalText("tinet.InfoCheck.LastAnswer", "Last answer: %DATE%");
-    text.Replace("%DATE%", wxDateTime(static_cast<time_t>(last)).Format("%Y-%m-%d %H:%M"));
+    wxString text = slx::FormatPlaceholder(
+        LocalText("tinet.InfoCheck.LastAnswer", "Last answer: %DATE%"), "DATE",
+        wxDateTime(static_cast<time_t>(last)).Format("%Y-%m-%d %H:%M"));
     const wxString version =
         wxutil::ToWx(settings.GetString(CInetSettings::kLatestVersion, tovu::String()));
     if (!version.empty()) {
-        wxString line = LocalText("tinet.InfoCheck.NewestVersion", "Newest version: %VERSION%");
-        line.Replace("%VERSION%", version);
-        text += "\n" + line;
+        text += "\n"
+            + slx::FormatPlaceholder(
+                    LocalText("tinet.InfoCheck.NewestVersion", "Newest version: %VERSION%"),
+                    "VERSION", version);
     }
     const wxString news = wxutil::ToWx(settings.GetString(CInetSettings::kNews, tovu::String()));
     if (!news.empty())

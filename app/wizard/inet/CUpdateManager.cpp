@@ -1,6 +1,9 @@
 #include "app/wizard/inet/CUpdateManager.h"
 
+#include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlConversion.h"
 #include "app/wizard/inet/CCheckExchange.h"
 #include "app/wizard/inet/CInetSettings.h"
 #include "app/wizard/inet/CheckReply.h"
@@ -16,14 +19,9 @@ namespace {
 
 constexpr int kPollMilliseconds = 20;
 
-wxString localize(const char* key, const char* defaultText)
-{
-    return wxutil::Localize(tovu::latin1String(defaultText), tovu::latin1String(key));
-}
-
 wxString title()
 {
-    return localize("tinet.Update.Title", "Check for updates");
+    return slx::LocalText("tinet.Update.Title", "Check for updates");
 }
 
 } // namespace
@@ -43,7 +41,7 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
     if (address.isEmpty()) {
         if (!quiet)
             wxMessageBox(
-                localize("tinet.Update.NoAddress", "No address for update checks is set up."),
+                slx::LocalText("tinet.Update.NoAddress", "No address for update checks is set up."),
                 title(), wxOK | wxICON_INFORMATION, parent);
         return kFailed;
     }
@@ -51,9 +49,9 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
     const tovu::P<CCheckExchange> exchange = CCheckExchange::Start(AppendProductQuery(
         address, m_identity.product, m_identity.version, m_identity.edition, m_identity.language));
     {
-        wxProgressDialog progress(title(),
-                                  localize("tinet.Update.Checking", "Checking for updates..."), 100,
-                                  parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+        wxProgressDialog progress(
+            title(), slx::LocalText("tinet.Update.Checking", "Checking for updates..."), 100,
+            parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
         while (exchange->Poll() == CCheckExchange::State::kRunning) {
             if (!progress.Pulse()) {
                 exchange->Cancel();
@@ -66,9 +64,11 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
         wxString reason = exchange->GetState() == CCheckExchange::State::kDone
             ? wxString::Format("HTTP status %d", exchange->GetStatusCode())
             : wxutil::ToWx(exchange->GetError());
-        wxString text = localize("tinet.Update.Failed", "The update check failed:\n\n%TEXT%");
-        text.Replace("%TEXT%", reason);
-        wxMessageBox(text, title(), wxOK | wxICON_ERROR, parent);
+        slx::ShowErrorMessage(
+            slx::FormatPlaceholder(
+                slx::LocalText("tinet.Update.Failed", "The update check failed:\n\n%TEXT%"), "TEXT",
+                reason),
+            parent);
         return kFailed;
     }
 
@@ -78,13 +78,15 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
                               static_cast<size_t>(ours->getByteLength()));
     if (reply.version.empty() || CompareVersions(reply.version, version) <= 0) {
         if (!quiet)
-            wxMessageBox(localize("tinet.Update.Current", "You are using the newest version."),
-                         title(), wxOK | wxICON_INFORMATION, parent);
+            wxMessageBox(
+                slx::LocalText("tinet.Update.Current", "You are using the newest version."),
+                title(), wxOK | wxICON_INFORMATION, parent);
         return kCurrent;
     }
-    wxString text = localize("tinet.Update.Available",
-                             "Version %VERSION% is available.\n\nOpen the update page now?");
-    text.Replace("%VERSION%", wxString::FromUTF8(reply.version));
+    const wxString text = slx::FormatPlaceholder(
+        slx::LocalText("tinet.Update.Available",
+                       "Version %VERSION% is available.\n\nOpen the update page now?"),
+        "VERSION", wxString::FromUTF8(reply.version));
     if (wxMessageBox(text, title(), wxYES_NO | wxICON_QUESTION, parent) != wxYES)
         return kNewerDeclined;
     const wxString page =

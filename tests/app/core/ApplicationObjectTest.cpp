@@ -4,8 +4,8 @@
 
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
+#include "app/core/LocalText.h"
 #include "app/core/SystemLanguage.h"
-#include "app/core/ToolkitText.h"
 #include "tests/app/support/WxTestSupport.h"
 
 #include "framework/platform/ILogManager.h"
@@ -116,9 +116,7 @@ TEST_F(ApplicationObject, InitSelectsTheLanguageFileOfTheLanguage)
         testsupport::WriteFile(ConfigFile(), c.stored);
         const tovu::P<CSleevixApp> app = CSleevixApp::Create();
         app->Init();
-        EXPECT_EQ(
-            wxutil::Localize(tovu::latin1Literal("Hello"), tovu::latin1Literal("slx.Test.Hello")),
-            c.hello);
+        EXPECT_EQ(slx::LocalText("slx.Test.Hello", "Hello"), c.hello);
         // The toolkit's own texts follow the language file.
         EXPECT_EQ(wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS), c.cancel);
         app->Shutdown();

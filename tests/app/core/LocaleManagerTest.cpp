@@ -1,5 +1,5 @@
 #include "app/core/CLocaleManager.h"
-#include "app/core/ToolkitText.h"
+#include "app/core/LocalText.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "framework/core/IStringLocalizer.h"
@@ -34,7 +34,7 @@ testing::Environment* const g_toolkitBase = testing::AddGlobalTestEnvironment(ne
 
 wxString localized(const char* key, const char* defaultText)
 {
-    return Localize(tovu::utf8String(defaultText), tovu::latin1String(key));
+    return slx::LocalText(key, defaultText);
 }
 
 /// A copy of the listing fixtures in a scratch folder, and the global localizer restored.

@@ -1,5 +1,7 @@
-// The program's log: choice of the file, its header, exception lines and the error box.
+// The program's log: choice of the file, its header, exception lines, the toolkit's records
+// and the error box.
 #include "app/core/CLogManager.h"
+#include "app/core/CToolkitLog.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FrameworkPackages.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -12,6 +14,8 @@
 #include "framework/core/IStringLocalizer.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/log.h>
 
 #include <filesystem>
 #include <regex>
@@ -43,6 +47,25 @@ protected:
 
     ScratchFolder m_folder;
 };
+
+/// The program's toolkit log target while it lives; the test program's own afterwards.
+class ToolkitLogTarget
+{
+public:
+    explicit ToolkitLogTarget(bool hold) : m_saved(wxLog::SetActiveTarget(nullptr))
+    {
+        slx::CToolkitLog::Install(hold);
+    }
+    ~ToolkitLogTarget() { delete wxLog::SetActiveTarget(m_saved); }
+
+private:
+    wxLog* m_saved;
+};
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(LogManager, FirstRunWritesTheHeaderToLogTxt)
 {
@@ -116,6 +139,66 @@ TEST_F(LogManager, ExceptionLinesNameTheOperationInQuotes)
     EXPECT_NE(log.find("[slx] ERROR - Exception during 'Save project' (File error): The file "
                        "'a.slxprj' was not found.\n"),
               std::string::npos)
+        << log;
+}
+
+TEST_F(LogManager, ToolkitRecordsGoToTheLogFileAndShowNoBox)
+{
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const ToolkitLogTarget target(false);
+    const testsupport::DialogRecorder dialogs;
+    wxLogWarning("The paper format '%s' has no place for the item '%s'.", "A4", "Front");
+    wxLogError("The rich text %s cannot be read and is left empty.", "'a.xml'");
+    wxLogMessage("A plain message.");
+    // What the toolkit's own target does at idle time: put up what it collected.
+    wxLog::FlushActive();
+    testsupport::RunEventLoop(50);
+    EXPECT_TRUE(dialogs.GetShown().empty());
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    for (const char* line : {"[slx] Warning - The paper format 'A4' has no place for the item "
+                             "'Front'.\n",
+                             "[slx] ERROR - The rich text 'a.xml' cannot be read and is left "
+                             "empty.\n",
+                             "[slx] - A plain message.\n"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(contains(log, line)) << log;
+    }
+}
+
+TEST_F(LogManager, RecordsBeforeTheLogFileOpensAreWrittenWhenItDoes)
+{
+    const ToolkitLogTarget target(true);
+    wxLogWarning("Before the log file.");
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    EXPECT_FALSE(contains(testsupport::ReadFile(File("log.txt")), "Before the log file."));
+    slx::CToolkitLog::WriteHeldRecords();
+    wxLogWarning("After the log file.");
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    const size_t before = log.find("[slx] Warning - Before the log file.\n");
+    ASSERT_NE(before, std::string::npos) << log;
+    EXPECT_NE(log.find("[slx] Warning - After the log file.\n", before), std::string::npos) << log;
+}
+
+TEST_F(LogManager, AFailedCommandShowsOneBoxAndLogsItsWarnings)
+{
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const ToolkitLogTarget target(false);
+    const testsupport::DialogRecorder dialogs;
+    slx::RunReported("Print", [] {
+        wxLogWarning("The item 'Back' is too large to be printed.");
+        throw tovu::CError(tovu::latin1Literal("The printer is out of paper."));
+    });
+    wxLog::FlushActive();
+    testsupport::RunEventLoop(50);
+    ASSERT_EQ(dialogs.GetShown().size(), 1u);
+    EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+    EXPECT_EQ(dialogs.GetShown()[0].message, "An error occurred:\n\nThe printer is out of paper.");
+    const std::string log = testsupport::ReadFile(File("log.txt"));
+    EXPECT_TRUE(contains(log, "[slx] Warning - The item 'Back' is too large to be printed.\n"))
+        << log;
+    EXPECT_TRUE(contains(log,
+                         "[slx] ERROR - Exception during 'Print' (Error): The printer is "
+                         "out of paper.\n"))
         << log;
 }
 

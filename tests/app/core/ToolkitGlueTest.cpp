@@ -3,6 +3,7 @@
 #include "app/core/CStandardPaths.h"
 #include "app/core/CWXError.h"
 #include "app/core/FileDialogs.h"
+#include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,7 @@ TEST(ToolkitText, NullAndUTF16StringsBecomeToolkitText)
 
 TEST(ToolkitText, LocalizeGivesTheDefaultForAMissingKey)
 {
-    EXPECT_EQ(
-        wxutil::Localize(tovu::latin1Literal("Error"), tovu::latin1Literal("slx.Test.NoSuchKey")),
-        "Error");
+    EXPECT_EQ(slx::LocalText("slx.Test.NoSuchKey", "Error"), "Error");
 }
 
 TEST(WXError, DescriptionIsTheMessageAndTheCloneReportsTheSame)

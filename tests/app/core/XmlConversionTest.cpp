@@ -235,6 +235,33 @@ TEST(XmlConversionTest, PlaceholdersAreReplacedOnceAndCaseSensitively)
     EXPECT_EQ(FormatPlaceholder("%A%%A%", "A", "1"), "11");
 }
 
+TEST(XmlConversionTest, PlaceholderListsAreFilledInOnePass)
+{
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"%ALL%|%EXT%;%OTHER%|%NAME% (%EXT%)", "All files|*.slx;*.a|Project (*.slx)"},
+        // A value is scanned neither for its own name nor for another's.
+        {"%NAME% %EXT%", "Project *.slx"},
+        {"%VALUE%", "%NAME%"},
+        // Unknown names, other letter case, a lone percent sign and a doubled one stay.
+        {"100% of %name% %UNKNOWN% %%EXT%", "100% of %name% %UNKNOWN% %*.slx"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatPlaceholders(c.text,
+                                     {{"ALL", "All files"},
+                                      {"EXT", "*.slx"},
+                                      {"OTHER", "*.a"},
+                                      {"NAME", "Project"},
+                                      {"VALUE", "%NAME%"}}),
+                  c.expected);
+    }
+}
+
 /// Every character below U+0020, the two non-characters and a lone surrogate.
 wxString textWithEveryControl()
 {

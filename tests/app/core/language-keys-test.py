@@ -11,24 +11,18 @@ import language_keys  # noqa: E402
 WRAPPERS = ("core/LocalText.h", """
 inline wxString LocalText(const char* key, const char* defaultText)
 {
-    return wxutil::Localize(tovu::latin1String(defaultText), tovu::latin1String(key));
+    try {
+        return wxutil::ToWx(tovu::localize(tovu::latin1String(key), tovu::utf8String(defaultText)));
+    } catch (...) {
+        return wxString::FromUTF8(defaultText);
+    }
 }
 """)
-LOCALIZE = ("core/ToolkitText.cpp", """
-namespace wxutil {
-wxString Localize(const tovu::String& defaultText, const tovu::String& key)
-{
-    return ToWx(tovu::localize(key, defaultText));
-}
-}
-""")
-LOCALIZE_HEADER = ("core/ToolkitText.h",
-                   "wxString Localize(const tovu::String& defaultText, const tovu::String& key);")
 
 
 def collect(*sources):
     files = [language_keys.SourceFile(path, text)
-             for path, text in (WRAPPERS, LOCALIZE, LOCALIZE_HEADER) + sources]
+             for path, text in (WRAPPERS,) + sources]
     collector = language_keys.Collector(files)
     keys = {key: text for key, (text, where) in collector.run().items()}
     return keys, collector
@@ -69,6 +63,10 @@ class Routes(unittest.TestCase):
              '  Region((prefix + "Back").c_str(), "Back"); Region((prefix + "Fold").c_str(), "Spine"); }\n'
              'void h() { Wrap("slx.Dvd."); }',
              {"slx.Dvd.Back": "Back", "slx.Dvd.Fold": "Spine"}),
+            ("a byte literal that is no UTF-8 beside a text",
+             'bool png() { return startsWith("\\x89PNG\\r\\n"); }\n'
+             'void f() { LocalText("slx.A.Bytes", "Bytes"); }',
+             {"slx.A.Bytes": "Bytes"}),
         ]
         for name, source, expected in cases:
             with self.subTest(name):
