@@ -5,10 +5,10 @@
 #include "app/document/CoverGraphics.h"
 #include "app/document/ZipContainerFile.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProductName.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -125,7 +125,7 @@ void CProject::TakeOver(CProject& source)
 
 void CProject::WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* resources) const
 {
-    SetXmlString(root, "creator", CSleevixApp::kProduct);
+    SetXmlString(root, "creator", kProductName);
     SetXmlBool(root, kCutmarksKey, printCutmarks);
     SetXmlBool(root, kColouredKey, printColoured);
     SetXmlInt(root, "version", 1);
