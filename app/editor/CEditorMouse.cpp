@@ -8,9 +8,8 @@
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicHandle.h"
 #include "app/editor/drag/CDragMoveController.h"
-#include "app/editor/drag/HandleDrag.h"
+#include "app/editor/drag/CHandleDragFactory.h"
 
 #include "framework/core/CException.h"
 
@@ -22,7 +21,6 @@ namespace slx {
 
 void CEditor::BindDragEvents()
 {
-    CGraphicHandle::SetDragFactory(&CreateHandleDragController);
     Bind(wxEVT_KEY_DOWN, &CEditor::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &CEditor::OnKeyOther, this);
     Bind(wxEVT_CHAR, &CEditor::OnKeyOther, this);
@@ -177,10 +175,10 @@ void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
             return;
         if (control && (flags & CGraphicBase::kDragHandle) && !dragController) {
             const tovu::P<CDragInfos> infos = CreateDragInfos();
-            const tovu::P<tovu::CObject> made = control->CreateDragController(
-                infos.get(), GetViewMatrix(), ttm::CPoint(lastMousePoint.x, lastMousePoint.y));
-            const tovu::P<CDragController> controller(dynamic_cast<CDragController*>(made.get()));
-            if (controller)
+            CHandleDragFactory factory;
+            control->CreateDragController(factory, infos.get(), GetViewMatrix(),
+                                          ttm::CPoint(lastMousePoint.x, lastMousePoint.y));
+            if (const tovu::P<CDragController> controller = factory.GetController())
                 BeginDrag(controller);
         }
         if (element && (flags & CGraphicBase::kSelectable) && document
