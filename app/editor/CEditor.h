@@ -356,8 +356,11 @@ public:
     /// One drag step at the position of the last mouse move; `force` runs it also when the
     /// position has not changed (a modifier key went down).
     void UpdateDrag(bool force = false);
-    /// Without `cancel` the drag's operation is applied. Controller, pictures, drag document
-    /// and mouse capture are reset also when finishing or applying throws.
+    /// With `cancel` the elements go back. Without, the change the drag made live is kept
+    /// as its operation, recorded as ApplyOperation would (modified, history, document
+    /// changed) without running it again; a drag that changed nothing is put back.
+    /// Controller, pictures, drag document and mouse capture are reset also when ending
+    /// throws.
     void EndDrag(bool cancel);
     /// The selected elements in selection order over the document and the region controls.
     tovu::P<CDragInfos> CreateDragInfos();

@@ -102,9 +102,23 @@ void CEditor::EndDrag(bool cancel)
         controller->Cancel();
         return;
     }
-    controller->Finish();
-    if (const tovu::P<COperation> operation = controller->GetOperation())
-        ApplyOperation(operation);
+    // The controller made its change live: that change is the drag's one step. Putting the
+    // elements back and running the operation again would write the document twice more.
+    const tovu::P<COperation> operation = controller->GetOperation();
+    if (!operation || controller->GetDragInfos()->GetElements().empty()) {
+        controller->Finish();
+        return;
+    }
+    try {
+        NotifyModified();
+        history->Record(operation);
+    } catch (...) {
+        // A change that the history does not hold could not be undone: take it back.
+        controller->Cancel();
+        throw;
+    }
+    NotifyDocumentChanged();
+    Refresh(false);
 }
 
 void CEditor::OnMouseMove(wxMouseEvent& event)

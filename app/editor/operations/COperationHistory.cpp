@@ -13,12 +13,17 @@ bool COperationHistory::Add(const tovu::P<COperation>& operation)
 {
     if (!operation->Do())
         return false;
+    Record(operation);
+    return true;
+}
+
+void COperationHistory::Record(const tovu::P<COperation>& operation)
+{
     m_operations.resize(static_cast<size_t>(m_index + 1));
     if (GetCount() > kLimit)
         m_operations.erase(m_operations.begin(), m_operations.end() - kLimit);
     m_index = GetCount();
     m_operations.push_back(operation);
-    return true;
 }
 
 tovu::P<COperation> COperationHistory::GetCurrent() const

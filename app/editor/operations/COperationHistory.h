@@ -21,6 +21,9 @@ public:
     /// Runs the operation; when it succeeds, drops the redo tail and the oldest operations
     /// beyond the limit and keeps it as the current one. False (nothing kept) when it fails.
     bool Add(const tovu::P<COperation>& operation);
+    /// Keeps an operation whose change is already made (a drag applies its own live), as
+    /// Add does after a successful Do.
+    void Record(const tovu::P<COperation>& operation);
     /// The operation that undo reverts, or null.
     tovu::P<COperation> GetCurrent() const;
     /// The operation that redo applies, or null.
