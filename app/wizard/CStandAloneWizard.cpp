@@ -388,7 +388,7 @@ void CStandAloneWizard::UpdateTitle()
     wxString name = project.GetFileName();
     if (name.empty())
         name = LocalText("slx.CFrameWizard.unnamed", "unnamed");
-    if (project.modified)
+    if (project.IsModified())
         name += LocalText("slx.CFrameWizard.ChangedSign", " *");
     wxString title = LocalText("slx.CFrameWizard.FrameLabel", "%APPNAME% [%PROJECTFILE%]");
     // The project's name is put in last, so that it is never searched for placeholders.

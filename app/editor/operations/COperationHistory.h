@@ -34,7 +34,13 @@ public:
     /// Runs the next operation again and steps forward; false, staying where it was, when
     /// there is none or it fails.
     bool Redo();
+    /// Empties the history; its empty state stays the saved one only when it stood there.
     void Clear();
+    /// Takes the present position as the one the project was saved at.
+    void MarkSaved();
+    /// True while undo and redo stand at the saved position; false for good once that
+    /// position was dropped (a new operation after undoing past it, the limit, Clear).
+    bool IsAtSavedPoint() const { return m_savedIndex == m_index; }
 
 protected:
     COperationHistory() = default;
@@ -43,6 +49,9 @@ protected:
 private:
     std::vector<tovu::P<COperation>> m_operations;
     int m_index = -1;
+    /// The position at which the project was saved; kDropped once it cannot be reached.
+    int m_savedIndex = -1;
+    static constexpr int kDropped = -2;
 };
 
 } // namespace slx
