@@ -2,6 +2,8 @@
 // and managers, and its start-up and shut-down.
 #pragma once
 
+#include "app/core/ProductName.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -31,7 +33,7 @@ void ProcessPendingEvents();
 class CSleevixApp : public tovu::CObject
 {
 public:
-    static constexpr const char* kProduct = "Tormelin Vantrel 2009";
+    static constexpr const char* kProduct = kProductName;
     static constexpr const char* kVersion = "1.0";
     /// The product's number and edition at the maker's web services.
     static constexpr const char* kProductNumber = "1720";

@@ -23,10 +23,10 @@ bool CGraphicControl::HitTest(int x, int y, CPaintInfo& info) const
     }
 }
 
-tovu::P<tovu::CObject> CGraphicControl::CreateDragController(tovu::CObject*, const ttm::CMatrix&,
-                                                             const ttm::CPoint&)
+bool CGraphicControl::CreateDragController(IDragControllerFactory&, CDragInfos*,
+                                           const ttm::CMatrix&, const ttm::CPoint&)
 {
-    return nullptr;
+    return false;
 }
 
 int CGraphicControl::GetCommandId() const

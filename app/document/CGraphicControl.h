@@ -5,6 +5,7 @@
 #include "app/document/CGraphicBase.h"
 #include "app/document/CMatrix.h"
 #include "app/document/CPoint.h"
+#include "app/document/IDragControllerFactory.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -23,12 +24,10 @@ public:
     /// (x, y) is a device point; the base maps it into the document and tests the bounds,
     /// left and top inclusive. False under a view matrix that cannot be inverted.
     virtual bool HitTest(int x, int y, CPaintInfo& info) const;
-    /// The editor's drag controller for a press on the control, or null when dragging the
-    /// control does nothing (as here). `dragInfos` describes what is dragged; both belong to
-    /// the editor, which this model does not know by type.
-    virtual tovu::P<tovu::CObject> CreateDragController(tovu::CObject* dragInfos,
-                                                        const ttm::CMatrix& viewMatrix,
-                                                        const ttm::CPoint& start);
+    /// Has `factory` make the editor's drag controller for a press on the control at
+    /// `start` (window pixels); false when dragging the control does nothing (as here).
+    virtual bool CreateDragController(IDragControllerFactory& factory, CDragInfos* dragInfos,
+                                      const ttm::CMatrix& viewMatrix, const ttm::CPoint& start);
     /// The command the owner runs when the control is clicked; 0 unless set.
     virtual int GetCommandId() const;
     virtual void SetHint(const wxString& hint);

@@ -16,12 +16,6 @@ namespace {
 constexpr int kHalfSize = 4;
 constexpr int kSize = 8;
 
-CGraphicHandle::DragFactory& dragFactory()
-{
-    static CGraphicHandle::DragFactory factory = nullptr;
-    return factory;
-}
-
 } // namespace
 
 CGraphicHandle::CGraphicHandle(int position) : m_position(position)
@@ -34,11 +28,6 @@ CGraphicHandle::~CGraphicHandle() = default;
 tovu::P<CGraphicHandle> CGraphicHandle::Create(int position)
 {
     return tovu::adopt(new CGraphicHandle(position));
-}
-
-void CGraphicHandle::SetDragFactory(DragFactory factory)
-{
-    dragFactory() = factory;
 }
 
 void CGraphicHandle::Paint(CPaintInfo& info)
@@ -114,14 +103,11 @@ bool CGraphicHandle::HitTest(int x, int y, CPaintInfo& info) const
     return square.contains(x, y);
 }
 
-tovu::P<tovu::CObject> CGraphicHandle::CreateDragController(tovu::CObject* dragInfos,
-                                                            const ttm::CMatrix& viewMatrix,
-                                                            const ttm::CPoint& start)
+bool CGraphicHandle::CreateDragController(IDragControllerFactory& factory, CDragInfos* dragInfos,
+                                          const ttm::CMatrix& viewMatrix, const ttm::CPoint& start)
 {
-    const DragFactory factory = dragFactory();
-    if (factory == nullptr)
-        return nullptr;
-    return factory(dragInfos, viewMatrix, start, m_position);
+    factory.CreateHandleDrag(dragInfos, viewMatrix, start, m_position);
+    return true;
 }
 
 } // namespace slx

@@ -24,19 +24,10 @@ public:
         Move = 8,
     };
 
-    /// Makes the editor's drag controllers: a move controller for Move, a resize controller
-    /// for the position otherwise. The editor installs it; without one handles start no drag.
-    using DragFactory = tovu::P<tovu::CObject> (*)(tovu::CObject* dragInfos,
-                                                   const ttm::CMatrix& viewMatrix,
-                                                   const ttm::CPoint& start, int position);
-
     static tovu::P<CGraphicHandle> Create(int position = Move);
     /// A wxStockCursor value: the size cursor along the direction of a handle at `position`,
     /// the hand for Move, -1 for other positions.
     static int CursorOf(int position);
-    /// Null removes the factory.
-    static void SetDragFactory(DragFactory factory);
-
     /// Red when highlighted, else white, framed in the inactive caption colour.
     void Paint(CPaintInfo& info) override;
     /// CursorOf its position.
@@ -45,9 +36,9 @@ public:
     wxString GetHint() const override;
     /// Within the 8 x 8 square around the floored device centre.
     bool HitTest(int x, int y, CPaintInfo& info) const override;
-    tovu::P<tovu::CObject> CreateDragController(tovu::CObject* dragInfos,
-                                                const ttm::CMatrix& viewMatrix,
-                                                const ttm::CPoint& start) override;
+    /// The factory's drag for this handle's position; always true.
+    bool CreateDragController(IDragControllerFactory& factory, CDragInfos* dragInfos,
+                              const ttm::CMatrix& viewMatrix, const ttm::CPoint& start) override;
 
     int GetPosition() const { return m_position; }
 

@@ -5,10 +5,10 @@
 #include "app/document/CoverGraphics.h"
 #include "app/document/ZipContainerFile.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProductName.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 
@@ -48,7 +48,7 @@ tovu::P<CProject> CProject::Create()
     return tovu::adopt(new CProject);
 }
 
-CProject::CProject() : m_content(CContent::Create())
+CProject::CProject() : m_modifiedHub(CCustomEventHub::Create()), m_content(CContent::Create())
 {
     for (int target = 0; target < kTargetCount; ++target)
         m_documents[static_cast<size_t>(target)] = CDocument::Create(target);
@@ -63,12 +63,48 @@ void CProject::Clear()
 {
     m_fileName.clear();
     m_content->Clear();
-    modified = false;
+    SetModified(false);
     targetsChanged = false;
     printCutmarks = false;
     printColoured = false;
     for (const tovu::P<CDocument>& document : m_documents)
         document->Clear();
+}
+
+template <class Change>
+void CProject::ChangeModified(Change change)
+{
+    const bool before = IsModified();
+    change();
+    if (IsModified() == before)
+        return;
+    CNotifyEvent event(0, 0, 0);
+    m_modifiedHub->Fire(event);
+}
+
+void CProject::SetModified(bool modified)
+{
+    ChangeModified([&] {
+        m_modified = modified;
+        if (!modified)
+            m_modifiedDesigns.clear();
+    });
+}
+
+void CProject::SetDesignModified(const void* design, bool modified)
+{
+    ChangeModified([&] {
+        if (modified)
+            m_modifiedDesigns.insert(design);
+        else
+            m_modifiedDesigns.erase(design);
+    });
+}
+
+void CProject::ForgetDesign(const void* design)
+{
+    if (m_modifiedDesigns.erase(design) > 0)
+        m_modified = true;
 }
 
 void CProject::Save(const wxFileName& file)
@@ -104,7 +140,7 @@ void CProject::Load(const wxFileName& file)
 
 void CProject::TakeOver(CProject& source)
 {
-    modified = false;
+    SetModified(false);
     targetsChanged = false;
     printCutmarks = source.printCutmarks;
     printColoured = source.printColoured;
@@ -125,7 +161,7 @@ void CProject::TakeOver(CProject& source)
 
 void CProject::WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* resources) const
 {
-    SetXmlString(root, "creator", CSleevixApp::kProduct);
+    SetXmlString(root, "creator", kProductName);
     SetXmlBool(root, kCutmarksKey, printCutmarks);
     SetXmlBool(root, kColouredKey, printColoured);
     SetXmlInt(root, "version", 1);

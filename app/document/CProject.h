@@ -6,6 +6,8 @@
 #include "app/document/CDocument.h"
 #include "app/document/CDocumentFormat.h"
 
+#include "app/core/CEventHubBase.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -13,6 +15,7 @@
 #include <wx/string.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 class wxConfigBase;
@@ -85,8 +88,22 @@ public:
     /// read or none of its pictures can be placed.
     void NewFromCovers(const wxFileName& file);
 
-    /// Changed since the last load or save; the main window sets it.
-    bool modified = false;
+    /// Changed since the last load or save: by a change that no design history takes back
+    /// (SetModified), or by a design that stands away from its saved state.
+    bool IsModified() const { return m_modified || !m_modifiedDesigns.empty(); }
+    /// True marks a change that no design history takes back. False says the project
+    /// matches its file (loaded, saved, or its changes dropped): every change is forgotten,
+    /// and the designs take their present state as the saved one.
+    void SetModified(bool modified);
+    /// Whether `design` (a key, one per design editor) stands away from the state the
+    /// project was saved in; undoing back to that state clears it.
+    void SetDesignModified(const void* design, bool modified);
+    /// The design goes: a change it still holds stays as one that nothing takes back.
+    void ForgetDesign(const void* design);
+    /// Fired with id 0 whenever IsModified changes; the window title and menus follow it,
+    /// and the designs mark their saved state when it turns false.
+    tovu::P<CCustomEventHub> GetModifiedHub() const { return m_modifiedHub; }
+
     /// The choice of targets or formats changed; the main window rebuilds its pages.
     bool targetsChanged = false;
     bool printCutmarks = false;
@@ -99,6 +116,13 @@ private:
     /// Takes over the state of `source`, keeping this project's content and documents.
     void TakeOver(CProject& source);
 
+    /// Runs `change` and fires the modified hub when it changed IsModified.
+    template <class Change>
+    void ChangeModified(Change change);
+
+    bool m_modified = false;
+    std::set<const void*> m_modifiedDesigns;
+    tovu::P<CCustomEventHub> m_modifiedHub;
     std::array<tovu::P<CDocument>, kTargetCount> m_documents;
     tovu::P<CContent> m_content;
     wxString m_fileName;

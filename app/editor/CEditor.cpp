@@ -106,6 +106,18 @@ void CEditor::NotifyModified()
     Fire(modifiedHub, 0, nullptr);
 }
 
+void CEditor::NotifyUnrecordedChange()
+{
+    unrecordedChange = true;
+    NotifyModified();
+}
+
+void CEditor::MarkSaved()
+{
+    history->MarkSaved();
+    unrecordedChange = false;
+}
+
 void CEditor::NotifyElementAdded(CGraphicElement* element)
 {
     Fire(elementAddedHub, 0, element);

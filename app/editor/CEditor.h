@@ -91,6 +91,9 @@ public:
     void NotifyElementListChanged();
     /// Fired before a user's change runs.
     void NotifyModified();
+    /// NotifyModified for a change the history does not hold: the document then stays
+    /// away from its saved state until MarkSaved.
+    void NotifyUnrecordedChange();
     /// The event carries the element as its object.
     void NotifyElementAdded(CGraphicElement* element);
     /// The event's id is `commandId`; it carries the control as its object.
@@ -142,6 +145,11 @@ public:
     /// Runs the next operation again with Undo's notifications; false, with the history,
     /// the selection and the hubs untouched, when there is none or it fails.
     bool Redo();
+    /// Takes the present state of the document as the saved one.
+    void MarkSaved();
+    /// True while undo and redo stand at the saved state and no change outside the history
+    /// came since.
+    bool IsAtSavedPoint() const { return history->IsAtSavedPoint() && !unrecordedChange; }
     /// The operation Undo reverts, or null.
     tovu::P<COperation> GetUndoOperation() const { return history->GetCurrent(); }
     /// The operation Redo applies, or null.
@@ -331,6 +339,8 @@ protected:
     /// Null until the first UpdateHandles; then shown as the control layer kHandleLayerZ.
     tovu::P<CGraphicControls> handleControls;
     tovu::P<COperationHistory> history;
+    /// A change outside the history came since MarkSaved.
+    bool unrecordedChange = false;
     std::array<tovu::P<CGraphicHandle>, 9> handles;
     tovu::P<CCustomEventHub> elementChangedHub;
     tovu::P<CCustomEventHub> documentChangedHub;
@@ -356,8 +366,11 @@ public:
     /// One drag step at the position of the last mouse move; `force` runs it also when the
     /// position has not changed (a modifier key went down).
     void UpdateDrag(bool force = false);
-    /// Without `cancel` the drag's operation is applied. Controller, pictures, drag document
-    /// and mouse capture are reset also when finishing or applying throws.
+    /// With `cancel` the elements go back. Without, the change the drag made live is kept
+    /// as its operation, recorded as ApplyOperation would (modified, history, document
+    /// changed) without running it again; a drag that changed nothing is put back.
+    /// Controller, pictures, drag document and mouse capture are reset also when ending
+    /// throws.
     void EndDrag(bool cancel);
     /// The selected elements in selection order over the document and the region controls.
     tovu::P<CDragInfos> CreateDragInfos();

@@ -230,7 +230,7 @@ void CEditor::EditContentId()
     if (dialog.ShowModal() != wxID_OK)
         return;
     element->SetContentId(dialog.GetValue());
-    NotifyModified();
+    NotifyUnrecordedChange();
     Refresh(false);
 }
 
@@ -241,7 +241,7 @@ void CEditor::ToggleTransparentHitTest()
         for (const tovu::P<CGraphicElement>& element : selection)
             element->SetTag(kTransparentHitTag, on);
         // Not undoable, but a change to save.
-        NotifyModified();
+        NotifyUnrecordedChange();
     }
     Refresh(true);
 }
@@ -254,7 +254,7 @@ void CEditor::AssignSelectionToRegion(int index)
             const bool on = !selection.front()->HasTag(tags.front());
             for (const tovu::P<CGraphicElement>& element : selection)
                 element->SetTag(tags.front(), on);
-            NotifyModified();
+            NotifyUnrecordedChange();
         }
     }
     Refresh(true);

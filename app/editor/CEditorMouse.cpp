@@ -8,9 +8,8 @@
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicHandle.h"
 #include "app/editor/drag/CDragMoveController.h"
-#include "app/editor/drag/HandleDrag.h"
+#include "app/editor/drag/CHandleDragFactory.h"
 
 #include "framework/core/CException.h"
 
@@ -22,7 +21,6 @@ namespace slx {
 
 void CEditor::BindDragEvents()
 {
-    CGraphicHandle::SetDragFactory(&CreateHandleDragController);
     Bind(wxEVT_KEY_DOWN, &CEditor::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &CEditor::OnKeyOther, this);
     Bind(wxEVT_CHAR, &CEditor::OnKeyOther, this);
@@ -104,9 +102,23 @@ void CEditor::EndDrag(bool cancel)
         controller->Cancel();
         return;
     }
-    controller->Finish();
-    if (const tovu::P<COperation> operation = controller->GetOperation())
-        ApplyOperation(operation);
+    // The controller made its change live: that change is the drag's one step. Putting the
+    // elements back and running the operation again would write the document twice more.
+    const tovu::P<COperation> operation = controller->GetOperation();
+    if (!operation || controller->GetDragInfos()->GetElements().empty()) {
+        controller->Finish();
+        return;
+    }
+    try {
+        NotifyModified();
+        history->Record(operation);
+    } catch (...) {
+        // A change that the history does not hold could not be undone: take it back.
+        controller->Cancel();
+        throw;
+    }
+    NotifyDocumentChanged();
+    Refresh(false);
 }
 
 void CEditor::OnMouseMove(wxMouseEvent& event)
@@ -177,10 +189,10 @@ void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
             return;
         if (control && (flags & CGraphicBase::kDragHandle) && !dragController) {
             const tovu::P<CDragInfos> infos = CreateDragInfos();
-            const tovu::P<tovu::CObject> made = control->CreateDragController(
-                infos.get(), GetViewMatrix(), ttm::CPoint(lastMousePoint.x, lastMousePoint.y));
-            const tovu::P<CDragController> controller(dynamic_cast<CDragController*>(made.get()));
-            if (controller)
+            CHandleDragFactory factory;
+            control->CreateDragController(factory, infos.get(), GetViewMatrix(),
+                                          ttm::CPoint(lastMousePoint.x, lastMousePoint.y));
+            if (const tovu::P<CDragController> controller = factory.GetController())
                 BeginDrag(controller);
         }
         if (element && (flags & CGraphicBase::kSelectable) && document

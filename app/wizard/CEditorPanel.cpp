@@ -1,5 +1,7 @@
 #include "app/wizard/CEditorPanel.h"
 
+#include "app/wizard/flow/CWizard.h"
+
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
@@ -198,6 +200,8 @@ CEditorPanel::CEditorPanel(int targetIndex, wxWindow* parent) : m_targetIndex(ta
 
 CEditorPanel::~CEditorPanel()
 {
+    if (m_project)
+        m_project->ForgetDesign(this);
     if (m_elementList)
         m_elementList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     delete m_elementImages;
@@ -565,6 +569,7 @@ void CEditorPanel::OnElementChanged(CNotifyEvent&)
 void CEditorPanel::OnDocumentChanged(CNotifyEvent&)
 {
     UpdateControls();
+    ReportDesignState();
 }
 
 void CEditorPanel::OnSelectionChanged(CNotifyEvent&)
@@ -583,7 +588,26 @@ void CEditorPanel::OnModified(CNotifyEvent&)
 {
     CNotifyEvent modified(0, 0, 0);
     m_hub->Fire(modified);
-    SetModified(true);
+    ReportDesignState();
+}
+
+void CEditorPanel::ReportDesignState()
+{
+    if (!m_project && GetOwner()) {
+        m_project = GetOwner()->GetProject();
+        m_project->GetModifiedHub()->AddHandler(&CEditorPanel::OnProjectModified, this);
+    }
+    // Before an applied change runs the history still stands where it was: the document
+    // changed notification that follows reports the change.
+    if (m_project && m_editor)
+        m_project->SetDesignModified(this, !m_editor->IsAtSavedPoint());
+}
+
+void CEditorPanel::OnProjectModified(CNotifyEvent&)
+{
+    // Saved, loaded or dropped: the design's present state is the saved one now.
+    if (m_editor && !m_project->IsModified())
+        m_editor->MarkSaved();
 }
 
 void CEditorPanel::OnElementAdded(CNotifyEvent&) {}

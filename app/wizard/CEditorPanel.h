@@ -9,6 +9,7 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicDocumentMask.h"
 #include "app/document/CItemBase.h"
+#include "app/document/CProject.h"
 
 #include "framework/core/P.h"
 
@@ -128,6 +129,8 @@ protected:
     /// True while the panel itself changes the rows.
     bool m_listUpdating = false;
     wxMenu* m_viewMenu = nullptr;
+    /// The owner's project, once the design reported to it.
+    tovu::P<CProject> m_project;
 
 private:
     void OnCommand(wxCommandEvent& event);
@@ -138,6 +141,9 @@ private:
     void OnListSelection(wxListEvent& event);
     void OnListRightClick(wxListEvent& event);
     void OnListActivated(wxListEvent& event);
+    /// Tells the project whether the design stands away from its saved state.
+    void ReportDesignState();
+    void OnProjectModified(CNotifyEvent& event);
     void OnUpdateSelection(wxUpdateUIEvent& event);
     void OnUpdateEdit(wxUpdateUIEvent& event);
     void OnUpdateFrontBack(wxUpdateUIEvent& event);

@@ -389,7 +389,7 @@ void CStandAloneWizard::UpdateTitle()
     wxString name = project.GetFileName();
     if (name.empty())
         name = LocalText("slx.CFrameWizard.unnamed", "unnamed");
-    if (project.modified)
+    if (project.IsModified())
         name += LocalText("slx.CFrameWizard.ChangedSign", " *");
     m_frame->SetTitle(FormatPlaceholders(
         LocalText("slx.CFrameWizard.FrameLabel", "%APPNAME% [%PROJECTFILE%]"), "APPNAME",

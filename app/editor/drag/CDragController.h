@@ -21,20 +21,22 @@ namespace slx {
 class CPaintInfo;
 
 /// Order of use: Begin, any number of Drag steps (with Paint, GetCursor and GetHintText in
-/// between), then either Cancel or Finish followed by GetOperation.
+/// between), then Cancel, or GetOperation to keep the change the steps made live, or Finish
+/// followed by GetOperation to run the change again from the start state.
 class CDragController : public tovu::CObject
 {
 public:
     /// (x, y): mouse position in window pixels; true when the canvas must be repainted.
     /// Throws ttm::CNotInvertable for a singular `viewMatrix`, applying nothing of the step.
     virtual bool Drag(int x, int y, const ttm::CMatrix& viewMatrix) = 0;
-    /// Null when the drag changed nothing.
+    /// The change of the drag: from the start state its Do makes what the steps made live,
+    /// and its Undo takes that back. Null when the drag changed nothing.
     virtual tovu::P<COperation> GetOperation() = 0;
     /// Remembers the dragged elements' start state.
     virtual void Begin() = 0;
     /// Puts every element back to its start state: the drag was abandoned.
     virtual void Cancel() = 0;
-    /// Puts every element back to its start state before the operation is executed.
+    /// Puts every element back to its start state, for the operation to run from there.
     virtual void Finish() = 0;
     /// Guides and marks over the canvas; nothing here.
     virtual void Paint(CPaintInfo& info);

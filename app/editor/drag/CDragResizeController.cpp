@@ -117,9 +117,11 @@ void CDragResizeController::Begin()
     m_startRect = m_dragInfos->GetBounds();
     m_startCenters.clear();
     m_startSizes.clear();
+    m_startPlainSizes.clear();
     for (const auto& element : m_dragInfos->GetElements()) {
         m_startCenters.push_back(element->GetCenter());
         m_startSizes.push_back(element->GetRotatedSize());
+        m_startPlainSizes.push_back(element->GetSize());
     }
 }
 
@@ -192,9 +194,8 @@ tovu::P<COperation> CDragResizeController::GetOperation()
         tovu::P<COperationResize> resize =
             COperationResize::Create(document, COperationResize::ElementSize);
         resize->AddElement(element);
-        const ttm::CPoint size = element->GetSize();
-        resize->dx = m_currentSizes[i].x - size.x;
-        resize->dy = m_currentSizes[i].y - size.y;
+        resize->dx = m_currentSizes[i].x - m_startPlainSizes[i].x;
+        resize->dy = m_currentSizes[i].y - m_startPlainSizes[i].y;
         stack->Add(resize, false);
     }
     return stack;

@@ -51,6 +51,8 @@ private:
     ttm::CRect m_startRect;
     std::vector<ttm::CPoint> m_startCenters;
     std::vector<ttm::CPoint> m_startSizes;
+    /// Each element's own size at Begin, what its resize operation starts from.
+    std::vector<ttm::CPoint> m_startPlainSizes;
     std::vector<ttm::CPoint> m_currentCenters;
     std::vector<ttm::CPoint> m_currentSizes;
     CDragInfos::Results m_results;

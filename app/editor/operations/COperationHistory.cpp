@@ -13,12 +13,22 @@ bool COperationHistory::Add(const tovu::P<COperation>& operation)
 {
     if (!operation->Do())
         return false;
+    Record(operation);
+    return true;
+}
+
+void COperationHistory::Record(const tovu::P<COperation>& operation)
+{
+    if (m_savedIndex > m_index)
+        m_savedIndex = kDropped;
     m_operations.resize(static_cast<size_t>(m_index + 1));
-    if (GetCount() > kLimit)
-        m_operations.erase(m_operations.begin(), m_operations.end() - kLimit);
+    if (GetCount() > kLimit) {
+        const int dropped = GetCount() - kLimit;
+        m_operations.erase(m_operations.begin(), m_operations.begin() + dropped);
+        m_savedIndex = m_savedIndex - dropped >= -1 ? m_savedIndex - dropped : kDropped;
+    }
     m_index = GetCount();
     m_operations.push_back(operation);
-    return true;
 }
 
 tovu::P<COperation> COperationHistory::GetCurrent() const
@@ -51,8 +61,14 @@ bool COperationHistory::Redo()
 
 void COperationHistory::Clear()
 {
+    m_savedIndex = IsAtSavedPoint() ? -1 : kDropped;
     m_index = -1;
     m_operations.clear();
+}
+
+void COperationHistory::MarkSaved()
+{
+    m_savedIndex = m_index;
 }
 
 } // namespace slx

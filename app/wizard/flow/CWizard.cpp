@@ -101,7 +101,10 @@ tovu::P<CWizard::CWizardPageInfo> CWizard::CWizardPageInfo::Create(
     return info;
 }
 
-CWizard::CWizard() : m_project(CProject::Create()) {}
+CWizard::CWizard() : m_project(CProject::Create())
+{
+    m_project->GetModifiedHub()->AddHandler(&CWizard::OnProjectModified, this);
+}
 
 CWizard::~CWizard() = default;
 
@@ -144,10 +147,13 @@ void CWizard::ShowFirstPage()
 
 void CWizard::SetModified(bool modified)
 {
-    if (m_project->modified == modified)
-        return;
-    m_project->modified = modified;
+    m_project->SetModified(modified);
+}
+
+void CWizard::OnProjectModified(CNotifyEvent&)
+{
     UpdateTitle();
+    UpdateControls();
 }
 
 bool CWizard::Quit()
@@ -211,7 +217,7 @@ bool CWizard::NewProjectFromCoverFile(const wxFileName& file)
         StartEmptyProject();
         m_project->NewFromCovers(file);
         started = true;
-        m_project->modified = true;
+        SetModified(true);
         UpdateTitle();
         CreatePages();
         SetPage(0, true);
@@ -278,7 +284,7 @@ bool CWizard::LoadProject(const wxFileName& file)
             return false;
         m_project->Load(file);
         loaded = true;
-        m_project->modified = false;
+        SetModified(false);
         UpdateTitle();
         CreatePages();
         if (previous)
@@ -334,7 +340,7 @@ bool CWizard::WriteProject(const char* operation, const wxFileName& file, bool l
         reportFailure(operation, error);
         return false;
     }
-    m_project->modified = false;
+    SetModified(false);
     UpdateTitle();
     // A project that has a file now offers Save As.
     UpdateControls();
@@ -343,7 +349,7 @@ bool CWizard::WriteProject(const char* operation, const wxFileName& file, bool l
 
 bool CWizard::AskSaveChanges()
 {
-    if (!m_project->modified)
+    if (!m_project->IsModified())
         return true;
     wxMessageDialog question(
         wxGetTopLevelParent(GetFrame()),

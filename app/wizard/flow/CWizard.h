@@ -61,7 +61,7 @@ public:
     /// then stays on the page it left).
     virtual bool SetPage(int index, bool force);
     virtual void ShowFirstPage();
-    /// Updates the title when the flag changes.
+    /// Sets the project's flag; the title and the controls follow its notification.
     virtual void SetModified(bool modified);
     /// Leaves the current page, asks to save changes, remembers the settings and ends the
     /// main loop; false when the user cancelled.
@@ -153,6 +153,8 @@ private:
     /// Shows the page that was current before a failed load, else builds the pages anew and
     /// shows the first.
     void RestorePages(const tovu::P<CWizardPageInfo>& previous);
+    /// The project's modified state changed: title and controls follow.
+    void OnProjectModified(CNotifyEvent& event);
 
     std::vector<tovu::P<CWizardPageInfo>> m_pages;
     int m_current = -1;

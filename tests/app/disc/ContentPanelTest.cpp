@@ -260,10 +260,10 @@ TEST_F(ContentPanelTest, EnteringFillsWithoutChangesAndLeavingAtOnceAppliesNothi
     EXPECT_EQ(grid().GetCellValue(0, 1), "2:05");
     EXPECT_EQ(columnLabels(grid()), (std::vector<std::string>{"Title", "Duration (Minutes)"}));
     EXPECT_FALSE(control<wxWindow>("ImportLastProjectButton").IsShown());
-    EXPECT_FALSE(project().modified);
+    EXPECT_FALSE(project().IsModified());
 
     m_page->LeavePage(&project());
-    EXPECT_FALSE(project().modified);
+    EXPECT_FALSE(project().IsModified());
     EXPECT_EQ(title->GetRichTextBuffer()->GetText(), "stale");
     EXPECT_EQ(titlesOf(*project().GetContent()), (std::vector<std::string>{"One", "Two", "Three"}));
     // The project's items are replaced by copies, never shared with the grid.
@@ -275,7 +275,7 @@ TEST_F(ContentPanelTest, PageEditsReachTheProjectWhenLeft)
     const P<CGraphicText> title = boundTitle();
     enterAlbum();
     control<wxTextCtrl>("TitleTextCtrl").SetValue("Best Of");
-    EXPECT_TRUE(project().modified);
+    EXPECT_TRUE(project().IsModified());
 
     // New rows are numbered after the row count and open their editor.
     click("NewButton");
@@ -408,7 +408,7 @@ TEST_F(ContentPanelTest, ClearAndImportAskBeforeDiscardingRows)
     enterAlbum();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        project().modified = false;
+        project().SetModified(false);
         ImportDialogs dialogs;
         dialogs.boxAnswer = c.answer;
         click(c.button);
@@ -417,15 +417,15 @@ TEST_F(ContentPanelTest, ClearAndImportAskBeforeDiscardingRows)
             (std::vector<std::string>{"Warning: If you continue your inputs will be discarded. "
                                       "Continue?"}));
         EXPECT_EQ(size_t(grid().GetNumberRows()), c.rowsLeft);
-        EXPECT_EQ(project().modified, c.modified);
+        EXPECT_EQ(project().IsModified(), c.modified);
         EXPECT_EQ(dialogs.driveDialogs, 0);
     }
     // An empty grid is cleared without a question, and still counts as an edit.
-    project().modified = false;
+    project().SetModified(false);
     ImportDialogs dialogs;
     click("ClearButton");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_TRUE(project().modified);
+    EXPECT_TRUE(project().IsModified());
     EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), "Album");
 }
 
@@ -453,7 +453,7 @@ TEST_F(ContentPanelTest, ImportReadsTheImageLooksUpItsTitlesAndLeavesThemInThePr
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0], "Intro");
     EXPECT_EQ(shown[2], "Song");
-    EXPECT_TRUE(project().modified);
+    EXPECT_TRUE(project().IsModified());
     testsupport::RunEventLoop(200);
     SaveScreenshot(*m_wizard->GetFrame(), "content-page");
 
@@ -514,7 +514,7 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
     m_page->EnterPage(&project());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        project().modified = false;
+        project().SetModified(false);
         ImportDialogs dialogs;
         dialogs.source = c.source;
         click("ImportButton");
@@ -524,7 +524,7 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
         EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
         EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), c.title);
         EXPECT_EQ(m_page->GetSelectedType(), c.type);
-        EXPECT_TRUE(project().modified);
+        EXPECT_TRUE(project().IsModified());
         std::vector<std::string> items;
         std::vector<std::string> titles;
         for (int row = 0; row < grid().GetNumberRows(); ++row) {

@@ -112,53 +112,49 @@ TEST(GraphicControlsTest, HotspotCoversItsRectangle)
     EXPECT_FALSE(hotspot->HitTest(0, 0, info));
 }
 
-class StandInController : public tovu::CObject
+/// Records what a control asked it to make.
+class StandInFactory : public IDragControllerFactory
 {
 public:
-    static tovu::P<tovu::CObject> create(tovu::CObject* infos, const ttm::CMatrix& matrix,
-                                         const ttm::CPoint& start, int position)
+    void CreateHandleDrag(CDragInfos* dragInfos, const ttm::CMatrix& matrix, const ttm::CPoint& at,
+                          int pos) override
     {
-        return tovu::adopt(new StandInController(infos, matrix(0, 0), start, position));
+        ++made;
+        infos = dragInfos;
+        scale = matrix(0, 0);
+        start = at;
+        position = pos;
     }
 
-    tovu::CObject* infos;
-    double scale;
+    int made = 0;
+    CDragInfos* infos = nullptr;
+    double scale = 0;
     ttm::CPoint start;
-    int position;
-
-private:
-    StandInController(tovu::CObject* i, double s, const ttm::CPoint& p, int pos)
-        : infos(i), scale(s), start(p), position(pos)
-    {}
+    int position = -1;
 };
 
-TEST(GraphicControlsTest, HandlesStartDragsThroughTheInstalledFactory)
+TEST(GraphicControlsTest, HandlesStartDragsThroughTheEditorsFactory)
 {
-    tovu::P<PlainGraphic> infos = PlainGraphic::create();
+    // The model only hands the editor's drag description on: any address stands for one.
+    int token = 0;
+    auto* infos = reinterpret_cast<CDragInfos*>(&token);
     const ttm::CMatrix view = ttm::CMatrix::scaling(3, 3);
-    EXPECT_EQ(nullptr,
-              CGraphicHandle::Create(2)->CreateDragController(infos.get(), view, {}).get());
-
-    CGraphicHandle::SetDragFactory(&StandInController::create);
     for (int position : {0, 5, 8}) {
         SCOPED_TRACE(position);
-        const tovu::P<tovu::CObject> made =
-            CGraphicHandle::Create(position)->CreateDragController(infos.get(), view, {4, 5});
-        auto* controller = dynamic_cast<StandInController*>(made.get());
-        ASSERT_NE(nullptr, controller);
-        EXPECT_EQ(position, controller->position);
-        EXPECT_EQ(infos.get(), controller->infos);
-        EXPECT_DOUBLE_EQ(3, controller->scale);
-        EXPECT_DOUBLE_EQ(5, controller->start.y);
+        StandInFactory factory;
+        EXPECT_TRUE(
+            CGraphicHandle::Create(position)->CreateDragController(factory, infos, view, {4, 5}));
+        EXPECT_EQ(1, factory.made);
+        EXPECT_EQ(position, factory.position);
+        EXPECT_EQ(infos, factory.infos);
+        EXPECT_DOUBLE_EQ(3, factory.scale);
+        EXPECT_DOUBLE_EQ(5, factory.start.y);
     }
     // Other controls start no drag.
-    EXPECT_EQ(nullptr,
-              CGraphicHotspot::Create()->CreateDragController(infos.get(), view, {}).get());
-    EXPECT_EQ(nullptr,
-              CGraphicButtonDocument::Create()->CreateDragController(infos.get(), view, {}).get());
-    CGraphicHandle::SetDragFactory(nullptr);
-    EXPECT_EQ(nullptr,
-              CGraphicHandle::Create(8)->CreateDragController(infos.get(), view, {}).get());
+    StandInFactory factory;
+    EXPECT_FALSE(CGraphicHotspot::Create()->CreateDragController(factory, infos, view, {}));
+    EXPECT_FALSE(CGraphicButtonDocument::Create()->CreateDragController(factory, infos, view, {}));
+    EXPECT_EQ(0, factory.made);
 }
 
 TEST(GraphicControlsTest, ControlsAreHitFromTheLastOneSharingTheMask)

@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -138,13 +139,13 @@ TEST_F(ProjectFileTest, SavedProjectPassesOutsideToolsAndLoadsBackToTheSameFile)
     const auto loaded = CProject::Create();
     const tovu::P<CContent> content = loaded->GetContent();
     const tovu::P<CDocument> jewelCase = loaded->GetDocument(TargetType::JewelCase);
-    loaded->modified = true;
+    loaded->SetModified(true);
     loaded->Load(File("first.slxprj"));
     EXPECT_EQ(loaded->GetContent(), content);
     EXPECT_EQ(loaded->GetDocument(TargetType::JewelCase), jewelCase);
     EXPECT_EQ(jewelCase->GetItemCount(), 2);
     EXPECT_EQ(content->GetItemCount(), 12);
-    EXPECT_FALSE(loaded->modified);
+    EXPECT_FALSE(loaded->IsModified());
     EXPECT_EQ(loaded->GetFileName(), wxString::FromUTF8(first));
 
     loaded->Save(File("second.slxprj"));
@@ -313,7 +314,7 @@ TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
 
     const auto project = testing_support::FilledProject(1, 8);
     project->Save(File("current.slxprj"));
-    project->modified = true;
+    project->SetModified(true);
     const auto dvd = project->GetDocument(TargetType::DVDCase);
     const auto item = dvd->GetItem(0);
     const int formats = database->GetFormatCount();
@@ -326,7 +327,7 @@ TEST_P(ProjectLoadFailure, IsAnErrorAndChangesNothing)
         EXPECT_NE(error.GetMessage().Find("broken.slxprj"), wxNOT_FOUND) << error.GetMessage();
     }
     EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "current.slxprj"));
-    EXPECT_TRUE(project->modified);
+    EXPECT_TRUE(project->IsModified());
     EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
     EXPECT_TRUE(dvd->enabled);
     ASSERT_EQ(dvd->GetItemCount(), 1);
@@ -398,7 +399,7 @@ TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
     const auto project = FilledProject(2, 16);
     project->Save(File("kept.slxprj"));
     const std::string kept = ScratchFolder::read(scratch / "kept.slxprj");
-    project->modified = true;
+    project->SetModified(true);
 
     fs::create_directory(scratch / "folder.slxprj");
     for (const std::string target : {"missing/new.slxprj", "folder.slxprj"}) {
@@ -411,7 +412,7 @@ TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
             EXPECT_TRUE(error.getDescription().find(target.c_str()).isValid()) << error.what();
         }
         EXPECT_EQ(project->GetFileName(), wxString::FromUTF8(scratch / "kept.slxprj"));
-        EXPECT_TRUE(project->modified);
+        EXPECT_TRUE(project->IsModified());
     }
 
     // A file size limit stops the write half way: in a child, which keeps the limit.
@@ -618,6 +619,63 @@ TEST_F(ProjectFileTest, SavedSettingsLoadIntoTheNextProject)
         EXPECT_EQ(next->GetDocument(target)->enabled, expected->enabled);
         EXPECT_EQ(next->GetDocument(target)->GetFormat(), expected->GetFormat());
         EXPECT_EQ(next->GetDocument(target)->GetItemCount(), expected->GetItemCount());
+    }
+}
+
+/// Counts the project's modified notifications.
+class ModifiedCounter : public wxEvtHandler
+{
+public:
+    explicit ModifiedCounter(CProject& project)
+    {
+        project.GetModifiedHub()->AddHandler(&ModifiedCounter::OnModified, this);
+    }
+    int fired = 0;
+
+private:
+    void OnModified(CNotifyEvent&) { ++fired; }
+};
+
+TEST(ProjectModifiedTest, FollowsPageChangesAndDesignsAndTellsWhenItChanges)
+{
+    const tovu::P<CProject> project = CProject::Create();
+    ModifiedCounter counter(*project);
+    const int front = 0;
+    const int back = 0;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        bool modified;
+        int fired;
+    };
+    const Step steps[] = {
+        {"front edited", [&] { project->SetDesignModified(&front, true); }, true, 1},
+        {"back edited", [&] { project->SetDesignModified(&back, true); }, true, 1},
+        {"front undone", [&] { project->SetDesignModified(&front, false); }, true, 1},
+        {"back undone", [&] { project->SetDesignModified(&back, false); }, false, 2},
+        {"page change", [&] { project->SetModified(true); }, true, 3},
+        {"front edited and undone",
+         [&] {
+             project->SetDesignModified(&front, true);
+             project->SetDesignModified(&front, false);
+         },
+         true, 3},
+        {"saved", [&] { project->SetModified(false); }, false, 4},
+        {"front edited, then gone",
+         [&] {
+             project->SetDesignModified(&front, true);
+             project->ForgetDesign(&front);
+             project->SetDesignModified(&front, false);
+         },
+         true, 5},
+        {"cleared", [&] { project->Clear(); }, false, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(step.modified, project->IsModified());
+        EXPECT_EQ(step.fired, counter.fired);
     }
 }
 

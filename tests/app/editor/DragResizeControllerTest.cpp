@@ -3,7 +3,7 @@
 // controllers pressed handles make.
 #include "app/editor/drag/CDragResizeController.h"
 #include "app/editor/drag/CDragMoveController.h"
-#include "app/editor/drag/HandleDrag.h"
+#include "app/editor/drag/CHandleDragFactory.h"
 
 #include "tests/app/editor/DragTestSupport.h"
 
@@ -226,31 +226,27 @@ TEST(ResizeDragOperationTest, CancelRestoresAndSingularViewAppliesNothing)
 
 TEST(HandleDragTest, HandlesMakeTheirControllers)
 {
-    struct Installed
-    {
-        Installed() { CGraphicHandle::SetDragFactory(&CreateHandleDragController); }
-        ~Installed() { CGraphicHandle::SetDragFactory(nullptr); }
-    } installed;
     ResizeScene scene;
     const ttm::CPoint press(20.7, 30.2);
 
-    auto centre = CGraphicHandle::Create(CGraphicHandle::Move)
-                      ->CreateDragController(scene.infos.get(), kView, press);
-    auto* move = dynamic_cast<CDragMoveController*>(centre.get());
+    CHandleDragFactory factory;
+    ASSERT_TRUE(CGraphicHandle::Create(CGraphicHandle::Move)
+                    ->CreateDragController(factory, scene.infos.get(), kView, press));
+    auto* move = dynamic_cast<CDragMoveController*>(factory.GetController().get());
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->GetDragInfos(), scene.infos);
     EXPECT_EQ(move->GetStartX(), 20);
     EXPECT_EQ(move->GetStartY(), 30);
 
-    auto corner = CGraphicHandle::Create(CGraphicHandle::TopRight)
-                      ->CreateDragController(scene.infos.get(), kView, press);
-    auto* resize = dynamic_cast<CDragResizeController*>(corner.get());
+    ASSERT_TRUE(CGraphicHandle::Create(CGraphicHandle::TopRight)
+                    ->CreateDragController(factory, scene.infos.get(), kView, press));
+    auto* resize = dynamic_cast<CDragResizeController*>(factory.GetController().get());
     ASSERT_NE(resize, nullptr);
     EXPECT_EQ(resize->GetHandlePosition(), CGraphicHandle::TopRight);
     EXPECT_EQ(resize->GetCursor(), wxCURSOR_SIZENESW);
 
-    EXPECT_FALSE(
-        CGraphicHandle::Create()->CreateDragController(scene.document.get(), kView, press));
+    CGraphicHandle::Create()->CreateDragController(factory, nullptr, kView, press);
+    EXPECT_FALSE(factory.GetController());
 }
 
 struct ResizeHintCase

@@ -4,8 +4,10 @@
 #include "app/core/CNotifyEvent.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicHandle.h"
 #include "app/document/CGraphicHotspot.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/IGraphicListener.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/drag/CDragMoveController.h"
 #include "app/paint/CPaintInfo.h"
@@ -351,25 +353,99 @@ TEST_F(EditorDragTest, LosingTheCaptureCancelsTheDrag)
     EXPECT_EQ(1, editor->GetSelectionCount());
 }
 
+/// Throws from the editor's modified notification while `failing` is set.
+class FailingListener : public wxEvtHandler
+{
+public:
+    explicit FailingListener(CEditor& editor)
+    {
+        editor.GetModifiedHub()->AddHandler(&FailingListener::OnModified, this);
+    }
+    bool failing = false;
+
+private:
+    void OnModified(CNotifyEvent&)
+    {
+        if (failing)
+            throw std::runtime_error("modified refused");
+    }
+};
+
 TEST_F(EditorDragTest, EndingADragResetsItsStateAlsoWhenFinishingThrows)
 {
-    const tovu::P<DragElement> failing = DragElement::create(10, 100, 20, 20);
-    document->AddElement(failing);
-    editor->Select(failing, true);
-    const wxPoint c = At(20, 110);
-    editor->BeginDrag(
-        CDragMoveController::Create(editor->CreateDragInfos(), c.x, c.y, editor->GetViewMatrix()));
-    MoveHeld(c + wxPoint(15, 0));
-    ASSERT_TRUE(editor->GetDragController());
-    Render();
-    ASSERT_TRUE(editor->dragSnapshot);
-    failing->failing = true;
-    EXPECT_THROW(editor->EndDrag(false), std::runtime_error);
-    EXPECT_FALSE(editor->GetDragController());
-    EXPECT_FALSE(editor->dragSnapshot);
-    EXPECT_FALSE(editor->dragImage);
-    EXPECT_FALSE(editor->HasCapture());
-    EXPECT_FALSE(editor->GetUndoOperation());
+    // Cancelling throws when an element refuses its place back; keeping the change throws
+    // when a listener of the modified notification fails, and then the drag is taken back.
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancel" : "keep");
+        FailingListener listener(*editor);
+        const tovu::P<DragElement> failing = DragElement::create(10, 100, 20, 20);
+        document->AddElement(failing);
+        editor->ClearSelection(true);
+        editor->Select(failing, true);
+        const wxPoint c = At(20, 110);
+        editor->BeginDrag(CDragMoveController::Create(editor->CreateDragInfos(), c.x, c.y,
+                                                      editor->GetViewMatrix()));
+        MoveHeld(c + wxPoint(15, 0));
+        ASSERT_TRUE(editor->GetDragController());
+        Render();
+        ASSERT_TRUE(editor->dragSnapshot);
+        failing->failing = cancel;
+        listener.failing = !cancel;
+        EXPECT_THROW(editor->EndDrag(cancel), std::runtime_error);
+        EXPECT_FALSE(editor->GetDragController());
+        EXPECT_FALSE(editor->dragSnapshot);
+        EXPECT_FALSE(editor->dragImage);
+        EXPECT_FALSE(editor->HasCapture());
+        EXPECT_FALSE(editor->GetUndoOperation());
+        if (!cancel)
+            EXPECT_EQ("10,100,20,20", RectText(failing->GetBounds()));
+    }
+}
+
+/// Counts the changes an element reports to its listeners.
+class ChangeCounter : public tovu::CObject, public IGraphicListener
+{
+public:
+    void OnGraphicChanged(CGraphicBase*) override { ++changes; }
+    int changes = 0;
+};
+
+TEST_F(EditorDragTest, ADragWritesItsChangeOnceAsOneUndoStep)
+{
+    // -1 drags the element itself; a handle position resizes it.
+    for (const int handle : {-1, int(CGraphicHandle::BottomRight), int(CGraphicHandle::Left)}) {
+        SCOPED_TRACE(handle);
+        a->SetSize(40, 20);
+        a->SetTopLeft(40, 40);
+        editor->ClearSelection(false);
+        editor->Select(a, true);
+        Render();
+        const tovu::P<COperation> before = editor->GetUndoOperation();
+        const tovu::P<ChangeCounter> counter = tovu::adopt(new ChangeCounter());
+        a->AddListener(counter.get());
+        const ttm::CPoint grip =
+            handle < 0 ? ttm::CPoint(50, 45) : editor->GetHandle(handle)->GetCenter();
+        const wxPoint from = At(grip.x, grip.y);
+        Press(from);
+        MoveHeld(from + wxPoint(1, 0));
+        MoveHeld(from - wxPoint(9, 4));
+        ASSERT_TRUE(editor->GetDragController());
+        const int written = counter->changes;
+        const std::string dragged = RectText(a->GetBounds());
+        EXPECT_NE("40,40,40,20", dragged);
+
+        // Releasing keeps what the steps wrote: no move back and forth again.
+        Release(from - wxPoint(9, 4));
+        EXPECT_EQ(written, counter->changes);
+        EXPECT_EQ(dragged, RectText(a->GetBounds()));
+        a->RemoveListener(counter.get());
+
+        editor->Undo();
+        EXPECT_EQ("40,40,40,20", RectText(a->GetBounds()));
+        EXPECT_EQ(before, editor->GetUndoOperation());
+        ASSERT_TRUE(editor->Redo());
+        EXPECT_EQ(dragged, RectText(a->GetBounds()));
+    }
 }
 
 TEST_F(EditorDragTest, KeysDuringADragRerunTheStepAndOtherwisePassOn)

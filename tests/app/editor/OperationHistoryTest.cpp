@@ -175,6 +175,63 @@ TEST_F(OperationHistoryTest, KeepsTheLimitAndTheNewestThenDropsTheOldest)
     EXPECT_EQ(state(), "more/null/100000");
 }
 
+struct SavedPointCase
+{
+    const char* name;
+    /// a: add, k: record (already done), u: undo, r: redo, s: mark saved, c: clear.
+    const char* steps;
+    /// After each step: 1 at the saved point, 0 away from it.
+    const char* atSaved;
+};
+
+class SavedPointTest : public ::testing::TestWithParam<SavedPointCase>
+{};
+
+TEST_P(SavedPointTest, UndoAndRedoComeBackToTheSavedPointWhileItIsKept)
+{
+    const SavedPointCase& c = GetParam();
+    std::string log;
+    const tovu::P<COperationHistory> history = COperationHistory::Create();
+    EXPECT_TRUE(history->IsAtSavedPoint());
+    std::string seen;
+    for (const char* step = c.steps; *step; ++step) {
+        const tovu::P<COperation> operation = ScriptedOperation::create(&log, "X");
+        switch (*step) {
+        case 'a':
+            history->Add(operation);
+            break;
+        case 'k':
+            history->Record(operation);
+            break;
+        case 'u':
+            history->Undo();
+            break;
+        case 'r':
+            history->Redo();
+            break;
+        case 's':
+            history->MarkSaved();
+            break;
+        case 'c':
+            history->Clear();
+            break;
+        }
+        seen += history->IsAtSavedPoint() ? '1' : '0';
+    }
+    EXPECT_EQ(seen, c.atSaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SavedPointTest,
+    ::testing::Values(SavedPointCase{"UndoBackToTheStart", "aur", "010"},
+                      SavedPointCase{"SavedAfterAnEdit", "asauur", "010101"},
+                      SavedPointCase{"RecordedLikeAdded", "kuk", "010"},
+                      SavedPointCase{"NewEditAfterUndoingPastTheSaveDropsIt", "asuaur", "010000"},
+                      SavedPointCase{"NewEditWithTheSaveBehindKeepsIt", "asauau", "010101"},
+                      SavedPointCase{"ClearAtTheSavedPointKeepsTheEmptyState", "asca", "0110"},
+                      SavedPointCase{"ClearAwayFromTheSavedPointDropsIt", "acau", "0000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct StackCase
 {
     const char* name;

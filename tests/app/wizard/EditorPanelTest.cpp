@@ -34,6 +34,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -361,7 +362,7 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     EXPECT_EQ(text->GetRichTextBuffer()->GetText(), "Night Drive");
     EXPECT_EQ(page->GetElementList()->GetItemCount(), 1);
     EXPECT_TRUE(window->Query(11857).GetEnabled());
-    EXPECT_TRUE(window->GetProject()->modified);
+    EXPECT_TRUE(window->GetProject()->IsModified());
 
     // Ids past the content ids add nothing.
     window->Command(11864);
@@ -393,6 +394,48 @@ TEST_F(EditorPanelTest, InsertingAndChangingTheThemeUndoThroughThePageCommands)
     EXPECT_TRUE(Rows(*page->GetElementList()).empty());
     window->Command(11858);
     EXPECT_EQ(design.GetCount(), 1);
+}
+
+TEST_F(EditorPanelTest, UndoingBackToTheSavedStateClearsModifiedAndTheTitle)
+{
+    const ScratchFolder folder;
+    const slx::CProject& project = *window->GetProject();
+    const int insert = 11859;
+    const int undo = slx::CEditorPanel::kIdUndo;
+    const int redo = slx::CEditorPanel::kIdRedo;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        bool modified;
+    };
+    auto command = [&](int id) { return [&, id] { window->Command(id); }; };
+    const Step steps[] = {
+        {"edit", command(insert), true},
+        {"undo back", command(undo), false},
+        {"redo", command(redo), true},
+        {"save",
+         [&] {
+             ASSERT_TRUE(
+                 window->SaveProjectTo(wxFileName(wxString::FromUTF8(folder / "undo.slxprj"))));
+         },
+         false},
+        {"edit after saving", command(insert), true},
+        {"undo to the save", command(undo), false},
+        {"undo past the save", command(undo), true},
+        {"redo to the save", command(redo), false},
+        // A change that no design history holds stays whatever the design undoes.
+        {"page change", [&] { window->SetModified(true); }, true},
+        {"edit", command(insert), true},
+        {"undo", command(undo), true},
+    };
+    EXPECT_FALSE(project.IsModified());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(step.modified, project.IsModified());
+        EXPECT_EQ(step.modified, window->GetFrame()->GetTitle().EndsWith(" *]"));
+    }
 }
 
 TEST_F(EditorPanelTest, InsertedTablesAreFilledFromTheProject)

@@ -523,7 +523,7 @@ TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
         const ScriptedDialogs none({});
         wizard.Command(slx::kCommandSave);
     }
-    EXPECT_FALSE(wizard.GetProject()->modified);
+    EXPECT_FALSE(wizard.GetProject()->IsModified());
 }
 
 /// The frame's pixels with its menu bar, tool bar and any menu dropped over it.

@@ -279,7 +279,7 @@ TEST_P(MainWindowClose, AsksToSaveUnlessTheCloseCannotBeRefused)
     DemoWizard wizard;
     wizard.Show();
     wxWeakRef<wxFrame> frame = wizard.GetFrame();
-    wizard.GetProject()->modified = c.modified;
+    wizard.GetProject()->SetModified(c.modified);
     {
         const ScriptedDialogs answers(c.dialogs);
         frame->Close(c.force);

@@ -144,7 +144,7 @@ TEST(TargetPanel, EnterFillsTheSixRowsFromTheProject)
 
     flow.Check(kDVD, true);
     EXPECT_TRUE(page.GetTarget(kDVD).comboBox->IsEnabled());
-    EXPECT_TRUE(flow.project->modified);
+    EXPECT_TRUE(flow.project->IsModified());
 }
 
 TEST(TargetPanel, StepForwardNeedsDesignedTargetsWithKnownFormats)
@@ -296,7 +296,7 @@ TEST(TargetPanel, AChosenFormatIsOfferedToEveryOtherTargetWithoutOneThatItFits)
     EXPECT_EQ(flow.page->GetTarget(kSlim).comboBox->GetStringSelection(), "shared sheet");
     EXPECT_EQ(flow.page->GetTarget(kDVD).format, nullptr);
     EXPECT_EQ(flow.page->GetTarget(kDVD).comboBox->GetSelection(), wxNOT_FOUND);
-    EXPECT_TRUE(flow.project->modified);
+    EXPECT_TRUE(flow.project->IsModified());
 }
 
 TEST(TargetPanel, TheMenuAndTheFormatButtonsOpenTheFormatsDialog)

@@ -127,7 +127,7 @@ TEST(PageFlow, PagesReportToTheirOwner)
 
     const int titles = wizard.titleUpdates;
     page->SetModified(true);
-    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->IsModified());
     EXPECT_EQ(wizard.titleUpdates, titles + 1);
     page->SetModified(true);
     EXPECT_EQ(wizard.titleUpdates, titles + 1);
@@ -145,9 +145,9 @@ TEST(PageFlow, PagesReportToTheirOwner)
     auto* hint =
         new wxStaticText(loose, wxID_ANY, "hint", wxDefaultPosition, wxDefaultSize, 0, "HintLabel");
     EXPECT_EQ(loose->GetHintLabel(), hint);
-    wizard.GetProject()->modified = false;
+    wizard.GetProject()->SetModified(false);
     loose->SetModified(true);
-    EXPECT_FALSE(wizard.GetProject()->modified);
+    EXPECT_FALSE(wizard.GetProject()->IsModified());
 }
 
 } // namespace

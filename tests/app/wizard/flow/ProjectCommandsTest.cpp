@@ -120,7 +120,7 @@ TEST_P(SaveQuestion, KeepsOrDiscardsTheWorkAsAnswered)
 {
     const QuestionCase& c = GetParam();
     Edit(c.named);
-    wizard.GetProject()->modified = c.modified;
+    wizard.GetProject()->SetModified(c.modified);
     std::vector<Step> dialogs = c.dialogs;
     for (Step& step : dialogs)
         if (!step.path.empty())
@@ -132,7 +132,7 @@ TEST_P(SaveQuestion, KeepsOrDiscardsTheWorkAsAnswered)
         result = wizard.NewProject();
     }
     EXPECT_EQ(result, c.result);
-    EXPECT_EQ(wizard.GetProject()->modified, c.stillModified);
+    EXPECT_EQ(wizard.GetProject()->IsModified(), c.stillModified);
     EXPECT_EQ(wizard.GetProject()->GetContent()->title, c.replaced ? "My disc" : "Edited");
     EXPECT_EQ(wizard.GetProject()->printCutmarks, c.replaced);
     if (!c.written.empty()) {
@@ -251,7 +251,7 @@ TEST_F(ProjectCommands, ASaveIntoAReadOnlyFolderKeepsTheOldFileAndTheModifiedFla
         const WithoutOverride readOnly;
         EXPECT_FALSE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(old))));
     }
-    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->IsModified());
     EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
     EXPECT_EQ(testsupport::ReadFile(old), before);
     EXPECT_EQ(fs::directory_iterator(ReadOnlyFolder())->path().filename(), "old.slxprj");
@@ -275,7 +275,7 @@ TEST_F(ProjectCommands, SavingStoresThePageInputsUnlessThePageRefusesToBeLeft)
     }
     EXPECT_EQ(StoredTitle(Path("saved.slxprj")), "From the page");
     EXPECT_EQ(wizard.GetProject()->GetFileName(), Path("saved.slxprj"));
-    EXPECT_FALSE(wizard.GetProject()->modified);
+    EXPECT_FALSE(wizard.GetProject()->IsModified());
     // Named now: saved again without a dialog.
     wizard.GetProject()->GetContent()->title = "Again";
     wizard.pages[0]->onLeave = nullptr;
@@ -341,7 +341,7 @@ TEST_F(ProjectCommands, ACoverFileStartsAModifiedProjectOnRebuiltPages)
     EXPECT_TRUE(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->enabled);
     EXPECT_EQ(wizard.GetProject()->GetDocument(slx::TargetType::Disc)->GetItemCount(), 1);
     EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
-    EXPECT_TRUE(wizard.GetProject()->modified);
+    EXPECT_TRUE(wizard.GetProject()->IsModified());
     EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
     EXPECT_EQ(wizard.rebuilds, rebuilds + 1);
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
@@ -373,7 +373,7 @@ TEST_F(ProjectCommands, QuitStoresThePageInputsBeforeTheQuestion)
 {
     wizard.pages[0]->onLeave = [](slx::CProject& project) {
         project.GetContent()->title = "From the page";
-        project.modified = true;
+        project.SetModified(true);
     };
     {
         const ScriptedDialogs answers({{"question", wxID_CANCEL}});
