@@ -561,18 +561,18 @@ void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxSt
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
-        const wxString& name = child->GetName();
-        if (name == names::text) {
+        const wxString& element = child->GetName();
+        if (element == names::text) {
             wxRichTextAttr attr = readStyle(child, false);
             paragraph->AppendChild(new wxRichTextPlainText(runText(child), paragraph, &attr));
-        } else if (name == names::symbol) {
+        } else if (element == names::symbol) {
             const int code = readInt(runText(child));
             if (code < 1 || code > 0x10ffff || isSurrogate(static_cast<wxUint32>(code)))
                 continue;
             wxRichTextAttr attr = readStyle(child, false);
             paragraph->AppendChild(new wxRichTextPlainText(
                 wxString(wxUniChar(static_cast<wxUint32>(code))), paragraph, &attr));
-        } else if (name == names::image) {
+        } else if (element == names::image) {
             importImage(child, paragraph, name);
         }
     }
