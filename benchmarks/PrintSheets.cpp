@@ -8,6 +8,7 @@
 #include "app/printing/CPrintoutPrinter.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/ToolkitStart.h"
 #include "tests/app/document/ProjectFixtures.h"
 
 #include <wx/app.h>
@@ -60,7 +61,7 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     wxApp::SetInstance(new BenchmarkApp);
-    if (!wxEntryStart(argc, argv))
+    if (!slx::StartToolkit(argc, argv))
         return 1;
     wxTheApp->CallOnInit();
     int result = 1;

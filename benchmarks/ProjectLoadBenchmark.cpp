@@ -3,6 +3,8 @@
 // display (xvfb-run -a): the pictures become toolkit bitmaps.
 #include "app/document/CProject.h"
 
+#include "app/core/CWXError.h"
+#include "app/core/ToolkitStart.h"
 #include "app/paint/CPaintInfo.h"
 
 #include "tests/app/document/ProjectFixtures.h"
@@ -11,18 +13,23 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +183,84 @@ void BM_PlainAllEntries(benchmark::State& state)
     state.counters["entries"] = static_cast<double>(entries);
 }
 
+/// Saving the loaded project to a file.
+void BM_SaveProject(benchmark::State& state)
+{
+    static const ScratchFolder folder;
+    const auto project = slx::CProject::Create();
+    project->Load(wxFileName(wxString::FromUTF8(ProjectFile())));
+    const wxFileName file(wxString::FromUTF8(folder / "saved.slxprj"));
+    for (auto _ : state)
+        project->Save(file);
+}
+
+void PutLittle(std::string& out, uint64_t value, int size)
+{
+    for (int i = 0; i < size; ++i, value >>= 8)
+        out.push_back(static_cast<char>(value & 0xff));
+}
+
+/// For scale: a plain zlib writer of the same entries (deflated at the default level, with
+/// local headers and a directory) into a file.
+void BM_PlainWriteEntries(benchmark::State& state)
+{
+    static const ScratchFolder folder;
+    const std::string archive = ReadFile(ProjectFile());
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const ZipEntry& entry : Directory(archive))
+        entries.emplace_back(entry.name, Inflate(archive, entry));
+    const std::string path = folder / "plain.zip";
+    for (auto _ : state) {
+        std::string out;
+        std::string directory;
+        for (const auto& [name, bytes] : entries) {
+            std::string packed(deflateBound(nullptr, bytes.size()) + 64, '\0');
+            z_stream stream{};
+            deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+            stream.avail_in = static_cast<uInt>(bytes.size());
+            stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_out = static_cast<uInt>(packed.size());
+            deflate(&stream, Z_FINISH);
+            packed.resize(stream.total_out);
+            deflateEnd(&stream);
+            const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                    static_cast<uInt>(bytes.size()));
+            std::string header;
+            PutLittle(header, 20, 2); // version needed
+            PutLittle(header, 0, 2);  // flags
+            PutLittle(header, 8, 2);  // deflated
+            PutLittle(header, 0, 4);  // time and date
+            PutLittle(header, crc, 4);
+            PutLittle(header, packed.size(), 4);
+            PutLittle(header, bytes.size(), 4);
+            PutLittle(header, name.size(), 2);
+            PutLittle(directory, 0x02014b50, 4);
+            PutLittle(directory, 20, 2);
+            directory += header;
+            PutLittle(directory, 0, 2 + 2 + 2 + 2 + 4);
+            PutLittle(directory, out.size(), 4);
+            directory += name;
+            PutLittle(out, 0x04034b50, 4);
+            out += header;
+            PutLittle(out, 0, 2);
+            out += name;
+            out += packed;
+        }
+        const size_t at = out.size();
+        out += directory;
+        PutLittle(out, 0x06054b50, 4);
+        PutLittle(out, 0, 4);
+        PutLittle(out, entries.size(), 2);
+        PutLittle(out, entries.size(), 2);
+        PutLittle(out, directory.size(), 4);
+        PutLittle(out, at, 4);
+        PutLittle(out, 0, 2);
+        std::ofstream(path, std::ios::binary).write(out.data(), static_cast<long>(out.size()));
+    }
+}
+
 /// A project whose booklet holds one photograph of 12000 x 9000 pixels, saved once.
 const std::string& PhotographProjectFile()
 {
@@ -199,6 +284,20 @@ const std::string& PhotographProjectFile()
         return file;
     }();
     return path;
+}
+
+/// Paints the design's top-left `width` x `height` millimetres into a bitmap at `zoom`
+/// pixels a millimetre.
+void PaintDesign(slx::CGraphicDocument& design, double width, double height, double zoom)
+{
+    wxBitmap view(std::max(1, static_cast<int>(width * zoom)),
+                  std::max(1, static_cast<int>(height * zoom)));
+    wxMemoryDC dc(view);
+    slx::CPaintInfo info;
+    info.dc = &dc;
+    info.matrix = ttm::CMatrix::scaling(zoom, zoom);
+    info.owner = &view;
+    design.Paint(info);
 }
 
 /// A figure of /proc/self/status in MiB ("VmHWM", the peak, or "VmRSS").
@@ -227,15 +326,8 @@ void BM_LoadPhotograph(benchmark::State& state)
         project->Load(file);
         const auto design =
             project->GetDocument(slx::TargetType::Booklet)->GetItem(0)->GetDocument();
-        for (const double zoom : {4.0, 10.0}) {
-            wxBitmap view(static_cast<int>(120 * zoom), static_cast<int>(90 * zoom));
-            wxMemoryDC dc(view);
-            slx::CPaintInfo info;
-            info.dc = &dc;
-            info.matrix = ttm::CMatrix::scaling(zoom, zoom);
-            info.owner = &view;
-            design->Paint(info);
-        }
+        for (const double zoom : {4.0, 10.0})
+            PaintDesign(*design, 120, 90, zoom);
         held = StatusMiB("VmRSS") - before;
         peak = StatusMiB("VmHWM") - before;
     }
@@ -244,10 +336,108 @@ void BM_LoadPhotograph(benchmark::State& state)
     state.counters["peak_mib"] = peak;
 }
 
+double CpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+/// In a process of its own (`--first-load FILE`): the shipped formats read as at start-up,
+/// then the processor time of the first load and of a later one, and the memory the first
+/// load left resident (the project held), printed as "first later added".
+int FirstLoad(const char* path)
+{
+    slx::testing_support::LoadShippedFormats();
+    const wxFileName file(wxString::FromUTF8(path));
+    const auto project = slx::CProject::Create();
+    const double before = StatusMiB("VmRSS");
+    double start = CpuMilliseconds();
+    project->Load(file);
+    const double first = CpuMilliseconds() - start;
+    const double added = StatusMiB("VmRSS") - before;
+    double later = 0;
+    for (int i = 0; i < 3; ++i) {
+        start = CpuMilliseconds();
+        project->Load(file);
+        later += (CpuMilliseconds() - start) / 3;
+    }
+    std::printf("%f %f %f\n", first, later, added);
+    return 0;
+}
+
+/// Runs FirstLoad in fresh processes and reports the medians: the first load against a
+/// later one, and the memory it added against the file's size.
+void BM_FirstLoad(benchmark::State& state)
+{
+    const std::string& file = ProjectFile();
+    std::vector<double> firsts, laters, addeds;
+    for (auto _ : state) {
+        const std::string command =
+            "/proc/" + std::to_string(getpid()) + "/exe --first-load '" + file + "' 2>/dev/null";
+        FILE* child = popen(command.c_str(), "r");
+        double first = 0, later = 0, added = 0;
+        const bool read = child && std::fscanf(child, "%lf %lf %lf", &first, &later, &added) == 3;
+        if (child)
+            pclose(child);
+        if (!read) {
+            state.SkipWithError("the child process gave no figures");
+            return;
+        }
+        firsts.push_back(first);
+        laters.push_back(later);
+        addeds.push_back(added);
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double fileMiB = static_cast<double>(ReadFile(file).size()) / (1 << 20);
+    state.counters["first_ms"] = median(firsts);
+    state.counters["later_ms"] = median(laters);
+    state.counters["first_to_later"] = median(firsts) / median(laters);
+    state.counters["added_mib"] = median(addeds);
+    state.counters["added_to_file"] = median(addeds) / fileMiB;
+}
+
+/// `--open FILE...`: each file loaded as the program opens it, then every design painted once
+/// at 4 pixels a millimetre (texts and tables laid out): the processor time of each step and
+/// the peak memory, a line a file.
+int OpenFiles(int count, char** paths)
+{
+    slx::testing_support::LoadShippedFormats();
+    for (int i = 0; i < count; ++i) {
+        const auto project = slx::CProject::Create();
+        const double start = CpuMilliseconds();
+        try {
+            project->Load(wxFileName(wxString::FromUTF8(paths[i])));
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            continue;
+        }
+        const double loaded = CpuMilliseconds();
+        constexpr double kZoom = 4.0;
+        for (int target = 0; target < slx::CProject::kTargetCount; ++target) {
+            const auto document = project->GetDocument(target);
+            for (int item = 0; document->enabled && item < document->GetItemCount(); ++item) {
+                const auto design = document->GetItem(item)->GetDocument();
+                const ttm::CRect bounds = design->GetBounds();
+                PaintDesign(*design, bounds.width, bounds.height, kZoom);
+            }
+        }
+        std::printf("%s: load %.0f ms, paint %.0f ms CPU, peak %.0f MiB\n", paths[i],
+                    loaded - start, CpuMilliseconds() - loaded, StatusMiB("VmHWM"));
+    }
+    return 0;
+}
+
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPhotograph)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainProjectXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAllEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteEntries)->Unit(benchmark::kMillisecond);
 
 class BenchmarkApp : public wxApp
 {
@@ -261,9 +451,19 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new BenchmarkApp);
-    if (!wxEntryStart(argc, argv))
+    if (!slx::StartToolkit(argc, argv))
         return 1;
     wxTheApp->CallOnInit();
+    if (argc >= 3 && std::string(argv[1]) == "--open") {
+        const int result = OpenFiles(argc - 2, argv + 2);
+        wxEntryCleanup();
+        return result;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--first-load") {
+        const int result = FirstLoad(argv[2]);
+        wxEntryCleanup();
+        return result;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     wxEntryCleanup();

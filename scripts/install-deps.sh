@@ -15,7 +15,7 @@ packages=(
     # independent implementations the tests compare against: ICU's case mapping, cairo's
     # matrices, ID3 tag writers and readers
     libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
-    # zlib for compressed ID3v2 frames
+    # zlib for compressed ID3v2 frames and the entries of container files read in memory
     zlib1g-dev
     # fuzz targets, run by hand: clang's libFuzzer
     clang libclang-rt-14-dev

@@ -3,11 +3,11 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWxApp.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/ToolkitStart.h"
 
 #include "framework/core/CException.h"
 
 #include <wx/init.h>
-#include <wx/utils.h>
 
 #include <cstdio>
 #include <vector>
@@ -30,15 +30,7 @@ int RunApplication(CSleevixApp& app, int argc, char** argv)
     std::vector<char*> arguments(argv, argv + argc);
     arguments.push_back(nullptr);
     int count = argc;
-    // The program draws with cairo alone. Opening the display, GTK would load the OpenGL stack
-    // only to choose its visuals: without a graphics card that is a software renderer and
-    // the greater part of the start-up and of the memory. A setting of the user's is kept;
-    // programs started from here do not inherit ours.
-    const bool withoutGl = !wxGetEnv("GDK_GL", nullptr) && wxSetEnv("GDK_GL", "disable");
-    const bool started = wxEntryStart(count, arguments.data());
-    if (withoutGl)
-        wxUnsetEnv("GDK_GL");
-    if (!started) {
+    if (!StartToolkit(count, arguments.data())) {
         std::fputs("Vantrel2009: the toolkit could not start (is a display available?)\n", stderr);
         return 1;
     }

@@ -67,16 +67,27 @@ Shape checkShape(const void* data, size_t size)
     return Shape::kWellFormed;
 }
 
+wxutil::CWXError tooDeep(const wxString& name)
+{
+    return wxutil::CWXError(FormatPlaceholders(
+        LocalText("slx.Xml.TooDeep",
+                  "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
+        "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name));
+}
+
 } // namespace
+
+void CheckXmlDepth(const void* data, size_t size, const wxString& name)
+{
+    if (checkShape(data, size) == Shape::kTooDeep)
+        throw tooDeep(name);
+}
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
     switch (checkShape(data, size)) {
     case Shape::kTooDeep:
-        throw wxutil::CWXError(FormatPlaceholders(
-            LocalText("slx.Xml.TooDeep",
-                      "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
-            "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name));
+        throw tooDeep(name);
     case Shape::kMalformed:
         return false;
     case Shape::kWellFormed:

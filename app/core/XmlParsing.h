@@ -20,6 +20,10 @@ constexpr int kMaxXmlDepth = 64;
 /// is given quoted where quotes belong.
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name);
 
+/// Throws as ParseXmlDocument when the elements of the document nest too deep; builds
+/// nothing (a text kept to be parsed later).
+void CheckXmlDepth(const void* data, size_t size, const wxString& name);
+
 /// "'entry' in 'file'", or "'file'" for an empty entry: how errors name what they concern.
 wxString QuoteEntryInFile(const wxString& entry, const wxString& file);
 

@@ -221,16 +221,33 @@ CGraphicTable::CCell::CCell(CGraphicTable* table) : CTableObject(table) {}
 
 CGraphicTable::CCell::~CCell() = default;
 
+wxRichTextBuffer* CGraphicTable::CCell::GetBuffer() const
+{
+    if (!m_buffer && !m_storedXml.empty()) {
+        try {
+            m_buffer = CZipCatalogue::MakeRichText(std::move(m_storedXml), m_storedName);
+        } catch (const wxutil::CWXError& error) {
+            // Checked when read; should it still fail, the text is reported and left empty.
+            wxLogError("%s", error.GetMessage());
+            m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer());
+        }
+        m_storedXml = std::string();
+        m_storedName.clear();
+    }
+    return m_buffer.get();
+}
+
 void CGraphicTable::CCell::SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer)
 {
     m_buffer = std::move(buffer);
+    m_storedXml = std::string();
+    m_storedName.clear();
     m_table->SetLayoutNeeded();
 }
 
 void CGraphicTable::CCell::Clear()
 {
-    m_buffer.reset();
-    m_table->SetLayoutNeeded();
+    SetBuffer(nullptr);
 }
 
 void CGraphicTable::CCell::SetMargin(double margin)
@@ -259,6 +276,12 @@ void CGraphicTable::CCell::Assign(const CCell& source)
     if (source.m_buffer) {
         m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer(source.m_buffer.get()));
         m_buffer->Invalidate(wxRICHTEXT_ALL);
+        m_storedXml = std::string();
+        m_storedName.clear();
+    } else if (!source.m_storedXml.empty()) {
+        m_buffer.reset();
+        m_storedXml = source.m_storedXml;
+        m_storedName = source.m_storedName;
     }
 }
 
@@ -395,7 +418,7 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
         for (size_t column = 0; column < m_columns.size(); ++column) {
             const CCol& col = *m_columns[column];
             CCell& cell = *m_cells[row][column];
-            if (!col.m_visible || !cell.m_buffer)
+            if (!col.m_visible || !cell.HasText())
                 continue;
             // The row's height is still open: only the width bounds the margin here.
             const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth,
@@ -403,8 +426,8 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
             const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
             if (width < 1)
                 continue;
-            const wxSize text =
-                LayoutRichText(*cell.m_buffer, dc, width, layoutPixels(height - 2 * margin, k.y));
+            const wxSize text = LayoutRichText(*cell.GetBuffer(), dc, width,
+                                               layoutPixels(height - 2 * margin, k.y));
             const double textHeight = text.y / k.y;
             if (textHeight > height)
                 height = textHeight + 2 * margin;
@@ -434,8 +457,8 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
             const int height = layoutPixels(cell.m_height, k.y);
             cell.m_layoutRect = ttm::CRect(0, 0, width, height);
             cell.m_contentSize = ttm::CPoint();
-            if (cell.m_buffer && width >= 1) {
-                const wxSize text = LayoutRichText(*cell.m_buffer, dc, width, height);
+            if (cell.HasText() && width >= 1) {
+                const wxSize text = LayoutRichText(*cell.GetBuffer(), dc, width, height);
                 cell.m_contentSize = ttm::CPoint(text.x, text.y);
             }
             x = col.m_position.x;
@@ -574,8 +597,11 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
         for (const auto& cell : cellList) {
             // Appended without walking the cells before: tables of 100000 cells.
             cellNode = AppendXmlChildAfter(cells, cellNode, "cell");
-            if (cell->m_buffer && attachments != nullptr)
+            if (attachments != nullptr && cell->m_buffer)
                 attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
+            // A text not used since it was read is written back as it was read.
+            else if (attachments != nullptr && !cell->m_storedXml.empty())
+                attachments->WriteRichTextXml(cellNode, kRichTextElement, cell->m_storedXml);
             SetXmlDouble(cellNode, "margin", cell->m_margin);
             if (!cell->m_contentId.empty())
                 SetXmlString(cellNode, "content-id", cell->m_contentId);
@@ -612,6 +638,8 @@ void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
     // Cells fill the grid row by row: surplus ones are ignored and missing ones get
     // defaults, so that no file can leave the grid incomplete.
     const size_t gridSize = m_rows.size() * m_columns.size();
+    unsigned long misaligned = 0;
+    wxString firstAlign;
     for (size_t i = 0; i < gridSize; ++i) {
         if (i % m_columns.size() == 0)
             m_cells.emplace_back();
@@ -620,15 +648,25 @@ void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
         if (i >= cellNodes.size())
             continue;
         const wxXmlNode* cellNode = cellNodes[i];
-        if (attachments != nullptr)
-            cell->m_buffer = attachments->ReadRichText(cellNode, kRichTextElement);
+        // The buffer is made when the text is first laid out, drawn or edited.
+        if (attachments != nullptr) {
+            attachments->ReadRichTextXml(cellNode, kRichTextElement, cell->m_storedXml,
+                                         cell->m_storedName);
+        }
         readDouble(cellNode, "margin", cell->m_margin);
         readString(cellNode, "content-id", cell->m_contentId);
         const wxString align = cellNode->GetAttribute("vertical-align");
-        if (!parseVerticalAlign(align, cell->m_verticalAlign))
-            wxLogWarning("A table cell has the vertical alignment '%s' and is aligned to the top.",
-                         align);
+        if (!parseVerticalAlign(align, cell->m_verticalAlign) && misaligned++ == 0)
+            firstAlign = align;
     }
+    // One warning for the table, however many of its cells it concerns.
+    if (misaligned == 1)
+        wxLogWarning("A table cell has the vertical alignment '%s' and is aligned to the top.",
+                     firstAlign);
+    else if (misaligned > 1)
+        wxLogWarning("%lu table cells have an unknown vertical alignment (the first '%s') and "
+                     "are aligned to the top.",
+                     misaligned, firstAlign);
     if (m_columns.empty())
         m_cells.resize(m_rows.size());
     if (cellNodes.size() > gridSize)
@@ -757,7 +795,13 @@ tovu::P<CGraphicTable::CRow> CGraphicTable::AppendRow(double height)
     m_rows.push_back(row);
     m_cells.push_back(newCellList());
     m_layoutNeeded = true;
-    Renumber();
+    // Only the new row is numbered: tables filled a row at a time stay linear.
+    const int index = static_cast<int>(m_rows.size() - 1);
+    row->m_index = index;
+    for (size_t column = 0; column < m_cells.back().size(); ++column) {
+        m_cells.back()[column]->m_rowIndex = index;
+        m_cells.back()[column]->m_columnIndex = static_cast<int>(column);
+    }
     return row;
 }
 

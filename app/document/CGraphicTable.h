@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class wxDC;
@@ -120,8 +121,10 @@ public:
         static tovu::P<CCell> Create(CGraphicTable* table);
         ~CCell() override;
 
-        /// Null when the cell has no text; stays owned by the cell.
-        wxRichTextBuffer* GetBuffer() const { return m_buffer.get(); }
+        /// Null when the cell has no text; stays owned by the cell. A text read from a file
+        /// is kept as its stored XML until it is first asked for here.
+        wxRichTextBuffer* GetBuffer() const;
+        bool HasText() const { return m_buffer || !m_storedXml.empty(); }
         /// Takes ownership; null leaves the cell without text. Marks the layout.
         void SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer);
         /// Deletes the text.
@@ -153,7 +156,11 @@ public:
         friend class CGraphicTable;
         explicit CCell(CGraphicTable* table);
 
-        std::unique_ptr<wxRichTextBuffer> m_buffer;
+        mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
+        /// The text as read (rich-text XML) while no buffer is made from it, and how
+        /// errors name its entry.
+        mutable std::string m_storedXml;
+        mutable wxString m_storedName;
         double m_width = 0;
         double m_height = 0;
         ttm::CRect m_layoutRect;

@@ -307,6 +307,49 @@ private:
     wxOutputStream& m_stream;
 };
 
+/// The names of the form as toolkit strings, made once: a literal would be converted at every
+/// comparison.
+namespace names {
+const wxString alignment = wxS("alignment");
+const wxString bgcolor = wxS("bgcolor");
+const wxString bulletfont = wxS("bulletfont");
+const wxString bulletname = wxS("bulletname");
+const wxString bulletnumber = wxS("bulletnumber");
+const wxString bulletstyle = wxS("bulletstyle");
+const wxString bulletsymbol = wxS("bulletsymbol");
+const wxString bullettext = wxS("bullettext");
+const wxString characterstyle = wxS("characterstyle");
+const wxString data = wxS("data");
+const wxString fontface = wxS("fontface");
+const wxString fontsize = wxS("fontsize");
+const wxString fontstyle = wxS("fontstyle");
+const wxString fontunderlined = wxS("fontunderlined");
+const wxString fontweight = wxS("fontweight");
+const wxString image = wxS("image");
+const wxString imagetype = wxS("imagetype");
+const wxString leftindent = wxS("leftindent");
+const wxString leftsubindent = wxS("leftsubindent");
+const wxString linespacing = wxS("linespacing");
+const wxString liststyle = wxS("liststyle");
+const wxString outlinelevel = wxS("outlinelevel");
+const wxString pagebreak = wxS("pagebreak");
+const wxString paragraph = wxS("paragraph");
+const wxString paragraphlayout = wxS("paragraphlayout");
+const wxString parspacingafter = wxS("parspacingafter");
+const wxString parspacingbefore = wxS("parspacingbefore");
+const wxString parstyle = wxS("parstyle");
+const wxString partialparagraph = wxS("partialparagraph");
+const wxString rightindent = wxS("rightindent");
+const wxString stylesheet = wxS("stylesheet");
+const wxString symbol = wxS("symbol");
+const wxString tabs = wxS("tabs");
+const wxString text = wxS("text");
+const wxString textcolor = wxS("textcolor");
+const wxString texteffectflags = wxS("texteffectflags");
+const wxString texteffects = wxS("texteffects");
+const wxString url = wxS("url");
+} // namespace names
+
 /// The C library's leading-digits conversion, saturated to int.
 int readInt(const wxString& text)
 {
@@ -332,15 +375,15 @@ wxRichTextAttr readStyle(const wxXmlNode* node, bool paragraph)
     // The font first: its flags replace all others, as the attributes after it add theirs.
     long fontFlags = 0;
     wxString face;
-    if (node->GetAttribute("fontface", &face) && !face.empty())
+    if (node->GetAttribute(names::fontface, &face) && !face.empty())
         fontFlags |= wxTEXT_ATTR_FONT_FACE;
     int style = kStyleNormal;
-    if (node->GetAttribute("fontstyle", &value)) {
+    if (node->GetAttribute(names::fontstyle, &value)) {
         style = readInt(value);
         fontFlags |= wxTEXT_ATTR_FONT_ITALIC;
     }
     int size = 12;
-    if (node->GetAttribute("fontsize", &value)) {
+    if (node->GetAttribute(names::fontsize, &value)) {
         const int read = readInt(value);
         if (read >= 1 && read <= 1000) {
             size = read;
@@ -348,12 +391,12 @@ wxRichTextAttr readStyle(const wxXmlNode* node, bool paragraph)
         }
     }
     int weight = kWeightNormal;
-    if (node->GetAttribute("fontweight", &value)) {
+    if (node->GetAttribute(names::fontweight, &value)) {
         weight = readInt(value);
         fontFlags |= wxTEXT_ATTR_FONT_WEIGHT;
     }
     bool underlined = false;
-    if (node->GetAttribute("fontunderlined", &value)) {
+    if (node->GetAttribute(names::fontunderlined, &value)) {
         underlined = readInt(value) != 0;
         fontFlags |= wxTEXT_ATTR_FONT_UNDERLINE;
     }
@@ -368,65 +411,65 @@ wxRichTextAttr readStyle(const wxXmlNode* node, bool paragraph)
         attr.SetFlags(fontFlags);
     }
 
-    if (node->GetAttribute("textcolor", &value))
+    if (node->GetAttribute(names::textcolor, &value))
         attr.SetTextColour(readColour(value));
-    if (node->GetAttribute("bgcolor", &value))
+    if (node->GetAttribute(names::bgcolor, &value))
         attr.SetBackgroundColour(readColour(value));
-    if (node->GetAttribute("texteffects", &value))
+    if (node->GetAttribute(names::texteffects, &value))
         attr.SetTextEffects(readInt(value));
-    if (node->GetAttribute("texteffectflags", &value))
+    if (node->GetAttribute(names::texteffectflags, &value))
         attr.SetTextEffectFlags(readInt(value));
-    if (node->GetAttribute("characterstyle", &value))
+    if (node->GetAttribute(names::characterstyle, &value))
         attr.SetCharacterStyleName(value);
-    if (node->GetAttribute("url", &value))
+    if (node->GetAttribute(names::url, &value))
         attr.SetURL(value);
     if (!paragraph)
         return attr;
 
-    if (node->GetAttribute("alignment", &value))
+    if (node->GetAttribute(names::alignment, &value))
         attr.SetAlignment(static_cast<wxTextAttrAlignment>(readInt(value)));
-    const bool hasLeft = node->HasAttribute("leftindent");
-    const bool hasSub = node->HasAttribute("leftsubindent");
+    const bool hasLeft = node->HasAttribute(names::leftindent);
+    const bool hasSub = node->HasAttribute(names::leftsubindent);
     if (hasLeft || hasSub) {
-        attr.SetLeftIndent(hasLeft ? readInt(node->GetAttribute("leftindent")) : 0,
-                           hasSub ? readInt(node->GetAttribute("leftsubindent")) : 0);
+        attr.SetLeftIndent(hasLeft ? readInt(node->GetAttribute(names::leftindent)) : 0,
+                           hasSub ? readInt(node->GetAttribute(names::leftsubindent)) : 0);
     }
-    if (node->GetAttribute("rightindent", &value))
+    if (node->GetAttribute(names::rightindent, &value))
         attr.SetRightIndent(readInt(value));
-    if (node->GetAttribute("parspacingafter", &value))
+    if (node->GetAttribute(names::parspacingafter, &value))
         attr.SetParagraphSpacingAfter(readInt(value));
-    if (node->GetAttribute("parspacingbefore", &value))
+    if (node->GetAttribute(names::parspacingbefore, &value))
         attr.SetParagraphSpacingBefore(readInt(value));
-    if (node->GetAttribute("linespacing", &value))
+    if (node->GetAttribute(names::linespacing, &value))
         attr.SetLineSpacing(readInt(value));
-    if (node->GetAttribute("bulletstyle", &value))
+    if (node->GetAttribute(names::bulletstyle, &value))
         attr.SetBulletStyle(readInt(value));
-    if (node->GetAttribute("bulletnumber", &value))
+    if (node->GetAttribute(names::bulletnumber, &value))
         attr.SetBulletNumber(readInt(value));
-    if (node->GetAttribute("bulletsymbol", &value)) {
+    if (node->GetAttribute(names::bulletsymbol, &value)) {
         const int code = readInt(value);
         if (code >= 1 && code <= 0x10ffff && !isSurrogate(static_cast<wxUint32>(code)))
             attr.SetBulletText(wxString(wxUniChar(static_cast<wxUint32>(code))));
     }
-    if (node->GetAttribute("bullettext", &value))
+    if (node->GetAttribute(names::bullettext, &value))
         attr.SetBulletText(value);
-    if (node->GetAttribute("bulletfont", &value))
+    if (node->GetAttribute(names::bulletfont, &value))
         attr.SetBulletFont(value);
-    if (node->GetAttribute("bulletname", &value))
+    if (node->GetAttribute(names::bulletname, &value))
         attr.SetBulletName(value);
-    if (node->GetAttribute("parstyle", &value))
+    if (node->GetAttribute(names::parstyle, &value))
         attr.SetParagraphStyleName(value);
-    if (node->GetAttribute("liststyle", &value))
+    if (node->GetAttribute(names::liststyle, &value))
         attr.SetListStyleName(value);
-    if (node->GetAttribute("tabs", &value)) {
+    if (node->GetAttribute(names::tabs, &value)) {
         wxArrayInt tabs;
         for (const wxString& tab : wxStringTokenize(value, ","))
             tabs.Add(readInt(tab));
         attr.SetTabs(tabs);
     }
-    if (node->GetAttribute("pagebreak", &value))
+    if (node->GetAttribute(names::pagebreak, &value))
         attr.SetPageBreak(readInt(value) != 0);
-    if (node->GetAttribute("outlinelevel", &value))
+    if (node->GetAttribute(names::outlinelevel, &value))
         attr.SetOutlineLevel(readInt(value));
     return attr;
 }
@@ -480,8 +523,8 @@ std::string fromHex(const wxString& hex)
 void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, const wxString& name)
 {
     long type = wxBITMAP_TYPE_PNG;
-    node->GetAttribute("imagetype", wxString::Format("%d", wxBITMAP_TYPE_PNG)).ToLong(&type);
-    const wxXmlNode* data = FindXmlChild(node, "data");
+    node->GetAttribute(names::imagetype, wxString::Format("%d", wxBITMAP_TYPE_PNG)).ToLong(&type);
+    const wxXmlNode* data = FindXmlChild(node, names::data);
     wxString hex;
     if (data) {
         const wxXmlNode* last = data->GetChildren();
@@ -518,18 +561,18 @@ void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxSt
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
-        const wxString& name = child->GetName();
-        if (name == "text") {
+        const wxString& element = child->GetName();
+        if (element == names::text) {
             wxRichTextAttr attr = readStyle(child, false);
             paragraph->AppendChild(new wxRichTextPlainText(runText(child), paragraph, &attr));
-        } else if (name == "symbol") {
+        } else if (element == names::symbol) {
             const int code = readInt(runText(child));
             if (code < 1 || code > 0x10ffff || isSurrogate(static_cast<wxUint32>(code)))
                 continue;
             wxRichTextAttr attr = readStyle(child, false);
             paragraph->AppendChild(new wxRichTextPlainText(
                 wxString(wxUniChar(static_cast<wxUint32>(code))), paragraph, &attr));
-        } else if (name == "image") {
+        } else if (element == names::image) {
             importImage(child, paragraph, name);
         }
     }
@@ -539,13 +582,13 @@ void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxSt
 void importElement(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxString& documentName)
 {
     const wxString& name = node->GetName();
-    if (name == "stylesheet")
+    if (name == names::stylesheet)
         return;
-    if (name == "paragraph") {
+    if (name == names::paragraph) {
         importParagraph(node, buffer, documentName);
         return;
     }
-    if (name == "paragraphlayout" && node->GetAttribute("partialparagraph") == "true")
+    if (name == names::paragraphlayout && node->GetAttribute(names::partialparagraph) == "true")
         buffer->SetPartialParagraph(true);
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE)

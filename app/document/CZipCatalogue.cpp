@@ -16,31 +16,162 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include <zlib.h>
+
+#include <cstdint>
+#include <limits>
+
 namespace slx {
+
+namespace {
+
+constexpr uint32_t kEndOfDirectory = 0x06054b50;
+constexpr uint32_t kZip64End = 0x06064b50;
+constexpr uint32_t kZip64Locator = 0x07064b50;
+constexpr uint32_t kDirectoryEntry = 0x02014b50;
+constexpr uint32_t kLocalHeader = 0x04034b50;
+constexpr int kEncrypted = 1;
+
+/// A little-endian number of `size` bytes at `at` of `bytes`; false past the end.
+bool ReadLittle(const std::string& bytes, uint64_t at, int size, uint64_t& value)
+{
+    if (at > bytes.size() || bytes.size() - at < static_cast<uint64_t>(size))
+        return false;
+    value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<uint64_t>(i)]);
+    return true;
+}
+
+uint64_t Little(const std::string& bytes, uint64_t at, int size)
+{
+    uint64_t value = 0;
+    return ReadLittle(bytes, at, size, value) ? value : std::numeric_limits<uint64_t>::max();
+}
+
+/// An entry of an archive in memory: the fields the directory gives, set as its reader does.
+class CStoredEntry : public wxZipEntry
+{
+public:
+    CStoredEntry() : wxZipEntry(wxString(), wxDateTime()) {}
+    using wxZipEntry::SetCompressedSize;
+    using wxZipEntry::SetCrc;
+    using wxZipEntry::SetFlags;
+    using wxZipEntry::SetOffset;
+};
+
+} // namespace
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin,
                                              const wxString& archiveName)
 {
-    return tovu::adopt(new CZipCatalogue(stream, skin, archiveName));
+    return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName));
 }
 
-CZipCatalogue::CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin,
-                             const wxString& archiveName)
-    : m_stream(stream), m_skin(skin), m_archiveName(archiveName)
+tovu::P<CZipCatalogue> CZipCatalogue::Create(const std::string& archive, CSkinManager* skin,
+                                             const wxString& archiveName)
+{
+    return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName));
+}
+
+CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archive,
+                             CSkinManager* skin, const wxString& archiveName)
+    : m_stream(stream), m_archive(archive), m_skin(skin), m_archiveName(archiveName)
 {}
 
 CZipCatalogue::~CZipCatalogue() = default;
 
-void CZipCatalogue::buildIndex()
+bool CZipCatalogue::indexArchive()
 {
-    wxLogNull quiet;
-    while (wxZipEntry* raw = m_stream.GetNextEntry()) {
-        std::unique_ptr<wxZipEntry> entry(raw);
+    const std::string& bytes = *m_archive;
+    // The end record, found from the back past a comment of at most 64 KiB.
+    if (bytes.size() < 22)
+        return false;
+    uint64_t end = bytes.size() - 22;
+    const uint64_t first = end > 0xffff ? end - 0xffff : 0;
+    while (Little(bytes, end, 4) != kEndOfDirectory) {
+        if (end == first)
+            return false;
+        --end;
+    }
+    uint64_t count = Little(bytes, end + 10, 2);
+    uint64_t directorySize = Little(bytes, end + 12, 4);
+    uint64_t at = Little(bytes, end + 16, 4);
+    // Zip64: a locator right before the end record names the larger end record.
+    if (end >= 20 && Little(bytes, end - 20, 4) == kZip64Locator) {
+        const uint64_t end64 = Little(bytes, end - 20 + 8, 8);
+        if (Little(bytes, end64, 4) != kZip64End)
+            return false;
+        count = Little(bytes, end64 + 32, 8);
+        directorySize = Little(bytes, end64 + 40, 8);
+        at = Little(bytes, end64 + 48, 8);
+    }
+    if (at > bytes.size() || directorySize > bytes.size() - at || count > directorySize / 46)
+        return false;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint64_t flags = 0, method = 0, crc = 0, packed = 0, size = 0, nameLength = 0;
+        uint64_t extraLength = 0, commentLength = 0, offset = 0;
+        if (Little(bytes, at, 4) != kDirectoryEntry || !ReadLittle(bytes, at + 8, 2, flags)
+            || !ReadLittle(bytes, at + 10, 2, method) || !ReadLittle(bytes, at + 16, 4, crc)
+            || !ReadLittle(bytes, at + 20, 4, packed) || !ReadLittle(bytes, at + 24, 4, size)
+            || !ReadLittle(bytes, at + 28, 2, nameLength)
+            || !ReadLittle(bytes, at + 30, 2, extraLength)
+            || !ReadLittle(bytes, at + 32, 2, commentLength)
+            || !ReadLittle(bytes, at + 42, 4, offset))
+            return false;
+        const uint64_t name = at + 46;
+        const uint64_t extra = name + nameLength;
+        const uint64_t next = extra + extraLength + commentLength;
+        if (next > bytes.size())
+            return false;
+        // Zip64 sizes and offset, each present when its field above is full.
+        for (uint64_t field = extra; field + 4 <= extra + extraLength;) {
+            const uint64_t id = Little(bytes, field, 2);
+            const uint64_t length = Little(bytes, field + 2, 2);
+            if (id == 1) {
+                uint64_t value = field + 4;
+                for (uint64_t* wide : {&size, &packed, &offset}) {
+                    if (*wide != 0xffffffff)
+                        continue;
+                    if (value + 8 > field + 4 + length || !ReadLittle(bytes, value, 8, *wide))
+                        return false;
+                    value += 8;
+                }
+                break;
+            }
+            field += 4 + length;
+        }
+        auto entry = std::make_unique<CStoredEntry>();
+        entry->SetName(wxString::FromUTF8(bytes.data() + name, nameLength), wxPATH_UNIX);
+        entry->SetFlags(static_cast<int>(flags));
+        entry->SetMethod(static_cast<int>(method));
+        entry->SetCrc(static_cast<wxUint32>(crc));
+        entry->SetCompressedSize(static_cast<wxFileOffset>(packed));
+        entry->SetSize(static_cast<wxFileOffset>(size));
+        entry->SetOffset(static_cast<wxFileOffset>(offset));
         const wxString key = entry->GetInternalName();
         m_index[key] = std::move(entry);
+        at = next;
+    }
+    return true;
+}
+
+void CZipCatalogue::buildIndex()
+{
+    bool damaged = false;
+    if (m_archive) {
+        damaged = !indexArchive();
+    } else {
+        wxLogNull quiet;
+        while (wxZipEntry* raw = m_stream->GetNextEntry()) {
+            std::unique_ptr<wxZipEntry> entry(raw);
+            const wxString key = entry->GetInternalName();
+            m_index[key] = std::move(entry);
+        }
+        damaged = m_stream->GetLastError() != wxSTREAM_EOF;
     }
     m_indexed = true;
-    if (m_stream.GetLastError() != wxSTREAM_EOF) {
+    if (damaged) {
         if (m_archiveName.empty())
             throw CArchiveError(LocalText("slx.CZipCatalogue.NoArchive",
                                           "The archive is damaged or is no zip archive."));
@@ -76,25 +207,80 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
     };
     if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(kMaxEntrySize))
         throw tooLarge();
+    if (m_archive)
+        return readStoredEntry(entry, bytes, name);
 
     wxLogNull quiet;
-    if (!m_stream.OpenEntry(entry))
+    if (!m_stream->OpenEntry(entry))
         return false;
     bytes.clear();
     char chunk[65536];
     for (;;) {
-        m_stream.Read(chunk, sizeof chunk);
-        const size_t got = m_stream.LastRead();
+        m_stream->Read(chunk, sizeof chunk);
+        const size_t got = m_stream->LastRead();
         if (bytes.size() + got > kMaxEntrySize)
             throw tooLarge();
         bytes.append(chunk, got);
-        if (got == 0 || !m_stream.IsOk())
+        if (got == 0 || !m_stream->IsOk())
             break;
     }
-    if (m_stream.GetLastError() != wxSTREAM_EOF)
-        throw CArchiveError(FormatPlaceholder(
-            LocalText("slx.CZipCatalogue.EntryDamaged", "The archive entry %ENTRY% is damaged."),
-            "ENTRY", quoteEntry(name)));
+    if (m_stream->GetLastError() != wxSTREAM_EOF)
+        throw damagedEntry(name);
+    return true;
+}
+
+CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
+{
+    return CArchiveError(FormatPlaceholder(
+        LocalText("slx.CZipCatalogue.EntryDamaged", "The archive entry %ENTRY% is damaged."),
+        "ENTRY", quoteEntry(name)));
+}
+
+bool CZipCatalogue::readStoredEntry(const wxZipEntry& entry, std::string& bytes,
+                                    const wxString& name)
+{
+    // Entries of other archives, encrypted ones and unknown methods cannot be opened.
+    const auto found = m_index.find(entry.GetInternalName());
+    if (found == m_index.end() || found->second.get() != &entry || entry.GetFlags() & kEncrypted
+        || (entry.GetMethod() != wxZIP_METHOD_STORE && entry.GetMethod() != wxZIP_METHOD_DEFLATE))
+        return false;
+    const std::string& archive = *m_archive;
+    const uint64_t header = static_cast<uint64_t>(entry.GetOffset());
+    const uint64_t packed = static_cast<uint64_t>(entry.GetCompressedSize());
+    const uint64_t size = static_cast<uint64_t>(entry.GetSize());
+    uint64_t nameLength = 0;
+    uint64_t extraLength = 0;
+    if (Little(archive, header, 4) != kLocalHeader
+        || !ReadLittle(archive, header + 26, 2, nameLength)
+        || !ReadLittle(archive, header + 28, 2, extraLength))
+        throw damagedEntry(name);
+    const uint64_t data = header + 30 + nameLength + extraLength;
+    if (data > archive.size() || packed > archive.size() - data)
+        throw damagedEntry(name);
+    const char* in = archive.data() + data;
+    if (entry.GetMethod() == wxZIP_METHOD_STORE) {
+        if (packed != size)
+            throw damagedEntry(name);
+        bytes.assign(in, packed);
+    } else {
+        bytes.resize(size);
+        z_stream stream{};
+        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+            throw std::bad_alloc();
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+        stream.avail_in = static_cast<uInt>(packed);
+        stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+        stream.avail_out = static_cast<uInt>(size);
+        const int result = inflate(&stream, Z_FINISH);
+        const bool whole = result == Z_STREAM_END && stream.total_out == size;
+        inflateEnd(&stream);
+        if (!whole)
+            throw damagedEntry(name);
+    }
+    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                            static_cast<uInt>(bytes.size()));
+    if (crc != entry.GetCrc())
+        throw damagedEntry(name);
     return true;
 }
 
@@ -104,28 +290,49 @@ wxString CZipCatalogue::attachmentName(const wxXmlNode* node, const wxString& el
     return child ? child->GetAttribute("name") : wxString();
 }
 
-std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
-                                                              const wxString& elementName)
+bool CZipCatalogue::ReadRichTextXml(const wxXmlNode* node, const wxString& elementName,
+                                    std::string& xml, wxString& quotedName)
 {
     const wxString name = attachmentName(node, elementName);
     wxZipEntry* entry = FindEntry(name);
-    std::string bytes;
-    if (!entry || !ReadEntry(*entry, bytes))
-        return nullptr;
-    CSkinManager* skin = m_skin ? m_skin : CSkinManager::GetInstance();
-    std::unique_ptr<wxRichTextBuffer> buffer(skin->CreateRichTextBuffer());
+    if (!entry || !ReadEntry(*entry, xml))
+        return false;
+    quotedName = quoteEntry(name);
+    try {
+        CheckXmlDepth(xml.data(), xml.size(), quotedName);
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
+    return true;
+}
+
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(std::string xml,
+                                                              const wxString& quotedName,
+                                                              CSkinManager* skin)
+{
+    std::unique_ptr<wxRichTextBuffer> buffer(
+        (skin ? skin : CSkinManager::GetInstance())->CreateRichTextBuffer());
     bool loaded = false;
     try {
-        loaded =
-            CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(bytes), quoteEntry(name));
+        loaded = CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(xml), quotedName);
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
     // A text lost here would vanish from the next save: say so.
     if (!loaded)
-        wxLogError("The rich text %s cannot be read and is left empty.", quoteEntry(name));
+        wxLogError("The rich text %s cannot be read and is left empty.", quotedName);
     buffer->Invalidate(wxRICHTEXT_ALL);
     return buffer;
+}
+
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
+                                                              const wxString& elementName)
+{
+    std::string xml;
+    wxString quotedName;
+    if (!ReadRichTextXml(node, elementName, xml, quotedName))
+        return nullptr;
+    return MakeRichText(std::move(xml), quotedName, m_skin);
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,

@@ -43,6 +43,10 @@ public:
     /// Errors name the archive as `archiveName` (a file's path) where it is given.
     static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr,
                                          const wxString& archiveName = wxString());
+    /// As above, over a whole archive in memory (borrowed, must outlive the object): the
+    /// directory is read in place and entries are inflated straight from the bytes.
+    static tovu::P<CZipCatalogue> Create(const std::string& archive, CSkinManager* skin = nullptr,
+                                         const wxString& archiveName = wxString());
     ~CZipCatalogue() override;
 
     /// The entry stored under exactly that name (case-sensitive; a later entry of the same
@@ -59,6 +63,18 @@ public:
     /// for a text nested deeper than kMaxXmlDepth.
     std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
                                                    const wxString& elementName);
+    /// The stored XML of the rich text named as for ReadRichText, with the name errors
+    /// give it (MakeRichText); false when there is none or its entry cannot be opened.
+    /// Throws as ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
+    bool ReadRichTextXml(const wxXmlNode* node, const wxString& elementName, std::string& xml,
+                         wxString& quotedName);
+    /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
+    /// from stored rich-text XML; a text that does not parse is logged and gives the
+    /// (possibly empty) buffer. Throws CArchiveError for a text nested deeper than
+    /// kMaxXmlDepth.
+    static std::unique_ptr<wxRichTextBuffer> MakeRichText(std::string xml,
+                                                          const wxString& quotedName,
+                                                          CSkinManager* skin = nullptr);
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
     /// ReadEntry and for a picture beyond the limits of CheckPictureSize.
@@ -67,16 +83,22 @@ public:
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
 
 private:
-    CZipCatalogue(wxZipInputStream& stream, CSkinManager* skin, const wxString& archiveName);
+    CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
+                  const wxString& archiveName);
 
     /// How errors name the entry: with the archive where its name is known.
     wxString quoteEntry(const wxString& entry) const;
 
     void buildIndex();
+    /// Reads the directory of the archive in memory; false when it is damaged.
+    bool indexArchive();
+    bool readStoredEntry(const wxZipEntry& entry, std::string& bytes, const wxString& name);
+    CArchiveError damagedEntry(const wxString& name) const;
     /// The "name" of the first child `elementName`; empty when none.
     static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
 
-    wxZipInputStream& m_stream;
+    wxZipInputStream* m_stream;
+    const std::string* m_archive;
     CSkinManager* m_skin;
     wxString m_archiveName;
     bool m_indexed = false;

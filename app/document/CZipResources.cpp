@@ -29,6 +29,15 @@ void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName
     checkWritten(name, CRichTextXMLHandler().DoSaveFile(&buffer, m_stream));
 }
 
+void CZipResources::WriteRichTextXml(wxXmlNode* parent, const wxString& elementName,
+                                     const std::string& xml)
+{
+    const wxString name = wxString::Format("text%d.xml", m_ids->NextId());
+    openEntry(name, parent, elementName);
+    m_stream.Write(xml.data(), xml.size());
+    checkWritten(name, m_stream.LastWrite() == xml.size());
+}
+
 void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
                                 const wxString& elementName)
 {

@@ -9,6 +9,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class wxBitmap;
 class wxRichTextBuffer;
 class wxXmlNode;
@@ -25,6 +27,8 @@ public:
     /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
     /// element `elementName` to `parent`. Throws as WriteBitmap.
     void WriteRichText(wxXmlNode* parent, const wxString& elementName, wxRichTextBuffer& buffer);
+    /// As WriteRichText, with a text already in the rich-text XML form (as it was read).
+    void WriteRichTextXml(wxXmlNode* parent, const wxString& elementName, const std::string& xml);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
     /// written with the bytes it was read from. Throws wxutil::CWXError when the entry

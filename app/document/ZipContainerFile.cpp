@@ -65,7 +65,7 @@ CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.G
     }
     m_memory = std::make_unique<wxMemoryInputStream>(m_bytes.data(), m_bytes.size());
     m_zip = std::make_unique<wxZipInputStream>(*m_memory, wxConvUTF8);
-    m_catalogue = CZipCatalogue::Create(*m_zip, nullptr, m_path);
+    m_catalogue = CZipCatalogue::Create(m_bytes, nullptr, m_path);
     try {
         // Reads the directory, which a file that is no archive lacks.
         m_catalogue->FindEntry(wxString());

@@ -328,6 +328,16 @@ TEST(RichTextXmlTest, PicturesInOtherFormsOrWithHugeHeadersAreLeftOutBeforeDecod
         {"JPEG of 20000 x 20000 after a stray byte", wxBITMAP_TYPE_JPEG, jpeg},
         {"PNG without its header", wxBITMAP_TYPE_PNG, "\x89PNG\r\n\x1a\n"},
     };
+    // The warning names the document the picture is in.
+    auto* log = new wxLogBuffer;
+    wxLog* previous = wxLog::SetActiveTarget(log);
+    wxRichTextBuffer named;
+    CRichTextXMLHandler().LoadDocument(&named, rawPictureDocument(wxBITMAP_TYPE_JPEG, jpeg),
+                                       "'text0.xml'");
+    const wxString logged = log->GetBuffer();
+    delete wxLog::SetActiveTarget(previous);
+    EXPECT_NE(logged.Find("'text0.xml'"), wxNOT_FOUND) << logged;
+
     wxLogNull quiet;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,6 +21,7 @@
 #include <wx/zipstrm.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -457,6 +458,74 @@ TEST(TableTest, XmlRoundTripKeepsTheGridAndTheTexts)
     EXPECT_EQ(again.xml, written.xml);
 }
 
+/// The bytes of every entry of an archive by name.
+std::map<std::string, std::string> entries(const std::string& archive)
+{
+    auto catalogue = CZipCatalogue::Create(archive);
+    std::map<std::string, std::string> found;
+    for (const char* name : {"text0.xml", "text1.xml", "text2.xml"}) {
+        if (wxZipEntry* entry = catalogue->FindEntry(name))
+            EXPECT_TRUE(catalogue->ReadEntry(*entry, found[name]));
+    }
+    return found;
+}
+
+TEST(TableTest, TextsReadAreKeptAsStoredUntilUsedAndSavedAsTheyWere)
+{
+    auto table = sample();
+    table->GetCell(0, 0)->SetBuffer(textBuffer("Track"));
+    table->GetCell(1, 1)->SetBuffer(textBuffer(wxString::FromUTF8("Grüße & <Live>")));
+    const WrittenTable written = write(*table);
+
+    // Saved again before any text was shown: the same entries, byte for byte.
+    const auto unused = read(written);
+    const WrittenTable again = write(dynamic_cast<const Table&>(*unused));
+    EXPECT_EQ(again.xml, written.xml);
+    EXPECT_EQ(entries(again.archive), entries(written.archive));
+    EXPECT_EQ(entries(written.archive).size(), 2u);
+
+    // A copy takes the stored texts; both give them as buffers when asked.
+    const auto read1 = read(written);
+    auto& original = dynamic_cast<Table&>(*read1);
+    auto copy = Table::Create();
+    copy->Assign(original);
+    for (Table* each : {&original, copy.get()}) {
+        EXPECT_TRUE(each->GetCell(0, 0)->HasText());
+        EXPECT_FALSE(each->GetCell(0, 1)->HasText());
+        ASSERT_NE(each->GetCell(1, 1)->GetBuffer(), nullptr);
+        EXPECT_EQ(each->GetCell(1, 1)->GetBuffer()->GetText(),
+                  wxString::FromUTF8("Grüße & <Live>"));
+        EXPECT_EQ(each->GetCell(0, 0)->GetBuffer()->GetText(), "Track");
+    }
+
+    // A text replaced after reading is saved as the new one.
+    original.GetCell(0, 0)->SetBuffer(textBuffer("Title"));
+    const auto edited = read(write(original));
+    EXPECT_EQ(dynamic_cast<Table&>(*edited).GetCell(0, 0)->GetBuffer()->GetText(), "Title");
+    original.GetCell(0, 0)->Clear();
+    EXPECT_FALSE(original.GetCell(0, 0)->HasText());
+}
+
+TEST(TableTest, ACellTextNestedTooDeepIsRefusedWhenRead)
+{
+    auto table = sample();
+    table->GetCell(0, 0)->SetBuffer(textBuffer("Track"));
+    WrittenTable written = write(*table);
+    std::string deep = "<richtext>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<p>";
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory, -1, wxConvUTF8);
+        ASSERT_TRUE(zip.PutNextEntry("text0.xml"));
+        zip.Write(deep.data(), deep.size());
+        ASSERT_TRUE(zip.Close());
+    }
+    written.archive.assign(memory.GetLength(), '\0');
+    memory.CopyTo(written.archive.data(), written.archive.size());
+    EXPECT_THROW(read(written), CArchiveError);
+}
+
 TEST(TableTest, MalformedCellListsStillGiveACompleteGrid)
 {
     struct Case
@@ -544,6 +613,20 @@ TEST(TableTest, UnreadableAlignmentsReadAsTopAndAreLogged)
         EXPECT_EQ(table->GetCell(0, 0)->GetVerticalAlign(), c.expected);
         EXPECT_EQ(log.Find("vertical alignment") != wxNOT_FOUND, c.logged) << log;
     }
+
+    // However many cells, the table logs one warning.
+    std::string cells;
+    for (int i = 0; i < 1000; ++i)
+        cells += "<cell/>";
+    wxString many;
+    for (int i = 0; i < 500; ++i)
+        many += "<col/>";
+    const wxString wide = logged([&] {
+        readText("<table><rows><row/><row/></rows><cols>" + many.ToStdString() + "</cols><cells>"
+                 + cells + "</cells></table>");
+    });
+    EXPECT_EQ(wide.Freq('\n'), 1u) << wide;
+    EXPECT_NE(wide.Find("1000 table cells"), wxNOT_FOUND) << wide;
 }
 
 } // namespace

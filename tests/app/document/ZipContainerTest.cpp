@@ -48,13 +48,14 @@ std::string makeArchive(const Writer& write)
     return bytes;
 }
 
-/// A catalogue over archive bytes that outlive it.
+/// A catalogue over archive bytes that outlive it: reading through the toolkit's zip
+/// stream, or the archive in place (`inPlace`, as container files are read).
 struct OpenArchive
 {
-    explicit OpenArchive(const std::string& bytes)
+    explicit OpenArchive(const std::string& bytes, bool inPlace = false)
         : memory(bytes.data(), bytes.size()),
           zip(memory, wxConvUTF8),
-          catalogue(CZipCatalogue::Create(zip))
+          catalogue(inPlace ? CZipCatalogue::Create(bytes) : CZipCatalogue::Create(zip))
     {}
 
     wxMemoryInputStream memory;
@@ -87,6 +88,10 @@ class ZipContainerTest : public testing::Test
 protected:
     void SetUp() override { wxInitAllImageHandlers(); }
 };
+
+/// The same rules for both ways of reading (true: the archive in place).
+class ZipCatalogueTest : public ZipContainerTest, public testing::WithParamInterface<bool>
+{};
 
 TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
 {
@@ -243,7 +248,7 @@ TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
     EXPECT_EQ(catalogue->ReadRichText(&node, "other"), nullptr);
 }
 
-TEST_F(ZipContainerTest, LookupRules)
+TEST_P(ZipCatalogueTest, LookupRules)
 {
     const std::string jpeg = EncodePicture(gradient(8, 8, false), wxBITMAP_TYPE_JPEG);
     const std::string png = EncodePicture(gradient(3, 3, false), wxBITMAP_TYPE_PNG);
@@ -256,7 +261,7 @@ TEST_F(ZipContainerTest, LookupRules)
         putRaw(zip, "image4", jpeg);
         putRaw(zip, "bild-ä.png", png);
     });
-    OpenArchive opened(archive);
+    OpenArchive opened(archive, GetParam());
     auto& catalogue = opened.catalogue;
 
     auto bitmapOf = [&](const char* name) {
@@ -293,13 +298,13 @@ std::string errorOf(Call call)
     return "no error";
 }
 
-TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
+TEST_P(ZipCatalogueTest, DamageAndOversizeAreErrors)
 {
     // The directory of a damaged archive: FindEntry raises.
     std::string damaged = makeArchive([](wxZipOutputStream& zip) { putRaw(zip, "a.xml", "<a/>"); });
     const std::string truncated = damaged.substr(0, damaged.size() - 10);
     for (const std::string& bytes : {truncated, std::string("no zip at all")}) {
-        OpenArchive opened(bytes);
+        OpenArchive opened(bytes, GetParam());
         auto& catalogue = opened.catalogue;
         EXPECT_NE(errorOf([&] { catalogue->FindEntry("a.xml"); }).find("damaged"),
                   std::string::npos);
@@ -311,7 +316,7 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
     const size_t inside = broken.find("a.xml") + 5 + 4;
     broken[inside] = static_cast<char>(broken[inside] ^ 0x55);
     {
-        OpenArchive opened(broken);
+        OpenArchive opened(broken, GetParam());
         auto& catalogue = opened.catalogue;
         std::string bytes;
         wxZipEntry* entry = catalogue->FindEntry("a.xml");
@@ -324,7 +329,7 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
         putRaw(zip, "big.png", std::string(CZipCatalogue::kMaxEntrySize + 1, '\0'));
     });
     {
-        OpenArchive opened(large);
+        OpenArchive opened(large, GetParam());
         auto& catalogue = opened.catalogue;
         EXPECT_NE(errorOf([&] {
                       catalogue->LoadBitmap("big.png", wxBITMAP_TYPE_PNG);
@@ -347,7 +352,7 @@ TEST_F(ZipContainerTest, DamageAndOversizeAreErrors)
         putRaw(zip, "huge.jpg", jpeg);
         putRaw(zip, "stray.jpg", stray);
     });
-    OpenArchive opened(pictures);
+    OpenArchive opened(pictures, GetParam());
     auto& catalogue = opened.catalogue;
     for (const auto& [name, type] : {std::pair{"huge.png", wxBITMAP_TYPE_PNG},
                                      {"huge.jpg", wxBITMAP_TYPE_JPEG},
@@ -378,6 +383,61 @@ protected:
 private:
     size_t m_room;
 };
+
+INSTANTIATE_TEST_SUITE_P(Reading, ZipCatalogueTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InPlace" : "ThroughStream";
+                         });
+
+TEST_F(ZipContainerTest, InPlaceReadingChecksEveryEntryAgainstItsDirectory)
+{
+    const std::string text(3000, 'x');
+    const std::string good = makeArchive([&](wxZipOutputStream& zip) {
+        ASSERT_TRUE(zip.PutNextEntry("stored.xml"));
+        zip.SetLevel(0);
+        zip.Write(text.data(), text.size());
+        ASSERT_TRUE(zip.PutNextEntry("packed.xml"));
+        zip.SetLevel(6);
+        zip.Write(text.data(), text.size());
+    });
+    const size_t directory = good.find("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"a stored byte changed", [](std::string& b) { b[b.find("xxx")] = 'y'; }, "stored.xml"},
+        {"local header lost",
+         [](std::string& b) { b[b.rfind("PK\x03\x04", b.find("PK\x01\x02"))] = 'Q'; },
+         "packed.xml"},
+        {"offset past the end",
+         [directory](std::string& b) {
+             const size_t second = b.find("PK\x01\x02", directory + 4);
+             b.replace(second + 42, 4, "\xf0\xff\xff\x7f");
+         },
+         "packed.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.damage(bytes);
+        OpenArchive opened(bytes, true);
+        std::string read;
+        wxZipEntry* entry = opened.catalogue->FindEntry(c.entry);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(errorOf([&] { opened.catalogue->ReadEntry(*entry, read); }).find("damaged"),
+                  std::string::npos);
+    }
+    OpenArchive opened(good, true);
+    for (const char* name : {"stored.xml", "packed.xml"}) {
+        std::string read;
+        ASSERT_TRUE(opened.catalogue->ReadEntry(*opened.catalogue->FindEntry(name), read));
+        EXPECT_EQ(read, text);
+    }
+}
 
 TEST_F(ZipContainerTest, WriteErrorsAreRaised)
 {

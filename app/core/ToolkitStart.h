@@ -1,0 +1,14 @@
+// Starting the toolkit on the display without OpenGL, for the program and for the tools and
+// benchmarks that open the display.
+#pragma once
+
+namespace slx {
+
+/// wxEntryStart with GDK_GL=disable while the display opens. The program draws with cairo
+/// alone; GTK would otherwise load the OpenGL stack only to choose its visuals, which without
+/// a graphics card is a software renderer and the greater part of the start-up and of the
+/// memory. A setting of the user's is kept; programs started later do not inherit ours.
+/// False when the toolkit cannot start.
+bool StartToolkit(int& argc, char** argv);
+
+} // namespace slx
