@@ -326,8 +326,8 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     EXPECT_NE(testsupport::ReadFile(config).find("language=de-de"), std::string::npos);
 
     // Started again: German window title, pages, menus and standard buttons.
-    program = std::make_unique<Process>(std::vector<std::string>{STAGE_DIR "/bin/Vantrel2009"},
-                                        output);
+    program =
+        std::make_unique<Process>(std::vector<std::string>{STAGE_DIR "/bin/Vantrel2009"}, output);
     ASSERT_TRUE(program->Started());
     window = WaitForWindow("Tormelin Vantrel 2009");
     ASSERT_FALSE(window.empty());
