@@ -26,8 +26,9 @@ void LogException(const tovu::String& operation, const tovu::CException& excepti
 void ShowErrorMessage(const wxString& text, wxWindow* parent)
 {
     try {
+        // OK alone, as the program's error boxes have always been.
         wxMessageDialog dialog(parent, text, LocalText("slx.Error.Title", "Error"),
-                               wxOK | wxCENTRE | wxICON_ERROR);
+                               wxOK | wxCENTRE);
         dialog.ShowModal();
     } catch (...) {
         // Nothing more can be shown.
