@@ -3,6 +3,7 @@
 #include "app/printing/CPrintPreview.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/CSheetScene.h"
 #include "app/printing/wxCustomButton.h"
 
 #include "app/core/LocalText.h"
@@ -19,7 +20,6 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicDocumentMask.h"
 #include "app/document/CGraphicHotspot.h"
-#include "app/document/CGraphicRectangle.h"
 #include "app/document/CMatrix.h"
 #include "app/document/CProject.h"
 
@@ -46,16 +46,12 @@ namespace {
 constexpr double kSheetGapMm = 10;
 constexpr int kTopMarginPixels = 35;
 constexpr int kControlLayerZ = 100;
+/// Above every item (slot index + 1), below the controls.
+constexpr int kCropMarksZ = kControlLayerZ - 1;
 
 ttm::CPoint centreOf(const CSheetItemFormat& outline)
 {
     return {outline.leftDistance + outline.width / 2, outline.topDistance + outline.height / 2};
-}
-
-bool isDirectDisc(const CPrintoutSheet& sheet)
-{
-    const tovu::P<CDocumentFormat> paper = sheet.GetDocumentFormat();
-    return paper && paper->mediaType == MediaType::cd;
 }
 
 } // namespace
@@ -188,6 +184,7 @@ void CPrintPanel::UpdatePreview()
     const tovu::P<CGraphicContainer> overall = CGraphicDocument::Create();
     const tovu::P<CGraphicControls> overallControls = CGraphicControls::Create();
     const tovu::P<CGraphicControls> overallRegions = CGraphicControls::Create();
+    const tovu::P<CGraphicContainer> cropMarks = CGraphicDocument::Create();
     const bool cutMarks = CutMarksChecked();
     double offsetX = 0;
     for (int i = 0; i < m_printout->GetSheetCount(); ++i) {
@@ -197,25 +194,18 @@ void CPrintPanel::UpdatePreview()
         if (!layout || !paper)
             throw wxutil::CWXError("A printout sheet has no layout or no paper format.");
         const ttm::CMatrix offset = ttm::CMatrix::translation(offsetX, 0);
+        const tovu::P<CSheetScene> scene = CSheetScene::Create(*sheet, cutMarks);
         const tovu::P<CGraphicContainer> sheetDocument = CGraphicDocument::Create();
         const tovu::P<CGraphicControls> controls = CGraphicControls::Create();
         const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
-        const bool directDisc = isDirectDisc(*sheet);
 
-        if (directDisc) {
-            if (paper->FindItemFormat(ItemType::Disc)) {
-                sheetDocument->AddElement(CGraphicRectangle::Create(
-                    wxPen(wxColour(170, 170, 170), 1), wxBrush(wxColour(230, 230, 230)), 0, 0,
-                    layout->width, layout->height));
-                if (!paper->printerName.empty()) {
-                    const tovu::P<CGraphicHotspot> region =
-                        CGraphicHotspot::Create(0, 0, layout->width, layout->height);
-                    region->SetLabel(paper->printerName);
-                    regions->AddElement(region);
-                }
-            }
-        } else {
-            layout->CreatePaper(*sheetDocument, false);
+        sheetDocument->AppendElements(*scene->GetPaper());
+        if (scene->IsDirectDisc() && scene->GetPaper()->GetCount() > 0
+            && !paper->printerName.empty()) {
+            const tovu::P<CGraphicHotspot> region =
+                CGraphicHotspot::Create(0, 0, layout->width, layout->height);
+            region->SetLabel(paper->printerName);
+            regions->AddElement(region);
         }
 
         const ttm::CRect box = sheetDocument->GetBoundingBox();
@@ -266,42 +256,35 @@ void CPrintPanel::UpdatePreview()
                 to.x - 10 * dx / length, to.y - 10 * dy / length));
         }
 
-        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
-            const tovu::P<CPrintoutItem> slot = sheet->GetSlot(j);
-            const tovu::P<CSheetItemFormat> outline = slot->GetOutline();
-            const tovu::P<CItem> item = slot->GetItem();
-            if (!item || !outline)
-                continue;
-            const ttm::CMatrix place =
-                offset * ttm::CMatrix::translation(outline->leftDistance, outline->topDistance);
+        // The preview's layers take copies, which the editor may select.
+        for (const CSheetScene::Placement& placed : scene->GetPlacements()) {
+            const ttm::CMatrix place = offset * placed.place;
             const tovu::P<CGraphicContainer> copy = CGraphicDocument::Create();
-            copy->CopyElementsFrom(*item->GetDocument());
+            copy->CopyElementsFrom(*placed.design);
             copy->DeselectAll();
             const tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
-            outline->CreateBackgroundShape(*mask, 0);
+            mask->CopyElementsFrom(*placed.mask);
             mask->TransformAll(place);
             copy->TransformAll(place);
-            m_preview->AddDocumentLayer(copy.get(), j + 1, false, mask.get());
-            if (cutMarks && !directDisc) {
-                const tovu::P<CGraphicContainer> marks = CGraphicDocument::Create();
-                if (outline->AddCropMarks(*marks)) {
-                    marks->TransformAll(
-                        ttm::CMatrix::translation(outline->leftDistance, outline->topDistance));
-                    sheetDocument->AppendElements(*marks);
-                }
-            }
+            m_preview->AddDocumentLayer(copy.get(), placed.slot + 1, false, mask.get());
         }
+        sheetDocument->AppendElements(*scene->GetCropMarks());
 
         sheetDocument->TransformAll(offset);
         controls->TransformAll(offset);
         regions->TransformAll(offset);
         offsetX += sheetDocument->GetBoundingBox().width + kSheetGapMm;
         overall->AppendElements(*sheetDocument);
+        cropMarks->AppendElements(*scene->GetCropMarks());
         overallControls->AppendElements(*controls);
         overallRegions->AppendElements(*regions);
     }
     m_preview->SetDocument(overall.get());
     m_preview->SetRegionControls(overallRegions);
+    // The document lists the crop marks with the sheets; this layer paints them once more
+    // above the items, where the printed page has them.
+    if (cropMarks->GetCount() > 0)
+        m_preview->AddDocumentLayer(cropMarks.get(), kCropMarksZ, false, nullptr);
     if (overallControls->GetCount() > 0)
         m_preview->AddControlLayer(overallControls.get(), kControlLayerZ);
     LayoutSheetButtons();
@@ -356,7 +339,7 @@ void CPrintPanel::LayoutSheetButtons()
         button->SetSize(static_cast<int>(p2.x - p1.x), button->GetSize().y);
 
         const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(static_cast<int>(i));
-        const bool directDisc = isDirectDisc(*sheet);
+        const bool directDisc = CSheetScene::IsDirectDisc(*sheet);
         // The label goes in by placeholder, so a translated text is never a format string.
         const wxString text = directDisc ? LocalText("slx.CPrintPanel.PrintOnCD", "Print on CD")
                                          : LocalText("slx.CPrintPanel.Print", "Print");
@@ -373,7 +356,7 @@ void CPrintPanel::PrintSheet(int index)
         return;
     bool cutMarks = CutMarksChecked();
     const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(index);
-    if (isDirectDisc(*sheet)) {
+    if (CSheetScene::IsDirectDisc(*sheet)) {
         cutMarks = false;
         const wxString printer = sheet->GetDocumentFormat()->printerName;
         const wxString text = printer.empty()

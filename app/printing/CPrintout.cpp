@@ -1,7 +1,5 @@
 #include "app/printing/CPrintout.h"
 
-#include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicDocumentMask.h"
 #include "app/document/CMatrix.h"
 #include "app/paint/CPaintInfo.h"
 
@@ -39,6 +37,12 @@ std::uint64_t bitmapMemoryBudget()
 bool keepsVectors(wxDC& dc)
 {
     return dc.GetGraphicsContext() || dc.GetImpl()->GetCairoContext();
+}
+
+wxString itemName(const CSheetScene::Placement& placed)
+{
+    const tovu::P<CSheetItemFormat> own = placed.item->GetFormat();
+    return own ? own->GetDisplayName() : wxString();
 }
 
 } // namespace
@@ -92,95 +96,75 @@ bool CPrintout::OnPrintPage(int page)
     info.owner = this;
     dc->SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
 
-    const tovu::P<CPrintoutSheet>& sheet = m_sheets[static_cast<size_t>(page - 1)];
-    for (int i = 0; i < sheet->GetSlotCount(); ++i) {
-        const tovu::P<CPrintoutItem> slot = sheet->GetSlot(i);
-        if (!slot->IsFree() && slot->GetOutline() && slot->GetItem()->GetFormat())
-            PrintItem(*slot, info, pixelsPerMmX, pixelsPerMmY, GetPaperRectPixels());
+    // Sheet millimetres to device pixels of the paper.
+    const wxRect paper = GetPaperRectPixels();
+    const ttm::CMatrix toPage = ttm::CMatrix::translation(paper.x, paper.y)
+        * ttm::CMatrix::scaling(pixelsPerMmX, pixelsPerMmY);
+    const tovu::P<CSheetScene> scene =
+        CSheetScene::Create(*m_sheets[static_cast<size_t>(page - 1)], m_cutMarks);
+    for (const CSheetScene::Placement& placed : scene->GetPlacements())
+        PrintItem(placed, info, toPage);
+    // Crop marks bypass any bitmap and stay sharp.
+    if (scene->GetCropMarks()->GetCount() > 0) {
+        CPaintInfo marks(info);
+        marks.matrix = toPage;
+        scene->GetCropMarks()->Paint(marks);
     }
     return true;
 }
 
-void CPrintout::PrintItem(const CPrintoutItem& slot, const CPaintInfo& page, double pixelsPerMmX,
-                          double pixelsPerMmY, const wxRect& paper)
+void CPrintout::PrintItem(const CSheetScene::Placement& placed, const CPaintInfo& page,
+                          const ttm::CMatrix& toPage)
 {
-    const CSheetItemFormat& outline = *slot.GetOutline();
-    const tovu::P<CItem> item = slot.GetItem();
-    const tovu::P<CSheetItemFormat> own = item->GetFormat();
-    const double overlap = outline.backgroundOverlap;
-    const double ownOverlap = own->backgroundOverlap;
-
-    // The printed area is the outline grown by its overlap on every side.
-    const double x0 = (outline.leftDistance - overlap) * pixelsPerMmX + paper.x;
-    const double y0 = (outline.topDistance - overlap) * pixelsPerMmY + paper.y;
-    const double areaWidth = (outline.width + 2 * overlap) * pixelsPerMmX;
-    const double areaHeight = (outline.height + 2 * overlap) * pixelsPerMmY;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(areaWidth)
-        || !std::isfinite(areaHeight) || areaWidth <= 0 || areaHeight <= 0) {
-        wxLogWarning("The item '%s' has no printable size and was not printed.",
-                     own->GetDisplayName());
+    const ttm::CRect area = toPage.transformRect(placed.area);
+    const double x0 = area.x;
+    const double y0 = area.y;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(area.width)
+        || !std::isfinite(area.height) || area.width <= 0 || area.height <= 0) {
+        wxLogWarning("The item '%s' has no printable size and was not printed.", itemName(placed));
         return;
     }
 
-    CPaintInfo area(page);
-    area.matrix =
-        ttm::CMatrix::translation(x0, y0) * ttm::CMatrix::scaling(pixelsPerMmX, pixelsPerMmY);
-
-    // Only what lies inside the item's background shape reaches the paper (a disc prints as
-    // a ring).
-    const tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
-    own->CreateBackgroundShape(*mask, 0);
-    const tovu::P<CGraphicDocument> design = item->GetDocument();
     wxDC& dc = *page.dc;
     if (keepsVectors(dc)) {
-        CPaintInfo info(area);
-        info.matrix = area.matrix * ttm::CMatrix::translation(ownOverlap, ownOverlap);
-        mask->PaintMasked(info, *design);
-    } else {
-        const std::optional<BitmapReduction> reduction =
-            ReduceItemBitmap(areaWidth, areaHeight, bitmapMemoryBudget());
-        if (!reduction) {
-            wxLogWarning("The item '%s' is too large to be printed.", own->GetDisplayName());
-            return;
-        }
-        const int bitmapWidth = static_cast<int>(reduction->width);
-        const int bitmapHeight = static_cast<int>(reduction->height);
-        wxBitmap bitmap(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
-        {
-            wxMemoryDC memory(bitmap);
-            memory.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
-            memory.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
-            memory.DrawRectangle(0, 0, bitmapWidth, bitmapHeight);
-
-            CPaintInfo info(page);
-            info.dc = &memory;
-            info.deviceRect = ttm::CRect(0, 0, reduction->width, reduction->height);
-            info.drawingArea = info.deviceRect;
-            info.matrix = ttm::CMatrix::scaling(reduction->width / (outline.width + 2 * overlap),
-                                                reduction->height / (outline.height + 2 * overlap))
-                * ttm::CMatrix::translation(ownOverlap, ownOverlap);
-            mask->PaintMasked(info, *design);
-            memory.SelectObject(wxNullBitmap);
-        }
-        double scaleX = 1;
-        double scaleY = 1;
-        dc.GetUserScale(&scaleX, &scaleY);
-        const int factor = reduction->factor;
-        dc.SetUserScale(factor, factor);
-        dc.DrawBitmap(bitmap, static_cast<int>(x0 / factor), static_cast<int>(y0 / factor), true);
-        dc.SetUserScale(scaleX, scaleY);
+        CPaintInfo info(page);
+        info.matrix = toPage * placed.place;
+        placed.mask->PaintMasked(info, *placed.design);
+        return;
     }
-
-    // Crop marks bypass any bitmap and stay sharp.
-    if (m_cutMarks) {
-        const tovu::P<CGraphicDocument> marks = CGraphicDocument::Create();
-        if (own->AddCropMarks(*marks)) {
-            if (!IsZeroLength(ownOverlap))
-                marks->TransformAll(ttm::CMatrix::translation(ownOverlap, ownOverlap));
-            CPaintInfo info(area);
-            marks->Paint(info);
-        }
+    const std::optional<BitmapReduction> reduction =
+        ReduceItemBitmap(area.width, area.height, bitmapMemoryBudget());
+    if (!reduction) {
+        wxLogWarning("The item '%s' is too large to be printed.", itemName(placed));
+        return;
     }
+    const int bitmapWidth = static_cast<int>(reduction->width);
+    const int bitmapHeight = static_cast<int>(reduction->height);
+    wxBitmap bitmap(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
+    {
+        wxMemoryDC memory(bitmap);
+        memory.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_SOLID));
+        memory.SetBrush(wxBrush(*wxWHITE, wxBRUSHSTYLE_SOLID));
+        memory.DrawRectangle(0, 0, bitmapWidth, bitmapHeight);
+
+        CPaintInfo info(page);
+        info.dc = &memory;
+        info.deviceRect = ttm::CRect(0, 0, reduction->width, reduction->height);
+        info.drawingArea = info.deviceRect;
+        // The printed area fills the bitmap.
+        info.matrix = ttm::CMatrix::scaling(reduction->width / placed.area.width,
+                                            reduction->height / placed.area.height)
+            * ttm::CMatrix::translation(-placed.area.x, -placed.area.y) * placed.place;
+        placed.mask->PaintMasked(info, *placed.design);
+        memory.SelectObject(wxNullBitmap);
+    }
+    double scaleX = 1;
+    double scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    const int factor = reduction->factor;
+    dc.SetUserScale(factor, factor);
+    dc.DrawBitmap(bitmap, static_cast<int>(x0 / factor), static_cast<int>(y0 / factor), true);
+    dc.SetUserScale(scaleX, scaleY);
 }
 
 std::optional<CPrintout::BitmapReduction> CPrintout::ReduceItemBitmap(double width, double height,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/printing/CPrintoutSheet.h"
+#include "app/printing/CSheetScene.h"
 
 #include "framework/core/P.h"
 
@@ -52,9 +53,10 @@ public:
                                                            std::uint64_t memoryBudget);
 
 private:
-    /// Draws the slot's item within the outline grown by its background overlap.
-    void PrintItem(const CPrintoutItem& slot, const CPaintInfo& page, double pixelsPerMmX,
-                   double pixelsPerMmY, const wxRect& paper);
+    /// Draws the placed item within its printed area; `toPage` maps sheet millimetres to
+    /// device pixels.
+    void PrintItem(const CSheetScene::Placement& placed, const CPaintInfo& page,
+                   const ttm::CMatrix& toPage);
 
     std::vector<tovu::P<CPrintoutSheet>> m_sheets;
     bool m_cutMarks = false;

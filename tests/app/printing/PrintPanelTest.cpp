@@ -4,10 +4,13 @@
 #include "app/printing/CPrintPanel.h"
 #include "app/printing/CPrintPreview.h"
 #include "app/printing/CPrintPreviewXmlHandler.h"
+#include "app/printing/CPrintout.h"
+#include "app/printing/CPrintoutPrinter.h"
 #include "app/printing/wxCustomButton.h"
 
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicButtonSwap.h"
+#include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHotspot.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CProject.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
@@ -36,6 +40,9 @@
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,7 +229,13 @@ protected:
         m_project = CProject::Create();
         for (const auto& [target, formatId] : designs)
             Design(target, formatId, target == TargetType::Disc ? kDiscColour : kJewelColour);
-        m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxPoint(0, 0), wxSize(1000, 640));
+        ShowPage();
+    }
+
+    /// Opens the page on the project in a frame of `size`.
+    void ShowPage(const wxSize& size = wxSize(1000, 640))
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Print", wxPoint(0, 0), size);
         m_panel = new CPrintPanel(m_frame);
         ASSERT_TRUE(m_panel->CanEnterPage(m_project.get(), 0, 1));
         m_panel->EnterPage(m_project.get());
@@ -242,16 +255,22 @@ protected:
 
     void Design(int target, const char* formatId, const wxColour& colour)
     {
+        ASSERT_NO_FATAL_FAILURE(UseFormat(target, formatId));
         auto document = m_project->GetDocument(target);
-        document->enabled = true;
-        tovu::P<CDocumentFormat> format(CFormatsManager::GetInstance()->FindFormat(formatId));
-        ASSERT_TRUE(format) << formatId;
-        document->SetFormat(format);
         for (int i = 0; i < document->GetItemCount(); ++i) {
             const CSheetItemFormat& outline = *document->GetItem(i)->GetFormat();
             document->GetItem(i)->GetDocument()->AddElement(CGraphicRectangle::Create(
                 *wxTRANSPARENT_PEN, wxBrush(colour), 0, 0, outline.width, outline.height));
         }
+    }
+
+    void UseFormat(int target, const char* formatId)
+    {
+        auto document = m_project->GetDocument(target);
+        document->enabled = true;
+        tovu::P<CDocumentFormat> format(CFormatsManager::GetInstance()->FindFormat(formatId));
+        ASSERT_TRUE(format) << formatId;
+        document->SetFormat(format);
     }
 
     tovu::P<CPrintoutSheet> Sheet(int index) const
@@ -598,6 +617,183 @@ TEST_F(PrintPanelTest, DirectDiscSheetWarnsBeforeThePrintDialog)
         EXPECT_NE(dialogs.GetShown()[0].message.Find(c.says), wxNOT_FOUND);
     }
     format->printerName.clear();
+}
+
+/// What a pixel shows, told apart by colour: a design's colours, the crop marks' grey, the
+/// paper, or anything else (edges, text, mixtures).
+enum class Shown { Fill, Marker, Mark, Paper, Other };
+
+Shown Classify(const wxImage& image, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight())
+        return Shown::Other;
+    const int r = image.GetRed(x, y);
+    const int g = image.GetGreen(x, y);
+    const int b = image.GetBlue(x, y);
+    const auto near = [&](const wxColour& c) {
+        return std::abs(r - c.Red()) < 40 && std::abs(g - c.Green()) < 40
+            && std::abs(b - c.Blue()) < 40;
+    };
+    if (near(kJewelColour))
+        return Shown::Fill;
+    if (near(kDiscColour))
+        return Shown::Marker;
+    const bool grey = std::abs(r - g) < 20 && std::abs(g - b) < 20;
+    if (grey && r > 80 && r < 176)
+        return Shown::Mark;
+    if (grey && r > 225)
+        return Shown::Paper;
+    return Shown::Other;
+}
+
+/// An image with the mapping of sheet millimetres to its pixels.
+struct SheetPicture
+{
+    wxImage image;
+    ttm::CMatrix toPixels;
+
+    /// Whether the picture shows `what` within `radius` pixels of the sheet point.
+    bool ShowsNear(const ttm::CPoint& mm, Shown what, int radius) const
+    {
+        const ttm::CPoint p = toPixels.transformPoint(mm);
+        const int cx = static_cast<int>(std::floor(p.x));
+        const int cy = static_cast<int>(std::floor(p.y));
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if (Classify(image, x, y) == what)
+                    return true;
+        return false;
+    }
+
+    Shown At(const ttm::CPoint& mm) const
+    {
+        const ttm::CPoint p = toPixels.transformPoint(mm);
+        return Classify(image, static_cast<int>(std::floor(p.x)),
+                        static_cast<int>(std::floor(p.y)));
+    }
+};
+
+TEST_F(PrintPanelTest, PreviewShowsEverySheetAsItPrints)
+{
+    m_project = CProject::Create();
+    const std::vector<std::pair<int, const char*>> kinds = {
+        {TargetType::DVDCase, "a4.dvd-case"},    {TargetType::Booklet, "a4.booklet"},
+        {TargetType::SlimCase, "a4.slim-case"},  {TargetType::JewelCase, "a4.jewel-case"},
+        {TargetType::BluRay, "a4.blu-ray-case"}, {TargetType::Disc, "a4.disc"},
+    };
+    // Each item: a fill over its bleed and a marker near its top-left corner, so that a
+    // design out of place or cut differently shows.
+    for (const auto& [target, formatId] : kinds) {
+        ASSERT_NO_FATAL_FAILURE(UseFormat(target, formatId));
+        auto document = m_project->GetDocument(target);
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            const CSheetItemFormat& outline = *document->GetItem(i)->GetFormat();
+            const double o = outline.backgroundOverlap;
+            auto design = document->GetItem(i)->GetDocument();
+            design->AddElement(CGraphicRectangle::Create(*wxTRANSPARENT_PEN, wxBrush(kJewelColour),
+                                                         -o, -o, outline.width + 2 * o,
+                                                         outline.height + 2 * o));
+            design->AddElement(
+                CGraphicRectangle::Create(*wxTRANSPARENT_PEN, wxBrush(kDiscColour), 8, 30, 30, 12));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ShowPage(wxSize(1200, 960)));
+    const int sheets = m_panel->GetPrintoutDocument()->GetSheetCount();
+    ASSERT_EQ(sheets, 6);
+    // Every free position takes an item: a free one shows a swap button, which only the
+    // screen has.
+    for (int i = 0; i < sheets; ++i) {
+        const auto sheet = Sheet(i);
+        for (int j = 0; j < sheet->GetSlotCount(); ++j)
+            if (sheet->GetSlot(j)->IsFree())
+                sheet->GetSlot(j)->SetItem(
+                    sheet->FindFilledSlot(sheet->GetSlot(j)->GetOutline()->GetType())->GetItem());
+    }
+    auto* box = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName("check", m_frame));
+    ASSERT_TRUE(box);
+    box->SetValue(true);
+    m_panel->UpdatePreview();
+
+    constexpr int kPrinterDpi = 150;
+    constexpr double kMarginMm = 3;
+    constexpr double kStepMm = 0.5;
+    const double dotsPerMm = kPrinterDpi / 25.4;
+    // Half a millimetre around a point on either picture.
+    const int printRadius = static_cast<int>(std::ceil(0.5 * dotsPerMm));
+    CPrintPreview* preview = m_panel->GetPreview();
+    // Off the canvas, so that no hint bar covers it.
+    wxUIActionSimulator().MouseMove(m_frame->GetScreenRect().GetBottomRight() + wxPoint(20, 20));
+    std::set<int> kindsSeen;
+    double sheetLeft = 0;
+    for (int i = 0; i < sheets; ++i) {
+        const auto sheet = Sheet(i);
+        // Sheets stand side by side, 10 mm apart.
+        if (i > 0) {
+            const auto paper = CGraphicDocument::Create();
+            Sheet(i - 1)->GetSheetFormat()->CreatePaper(*paper, false);
+            sheetLeft += paper->GetBoundingBox().width + 10;
+        }
+        SheetPicture printed;
+        printed.toPixels = ttm::CMatrix::scaling(dotsPerMm, dotsPerMm);
+        {
+            const CSheetFormat& layout = *sheet->GetSheetFormat();
+            const int side = static_cast<int>(std::max(layout.width, layout.height) * dotsPerMm);
+            wxBitmap page(side, side);
+            wxMemoryDC dc(page);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            CPrintout printout("page");
+            CPrintoutPrinter::FillPrintout(printout, sheet, true, 1);
+            printout.SetDC(&dc);
+            printout.SetPPIPrinter(kPrinterDpi, kPrinterDpi);
+            printout.SetPaperRectPixels(wxRect(0, 0, side, side));
+            ASSERT_TRUE(printout.OnPrintPage(1));
+            printout.SetDC(nullptr);
+            dc.SelectObject(wxNullBitmap);
+            printed.image = page.ConvertToImage();
+        }
+        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
+            const CSheetItemFormat& outline = *sheet->GetSlot(j)->GetOutline();
+            SCOPED_TRACE(testing::Message() << "sheet " << i << ", " << outline.GetDisplayName());
+            kindsSeen.insert(outline.GetType());
+            const double m = outline.backgroundOverlap + kMarginMm;
+            const ttm::CRect area(outline.leftDistance - m, outline.topDistance - m,
+                                  outline.width + 2 * m, outline.height + 2 * m);
+            preview->SetZoomRect(sheetLeft + area.x, area.y, area.width, area.height);
+            testsupport::RunEventLoop(200);
+            SheetPicture shown;
+            shown.image = PreviewPixels();
+            shown.toPixels = preview->GetViewMatrix() * ttm::CMatrix::translation(sheetLeft, 0);
+            const double shownPerMm = shown.toPixels.transformPoint(ttm::CPoint(1, 0)).x
+                - shown.toPixels.transformPoint(ttm::CPoint(0, 0)).x;
+            ASSERT_GT(shownPerMm, 2.5);
+            const int shownRadius = static_cast<int>(std::ceil(0.5 * shownPerMm));
+
+            int samples = 0;
+            int differ = 0;
+            std::map<Shown, int> printedKinds;
+            for (double y = area.y; y < area.bottom(); y += kStepMm) {
+                for (double x = area.x; x < area.right(); x += kStepMm) {
+                    const ttm::CPoint p(x, y);
+                    const Shown onPaper = printed.At(p);
+                    const Shown onScreen = shown.At(p);
+                    ++samples;
+                    ++printedKinds[onPaper];
+                    if (!shown.ShowsNear(p, onPaper, shownRadius)
+                        || !printed.ShowsNear(p, onScreen, printRadius))
+                        ++differ;
+                }
+            }
+            // Fill, marker and crop marks are all on the paper, and the screen agrees.
+            EXPECT_GT(printedKinds[Shown::Fill], samples / 3);
+            EXPECT_GT(printedKinds[Shown::Marker], 0);
+            EXPECT_GT(printedKinds[Shown::Mark], 0);
+            // Dotted marks and round edges fall on other pixels at the two resolutions; an
+            // item out of place or cut otherwise differs in thousands of samples.
+            EXPECT_LT(differ, samples / 200) << differ << " of " << samples;
+        }
+    }
+    EXPECT_EQ(kindsSeen.size(), 7u);
 }
 
 TEST(PrintPreviewXmlHandler, MakesInitialisedPreviews)
