@@ -40,6 +40,9 @@ class CGraphicText;
 /// hubs are fired by the editor's own steps; owners subscribe to them.
 class CEditor : public CView
 {
+    /// Its rows build the context menu and run the commands.
+    friend class CEditorCommandTable;
+
 public:
     /// One entry of the Arrange submenu: the arrange type and its target, document
     /// coordinates.
@@ -329,12 +332,13 @@ protected:
     /// others; fills the arrange targets up to the ids there are.
     wxMenu* MakeArrangeMenu();
     void OnCommand(wxCommandEvent& event);
-    /// The command of a menu id bound to OnCommand.
+    /// Runs the command table's row of `id` at the context point; unknown ids do nothing.
     void RunCommand(int id);
-    void OnArrangeCommand(wxCommandEvent& event);
-    void OnAutomaticTextCommand(wxCommandEvent& event);
-    void OnAssignCommand(wxCommandEvent& event);
-    void OnControlMenuCommand(wxCommandEvent& event);
+    /// Arranges the selection on the arrange target at `index`; only the last context menu's
+    /// records exist.
+    void OnArrangeCommand(int index);
+    /// Fires the remembered control's command; nothing without one.
+    void OnControlMenuCommand();
 
     /// Null until the first UpdateHandles; then shown as the control layer kHandleLayerZ.
     tovu::P<CGraphicControls> handleControls;

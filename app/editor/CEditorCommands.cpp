@@ -1,5 +1,6 @@
-// The editor's command table and the commands that insert new elements.
+// The editor's command dispatch and the commands that insert new elements.
 #include "app/editor/CEditor.h"
+#include "app/editor/CEditorCommandTable.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/ErrorReporting.h"
@@ -46,39 +47,8 @@ const std::array<const char*, 5> CEditor::kAutomaticTexts = {"$title", "$type-st
 
 void CEditor::BindCommands()
 {
-    static const int kPlainIds[] = {
-        kIdEdit,
-        kIdDelete,
-        kIdCopy,
-        kIdPaste,
-        kIdCut,
-        kIdDuplicate,
-        kIdPasteAndResize,
-        kIdToFront,
-        kIdToBack,
-        kIdAddText,
-        kIdAddImage,
-        kIdRotateLeft,
-        kIdRotateRight,
-        kIdFlipVertical,
-        kIdFlipHorizontal,
-        kIdFitPlaceholder,
-        kIdAddTableOfContents,
-        kIdContentId,
-        kIdClear,
-        kIdLoadBackground,
-        kIdClearBackground,
-        kIdAddCircularText,
-        kIdUseAsBackground,
-        kIdTransparentHit,
-        kIdAddTable,
-    };
-    for (int id : kPlainIds)
-        Bind(wxEVT_MENU, &CEditor::OnCommand, this, id);
-    Bind(wxEVT_MENU, &CEditor::OnControlMenuCommand, this, kIdControlCommand);
-    Bind(wxEVT_MENU, &CEditor::OnArrangeCommand, this, kIdArrangeFirst, kIdArrangeLast);
-    Bind(wxEVT_MENU, &CEditor::OnAutomaticTextCommand, this, kIdAutoTextFirst, kIdAutoTextLast);
-    Bind(wxEVT_MENU, &CEditor::OnAssignCommand, this, kIdAssignFirst, kIdAssignLast);
+    for (const auto& [first, last] : CEditorCommandTable::Ids(CEditorCommandTable::Scope::Editor))
+        Bind(wxEVT_MENU, &CEditor::OnCommand, this, first, last);
 }
 
 void CEditor::OnCommand(wxCommandEvent& event)
@@ -88,126 +58,22 @@ void CEditor::OnCommand(wxCommandEvent& event)
 
 void CEditor::RunCommand(int id)
 {
-    const double x = contextPoint.x;
-    const double y = contextPoint.y;
-    switch (id) {
-    case kIdEdit:
-        EditSelectedElement();
-        break;
-    case kIdDelete:
-        DeleteSelection();
-        break;
-    case kIdCopy:
-        Copy();
-        break;
-    case kIdPaste:
-        Paste();
-        break;
-    case kIdCut:
-        Cut();
-        break;
-    case kIdDuplicate:
-        Duplicate();
-        break;
-    case kIdPasteAndResize:
-        PasteAndResize();
-        break;
-    case kIdToFront:
-        ChangeZOrder(true);
-        break;
-    case kIdToBack:
-        ChangeZOrder(false);
-        break;
-    case kIdAddText:
-        AddText(wxString(), x, y);
-        break;
-    case kIdAddImage:
-        AddImage(x, y);
-        break;
-    case kIdRotateLeft:
-        RotateSelection(-90);
-        break;
-    case kIdRotateRight:
-        RotateSelection(90);
-        break;
-    case kIdFlipVertical:
-        MirrorSelection(0);
-        break;
-    case kIdFlipHorizontal:
-        MirrorSelection(1);
-        break;
-    case kIdFitPlaceholder:
-        FitPlaceholderToImage();
-        break;
-    case kIdAddTableOfContents:
-        AddTable("$items", true, x, y);
-        break;
-    case kIdContentId:
-        EditContentId();
-        break;
-    case kIdClear:
-        ClearSelectedElements();
-        break;
-    case kIdLoadBackground:
-        ChangeBackground();
-        break;
-    case kIdClearBackground:
-        ClearBackground();
-        break;
-    case kIdAddCircularText:
-        AddCircularText(wxString(), x, y);
-        break;
-    case kIdUseAsBackground: {
-        // An accelerator fires whatever the selection; only an image can be used.
-        if (selection.empty())
-            break;
-        if (CGraphicImage* image = tovu::cast<CGraphicImage>(selection.front().get()))
-            UseAsBackground(tovu::P<CGraphicImage>(image));
-        break;
-    }
-    case kIdTransparentHit:
-        ToggleTransparentHitTest();
-        break;
-    case kIdAddTable:
-        AddTable(wxString(), true, x, y);
-        break;
-    default:
-        break;
-    }
+    CEditorCommandTable::Target target{*this, contextPoint.x, contextPoint.y, nullptr};
+    CEditorCommandTable::Run(id, CEditorCommandTable::Scope::Editor, target);
 }
 
-void CEditor::OnAutomaticTextCommand(wxCommandEvent& event)
+void CEditor::OnArrangeCommand(int index)
 {
-    const int index = event.GetId() - kIdAutoTextFirst;
-    if (index < 0 || index >= static_cast<int>(kAutomaticTexts.size()))
-        return;
-    RunReported("CEditor::OnAutomaticTextCommand", [&] {
-        AddText(kAutomaticTexts[static_cast<size_t>(index)], contextPoint.x, contextPoint.y);
-    });
-}
-
-void CEditor::OnArrangeCommand(wxCommandEvent& event)
-{
-    // Only ids the last context menu issued have a record.
-    const int index = event.GetId() - kIdArrangeFirst;
     if (index < 0 || index >= static_cast<int>(arrangeTargets.size()))
         return;
     const ArrangeTarget target = arrangeTargets[static_cast<size_t>(index)];
-    RunReported("CEditor::OnArrangeCommand",
-                [&] { Arrange(target.type, target.x, target.y, target.width, target.height); });
+    Arrange(target.type, target.x, target.y, target.width, target.height);
 }
 
-void CEditor::OnAssignCommand(wxCommandEvent& event)
-{
-    AssignSelectionToRegion(event.GetId() - kIdAssignFirst);
-}
-
-void CEditor::OnControlMenuCommand(wxCommandEvent&)
+void CEditor::OnControlMenuCommand()
 {
     if (rememberedControl)
-        RunReported("CEditor::OnControlMenuCommand", [&] {
-            NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
-        });
+        NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
 }
 
 tovu::P<CGraphicDocument> CEditor::GetGraphicDocument() const

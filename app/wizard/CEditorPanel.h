@@ -10,6 +10,7 @@
 #include "app/document/CGraphicDocumentMask.h"
 #include "app/document/CItemBase.h"
 #include "app/document/CProject.h"
+#include "app/editor/IEditorCommandPage.h"
 
 #include "framework/core/P.h"
 
@@ -29,22 +30,9 @@ class CThemeList;
 /// Loaded from the resource panel "EditorPanel". Build it in three steps: the constructor,
 /// CreateControls, SetItem. Menu and tool commands reach it through the frame's forwarding;
 /// every command runs one operation of the editor.
-class CEditorPanel : public CWizardPage
+class CEditorPanel : public CWizardPage, public IEditorCommandPage
 {
 public:
-    /// Command ids of the panel besides the editor's own (CEditor::CommandId).
-    enum PanelCommand : int {
-        kIdZoomIn = 11629,
-        kIdZoomOut = 11630,
-        kIdZoomFactorFirst = 11631,
-        kIdZoomFactorLast = 11641,
-        kIdZoomAll = 11642,
-        kIdSelectAll = 11850,
-        kIdZoomSelection = 11852,
-        kIdUndo = 11857,
-        kIdRedo = 11858,
-    };
-
     /// Throws wxutil::CWXError when the resource or one of its named children is missing.
     CEditorPanel(int targetIndex, wxWindow* parent);
     ~CEditorPanel() override;
@@ -65,11 +53,11 @@ public:
     /// The translated text of a command id, with a tab and `accelerator` when that is not
     /// empty; empty for an id without text.
     static wxString GetCommandText(int id, const wxString& accelerator = wxString());
-    void ZoomAll();
+    void ZoomAll() override;
     /// Factors outside 1 .. 5 (5 excluded) are ignored.
-    void SetZoomFactor(double factor);
+    void SetZoomFactor(double factor) override;
     /// Nothing without a selection.
-    void ZoomToSelection();
+    void ZoomToSelection() override;
 
     bool CanLeavePage(CProject* project, int from, int to) override;
     bool CanEnterPage(CProject* project, int from, int to) override;
@@ -107,7 +95,8 @@ protected:
     /// The pop-up menus of the New Text and New Table buttons.
     static wxMenu* MakeNewTextMenu();
     static wxMenu* MakeNewTableMenu();
-    /// Runs the command of a menu, tool or button id; unknown ids do nothing.
+    /// Runs the command table's row of a menu, tool, key or button id without a position;
+    /// unknown ids do nothing.
     void RunCommand(int id);
 
     wxCustomButton* m_newTextButton = nullptr;
@@ -144,13 +133,10 @@ private:
     /// Tells the project whether the design stands away from its saved state.
     void ReportDesignState();
     void OnProjectModified(CNotifyEvent& event);
+    /// The resource's front menu entry: enabled with a selection.
     void OnUpdateSelection(wxUpdateUIEvent& event);
-    void OnUpdateEdit(wxUpdateUIEvent& event);
-    void OnUpdateFrontBack(wxUpdateUIEvent& event);
-    void OnUpdateSelectAll(wxUpdateUIEvent& event);
-    void OnUpdatePaste(wxUpdateUIEvent& event);
-    void OnUpdateUndoRedo(wxUpdateUIEvent& event);
-    void OnUpdateClearBackground(wxUpdateUIEvent& event);
+    /// Enables a command, and sets its text where it follows the editor, by its row.
+    void OnUpdateCommand(wxUpdateUIEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

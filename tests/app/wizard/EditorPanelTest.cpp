@@ -15,6 +15,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/CEditorCommandTable.h"
 #include "app/editor/controls/CThemeList.h"
 #include "app/paint/ControlUtilities.h"
 #include "app/printing/wxCustomButton.h"
@@ -34,6 +35,7 @@
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -612,6 +614,60 @@ TEST(EditorPanelThemeItem, HasNoThemesPageAndTogglesItsObjects)
         EXPECT_EQ(objects->IsShown(), shown);
     }
     frame->Destroy();
+}
+
+TEST(EditorPanelCommands, EachTableRowShowsInTheWindowAndReachesThePage)
+{
+    using Table = slx::CEditorCommandTable;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "commands", wxDefaultPosition, wxSize(800, 600));
+    // A theme page: its editor inserts without opening an element editor.
+    auto* page = new slx::CEditorPanelThemeItem(5, frame);
+    page->CreateControls();
+    const auto theme = slx::CTheme::Create();
+    page->SetItem(theme->GetItem(5));
+    auto* bar = new wxMenuBar;
+    page->CreateMenus(bar);
+    frame->SetMenuBar(bar);
+    wxToolBar* tools = frame->CreateToolBar();
+    page->CreateToolBarItems(tools);
+    tools->Realize();
+    std::vector<wxAcceleratorEntry> keys;
+    page->AddAccelerators(keys);
+    // The background command asks for a file: Cancel.
+    const testsupport::DialogRecorder cancel(wxID_CANCEL);
+
+    const auto at = [](const Table::Command& command, std::initializer_list<Table::Place> places) {
+        for (const Table::Placement& placement : command.places)
+            for (Table::Place place : places)
+                if (placement.place == place)
+                    return true;
+        return false;
+    };
+    for (const Table::Command& command : Table::Commands()) {
+        if (!command.id)
+            continue;
+        SCOPED_TRACE(command.id);
+        const bool inMenus =
+            at(command,
+               {Table::Place::EditMenu, Table::Place::ViewMenu, Table::Place::InsertMenu,
+                Table::Place::ElementMenu, Table::Place::AutomaticTextMenu});
+        EXPECT_EQ(bar->FindItem(command.id) != nullptr, inMenus);
+        EXPECT_EQ(tools->FindById(command.id) != nullptr, at(command, {Table::Place::ToolBar}));
+        const bool keyed = std::any_of(keys.begin(), keys.end(), [&](const wxAcceleratorEntry& k) {
+            return k.GetCommand() == command.id;
+        });
+        EXPECT_EQ(keyed, command.accelerator != nullptr);
+        const int last = command.lastId ? command.lastId : command.id;
+        for (int id : {command.id, last}) {
+            wxCommandEvent event(wxEVT_MENU, id);
+            event.SetEventObject(page);
+            event.StopPropagation();
+            EXPECT_EQ(page->ProcessWindowEvent(event), Table::Answers(command, Table::Scope::Page))
+                << id;
+        }
+    }
+    frame->Destroy();
+    testsupport::RunEventLoop(20);
 }
 
 } // namespace

@@ -1,0 +1,766 @@
+#include "app/editor/CEditorCommandTable.h"
+#include "app/editor/CEditor.h"
+#include "app/editor/IEditorCommandPage.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
+#include "app/document/CContent.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/GraphicType.h"
+#include "app/paint/ControlUtilities.h"
+
+#include "framework/core/Cast.h"
+
+#include <wx/accel.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+using Place = CEditorCommandTable::Place;
+using Scope = CEditorCommandTable::Scope;
+using Command = CEditorCommandTable::Command;
+using MenuState = CEditorCommandTable::MenuState;
+using Target = CEditorCommandTable::Target;
+using Id = CEditor::CommandId;
+
+constexpr unsigned kShowKey = CEditorCommandTable::kShowKey;
+constexpr unsigned kFollowEnable = CEditorCommandTable::kFollowEnable;
+constexpr unsigned kSeparatorBefore = CEditorCommandTable::kSeparatorBefore;
+constexpr unsigned kSeparatorAfter = CEditorCommandTable::kSeparatorAfter;
+
+using PageId = CEditorCommandTable::PageCommand;
+
+/// Regions beyond this get no Assign-to entry.
+constexpr int kMaxAssignRegions = CEditor::kIdAssignLast - CEditor::kIdAssignFirst + 1;
+
+const char* const kTextPicture = "16x16_TextButton.png";
+const char* const kTablePicture = "16x16_Table.png";
+const char* const kBackgroundPicture = "16x16_background.png";
+const char* const kPastePicture = "16x16_Paste from Clipboard.png";
+
+/// Empty for a row without this text.
+wxString Localized(const CEditorCommandTable::TextKey& text)
+{
+    return text.key ? LocalText(text.key, text.english) : wxString();
+}
+
+const wxBitmap* MenuPicture(const char* name)
+{
+    return name ? CSkinManager::GetInstance()->GetBitmap(name) : nullptr;
+}
+
+// Enable rules.
+
+bool HasSelection(const CEditor& editor)
+{
+    return editor.GetSelectionCount() > 0;
+}
+
+bool OneSelected(const CEditor& editor)
+{
+    return editor.GetSelectionCount() == 1;
+}
+
+int ElementCount(const CEditor& editor)
+{
+    const tovu::P<CGraphicContainer> document = editor.GetDocument();
+    return document ? document->GetCount() : 0;
+}
+
+/// Some element is selected and some is not.
+bool CanRestack(const CEditor& editor)
+{
+    return HasSelection(editor) && editor.GetSelectionCount() < ElementCount(editor);
+}
+
+bool HasElements(const CEditor& editor)
+{
+    return ElementCount(editor) > 0;
+}
+
+bool CanPaste(const CEditor& editor)
+{
+    return editor.CanPaste();
+}
+
+bool HasBackground(const CEditor& editor)
+{
+    const tovu::P<CGraphicContainer> document = editor.GetDocument();
+    return document && document->HasBackground();
+}
+
+// Context menu conditions.
+
+bool WithInsert(const MenuState& s)
+{
+    return s.withInsert;
+}
+
+bool OffersBackground(const MenuState& s)
+{
+    return (!s.first && s.withInsert) || (s.first && s.first->HasTag("background"));
+}
+
+bool OffersClearBackground(const MenuState& s)
+{
+    return OffersBackground(s) && HasBackground(s.editor);
+}
+
+bool IsPicture(const CGraphicElement* element)
+{
+    return element && element->GetType() == GraphicType::Image && !element->IsEmpty();
+}
+
+bool OffersUseAsBackground(const MenuState& s)
+{
+    return IsPicture(s.first) && !s.first->HasTag("background");
+}
+
+bool OneSelectedInMenu(const MenuState& s)
+{
+    return s.first && OneSelected(s.editor);
+}
+
+bool OnePicture(const MenuState& s)
+{
+    return OneSelectedInMenu(s) && IsPicture(s.first);
+}
+
+bool OneSelectedInThemeEditor(const MenuState& s)
+{
+    return OneSelectedInMenu(s) && s.editor.IsThemeEditor();
+}
+
+bool AnySelected(const MenuState& s)
+{
+    return s.first != nullptr;
+}
+
+bool OffersRestack(const MenuState& s)
+{
+    return s.first && ElementCount(s.editor) >= 2;
+}
+
+bool InThemeEditor(const MenuState& s)
+{
+    return s.editor.IsThemeEditor();
+}
+
+// Texts that follow the editor.
+
+wxString UndoText(const CEditor& editor)
+{
+    const tovu::P<COperation> operation = editor.GetUndoOperation();
+    if (!operation)
+        return LocalText("slx.CEditorPanel.UndoMenu", "Undo");
+    return FormatPlaceholder(LocalText("slx.CEditorPanel.UndoName", "Undo: %UNDONAME%"), "UNDONAME",
+                             operation->GetName());
+}
+
+wxString RedoText(const CEditor& editor)
+{
+    const tovu::P<COperation> operation = editor.GetRedoOperation();
+    if (!operation)
+        return LocalText("slx.CEditorPanel.RedoMenu", "Redo");
+    return FormatPlaceholder(LocalText("slx.CEditorPanel.RedoName", "Redo: %REDONAME%"), "REDONAME",
+                             operation->GetName());
+}
+
+wxString TransparentHitText(const CEditor& editor)
+{
+    const bool marked =
+        editor.GetSelectionCount() > 0 && editor.GetSelectedElement(0)->HasTag("transparent-hit");
+    return marked
+        ? LocalText("slx.CEditor.DeActiveTransparentHitTest", "Deactivate Transparent Hittest")
+        : LocalText("slx.CEditor.ActiveTransparentHitTest", "Activate Transparent Hittest");
+}
+
+wxString AutomaticText(int index)
+{
+    return ContentIdToStr(CEditor::kAutomaticTexts[static_cast<size_t>(index)]);
+}
+
+/// One entry of a place: a command and where it stands there.
+struct Entry
+{
+    const Command* command;
+    CEditorCommandTable::Placement placement;
+};
+
+/// The entries of one group of a place that show, and its separators.
+struct Group
+{
+    std::vector<Entry> entries;
+    bool separatorBefore = false;
+    bool separatorAfter = false;
+};
+
+/// The place's groups in slot order; without a state every entry shows.
+std::vector<Group> GroupsAt(Place place, const MenuState* state)
+{
+    std::vector<Entry> entries;
+    for (const Command& command : CEditorCommandTable::Commands())
+        for (const CEditorCommandTable::Placement& placement : command.places)
+            if (placement.place == place)
+                entries.push_back({&command, placement});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.placement.slot < b.placement.slot;
+    });
+    std::vector<Group> groups;
+    int current = -1;
+    for (const Entry& entry : entries) {
+        if (entry.placement.slot / 10 != current) {
+            current = entry.placement.slot / 10;
+            groups.emplace_back();
+        }
+        const Command& command = *entry.command;
+        if (state && command.shown && !command.shown(*state))
+            continue;
+        Group& group = groups.back();
+        group.entries.push_back(entry);
+        group.separatorBefore |= (entry.placement.flags & kSeparatorBefore) != 0;
+        group.separatorAfter |= (entry.placement.flags & kSeparatorAfter) != 0;
+    }
+    return groups;
+}
+
+bool AnswersIn(Place place, Scope scope)
+{
+    switch (place) {
+    case Place::AutomaticTextMenu:
+        return true;
+    case Place::ContextMenu:
+    case Place::ContextInsertMenu:
+    case Place::Canvas:
+        return scope == Scope::Editor;
+    case Place::None:
+        return false;
+    default:
+        return scope == Scope::Page;
+    }
+}
+
+} // namespace
+
+const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBar()
+{
+    static const std::vector<MenuBarMenu> menus = {
+        {Place::EditMenu, {"slx.CEditorPanel.EditMenu", "&Edit"}},
+        {Place::ViewMenu, {"slx.CEditorPanel.ViewMenu", "&View"}},
+        {Place::InsertMenu, {"slx.CEditorPanel.InsertMenu", "&Insert"}},
+        {Place::ElementMenu, {"slx.CEditorPanel.ElementMenu", "Element"}},
+    };
+    return menus;
+}
+
+// Slots: tens make the groups, a separator flag on an entry closes or opens its group.
+const std::vector<Command>& CEditorCommandTable::Commands()
+{
+    static const std::vector<Command> commands = {
+        {.id = Id::kIdEdit,
+         .text = {"slx.CEditorPanel.Edit", "Edit"},
+         .contextText = {"slx.CEditor.EditMenu", "&Edit"},
+         .accelerator = "Ctrl+E",
+         .places = {{Place::ElementMenu, 11, kSeparatorAfter}, {Place::ContextMenu, 32}},
+         .enabled = OneSelected,
+         .shown = OneSelectedInMenu,
+         .run = [](Target& t, int) { t.editor.EditSelectedElement(); }},
+        {.id = Id::kIdDelete,
+         .text = {"slx.CEditorPanel.Delete", "Delete"},
+         .contextText = {"slx.CEditor.DeleteMenu", "&Delete"},
+         .picture = "16x16_Remove (Delete).png",
+         .accelerator = "Delete",
+         .places = {{Place::EditMenu, 31, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 31, kSeparatorAfter},
+                    {Place::ContextMenu, 86, kShowKey}},
+         .enabled = HasSelection,
+         .run = [](Target& t, int) { t.editor.DeleteSelection(); }},
+        {.id = Id::kIdCopy,
+         .text = {"slx.CEditorPanel.Copy", "Copy"},
+         .contextText = {"slx.CEditor.CopyMenu", "Copy"},
+         .picture = "16x16_Copy.png",
+         .accelerator = "Ctrl+C",
+         .places = {{Place::EditMenu, 22, kShowKey},
+                    {Place::ToolBar, 22},
+                    {Place::ContextMenu, 82, kShowKey | kFollowEnable}},
+         .enabled = HasSelection,
+         .run = [](Target& t, int) { t.editor.Copy(); }},
+        {.id = Id::kIdPaste,
+         .text = {"slx.CEditorPanel.Paste", "Paste"},
+         .contextText = {"slx.CEditor.PasteMenu", "Paste"},
+         .picture = kPastePicture,
+         .accelerator = "Ctrl+V",
+         .places = {{Place::EditMenu, 23, kShowKey},
+                    {Place::ToolBar, 23},
+                    {Place::ContextMenu, 83, kShowKey | kFollowEnable}},
+         .enabled = CanPaste,
+         .run = [](Target& t, int) { t.editor.Paste(); }},
+        {.id = Id::kIdCut,
+         .text = {"slx.CEditorPanel.Cut", "Cut"},
+         .contextText = {"slx.CEditor.CutMenu", "Cut"},
+         .picture = "16x16_Cut.png",
+         .accelerator = "Ctrl+X",
+         .places = {{Place::EditMenu, 21, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 21, kSeparatorAfter},
+                    {Place::ContextMenu, 81, kShowKey | kFollowEnable}},
+         .enabled = HasSelection,
+         .run = [](Target& t, int) { t.editor.Cut(); }},
+        {.id = Id::kIdDuplicate,
+         .text = {"slx.CEditorPanel.Duplicate", "Duplicate"},
+         .contextText = {"slx.CEditor.DuplicateMenu", "Duplicate"},
+         .toolPicture = "16x16_duplicate.png",
+         .accelerator = "Ctrl+D",
+         .places = {{Place::EditMenu, 24, kShowKey},
+                    {Place::ToolBar, 24},
+                    {Place::ContextMenu, 85, kShowKey | kFollowEnable}},
+         .enabled = HasSelection,
+         .run = [](Target& t, int) { t.editor.Duplicate(); }},
+        {.id = Id::kIdToFront,
+         .text = {"slx.CEditorPanel.ToFront", "Send to front"},
+         .contextText = {"slx.CEditor.ToFrontMenu", "&Send to front"},
+         .picture = "16_16_frontbutton.png",
+         .accelerator = "Ctrl+F",
+         .places = {{Place::ElementMenu, 31, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 51, kSeparatorAfter},
+                    {Place::ContextMenu, 51, kSeparatorAfter}},
+         .enabled = CanRestack,
+         .shown = OffersRestack,
+         .run = [](Target& t, int) { t.editor.ChangeZOrder(true); }},
+        {.id = Id::kIdToBack,
+         .text = {"slx.CEditorPanel.ToBack", "Send to back"},
+         .contextText = {"slx.CEditor.ToBackMenu", "&Send to back"},
+         .picture = "16x16_backbutton.png",
+         .accelerator = "Ctrl+B",
+         .places = {{Place::ElementMenu, 32, kShowKey},
+                    {Place::ToolBar, 52},
+                    {Place::ContextMenu, 52}},
+         .enabled = CanRestack,
+         .shown = OffersRestack,
+         .run = [](Target& t, int) { t.editor.ChangeZOrder(false); }},
+        {.id = Id::kIdAddText,
+         .text = {"slx.CEditorPanel.AddText", "Text"},
+         .contextText = {"slx.CEditor.AddTextMenu", "Text"},
+         .picture = kTextPicture,
+         .accelerator = "Ctrl+T",
+         .places = {{Place::InsertMenu, 11, kShowKey},
+                    {Place::NewTextMenu, 11, kShowKey | kSeparatorAfter},
+                    {Place::ContextInsertMenu, 11}},
+         .run = [](Target& t, int) { t.editor.AddText(wxString(), t.x, t.y); }},
+        {.id = Id::kIdAddImage,
+         .text = {"slx.CEditorPanel.AddImage", "Image"},
+         .contextText = {"slx.CEditor.AddImageMenu", "Image"},
+         .picture = "16x16_imagebutton.png",
+         .accelerator = "Ctrl+I",
+         .places = {{Place::InsertMenu, 16, kShowKey}, {Place::ContextInsertMenu, 16}},
+         .run = [](Target& t, int) { t.editor.AddImage(t.x, t.y); }},
+        {.id = Id::kIdControlCommand,
+         .places = {{Place::Canvas}},
+         .run = [](Target& t, int) { t.editor.OnControlMenuCommand(); }},
+        {.id = Id::kIdArrangeFirst,
+         .lastId = Id::kIdArrangeLast,
+         .contextText = {"slx.CEditor.ArrangeMenu", "&Arrange"},
+         .places = {{Place::ContextMenu, 71, kSeparatorAfter}},
+         .shown =
+             [](const MenuState& s) {
+                 const tovu::P<CGraphicControls> regions = s.editor.GetRegionControls();
+                 return s.first && regions && regions->GetCount() > 0
+                     && (s.shift || s.editor.IsThemeEditor());
+             },
+         .fill = [](CEditor& editor) { return editor.MakeArrangeMenu(); },
+         .run = [](Target& t, int index) { t.editor.OnArrangeCommand(index); }},
+        {.id = Id::kIdRotateLeft,
+         .text = {"slx.CEditorPanel.RotateLeft", "Rotate Left"},
+         .contextText = {"slx.CEditor.RotateLeftMenu", "Rotate Left"},
+         .picture = "16x16_RotateLeft.png",
+         .accelerator = "Ctrl+L",
+         .places = {{Place::ElementMenu, 41, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 61},
+                    {Place::ContextMenu, 61, kSeparatorAfter}},
+         .enabled = HasSelection,
+         .shown = AnySelected,
+         .run = [](Target& t, int) { t.editor.RotateSelection(-90.0); }},
+        {.id = Id::kIdRotateRight,
+         .text = {"slx.CEditorPanel.RotateRight", "Rotate Right"},
+         .contextText = {"slx.CEditor.RotateRightMenu", "Rotate Right"},
+         .picture = "16x16_RotateRight.png",
+         .accelerator = "Ctrl+R",
+         .places = {{Place::ElementMenu, 42, kShowKey},
+                    {Place::ToolBar, 62},
+                    {Place::ContextMenu, 62}},
+         .enabled = HasSelection,
+         .shown = AnySelected,
+         .run = [](Target& t, int) { t.editor.RotateSelection(90.0); }},
+        {.id = PageId::kIdZoomIn,
+         .text = {"slx.CEditorPanel.ZoomPlus", "Zoom In"},
+         .picture = "16x16_Zoom_Plus.png",
+         .accelerator = "Ctrl+U",
+         .places = {{Place::ViewMenu, 12, kShowKey}, {Place::ToolBar, 42}},
+         .run = [](Target& t, int) { t.editor.ZoomIn(); }},
+        {.id = PageId::kIdZoomOut,
+         .text = {"slx.CEditorPanel.ZoomMinus", "Zoom Out"},
+         .picture = "16x16_Zoom_Minus.png",
+         .accelerator = "Ctrl+J",
+         .places = {{Place::ViewMenu, 13, kShowKey}, {Place::ToolBar, 43}},
+         .run = [](Target& t, int) { t.editor.ZoomOut(); }},
+        {.id = PageId::kIdZoomFactorFirst,
+         .lastId = PageId::kIdZoomFactorLast,
+         .places = {{Place::Page}},
+         .run =
+             [](Target& t, int index) {
+                 if (t.page)
+                     t.page->SetZoomFactor(index + 1);
+             }},
+        {.id = PageId::kIdZoomAll,
+         .text = {"slx.CEditorPanel.ZoomSelection", "Zoom all Objects"},
+         .toolPicture = "16x16_Zoom_All.png",
+         .accelerator = "F8",
+         .places = {{Place::ViewMenu, 11, kShowKey}, {Place::ToolBar, 41, kSeparatorAfter}},
+         .run =
+             [](Target& t, int) {
+                 if (t.page)
+                     t.page->ZoomAll();
+             }},
+        {.id = Id::kIdFlipVertical,
+         .text = {"slx.CEditorPanel.MirrorX", "Flip vertical"},
+         .contextText = {"slx.CEditor.MirrorXMenu", "Flip vertical"},
+         .picture = "16x16_mirror_x.png",
+         .accelerator = "Ctrl+Q",
+         .places = {{Place::ElementMenu, 43, kShowKey},
+                    {Place::ToolBar, 63},
+                    {Place::ContextMenu, 63}},
+         .enabled = HasSelection,
+         .shown = AnySelected,
+         .run = [](Target& t, int) { t.editor.MirrorSelection(0); }},
+        {.id = Id::kIdFlipHorizontal,
+         .text = {"slx.CEditorPanel.MirrorY", "Flip horizontal"},
+         .contextText = {"slx.CEditor.MirrorYMenu", "Flip horizontal"},
+         .picture = "16x16_mirror_y.png",
+         .accelerator = "Ctrl+W",
+         .places = {{Place::ElementMenu, 44, kShowKey},
+                    {Place::ToolBar, 64},
+                    {Place::ContextMenu, 64}},
+         .enabled = HasSelection,
+         .shown = AnySelected,
+         .run = [](Target& t, int) { t.editor.MirrorSelection(1); }},
+        {.id = Id::kIdFitPlaceholder,
+         .contextText = {"slx.CEditor.FitToBitmapMenu", "Fit placeholder to image"},
+         .places = {{Place::ContextMenu, 33}},
+         .shown = OnePicture,
+         .run = [](Target& t, int) { t.editor.FitPlaceholderToImage(); }},
+        {.id = PageId::kIdSelectAll,
+         .text = {"slx.CEditorPanel.SelectAll", "Select all"},
+         .accelerator = "Ctrl+A",
+         .places = {{Place::EditMenu, 41, kShowKey}},
+         .enabled = HasElements,
+         .run = [](Target& t, int) { t.editor.SelectAll(); }},
+        {.id = Id::kIdAddTableOfContents,
+         .text = {"slx.CEditorPanel.AddTable", "Table of Contents"},
+         .contextText = {"slx.CEditor.AddTableMenu", "Table of Contents"},
+         .picture = kTablePicture,
+         .places = {{Place::InsertMenu, 15},
+                    {Place::NewTableMenu, 21},
+                    {Place::ContextInsertMenu, 14}},
+         .run = [](Target& t, int) { t.editor.AddTable("$items", true, t.x, t.y); }},
+        {.id = PageId::kIdZoomSelection,
+         .text = {"slx.CEditorPanel.ZoomElement", "Zoom selection"},
+         .toolPicture = "16x16_Zoom_Selection.png",
+         .accelerator = "F5",
+         .places = {{Place::ViewMenu, 14, kShowKey}, {Place::ToolBar, 44}},
+         .enabled = HasSelection,
+         .run =
+             [](Target& t, int) {
+                 if (t.page)
+                     t.page->ZoomToSelection();
+             }},
+        {.id = Id::kIdContentId,
+         .contextText = {"slx.CEditor.EditContentIdMenu", "Edit Content-Id"},
+         .places = {{Place::ContextMenu, 34}},
+         .shown = OneSelectedInThemeEditor,
+         .run = [](Target& t, int) { t.editor.EditContentId(); }},
+        {.id = PageId::kIdUndo,
+         .text = {"slx.CEditorPanel.Undo", "Undo"},
+         .picture = "16x16_Undo.png",
+         .accelerator = "Ctrl+Z",
+         .places = {{Place::EditMenu, 11, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 11, kSeparatorAfter}},
+         .enabled = [](const CEditor& editor) { return editor.GetUndoOperation() != nullptr; },
+         .stateText = UndoText,
+         .run = [](Target& t, int) { t.editor.Undo(); }},
+        {.id = PageId::kIdRedo,
+         .text = {"slx.CEditorPanel.Redo", "Redo"},
+         .picture = "16x16_Redo.png",
+         .accelerator = "Ctrl+Y",
+         .places = {{Place::EditMenu, 12, kShowKey}, {Place::ToolBar, 12}},
+         .enabled = [](const CEditor& editor) { return editor.GetRedoOperation() != nullptr; },
+         .stateText = RedoText,
+         .run = [](Target& t, int) { t.editor.Redo(); }},
+        {.text = {"slx.CEditorPanel.AddTextFieldMenu", "Automatic Text"},
+         .contextText = {"slx.CEditor.AddTextFieldMenu", "Automatic Text"},
+         .places = {{Place::InsertMenu, 13}, {Place::ContextInsertMenu, 13}},
+         .opens = Place::AutomaticTextMenu},
+        {.id = Id::kIdAutoTextFirst,
+         .lastId = Id::kIdAutoTextLast,
+         .picture = kTextPicture,
+         .places = {{Place::AutomaticTextMenu, 11}, {Place::NewTextMenu, 21}},
+         .entries = static_cast<int>(CEditor::kAutomaticTexts.size()),
+         .entryText = AutomaticText,
+         .run =
+             [](Target& t, int index) {
+                 // Only the first ids of the range stand for a content id.
+                 if (index < static_cast<int>(CEditor::kAutomaticTexts.size()))
+                     t.editor.AddText(CEditor::kAutomaticTexts[static_cast<size_t>(index)], t.x,
+                                      t.y);
+             }},
+        {.id = Id::kIdClear,
+         .text = {"slx.CEditorPanel.Clear", "Clear"},
+         .contextText = {"slx.CEditor.ClearMenu", "&Clear"},
+         .picture = "16x16_clear_content.png",
+         .places = {{Place::ElementMenu, 21, kSeparatorAfter},
+                    {Place::ContextMenu, 41, kSeparatorBefore | kSeparatorAfter}},
+         .enabled = HasSelection,
+         .shown = AnySelected,
+         .run = [](Target& t, int) { t.editor.ClearSelectedElements(); }},
+        {.id = Id::kIdLoadBackground,
+         .text = {"slx.CEditorPanel.EditBackground", "&Load Background"},
+         .contextText = {"slx.CEditor.EditBackgroundMenu", "&Load Background"},
+         .picture = kBackgroundPicture,
+         .places = {{Place::ElementMenu, 51}, {Place::ContextMenu, 21, kSeparatorAfter}},
+         .shown = OffersBackground,
+         .run = [](Target& t, int) { t.editor.ChangeBackground(); }},
+        {.id = Id::kIdClearBackground,
+         .text = {"slx.CEditorPanel.ClearBackground", "&Clear Background"},
+         .contextText = {"slx.CEditor.ClearBackgroundMenu", "&Clear Background"},
+         .places = {{Place::ElementMenu, 52}, {Place::ContextMenu, 22}},
+         .enabled = HasBackground,
+         .shown = OffersClearBackground,
+         .run = [](Target& t, int) { t.editor.ClearBackground(); }},
+        {.id = Id::kIdAddCircularText,
+         .text = {"slx.CEditorPanel.AddTextCircle", "Circular Text"},
+         .contextText = {"slx.CEditor.AddTextCircleMenu", "Circular Text"},
+         .picture = kTextPicture,
+         .places = {{Place::InsertMenu, 12},
+                    {Place::NewTextMenu, 12},
+                    {Place::ContextInsertMenu, 12}},
+         .run = [](Target& t, int) { t.editor.AddCircularText(wxString(), t.x, t.y); }},
+        {.id = Id::kIdUseAsBackground,
+         .contextText = {"slx.CEditor.UseAsBackgroundMenu", "Use as background"},
+         .picture = kBackgroundPicture,
+         .places = {{Place::ContextMenu, 31}},
+         .shown = OffersUseAsBackground,
+         .run =
+             [](Target& t, int) {
+                 // A key fires whatever the selection; only an image can be used.
+                 if (t.editor.GetSelectionCount() == 0)
+                     return;
+                 const tovu::P<CGraphicElement> first = t.editor.GetSelectedElement(0);
+                 if (CGraphicImage* image = tovu::cast<CGraphicImage>(first.get()))
+                     t.editor.UseAsBackground(tovu::P<CGraphicImage>(image));
+             }},
+        {.id = Id::kIdPasteAndResize,
+         .contextText = {"slx.CEditor.PasteAndResizeMenu", "Paste and Resize"},
+         .picture = kPastePicture,
+         .places = {{Place::ContextMenu, 84, kFollowEnable}},
+         .enabled = [](const CEditor& editor) { return editor.CanPasteGraphicDocument(); },
+         .shown = InThemeEditor,
+         .run = [](Target& t, int) { t.editor.PasteAndResize(); }},
+        {.id = Id::kIdAssignFirst,
+         .lastId = Id::kIdAssignLast,
+         .contextText = {"slx.CEditor.AssignToMenu", "&Assign to"},
+         .places = {{Place::ContextMenu, 35}},
+         .shown = OneSelectedInThemeEditor,
+         .fill =
+             [](CEditor& editor) {
+                 auto* assign = new wxMenu;
+                 const tovu::P<CGraphicControls> regions = editor.GetRegionControls();
+                 const int count = regions ? regions->GetCount() : 0;
+                 for (int i = 0; i < count && i < kMaxAssignRegions; ++i)
+                     AppendMenuItem(*assign, CEditor::kIdAssignFirst + i,
+                                    regions->GetControl(i)->GetLabel());
+                 return assign;
+             },
+         .run = [](Target& t, int index) { t.editor.AssignSelectionToRegion(index); }},
+        {.id = Id::kIdTransparentHit,
+         .contextText = {"slx.CEditor.ActiveTransparentHitTest", "Activate Transparent Hittest"},
+         .places = {{Place::ContextMenu, 36}},
+         .shown = OneSelectedInThemeEditor,
+         .stateText = TransparentHitText,
+         .run = [](Target& t, int) { t.editor.ToggleTransparentHitTest(); }},
+        {.id = Id::kIdAddTable,
+         .text = {"slx.GraphicElementType.Table", "Table"},
+         .picture = kTablePicture,
+         .places = {{Place::InsertMenu, 14},
+                    {Place::NewTableMenu, 11, kSeparatorAfter},
+                    {Place::ContextInsertMenu, 15}},
+         .run = [](Target& t, int) { t.editor.AddTable(wxString(), true, t.x, t.y); }},
+        {.contextText = {"slx.CEditor.InsertMenu", "&Insert"},
+         .picture = kTextPicture,
+         .places = {{Place::ContextMenu, 11, kSeparatorAfter}},
+         .shown = WithInsert,
+         .opens = Place::ContextInsertMenu},
+    };
+    return commands;
+}
+
+const Command* CEditorCommandTable::Find(int id)
+{
+    for (const Command& command : Commands()) {
+        if (command.id == 0)
+            continue;
+        const int last = command.lastId ? command.lastId : command.id;
+        if (command.id <= id && id <= last)
+            return &command;
+    }
+    return nullptr;
+}
+
+bool CEditorCommandTable::Answers(const Command& command, Scope scope)
+{
+    if (!command.run)
+        return false;
+    if (scope == Scope::Page && command.accelerator)
+        return true;
+    return std::any_of(command.places.begin(), command.places.end(),
+                       [scope](const Placement& p) { return AnswersIn(p.place, scope); });
+}
+
+std::vector<std::pair<int, int>> CEditorCommandTable::Ids(Scope scope)
+{
+    std::vector<std::pair<int, int>> ids;
+    for (const Command& command : Commands())
+        if (Answers(command, scope))
+            ids.emplace_back(command.id, command.lastId ? command.lastId : command.id);
+    return ids;
+}
+
+bool CEditorCommandTable::Run(int id, Scope scope, Target& target)
+{
+    const Command* command = Find(id);
+    if (!command || !Answers(*command, scope))
+        return false;
+    command->run(target, id - command->id);
+    return true;
+}
+
+wxString CEditorCommandTable::GetText(int id, const wxString& accelerator)
+{
+    const Command* command = Find(id);
+    if (!command || !command->text.key)
+        return wxString();
+    wxString text = Localized(command->text);
+    if (!accelerator.empty())
+        text += "\t" + accelerator;
+    return text;
+}
+
+void CEditorCommandTable::AppendPlace(wxMenu& menu, Place place, Scope scope, CEditor* editor,
+                                      const MenuState* state)
+{
+    const bool context = scope == Scope::Editor;
+    for (const Group& group : GroupsAt(place, state)) {
+        if (group.separatorBefore)
+            menu.AppendSeparator();
+        for (const Entry& entry : group.entries) {
+            const Command& command = *entry.command;
+            wxString text =
+                Localized(context && command.contextText.key ? command.contextText : command.text);
+            if (context && command.stateText && editor)
+                text = command.stateText(*editor);
+            if (command.opens != Place::None || command.fill) {
+                wxMenu* submenu = command.fill && editor ? command.fill(*editor) : new wxMenu;
+                if (command.opens != Place::None)
+                    AppendPlace(*submenu, command.opens, scope, editor, state);
+                AppendSubMenu(menu, submenu, text, MenuPicture(command.picture));
+                continue;
+            }
+            const wxString key = (entry.placement.flags & kShowKey) && command.accelerator
+                ? wxString(command.accelerator)
+                : wxString();
+            if (command.entryText) {
+                for (int i = 0; i < command.entries; ++i)
+                    AppendMenuItem(menu, command.id + i, command.entryText(i),
+                                   MenuPicture(command.picture), key);
+                continue;
+            }
+            wxMenuItem* item =
+                AppendMenuItem(menu, command.id, text, MenuPicture(command.picture), key);
+            if ((entry.placement.flags & kFollowEnable) && command.enabled && editor)
+                item->Enable(command.enabled(*editor));
+        }
+        if (group.separatorAfter)
+            menu.AppendSeparator();
+    }
+}
+
+wxMenu* CEditorCommandTable::MakeMenu(Place place)
+{
+    auto* menu = new wxMenu;
+    AppendPlace(*menu, place, Scope::Page, nullptr, nullptr);
+    return menu;
+}
+
+void CEditorCommandTable::AddTools(wxToolBar& toolBar)
+{
+    for (const Group& group : GroupsAt(Place::ToolBar, nullptr)) {
+        if (group.separatorBefore)
+            toolBar.AddSeparator();
+        for (const Entry& entry : group.entries) {
+            const Command& command = *entry.command;
+            const char* picture = command.toolPicture ? command.toolPicture : command.picture;
+            AddTool(toolBar, command.id, GetText(command.id),
+                    CSkinManager::GetInstance()->GetPicture(picture));
+        }
+        if (group.separatorAfter)
+            toolBar.AddSeparator();
+    }
+}
+
+void CEditorCommandTable::AddAccelerators(std::vector<wxAcceleratorEntry>& entries)
+{
+    for (const Command& command : Commands()) {
+        if (!command.accelerator)
+            continue;
+        wxAcceleratorEntry entry;
+        const bool parsed = entry.FromString(command.accelerator);
+        wxASSERT_MSG(parsed, command.accelerator);
+        if (parsed)
+            entries.emplace_back(entry.GetFlags(), entry.GetKeyCode(), command.id);
+    }
+}
+
+bool CEditorCommandTable::Update(int id, const CEditor* editor, wxUpdateUIEvent& event)
+{
+    const Command* command = Find(id);
+    if (!command || !(command->enabled || command->stateText))
+        return false;
+    if (!editor) {
+        if (!command->stateText)
+            event.Enable(false);
+        return true;
+    }
+    if (command->enabled)
+        event.Enable(command->enabled(*editor));
+    if (command->stateText) {
+        wxString text = command->stateText(*editor);
+        if (command->accelerator)
+            text += wxString("\t") + command->accelerator;
+        event.SetText(text);
+    }
+    return true;
+}
+
+void CEditorCommandTable::FillContextMenu(CEditor& editor, wxMenu& menu, bool withInsert,
+                                          bool shift)
+{
+    const tovu::P<CGraphicElement> first =
+        editor.GetSelectionCount() > 0 ? editor.GetSelectedElement(0) : nullptr;
+    const MenuState state{editor, first.get(), withInsert, shift};
+    AppendPlace(menu, Place::ContextMenu, Scope::Editor, &editor, &state);
+}
+
+} // namespace slx
