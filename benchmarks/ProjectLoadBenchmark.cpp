@@ -19,6 +19,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -455,6 +456,8 @@ int main(int argc, char** argv)
         return 1;
     wxTheApp->CallOnInit();
     if (argc >= 3 && std::string(argv[1]) == "--open") {
+        // Warnings go to the standard error: the toolkit's own target would wait for a click.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
         const int result = OpenFiles(argc - 2, argv + 2);
         wxEntryCleanup();
         return result;

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the large projects a user might be sent into FOLDER (small files whose content is
-large): a table of 100 000 cells without alignment (about 22 KB), 50 MB of text in one run
-and 50 MB of text in paragraphs of 50 characters.
+large): a table of 100 000 cells without alignment (about 6 KB), 50 MB of text in one run
+and 50 MB of text in paragraphs of 200 characters (the XML within the 64 MiB an entry
+may hold).
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
@@ -44,7 +45,7 @@ def main():
           [('text0.xml', richtext([line * (50_000_000 // len(line))])),
            ('project.xml', project(text))])
     write(os.path.join(folder, 'text-50mb-paragraphs.slxprj'),
-          [('text0.xml', richtext([line] * (50_000_000 // len(line)))),
+          [('text0.xml', richtext([line * 4] * (50_000_000 // len(line * 4)))),
            ('project.xml', project(text))])
 
 

@@ -110,8 +110,12 @@ void CContent::WriteXml(wxXmlNode* node, CZipResources* resources) const
     SetXmlString(node, "sub-title", XmlSafeText(subtitle));
     SetXmlString(node, "type", ContentTypeToXml(type));
     wxXmlNode* items = AppendXmlChild(node, "items");
-    for (const auto& item : m_items)
-        item->WriteXml(AppendXmlChild(items, ContentTypeToXml(item->type)), resources);
+    wxXmlNode* last = nullptr;
+    for (const auto& item : m_items) {
+        // Appended after the last one: a save stays linear in the items.
+        last = AppendXmlChildAfter(items, last, ContentTypeToXml(item->type));
+        item->WriteXml(last, resources);
+    }
 }
 
 void CContent::ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue)

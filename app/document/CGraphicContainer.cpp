@@ -353,10 +353,12 @@ void CGraphicContainer::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
     WriteXmlRect(node, m_boundingBox, "bounding-box");
     if (m_hasContentBox)
         WriteXmlRect(node, m_contentBox, "content-box");
+    wxXmlNode* last = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         const tovu::P<CGraphicElement> element = GetElement(i);
-        element->WriteXml(AppendXmlChild(node, GraphicTypeToXml(element->GetType())), zip,
-                          attachments);
+        // Appended after the last one: a save stays linear in the elements.
+        last = AppendXmlChildAfter(node, last, GraphicTypeToXml(element->GetType()));
+        element->WriteXml(last, zip, attachments);
     }
 }
 

@@ -464,8 +464,9 @@ std::map<std::string, std::string> entries(const std::string& archive)
     auto catalogue = CZipCatalogue::Create(archive);
     std::map<std::string, std::string> found;
     for (const char* name : {"text0.xml", "text1.xml", "text2.xml"}) {
-        if (wxZipEntry* entry = catalogue->FindEntry(name))
+        if (wxZipEntry* entry = catalogue->FindEntry(name)) {
             EXPECT_TRUE(catalogue->ReadEntry(*entry, found[name]));
+        }
     }
     return found;
 }
