@@ -104,9 +104,11 @@ def tokenize(text):
         else:
             tokens.append(Token("punct", value, line))
         line += value.count("\n")
+    # A literal of bytes that are no UTF-8 (a file signature, say) is no text; the bytes
+    # that do not decode become replacement characters.
     for t in tokens:
         if t.kind == "str":
-            t.value = t.value.decode("utf-8")
+            t.value = t.value.decode("utf-8", errors="replace")
     # Matching brackets.
     stack = []
     pairs = {")": "(", "]": "[", "}": "{"}

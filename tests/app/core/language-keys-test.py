@@ -69,6 +69,10 @@ class Routes(unittest.TestCase):
              '  Region((prefix + "Back").c_str(), "Back"); Region((prefix + "Fold").c_str(), "Spine"); }\n'
              'void h() { Wrap("slx.Dvd."); }',
              {"slx.Dvd.Back": "Back", "slx.Dvd.Fold": "Spine"}),
+            ("a literal of bytes that are no UTF-8 (a file signature) is no text",
+             'bool png(const std::string& s) { return s.rfind("\\x89PNG\\r\\n", 0) == 0; }\n'
+             'void f() { LocalText("slx.A.Png", "PNG"); }',
+             {"slx.A.Png": "PNG"}),
         ]
         for name, source, expected in cases:
             with self.subTest(name):
