@@ -3,16 +3,19 @@
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/XmlParsing.h"
+
+#include "framework/platform/LocalFile.h"
 
 #include <wx/datetime.h>
 #include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/utils.h>
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -111,7 +114,9 @@ void CFormatsManager::Load(const wxFileName& dataDir, const wxFileName& userData
         return;
     m_loaded = true;
     m_userFile = wxFileName(userDataDir.GetPath(), kFileName);
-    if (m_userFile.FileExists())
+    // Anything in the file's place, not only a regular file, is read and reported when it
+    // cannot be used, and is then never replaced.
+    if (m_userFile.Exists())
         LoadUserFile();
     if (dataDir.DirExists()) {
         m_builtInFile = wxFileName(dataDir.GetPath(), kFileName);
@@ -163,12 +168,17 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
                           {"KB", wxString::Format("%d", static_cast<int>(kMaxStretch >> 10))}});
     std::string bytes;
     {
-        wxLogNull quiet;
-        wxFile in;
-        if (!in.Open(file.GetFullPath())) {
-            reason = wxSysErrorMsgStr(wxSysErrorCode());
+        // Opened without blocking: a FIFO or a device in the file's place cannot hang the start.
+        const int descriptor =
+            tovu::openRegularFileForReading(std::string(file.GetFullPath().fn_str()));
+        if (descriptor < 0) {
+            reason = errno == ENODEV
+                ? LocalText("slx.CFormatsManager.NotAFile", "it is not a regular file")
+                : wxSysErrorMsgStr(errno);
             return Outcome::Unreadable;
         }
+        wxLogNull quiet;
+        wxFile in(descriptor);
         const wxFileOffset length = in.Length();
         if (length > kMaxFileSize) {
             reason = tooLarge;
@@ -186,13 +196,16 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
         return Outcome::TooLarge;
     }
     wxXmlDocument document;
-    {
-        wxLogNull quiet;
-        wxMemoryInputStream in(bytes.data(), bytes.size());
-        if (!document.Load(in, "UTF-8") || !document.GetRoot()) {
+    try {
+        if (!ParseXmlDocument(document, bytes.data(), bytes.size(), file.GetFullPath())) {
             reason = LocalText("slx.CFormatsManager.Damaged", "it is no readable XML document");
             return Outcome::Damaged;
         }
+    } catch (const wxutil::CWXError&) {
+        reason = FillPlaceholders(LocalText("slx.CFormatsManager.TooDeep",
+                                            "its elements nest deeper than %DEPTH% levels"),
+                                  {{"DEPTH", wxString::Format("%d", kMaxXmlDepth)}});
+        return Outcome::Damaged;
     }
     if (CountEntries(document.GetRoot()) > kMaxEntries) {
         reason = tooLarge;
@@ -217,7 +230,7 @@ void CFormatsManager::AddProblem(const wxString& text, const wxFileName& file,
 
 void CFormatsManager::Save()
 {
-    if (m_keepUserFile && m_userFile.FileExists())
+    if (m_keepUserFile && m_userFile.Exists())
         throw wxutil::CWXError(FillPlaceholders(
             LocalText("slx.CFormatsManager.NotOverwritten",
                       "The paper formats file '%FILE%' could not be used when the program "

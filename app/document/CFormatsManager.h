@@ -34,9 +34,10 @@ public:
 
     /// Reads "formats.xml" of the user data folder, then that of the data folder, once; later
     /// calls do nothing. A file that cannot be used adds nothing and leaves an error in
-    /// GetLoadProblems. A user file that does not parse or is beyond kMaxFileSize or
-    /// kMaxEntries is moved aside under a dated name; one that cannot be read (or moved) stays
-    /// where it is, and Save then refuses to replace it.
+    /// GetLoadProblems. A user file that does not parse, nests deeper than kMaxXmlDepth or is
+    /// beyond kMaxFileSize or kMaxEntries is moved aside under a dated name; one that cannot be
+    /// read (or moved) stays where it is, and Save then refuses to replace it. Whatever is no
+    /// regular file (a FIFO, a folder) counts as one that cannot be read and is never waited on.
     void Load(const wxFileName& dataDir, const wxFileName& userDataDir);
     /// What Load could not use, one error a file naming it and what was done; for the caller
     /// to show, as the database has no windows.

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -390,6 +391,56 @@ TEST_F(FormatsManagerTest, UserFileThatCannotBeReadStaysAndIsNeverOverwritten)
                     "Move it away to save paper formats.");
     EXPECT_EQ(ScratchFolder::names(UserDir()), std::vector<std::string>{"formats.xml"});
     EXPECT_EQ(ScratchFolder::read(UserFile()), mine);
+}
+
+TEST_F(FormatsManagerTest, FifoOrDeeplyNestedUserFileIsRefusedByName)
+{
+    std::string deep = "<formats>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<format>";
+    struct Case
+    {
+        const char* name;
+        std::string content; ///< Empty: a FIFO, which would block a plain open until a writer came.
+        const char* reason;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"FIFO", "",
+         "it is not a regular file. The formats it holds are not available; the file "
+         "is kept as it is and is not overwritten.",
+         false},
+        {"elements nested 30000 deep", deep,
+         "its elements nest deeper than 64 levels. It was renamed to", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UserDir());
+        fs::create_directory(UserDir());
+        if (c.content.empty())
+            ASSERT_EQ(::mkfifo(UserFile().c_str(), 0600), 0);
+        else
+            ScratchFolder::write(UserFile(), c.content);
+        const auto manager = Loaded();
+        EXPECT_EQ(manager->GetFormatCount(), 0);
+        ASSERT_EQ(manager->GetLoadProblems().size(), 1u);
+        const std::string problem = Text(*manager->GetLoadProblems()[0]);
+        EXPECT_EQ(
+            problem.find("The paper formats file '" + UserFile() + "' cannot be used: " + c.reason),
+            0u)
+            << problem;
+        const std::vector<std::string> names = ScratchFolder::names(UserDir());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0] == "formats.xml", !c.movedAside) << names[0];
+        // A file left in its place is never replaced.
+        bool saved = true;
+        try {
+            manager->Save();
+        } catch (const tovu::CException&) {
+            saved = false;
+        }
+        EXPECT_EQ(saved, c.movedAside);
+    }
 }
 
 TEST_F(FormatsManagerTest, DamagedProgramFileIsReportedAndLeftAlone)

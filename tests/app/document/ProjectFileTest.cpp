@@ -2,6 +2,7 @@
 // program, the reading rules, failed loads and saves, and the remembered settings.
 #include "app/document/CFormatsManager.h"
 #include "app/document/CProject.h"
+#include "app/document/CZipCatalogue.h"
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
@@ -374,6 +375,14 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteArchive(
                            path,
                            {{"text0.xml", text}, {"project.xml", Entry(good, "project.xml")}});
+                   }},
+        BrokenFile{"TextUnpackingToMoreThanAnEntryMayHold",
+                   [](const std::string& path, const std::string& good) {
+                       // About 64 KiB packed.
+                       WriteArchive(
+                           path,
+                           {{"text0.xml", std::string(CZipCatalogue::kMaxEntrySize + 1, ' ')},
+                            {"project.xml", Entry(good, "project.xml")}});
                    }},
         BrokenFile{"JpegOf20000x20000AfterAStrayByte",
                    [](const std::string& path, const std::string& good) {

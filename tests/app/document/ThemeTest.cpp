@@ -213,10 +213,14 @@ TEST_F(ThemeTest, UnreadableFilesLeaveTheThemeAsItWas)
                  {{"image0.png", "not a picture at all"},
                   {"theme.xml", "<theme><attachment-thumbnail name=\"image0.png\"/></theme>"}});
     ScratchFolder::write(folder / "nozip.slxtheme", "plain text");
+    std::string deep = "<theme>";
+    for (int i = 0; i < 30000; ++i)
+        deep += "<disc>";
+    WriteArchive(folder / "deepxml.slxtheme", {{"theme.xml", deep}});
     const std::string kept = folder / "kept.slxtheme";
     CTheme::Create()->Save(wxFileName(wxString::FromUTF8(kept)));
 
-    for (const char* name : {"nothemexml", "badxml", "nozip", "missing"}) {
+    for (const char* name : {"nothemexml", "badxml", "deepxml", "nozip", "missing"}) {
         SCOPED_TRACE(name);
         const auto theme = CTheme::Create();
         ASSERT_TRUE(CTheme::Load(wxFileName(wxString::FromUTF8(kept)), *theme, nullptr, false));

@@ -403,8 +403,8 @@ TEST_F(EditorPanelTest, UndoingBackToTheSavedStateClearsModifiedAndTheTitle)
     const ScratchFolder folder;
     const slx::CProject& project = *window->GetProject();
     const int insert = 11859;
-    const int undo = slx::CEditorPanel::kIdUndo;
-    const int redo = slx::CEditorPanel::kIdRedo;
+    const int undo = slx::CEditorCommandTable::kIdUndo;
+    const int redo = slx::CEditorCommandTable::kIdRedo;
     struct Step
     {
         const char* what;
