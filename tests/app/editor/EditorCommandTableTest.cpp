@@ -84,6 +84,9 @@ protected:
     void SetUp() override
     {
         RegisterGraphicElements();
+        // Copied pictures reach the clipboard as PNG.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
         frame = new wxFrame(nullptr, wxID_ANY, "table", wxDefaultPosition, wxSize(600, 500));
         editor = new ThemeEditor(frame);
         editor->SetSize(0, 0, 500, 400);
@@ -272,6 +275,7 @@ TEST_F(EditorCommandTableTest, InsertionsFromTheContextMenuLandAtItsPoint)
     EXPECT_NEAR(placed->GetTopLeft().y, point.y, 1e-6);
     Table::Target nowhere{*editor, -1, -1, nullptr};
     EXPECT_FALSE(Table::Run(11857, Table::Scope::Editor, nowhere));
+    Reset();
     ASSERT_TRUE(Table::Run(CEditor::kIdAddTable, Table::Scope::Page, nowhere));
     const tovu::P<CGraphicElement> free = document->GetElement(document->GetCount() - 1);
     EXPECT_NEAR(free->GetCenter().x, 60, 1e-6);
