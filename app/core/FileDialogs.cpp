@@ -19,7 +19,7 @@ wxString AddFilterExtension(const wxString& path, const wxString& wildcard, int 
     return wxFileDialogBase::AppendExtension(path, patterns[static_cast<size_t>(index)]);
 }
 
-wxString ShowFileDialog(wxFileDialog& dialog)
+wxString ShowFileDialog(wxFileDialog& dialog, const SaveNameRule& rule)
 {
     for (;;) {
         if (dialog.ShowModal() != wxID_OK)
@@ -27,8 +27,9 @@ wxString ShowFileDialog(wxFileDialog& dialog)
         const wxString chosen = dialog.GetPath();
         if (!dialog.HasFlag(wxFD_SAVE))
             return chosen;
-        const wxString path =
-            AddFilterExtension(chosen, dialog.GetWildcard(), dialog.GetFilterIndex());
+        const wxString path = rule
+            ? rule(chosen, dialog)
+            : AddFilterExtension(chosen, dialog.GetWildcard(), dialog.GetFilterIndex());
         if (path == chosen || !dialog.HasFlag(wxFD_OVERWRITE_PROMPT) || !wxFileName::Exists(path))
             return path;
         wxMessageDialog question(

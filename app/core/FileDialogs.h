@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 class wxFileDialog;
 
 namespace slx {
@@ -13,10 +15,14 @@ namespace slx {
 /// when the filter's pattern is no plain extension ("*.*") or when there is no such filter.
 wxString AddFilterExtension(const wxString& path, const wxString& wildcard, int index);
 
+/// The name a save dialog's choice is saved under.
+using SaveNameRule = std::function<wxString(const wxString& chosen, const wxFileDialog& dialog)>;
+
 /// Shows the dialog until a file is chosen; empty when cancelled. A save dialog's choice gets
-/// its filter's extension; with the overwrite prompt, a file that only the extension names
-/// (the dialog asked about the name as typed) is replaced only when the user agrees, and
-/// otherwise the dialog shows again with that name.
-wxString ShowFileDialog(wxFileDialog& dialog);
+/// its name from `rule`, by default its filter's extension (`AddFilterExtension`); with the
+/// overwrite prompt, a file that only the completed name names (the dialog asked about the name
+/// as typed) is replaced only when the user agrees, and otherwise the dialog shows again with
+/// that name.
+wxString ShowFileDialog(wxFileDialog& dialog, const SaveNameRule& rule = {});
 
 } // namespace slx

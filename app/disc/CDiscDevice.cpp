@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -159,6 +160,47 @@ bool isImageFile(const wxString& source)
     return extension == "cue" || extension == "toc" || extension == "nrg" || extension == "bin";
 }
 
+/// False when the file exists but is no regular file: the library would wait for ever
+/// opening a FIFO.
+bool isIrregular(const std::filesystem::path& file)
+{
+    struct stat info
+    {};
+    return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+/// False when a cue or toc sheet, or a data file it names, exists but is no regular file.
+/// Names are taken as the sheets write them: after FILE, DATAFILE or AUDIOFILE, quoted or as
+/// one word, relative to the sheet's folder.
+bool sheetNamesOnlyRegularFiles(const std::string& sheet)
+{
+    if (isIrregular(sheet))
+        return false;
+    std::ifstream in(sheet);
+    const std::filesystem::path folder = std::filesystem::path(sheet).parent_path();
+    std::string line;
+    for (int lines = 0; lines < 100000 && std::getline(in, line); ++lines) {
+        std::istringstream words(line);
+        std::string keyword;
+        words >> keyword;
+        std::transform(keyword.begin(), keyword.end(), keyword.begin(),
+                       [](unsigned char c) { return char(std::toupper(c)); });
+        if (keyword != "FILE" && keyword != "DATAFILE" && keyword != "AUDIOFILE")
+            continue;
+        std::string name;
+        words >> std::ws;
+        if (words.peek() == '"')
+            std::getline(words.ignore(), name, '"');
+        else
+            words >> name;
+        if (name.empty())
+            continue;
+        if (isIrregular(folder / name))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 struct CDiscDevice::Handles
@@ -263,6 +305,9 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
         }
         fail(kDiscNotFound, source);
     }
+    // A FIFO or socket would block the reader; only files, folders and devices are read.
+    if (!folder && !device && !S_ISREG(info.st_mode))
+        fail(kDiscUnsupportedFormat, source);
     P<CDiscDevice> disc(tovu::adopt(new CDiscDevice));
     disc->m_path = source;
     if (folder) {
@@ -291,6 +336,13 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
         std::free(volume);
         return disc;
     }
+    // A bin image is read through the cue sheet of the same name.
+    const wxString extension = wxFileName(source).GetExt().Lower();
+    const std::string sheet =
+        extension == "bin" ? std::filesystem::path(path).replace_extension(".cue").string() : path;
+    if (plainFile && (extension == "cue" || extension == "toc" || extension == "bin")
+        && !sheetNamesOnlyRegularFiles(sheet))
+        fail(kDiscUnsupportedFormat, source);
     handles.cdio = cdio_open(path.c_str(), plainFile ? DRIVER_UNKNOWN : DRIVER_DEVICE);
     if (!handles.cdio)
         fail(plainFile ? kDiscUnsupportedFormat : kDiscDevice, source);

@@ -4,6 +4,7 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
@@ -337,9 +338,11 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
                                + " (*.html;*.htm)|*.html;*.htm",
                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         files.Centre(wxBOTH);
-        if (files.ShowModal() != wxID_OK)
+        path = ShowFileDialog(files, [](const wxString& chosen, const wxFileDialog&) {
+            return WithHtmlExtension(chosen);
+        });
+        if (path.empty())
             return;
-        path = WithHtmlExtension(files.GetPath());
     }
     try {
         CFileReplacementStream stream{wxFileName(path)};

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
@@ -282,6 +284,13 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     std::ofstream(folder / "junk.iso") << std::string(40000, 'x');
     std::ofstream(folder / "empty.bin") << std::string(2352 * 100, '\0');
     std::ofstream(folder / "empty.cue") << "FILE \"empty.bin\" BINARY\n";
+    // Named pipes with no writer: opening one to read would wait for ever.
+    ASSERT_EQ(::mkfifo((folder / "pipe.iso").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    std::ofstream(folder / "pipe.cue") << "FILE \"pipe.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                          "    INDEX 01 00:00:00\n";
+    ASSERT_EQ(::mkfifo((folder / "sheet.cue").c_str(), 0600), 0);
+    std::ofstream(folder / "sheet.bin") << std::string(2352 * 100, '\0');
     struct Case
     {
         std::string image;
@@ -292,6 +301,9 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         {folder / "junk.cue", kDiscUnsupportedFormat},
         {folder / "empty.cue", kDiscEmpty},
         {folder / "gone", kDiscNotFound},
+        {folder / "pipe.iso", kDiscUnsupportedFormat},
+        {folder / "pipe.cue", kDiscUnsupportedFormat},
+        {folder / "sheet.bin", kDiscUnsupportedFormat},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);

@@ -240,6 +240,32 @@ TEST_F(ProblemReportRun, WithoutAReceiverItSaysSoNamesTheSettingAndOffersToSaveT
     EXPECT_NE(dom.Find("id=\"submit\" hidden=\"\""), wxNOT_FOUND) << dom;
 }
 
+TEST_F(ProblemReportRun, AReportThatOnlyTheAddedExtensionNamesIsReplacedOnlyWhenAgreed)
+{
+    const wxLogNull quiet;
+    const fs::path existing = m_folder / "report.html";
+    for (const bool agreed : {false, true}) {
+        SCOPED_TRACE(agreed ? "agreed" : "refused");
+        testsupport::WriteFile(existing, "old report");
+        std::vector<flowtest::ScriptedDialogs::Step> steps = {
+            {"question", wxID_YES}, {"save", wxID_OK, m_folder / "report"}};
+        if (agreed)
+            steps.push_back({"question", wxID_YES});
+        else
+            steps.insert(steps.end(), {{"question", wxID_NO}, {"save", wxID_CANCEL}});
+        {
+            const flowtest::ScriptedDialogs dialogs(steps);
+            makeReport(stagedTemplate())->Run(*m_logs);
+            ASSERT_EQ(dialogs.GetMessages().size(), 2u);
+            EXPECT_NE(dialogs.GetMessages()[1].Find("\"report.html\""), wxNOT_FOUND)
+                << dialogs.GetMessages()[1];
+        }
+        const std::string kept = testsupport::ReadFile(existing);
+        EXPECT_EQ(kept == "old report", !agreed) << kept.substr(0, 80);
+        EXPECT_FALSE(fs::exists(m_folder / "report"));
+    }
+}
+
 TEST(ProblemReport, ASavedReportIsAnHtmlFile)
 {
     const struct
