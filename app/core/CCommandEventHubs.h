@@ -14,19 +14,19 @@ public:
     /// Registers the first handler and connects the control at once.
     static tovu::P<Hub> Create(wxWindow* control, Handler method, wxEvtHandler* handler)
     {
-        return tovu::adopt(new Hub(control, method, handler));
+        return Create<wxEvtHandler>(control, method, handler);
     }
     template <class T>
     static tovu::P<Hub> Create(wxWindow* control, void (T::*method)(wxCommandEvent&), T* handler)
     {
-        return Create(control, static_cast<Handler>(method), handler);
+        return tovu::adopt(new Hub(control, MakeCall(method, handler), handler));
     }
 
 protected:
-    TControlEventHub(wxWindow* control, wxEventType type, Handler method, wxEvtHandler* handler)
+    TControlEventHub(wxWindow* control, wxEventType type, Call call, wxEvtHandler* handler)
         : CEventHub<wxCommandEvent>(control, type, control->GetId())
     {
-        AddHandler(method, handler);
+        AddCall(std::move(call), handler);
     }
 };
 
@@ -35,8 +35,8 @@ class CButtonEventHub : public TControlEventHub<CButtonEventHub>
 {
     friend class TControlEventHub<CButtonEventHub>;
 
-    CButtonEventHub(wxWindow* button, Handler method, wxEvtHandler* handler)
-        : TControlEventHub(button, wxEVT_BUTTON, method, handler)
+    CButtonEventHub(wxWindow* button, Call call, wxEvtHandler* handler)
+        : TControlEventHub(button, wxEVT_BUTTON, std::move(call), handler)
     {}
 };
 
@@ -45,8 +45,8 @@ class CCheckboxEventHub : public TControlEventHub<CCheckboxEventHub>
 {
     friend class TControlEventHub<CCheckboxEventHub>;
 
-    CCheckboxEventHub(wxWindow* checkBox, Handler method, wxEvtHandler* handler)
-        : TControlEventHub(checkBox, wxEVT_CHECKBOX, method, handler)
+    CCheckboxEventHub(wxWindow* checkBox, Call call, wxEvtHandler* handler)
+        : TControlEventHub(checkBox, wxEVT_CHECKBOX, std::move(call), handler)
     {}
 };
 

@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ class CEventHubBase : public tovu::CObject
 {
 public:
     using Handler = void (wxEvtHandler::*)(E&);
+    /// A handler's member function bound to its object; empty for no function.
+    using Call = std::function<void(E&)>;
 
     /// Delivers the event to every matching entry, even when a handler releases the hub.
     /// Entries registered meanwhile wait for the next event.
@@ -34,10 +37,10 @@ public:
         const std::vector<std::shared_ptr<Entry>> entries = m_entries;
         for (const auto& entry : entries) {
             wxEvtHandler* handler = entry->handler.Get();
-            if (!handler || !entry->method)
+            if (!handler || !entry->call)
                 continue;
             if (entry->id == -1 || entry->id == event.GetId())
-                (handler->*(entry->method))(event);
+                entry->call(event);
         }
     }
 
@@ -76,9 +79,21 @@ protected:
         }
     }
 
-    void AppendEntry(int id, Handler method, wxEvtHandler* handler)
+    /// Calls the member function through the handler's own class: converting it to a member
+    /// of wxEvtHandler instead would need a this-adjustment wherever wxEvtHandler is not the
+    /// handler's first base.
+    template <class T>
+    static Call MakeCall(void (T::*method)(E&), T* handler)
     {
-        m_entries.push_back(std::make_shared<Entry>(id, method, handler));
+        if (!method)
+            return {};
+        return [method, handler](E& event) { (handler->*method)(event); };
+    }
+
+    /// `handler` tells whether the object `call` works on still lives.
+    void AppendEntry(int id, Call call, wxEvtHandler* handler)
+    {
+        m_entries.push_back(std::make_shared<Entry>(id, std::move(call), handler));
     }
 
     /// Connects the source window's events of the hub id to the hub, once per id.
@@ -101,11 +116,11 @@ protected:
 private:
     struct Entry
     {
-        Entry(int entryId, Handler entryMethod, wxEvtHandler* object)
-            : id(entryId), method(entryMethod), handler(object)
+        Entry(int entryId, Call entryCall, wxEvtHandler* object)
+            : id(entryId), call(std::move(entryCall)), handler(object)
         {}
         int id;
-        Handler method;
+        Call call;
         CTrackedHandler handler;
     };
 
@@ -147,22 +162,28 @@ template <class E>
 class CEventHub : public CEventHubBase<E>
 {
 public:
+    using typename CEventHubBase<E>::Call;
     using typename CEventHubBase<E>::Handler;
 
-    /// Binds the hub to its source window first, when it has one.
     void AddHandler(Handler method, wxEvtHandler* handler)
     {
-        if (this->HasSourceWindow())
-            this->BindToWindow();
-        this->AppendEntry(this->GetHubId(), method, handler);
+        AddHandler<wxEvtHandler>(method, handler);
     }
     template <class T>
     void AddHandler(void (T::*method)(E&), T* handler)
     {
-        AddHandler(static_cast<Handler>(method), handler);
+        AddCall(this->MakeCall(method, handler), handler);
     }
 
 protected:
+    /// Binds the hub to its source window first, when it has one.
+    void AddCall(Call call, wxEvtHandler* handler)
+    {
+        if (this->HasSourceWindow())
+            this->BindToWindow();
+        this->AppendEntry(this->GetHubId(), std::move(call), handler);
+    }
+
     CEventHub() = default;
     CEventHub(wxWindow* source, wxEventType type, int hubId) : CEventHubBase<E>(source, type)
     {
@@ -179,14 +200,14 @@ public:
 
     void AddHandler(int id, Handler method, wxEvtHandler* handler)
     {
-        this->AppendEntry(id, method, handler);
-        if (this->HasSourceWindow())
-            this->BindToWindow();
+        AddHandler<wxEvtHandler>(id, method, handler);
     }
     template <class T>
     void AddHandler(int id, void (T::*method)(E&), T* handler)
     {
-        AddHandler(id, static_cast<Handler>(method), handler);
+        this->AppendEntry(id, this->MakeCall(method, handler), handler);
+        if (this->HasSourceWindow())
+            this->BindToWindow();
     }
 
 protected:

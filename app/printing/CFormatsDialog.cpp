@@ -343,7 +343,7 @@ void CFormatsDialog::OnActivated(wxListEvent& event)
 void CFormatsDialog::OnListMotion(wxMouseEvent& event)
 {
     event.Skip();
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!window)
         return;
     const wxPoint point = m_list->ScreenToClient(window->ClientToScreen(event.GetPosition()));

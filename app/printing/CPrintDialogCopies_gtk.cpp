@@ -23,8 +23,8 @@ int CPrintDialogCopies::Enter(wxDialog* dialog)
     // The toolkit's printer runs its print operation through this dialog, sharing the native
     // print data that carries the operation.
     auto* print = dynamic_cast<wxGtkPrintDialog*>(dialog);
-    auto* native = print ? wxDynamicCast(print->GetPrintDialogData().GetPrintData().GetNativeData(),
-                                         wxGtkPrintNativeData)
+    auto* native = print ? dynamic_cast<wxGtkPrintNativeData*>(
+                       print->GetPrintDialogData().GetPrintData().GetNativeData())
                          : nullptr;
     if (GtkPrintOperation* operation = native ? native->GetPrintJob() : nullptr)
         g_signal_connect(operation, "custom-widget-apply", G_CALLBACK(OnApply), this);

@@ -47,6 +47,26 @@ private:
     Calls& m_calls;
 };
 
+/// A handler whose wxEvtHandler part is not its first base, as in test fixtures.
+struct Tagged
+{
+    virtual ~Tagged() = default;
+    std::string tag = "tagged";
+};
+class SecondBaseRecorder : public Tagged, public wxEvtHandler
+{
+public:
+    explicit SecondBaseRecorder(Calls& calls) : m_calls(calls) {}
+
+    void OnCommand(wxCommandEvent& event) { Record(event.GetId()); }
+    void OnNotify(CNotifyEvent& event) { Record(event.GetId()); }
+
+private:
+    void Record(int id) { m_calls.push_back(tag + ":" + std::to_string(id)); }
+
+    Calls& m_calls;
+};
+
 class EventHubTest : public testing::Test
 {
 protected:
@@ -96,6 +116,21 @@ TEST_F(EventHubTest, MenuHubCallsTheEntriesOfTheCommand)
     EXPECT_TRUE(Menu(10002));
     Menu(10003);
     EXPECT_EQ(m_calls, (Calls{"first:10001", "second:10002"}));
+}
+
+TEST_F(EventHubTest, HandlerWhoseEventPartIsNotItsFirstBase)
+{
+    SecondBaseRecorder handler(m_calls);
+    const tovu::P<CButtonEventHub> button =
+        CButtonEventHub::Create(m_button, &SecondBaseRecorder::OnCommand, &handler);
+    const tovu::P<CMenuEventHub> menu = CMenuEventHub::Create(m_frame);
+    menu->AddHandler(10001, &SecondBaseRecorder::OnCommand, &handler);
+    const tovu::P<CCustomEventHub> notifications = CCustomEventHub::Create();
+    notifications->AddHandler(&SecondBaseRecorder::OnNotify, &handler);
+    EXPECT_TRUE(Click());
+    EXPECT_TRUE(Menu(10001));
+    Notify(*notifications, 5);
+    EXPECT_EQ(m_calls, (Calls{"tagged:4711", "tagged:10001", "tagged:5"}));
 }
 
 TEST_F(EventHubTest, CheckBoxHubCallsItsHandlersForItsBoxOnly)
