@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the large projects a user might be sent into FOLDER (small files whose content is
-large): a table of 100 000 cells without alignment (about 6 KB), 50 MB of text in one run
-and 50 MB of text in paragraphs of 200 characters (the XML within the 64 MiB an entry
-may hold).
+large): a table of 100 000 cells without alignment (about 6 KB), 50 MB of text in one run,
+50 MB of text in paragraphs of 200 characters (the XML within the 64 MiB an entry may
+hold), and a table of 20 000 cells each with its text in an entry of its own (an open of
+many entries, which shows its progress).
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
@@ -39,6 +40,15 @@ def main():
              % ('<row height="4"/>' * rows, '<col width="25"/>' * columns,
                 '<cell margin="0.5"/>' * (rows * columns)))
     write(os.path.join(folder, 'table-100000-cells.slxprj'), [('project.xml', project(table))])
+    rows = 5000
+    write(os.path.join(folder, 'table-20000-cell-texts.slxprj'),
+          [('c%d.xml' % i, richtext(['Cell %d' % i])) for i in range(rows * columns)]
+          + [('project.xml', project(
+              '<table x="0" y="0" width="100" height="100"><rows>%s</rows><cols>%s</cols>'
+              '<cells>%s</cells></table>'
+              % ('<row height="4"/>' * rows, '<col width="25"/>' * columns,
+                 ''.join('<cell margin="0.5"><attachment-richtextbuffer name="c%d.xml"/></cell>'
+                         % i for i in range(rows * columns)))))])
     text = '<text x="0" y="0" width="100" height="100"><attachment-richtextbuffer name="text0.xml"/></text>'
     line = 'The quick brown fox jumps over the lazy dog 0123. '
     write(os.path.join(folder, 'text-50mb-one-run.slxprj'),

@@ -4,10 +4,14 @@
 #include "app/core/CWXError.h"
 #include "app/core/ResourceControls.h"
 
+#include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/statbmp.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
+
+#include <utility>
 
 namespace slx {
 
@@ -87,6 +91,16 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 {
     m_frame->SetProgress(value, range);
     Draw();
+}
+
+void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
+{
+    // Bound before it exists: a click can come as soon as the window system has it.
+    auto* cancel = new wxButton;
+    cancel->Bind(wxEVT_BUTTON, [onCancel = std::move(onCancel)](wxCommandEvent&) { onCancel(); });
+    cancel->Create(m_frame, wxID_CANCEL, label);
+    m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
+    SetText(m_frame->label->GetLabel());
 }
 
 void CStatusFrameGuard::Draw()

@@ -5,6 +5,7 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <functional>
 #include <memory>
 
 class wxGauge;
@@ -53,6 +54,9 @@ public:
     void SetText(const wxString& text);
     /// Sets the progress and lets the frame be drawn.
     void SetProgress(int value, int range);
+    /// Adds a Cancel button (id wxID_CANCEL, labelled `label`) after the text, which calls
+    /// `onCancel`; the frame is laid out again and drawn.
+    void AddCancelButton(const wxString& label, std::function<void()> onCancel);
 
 private:
     void Draw();

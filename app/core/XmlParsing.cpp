@@ -4,16 +4,16 @@
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/xml/xml.h>
 
 #include <expat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace slx {
 
@@ -40,32 +40,169 @@ void XMLCALL endElement(void* data, const XML_Char*)
     --static_cast<DepthCount*>(data)->depth;
 }
 
-enum class Shape { kWellFormed, kMalformed, kTooDeep };
+using ParserPtr = std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)>;
 
-/// One pass of the parser that builds nothing and stops at the first element too deep.
-Shape checkShape(const void* data, size_t size)
+/// A parser that reads every document as UTF-8, whatever it declares.
+ParserPtr newParser()
 {
-    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    ParserPtr parser(XML_ParserCreate("UTF-8"), &XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
-    DepthCount count{parser.get()};
-    XML_SetUserData(parser.get(), &count);
-    XML_SetElementHandler(parser.get(), startElement, endElement);
+    return parser;
+}
+
+/// Feeds the whole document to `parser`; stops early once `stop` is set. False when the
+/// document is no well-formed XML.
+bool parseAll(XML_Parser parser, const void* data, size_t size, const bool& stop)
+{
     const char* bytes = static_cast<const char*>(data);
-    bool parsed = true;
-    while (parsed && size > 0 && !count.tooDeep) {
+    while (size > 0) {
         const size_t part = std::min<size_t>(size, INT_MAX);
-        parsed = XML_Parse(parser.get(), bytes, static_cast<int>(part), XML_FALSE) == XML_STATUS_OK;
+        if (XML_Parse(parser, bytes, static_cast<int>(part), XML_FALSE) != XML_STATUS_OK)
+            return stop;
         bytes += part;
         size -= part;
     }
-    if (count.tooDeep)
-        return Shape::kTooDeep;
-    if (!parsed || XML_Parse(parser.get(), bytes, 0, XML_TRUE) != XML_STATUS_OK)
-        return Shape::kMalformed;
-    return Shape::kWellFormed;
+    return XML_Parse(parser, bytes, 0, XML_TRUE) == XML_STATUS_OK || stop;
 }
+
+/// Builds the toolkit's tree in the same pass that bounds the depth, as the toolkit's own
+/// reader builds it (text that is only white space left out, internal entities not
+/// expanded), except that a text is joined once when it ends: the toolkit appends each
+/// piece the parser hands over to the whole text so far, which takes time quadratic in a
+/// long text's length.
+class CTreeBuilder
+{
+public:
+    explicit CTreeBuilder(XML_Parser parser) : m_parser(parser)
+    {
+        m_root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
+        m_node = m_root.get();
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, startElement, endElement);
+        XML_SetCharacterDataHandler(parser, text);
+        XML_SetCdataSectionHandler(parser, startCdata, endCdata);
+        XML_SetCommentHandler(parser, comment);
+        XML_SetProcessingInstructionHandler(parser, instruction);
+        XML_SetDoctypeDeclHandler(parser, startDoctype, nullptr);
+        XML_SetXmlDeclHandler(parser, declaration);
+        // A default handler keeps the parser from expanding internal entities.
+        XML_SetDefaultHandler(parser, [](void*, const XML_Char*, int) {});
+    }
+
+    bool tooDeep = false;
+    wxString version;
+    wxString encoding = "UTF-8";
+    wxXmlDoctype doctype;
+
+    /// The document node with the tree; call once the parse ended well.
+    std::unique_ptr<wxXmlNode> Finish()
+    {
+        flushText();
+        return std::move(m_root);
+    }
+
+private:
+    static CTreeBuilder& self(void* data) { return *static_cast<CTreeBuilder*>(data); }
+    static wxString text(const XML_Char* s) { return wxString::FromUTF8(s); }
+
+    int line() const { return static_cast<int>(XML_GetCurrentLineNumber(m_parser)); }
+
+    void append(wxXmlNode* node)
+    {
+        flushText();
+        m_node->InsertChildAfter(node, m_lastChild);
+        m_lastChild = node;
+    }
+    void flushText()
+    {
+        if (m_text)
+            m_text->SetContent(wxString::FromUTF8(m_pending));
+        m_text = nullptr;
+        m_pending.clear();
+    }
+
+    static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        CTreeBuilder& b = self(data);
+        if (++b.m_depth > kMaxXmlDepth) {
+            b.tooDeep = true;
+            XML_StopParser(b.m_parser, XML_FALSE);
+            return;
+        }
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, text(name), wxString(), b.line());
+        for (const XML_Char** a = attributes; *a; a += 2)
+            node->AddAttribute(text(a[0]), text(a[1]));
+        b.append(node);
+        b.m_node = node;
+        b.m_lastChild = nullptr;
+    }
+    static void XMLCALL endElement(void* data, const XML_Char*)
+    {
+        CTreeBuilder& b = self(data);
+        b.flushText();
+        --b.m_depth;
+        b.m_lastChild = b.m_node;
+        b.m_node = b.m_node->GetParent();
+    }
+    static void XMLCALL text(void* data, const XML_Char* s, int length)
+    {
+        CTreeBuilder& b = self(data);
+        if (b.m_text) {
+            b.m_pending.append(s, static_cast<size_t>(length));
+            return;
+        }
+        // As the toolkit does, white space that starts a text is left out piece by piece.
+        if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
+            return;
+        auto* node = new wxXmlNode(wxXML_TEXT_NODE, "text", wxString(), b.line());
+        b.append(node);
+        b.m_text = node;
+        b.m_pending.assign(s, static_cast<size_t>(length));
+    }
+    static void XMLCALL startCdata(void* data)
+    {
+        CTreeBuilder& b = self(data);
+        auto* node = new wxXmlNode(wxXML_CDATA_SECTION_NODE, "cdata", wxString(), b.line());
+        b.append(node);
+        b.m_text = node;
+    }
+    static void XMLCALL endCdata(void* data) { self(data).flushText(); }
+    static void XMLCALL comment(void* data, const XML_Char* s)
+    {
+        CTreeBuilder& b = self(data);
+        b.append(new wxXmlNode(wxXML_COMMENT_NODE, "comment", text(s), b.line()));
+    }
+    static void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char* s)
+    {
+        CTreeBuilder& b = self(data);
+        b.append(new wxXmlNode(wxXML_PI_NODE, text(target), text(s), b.line()));
+    }
+    static void XMLCALL startDoctype(void* data, const XML_Char* name, const XML_Char* systemId,
+                                     const XML_Char* publicId, int)
+    {
+        self(data).doctype = wxXmlDoctype(text(name), systemId ? text(systemId) : wxString(),
+                                          publicId ? text(publicId) : wxString());
+    }
+    static void XMLCALL declaration(void* data, const XML_Char* version, const XML_Char* encoding,
+                                    int)
+    {
+        CTreeBuilder& b = self(data);
+        if (version)
+            b.version = text(version);
+        if (encoding)
+            b.encoding = text(encoding);
+    }
+
+    XML_Parser m_parser;
+    std::unique_ptr<wxXmlNode> m_root;
+    wxXmlNode* m_node = nullptr;
+    wxXmlNode* m_lastChild = nullptr;
+    /// The text or CDATA node being read and what it has not taken yet.
+    wxXmlNode* m_text = nullptr;
+    std::string m_pending;
+    int m_depth = 0;
+};
 
 wxutil::CWXError tooDeep(const wxString& name)
 {
@@ -79,23 +216,35 @@ wxutil::CWXError tooDeep(const wxString& name)
 
 void CheckXmlDepth(const void* data, size_t size, const wxString& name)
 {
-    if (checkShape(data, size) == Shape::kTooDeep)
+    const ParserPtr parser = newParser();
+    DepthCount count{parser.get()};
+    XML_SetUserData(parser.get(), &count);
+    XML_SetElementHandler(parser.get(), startElement, endElement);
+    parseAll(parser.get(), data, size, count.tooDeep);
+    if (count.tooDeep)
         throw tooDeep(name);
 }
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
-    switch (checkShape(data, size)) {
-    case Shape::kTooDeep:
-        throw tooDeep(name);
-    case Shape::kMalformed:
+    const ParserPtr parser = newParser();
+    CTreeBuilder builder(parser.get());
+    if (!parseAll(parser.get(), data, size, builder.tooDeep))
         return false;
-    case Shape::kWellFormed:
-        break;
-    }
-    wxMemoryInputStream in(data, size);
-    const wxLogNull quiet;
-    return document.Load(in, "UTF-8") && document.GetRoot();
+    if (builder.tooDeep)
+        throw tooDeep(name);
+    std::unique_ptr<wxXmlNode> root = builder.Finish();
+    const wxXmlNode* element = root->GetChildren();
+    while (element && element->GetType() != wxXML_ELEMENT_NODE)
+        element = element->GetNext();
+    if (!element)
+        return false;
+    if (!builder.version.empty())
+        document.SetVersion(builder.version);
+    document.SetFileEncoding(builder.encoding);
+    document.SetDoctype(builder.doctype);
+    document.SetDocumentNode(root.release());
+    return true;
 }
 
 wxString QuoteEntryInFile(const wxString& entry, const wxString& file)

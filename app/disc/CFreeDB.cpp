@@ -14,9 +14,7 @@
 #include "app/core/ToolkitText.h"
 
 #include <wx/app.h>
-#include <wx/button.h>
 #include <wx/evtloop.h>
-#include <wx/sizer.h>
 
 #include <algorithm>
 #include <memory>
@@ -68,11 +66,8 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
         CStatusFrameGuard status(m_parent, lookupPicture(),
                                  LocalText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"));
         // A server that never answers must not keep the user waiting for good.
-        auto* cancel =
-            new wxButton(&status.Get(), wxID_CANCEL, LocalText("slx.CFreeDB.Cancel", "Cancel"));
-        cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; });
-        status->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
-        status.SetText(status->label->GetLabel());
+        status.AddCancelButton(LocalText("slx.CFreeDB.Cancel", "Cancel"),
+                               [this] { m_cancelled = true; });
         m_statusFrame = &status.Get();
         struct Forget
         {

@@ -118,9 +118,10 @@ void CProject::Save(const wxFileName& file)
     m_fileName = absolute.GetFullPath();
 }
 
-void CProject::Load(const wxFileName& file)
+void CProject::Load(const wxFileName& file, const CZipCatalogue::Progress& progress)
 {
     CZipContainerReader reader(file);
+    reader.GetCatalogue().SetProgress(progress);
     const wxXmlNode* root = reader.ReadXml(kXmlEntry);
     const tovu::P<CProject> fresh = Create();
     fresh->Clear();

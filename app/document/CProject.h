@@ -5,6 +5,7 @@
 #include "app/document/CContent.h"
 #include "app/document/CDocument.h"
 #include "app/document/CDocumentFormat.h"
+#include "app/document/CZipCatalogue.h"
 
 #include "app/core/CEventHubBase.h"
 
@@ -25,7 +26,6 @@ class wxZipOutputStream;
 
 namespace slx {
 
-class CZipCatalogue;
 class CZipResources;
 
 class CProject : public tovu::CObject
@@ -60,8 +60,10 @@ public:
     /// into this one (content and documents stay the same objects) and adds the file's
     /// paper formats that the formats database lacks to it as temporary formats; clears the
     /// modified flag. Throws wxutil::CWXError for a file that is no project or cannot be
-    /// read; this project and the formats database then stay as they were.
-    void Load(const wxFileName& file);
+    /// read; this project and the formats database then stay as they were. `progress` hears
+    /// of each archive entry as it is read; an exception it throws (the user's Cancel) ends
+    /// the load the same way.
+    void Load(const wxFileName& file, const CZipCatalogue::Progress& progress = {});
 
     /// Fills the root element: attributes, content, the paper formats of the enabled
     /// documents (each id once), then one element per enabled document.

@@ -197,6 +197,8 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
 
 bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
 {
+    if (m_progress)
+        m_progress(++m_entriesRead, m_index.size());
     const wxString name = entry.GetName(wxPATH_UNIX);
     const wxFileOffset announced = entry.GetSize();
     auto tooLarge = [this, &name] {

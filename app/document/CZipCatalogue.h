@@ -10,9 +10,11 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 class wxBitmap;
 class wxRichTextBuffer;
@@ -53,6 +55,11 @@ public:
     /// name wins); null when none. Stays owned by the catalogue. The first call reads the
     /// archive's directory and throws CArchiveError when it is damaged or no zip.
     wxZipEntry* FindEntry(const wxString& name);
+    /// Called before each entry is read with the number of entries read so far, that one
+    /// included, and the number in the archive; what it throws passes out of ReadEntry.
+    using Progress = std::function<void(size_t read, size_t total)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
     /// The whole entry. Throws CArchiveError when it is above kMaxEntrySize or its data
     /// is damaged; false when it cannot be opened.
     bool ReadEntry(wxZipEntry& entry, std::string& bytes);
@@ -103,6 +110,8 @@ private:
     wxString m_archiveName;
     bool m_indexed = false;
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
+    Progress m_progress;
+    size_t m_entriesRead = 0;
 };
 
 } // namespace slx

@@ -1,5 +1,6 @@
 #include "app/wizard/flow/CWizard.h"
 
+#include "app/wizard/flow/COpenProgress.h"
 #include "app/wizard/flow/CWizardPage.h"
 #include "app/core/LocalText.h"
 
@@ -80,6 +81,8 @@ public:
     }
     CWork(const CWork&) = delete;
     CWork& operator=(const CWork&) = delete;
+
+    CStatusFrameGuard& Status() { return *m_status; }
 
 private:
     CWizard& m_wizard;
@@ -278,17 +281,24 @@ bool CWizard::LoadProject(const wxFileName& file)
     const tovu::P<CWizardPageInfo> previous = GetPageInfo(m_current);
     bool loaded = false;
     try {
-        const CWork work(*this, "24x24_Open.png",
-                         LocalText("slx.CWizard.OpeningProject", "Opening project"), true);
+        CWork work(*this, "24x24_Open.png",
+                   LocalText("slx.CWizard.OpeningProject", "Opening project"), true);
+        COpenProgress progress(work.Status());
         if (previous && !SetPage(-1, true))
             return false;
-        m_project->Load(file);
+        m_project->Load(file,
+                        [&progress](size_t read, size_t total) { progress.Report(read, total); });
         loaded = true;
         SetModified(false);
         UpdateTitle();
         CreatePages();
         if (previous)
             SetPage(0, true);
+    } catch (const COpenProgress::CCancelled&) {
+        // The project was read into a copy of its own: nothing of it remains.
+        if (previous)
+            RestorePages(previous);
+        return false;
     } catch (const tovu::CException& error) {
         if (loaded)
             throw;

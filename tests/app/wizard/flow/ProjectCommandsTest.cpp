@@ -6,8 +6,14 @@
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
+#include "app/wizard/flow/COpenProgress.h"
+
+#include "app/core/CStatusFrame.h"
+
 #include "framework/core/CException.h"
 
+#include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
@@ -17,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -368,6 +376,116 @@ TEST_F(ProjectCommands, AFileThatIsNoProjectLeavesProjectAndPagesAsTheyWere)
         wizard.log,
         (std::vector<std::string>{"B CanLeave 1>-1", "B Leave", "B CanEnter -1>1", "B Enter"}));
 }
+
+/// Watches the open's status window through every event: what its bar showed, and, when
+/// asked, presses its Cancel as soon as there is one.
+class StatusWindowWatch : public wxEventFilter
+{
+public:
+    explicit StatusWindowWatch(bool cancel) : m_cancel(cancel) { wxEvtHandler::AddFilter(this); }
+    ~StatusWindowWatch() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent&) override
+    {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<slx::CStatusFrame*>(window);
+            if (!frame || !frame->IsShown() || !frame->progressBar->IsShown())
+                continue;
+            range = std::max(range, frame->progressBar->GetRange());
+            value = std::max(value, frame->progressBar->GetValue());
+            auto* cancel = dynamic_cast<wxButton*>(frame->FindWindow(wxID_CANCEL));
+            if (cancel && cancel->IsShown())
+                cancelShown = true;
+            if (cancel && m_cancel && !pressed) {
+                pressed = true;
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(cancel);
+                cancel->ProcessWindowEvent(click);
+            }
+        }
+        return Event_Skip;
+    }
+
+    int range = 0;
+    int value = 0;
+    bool cancelShown = false;
+    bool pressed = false;
+
+private:
+    bool m_cancel;
+};
+
+struct OpenProgressCase
+{
+    const char* name;
+    std::chrono::milliseconds showAfter;
+    bool cancel;
+    bool barShown;
+};
+
+void PrintTo(const OpenProgressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OpenProgress : public ProjectCommands, public testing::WithParamInterface<OpenProgressCase>
+{};
+
+TEST_P(OpenProgress, ShowsEntriesReadAndCancelKeepsTheProjectAsItWas)
+{
+    const OpenProgressCase& c = GetParam();
+    slx::testing_support::LoadShippedFormats();
+    // One entry per table cell: a few hundred entries.
+    slx::testing_support::FilledProject(12, 16)->Save(wxFileName(Path("large.slxprj")));
+    size_t entries = 0;
+    {
+        wxFileInputStream file(wxString::FromUTF8(Path("large.slxprj")));
+        wxZipInputStream zip(file);
+        entries = static_cast<size_t>(zip.GetTotalEntries());
+    }
+    ASSERT_GT(entries, 100u);
+    wizard.GetProject()->GetContent()->title = "Kept";
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    const int rebuilds = wizard.rebuilds;
+
+    const auto showAfter = slx::COpenProgress::showAfter;
+    slx::COpenProgress::showAfter = c.showAfter;
+    bool loaded = false;
+    StatusWindowWatch watch(c.cancel);
+    {
+        const ScriptedDialogs noDialogs({});
+        loaded = wizard.LoadProject(wxFileName(Path("large.slxprj")));
+    }
+    slx::COpenProgress::showAfter = showAfter;
+
+    EXPECT_EQ(watch.cancelShown, c.barShown);
+    if (c.barShown) {
+        EXPECT_EQ(watch.range, static_cast<int>(entries));
+        EXPECT_GE(watch.value, 1);
+    } else {
+        EXPECT_EQ(watch.range, 0);
+    }
+    EXPECT_EQ(loaded, !c.cancel);
+    EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+    if (c.cancel) {
+        EXPECT_EQ(wizard.GetProject()->GetContent()->title, "Kept");
+        EXPECT_TRUE(wizard.GetProject()->GetFileName().empty());
+        EXPECT_EQ(wizard.rebuilds, rebuilds);
+        EXPECT_EQ(wizard.GetCurrentPageIndex(), 1);
+    } else {
+        EXPECT_EQ(wizard.GetProject()->GetContent()->GetItemCount(), 12);
+        EXPECT_EQ(wizard.GetProjectFile().GetFullPath(), Path("large.slxprj"));
+        EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeProject, OpenProgress,
+    testing::Values(
+        OpenProgressCase{"QuickOpenShowsNoBar", std::chrono::hours(1), false, false},
+        OpenProgressCase{"LongOpenShowsTheBar", std::chrono::milliseconds(0), false, true},
+        OpenProgressCase{"CancelStopsTheOpen", std::chrono::milliseconds(0), true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectCommands, QuitStoresThePageInputsBeforeTheQuestion)
 {

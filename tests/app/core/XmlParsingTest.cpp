@@ -1,0 +1,78 @@
+// The program's XML parser builds the same tree as the toolkit's reader, in time linear in
+// the length of a text.
+#include "app/core/XmlParsing.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/xml/xml.h>
+
+#include <string>
+
+namespace slx {
+namespace {
+
+/// Every node with its type, name, content and attributes, one line a node.
+std::string dump(const wxXmlNode* node, int level = 0)
+{
+    std::string out;
+    for (; node; node = node->GetNext()) {
+        out += std::string(level * 2, ' ') + std::to_string(node->GetType()) + " <"
+            + node->GetName().utf8_string() + "> [" + node->GetContent().utf8_string() + "]";
+        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+            out += " " + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
+        out += "\n" + dump(node->GetChildren(), level + 1);
+    }
+    return out;
+}
+
+std::string longText()
+{
+    std::string text;
+    for (int i = 0; i < 1500; ++i)
+        text += "line " + std::to_string(i) + " &amp; &#x263A; more text\n";
+    return text;
+}
+
+TEST(XmlParsingTest, BuildsTheToolkitsTree)
+{
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1\" y=\"&lt;&quot;\">\n  <b/>\n"
+        "  <c>text</c>\n</a>\n",
+        "<a>\n  \n  leading space kept after the first piece\n<b/>  tail  </a>",
+        "<a><![CDATA[<raw> & ]]>after<!-- note -->  <?pi data?></a>",
+        "<!DOCTYPE a SYSTEM \"a.dtd\"><a>&amp;&#65;&#x1F600;</a>",
+        "<!DOCTYPE a [<!ENTITY e \"expanded\">]><a>x&e;y</a>",
+        "<a>" + longText() + "</a>",
+        "<a><![CDATA[" + longText() + "]]></a>",
+        "<a>Grüße</a>",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        wxXmlDocument toolkit;
+        wxMemoryInputStream in(text.data(), text.size());
+        ASSERT_TRUE(toolkit.Load(in, "UTF-8"));
+        wxXmlDocument ours;
+        ASSERT_TRUE(ParseXmlDocument(ours, text.data(), text.size(), "'doc'"));
+        EXPECT_EQ(dump(ours.GetDocumentNode()), dump(toolkit.GetDocumentNode()));
+        EXPECT_EQ(ours.GetVersion(), toolkit.GetVersion());
+        EXPECT_EQ(ours.GetFileEncoding(), toolkit.GetFileEncoding());
+        EXPECT_EQ(ours.GetDoctype().GetRootName(), toolkit.GetDoctype().GetRootName());
+        EXPECT_EQ(ours.GetDoctype().GetSystemId(), toolkit.GetDoctype().GetSystemId());
+    }
+}
+
+TEST(XmlParsingTest, RefusesWhatIsNoDocumentAndKeepsTheOldTree)
+{
+    wxXmlDocument document;
+    const std::string old = "<old/>";
+    ASSERT_TRUE(ParseXmlDocument(document, old.data(), old.size(), "'doc'"));
+    for (const std::string text : {"", "<a>", "<a></b>", "text", "<a/><b/>", "<a>\xff</a>"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseXmlDocument(document, text.data(), text.size(), "'doc'"));
+        EXPECT_EQ(document.GetRoot()->GetName(), "old");
+    }
+}
+
+} // namespace
+} // namespace slx
