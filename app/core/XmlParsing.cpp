@@ -14,6 +14,7 @@
 #include <climits>
 #include <memory>
 #include <new>
+#include <random>
 
 namespace slx {
 
@@ -42,52 +43,81 @@ void XMLCALL endElement(void* data, const XML_Char*)
 
 enum class Shape { kWellFormed, kMalformed, kTooDeep };
 
+using ParserHandle = std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)>;
+
+ParserHandle newParser()
+{
+    ParserHandle parser(XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    return parser;
+}
+
+/// Small documents, the thousands of texts of a project among them, share a parser a thread
+/// that is reset for each: making one allocates its tables and asks the system for a random
+/// hash salt, drawn here once a thread instead. A larger document gets a parser of its own,
+/// so that what it leaves in the parser's pools is freed with it.
+constexpr size_t kSharedParserLimit = size_t(1) << 20;
+
 /// One pass of the parser that builds nothing and stops at the first element too deep.
 Shape checkShape(const void* data, size_t size)
 {
-    const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate("UTF-8"), &XML_ParserFree);
-    if (!parser)
-        throw std::bad_alloc();
-    DepthCount count{parser.get()};
-    XML_SetUserData(parser.get(), &count);
-    XML_SetElementHandler(parser.get(), startElement, endElement);
+    ParserHandle own(nullptr, &XML_ParserFree);
+    XML_Parser parser = nullptr;
+    if (size <= kSharedParserLimit) {
+        thread_local ParserHandle shared(nullptr, &XML_ParserFree);
+        thread_local const unsigned long salt = [] {
+            std::random_device random;
+            return static_cast<unsigned long>(random()) << 16 ^ random();
+        }();
+        if (!shared)
+            shared = newParser();
+        else if (!XML_ParserReset(shared.get(), "UTF-8"))
+            throw std::bad_alloc();
+        parser = shared.get();
+        XML_SetHashSalt(parser, salt);
+    } else {
+        own = newParser();
+        parser = own.get();
+    }
+    DepthCount count{parser};
+    XML_SetUserData(parser, &count);
+    XML_SetElementHandler(parser, startElement, endElement);
     const char* bytes = static_cast<const char*>(data);
     bool parsed = true;
     while (parsed && size > 0 && !count.tooDeep) {
         const size_t part = std::min<size_t>(size, INT_MAX);
-        parsed = XML_Parse(parser.get(), bytes, static_cast<int>(part), XML_FALSE) == XML_STATUS_OK;
+        parsed = XML_Parse(parser, bytes, static_cast<int>(part), XML_FALSE) == XML_STATUS_OK;
         bytes += part;
         size -= part;
     }
     if (count.tooDeep)
         return Shape::kTooDeep;
-    if (!parsed || XML_Parse(parser.get(), bytes, 0, XML_TRUE) != XML_STATUS_OK)
+    if (!parsed || XML_Parse(parser, bytes, 0, XML_TRUE) != XML_STATUS_OK)
         return Shape::kMalformed;
     return Shape::kWellFormed;
 }
 
-wxutil::CWXError tooDeep(const wxString& name)
-{
-    return wxutil::CWXError(FormatPlaceholders(
-        LocalText("slx.Xml.TooDeep",
-                  "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
-        "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name));
-}
-
 } // namespace
 
-void CheckXmlDepth(const void* data, size_t size, const wxString& name)
+bool NestsTooDeep(const void* data, size_t size)
 {
-    if (checkShape(data, size) == Shape::kTooDeep)
-        throw tooDeep(name);
+    return checkShape(data, size) == Shape::kTooDeep;
+}
+
+wxString TooDeepMessage(const wxString& name)
+{
+    return FormatPlaceholders(
+        LocalText("slx.Xml.TooDeep",
+                  "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
+        "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name);
 }
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
     switch (checkShape(data, size)) {
     case Shape::kTooDeep:
-        throw tooDeep(name);
+        throw wxutil::CWXError(TooDeepMessage(name));
     case Shape::kMalformed:
         return false;
     case Shape::kWellFormed:
