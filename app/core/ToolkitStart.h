@@ -8,6 +8,7 @@ namespace slx {
 /// alone; GTK would otherwise load the OpenGL stack only to choose its visuals, which without
 /// a graphics card is a software renderer and the greater part of the start-up and of the
 /// memory. A setting of the user's is kept; programs started later do not inherit ours.
+/// An unset TZ becomes ":/etc/localtime", which the process keeps.
 /// False when the toolkit cannot start.
 bool StartToolkit(int& argc, char** argv);
 

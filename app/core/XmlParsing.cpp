@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <random>
 #include <string>
 
 namespace slx {
@@ -204,25 +205,58 @@ private:
     int m_depth = 0;
 };
 
+/// Small documents, the thousands of texts of a project among them, share a parser a thread
+/// that is reset for each: making one allocates its tables and asks the system for a random
+/// hash salt, drawn here once a thread instead. A larger document gets a parser of its own,
+/// so that what it leaves in the parser's pools is freed with it.
+constexpr size_t kSharedParserLimit = size_t(1) << 20;
+
+/// One pass of the parser that builds nothing; true when an element nests too deep.
+bool checkDepth(const void* data, size_t size)
+{
+    ParserPtr own(nullptr, &XML_ParserFree);
+    XML_Parser parser = nullptr;
+    if (size <= kSharedParserLimit) {
+        thread_local ParserPtr shared(nullptr, &XML_ParserFree);
+        thread_local const unsigned long salt = [] {
+            std::random_device random;
+            return static_cast<unsigned long>(random()) << 16 ^ random();
+        }();
+        if (!shared)
+            shared = newParser();
+        else if (!XML_ParserReset(shared.get(), "UTF-8"))
+            throw std::bad_alloc();
+        parser = shared.get();
+        XML_SetHashSalt(parser, salt);
+    } else {
+        own = newParser();
+        parser = own.get();
+    }
+    DepthCount count{parser};
+    XML_SetUserData(parser, &count);
+    XML_SetElementHandler(parser, startElement, endElement);
+    parseAll(parser, data, size, count.tooDeep);
+    return count.tooDeep;
+}
+
 wxutil::CWXError tooDeep(const wxString& name)
 {
-    return wxutil::CWXError(FormatPlaceholders(
-        LocalText("slx.Xml.TooDeep",
-                  "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
-        "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name));
+    return wxutil::CWXError(TooDeepMessage(name));
 }
 
 } // namespace
 
-void CheckXmlDepth(const void* data, size_t size, const wxString& name)
+bool NestsTooDeep(const void* data, size_t size)
 {
-    const ParserPtr parser = newParser();
-    DepthCount count{parser.get()};
-    XML_SetUserData(parser.get(), &count);
-    XML_SetElementHandler(parser.get(), startElement, endElement);
-    parseAll(parser.get(), data, size, count.tooDeep);
-    if (count.tooDeep)
-        throw tooDeep(name);
+    return checkDepth(data, size);
+}
+
+wxString TooDeepMessage(const wxString& name)
+{
+    return FormatPlaceholders(
+        LocalText("slx.Xml.TooDeep",
+                  "The XML document %NAME% nests its elements deeper than %DEPTH% levels."),
+        "DEPTH", wxString::Format("%d", kMaxXmlDepth), "NAME", name);
 }
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)

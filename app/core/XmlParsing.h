@@ -20,9 +20,11 @@ constexpr int kMaxXmlDepth = 64;
 /// is given quoted where quotes belong.
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name);
 
-/// Throws as ParseXmlDocument when the elements of the document nest too deep; builds
-/// nothing (a text kept to be parsed later).
-void CheckXmlDepth(const void* data, size_t size, const wxString& name);
+/// True when the elements of the document nest deeper than kMaxXmlDepth, which
+/// ParseXmlDocument refuses; builds nothing (a text kept to be parsed later).
+bool NestsTooDeep(const void* data, size_t size);
+/// The message of ParseXmlDocument's error for a document `name` (quoted) nested too deep.
+wxString TooDeepMessage(const wxString& name);
 
 /// "'entry' in 'file'", or "'file'" for an empty entry: how errors name what they concern.
 wxString QuoteEntryInFile(const wxString& entry, const wxString& file);

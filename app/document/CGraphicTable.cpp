@@ -223,25 +223,15 @@ CGraphicTable::CCell::~CCell() = default;
 
 wxRichTextBuffer* CGraphicTable::CCell::GetBuffer() const
 {
-    if (!m_buffer && !m_storedXml.empty()) {
-        try {
-            m_buffer = CZipCatalogue::MakeRichText(std::move(m_storedXml), m_storedName);
-        } catch (const wxutil::CWXError& error) {
-            // Checked when read; should it still fail, the text is reported and left empty.
-            wxLogError("%s", error.GetMessage());
-            m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer());
-        }
-        m_storedXml = std::string();
-        m_storedName.clear();
-    }
+    if (!m_buffer && !m_stored.xml.empty())
+        m_buffer = m_stored.TakeBuffer();
     return m_buffer.get();
 }
 
 void CGraphicTable::CCell::SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer)
 {
     m_buffer = std::move(buffer);
-    m_storedXml = std::string();
-    m_storedName.clear();
+    m_stored = StoredRichText();
     m_table->SetLayoutNeeded();
 }
 
@@ -276,12 +266,10 @@ void CGraphicTable::CCell::Assign(const CCell& source)
     if (source.m_buffer) {
         m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer(source.m_buffer.get()));
         m_buffer->Invalidate(wxRICHTEXT_ALL);
-        m_storedXml = std::string();
-        m_storedName.clear();
-    } else if (!source.m_storedXml.empty()) {
+        m_stored = StoredRichText();
+    } else if (!source.m_stored.xml.empty()) {
         m_buffer.reset();
-        m_storedXml = source.m_storedXml;
-        m_storedName = source.m_storedName;
+        m_stored = source.m_stored;
     }
 }
 
@@ -600,8 +588,8 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
             if (attachments != nullptr && cell->m_buffer)
                 attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
             // A text not used since it was read is written back as it was read.
-            else if (attachments != nullptr && !cell->m_storedXml.empty())
-                attachments->WriteRichTextXml(cellNode, kRichTextElement, cell->m_storedXml);
+            else if (attachments != nullptr && !cell->m_stored.xml.empty())
+                attachments->WriteRichTextXml(cellNode, kRichTextElement, cell->m_stored.xml);
             SetXmlDouble(cellNode, "margin", cell->m_margin);
             if (!cell->m_contentId.empty())
                 SetXmlString(cellNode, "content-id", cell->m_contentId);
@@ -650,8 +638,7 @@ void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
         const wxXmlNode* cellNode = cellNodes[i];
         // The buffer is made when the text is first laid out, drawn or edited.
         if (attachments != nullptr) {
-            attachments->ReadRichTextXml(cellNode, kRichTextElement, cell->m_storedXml,
-                                         cell->m_storedName);
+            attachments->ReadRichTextXml(cellNode, kRichTextElement, cell->m_stored);
         }
         readDouble(cellNode, "margin", cell->m_margin);
         readString(cellNode, "content-id", cell->m_contentId);

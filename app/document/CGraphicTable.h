@@ -5,6 +5,7 @@
 #include "app/document/CGraphicElement.h"
 #include "app/document/CPoint.h"
 #include "app/document/CRect.h"
+#include "app/document/CZipCatalogue.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -124,7 +125,7 @@ public:
         /// Null when the cell has no text; stays owned by the cell. A text read from a file
         /// is kept as its stored XML until it is first asked for here.
         wxRichTextBuffer* GetBuffer() const;
-        bool HasText() const { return m_buffer || !m_storedXml.empty(); }
+        bool HasText() const { return m_buffer || !m_stored.xml.empty(); }
         /// Takes ownership; null leaves the cell without text. Marks the layout.
         void SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer);
         /// Deletes the text.
@@ -157,10 +158,8 @@ public:
         explicit CCell(CGraphicTable* table);
 
         mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
-        /// The text as read (rich-text XML) while no buffer is made from it, and how
-        /// errors name its entry.
-        mutable std::string m_storedXml;
-        mutable wxString m_storedName;
+        /// The text as read while no buffer is made from it.
+        mutable StoredRichText m_stored;
         double m_width = 0;
         double m_height = 0;
         ttm::CRect m_layoutRect;

@@ -66,7 +66,14 @@ void CGraphicText::SetSize(double width, double height)
 
 bool CGraphicText::IsEmpty() const
 {
-    return m_buffer == nullptr;
+    return m_buffer == nullptr && m_stored.xml.empty();
+}
+
+wxRichTextBuffer* CGraphicText::GetRichTextBuffer() const
+{
+    if (!m_buffer && !m_stored.xml.empty())
+        m_buffer = m_stored.TakeBuffer();
+    return m_buffer.get();
 }
 
 wxString CGraphicText::GetHint() const
@@ -82,27 +89,31 @@ void CGraphicText::Assign(const CGraphicBase& source)
 {
     CGraphicElement::Assign(source);
     const auto* text = dynamic_cast<const CGraphicText*>(&source);
-    if (text != nullptr && text != this && text->m_buffer)
-        SetRichTextBuffer(*text->m_buffer);
+    if (text != nullptr && text != this && text->GetRichTextBuffer())
+        SetRichTextBuffer(*text->GetRichTextBuffer());
 }
 
 void CGraphicText::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
                             CZipResources* attachments) const
 {
     CGraphicElement::WriteXml(node, zip, attachments);
-    if (m_buffer && attachments != nullptr)
+    if (attachments == nullptr)
+        return;
+    if (m_buffer)
         attachments->WriteRichText(node, kAttachment, *m_buffer);
+    // A text not used since it was read is written back as it was read.
+    else if (!m_stored.xml.empty())
+        attachments->WriteRichTextXml(node, kAttachment, m_stored.xml);
 }
 
 void CGraphicText::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments)
 {
     CGraphicElement::ReadXml(node, zip, attachments);
     m_buffer.reset();
-    if (attachments == nullptr)
-        return;
-    m_buffer = attachments->ReadRichText(node, kAttachment);
-    if (m_buffer)
-        m_buffer->Invalidate(wxRICHTEXT_ALL);
+    m_stored = StoredRichText();
+    // The buffer is made when the text is first laid out, drawn or edited.
+    if (attachments != nullptr)
+        attachments->ReadRichTextXml(node, kAttachment, m_stored);
 }
 
 int CGraphicText::GetType() const
@@ -112,9 +123,10 @@ int CGraphicText::GetType() const
 
 void CGraphicText::Clear()
 {
-    if (!m_buffer)
+    if (IsEmpty())
         return;
     m_buffer.reset();
+    m_stored = StoredRichText();
     m_name.clear();
 }
 
@@ -124,6 +136,7 @@ void CGraphicText::SetRichTextBuffer(const wxRichTextBuffer& source)
     std::unique_ptr<wxRichTextBuffer> copy(
         CSkinManager::GetInstance()->CreateRichTextBuffer(&source));
     m_buffer = std::move(copy);
+    m_stored = StoredRichText();
     m_name = OneLineText(m_buffer->GetTextForRange(m_buffer->GetOwnRange()));
     m_buffer->Invalidate(wxRICHTEXT_ALL);
 }
@@ -166,7 +179,7 @@ ttm::CRect CGraphicText::GetDeviceRect(const ttm::CMatrix& matrix) const
 void CGraphicText::Paint(CPaintInfo& info)
 {
     const ttm::CRect device = GetDeviceRect(info.matrix);
-    if (m_buffer)
+    if (GetRichTextBuffer())
         paintText(info, device);
     info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
     if (!IsEditorMode(info))

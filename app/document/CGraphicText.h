@@ -4,6 +4,7 @@
 
 #include "app/document/CGraphicElement.h"
 #include "app/document/CRect.h"
+#include "app/document/CZipCatalogue.h"
 
 #include "framework/core/P.h"
 
@@ -44,8 +45,9 @@ public:
     /// A copy of `source` (which stays the caller's) with the skin's default text style
     /// becomes the text; the name becomes its plain text on one line.
     void SetRichTextBuffer(const wxRichTextBuffer& source);
-    /// Null while empty. Stays owned by the element.
-    wxRichTextBuffer* GetRichTextBuffer() const { return m_buffer.get(); }
+    /// Null while empty. Stays owned by the element. A text read from a file is kept as its
+    /// stored XML until it is first asked for here (laid out, drawn or edited).
+    wxRichTextBuffer* GetRichTextBuffer() const;
     /// Whether the last layout came out taller than the element.
     bool HasTextOverflow() const { return m_textOverflow; }
 
@@ -73,10 +75,14 @@ protected:
     /// The editors' frame of the element in `device` and, while it is empty, its hint.
     void PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device, const wxString& hint) const;
 
-    std::unique_ptr<wxRichTextBuffer> m_buffer;
+    /// Use GetRichTextBuffer: null while the text is still kept as read.
+    mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
     bool m_textOverflow = false;
 
 private:
+    /// The text as read while no buffer is made from it.
+    mutable StoredRichText m_stored;
+
     void paintText(CPaintInfo& info, const ttm::CRect& device);
     void paintOverflowMark(CPaintInfo& info) const;
 };

@@ -54,7 +54,7 @@ int CGraphicTextCircle::GetType() const
 void CGraphicTextCircle::Paint(CPaintInfo& info)
 {
     const ttm::CRect device = GetDeviceRect(info.matrix);
-    if (m_buffer)
+    if (GetRichTextBuffer())
         paintCircularText(info, device);
     info.dc->SetBrush(*wxTRANSPARENT_BRUSH);
     if (IsEditorMode(info))

@@ -77,7 +77,10 @@ tovu::P<CZipCatalogue> CZipCatalogue::Create(const std::string& archive, CSkinMa
 CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archive,
                              CSkinManager* skin, const wxString& archiveName)
     : m_stream(stream), m_archive(archive), m_skin(skin), m_archiveName(archiveName)
-{}
+{
+    if (!archiveName.empty())
+        m_sharedArchiveName = std::make_shared<const wxString>(archiveName);
+}
 
 CZipCatalogue::~CZipCatalogue() = default;
 
@@ -292,31 +295,49 @@ wxString CZipCatalogue::attachmentName(const wxXmlNode* node, const wxString& el
     return child ? child->GetAttribute("name") : wxString();
 }
 
+wxString StoredRichText::QuotedName() const
+{
+    const wxString name = wxString::FromUTF8(entry);
+    return archive ? QuoteEntryInFile(name, *archive) : "'" + name + "'";
+}
+
+std::unique_ptr<wxRichTextBuffer> StoredRichText::TakeBuffer()
+{
+    std::unique_ptr<wxRichTextBuffer> buffer;
+    try {
+        buffer = CZipCatalogue::MakeRichText(std::move(*this));
+    } catch (const wxutil::CWXError& error) {
+        wxLogError("%s", error.GetMessage());
+        buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer());
+    }
+    *this = StoredRichText();
+    return buffer;
+}
+
 bool CZipCatalogue::ReadRichTextXml(const wxXmlNode* node, const wxString& elementName,
-                                    std::string& xml, wxString& quotedName)
+                                    StoredRichText& text)
 {
     const wxString name = attachmentName(node, elementName);
     wxZipEntry* entry = FindEntry(name);
-    if (!entry || !ReadEntry(*entry, xml))
+    if (!entry || !ReadEntry(*entry, text.xml))
         return false;
-    quotedName = quoteEntry(name);
-    try {
-        CheckXmlDepth(xml.data(), xml.size(), quotedName);
-    } catch (const wxutil::CWXError& error) {
-        throw CArchiveError(error.GetMessage());
-    }
+    // The names are only made into a message when one is needed.
+    if (NestsTooDeep(text.xml.data(), text.xml.size()))
+        throw CArchiveError(TooDeepMessage(quoteEntry(name)));
+    text.entry = name.utf8_string();
+    text.archive = m_sharedArchiveName;
     return true;
 }
 
-std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(std::string xml,
-                                                              const wxString& quotedName,
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(StoredRichText text,
                                                               CSkinManager* skin)
 {
     std::unique_ptr<wxRichTextBuffer> buffer(
         (skin ? skin : CSkinManager::GetInstance())->CreateRichTextBuffer());
+    const wxString quotedName = text.QuotedName();
     bool loaded = false;
     try {
-        loaded = CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(xml), quotedName);
+        loaded = CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(text.xml), quotedName);
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
@@ -330,11 +351,10 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(std::string xml,
 std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
                                                               const wxString& elementName)
 {
-    std::string xml;
-    wxString quotedName;
-    if (!ReadRichTextXml(node, elementName, xml, quotedName))
+    StoredRichText text;
+    if (!ReadRichTextXml(node, elementName, text))
         return nullptr;
-    return MakeRichText(std::move(xml), quotedName, m_skin);
+    return MakeRichText(std::move(text), m_skin);
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,

@@ -26,6 +26,24 @@ namespace slx {
 
 class CSkinManager;
 
+/// A rich text as read from an archive, made into a buffer when it is first needed.
+struct StoredRichText
+{
+    /// The text's rich-text XML as stored; empty for none.
+    std::string xml;
+    /// Its entry (UTF-8) and the archive it was read from, shared by all the archive's
+    /// texts: how errors name it.
+    std::string entry;
+    std::shared_ptr<const wxString> archive;
+
+    /// How errors name the text ("'entry' in 'file'").
+    wxString QuotedName() const;
+    /// The buffer made from the text (CZipCatalogue::MakeRichText), which is left empty. The
+    /// text was checked when read: should it still fail, that is logged and the buffer is
+    /// empty.
+    std::unique_ptr<wxRichTextBuffer> TakeBuffer();
+};
+
 /// An error in reading an archive whose message already names the archive and the entry.
 class CArchiveError : public wxutil::CWXError
 {
@@ -70,17 +88,15 @@ public:
     /// for a text nested deeper than kMaxXmlDepth.
     std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
                                                    const wxString& elementName);
-    /// The stored XML of the rich text named as for ReadRichText, with the name errors
-    /// give it (MakeRichText); false when there is none or its entry cannot be opened.
-    /// Throws as ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
-    bool ReadRichTextXml(const wxXmlNode* node, const wxString& elementName, std::string& xml,
-                         wxString& quotedName);
+    /// The stored XML of the rich text named as for ReadRichText, with its names (the entry
+    /// and the archive); false when there is none or its entry cannot be opened. Throws as
+    /// ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
+    bool ReadRichTextXml(const wxXmlNode* node, const wxString& elementName, StoredRichText& text);
     /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
     /// from stored rich-text XML; a text that does not parse is logged and gives the
     /// (possibly empty) buffer. Throws CArchiveError for a text nested deeper than
     /// kMaxXmlDepth.
-    static std::unique_ptr<wxRichTextBuffer> MakeRichText(std::string xml,
-                                                          const wxString& quotedName,
+    static std::unique_ptr<wxRichTextBuffer> MakeRichText(StoredRichText text,
                                                           CSkinManager* skin = nullptr);
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
@@ -108,6 +124,8 @@ private:
     const std::string* m_archive;
     CSkinManager* m_skin;
     wxString m_archiveName;
+    /// The archive's name as stored texts share it; null when it has none.
+    std::shared_ptr<const wxString> m_sharedArchiveName;
     bool m_indexed = false;
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
     Progress m_progress;

@@ -313,6 +313,39 @@ TEST(GraphicTextTest, XmlFormRoundTripsThroughAnArchive)
     EXPECT_EQ(entriesOf(writeArchive(*read)), entriesOf(first));
 }
 
+TEST(GraphicTextTest, TextsReadAreSavedAsStoredUntilUsed)
+{
+    RegisterGraphicElements();
+    const tovu::P<CGraphicDocument> document = CGraphicDocument::Create();
+    document->AddElement(place<CGraphicText>(40, 20, "Kept"));
+    // The text as another writer may have stored it: the program writes no comment.
+    wxMemoryOutputStream memory;
+    {
+        wxZipOutputStream zip(memory, -1, wxConvUTF8);
+        for (auto [name, content] : entriesOf(writeArchive(*document))) {
+            if (name != "document.xml")
+                content += "<!-- kept -->";
+            EXPECT_TRUE(zip.PutNextEntry(name));
+            zip.Write(content.data(), content.size());
+        }
+        EXPECT_TRUE(zip.Close());
+    }
+    std::string stored(memory.GetLength(), '\0');
+    memory.CopyTo(stored.data(), stored.size());
+
+    const tovu::P<CGraphicDocument> read = CGraphicDocument::Create();
+    readArchive(stored, *read);
+    auto* text = dynamic_cast<CGraphicText*>(read->GetElement(0).get());
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->IsEmpty());
+    EXPECT_EQ(entriesOf(writeArchive(*read)), entriesOf(stored));
+    // Once used, the text is written from its buffer.
+    EXPECT_EQ(plainText(*text), "Kept");
+    const auto used = entriesOf(writeArchive(*read));
+    ASSERT_EQ(used.size(), 2u);
+    EXPECT_EQ(used[0].second.find("<!-- kept -->"), std::string::npos);
+}
+
 TEST(GraphicTextTest, ReadingWithoutAttachmentLeavesTheElementEmpty)
 {
     wxXmlDocument xml;

@@ -13,7 +13,9 @@
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -373,6 +375,43 @@ TEST(RichTextXmlTest, DocumentsNestedTooDeeplyAreRefusedByName)
         } catch (const wxutil::CWXError& error) {
             EXPECT_NE(error.GetMessage().Find("'text0.xml'"), wxNOT_FOUND) << error.GetMessage();
         }
+    }
+}
+
+// Small documents share one parser that is reset between them: a refusal, a document cut
+// short or a large document checked on its own parser must not change the next answer.
+TEST(RichTextXmlTest, DepthChecksInARowKeepTheirAnswers)
+{
+    const auto nested = [](int depth, const std::string& filler = std::string()) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "<e>";
+        text += filler;
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
+        return text;
+    };
+    const std::string large(size_t(3) << 20, 'x');
+    const struct
+    {
+        std::string document;
+        bool tooDeep;
+    } cases[] = {
+        {nested(kMaxXmlDepth + 1), true},
+        {nested(kMaxXmlDepth), false},
+        {"<a><b></a>", false},
+        {nested(kMaxXmlDepth), false},
+        {"<a>", false},
+        {nested(kMaxXmlDepth + 1, large), true},
+        {nested(kMaxXmlDepth, large), false},
+        {nested(kMaxXmlDepth + 1), true},
+        {"<r a='1' a='2'/>", false},
+        {nested(kMaxXmlDepth), false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(NestsTooDeep(cases[i].document.data(), cases[i].document.size()),
+                  cases[i].tooDeep);
     }
 }
 
