@@ -257,6 +257,35 @@ wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, 
     return makeResizedBitmap(owner, flag, width, height);
 }
 
+bool CGraphicImage::printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const
+{
+    const int turns = quarterTurns(GetRotation());
+    wxSize own = m_bitmap.GetSize();
+    if (turns % 2 != 0)
+        own = wxSize(own.y, own.x);
+    if (own.x > box.width || own.y > box.height)
+        return false;
+    const bool plain = turns == 0 && IsColoured() && !GetFlag(kMirrorX) && !GetFlag(kMirrorY);
+    const wxBitmap* picture = plain ? &m_bitmap : resizedBitmap(owner, true, own.x, own.y);
+    if (picture == nullptr || picture->GetSize() != own)
+        return false;
+    // The box's corner becomes the device origin and one picture pixel spans the box's share.
+    const wxPoint corner(dc.LogicalToDeviceX(box.x), dc.LogicalToDeviceY(box.y));
+    const wxPoint deviceOrigin = dc.GetDeviceOrigin();
+    const wxPoint logicalOrigin = dc.GetLogicalOrigin();
+    double scaleX = 1;
+    double scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    dc.SetDeviceOrigin(corner.x, corner.y);
+    dc.SetLogicalOrigin(0, 0);
+    dc.SetUserScale(scaleX * box.width / own.x, scaleY * box.height / own.y);
+    dc.DrawBitmap(*picture, 0, 0, true);
+    dc.SetUserScale(scaleX, scaleY);
+    dc.SetLogicalOrigin(logicalOrigin.x, logicalOrigin.y);
+    dc.SetDeviceOrigin(deviceOrigin.x, deviceOrigin.y);
+    return true;
+}
+
 void CGraphicImage::SetRotation(double degrees)
 {
     CGraphicElement::SetRotation(degrees);
@@ -276,7 +305,7 @@ void CGraphicImage::Paint(CPaintInfo& info)
         return;
     wxDC& dc = *info.dc;
     const bool hasBitmap = m_bitmap.IsOk();
-    if (hasBitmap) {
+    if (hasBitmap && !(info.printing && printOwnPixels(dc, info.owner, *box))) {
         if (const wxBitmap* cached =
                 resizedBitmap(info.owner, info.printing, box->width, box->height)) {
             if (cached->GetSize() == box->GetSize())
