@@ -11,11 +11,11 @@
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 #include "app/paint/DrawingUtilities.h"
+#include "app/paint/ReducedPicture.h"
 
 #include "framework/core/String.h"
 
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -116,25 +116,14 @@ void drawStretched(wxDC& dc, const wxBitmap& cached, const wxRect& box)
 }
 
 /// The picture as a toolkit image of `size` pixels or, when it is small, of its own size. A
-/// picture larger than the cache ever holds is first drawn down to `size` by the toolkit:
-/// no second full-size copy of it is made for a view or a zoom.
+/// picture larger than the cache ever holds is drawn down from its own pixels: no second
+/// full-size copy of it is made for a view, a zoom or a page.
 wxImage workingImage(const wxBitmap& bitmap, const wxSize& size)
 {
     const double pixels = double(bitmap.GetWidth()) * double(bitmap.GetHeight());
     if (pixels <= double(CGraphicImage::kMaxCachedPixels))
         return bitmap.ConvertToImage();
-    wxImage blank(size.x, size.y);
-    if (bitmap.HasAlpha()) {
-        blank.InitAlpha();
-        std::fill_n(blank.GetAlpha(), std::size_t(size.x) * std::size_t(size.y), 0);
-    }
-    wxBitmap reduced(blank);
-    {
-        wxMemoryDC dc(reduced);
-        dc.SetUserScale(double(size.x) / bitmap.GetWidth(), double(size.y) / bitmap.GetHeight());
-        dc.DrawBitmap(bitmap, 0, 0, true);
-    }
-    return reduced.ConvertToImage();
+    return ReducedPicture(bitmap, size);
 }
 
 /// `box` cut to one pixel around what the context shows, so that its outline stays where
