@@ -8,6 +8,8 @@
 #include "app/printing/CPrintoutPrinter.h"
 
 #include "app/core/CWXError.h"
+#include "app/document/CGraphicTable.h"
+#include "app/document/GraphicType.h"
 #include "app/core/ToolkitStart.h"
 #include "tests/app/document/ProjectFixtures.h"
 
@@ -22,6 +24,20 @@ namespace {
 
 constexpr int kTableRows = 20;
 constexpr int kPictureWidth = 480;
+/// Millimetres: a line of the cells' text.
+constexpr double kRowHeight = 4.5;
+
+/// Columns for the number, the title and the time of each row, beside the picture.
+void giveRoom(slx::CGraphicTable& table)
+{
+    const double widths[] = {8, 40, 12};
+    for (int column = 0; column < table.GetColumnCount() && column < 3; ++column)
+        table.GetColumn(column)->SetWidth(widths[column]);
+    for (int row = 0; row < table.GetRowCount(); ++row)
+        table.GetRow(row)->SetHeight(kRowHeight);
+    table.SetSize(table.GetSize().x, kRowHeight * table.GetRowCount());
+    table.SetTopLeft(62, 2);
+}
 
 class BenchmarkApp : public wxApp
 {
@@ -36,6 +52,19 @@ int run(int argc, char** argv)
         auto project = slx::testing_support::FilledProject(kTableRows, kPictureWidth);
         for (int target = 0; target < slx::CProject::kTargetCount; ++target)
             project->GetDocument(target)->enabled = target == slx::TargetType::JewelCase;
+        // The fixture's texts and tables have no size of their own: give them room below the
+        // picture and beside it, so that the sheet prints a title and a track list as well.
+        const auto jewelCase = project->GetDocument(slx::TargetType::JewelCase);
+        for (int item = 0; item < jewelCase->GetItemCount(); ++item) {
+            const auto design = jewelCase->GetItem(item)->GetDocument();
+            for (int index = 0; index < design->GetCount(); ++index) {
+                const auto element = design->GetElement(index);
+                if (element->GetType() == slx::GraphicType::Text)
+                    element->SetSize(60, 10);
+                else if (auto* table = dynamic_cast<slx::CGraphicTable*>(element.get()))
+                    giveRoom(*table);
+            }
+        }
         project->Save(wxFileName(wxString::FromUTF8(argv[2])));
         return 0;
     }

@@ -4,7 +4,8 @@
 # (wall time, processor time and peak memory); for comparison glabels-3-batch printing a
 # 2-up CD-label sheet (data/cd-label.glabels: two filled labels with text), one sheet and
 # 20 sheets (glabels is installed here from Debian when it is missing). Every page of every
-# PDF must show ink (non-white pixels): a run that prints empty pages fails.
+# PDF must show ink (non-white pixels): a run that prints empty pages fails. The programs take
+# turns in each round, so that a change of the machine's load falls on all of them.
 #
 #   bash benchmarks/print-time.sh [runs] [build folder]
 set -euo pipefail
@@ -50,29 +51,33 @@ EOF
 }
 
 blank=0
-# measure LABEL PDF COMMAND...: medians of the wall time, the processor time (user and
-# system) and the peak resident memory; the pages written and the ink on each.
-measure() {
+# run LABEL PDF COMMAND...: one timed run, its wall time, processor time (user and system)
+# and peak resident memory appended to the label's lists.
+declare -A walls cpus peaks pdfs
+labels=()
+run() {
     local label=$1 pdf=$2; shift 2
-    local walls=() cpus=() peaks=()
-    for ((i = 0; i < runs; i++)); do
-        rm -f "$pdf"
-        local start
-        start=$(now_ms)
-        /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-        walls+=($(( $(now_ms) - start )))
-        local user system peak
-        read -r user system peak < <(tail -1 "$work/time")
-        cpus+=($(awk -v u="$user" -v s="$system" 'BEGIN {printf "%d", (u + s) * 1000}'))
-        peaks+=($(( peak / 1024 )))
-    done
-    local ink=""
+    [[ -n "${pdfs[$label]:-}" ]] || labels+=("$label")
+    pdfs[$label]=$pdf
+    rm -f "$pdf"
+    local start user system peak
+    start=$(now_ms)
+    /usr/bin/time -f '%U %S %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
+    walls[$label]+="$(( $(now_ms) - start )) "
+    read -r user system peak < <(tail -1 "$work/time")
+    cpus[$label]+="$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%d", (u + s) * 1000}') "
+    peaks[$label]+="$(( peak / 1024 )) "
+}
+
+# report LABEL: the medians of its runs, the pages of its last PDF and the ink on each.
+report() {
+    local label=$1 pdf=${pdfs[$1]} ink="" pages
     [[ -f "$pdf" ]] && ink=$(inked "$pdf")
-    local pages
     pages=$(wc -w <<<"$ink")
     printf '%-28s %6s ms wall %6s ms CPU %4s MiB peak  %s pages\n' "$label" \
-        "$(printf '%s\n' "${walls[@]}" | median)" "$(printf '%s\n' "${cpus[@]}" | median)" \
-        "$(printf '%s\n' "${peaks[@]}" | median)" "$pages"
+        "$(tr ' ' '\n' <<<"${walls[$label]}" | grep . | median)" \
+        "$(tr ' ' '\n' <<<"${cpus[$label]}" | grep . | median)" \
+        "$(tr ' ' '\n' <<<"${peaks[$label]}" | grep . | median)" "$pages"
     if [[ $pages -eq 0 ]] || grep -qw 0 <<<"$ink"; then
         echo "  no PDF or an empty page (non-white pixels a page: ${ink:-none})" >&2
         blank=1
@@ -80,11 +85,16 @@ measure() {
 }
 
 "$program" --write "$work/jewel-case.slxprj"
-measure "print_sheets, 1 sheet" "$work/one.pdf" "$program" "$work/jewel-case.slxprj" 1 "$work/one.pdf"
-measure "print_sheets, 20 sheets" "$work/twenty.pdf" "$program" "$work/jewel-case.slxprj" 20 "$work/twenty.pdf"
-if command -v glabels-3-batch >/dev/null; then
-    labels="$root/benchmarks/data/cd-label.glabels"
-    measure "glabels-3-batch, 1 sheet" "$work/g1.pdf" glabels-3-batch -o "$work/g1.pdf" "$labels"
-    measure "glabels-3-batch, 20 sheets" "$work/g20.pdf" glabels-3-batch -s 20 -o "$work/g20.pdf" "$labels"
-fi
+glabels=""
+command -v glabels-3-batch >/dev/null && glabels="$root/benchmarks/data/cd-label.glabels"
+for ((i = 0; i < runs; i++)); do
+    run "print_sheets, 1 sheet" "$work/one.pdf" "$program" "$work/jewel-case.slxprj" 1 "$work/one.pdf"
+    [[ -z "$glabels" ]] || run "glabels-3-batch, 1 sheet" "$work/g1.pdf" glabels-3-batch -o "$work/g1.pdf" "$glabels"
+    run "print_sheets, 20 sheets" "$work/twenty.pdf" "$program" "$work/jewel-case.slxprj" 20 "$work/twenty.pdf"
+    [[ -z "$glabels" ]] || run "glabels-3-batch, 20 sheets" "$work/g20.pdf" glabels-3-batch -s 20 -o "$work/g20.pdf" "$glabels"
+done
+uptime
+for label in "${labels[@]}"; do
+    report "$label"
+done
 exit "$blank"

@@ -11,11 +11,11 @@
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 #include "app/paint/DrawingUtilities.h"
+#include "app/paint/ReducedPicture.h"
 
 #include "framework/core/String.h"
 
 #include <wx/dc.h>
-#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include <algorithm>
@@ -116,25 +116,14 @@ void drawStretched(wxDC& dc, const wxBitmap& cached, const wxRect& box)
 }
 
 /// The picture as a toolkit image of `size` pixels or, when it is small, of its own size. A
-/// picture larger than the cache ever holds is first drawn down to `size` by the toolkit:
-/// no second full-size copy of it is made for a view or a zoom.
+/// picture larger than the cache ever holds is drawn down from its own pixels: no second
+/// full-size copy of it is made for a view, a zoom or a page.
 wxImage workingImage(const wxBitmap& bitmap, const wxSize& size)
 {
     const double pixels = double(bitmap.GetWidth()) * double(bitmap.GetHeight());
     if (pixels <= double(CGraphicImage::kMaxCachedPixels))
         return bitmap.ConvertToImage();
-    wxImage blank(size.x, size.y);
-    if (bitmap.HasAlpha()) {
-        blank.InitAlpha();
-        std::fill_n(blank.GetAlpha(), std::size_t(size.x) * std::size_t(size.y), 0);
-    }
-    wxBitmap reduced(blank);
-    {
-        wxMemoryDC dc(reduced);
-        dc.SetUserScale(double(size.x) / bitmap.GetWidth(), double(size.y) / bitmap.GetHeight());
-        dc.DrawBitmap(bitmap, 0, 0, true);
-    }
-    return reduced.ConvertToImage();
+    return ReducedPicture(bitmap, size);
 }
 
 /// `box` cut to one pixel around what the context shows, so that its outline stays where
@@ -257,6 +246,35 @@ wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, 
     return makeResizedBitmap(owner, flag, width, height);
 }
 
+bool CGraphicImage::printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const
+{
+    const int turns = quarterTurns(GetRotation());
+    wxSize own = m_bitmap.GetSize();
+    if (turns % 2 != 0)
+        own = wxSize(own.y, own.x);
+    if (own.x > box.width || own.y > box.height)
+        return false;
+    const bool plain = turns == 0 && IsColoured() && !GetFlag(kMirrorX) && !GetFlag(kMirrorY);
+    const wxBitmap* picture = plain ? &m_bitmap : resizedBitmap(owner, true, own.x, own.y);
+    if (picture == nullptr || picture->GetSize() != own)
+        return false;
+    // The box's corner becomes the device origin and one picture pixel spans the box's share.
+    const wxPoint corner(dc.LogicalToDeviceX(box.x), dc.LogicalToDeviceY(box.y));
+    const wxPoint deviceOrigin = dc.GetDeviceOrigin();
+    const wxPoint logicalOrigin = dc.GetLogicalOrigin();
+    double scaleX = 1;
+    double scaleY = 1;
+    dc.GetUserScale(&scaleX, &scaleY);
+    dc.SetDeviceOrigin(corner.x, corner.y);
+    dc.SetLogicalOrigin(0, 0);
+    dc.SetUserScale(scaleX * box.width / own.x, scaleY * box.height / own.y);
+    dc.DrawBitmap(*picture, 0, 0, true);
+    dc.SetUserScale(scaleX, scaleY);
+    dc.SetLogicalOrigin(logicalOrigin.x, logicalOrigin.y);
+    dc.SetDeviceOrigin(deviceOrigin.x, deviceOrigin.y);
+    return true;
+}
+
 void CGraphicImage::SetRotation(double degrees)
 {
     CGraphicElement::SetRotation(degrees);
@@ -276,7 +294,7 @@ void CGraphicImage::Paint(CPaintInfo& info)
         return;
     wxDC& dc = *info.dc;
     const bool hasBitmap = m_bitmap.IsOk();
-    if (hasBitmap) {
+    if (hasBitmap && !(info.printing && printOwnPixels(dc, info.owner, *box))) {
         if (const wxBitmap* cached =
                 resizedBitmap(info.owner, info.printing, box->width, box->height)) {
             if (cached->GetSize() == box->GetSize())

@@ -73,6 +73,10 @@ private:
     /// The cached bitmap for (owner, flag) at the device size, made when missing or of
     /// another size. Null as CreateResizedBitmap.
     wxBitmap* resizedBitmap(const void* owner, bool flag, int width, int height) const;
+    /// On a printed page, a picture with no more pixels than `box` is drawn with its own
+    /// pixels through the context's scale: the page (a PDF) keeps them as they are and
+    /// nothing is resampled. False when it has more, for the caller to draw it reduced.
+    bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const;
 
     wxBitmap m_bitmap;
     tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();

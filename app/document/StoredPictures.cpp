@@ -369,6 +369,8 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name)
 wxImage DecodePicture(const std::string& data, int type, const wxString& name)
 {
     const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
+    // Pictures no design holds any more are let go before a new one takes their room.
+    remembered();
     ensureImageHandlers();
     wxMemoryInputStream in(data.data(), data.size());
     wxLogNull quiet;

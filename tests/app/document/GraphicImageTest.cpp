@@ -25,6 +25,8 @@
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -323,6 +325,30 @@ TEST_F(GraphicImageTest, HugeZoomCapsTheCacheAndScalesOnlyWhatTheDeviceShows)
     // A size no device coordinate holds paints nothing rather than failing.
     image->SetSize(1e12, 1e12);
     EXPECT_EQ(countStrays(paint(*image, matrix, wxSize(40, 40)), wxRect(), kWhite), 0);
+}
+
+TEST_F(GraphicImageTest, PictureLargerThanTheCacheIsReducedKeepingItsHalvesAndAlpha)
+{
+    // Just past the cache's pixels: left half red, right half blue, the lower half clear.
+    const int side = 4100;
+    ASSERT_GT(static_cast<long long>(side) * side, CGraphicImage::kMaxCachedPixels);
+    wxImage big = filled(side, side, kRed);
+    big.SetRGB(wxRect(side / 2, 0, side / 2, side), 0, 0, 255);
+    big.InitAlpha();
+    std::fill_n(big.GetAlpha(), std::size_t(side) * side, 255);
+    std::fill_n(big.GetAlpha() + std::size_t(side) * (side / 2), std::size_t(side) * (side / 2), 0);
+    tovu::P<CGraphicImage> image = CGraphicImage::Create(ttm::CRect(0, 0, 40, 40), wxBitmap(big));
+    big.Destroy();
+
+    const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(40, 40), PaintModeView, this);
+    const wxBitmap* cached = image->GetResizedBitmaps().Find(this, false);
+    ASSERT_NE(cached, nullptr);
+    // The device box widened to whole pixels, not the picture's size.
+    EXPECT_EQ(cached->GetSize(), wxSize(41, 41));
+    EXPECT_EQ(pixel(shown, 10, 10), kRed);
+    EXPECT_EQ(pixel(shown, 30, 10), kBlue);
+    EXPECT_EQ(pixel(shown, 10, 30), kWhite);
+    EXPECT_EQ(pixel(shown, 30, 30), kWhite);
 }
 
 TEST_F(GraphicImageTest, EachOwnerKeepsItsOwnCacheEntry)

@@ -3,6 +3,7 @@
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
@@ -29,6 +30,8 @@ using testing_support::RunCommand;
 
 constexpr double kPixelsPerMm = 10; // pdftoppm at 254 dpi
 constexpr double kToleranceMm = 0.5;
+/// About a pixel of the 254 dpi raster either side, and the page's rounding to device pixels.
+constexpr double kPictureToleranceMm = 0.25;
 
 struct Fill
 {
@@ -179,6 +182,84 @@ TEST_F(PdfPrintTest, ItemsLieAtTheFormatsPositions)
         EXPECT_NEAR(found.m_y, outline.topDistance - o, kToleranceMm);
         EXPECT_NEAR(found.GetRight(), outline.leftDistance + outline.width + o, kToleranceMm);
         EXPECT_NEAR(found.GetBottom(), outline.topDistance + outline.height + o, kToleranceMm);
+    }
+}
+
+TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
+{
+    // A picture whose left half is green and right half yellow, on the front.
+    const Fill green{0, 20, 200, 40};
+    const Fill yellow{0, 240, 220, 20};
+    const auto picture = [&](int width, int height) {
+        wxImage image(width, height);
+        image.SetRGB(wxRect(0, 0, width / 2, height), green.red, green.green, green.blue);
+        image.SetRGB(wxRect(width / 2, 0, width - width / 2, height), yellow.red, yellow.green,
+                     yellow.blue);
+        return wxBitmap(image);
+    };
+    struct Case
+    {
+        const char* name;
+        wxSize pixels;
+        double rotation;
+        bool mirrored;
+        /// The picture's pixels as the PDF keeps them; empty when it has more pixels than
+        /// its place on the page, which keeps the page's resolution.
+        wxSize kept;
+    };
+    const std::vector<Case> cases = {
+        {"OwnPixels", {40, 30}, 0, false, {40, 30}},
+        {"Mirrored", {40, 30}, 0, true, {40, 30}},
+        {"TurnedAQuarter", {40, 30}, 90, false, {30, 40}},
+        {"MorePixelsThanThePage", {2400, 1600}, 0, false, {}},
+    };
+    const CSheetItemFormat& front = *m_sheet->GetSlot(0)->GetOutline();
+    const auto design = m_sheet->GetSlot(0)->GetItem()->GetDocument();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto element =
+            CGraphicImage::Create(ttm::CRect(10, 8, 30, 20), picture(c.pixels.x, c.pixels.y));
+        element->SetRotation(c.rotation);
+        // Mirror-y swaps left and right.
+        element->SetFlag(CGraphicBase::kMirrorY, c.mirrored);
+        design->AddElement(element);
+        const std::string pdf = print(false, 1, "picture.pdf");
+        design->RemoveElement(element.get());
+
+        const wxImage page = raster(pdf);
+        ASSERT_TRUE(page.IsOk());
+        // The page up to the far corner of the front: the back holds no picture.
+        const wxImage inside =
+            page.Size(wxSize(int((front.leftDistance + front.width) * kPixelsPerMm),
+                             int((front.topDistance + front.height) * kPixelsPerMm)),
+                      wxPoint());
+        const ttm::CRect bounds = element->GetBounds();
+        const double x = front.leftDistance + bounds.x;
+        const double y = front.topDistance + bounds.y;
+        // The green half: the left one, the right one mirrored, the top one turned clockwise.
+        const wxRect2DDouble greenHalf = c.rotation != 0
+            ? wxRect2DDouble(x, y, bounds.width, bounds.height / 2)
+            : wxRect2DDouble(c.mirrored ? x + bounds.width / 2 : x, y, bounds.width / 2,
+                             bounds.height);
+        const wxRect2DDouble found = findColour(inside, green);
+        EXPECT_NEAR(found.m_x, greenHalf.m_x, kPictureToleranceMm);
+        EXPECT_NEAR(found.m_y, greenHalf.m_y, kPictureToleranceMm);
+        EXPECT_NEAR(found.GetRight(), greenHalf.GetRight(), kPictureToleranceMm);
+        EXPECT_NEAR(found.GetBottom(), greenHalf.GetBottom(), kPictureToleranceMm);
+        const wxRect2DDouble whole = found.CreateUnion(findColour(inside, yellow));
+        EXPECT_NEAR(whole.m_x, x, kPictureToleranceMm);
+        EXPECT_NEAR(whole.m_y, y, kPictureToleranceMm);
+        EXPECT_NEAR(whole.m_width, bounds.width, kPictureToleranceMm);
+        EXPECT_NEAR(whole.m_height, bounds.height, kPictureToleranceMm);
+
+        // pdfimages lists each picture with its width and height in pixels.
+        const std::string images = RunCommand("pdfimages -list '" + pdf + "'");
+        const std::string kept =
+            " " + std::to_string(c.kept.x) + " +" + std::to_string(c.kept.y) + " +rgb ";
+        if (c.kept != wxSize())
+            EXPECT_TRUE(std::regex_search(images, std::regex(kept))) << images;
+        else
+            EXPECT_FALSE(std::regex_search(images, std::regex(" 2400 +1600 "))) << images;
     }
 }
 
