@@ -375,8 +375,9 @@ TEST_P(ShippedThemeTest, FitsEveryItemKindAndShowsTheContent)
             || from->GetType() == ItemType::DVDCase || from->GetType() == ItemType::BluRayCase
             || (from->folded && from->GetType() != ItemType::Disc);
         EXPECT_EQ(tables, hasBack ? 1 : 0);
-        if (hasBack)
+        if (hasBack) {
             EXPECT_NE(std::find(shown.begin(), shown.end(), "t12"), shown.end());
+        }
 
         if (from->GetType() != ItemType::Disc)
             continue;

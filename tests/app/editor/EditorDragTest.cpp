@@ -397,8 +397,9 @@ TEST_F(EditorDragTest, EndingADragResetsItsStateAlsoWhenFinishingThrows)
         EXPECT_FALSE(editor->dragImage);
         EXPECT_FALSE(editor->HasCapture());
         EXPECT_FALSE(editor->GetUndoOperation());
-        if (!cancel)
+        if (!cancel) {
             EXPECT_EQ("10,100,20,20", RectText(failing->GetBounds()));
+        }
     }
 }
 
