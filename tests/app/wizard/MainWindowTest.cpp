@@ -240,7 +240,19 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     frame->SetSize(1250, 640);
     ASSERT_TRUE(wizard.SetPage(1, false));
     auto* label = static_cast<wxStaticText*>(wizard.pages[1]->GetHintLabel());
-    testsupport::RunEventLoop(300);
+    // Layout follows the window manager's configure events: wait until the hint shows whole
+    // and keeps its lines for a while, within reason.
+    const auto settle = [&] {
+        wxString last;
+        for (int i = 0; i < 10; ++i) {
+            testsupport::RunEventLoop(300);
+            const wxString now = label->GetLabel();
+            if (now == last && wizardtest::TheWholeHintShows(*label, hint))
+                return;
+            last = now;
+        }
+    };
+    settle();
     {
         SCOPED_TRACE("wide");
         wizardtest::ExpectTheWholeHintShows(*label, hint);
@@ -248,7 +260,7 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     const size_t wideLines = wxSplit(label->GetLabel(), '\n', 0).size();
     // The frame's narrowest.
     frame->SetSize(800, 640);
-    testsupport::RunEventLoop(300);
+    settle();
     {
         SCOPED_TRACE("narrow");
         wizardtest::ExpectTheWholeHintShows(*label, hint);
