@@ -76,6 +76,8 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 
 CStatusFrameGuard::~CStatusFrameGuard()
 {
+    if (m_onCancel)
+        *m_onCancel = nullptr;
     m_disabler.reset();
     m_frame->Hide();
     m_frame->Destroy();
@@ -96,8 +98,14 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
 {
     // Bound before it exists: a click can come as soon as the window system has it.
+    // The handler's objects may end with the guard, before the frame goes: it is emptied then.
+    m_onCancel = std::make_shared<std::function<void()>>(std::move(onCancel));
     auto* cancel = new wxButton;
-    cancel->Bind(wxEVT_BUTTON, [onCancel = std::move(onCancel)](wxCommandEvent&) { onCancel(); });
+    cancel->Bind(wxEVT_BUTTON, [handler = m_onCancel](wxCommandEvent&) {
+        // A copy, so that the guard may end while it runs (a Cancel that throws).
+        if (const std::function<void()> call = *handler)
+            call();
+    });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
     SetText(m_frame->label->GetLabel());

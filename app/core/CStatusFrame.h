@@ -55,7 +55,8 @@ public:
     /// Sets the progress and lets the frame be drawn.
     void SetProgress(int value, int range);
     /// Adds a Cancel button (id wxID_CANCEL, labelled `label`) after the text, which calls
-    /// `onCancel`; the frame is laid out again and drawn.
+    /// `onCancel` while the guard lives (the frame itself goes only at the next idle time);
+    /// the frame is laid out again and drawn.
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
 
 private:
@@ -63,6 +64,8 @@ private:
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
+    /// What the Cancel button calls; emptied when the guard ends.
+    std::shared_ptr<std::function<void()>> m_onCancel;
 };
 
 } // namespace slx

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
@@ -144,6 +145,28 @@ TEST_F(StatusFrameTest, ShowsPictureTextAndProgressAndIsGoneAfterAnException)
     testsupport::RunEventLoop(100, [&] { return !seen; });
     EXPECT_FALSE(seen);
     main->Destroy();
+}
+
+TEST_F(StatusFrameTest, CancelCallsItsHandlerOnlyWhileTheGuardLives)
+{
+    int calls = 0;
+    wxButton* cancel = nullptr;
+    {
+        CStatusFrameGuard status(nullptr, nullptr, "Waiting");
+        status.AddCancelButton("Cancel", [&calls] { ++calls; });
+        cancel = dynamic_cast<wxButton*>(status->FindWindow(wxID_CANCEL));
+        ASSERT_TRUE(cancel);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->ProcessWindowEvent(click);
+        EXPECT_EQ(calls, 1);
+    }
+    // The frame waits for the next idle time to go; a click meanwhile calls nothing.
+    wxCommandEvent late(wxEVT_BUTTON, wxID_CANCEL);
+    late.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(late);
+    EXPECT_EQ(calls, 1);
+    testsupport::RunEventLoop(50);
 }
 
 TEST_F(StatusFrameTest, WithoutProgressBarOnlyPictureAndText)
