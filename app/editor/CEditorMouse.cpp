@@ -133,8 +133,13 @@ void CEditor::OnMouseMove(wxMouseEvent& event)
 
 void CEditor::OnMouseUp(wxMouseEvent& event)
 {
+    // The release may come where no motion was reported (the toolkit merges motions while
+    // the program is busy): the drop goes where the button was let go.
     lastMousePoint = event.GetPosition();
-    RunReported("CEditor::OnMouseUp", [&] { EndDrag(false); });
+    RunReported("CEditor::OnMouseUp", [&] {
+        UpdateDrag();
+        EndDrag(false);
+    });
 }
 
 void CEditor::OnCaptureLost(wxMouseCaptureLostEvent&)

@@ -757,8 +757,11 @@ void CTableCtrl::OnMouseUp(wxMouseEvent& event)
 {
     RunReported("CTableCtrl::OnMouseUp", [&] {
         buttonDown = false;
-        if (dragMode == 1)
+        if (dragMode == 1) {
+            // The width goes where the button was let go, also with no motion reported there.
+            guideX = event.GetPosition().x;
             EndColumnDrag();
+        }
     });
     OnMouseMove(event);
 }

@@ -139,7 +139,8 @@ protected:
 
 TEST_F(EditorDragTest, PressMoveAndReleaseMoveTheElementAsOneOperation)
 {
-    StartMove(41, 21);
+    // The release comes further on than the last motion seen: the drop is where it came.
+    StartMove(20, 10);
     ASSERT_TRUE(editor->GetDragController());
     EXPECT_TRUE(editor->HasCapture());
     Release(At(50, 45) + wxPoint(41, 21));

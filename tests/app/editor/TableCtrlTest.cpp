@@ -624,10 +624,12 @@ TEST_P(TableCtrlColumnDragTest, APressOnAColumnEdgeDragsItsWidth)
     }
     const int releaseX = static_cast<int>(
         std::lround(ctrl->GetViewMatrix().transformPoint(ttm::CPoint(5 + c.releaseAtMm, 0)).x));
-    Mouse(wxEVT_MOTION, wxPoint(releaseX, 200), false, true);
-    EXPECT_EQ(releaseX, ctrl->guideX); // the event's x, not the screen cursor's
+    const int movedX = (edge + releaseX) / 2;
+    Mouse(wxEVT_MOTION, wxPoint(movedX, 200), false, true);
+    EXPECT_EQ(movedX, ctrl->guideX); // the event's x, not the screen cursor's
     EXPECT_TRUE(
         ctrl->GetCursor().IsSameAs(*CSkinManager::GetInstance()->GetCursor(wxCURSOR_SIZEWE)));
+    // The release comes further on than the last motion seen: the width follows the release.
     Mouse(wxEVT_LEFT_UP, wxPoint(releaseX, 200));
     EXPECT_EQ(0, ctrl->dragMode);
     EXPECT_EQ(0, ctrl->guideX);
