@@ -208,34 +208,60 @@ private:
 /// Small documents, the thousands of texts of a project among them, share a parser a thread
 /// that is reset for each: making one allocates its tables and asks the system for a random
 /// hash salt, drawn here once a thread instead. A larger document gets a parser of its own,
-/// so that what it leaves in the parser's pools is freed with it.
+/// so that what it leaves in the parser's pools is freed with it, and so does a document
+/// read while the shared parser is at work.
 constexpr size_t kSharedParserLimit = size_t(1) << 20;
 
-/// One pass of the parser that builds nothing; true when an element nests too deep.
-bool checkDepth(const void* data, size_t size)
+/// The parser of one document, with no handlers set.
+class CParserLease
 {
-    ParserPtr own(nullptr, &XML_ParserFree);
-    XML_Parser parser = nullptr;
-    if (size <= kSharedParserLimit) {
+public:
+    explicit CParserLease(size_t size)
+    {
         thread_local ParserPtr shared(nullptr, &XML_ParserFree);
+        thread_local bool sharedBusy = false;
         thread_local const unsigned long salt = [] {
             std::random_device random;
             return static_cast<unsigned long>(random()) << 16 ^ random();
         }();
+        if (size > kSharedParserLimit || sharedBusy) {
+            m_own = newParser();
+            m_parser = m_own.get();
+            return;
+        }
         if (!shared)
             shared = newParser();
         else if (!XML_ParserReset(shared.get(), "UTF-8"))
             throw std::bad_alloc();
-        parser = shared.get();
-        XML_SetHashSalt(parser, salt);
-    } else {
-        own = newParser();
-        parser = own.get();
+        XML_SetHashSalt(shared.get(), salt);
+        m_parser = shared.get();
+        m_busy = &sharedBusy;
+        sharedBusy = true;
     }
-    DepthCount count{parser};
-    XML_SetUserData(parser, &count);
-    XML_SetElementHandler(parser, startElement, endElement);
-    parseAll(parser, data, size, count.tooDeep);
+    ~CParserLease()
+    {
+        if (m_busy)
+            *m_busy = false;
+    }
+    CParserLease(const CParserLease&) = delete;
+    CParserLease& operator=(const CParserLease&) = delete;
+
+    XML_Parser get() const { return m_parser; }
+
+private:
+    ParserPtr m_own{nullptr, &XML_ParserFree};
+    XML_Parser m_parser = nullptr;
+    bool* m_busy = nullptr;
+};
+
+/// One pass of the parser that builds nothing; true when an element nests too deep.
+bool checkDepth(const void* data, size_t size)
+{
+    const CParserLease parser(size);
+    DepthCount count{parser.get()};
+    XML_SetUserData(parser.get(), &count);
+    XML_SetElementHandler(parser.get(), startElement, endElement);
+    parseAll(parser.get(), data, size, count.tooDeep);
     return count.tooDeep;
 }
 
@@ -261,7 +287,7 @@ wxString TooDeepMessage(const wxString& name)
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
-    const ParserPtr parser = newParser();
+    const CParserLease parser(size);
     CTreeBuilder builder(parser.get());
     if (!parseAll(parser.get(), data, size, builder.tooDeep))
         return false;

@@ -52,6 +52,8 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
         wxXmlDocument toolkit;
         wxMemoryInputStream in(text.data(), text.size());
         ASSERT_TRUE(toolkit.Load(in, "UTF-8"));
+        // The depth check and the tree builder take turns on one parser a thread.
+        EXPECT_FALSE(NestsTooDeep(text.data(), text.size()));
         wxXmlDocument ours;
         ASSERT_TRUE(ParseXmlDocument(ours, text.data(), text.size(), "'doc'"));
         EXPECT_EQ(dump(ours.GetDocumentNode()), dump(toolkit.GetDocumentNode()));
@@ -72,6 +74,10 @@ TEST(XmlParsingTest, RefusesWhatIsNoDocumentAndKeepsTheOldTree)
         EXPECT_FALSE(ParseXmlDocument(document, text.data(), text.size(), "'doc'"));
         EXPECT_EQ(document.GetRoot()->GetName(), "old");
     }
+    // The parser that failed on them reads the next document whole.
+    const std::string next = "<next><deep/></next>";
+    ASSERT_TRUE(ParseXmlDocument(document, next.data(), next.size(), "'doc'"));
+    EXPECT_EQ(document.GetRoot()->GetChildren()->GetName(), "deep");
 }
 
 } // namespace
