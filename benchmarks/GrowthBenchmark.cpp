@@ -5,7 +5,7 @@
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CProject.h"
 
-#include "app/core/ToolkitStart.h"
+#include "benchmarks/DisplayBenchmarkMain.h"
 #include "app/paint/CPaintInfo.h"
 
 #include "tests/app/document/ProjectFixtures.h"
@@ -13,9 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 #include <map>
 #include <string>
@@ -141,23 +139,9 @@ BENCHMARK(BM_PaintElements)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oAuto);
 
-class BenchmarkApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchmarkApp);
-    if (!slx::StartToolkit(argc, argv))
-        return 1;
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    return slx::bench::RunDisplayBenchmarks(argc, argv);
 }

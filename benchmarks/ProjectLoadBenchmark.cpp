@@ -4,7 +4,7 @@
 #include "app/document/CProject.h"
 
 #include "app/core/CWXError.h"
-#include "app/core/ToolkitStart.h"
+#include "benchmarks/DisplayBenchmarkMain.h"
 #include "app/paint/CPaintInfo.h"
 
 #include "tests/app/document/ProjectFixtures.h"
@@ -16,9 +16,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <wx/app.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -28,6 +26,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -440,35 +439,20 @@ BENCHMARK(BM_PlainAllEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteEntries)->Unit(benchmark::kMillisecond);
 
-class BenchmarkApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchmarkApp);
-    if (!slx::StartToolkit(argc, argv))
-        return 1;
-    wxTheApp->CallOnInit();
-    if (argc >= 3 && std::string(argv[1]) == "--open") {
-        // Warnings go to the standard error: the toolkit's own target would wait for a click.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        const int result = OpenFiles(argc - 2, argv + 2);
-        wxEntryCleanup();
+    return slx::bench::RunDisplayBenchmarks(argc, argv, [](int count, char** args) {
+        std::optional<int> result;
+        if (count >= 3 && std::string(args[1]) == "--open") {
+            // Warnings go to the standard error: the toolkit's own target would wait for a
+            // click.
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            result = OpenFiles(count - 2, args + 2);
+        } else if (count == 3 && std::string(args[1]) == "--first-load") {
+            result = FirstLoad(args[2]);
+        }
         return result;
-    }
-    if (argc == 3 && std::string(argv[1]) == "--first-load") {
-        const int result = FirstLoad(argv[2]);
-        wxEntryCleanup();
-        return result;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxEntryCleanup();
-    return 0;
+    });
 }
