@@ -29,6 +29,8 @@ endfunction()
 # fresh home folder); each test case runs on a virtual X display of its own at 96 dpi and
 # fails after TIMEOUT seconds (120 unless given).
 set(PROJECT_XVFB_TEST "${CMAKE_CURRENT_LIST_DIR}/../tests/app/support/xvfb-test.sh")
+# Slow builds (the sanitizers' runs several times slower) give each case more time.
+set(PROJECT_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on the time limit of each toolkit test case")
 function(project_gui_test target)
     cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     if(NOT ARG_MAIN)
@@ -37,6 +39,7 @@ function(project_gui_test target)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 120)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${PROJECT_TEST_TIMEOUT_FACTOR}")
     add_executable(${target} ${ARG_SOURCES})
     project_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_MAIN} ${ARG_LIBRARIES} GTest::gtest GTest::gmock)

@@ -15,12 +15,12 @@ done
 
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_WINDOWS_LANE=OFF \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
-fi
+# The sanitizers make the tests several times slower: each toolkit case gets five times its
+# usual time limit.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPROJECT_WINDOWS_LANE=OFF \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" -DPROJECT_TEST_TIMEOUT_FACTOR=5
 # Leaks of the libraries' own caches (GLib type system, GTK, D-Bus, locale data) are
 # suppressed; everything else fails. The programs the build runs (the shipped themes
 # generator, the checks of generated files) run under the same options as the tests.

@@ -282,11 +282,13 @@ TEST_F(EditTextDialogTest, KeysReachTheEditorAndStopThere)
     EXPECT_TRUE(Run(editor, *buffer, [&] {
         focus = wxWindow::FindFocus();
         wxUIActionSimulator keys;
+        // Each key is waited for: under load the toolkit may take longer than a fixed pause.
         keys.Char('a', wxMOD_CONTROL);
-        dialogtest::Settle(200);
+        testsupport::RunEventLoop(5000, [&] { return seen.count >= 1; });
         editor.textCtrl->SetSelection(5, 7);
         keys.Char('b', wxMOD_CONTROL);
-        dialogtest::Settle(200);
+        testsupport::RunEventLoop(5000, [&] { return editor.textCtrl->IsSelectionBold(); });
+        dialogtest::Settle(100);
         editor.EndModal(wxID_OK);
     }));
     EXPECT_EQ(editor.textCtrl, focus);
