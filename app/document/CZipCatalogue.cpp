@@ -60,6 +60,22 @@ public:
     using wxZipEntry::SetOffset;
 };
 
+/// The toolkit bitmap type told by a picture entry's extension (bmp, jpg or png in any case);
+/// 0 for none.
+int pictureType(const wxString& name)
+{
+    if (name.Find('.') == wxNOT_FOUND)
+        return 0;
+    const wxString extension = name.AfterLast('.');
+    if (extension.CmpNoCase("bmp") == 0)
+        return wxBITMAP_TYPE_BMP;
+    if (extension.CmpNoCase("jpg") == 0)
+        return wxBITMAP_TYPE_JPEG;
+    if (extension.CmpNoCase("png") == 0)
+        return wxBITMAP_TYPE_PNG;
+    return 0;
+}
+
 } // namespace
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin,
@@ -361,42 +377,43 @@ std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,
                                                     const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);
-    const wxString extension = name.AfterLast('.');
-    if (name.Find('.') == wxNOT_FOUND)
+    const int type = pictureType(name);
+    return type == 0 ? nullptr : LoadBitmap(name, type);
+}
+
+std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const wxXmlNode* node,
+                                                                 const wxString& elementName)
+{
+    const wxString name = attachmentName(node, elementName);
+    const int type = pictureType(name);
+    std::string bytes;
+    if (type == 0 || !decodeEntry(name, type, bytes).IsOk())
         return nullptr;
-    if (extension.CmpNoCase("bmp") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_BMP);
-    if (extension.CmpNoCase("jpg") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_JPEG);
-    if (extension.CmpNoCase("png") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_PNG);
-    return nullptr;
+    return std::make_shared<const CheckedPicture>(CheckedPicture{std::move(bytes), type});
+}
+
+wxImage CZipCatalogue::decodeEntry(const wxString& name, int type, std::string& bytes)
+{
+    wxZipEntry* entry = FindEntry(name);
+    if (!entry || !ReadEntry(*entry, bytes))
+        return wxImage();
+    // A picture whose header cannot be read is left out like one that does not decode.
+    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
+        return wxImage();
+    try {
+        return DecodePicture(bytes, type, quoteEntry(name));
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int type)
 {
-    wxZipEntry* entry = FindEntry(name);
     std::string bytes;
-    if (!entry || !ReadEntry(*entry, bytes))
-        return nullptr;
-    // A picture whose header cannot be read is left out like one that does not decode.
-    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
-        return nullptr;
-    wxImage image;
-    try {
-        image = DecodePicture(bytes, type, quoteEntry(name));
-    } catch (const wxutil::CWXError& error) {
-        throw CArchiveError(error.GetMessage());
-    }
+    const wxImage image = decodeEntry(name, type, bytes);
     if (!image.IsOk())
         return nullptr;
-    auto bitmap = std::make_unique<wxBitmap>(image);
-    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
-        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
-        RememberEncodedPicture(*bitmap, image.HasAlpha() ? bitmap->ConvertToImage() : image,
-                               {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
-    }
-    return bitmap;
+    return std::make_unique<wxBitmap>(StoredPictureBitmap(image, type, std::move(bytes)));
 }
 
 } // namespace slx

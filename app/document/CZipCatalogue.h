@@ -25,6 +25,7 @@ class wxZipInputStream;
 namespace slx {
 
 class CSkinManager;
+struct CheckedPicture;
 
 /// A rich text as read from an archive, made into a buffer when it is first needed.
 struct StoredRichText
@@ -104,6 +105,10 @@ public:
     std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
+    /// The picture ReadBitmap would give, decoded to check it and kept as its stored bytes
+    /// (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
+    std::shared_ptr<const CheckedPicture> ReadPicture(const wxXmlNode* node,
+                                                      const wxString& elementName);
 
 private:
     CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
@@ -117,6 +122,9 @@ private:
     bool indexArchive();
     bool readStoredEntry(const wxZipEntry& entry, std::string& bytes, const wxString& name);
     CArchiveError damagedEntry(const wxString& name) const;
+    /// The entry `name` decoded as the toolkit bitmap type `type`, its bytes left in `bytes`;
+    /// an invalid image as LoadBitmap gives null.
+    wxImage decodeEntry(const wxString& name, int type, std::string& bytes);
     /// The "name" of the first child `elementName`; empty when none.
     static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
 
