@@ -207,10 +207,11 @@ private:
 
 /// Small documents, the thousands of texts of a project among them, share a parser a thread
 /// that is reset for each: making one allocates its tables and asks the system for a random
-/// hash salt, drawn here once a thread instead. A larger document gets a parser of its own,
-/// so that what it leaves in the parser's pools is freed with it, and so does a document
-/// read while the shared parser is at work.
-constexpr size_t kSharedParserLimit = size_t(1) << 20;
+/// hash salt, drawn here once a thread instead. A larger document (a project's own, say) gets
+/// a parser of its own, so that its input buffer, which the parser sizes to the document,
+/// and what it leaves in the parser's pools are freed with it instead of staying with the
+/// thread; so does a document read while the shared parser is at work.
+constexpr size_t kSharedParserLimit = size_t(64) << 10;
 
 /// The parser of one document, with no handlers set.
 class CParserLease

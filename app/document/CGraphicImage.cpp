@@ -3,6 +3,7 @@
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
@@ -180,18 +181,30 @@ CGraphicImage::~CGraphicImage()
     m_resized->Clear();
 }
 
+const wxBitmap& CGraphicImage::GetBitmap() const
+{
+    if (m_stored) {
+        const wxBitmap decoded = DecodeCheckedPicture(*m_stored);
+        m_bitmap = hasPixels(decoded) ? decoded : wxBitmap();
+        m_stored.reset();
+    }
+    return m_bitmap;
+}
+
 void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
 {
+    m_stored.reset();
     m_bitmap = hasPixels(bitmap) ? bitmap : wxBitmap();
     m_resized->Clear();
 }
 
 void CGraphicImage::FitToBitmap()
 {
-    if (!m_bitmap.IsOk())
+    const wxBitmap& bitmap = GetBitmap();
+    if (!bitmap.IsOk())
         return;
-    const double bitmapWidth = m_bitmap.GetWidth();
-    const double bitmapHeight = m_bitmap.GetHeight();
+    const double bitmapWidth = bitmap.GetWidth();
+    const double bitmapHeight = bitmap.GetHeight();
     const ttm::CPoint size = GetSize();
     const double scale = std::min(size.y / bitmapHeight, size.x / bitmapWidth);
     SetSize(bitmapWidth * scale, bitmapHeight * scale);
@@ -217,12 +230,13 @@ wxBitmap* CGraphicImage::CreateResizedBitmap(const void* owner, bool flag, int w
 wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int width,
                                            int height) const
 {
-    if (!m_bitmap.IsOk() || width < 1 || height < 1)
+    const wxBitmap& bitmap = GetBitmap();
+    if (!bitmap.IsOk() || width < 1 || height < 1)
         return nullptr;
     const int turns = quarterTurns(GetRotation());
     const wxSize size = CachedSize(width, height);
     // Turned a quarter (or three), the picture is reduced to the size the other way round.
-    wxImage image = workingImage(m_bitmap, turns % 2 != 0 ? wxSize(size.y, size.x) : size);
+    wxImage image = workingImage(bitmap, turns % 2 != 0 ? wxSize(size.y, size.x) : size);
     if (!image.IsOk())
         return nullptr;
     for (int i = 0; i < std::abs(turns); ++i)
@@ -249,13 +263,14 @@ wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, 
 bool CGraphicImage::printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const
 {
     const int turns = quarterTurns(GetRotation());
-    wxSize own = m_bitmap.GetSize();
+    const wxBitmap& bitmap = GetBitmap();
+    wxSize own = bitmap.GetSize();
     if (turns % 2 != 0)
         own = wxSize(own.y, own.x);
     if (own.x > box.width || own.y > box.height)
         return false;
     const bool plain = turns == 0 && IsColoured() && !GetFlag(kMirrorX) && !GetFlag(kMirrorY);
-    const wxBitmap* picture = plain ? &m_bitmap : resizedBitmap(owner, true, own.x, own.y);
+    const wxBitmap* picture = plain ? &bitmap : resizedBitmap(owner, true, own.x, own.y);
     if (picture == nullptr || picture->GetSize() != own)
         return false;
     // The box's corner becomes the device origin and one picture pixel spans the box's share.
@@ -293,7 +308,7 @@ void CGraphicImage::Paint(CPaintInfo& info)
     if (!box)
         return;
     wxDC& dc = *info.dc;
-    const bool hasBitmap = m_bitmap.IsOk();
+    const bool hasBitmap = GetBitmap().IsOk();
     if (hasBitmap && !(info.printing && printOwnPixels(dc, info.owner, *box))) {
         if (const wxBitmap* cached =
                 resizedBitmap(info.owner, info.printing, box->width, box->height)) {
@@ -327,7 +342,7 @@ void CGraphicImage::Paint(CPaintInfo& info)
 
 bool CGraphicImage::IsEmpty() const
 {
-    return !m_bitmap.IsOk();
+    return !m_stored && !m_bitmap.IsOk();
 }
 
 wxString CGraphicImage::GetHint() const
@@ -336,7 +351,7 @@ wxString CGraphicImage::GetHint() const
         return m_hint;
     if ((GetEditFlags() & kDoubleClickEdits) == 0)
         return wxString();
-    if (!m_bitmap.IsOk())
+    if (IsEmpty())
         return LocalText("slx.CGraphicImage.DoubleClickToLoadImage",
                          "Double click to load an image");
     wxString hint = LocalText("slx.CGraphicImage.ImageFormat",
@@ -381,15 +396,28 @@ void CGraphicImage::Assign(const CGraphicBase& source)
 {
     CGraphicElement::Assign(source);
     const auto* image = dynamic_cast<const CGraphicImage*>(&source);
-    if (image != nullptr && image->m_bitmap.IsOk())
+    if (image == nullptr)
+        return;
+    if (image->m_stored) {
+        // A picture not decoded yet stays so in the copy.
+        m_bitmap = wxBitmap();
+        m_stored = image->m_stored;
+        m_resized->Clear();
+    } else if (image->m_bitmap.IsOk()) {
         SetBitmap(wxBitmap(image->m_bitmap));
+    }
 }
 
 void CGraphicImage::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
                              CZipResources* attachments) const
 {
     CGraphicElement::WriteXml(node, zip, attachments);
-    if (m_bitmap.IsOk() && attachments != nullptr)
+    if (attachments == nullptr)
+        return;
+    // A picture not decoded yet is written back as it was read.
+    if (m_stored && attachments->WriteEncodedPicture(*m_stored, node, "attachment-bitmap"))
+        return;
+    if (GetBitmap().IsOk())
         attachments->WriteBitmap(m_bitmap, node, "attachment-bitmap");
 }
 
@@ -397,10 +425,8 @@ void CGraphicImage::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
                             CZipCatalogue* attachments)
 {
     CGraphicElement::ReadXml(node, zip, attachments);
-    std::unique_ptr<wxBitmap> bitmap;
-    if (attachments != nullptr)
-        bitmap = attachments->ReadBitmap(node, "attachment-bitmap");
-    m_bitmap = bitmap && hasPixels(*bitmap) ? *bitmap : wxBitmap();
+    m_bitmap = wxBitmap();
+    m_stored = attachments ? attachments->ReadPicture(node, "attachment-bitmap") : nullptr;
 }
 
 int CGraphicImage::GetType() const
@@ -416,6 +442,7 @@ void CGraphicImage::SetColoured(bool coloured)
 
 void CGraphicImage::Clear()
 {
+    m_stored.reset();
     m_bitmap = wxBitmap();
 }
 

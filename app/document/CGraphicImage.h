@@ -12,7 +12,11 @@
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 
+#include <memory>
+
 namespace slx {
+
+struct CheckedPicture;
 
 class CGraphicImage : public CGraphicElement
 {
@@ -32,8 +36,9 @@ public:
     /// Shares the bitmap's data and empties the cache; nobody is told. An invalid or empty
     /// bitmap leaves the element without one.
     void SetBitmap(const wxBitmap& bitmap);
-    /// Invalid when the element has no bitmap.
-    const wxBitmap& GetBitmap() const { return m_bitmap; }
+    /// Invalid when the element has no bitmap. A picture read from a file is decoded here
+    /// when it is first asked for.
+    const wxBitmap& GetBitmap() const;
     /// Shrinks or grows the size to the bitmap's aspect ratio inside the current box.
     void FitToBitmap();
     /// Turns, scales, greys and mirrors the bitmap to `width` x `height` device pixels (at
@@ -55,7 +60,8 @@ public:
     void Assign(const CGraphicBase& source) override;
     void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
                   CZipResources* attachments) const override;
-    /// Takes the bitmap read as it is, without emptying the cache: for fresh elements.
+    /// Takes the picture read as it is, without emptying the cache: for fresh elements. The
+    /// picture is decoded to check it and kept as its stored bytes until it is first used.
     void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
     int GetType() const override;
     void SetColoured(bool coloured) override;
@@ -78,7 +84,9 @@ private:
     /// nothing is resampled. False when it has more, for the caller to draw it reduced.
     bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const;
 
-    wxBitmap m_bitmap;
+    /// The picture as read, while it is not decoded into m_bitmap yet; shared by copies.
+    mutable std::shared_ptr<const CheckedPicture> m_stored;
+    mutable wxBitmap m_bitmap;
     tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();
 };
 

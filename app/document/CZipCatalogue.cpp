@@ -18,7 +18,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace slx {
@@ -49,16 +51,35 @@ uint64_t Little(const std::string& bytes, uint64_t at, int size)
     return ReadLittle(bytes, at, size, value) ? value : std::numeric_limits<uint64_t>::max();
 }
 
-/// An entry of an archive in memory: the fields the directory gives, set as its reader does.
+/// An entry of an archive in memory: the fields the directory gives, set as its reader does,
+/// and its place in the catalogue's directory.
 class CStoredEntry : public wxZipEntry
 {
 public:
-    CStoredEntry() : wxZipEntry(wxString(), wxDateTime()) {}
+    explicit CStoredEntry(size_t place) : wxZipEntry(wxString(), wxDateTime()), place(place) {}
     using wxZipEntry::SetCompressedSize;
     using wxZipEntry::SetCrc;
     using wxZipEntry::SetFlags;
     using wxZipEntry::SetOffset;
+
+    const size_t place;
 };
+
+/// The toolkit bitmap type told by a picture entry's extension (bmp, jpg or png in any case);
+/// 0 for none.
+int pictureType(const wxString& name)
+{
+    if (name.Find('.') == wxNOT_FOUND)
+        return 0;
+    const wxString extension = name.AfterLast('.');
+    if (extension.CmpNoCase("bmp") == 0)
+        return wxBITMAP_TYPE_BMP;
+    if (extension.CmpNoCase("jpg") == 0)
+        return wxBITMAP_TYPE_JPEG;
+    if (extension.CmpNoCase("png") == 0)
+        return wxBITMAP_TYPE_PNG;
+    return 0;
+}
 
 } // namespace
 
@@ -144,18 +165,33 @@ bool CZipCatalogue::indexArchive()
             }
             field += 4 + length;
         }
-        auto entry = std::make_unique<CStoredEntry>();
-        entry->SetName(wxString::FromUTF8(bytes.data() + name, nameLength), wxPATH_UNIX);
-        entry->SetFlags(static_cast<int>(flags));
-        entry->SetMethod(static_cast<int>(method));
-        entry->SetCrc(static_cast<wxUint32>(crc));
-        entry->SetCompressedSize(static_cast<wxFileOffset>(packed));
-        entry->SetSize(static_cast<wxFileOffset>(size));
-        entry->SetOffset(static_cast<wxFileOffset>(offset));
-        const wxString key = entry->GetInternalName();
-        m_index[key] = std::move(entry);
+        DirectoryEntry& entry = m_directory.emplace_back();
+        entry.name =
+            wxZipEntry::GetInternalName(wxString::FromUTF8(bytes.data() + name, nameLength),
+                                        wxPATH_UNIX, &entry.isDir)
+                .utf8_string();
+        entry.flags = static_cast<uint16_t>(flags);
+        entry.method = static_cast<uint16_t>(method);
+        entry.crc = static_cast<uint32_t>(crc);
+        entry.packed = packed;
+        entry.size = size;
+        entry.offset = offset;
         at = next;
     }
+    // Sorted by name; of entries of the same name the later one stays.
+    std::stable_sort(
+        m_directory.begin(), m_directory.end(),
+        [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    auto kept = m_directory.begin();
+    for (auto entry = m_directory.begin(); entry != m_directory.end(); ++entry) {
+        if (std::next(entry) != m_directory.end() && std::next(entry)->name == entry->name)
+            continue;
+        if (kept != entry)
+            *kept = std::move(*entry);
+        ++kept;
+    }
+    m_directory.erase(kept, m_directory.end());
+    m_directory.shrink_to_fit();
     return true;
 }
 
@@ -190,30 +226,74 @@ wxString CZipCatalogue::quoteEntry(const wxString& entry) const
     return m_archiveName.empty() ? "'" + entry + "'" : QuoteEntryInFile(entry, m_archiveName);
 }
 
+const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(const wxString& name)
+{
+    if (!m_indexed)
+        buildIndex();
+    const std::string key = wxZipEntry::GetInternalName(name, wxPATH_NATIVE).utf8_string();
+    const auto found = std::lower_bound(
+        m_directory.begin(), m_directory.end(), key,
+        [](const DirectoryEntry& entry, const std::string& wanted) { return entry.name < wanted; });
+    return found == m_directory.end() || found->name != key ? nullptr : &*found;
+}
+
 wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
 {
     if (!m_indexed)
         buildIndex();
-    const auto found = m_index.find(wxZipEntry::GetInternalName(name, wxPATH_NATIVE));
-    return found == m_index.end() ? nullptr : found->second.get();
+    if (!m_archive) {
+        const auto found = m_index.find(wxZipEntry::GetInternalName(name, wxPATH_NATIVE));
+        return found == m_index.end() ? nullptr : found->second.get();
+    }
+    const DirectoryEntry* stored = findStored(name);
+    if (!stored)
+        return nullptr;
+    const size_t place = static_cast<size_t>(stored - m_directory.data());
+    std::unique_ptr<wxZipEntry>& made = m_made[place];
+    if (!made) {
+        auto entry = std::make_unique<CStoredEntry>(place);
+        entry->SetName(wxString::FromUTF8(stored->name), wxPATH_UNIX);
+        entry->SetIsDir(stored->isDir);
+        entry->SetFlags(stored->flags);
+        entry->SetMethod(stored->method);
+        entry->SetCrc(stored->crc);
+        entry->SetCompressedSize(static_cast<wxFileOffset>(stored->packed));
+        entry->SetSize(static_cast<wxFileOffset>(stored->size));
+        entry->SetOffset(static_cast<wxFileOffset>(stored->offset));
+        made = std::move(entry);
+    }
+    return made.get();
+}
+
+bool CZipCatalogue::readNamed(const wxString& name, std::string& bytes)
+{
+    if (!m_archive) {
+        wxZipEntry* entry = FindEntry(name);
+        return entry && ReadEntry(*entry, bytes);
+    }
+    const DirectoryEntry* entry = findStored(name);
+    return entry && readStored(*entry, bytes);
 }
 
 bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
 {
+    if (m_archive) {
+        // Entries of other archives cannot be opened.
+        const auto* stored = dynamic_cast<const CStoredEntry*>(&entry);
+        const auto made = stored ? m_made.find(stored->place) : m_made.end();
+        if (made == m_made.end() || made->second.get() != &entry) {
+            if (m_progress)
+                m_progress(++m_entriesRead, entryCount());
+            return false;
+        }
+        return readStored(m_directory[stored->place], bytes);
+    }
     if (m_progress)
-        m_progress(++m_entriesRead, m_index.size());
+        m_progress(++m_entriesRead, entryCount());
     const wxString name = entry.GetName(wxPATH_UNIX);
     const wxFileOffset announced = entry.GetSize();
-    auto tooLarge = [this, &name] {
-        return CArchiveError(FormatPlaceholders(
-            LocalText("slx.CZipCatalogue.EntryTooLarge",
-                      "The archive entry %ENTRY% is larger than %SIZE% MiB."),
-            "SIZE", wxString::Format("%zu", kMaxEntrySize >> 20), "ENTRY", quoteEntry(name)));
-    };
     if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(kMaxEntrySize))
-        throw tooLarge();
-    if (m_archive)
-        return readStoredEntry(entry, bytes, name);
+        throw tooLarge(name);
 
     wxLogNull quiet;
     if (!m_stream->OpenEntry(entry))
@@ -224,7 +304,7 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
         m_stream->Read(chunk, sizeof chunk);
         const size_t got = m_stream->LastRead();
         if (bytes.size() + got > kMaxEntrySize)
-            throw tooLarge();
+            throw tooLarge(name);
         bytes.append(chunk, got);
         if (got == 0 || !m_stream->IsOk())
             break;
@@ -234,6 +314,14 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
     return true;
 }
 
+CArchiveError CZipCatalogue::tooLarge(const wxString& name) const
+{
+    return CArchiveError(FormatPlaceholders(
+        LocalText("slx.CZipCatalogue.EntryTooLarge",
+                  "The archive entry %ENTRY% is larger than %SIZE% MiB."),
+        "SIZE", wxString::Format("%zu", kMaxEntrySize >> 20), "ENTRY", quoteEntry(name)));
+}
+
 CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
 {
     return CArchiveError(FormatPlaceholder(
@@ -241,18 +329,21 @@ CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
         "ENTRY", quoteEntry(name)));
 }
 
-bool CZipCatalogue::readStoredEntry(const wxZipEntry& entry, std::string& bytes,
-                                    const wxString& name)
+bool CZipCatalogue::readStored(const DirectoryEntry& entry, std::string& bytes)
 {
-    // Entries of other archives, encrypted ones and unknown methods cannot be opened.
-    const auto found = m_index.find(entry.GetInternalName());
-    if (found == m_index.end() || found->second.get() != &entry || entry.GetFlags() & kEncrypted
-        || (entry.GetMethod() != wxZIP_METHOD_STORE && entry.GetMethod() != wxZIP_METHOD_DEFLATE))
+    if (m_progress)
+        m_progress(++m_entriesRead, entryCount());
+    const wxString name = wxString::FromUTF8(entry.name);
+    if (entry.size > kMaxEntrySize)
+        throw tooLarge(name);
+    // Encrypted entries and unknown methods cannot be opened.
+    if (entry.flags & kEncrypted
+        || (entry.method != wxZIP_METHOD_STORE && entry.method != wxZIP_METHOD_DEFLATE))
         return false;
     const std::string& archive = *m_archive;
-    const uint64_t header = static_cast<uint64_t>(entry.GetOffset());
-    const uint64_t packed = static_cast<uint64_t>(entry.GetCompressedSize());
-    const uint64_t size = static_cast<uint64_t>(entry.GetSize());
+    const uint64_t header = entry.offset;
+    const uint64_t packed = entry.packed;
+    const uint64_t size = entry.size;
     uint64_t nameLength = 0;
     uint64_t extraLength = 0;
     if (Little(archive, header, 4) != kLocalHeader
@@ -263,7 +354,7 @@ bool CZipCatalogue::readStoredEntry(const wxZipEntry& entry, std::string& bytes,
     if (data > archive.size() || packed > archive.size() - data)
         throw damagedEntry(name);
     const char* in = archive.data() + data;
-    if (entry.GetMethod() == wxZIP_METHOD_STORE) {
+    if (entry.method == wxZIP_METHOD_STORE) {
         if (packed != size)
             throw damagedEntry(name);
         bytes.assign(in, packed);
@@ -284,7 +375,7 @@ bool CZipCatalogue::readStoredEntry(const wxZipEntry& entry, std::string& bytes,
     }
     const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
                             static_cast<uInt>(bytes.size()));
-    if (crc != entry.GetCrc())
+    if (crc != entry.crc)
         throw damagedEntry(name);
     return true;
 }
@@ -318,8 +409,7 @@ bool CZipCatalogue::ReadRichTextXml(const wxXmlNode* node, const wxString& eleme
                                     StoredRichText& text)
 {
     const wxString name = attachmentName(node, elementName);
-    wxZipEntry* entry = FindEntry(name);
-    if (!entry || !ReadEntry(*entry, text.xml))
+    if (!readNamed(name, text.xml))
         return false;
     // The names are only made into a message when one is needed.
     if (NestsTooDeep(text.xml.data(), text.xml.size()))
@@ -361,42 +451,42 @@ std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,
                                                     const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);
-    const wxString extension = name.AfterLast('.');
-    if (name.Find('.') == wxNOT_FOUND)
+    const int type = pictureType(name);
+    return type == 0 ? nullptr : LoadBitmap(name, type);
+}
+
+std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const wxXmlNode* node,
+                                                                 const wxString& elementName)
+{
+    const wxString name = attachmentName(node, elementName);
+    const int type = pictureType(name);
+    std::string bytes;
+    if (type == 0 || !decodeEntry(name, type, bytes).IsOk())
         return nullptr;
-    if (extension.CmpNoCase("bmp") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_BMP);
-    if (extension.CmpNoCase("jpg") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_JPEG);
-    if (extension.CmpNoCase("png") == 0)
-        return LoadBitmap(name, wxBITMAP_TYPE_PNG);
-    return nullptr;
+    return std::make_shared<const CheckedPicture>(CheckedPicture{std::move(bytes), type});
+}
+
+wxImage CZipCatalogue::decodeEntry(const wxString& name, int type, std::string& bytes)
+{
+    if (!readNamed(name, bytes))
+        return wxImage();
+    // A picture whose header cannot be read is left out like one that does not decode.
+    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
+        return wxImage();
+    try {
+        return DecodePicture(bytes, type, quoteEntry(name));
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int type)
 {
-    wxZipEntry* entry = FindEntry(name);
     std::string bytes;
-    if (!entry || !ReadEntry(*entry, bytes))
-        return nullptr;
-    // A picture whose header cannot be read is left out like one that does not decode.
-    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
-        return nullptr;
-    wxImage image;
-    try {
-        image = DecodePicture(bytes, type, quoteEntry(name));
-    } catch (const wxutil::CWXError& error) {
-        throw CArchiveError(error.GetMessage());
-    }
+    const wxImage image = decodeEntry(name, type, bytes);
     if (!image.IsOk())
         return nullptr;
-    auto bitmap = std::make_unique<wxBitmap>(image);
-    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
-        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
-        RememberEncodedPicture(*bitmap, image.HasAlpha() ? bitmap->ConvertToImage() : image,
-                               {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
-    }
-    return bitmap;
+    return std::make_unique<wxBitmap>(StoredPictureBitmap(image, type, std::move(bytes)));
 }
 
 } // namespace slx

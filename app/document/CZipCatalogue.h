@@ -10,11 +10,13 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 class wxBitmap;
 class wxRichTextBuffer;
@@ -25,6 +27,7 @@ class wxZipInputStream;
 namespace slx {
 
 class CSkinManager;
+struct CheckedPicture;
 
 /// A rich text as read from an archive, made into a buffer when it is first needed.
 struct StoredRichText
@@ -104,6 +107,10 @@ public:
     std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
+    /// The picture ReadBitmap would give, decoded to check it and kept as its stored bytes
+    /// (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
+    std::shared_ptr<const CheckedPicture> ReadPicture(const wxXmlNode* node,
+                                                      const wxString& elementName);
 
 private:
     CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
@@ -115,8 +122,32 @@ private:
     void buildIndex();
     /// Reads the directory of the archive in memory; false when it is damaged.
     bool indexArchive();
-    bool readStoredEntry(const wxZipEntry& entry, std::string& bytes, const wxString& name);
+    /// An entry of the archive in memory as its directory gives it: a toolkit entry is only
+    /// made of it when FindEntry hands one out.
+    struct DirectoryEntry
+    {
+        /// As wxZipEntry::GetInternalName gives it, in UTF-8.
+        std::string name;
+        uint64_t offset = 0;
+        uint64_t packed = 0;
+        uint64_t size = 0;
+        uint32_t crc = 0;
+        uint16_t flags = 0;
+        uint16_t method = 0;
+        bool isDir = false;
+    };
+    /// The entry of the archive in memory stored under `name`; null when none.
+    const DirectoryEntry* findStored(const wxString& name);
+    /// Reads an entry found in the directory as ReadEntry does.
+    bool readStored(const DirectoryEntry& entry, std::string& bytes);
+    /// FindEntry and ReadEntry in one, with no toolkit entry made for an archive in memory.
+    bool readNamed(const wxString& name, std::string& bytes);
+    size_t entryCount() const { return m_archive ? m_directory.size() : m_index.size(); }
     CArchiveError damagedEntry(const wxString& name) const;
+    CArchiveError tooLarge(const wxString& name) const;
+    /// The entry `name` decoded as the toolkit bitmap type `type`, its bytes left in `bytes`;
+    /// an invalid image as LoadBitmap gives null.
+    wxImage decodeEntry(const wxString& name, int type, std::string& bytes);
     /// The "name" of the first child `elementName`; empty when none.
     static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
 
@@ -127,7 +158,12 @@ private:
     /// The archive's name as stored texts share it; null when it has none.
     std::shared_ptr<const wxString> m_sharedArchiveName;
     bool m_indexed = false;
+    /// The entries read through the stream.
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
+    /// The entries of an archive in memory, sorted by name, one a name.
+    std::vector<DirectoryEntry> m_directory;
+    /// The toolkit entries FindEntry made of them, by their place in m_directory.
+    std::map<size_t, std::unique_ptr<wxZipEntry>> m_made;
     Progress m_progress;
     size_t m_entriesRead = 0;
 };

@@ -42,18 +42,15 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
                                 const wxString& elementName)
 {
     const wxImage image = bitmap.ConvertToImage();
-    const int number = m_ids->NextId();
     const EncodedPicture* stored = FindEncodedPicture(bitmap, image);
     if (stored && pngOnly && stored->extension != "png")
         stored = nullptr;
     if (stored) {
-        const wxString name = wxString::Format("image%d.%s", number, stored->extension);
-        openEntry(name, parent, elementName);
-        m_stream.Write(stored->bytes.data(), stored->bytes.size());
-        checkWritten(name, m_stream.LastWrite() == stored->bytes.size());
+        writePictureBytes(stored->bytes, stored->extension, parent, elementName);
         return;
     }
 
+    const int number = m_ids->NextId();
     const bool png = pngOnly || image.HasMask() || image.HasAlpha();
     const wxString name = wxString::Format("image%d.%s", number, png ? "png" : "jpg");
     openEntry(name, parent, elementName);
@@ -61,6 +58,25 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
     if (!wxImage::FindHandler(type))
         wxInitAllImageHandlers();
     checkWritten(name, image.IsOk() && image.SaveFile(m_stream, type));
+}
+
+bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode* parent,
+                                        const wxString& elementName)
+{
+    const bool png = picture.type == wxBITMAP_TYPE_PNG;
+    if (!png && (picture.type != wxBITMAP_TYPE_JPEG || pngOnly))
+        return false;
+    writePictureBytes(picture.bytes, png ? "png" : "jpg", parent, elementName);
+    return true;
+}
+
+void CZipResources::writePictureBytes(const std::string& bytes, const wxString& extension,
+                                      wxXmlNode* parent, const wxString& elementName)
+{
+    const wxString name = wxString::Format("image%d.%s", m_ids->NextId(), extension);
+    openEntry(name, parent, elementName);
+    m_stream.Write(bytes.data(), bytes.size());
+    checkWritten(name, m_stream.LastWrite() == bytes.size());
 }
 
 void CZipResources::openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName)

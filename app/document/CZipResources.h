@@ -18,6 +18,8 @@ class wxZipOutputStream;
 
 namespace slx {
 
+struct CheckedPicture;
+
 class CZipResources : public tovu::CObject
 {
 public:
@@ -34,6 +36,11 @@ public:
     /// written with the bytes it was read from. Throws wxutil::CWXError when the entry
     /// cannot be opened or written.
     void WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent, const wxString& elementName);
+    /// Stores a PNG or JPEG picture read from a container and not decoded since with the
+    /// bytes it was read from, as WriteBitmap does; false (nothing written) for another type
+    /// or a JPEG where only PNG is stored. Throws as WriteBitmap.
+    bool WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode* parent,
+                             const wxString& elementName);
 
     /// Every bitmap is stored as PNG (the clipboard's form).
     bool pngOnly = false;
@@ -43,6 +50,9 @@ private:
 
     /// Opens the entry and records it under `parent`.
     void openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName);
+    /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`.
+    void writePictureBytes(const std::string& bytes, const wxString& extension, wxXmlNode* parent,
+                           const wxString& elementName);
     /// Closes the entry; throws when it or the stream failed.
     void checkWritten(const wxString& name, bool written);
 

@@ -402,6 +402,28 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
         remembered().push_back({bitmap, pixelHash(image), std::move(encoded)});
 }
 
+wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes)
+{
+    wxBitmap bitmap(image);
+    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
+        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
+        RememberEncodedPicture(bitmap, image.HasAlpha() ? bitmap.ConvertToImage() : image,
+                               {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
+    }
+    return bitmap;
+}
+
+wxBitmap DecodeCheckedPicture(const CheckedPicture& picture)
+{
+    wxImage image;
+    try {
+        image = DecodePicture(picture.bytes, picture.type, wxString());
+    } catch (const wxutil::CWXError&) {
+        return wxBitmap();
+    }
+    return image.IsOk() ? StoredPictureBitmap(image, picture.type, picture.bytes) : wxBitmap();
+}
+
 const EncodedPicture* FindEncodedPicture(const wxBitmap& bitmap, const wxImage& image)
 {
     if (!bitmap.IsOk() || !image.IsOk())

@@ -50,6 +50,23 @@ struct EncodedPicture
     wxString extension;
 };
 
+/// A picture read from a container and found to decode, kept as its encoded bytes until it
+/// is first used: a project's pictures take the memory of their pixels only once shown.
+struct CheckedPicture
+{
+    std::string bytes;
+    /// The toolkit bitmap type it decodes as.
+    int type = 0;
+};
+
+/// The bitmap of `image`, decoded from `bytes` of the toolkit bitmap type `type`; for PNG and
+/// JPEG the bytes are remembered (RememberEncodedPicture).
+wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes);
+
+/// The bitmap of a checked picture, decoded now (StoredPictureBitmap); invalid should it no
+/// longer decode.
+wxBitmap DecodeCheckedPicture(const CheckedPicture& picture);
+
 /// Remembers the bytes `bitmap` was decoded from (as `image`). The memory lives as long as
 /// some copy of the bitmap shares its data; changing a copy unshares it.
 void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, EncodedPicture encoded);

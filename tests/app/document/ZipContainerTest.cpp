@@ -1,4 +1,5 @@
 #include "app/document/CContent.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/StoredPictures.h"
@@ -223,6 +224,71 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
         const wxImage image(in, wxBITMAP_TYPE_JPEG);
         EXPECT_TRUE(image.IsOk()); // an opaque picture is stored again as JPEG
         EXPECT_EQ(written, "image0.jpg");
+    }
+}
+
+/// The bytes of the picture entry that `image` writes into a new archive, and its name.
+std::string writtenPicture(const CGraphicImage& image, bool pngOnly, wxString& name)
+{
+    wxXmlNode node(wxXML_ELEMENT_NODE, "image");
+    const std::string out = makeArchive([&](wxZipOutputStream& zip) {
+        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+        resources->pngOnly = pngOnly;
+        image.WriteXml(&node, &zip, resources.get());
+    });
+    const wxXmlNode* child = FindXmlChild(&node, "attachment-bitmap");
+    name = child ? child->GetAttribute("name") : wxString();
+    OpenArchive again(out);
+    std::string bytes;
+    wxZipEntry* entry = again.catalogue->FindEntry(name);
+    EXPECT_TRUE(entry && again.catalogue->ReadEntry(*entry, bytes)) << name;
+    return bytes;
+}
+
+TEST_F(ZipContainerTest, DesignPicturesAreDecodedWhenFirstUsedAndWrittenBackAsRead)
+{
+    const std::string jpeg = EncodePicture(gradient(64, 48, false), wxBITMAP_TYPE_JPEG);
+    const std::string png = EncodePicture(gradient(20, 10, true), wxBITMAP_TYPE_PNG);
+    // The frame header (64 x 48) reads, but the scan is cut off: the picture cannot decode.
+    const std::string noScan = jpeg.substr(0, jpeg.find("\xff\xda"));
+    const std::string archive = makeArchive([&](wxZipOutputStream& zip) {
+        putRaw(zip, "a.jpg", jpeg);
+        putRaw(zip, "b.png", png);
+        putRaw(zip, "c.jpg", noScan);
+    });
+    OpenArchive opened(archive, true);
+    const auto read = [&](const char* entry) {
+        wxXmlNode node(wxXML_ELEMENT_NODE, "image");
+        SetXmlString(AppendXmlChild(&node, "attachment-bitmap"), "name", entry);
+        const tovu::P<CGraphicImage> image = CGraphicImage::Create();
+        image->ReadXml(&node, nullptr, opened.catalogue.get());
+        return image;
+    };
+    EXPECT_TRUE(read("c.jpg")->IsEmpty()) << "checked when read, not when first drawn";
+
+    const struct
+    {
+        const char* entry;
+        const std::string& bytes;
+        wxSize size;
+    } cases[] = {{"a.jpg", jpeg, wxSize(64, 48)}, {"b.png", png, wxSize(20, 10)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const tovu::P<CGraphicImage> image = read(c.entry);
+        EXPECT_FALSE(image->IsEmpty());
+        const tovu::P<CGraphicImage> copy = CGraphicImage::Create();
+        copy->Assign(*image);
+        wxString name;
+        // Not decoded yet, and after it was: the bytes as read.
+        EXPECT_EQ(writtenPicture(*image, false, name), c.bytes);
+        EXPECT_EQ(image->GetBitmap().GetSize(), c.size);
+        EXPECT_EQ(writtenPicture(*image, false, name), c.bytes);
+        EXPECT_EQ(copy->GetBitmap().GetSize(), c.size);
+        // Where only PNG is stored, a JPEG is decoded and stored again.
+        const std::string pngOnly = writtenPicture(*read(c.entry), true, name);
+        EXPECT_EQ(name, "image0.png");
+        wxMemoryInputStream in(pngOnly.data(), pngOnly.size());
+        EXPECT_EQ(wxImage(in, wxBITMAP_TYPE_PNG).GetSize(), c.size);
     }
 }
 
