@@ -10,6 +10,31 @@ namespace {
 
 enum class Escape { kNone, kText, kAttribute };
 
+/// Appends the character `code` in UTF-8; false for a surrogate or a value past U+10FFFF.
+bool appendCode(uint32_t code, std::string& out)
+{
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xc0 | code >> 6));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else if (code < 0x10000) {
+        if (code >= 0xd800 && code < 0xe000)
+            return false;
+        out.push_back(static_cast<char>(0xe0 | code >> 12));
+        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else if (code < 0x110000) {
+        out.push_back(static_cast<char>(0xf0 | code >> 18));
+        out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 class Writer
 {
 public:
@@ -109,26 +134,11 @@ private:
         const wchar_t* const end = c + value.length();
         for (; c != end; ++c) {
             const auto code = static_cast<uint32_t>(*c);
-            if (code < 0x80) {
-                if (escape == Escape::kNone || !this->escape(static_cast<char>(code), escape))
-                    m_out.push_back(static_cast<char>(code));
-            } else if (code < 0x800) {
-                m_out.push_back(static_cast<char>(0xc0 | code >> 6));
-                m_out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
-            } else if (code < 0x10000) {
-                if (code >= 0xd800 && code < 0xe000)
-                    return false;
-                m_out.push_back(static_cast<char>(0xe0 | code >> 12));
-                m_out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
-                m_out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
-            } else if (code < 0x110000) {
-                m_out.push_back(static_cast<char>(0xf0 | code >> 18));
-                m_out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3f)));
-                m_out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
-                m_out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
-            } else {
+            if (code < 0x80 && escape != Escape::kNone
+                && this->escape(static_cast<char>(code), escape))
+                continue;
+            if (!appendCode(code, m_out))
                 return false;
-            }
         }
         return true;
     }
@@ -174,6 +184,17 @@ private:
 };
 
 } // namespace
+
+bool AppendUtf8(const wxString& text, std::string& out)
+{
+    const wchar_t* c = text.wc_str();
+    const wchar_t* const end = c + text.length();
+    for (; c != end; ++c) {
+        if (!appendCode(static_cast<uint32_t>(*c), out))
+            return false;
+    }
+    return true;
+}
 
 bool WriteXmlDocument(const wxXmlDocument& document, int indentStep, std::string& out)
 {

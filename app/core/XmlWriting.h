@@ -3,6 +3,7 @@
 
 #include <string>
 
+class wxString;
 class wxXmlDocument;
 
 namespace slx {
@@ -14,5 +15,9 @@ namespace slx {
 /// UTF-8 cannot carry (a surrogate or a value past U+10FFFF), where the toolkit's writer
 /// leaves an attribute half written and reports success; `out` then holds a part.
 bool WriteXmlDocument(const wxXmlDocument& document, int indentStep, std::string& out);
+
+/// Appends `text` to `out` in UTF-8. False when it holds a character UTF-8 cannot carry;
+/// `out` then holds the part before it.
+bool AppendUtf8(const wxString& text, std::string& out);
 
 } // namespace slx
