@@ -214,13 +214,15 @@ void CZipWriter::put(const char* data, size_t size)
 
 void CZipWriter::flush(const wxString& failure)
 {
-    if (m_pending.empty())
-        return;
-    const bool written =
-        m_out.Write(m_pending.data(), m_pending.size()).LastWrite() == m_pending.size()
-        && m_out.IsOk();
+    write(m_pending, failure);
     m_pending.clear();
-    if (!written)
+}
+
+void CZipWriter::write(const std::string& bytes, const wxString& failure)
+{
+    if (bytes.empty())
+        return;
+    if (m_out.Write(bytes.data(), bytes.size()).LastWrite() != bytes.size() || !m_out.IsOk())
         throw wxutil::CWXError(failure);
 }
 
@@ -230,7 +232,8 @@ void CZipWriter::Close()
     m_closed = true;
     const uint64_t directoryOffset = m_offset;
     const uint64_t directorySize = m_directory.size();
-    m_pending += m_directory;
+    const wxString failure = "The archive's directory cannot be written.";
+    write(m_directory, failure);
     if (m_entries > 0xffff || directorySize > 0xffffffff || directoryOffset > 0xffffffff) {
         const uint64_t zip64End = directoryOffset + directorySize;
         put32(m_pending, kZip64End);
@@ -257,7 +260,7 @@ void CZipWriter::Close()
     put32(m_pending, limit32(directoryOffset));
     put16(m_pending, 0); // comment
     m_directory.clear();
-    flush("The archive's directory cannot be written.");
+    flush(failure);
 }
 
 } // namespace slx

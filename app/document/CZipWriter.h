@@ -45,6 +45,7 @@ private:
     void put(const char* data, size_t size);
     /// Hands the pending bytes to the stream; throws `failure` when it fails.
     void flush(const wxString& failure);
+    void write(const std::string& bytes, const wxString& failure);
 
     wxOutputStream& m_out;
     std::unique_ptr<Compressor> m_compressor;
