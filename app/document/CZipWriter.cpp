@@ -26,7 +26,7 @@ constexpr uint16_t kSumsFollow = 0x0008;
 constexpr uint16_t kUtf8Name = 0x0800;
 constexpr uint16_t kVersionNeeded = 20;
 constexpr uint16_t kZip64VersionNeeded = 45;
-/// Version 3.2 of the tools, on MS-DOS: what the archives of earlier versions said.
+/// "Made by" version 3.2 on MS-DOS, as the archives the program wrote before say.
 constexpr uint16_t kVersionMadeBy = 32;
 /// Entries this small are stored; larger ones below kStreamedSize are deflated when that
 /// makes them smaller, and from kStreamedSize on always, their sums after the data.
