@@ -20,9 +20,14 @@ size_t CFileReplacementStream::OnSysWrite(const void* buffer, size_t size)
 {
     if (m_error)
         return 0;
-    m_buffer.append(static_cast<const char*>(buffer), size);
-    if (m_buffer.size() >= kBufferSize)
+    if (m_buffer.size() + size < kBufferSize) {
+        m_buffer.append(static_cast<const char*>(buffer), size);
+    } else {
+        // A large write goes to the file as it is, after what is buffered.
         WriteBuffer();
+        if (!m_error)
+            write(buffer, size);
+    }
     if (m_error)
         return 0;
     m_written += static_cast<wxFileOffset>(size);
@@ -31,13 +36,18 @@ size_t CFileReplacementStream::OnSysWrite(const void* buffer, size_t size)
 
 void CFileReplacementStream::WriteBuffer()
 {
+    write(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+}
+
+void CFileReplacementStream::write(const void* bytes, size_t size)
+{
     try {
-        m_replacement->write(m_buffer.data(), m_buffer.size());
+        m_replacement->write(bytes, size);
     } catch (...) {
         m_error = std::current_exception();
         m_lasterror = wxSTREAM_WRITE_ERROR;
     }
-    m_buffer.clear();
 }
 
 void CFileReplacementStream::CheckWritten()

@@ -39,6 +39,8 @@ private:
     static constexpr size_t kBufferSize = 64 * 1024;
 
     void WriteBuffer();
+    /// Writes to the temporary file; a failure is kept as the stream's error.
+    void write(const void* bytes, size_t size);
 
     std::string m_buffer;
     wxFileOffset m_written = 0;

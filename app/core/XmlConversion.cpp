@@ -1,6 +1,5 @@
 #include "app/core/XmlConversion.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/NumberConventions.h"
 #include "app/core/ToolkitText.h"
 
@@ -10,6 +9,7 @@
 #include <wx/xml/xml.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cwchar>
 #include <limits>
@@ -124,27 +124,65 @@ void SetXmlString(wxXmlNode* node, const wxString& name, const wxString& value)
 
 void SetXmlInt(wxXmlNode* node, const wxString& name, int value)
 {
-    replaceAttribute(node, name, wxString::Format("%d", value));
+    SetXmlInt64(node, name, value);
 }
 
 void SetXmlInt64(wxXmlNode* node, const wxString& name, int64_t value)
 {
-    replaceAttribute(node, name, wxString(std::to_string(value)));
+    char text[24];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    replaceAttribute(node, name, wxString::FromAscii(text, static_cast<size_t>(end.ptr - text)));
 }
 
 void SetXmlBool(wxXmlNode* node, const wxString& name, bool value)
 {
-    replaceAttribute(node, name, value ? "true" : "false");
+    static const wxString yes = "true";
+    static const wxString no = "false";
+    replaceAttribute(node, name, value ? yes : no);
 }
 
 void SetXmlDouble(wxXmlNode* node, const wxString& name, double value)
 {
-    wxString text = wxutil::ToWx(tovu::doubleToString(value));
-    const wxString point = CSleevixApp::GetDecimalSeparator();
-    if (!point.empty() && point != ".")
-        text.Replace(point, ".");
-    text.Replace(",", ".");
-    replaceAttribute(node, name, text);
+    // As "%g" in the "C" locale.
+    char text[32];
+    const std::to_chars_result end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    replaceAttribute(node, name, wxString::FromAscii(text, static_cast<size_t>(end.ptr - text)));
+}
+
+wxXmlNode* AppendXmlChild(wxXmlNode* parent, const char* name)
+{
+    return AppendXmlChild(parent, wxString::FromAscii(name));
+}
+
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const char* name)
+{
+    return AppendXmlChildAfter(parent, last, wxString::FromAscii(name));
+}
+
+void SetXmlString(wxXmlNode* node, const char* name, const wxString& value)
+{
+    SetXmlString(node, wxString::FromAscii(name), value);
+}
+
+void SetXmlInt(wxXmlNode* node, const char* name, int value)
+{
+    SetXmlInt64(node, wxString::FromAscii(name), value);
+}
+
+void SetXmlInt64(wxXmlNode* node, const char* name, int64_t value)
+{
+    SetXmlInt64(node, wxString::FromAscii(name), value);
+}
+
+void SetXmlBool(wxXmlNode* node, const char* name, bool value)
+{
+    SetXmlBool(node, wxString::FromAscii(name), value);
+}
+
+void SetXmlDouble(wxXmlNode* node, const char* name, double value)
+{
+    SetXmlDouble(node, wxString::FromAscii(name), value);
 }
 
 bool GetXmlInt(const wxXmlNode* node, const wxString& name, int& value)

@@ -35,6 +35,16 @@ void SetXmlBool(wxXmlNode* node, const wxString& name, bool value);
 /// "%g" (six significant digits) with "." as decimal point whatever the locale.
 void SetXmlDouble(wxXmlNode* node, const wxString& name, double value);
 
+// The same for names given as ASCII literals, which thereby skip the C library's
+// multibyte conversion that a wxString made from a `const char*` goes through.
+wxXmlNode* AppendXmlChild(wxXmlNode* parent, const char* name);
+wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const char* name);
+void SetXmlString(wxXmlNode* node, const char* name, const wxString& value);
+void SetXmlInt(wxXmlNode* node, const char* name, int value);
+void SetXmlInt64(wxXmlNode* node, const char* name, int64_t value);
+void SetXmlBool(wxXmlNode* node, const char* name, bool value);
+void SetXmlDouble(wxXmlNode* node, const char* name, double value);
+
 // Readers return false and leave `value` untouched when the attribute is absent.
 /// Decimal with optional sign and leading blanks. The value read is stored also when the
 /// result is false: the number before trailing characters, 0 for no number, the nearest

@@ -109,10 +109,9 @@ void CProject::ForgetDesign(const void* design)
 
 void CProject::Save(const wxFileName& file)
 {
-    SaveZipContainer(file, kXmlEntry, "project",
-                     [this](wxXmlNode* root, wxZipOutputStream& zip, CZipResources& resources) {
-                         WriteXml(root, &zip, &resources);
-                     });
+    SaveZipContainer(file, kXmlEntry, "project", [this](wxXmlNode* root, CZipResources& resources) {
+        WriteXml(root, nullptr, &resources);
+    });
     wxFileName absolute(file);
     absolute.MakeAbsolute();
     m_fileName = absolute.GetFullPath();

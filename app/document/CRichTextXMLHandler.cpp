@@ -6,6 +6,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlWriting.h"
 #include "framework/core/CException.h"
 
 #include <wx/colour.h>
@@ -144,18 +145,20 @@ wxFontWeight fontWeight(int code)
     return wxFONTWEIGHT_NORMAL;
 }
 
+/// Builds the document in UTF-8 in one string, handed to the stream in one write (and before
+/// a picture's data, which the toolkit writes to the stream itself).
 class Writer
 {
 public:
     explicit Writer(wxOutputStream& stream) : m_stream(stream) {}
 
-    void put(const wxString& text)
-    {
-        const std::string bytes = utf8(text);
-        m_stream.Write(bytes.data(), bytes.size());
-    }
+    void put(const char* text) { m_out += text; }
 
-    void indent(int level) { put("\n" + wxString(' ', static_cast<size_t>(level) * 2)); }
+    void indent(int level)
+    {
+        m_out += '\n';
+        m_out.append(static_cast<size_t>(level) * 2, ' ');
+    }
 
     void writeObject(wxRichTextObject* object, int level)
     {
@@ -166,24 +169,37 @@ public:
         } else if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(object)) {
             const bool layout = dynamic_cast<wxRichTextParagraphLayoutBox*>(object) != nullptr;
             const bool paragraph = dynamic_cast<wxRichTextParagraph*>(object) != nullptr;
-            const wxString name = layout ? "paragraphlayout" : paragraph ? "paragraph" : "object";
+            const char* name = layout ? "paragraphlayout" : paragraph ? "paragraph" : "object";
             indent(level);
-            wxString tag =
-                "<" + name + styleAttributes(object->GetAttributes(), layout || paragraph);
+            m_out += '<';
+            m_out += name;
+            styleAttributes(object->GetAttributes(), layout || paragraph, m_out);
             if (layout && static_cast<wxRichTextParagraphLayoutBox*>(object)->GetPartialParagraph())
-                tag += " partialparagraph=\"true\"";
-            put(tag + ">");
+                m_out += " partialparagraph=\"true\"";
+            m_out += '>';
             for (wxRichTextObject* child : composite->GetChildren())
                 writeObject(child, level + 1);
             indent(level);
-            put("</" + name + ">");
+            m_out += "</";
+            m_out += name;
+            m_out += '>';
         }
+    }
+
+    /// Hands what was built to the stream; false when it fails.
+    bool flush()
+    {
+        m_stream.Write(m_out.data(), m_out.size());
+        const bool written = m_stream.LastWrite() == m_out.size();
+        m_out.clear();
+        return written;
     }
 
 private:
     void writeText(wxRichTextPlainText* run, int level)
     {
-        const wxString attributes = styleAttributes(run->GetAttributes(), false);
+        std::string attributes;
+        styleAttributes(run->GetAttributes(), false, attributes);
         const wxString text = run->GetText();
         size_t start = 0;
         for (size_t i = 0; i < text.length(); ++i) {
@@ -199,112 +215,132 @@ private:
             writeElement("text", attributes, escapeText(text.substr(start)), level);
     }
 
-    void writeElement(const wxString& name, const wxString& attributes, const wxString& content,
+    void writeElement(const char* name, const std::string& attributes, const wxString& content,
                       int level)
     {
         indent(level);
-        put("<" + name + attributes + ">" + content + "</" + name + ">");
+        m_out += '<';
+        m_out += name;
+        m_out += attributes;
+        m_out += '>';
+        AppendUtf8(content, m_out);
+        m_out += "</";
+        m_out += name;
+        m_out += '>';
     }
 
     void writeImage(wxRichTextImage* image, int level)
     {
         wxRichTextImageBlock& block = image->GetImageBlock();
         indent(level);
-        put(block.IsOk() ? wxString::Format("<image imagetype=\"%d\">", block.GetImageType())
-                         : wxString("<image>"));
+        if (block.IsOk()) {
+            m_out += "<image imagetype=\"";
+            m_out += std::to_string(block.GetImageType());
+            m_out += "\">";
+        } else {
+            m_out += "<image>";
+        }
         indent(level + 1);
-        put("<data>");
-        if (block.IsOk())
+        m_out += "<data>";
+        if (block.IsOk() && flush())
             block.WriteHex(m_stream);
-        put("</data>");
+        m_out += "</data>";
         indent(level);
-        put("</image>");
+        m_out += "</image>";
     }
 
-    static wxString attribute(const wxString& name, const wxString& value)
+    static void attribute(std::string& out, const char* name, const wxString& value)
     {
-        return " " + name + "=\"" + escapeAttribute(value) + "\"";
+        out += ' ';
+        out += name;
+        out += "=\"";
+        AppendUtf8(escapeAttribute(value), out);
+        out += '"';
     }
 
-    static wxString attribute(const wxString& name, long value)
+    static void attribute(std::string& out, const char* name, long value)
     {
-        return attribute(name, wxString::Format("%ld", value));
+        out += ' ';
+        out += name;
+        out += "=\"";
+        out += std::to_string(value);
+        out += '"';
     }
 
-    static wxString styleAttributes(const wxRichTextAttr& attr, bool paragraph)
+    /// Appends the attributes of the style to `out`.
+    static void styleAttributes(const wxRichTextAttr& attr, bool paragraph, std::string& out)
     {
-        wxString out;
         if (attr.HasTextColour() && attr.GetTextColour().IsOk())
-            out += attribute("textcolor", colourText(attr.GetTextColour()));
+            attribute(out, "textcolor", colourText(attr.GetTextColour()));
         if (attr.HasBackgroundColour() && attr.GetBackgroundColour().IsOk())
-            out += attribute("bgcolor", colourText(attr.GetBackgroundColour()));
+            attribute(out, "bgcolor", colourText(attr.GetBackgroundColour()));
         if (attr.HasFontPointSize())
-            out += attribute("fontsize", attr.GetFontSize());
+            attribute(out, "fontsize", attr.GetFontSize());
         if (attr.HasFontItalic())
-            out += attribute("fontstyle", static_cast<long>(attr.GetFontStyle()));
+            attribute(out, "fontstyle", static_cast<long>(attr.GetFontStyle()));
         if (attr.HasFontWeight())
-            out += attribute("fontweight", fontWeightCode(attr.GetFontWeight()));
+            attribute(out, "fontweight", fontWeightCode(attr.GetFontWeight()));
         if (attr.HasFontUnderlined())
-            out += attribute("fontunderlined", attr.GetFontUnderlined() ? 1 : 0);
+            attribute(out, "fontunderlined", attr.GetFontUnderlined() ? 1 : 0);
         if (attr.HasFontFaceName())
-            out += attribute("fontface", attr.GetFontFaceName());
+            attribute(out, "fontface", attr.GetFontFaceName());
         if (attr.HasTextEffects()) {
-            out += attribute("texteffects", attr.GetTextEffects());
-            out += attribute("texteffectflags", attr.GetTextEffectFlags());
+            attribute(out, "texteffects", attr.GetTextEffects());
+            attribute(out, "texteffectflags", attr.GetTextEffectFlags());
         }
         if (!attr.GetCharacterStyleName().empty())
-            out += attribute("characterstyle", attr.GetCharacterStyleName());
+            attribute(out, "characterstyle", attr.GetCharacterStyleName());
         if (attr.HasURL())
-            out += attribute("url", attr.GetURL());
+            attribute(out, "url", attr.GetURL());
         if (!paragraph)
-            return out;
+            return;
 
         if (attr.HasAlignment() || attr.GetAlignment() != 0)
-            out += attribute("alignment", static_cast<long>(attr.GetAlignment()));
+            attribute(out, "alignment", static_cast<long>(attr.GetAlignment()));
         if (attr.HasLeftIndent()) {
-            out += attribute("leftindent", attr.GetLeftIndent());
-            out += attribute("leftsubindent", attr.GetLeftSubIndent());
+            attribute(out, "leftindent", attr.GetLeftIndent());
+            attribute(out, "leftsubindent", attr.GetLeftSubIndent());
         }
         if (attr.HasRightIndent())
-            out += attribute("rightindent", attr.GetRightIndent());
+            attribute(out, "rightindent", attr.GetRightIndent());
         if (attr.HasParagraphSpacingAfter())
-            out += attribute("parspacingafter", attr.GetParagraphSpacingAfter());
+            attribute(out, "parspacingafter", attr.GetParagraphSpacingAfter());
         if (attr.HasParagraphSpacingBefore())
-            out += attribute("parspacingbefore", attr.GetParagraphSpacingBefore());
+            attribute(out, "parspacingbefore", attr.GetParagraphSpacingBefore());
         if (attr.HasLineSpacing())
-            out += attribute("linespacing", attr.GetLineSpacing());
+            attribute(out, "linespacing", attr.GetLineSpacing());
         if (attr.HasBulletStyle())
-            out += attribute("bulletstyle", attr.GetBulletStyle());
+            attribute(out, "bulletstyle", attr.GetBulletStyle());
         if (attr.HasBulletNumber())
-            out += attribute("bulletnumber", attr.GetBulletNumber());
+            attribute(out, "bulletnumber", attr.GetBulletNumber());
         if (attr.HasBulletText()) {
             const wxString& bullet = attr.GetBulletText();
             if (!bullet.empty() && (attr.GetBulletStyle() & wxTEXT_ATTR_BULLET_STYLE_SYMBOL))
-                out += attribute("bulletsymbol", static_cast<long>(bullet[0].GetValue()));
+                attribute(out, "bulletsymbol", static_cast<long>(bullet[0].GetValue()));
             else
-                out += attribute("bullettext", bullet);
-            out += attribute("bulletfont", attr.GetBulletFont());
+                attribute(out, "bullettext", bullet);
+            attribute(out, "bulletfont", attr.GetBulletFont());
         }
         if (attr.HasBulletName())
-            out += attribute("bulletname", attr.GetBulletName());
+            attribute(out, "bulletname", attr.GetBulletName());
         if (!attr.GetParagraphStyleName().empty())
-            out += attribute("parstyle", attr.GetParagraphStyleName());
+            attribute(out, "parstyle", attr.GetParagraphStyleName());
         if (!attr.GetListStyleName().empty())
-            out += attribute("liststyle", attr.GetListStyleName());
+            attribute(out, "liststyle", attr.GetListStyleName());
         if (attr.HasTabs()) {
             wxString tabs;
             for (size_t i = 0; i < attr.GetTabs().size(); ++i)
                 tabs += (i ? "," : "") + wxString::Format("%d", attr.GetTabs()[i]);
-            out += attribute("tabs", tabs);
+            attribute(out, "tabs", tabs);
         }
         if (attr.HasPageBreak())
-            out += attribute("pagebreak", 1);
+            attribute(out, "pagebreak", 1);
         if (attr.HasOutlineLevel())
-            out += attribute("outlinelevel", attr.GetOutlineLevel());
-        return out;
+            attribute(out, "outlinelevel", attr.GetOutlineLevel());
     }
 
     wxOutputStream& m_stream;
+    std::string m_out;
 };
 
 /// The names of the form as toolkit strings, made once: a literal would be converted at every
@@ -670,7 +706,7 @@ bool CRichTextXMLHandler::DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& s
     writer.put("<richtext version=\"1.0.0.0\" xmlns=\"http://www.wxwidgets.org\">");
     writer.writeObject(buffer, 1);
     writer.put("\n</richtext>\n");
-    return stream.IsOk();
+    return writer.flush() && stream.IsOk();
 }
 
 bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream)

@@ -125,18 +125,16 @@ void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogu
 
 void CTheme::Save(const wxFileName& file)
 {
-    SaveZipContainer(file, "theme.xml", "theme",
-                     [this](wxXmlNode* root, wxZipOutputStream& zip, CZipResources& resources) {
-                         if (m_thumbnail)
-                             resources.WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
-                         for (const tovu::P<CThemeItem>& item : m_items) {
-                             if (item->GetDocument()->GetCount() == 0)
-                                 continue;
-                             item->WriteXml(
-                                 AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())),
-                                 &zip, &resources);
-                         }
-                     });
+    SaveZipContainer(file, "theme.xml", "theme", [this](wxXmlNode* root, CZipResources& resources) {
+        if (m_thumbnail)
+            resources.WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
+        for (const tovu::P<CThemeItem>& item : m_items) {
+            if (item->GetDocument()->GetCount() == 0)
+                continue;
+            item->WriteXml(AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())),
+                           nullptr, &resources);
+        }
+    });
     m_fileName = file;
 }
 

@@ -1,41 +1,54 @@
 #include "app/document/CZipResources.h"
 
 #include "app/document/CRichTextXMLHandler.h"
+#include "app/document/CZipWriter.h"
 #include "app/document/StoredPictures.h"
 
+#include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
 
 #include <wx/bitmap.h>
-#include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/xml/xml.h>
-#include <wx/zipstrm.h>
+
+#include <string>
 
 namespace slx {
 
-tovu::P<CZipResources> CZipResources::Create(wxZipOutputStream& stream)
+namespace {
+
+/// "<stem><number>.<extension>", made without a format's conversions: one per entry.
+wxString entryName(const char* stem, int number, const wxString& extension)
 {
-    return tovu::adopt(new CZipResources(stream));
+    return wxString::FromAscii(stem) + wxString::FromAscii(std::to_string(number).c_str()) + '.'
+        + extension;
 }
 
-CZipResources::CZipResources(wxZipOutputStream& stream) : m_stream(stream) {}
+} // namespace
+
+tovu::P<CZipResources> CZipResources::Create(CZipWriter& zip)
+{
+    return tovu::adopt(new CZipResources(zip));
+}
+
+CZipResources::CZipResources(CZipWriter& zip) : m_zip(zip) {}
 
 void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName,
                                   wxRichTextBuffer& buffer)
 {
-    const wxString name = wxString::Format("text%d.xml", m_ids->NextId());
-    openEntry(name, parent, elementName);
-    checkWritten(name, CRichTextXMLHandler().DoSaveFile(&buffer, m_stream));
+    const wxString name = entryName("text", m_ids->NextId(), "xml");
+    std::string& bytes = m_zip.EntryBuffer();
+    CStringOutputStream stream(bytes);
+    if (!CRichTextXMLHandler().DoSaveFile(&buffer, stream))
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
+    addEntry(name, bytes, parent, elementName);
 }
 
 void CZipResources::WriteRichTextXml(wxXmlNode* parent, const wxString& elementName,
                                      const std::string& xml)
 {
-    const wxString name = wxString::Format("text%d.xml", m_ids->NextId());
-    openEntry(name, parent, elementName);
-    m_stream.Write(xml.data(), xml.size());
-    checkWritten(name, m_stream.LastWrite() == xml.size());
+    addEntry(entryName("text", m_ids->NextId(), "xml"), xml, parent, elementName);
 }
 
 void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
@@ -52,12 +65,15 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
 
     const int number = m_ids->NextId();
     const bool png = pngOnly || image.HasMask() || image.HasAlpha();
-    const wxString name = wxString::Format("image%d.%s", number, png ? "png" : "jpg");
-    openEntry(name, parent, elementName);
+    const wxString name = entryName("image", number, png ? "png" : "jpg");
     const wxBitmapType type = png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
     if (!wxImage::FindHandler(type))
         wxInitAllImageHandlers();
-    checkWritten(name, image.IsOk() && image.SaveFile(m_stream, type));
+    std::string& bytes = m_zip.EntryBuffer();
+    CStringOutputStream stream(bytes);
+    if (!image.IsOk() || !image.SaveFile(stream, type))
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
+    addEntry(name, bytes, parent, elementName);
 }
 
 bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode* parent,
@@ -73,25 +89,14 @@ bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode
 void CZipResources::writePictureBytes(const std::string& bytes, const wxString& extension,
                                       wxXmlNode* parent, const wxString& elementName)
 {
-    const wxString name = wxString::Format("image%d.%s", m_ids->NextId(), extension);
-    openEntry(name, parent, elementName);
-    m_stream.Write(bytes.data(), bytes.size());
-    checkWritten(name, m_stream.LastWrite() == bytes.size());
+    addEntry(entryName("image", m_ids->NextId(), extension), bytes, parent, elementName);
 }
 
-void CZipResources::openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName)
+void CZipResources::addEntry(const wxString& name, const std::string& bytes, wxXmlNode* parent,
+                             const wxString& elementName)
 {
-    if (!m_stream.PutNextEntry(name, wxDateTime::Now()))
-        throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");
+    m_zip.AddEntry(name, bytes);
     SetXmlString(AppendXmlChild(parent, elementName), "name", name);
-}
-
-void CZipResources::checkWritten(const wxString& name, bool written)
-{
-    // Closing flushes the compressor, whose buffered output would hide a failing stream.
-    const bool closed = m_stream.CloseEntry();
-    if (!written || !closed || !m_stream.IsOk())
-        throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
 }
 
 } // namespace slx

@@ -14,17 +14,17 @@
 class wxBitmap;
 class wxRichTextBuffer;
 class wxXmlNode;
-class wxZipOutputStream;
 
 namespace slx {
 
 struct CheckedPicture;
+class CZipWriter;
 
 class CZipResources : public tovu::CObject
 {
 public:
-    /// The stream is borrowed and must outlive the object; its entry names should be UTF-8.
-    static tovu::P<CZipResources> Create(wxZipOutputStream& stream);
+    /// The archive is borrowed and must outlive the object.
+    static tovu::P<CZipResources> Create(CZipWriter& zip);
 
     /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
     /// element `elementName` to `parent`. Throws as WriteBitmap.
@@ -33,8 +33,8 @@ public:
     void WriteRichTextXml(wxXmlNode* parent, const wxString& elementName, const std::string& xml);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
-    /// written with the bytes it was read from. Throws wxutil::CWXError when the entry
-    /// cannot be opened or written.
+    /// written with the bytes it was read from. Throws wxutil::CWXError when the picture
+    /// cannot be encoded or the archive written.
     void WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent, const wxString& elementName);
     /// Stores a PNG or JPEG picture read from a container and not decoded since with the
     /// bytes it was read from, as WriteBitmap does; false (nothing written) for another type
@@ -46,17 +46,16 @@ public:
     bool pngOnly = false;
 
 private:
-    explicit CZipResources(wxZipOutputStream& stream);
+    explicit CZipResources(CZipWriter& zip);
 
-    /// Opens the entry and records it under `parent`.
-    void openEntry(const wxString& name, wxXmlNode* parent, const wxString& elementName);
     /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`.
     void writePictureBytes(const std::string& bytes, const wxString& extension, wxXmlNode* parent,
                            const wxString& elementName);
-    /// Closes the entry; throws when it or the stream failed.
-    void checkWritten(const wxString& name, bool written);
+    /// Adds the entry and records it under `parent`.
+    void addEntry(const wxString& name, const std::string& bytes, wxXmlNode* parent,
+                  const wxString& elementName);
 
-    wxZipOutputStream& m_stream;
+    CZipWriter& m_zip;
     tovu::P<CIdGenerator> m_ids = CIdGenerator::Create();
 };
 

@@ -1,6 +1,7 @@
 #include "app/document/ZipContainerFile.h"
 
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
@@ -9,8 +10,8 @@
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlWriting.h"
 
-#include <wx/datetime.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -28,23 +29,24 @@ CArchiveError ContainerError(const char* key, const char* english, const wxStrin
 
 } // namespace
 
-void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
-                      const std::function<void(wxXmlNode* root, wxZipOutputStream& zip,
-                                               CZipResources& resources)>& writeRoot)
+void SaveZipContainer(
+    const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
+    const std::function<void(wxXmlNode* root, CZipResources& resources)>& writeRoot)
 {
     wxXmlDocument document;
     document.SetFileEncoding("utf-8");
     document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, rootName));
     CFileReplacementStream out(file);
     try {
-        wxZipOutputStream zip(out, -1, wxConvUTF8);
+        CZipWriter zip(out);
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        writeRoot(document.GetRoot(), zip, *resources);
-        const bool written = zip.PutNextEntry(xmlEntry, wxDateTime::Now()) && document.Save(zip, 1)
-            && zip.CloseEntry() && zip.Close();
-        if (!written)
+        writeRoot(document.GetRoot(), *resources);
+        std::string& xml = zip.EntryBuffer();
+        if (!WriteXmlDocument(document, 1, xml))
             throw ContainerError("slx.ZipContainer.WriteFailed",
                                  "The file '%FILE%' cannot be written.", file.GetFullPath());
+        zip.AddEntry(xmlEntry, xml);
+        zip.Close();
     } catch (const wxutil::CWXError&) {
         // The archive only sees that a write failed; the file's own error says why.
         out.CheckWritten();

@@ -24,9 +24,9 @@ class CZipResources;
 /// `file`, the document as `xmlEntry` last, indented by one space a level. The file is
 /// replaced in one step: when anything fails it stays as it was, and the error is thrown
 /// (tovu::CFileError for the file, wxutil::CWXError for the archive).
-void SaveZipContainer(const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
-                      const std::function<void(wxXmlNode* root, wxZipOutputStream& zip,
-                                               CZipResources& resources)>& writeRoot);
+void SaveZipContainer(
+    const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
+    const std::function<void(wxXmlNode* root, CZipResources& resources)>& writeRoot);
 
 /// An open container file: its catalogue and, once read, its XML document. The file is read
 /// into memory once: the archive's entries are then found without a seek on the disc.

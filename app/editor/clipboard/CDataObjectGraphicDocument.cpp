@@ -3,17 +3,20 @@
 #include "app/document/CGraphicContainer.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 
+#include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlWriting.h"
 
-#include <wx/datetime.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -64,21 +67,20 @@ void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer
     wxXmlDocument xml;
     xml.SetFileEncoding("utf-8");
     xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
-    wxMemoryOutputStream memory;
-    {
-        // Entry names are ASCII, so any conversion stores them alike.
-        wxZipOutputStream zip(memory, -1, wxConvUTF8);
-        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        resources->pngOnly = true;
-        document.WriteXml(xml.GetRoot(), &zip, resources.get());
-        const bool written = zip.PutNextEntry(kDocumentEntry, wxDateTime::Now()) && xml.Save(zip, 1)
-            && zip.CloseEntry() && zip.Close();
-        if (!written)
-            throw wxutil::CWXError("The copied elements cannot be written for the clipboard.");
-    }
-    const size_t size = static_cast<size_t>(memory.GetLength());
+    std::string archive;
+    CStringOutputStream memory(archive);
+    CZipWriter zip(memory);
+    const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+    resources->pngOnly = true;
+    document.WriteXml(xml.GetRoot(), nullptr, resources.get());
+    std::string& text = zip.EntryBuffer();
+    if (!WriteXmlDocument(xml, 1, text))
+        throw wxutil::CWXError("The copied elements cannot be written for the clipboard.");
+    zip.AddEntry(kDocumentEntry, text);
+    zip.Close();
+    const size_t size = archive.size();
     auto* bytes = static_cast<char*>(data.Alloc(size));
-    memory.CopyTo(bytes, size);
+    std::copy(archive.begin(), archive.end(), bytes);
     data.TakeData(size, bytes);
 }
 

@@ -1,11 +1,19 @@
-// Helpers of the document tests that store pictures and check archives with outside tools.
+// Helpers of the document tests that store pictures, write archives and check them with
+// outside tools.
 #pragma once
+
+#include "app/document/CZipWriter.h"
+
+#include "app/core/CStringOutputStream.h"
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
+#include <wx/stream.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace slx::testing_support {
@@ -17,6 +25,37 @@ inline std::string EncodePicture(const wxImage& image, wxBitmapType type)
     EXPECT_TRUE(image.SaveFile(out, type));
     std::string bytes(out.GetLength(), '\0');
     out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// Takes `room` bytes, then fails every write: a full disc.
+class FullStream : public wxOutputStream
+{
+public:
+    explicit FullStream(size_t room) : m_room(room) {}
+
+protected:
+    size_t OnSysWrite(const void*, size_t size) override
+    {
+        const size_t taken = std::min(size, m_room);
+        m_room -= taken;
+        if (taken < size)
+            m_lasterror = wxSTREAM_WRITE_ERROR;
+        return taken;
+    }
+
+private:
+    size_t m_room;
+};
+
+/// The bytes of the archive that `write` fills through the program's writer.
+inline std::string WriteArchive(const std::function<void(CZipWriter&)>& write)
+{
+    std::string bytes;
+    CStringOutputStream out(bytes);
+    CZipWriter zip(out);
+    write(zip);
+    zip.Close();
     return bytes;
 }
 

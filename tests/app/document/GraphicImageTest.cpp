@@ -4,6 +4,7 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 
@@ -12,6 +13,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlWriting.h"
 #include "app/paint/CPaintInfo.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -533,19 +535,18 @@ tovu::P<CGraphicDocument> roundTrip(CGraphicDocument& document, const std::strin
 {
     {
         wxFFileOutputStream file(wxString::FromUTF8(path));
-        wxZipOutputStream zip(file, -1, wxConvUTF8);
+        CZipWriter zip(file);
         tovu::P<CZipResources> resources = CZipResources::Create(zip);
         wxXmlDocument written;
         written.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "document"));
-        document.WriteXml(written.GetRoot(), &zip, resources.get());
+        document.WriteXml(written.GetRoot(), nullptr, resources.get());
         wxXmlNode* gif = AppendXmlChild(written.GetRoot(), "image");
         SetXmlString(AppendXmlChild(gif, "attachment-bitmap"), "name", "extra.gif");
-        EXPECT_TRUE(zip.PutNextEntry("document.xml"));
-        EXPECT_TRUE(written.Save(zip));
-        const std::string png = EncodePicture(filled(3, 3, kBlue), wxBITMAP_TYPE_PNG);
-        EXPECT_TRUE(zip.PutNextEntry("extra.gif"));
-        zip.Write(png.data(), png.size());
-        EXPECT_TRUE(zip.Close());
+        std::string text;
+        EXPECT_TRUE(WriteXmlDocument(written, 2, text));
+        zip.AddEntry("document.xml", text);
+        zip.AddEntry("extra.gif", EncodePicture(filled(3, 3, kBlue), wxBITMAP_TYPE_PNG));
+        zip.Close();
     }
     wxFFileInputStream file(wxString::FromUTF8(path));
     wxZipInputStream zip(file, wxConvUTF8);

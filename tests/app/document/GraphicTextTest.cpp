@@ -5,14 +5,17 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 
 #include "tests/app/document/PaintProbes.h"
+#include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/TestElements.h"
 #include "tests/app/paint/PixelProbes.h"
 
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlWriting.h"
 #include "app/paint/CPaintInfo.h"
 
 #include <gtest/gtest.h>
@@ -234,20 +237,14 @@ TEST(GraphicTextTest, CircleStaysSquareWithTheChangedSideWinning)
 /// The elements written as a design into an archive.
 std::string writeArchive(CGraphicDocument& document)
 {
-    wxMemoryOutputStream memory;
-    {
-        wxZipOutputStream zip(memory, -1, wxConvUTF8);
-        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+    return testing_support::WriteArchive([&](CZipWriter& zip) {
         wxXmlDocument xml;
         xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "document"));
-        document.WriteXml(xml.GetRoot(), &zip, resources.get());
-        EXPECT_TRUE(zip.PutNextEntry("document.xml"));
-        EXPECT_TRUE(xml.Save(zip));
-        EXPECT_TRUE(zip.Close());
-    }
-    std::string bytes(memory.GetLength(), '\0');
-    memory.CopyTo(bytes.data(), bytes.size());
-    return bytes;
+        document.WriteXml(xml.GetRoot(), nullptr, CZipResources::Create(zip).get());
+        std::string text;
+        EXPECT_TRUE(WriteXmlDocument(xml, 2, text));
+        zip.AddEntry("document.xml", text);
+    });
 }
 
 /// The names and contents of an archive's entries, in order: two writes of one design

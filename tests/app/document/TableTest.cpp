@@ -4,6 +4,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
 
@@ -11,6 +12,7 @@
 #include "app/core/XmlConversion.h"
 
 #include "framework/core/CErrors.h"
+#include "tests/app/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
@@ -97,16 +99,9 @@ struct WrittenTable
 
 WrittenTable write(const Table& table)
 {
-    wxMemoryOutputStream memory;
     wxXmlNode node(wxXML_ELEMENT_NODE, "table");
-    {
-        wxZipOutputStream zip(memory, -1, wxConvUTF8);
-        auto resources = CZipResources::Create(zip);
-        table.WriteXml(&node, &zip, resources.get());
-        EXPECT_TRUE(zip.Close());
-    }
-    std::string bytes(memory.GetLength(), '\0');
-    memory.CopyTo(bytes.data(), bytes.size());
+    const std::string bytes = testing_support::WriteArchive(
+        [&](CZipWriter& zip) { table.WriteXml(&node, nullptr, CZipResources::Create(zip).get()); });
     return {bytes, xmlText(node)};
 }
 

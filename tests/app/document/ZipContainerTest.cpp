@@ -2,11 +2,13 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
+#include "app/document/CZipWriter.h"
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlWriting.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -31,6 +33,7 @@ namespace slx {
 namespace {
 
 using testing_support::EncodePicture;
+using testing_support::FullStream;
 using testing_support::RunCommand;
 
 using Writer = std::function<void(wxZipOutputStream&)>;
@@ -111,7 +114,7 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
     content->AddItem(CContentItem::Create());
     {
         wxFFileOutputStream file(wxString::FromUTF8(path));
-        wxZipOutputStream zip(file, -1, wxConvUTF8);
+        CZipWriter zip(file);
         auto resources = CZipResources::Create(zip);
         wxXmlDocument document;
         document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
@@ -122,9 +125,10 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
         content->WriteXml(AppendXmlChild(document.GetRoot(), "content"), resources.get());
         resources->pngOnly = true;
         resources->WriteBitmap(opaque, document.GetRoot(), "attachment-bitmap");
-        ASSERT_TRUE(zip.PutNextEntry("project.xml"));
-        ASSERT_TRUE(document.Save(zip));
-        ASSERT_TRUE(zip.Close());
+        std::string xml;
+        ASSERT_TRUE(WriteXmlDocument(document, 2, xml));
+        zip.AddEntry("project.xml", xml);
+        zip.Close();
     }
 
     const std::string listing = RunCommand("unzip -Z1 '" + path + "'");
@@ -184,7 +188,7 @@ std::string rewrite(const std::string& archive, const wxString& name,
     bitmap.reset();
     change(copy);
     wxXmlNode node(wxXML_ELEMENT_NODE, "element");
-    const std::string out = makeArchive([&](wxZipOutputStream& zip) {
+    const std::string out = testing_support::WriteArchive([&](CZipWriter& zip) {
         CZipResources::Create(zip)->WriteBitmap(copy, &node, "attachment-bitmap");
     });
     written = node.GetChildren()->GetAttribute("name");
@@ -430,26 +434,6 @@ TEST_P(ZipCatalogueTest, DamageAndOversizeAreErrors)
     }
 }
 
-/// Takes `room` bytes, then fails.
-class FullStream : public wxOutputStream
-{
-public:
-    explicit FullStream(size_t room) : m_room(room) {}
-
-protected:
-    size_t OnSysWrite(const void*, size_t size) override
-    {
-        const size_t taken = std::min(size, m_room);
-        m_room -= taken;
-        if (taken < size)
-            m_lasterror = wxSTREAM_WRITE_ERROR;
-        return taken;
-    }
-
-private:
-    size_t m_room;
-};
-
 INSTANTIATE_TEST_SUITE_P(Reading, ZipCatalogueTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "InPlace" : "ThroughStream";
@@ -508,7 +492,7 @@ TEST_F(ZipContainerTest, InPlaceReadingChecksEveryEntryAgainstItsDirectory)
 TEST_F(ZipContainerTest, WriteErrorsAreRaised)
 {
     FullStream full(100);
-    wxZipOutputStream zip(full, -1, wxConvUTF8);
+    CZipWriter zip(full);
     auto resources = CZipResources::Create(zip);
     wxXmlNode node(wxXML_ELEMENT_NODE, "element");
     EXPECT_NE(errorOf([&] {

@@ -1,0 +1,266 @@
+#include "app/document/CZipWriter.h"
+
+#include "app/core/CWXError.h"
+
+#include <wx/datetime.h>
+#include <wx/stream.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace slx {
+
+namespace {
+
+constexpr uint32_t kLocalHeader = 0x04034b50;
+constexpr uint32_t kCentralHeader = 0x02014b50;
+constexpr uint32_t kEnd = 0x06054b50;
+constexpr uint32_t kZip64End = 0x06064b50;
+constexpr uint32_t kZip64Locator = 0x07064b50;
+constexpr uint16_t kStored = 0;
+constexpr uint16_t kDeflated = 8;
+/// The sizes and checksum follow the data (in 12 bytes without a signature).
+constexpr uint16_t kSumsFollow = 0x0008;
+constexpr uint16_t kUtf8Name = 0x0800;
+constexpr uint16_t kVersionNeeded = 20;
+constexpr uint16_t kZip64VersionNeeded = 45;
+/// "Made by" version 3.2 on MS-DOS, as the archives the program wrote before say.
+constexpr uint16_t kVersionMadeBy = 32;
+/// Entries this small are stored; larger ones below kStreamedSize are deflated when that
+/// makes them smaller, and from kStreamedSize on always, their sums after the data.
+constexpr size_t kStoredSize = 6;
+constexpr size_t kStreamedSize = 4096;
+/// zlib counts in 32 bits.
+constexpr size_t kZlibChunk = size_t(1) << 30;
+
+void put16(std::string& out, uint32_t value)
+{
+    const char bytes[2] = {static_cast<char>(value & 0xff), static_cast<char>(value >> 8 & 0xff)};
+    out.append(bytes, 2);
+}
+
+void put32(std::string& out, uint32_t value)
+{
+    const char bytes[4] = {static_cast<char>(value & 0xff), static_cast<char>(value >> 8 & 0xff),
+                           static_cast<char>(value >> 16 & 0xff),
+                           static_cast<char>(value >> 24 & 0xff)};
+    out.append(bytes, 4);
+}
+
+void put64(std::string& out, uint64_t value)
+{
+    put32(out, static_cast<uint32_t>(value & 0xffffffff));
+    put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+uint32_t limit32(uint64_t value)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(value, 0xffffffff));
+}
+
+} // namespace
+
+struct CZipWriter::Compressor
+{
+    Compressor()
+    {
+        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                         Z_DEFAULT_STRATEGY)
+            != Z_OK)
+            throw wxutil::CWXError("The archive's compressor cannot be made.");
+    }
+    ~Compressor() { deflateEnd(&stream); }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    /// Deflates `size` bytes into `packed`; false when zlib fails.
+    bool deflate(const void* data, size_t size, std::string& packed)
+    {
+        if (deflateReset(&stream) != Z_OK)
+            return false;
+        packed.resize(deflateBound(&stream, size));
+        // zlib's counts are 32 bits wide: very large entries go in chunks.
+        stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
+        stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+        size_t inLeft = size;
+        size_t outLeft = packed.size();
+        for (;;) {
+            const auto in = static_cast<uInt>(std::min(inLeft, kZlibChunk));
+            const auto out = static_cast<uInt>(std::min(outLeft, kZlibChunk));
+            stream.avail_in = in;
+            stream.avail_out = out;
+            const int result = ::deflate(&stream, in == inLeft ? Z_FINISH : Z_NO_FLUSH);
+            inLeft -= in - stream.avail_in;
+            outLeft -= out - stream.avail_out;
+            if (result == Z_STREAM_END)
+                break;
+            if (result != Z_OK)
+                return false;
+        }
+        packed.resize(packed.size() - outLeft);
+        return true;
+    }
+
+    z_stream stream{};
+};
+
+CZipWriter::CZipWriter(wxOutputStream& out)
+    : m_out(out),
+      m_compressor(std::make_unique<Compressor>()),
+      m_dosTime(static_cast<uint32_t>(wxDateTime::Now().GetAsDOS()))
+{}
+
+CZipWriter::~CZipWriter() = default;
+
+std::string& CZipWriter::EntryBuffer()
+{
+    m_entry.clear();
+    return m_entry;
+}
+
+void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
+{
+    wxASSERT(!m_closed);
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    const size_t nameLength = utf8.length();
+    if (nameLength > 0xffff)
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");
+    uint16_t flags = 0;
+    for (size_t i = 0; i < nameLength; ++i) {
+        if (static_cast<unsigned char>(utf8.data()[i]) >= 0x80)
+            flags = kUtf8Name;
+    }
+
+    const uint32_t crc = static_cast<uint32_t>(crc32_z(0, static_cast<const Bytef*>(data), size));
+    uint16_t method = kStored;
+    const char* stored = static_cast<const char*>(data);
+    uint64_t storedSize = size;
+    if (size > kStoredSize) {
+        if (!m_compressor->deflate(data, size, m_packed))
+            throw wxutil::CWXError("The archive entry '" + name + "' cannot be compressed.");
+        if (size >= kStreamedSize || (!m_packed.empty() && m_packed.size() < size)) {
+            method = kDeflated;
+            stored = m_packed.data();
+            storedSize = m_packed.size();
+        }
+    }
+    const bool sumsFollow = size >= kStreamedSize;
+    if (sumsFollow)
+        flags |= kSumsFollow;
+
+    const uint64_t offset = m_offset;
+    put32(m_pending, kLocalHeader);
+    put16(m_pending, kVersionNeeded);
+    put16(m_pending, flags);
+    put16(m_pending, method);
+    put32(m_pending, m_dosTime);
+    put32(m_pending, sumsFollow ? 0 : crc);
+    put32(m_pending, sumsFollow ? 0 : limit32(storedSize));
+    put32(m_pending, sumsFollow ? 0 : limit32(size));
+    put16(m_pending, static_cast<uint32_t>(nameLength));
+    put16(m_pending, 0);
+    m_pending.append(utf8.data(), nameLength);
+    m_offset += 30 + nameLength;
+    put(stored, static_cast<size_t>(storedSize));
+    if (sumsFollow) {
+        put32(m_pending, crc);
+        put32(m_pending, static_cast<uint32_t>(storedSize));
+        put32(m_pending, static_cast<uint32_t>(size));
+        m_offset += 12;
+    }
+    // Handed on at once, so that a failing stream fails the entry it could not take.
+    flush("The archive entry '" + name + "' cannot be written.");
+
+    // Zip64 fields for what does not fit in 32 bits, in this order.
+    std::string wide;
+    if (storedSize > 0xffffffff)
+        put64(wide, storedSize);
+    if (size > 0xffffffff)
+        put64(wide, size);
+    if (offset > 0xffffffff)
+        put64(wide, offset);
+    put32(m_directory, kCentralHeader);
+    put16(m_directory, kVersionMadeBy);
+    put16(m_directory, wide.empty() ? kVersionNeeded : kZip64VersionNeeded);
+    put16(m_directory, flags);
+    put16(m_directory, method);
+    put32(m_directory, m_dosTime);
+    put32(m_directory, crc);
+    put32(m_directory, limit32(storedSize));
+    put32(m_directory, limit32(size));
+    put16(m_directory, static_cast<uint32_t>(nameLength));
+    put16(m_directory, wide.empty() ? 0 : static_cast<uint32_t>(4 + wide.size()));
+    put16(m_directory, 0); // comment
+    put16(m_directory, 0); // disk
+    put16(m_directory, 0); // internal attributes
+    put32(m_directory, 0); // external attributes
+    put32(m_directory, limit32(offset));
+    m_directory.append(utf8.data(), nameLength);
+    if (!wide.empty()) {
+        put16(m_directory, 1);
+        put16(m_directory, static_cast<uint32_t>(wide.size()));
+        m_directory += wide;
+    }
+    ++m_entries;
+}
+
+void CZipWriter::put(const char* data, size_t size)
+{
+    m_pending.append(data, size);
+    m_offset += size;
+}
+
+void CZipWriter::flush(const wxString& failure)
+{
+    write(m_pending, failure);
+    m_pending.clear();
+}
+
+void CZipWriter::write(const std::string& bytes, const wxString& failure)
+{
+    if (bytes.empty())
+        return;
+    if (m_out.Write(bytes.data(), bytes.size()).LastWrite() != bytes.size() || !m_out.IsOk())
+        throw wxutil::CWXError(failure);
+}
+
+void CZipWriter::Close()
+{
+    wxASSERT(!m_closed);
+    m_closed = true;
+    const uint64_t directoryOffset = m_offset;
+    const uint64_t directorySize = m_directory.size();
+    const wxString failure = "The archive's directory cannot be written.";
+    write(m_directory, failure);
+    if (m_entries > 0xffff || directorySize > 0xffffffff || directoryOffset > 0xffffffff) {
+        const uint64_t zip64End = directoryOffset + directorySize;
+        put32(m_pending, kZip64End);
+        put64(m_pending, 44); // the size of the rest of the record
+        put16(m_pending, kZip64VersionNeeded);
+        put16(m_pending, kZip64VersionNeeded);
+        put32(m_pending, 0); // this disk
+        put32(m_pending, 0); // the directory's disk
+        put64(m_pending, m_entries);
+        put64(m_pending, m_entries);
+        put64(m_pending, directorySize);
+        put64(m_pending, directoryOffset);
+        put32(m_pending, kZip64Locator);
+        put32(m_pending, 0);
+        put64(m_pending, zip64End);
+        put32(m_pending, 1); // disks
+    }
+    put32(m_pending, kEnd);
+    put16(m_pending, 0);
+    put16(m_pending, 0);
+    put16(m_pending, static_cast<uint32_t>(std::min<uint64_t>(m_entries, 0xffff)));
+    put16(m_pending, static_cast<uint32_t>(std::min<uint64_t>(m_entries, 0xffff)));
+    put32(m_pending, limit32(directorySize));
+    put32(m_pending, limit32(directoryOffset));
+    put16(m_pending, 0); // comment
+    m_directory.clear();
+    flush(failure);
+}
+
+} // namespace slx

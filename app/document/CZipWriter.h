@@ -1,0 +1,63 @@
+// Writes a zip archive to a toolkit output stream: each entry is given whole, deflated in
+// memory by one compressor the archive keeps, and the directory follows the last entry.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class wxOutputStream;
+
+namespace slx {
+
+class CZipWriter
+{
+public:
+    /// The stream is borrowed and must outlive the writer; it need not be able to seek.
+    /// Every entry is dated now (local time, to two seconds, as zip archives keep it).
+    explicit CZipWriter(wxOutputStream& out);
+    CZipWriter(const CZipWriter&) = delete;
+    CZipWriter& operator=(const CZipWriter&) = delete;
+    ~CZipWriter();
+
+    /// Adds the entry `name` holding `size` bytes from `data` and hands it to the stream.
+    /// Throws wxutil::CWXError naming the entry when the stream fails; the archive is then
+    /// unusable.
+    void AddEntry(const wxString& name, const void* data, size_t size);
+    void AddEntry(const wxString& name, const std::string& data)
+    {
+        AddEntry(name, data.data(), data.size());
+    }
+    /// Writes the directory. Throws wxutil::CWXError when the stream fails. No entry may be
+    /// added afterwards.
+    void Close();
+
+    /// A string to build an entry's bytes in, kept between entries so that its memory is
+    /// reused; empty when handed out.
+    std::string& EntryBuffer();
+
+private:
+    struct Compressor;
+
+    void put(const char* data, size_t size);
+    /// Hands the pending bytes to the stream; throws `failure` when it fails.
+    void flush(const wxString& failure);
+    void write(const std::string& bytes, const wxString& failure);
+
+    wxOutputStream& m_out;
+    std::unique_ptr<Compressor> m_compressor;
+    /// The record being made, handed to the stream whole.
+    std::string m_pending;
+    std::string m_directory;
+    std::string m_packed;
+    std::string m_entry;
+    uint64_t m_offset = 0;
+    uint64_t m_entries = 0;
+    uint32_t m_dosTime = 0;
+    bool m_closed = false;
+};
+
+} // namespace slx
