@@ -235,10 +235,10 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
 std::string writtenPicture(const CGraphicImage& image, bool pngOnly, wxString& name)
 {
     wxXmlNode node(wxXML_ELEMENT_NODE, "image");
-    const std::string out = makeArchive([&](wxZipOutputStream& zip) {
+    const std::string out = testing_support::WriteArchive([&](CZipWriter& zip) {
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
         resources->pngOnly = pngOnly;
-        image.WriteXml(&node, &zip, resources.get());
+        image.WriteXml(&node, nullptr, resources.get());
     });
     const wxXmlNode* child = FindXmlChild(&node, "attachment-bitmap");
     name = child ? child->GetAttribute("name") : wxString();
