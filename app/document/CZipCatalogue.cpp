@@ -2,6 +2,7 @@
 
 #include "app/document/CRichTextXMLHandler.h"
 #include "app/document/StoredPictures.h"
+#include "app/document/ZipRecords.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
@@ -27,11 +28,7 @@ namespace slx {
 
 namespace {
 
-constexpr uint32_t kEndOfDirectory = 0x06054b50;
-constexpr uint32_t kZip64End = 0x06064b50;
-constexpr uint32_t kZip64Locator = 0x07064b50;
-constexpr uint32_t kDirectoryEntry = 0x02014b50;
-constexpr uint32_t kLocalHeader = 0x04034b50;
+using namespace ziprecords;
 constexpr int kEncrypted = 1;
 
 /// A little-endian number of `size` bytes at `at` of `bytes`; false past the end.

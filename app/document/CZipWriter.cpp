@@ -1,5 +1,7 @@
 #include "app/document/CZipWriter.h"
 
+#include "app/document/ZipRecords.h"
+
 #include "app/core/CWXError.h"
 
 #include <wx/datetime.h>
@@ -14,11 +16,7 @@ namespace slx {
 
 namespace {
 
-constexpr uint32_t kLocalHeader = 0x04034b50;
-constexpr uint32_t kCentralHeader = 0x02014b50;
-constexpr uint32_t kEnd = 0x06054b50;
-constexpr uint32_t kZip64End = 0x06064b50;
-constexpr uint32_t kZip64Locator = 0x07064b50;
+using namespace ziprecords;
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
 /// The sizes and checksum follow the data (in 12 bytes without a signature).
@@ -181,7 +179,7 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
         put64(wide, size);
     if (offset > 0xffffffff)
         put64(wide, offset);
-    put32(m_directory, kCentralHeader);
+    put32(m_directory, kDirectoryEntry);
     put16(m_directory, kVersionMadeBy);
     put16(m_directory, wide.empty() ? kVersionNeeded : kZip64VersionNeeded);
     put16(m_directory, flags);
@@ -251,7 +249,7 @@ void CZipWriter::Close()
         put64(m_pending, zip64End);
         put32(m_pending, 1); // disks
     }
-    put32(m_pending, kEnd);
+    put32(m_pending, kEndOfDirectory);
     put16(m_pending, 0);
     put16(m_pending, 0);
     put16(m_pending, static_cast<uint32_t>(std::min<uint64_t>(m_entries, 0xffff)));
