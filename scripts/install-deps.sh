@@ -58,8 +58,9 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra fonts-bebas-neue fonts-comfortaa fonts-dancingscript
     fonts-ebgaramond fonts-lobster
     # expat, the toolkit's XML parser: a first pass bounds the depth of every XML document read;
-    # the picture decoders' libraries read the sizes in picture headers before decoding
-    libexpat1-dev libjpeg-dev libtiff-dev
+    # the picture decoders' libraries read the sizes in picture headers before decoding and
+    # check a project's pictures at load without keeping their pixels
+    libexpat1-dev libjpeg-dev libpng-dev libtiff-dev
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

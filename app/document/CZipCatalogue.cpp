@@ -458,8 +458,15 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const wxXmlNode
     const wxString name = attachmentName(node, elementName);
     const int type = pictureType(name);
     std::string bytes;
-    if (type == 0 || !decodeEntry(name, type, bytes).IsOk())
+    if (type == 0 || !readNamed(name, bytes)
+        || ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
         return nullptr;
+    try {
+        if (!PictureDecodes(bytes, type, quoteEntry(name)))
+            return nullptr;
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
     return std::make_shared<const CheckedPicture>(CheckedPicture{std::move(bytes), type});
 }
 

@@ -107,8 +107,8 @@ public:
     std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
-    /// The picture ReadBitmap would give, decoded to check it and kept as its stored bytes
-    /// (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
+    /// The picture ReadBitmap would give, checked to decode (PictureDecodes) and kept as its
+    /// stored bytes (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
     std::shared_ptr<const CheckedPicture> ReadPicture(const wxXmlNode* node,
                                                       const wxString& elementName);
 

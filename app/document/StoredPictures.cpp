@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <tiffio.h>
 
 namespace slx {
@@ -63,6 +64,14 @@ PictureSize pngSize(const unsigned char* data, size_t size)
     return {bigEndian32(data + 16), bigEndian32(data + 20)};
 }
 
+/// Encoded bytes handed to a decoder library that reads through callbacks.
+struct MemoryInput
+{
+    const unsigned char* data;
+    uint64_t size;
+    uint64_t at = 0;
+};
+
 struct JpegFailure
 {
     jpeg_error_mgr manager;
@@ -76,26 +85,132 @@ void onJpegError(j_common_ptr info)
 
 void onJpegMessage(j_common_ptr) {}
 
+/// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
+/// below sets in its own frame, so that a jump skips no C++ destructor.
+struct JpegDecompressor
+{
+    jpeg_decompress_struct info;
+    JpegFailure failure;
+
+    JpegDecompressor(const unsigned char* data, size_t size)
+    {
+        info.err = jpeg_std_error(&failure.manager);
+        failure.manager.error_exit = onJpegError;
+        failure.manager.output_message = onJpegMessage;
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    }
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+    ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
+};
+
+bool readJpegHeader(JpegDecompressor& jpeg)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    return jpeg_read_header(&jpeg.info, TRUE) == JPEG_HEADER_OK;
+}
+
 /// The decoder's own header reader, which skips what the decoder skips (stray bytes before
 /// a marker, for one).
 PictureSize jpegSize(const unsigned char* data, size_t size)
 {
-    jpeg_decompress_struct info;
-    JpegFailure failure;
-    info.err = jpeg_std_error(&failure.manager);
-    failure.manager.error_exit = onJpegError;
-    failure.manager.output_message = onJpegMessage;
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_decompress(&info);
+    JpegDecompressor jpeg(data, size);
+    if (!readJpegHeader(jpeg))
         return {};
+    return {jpeg.info.image_width, jpeg.info.image_height};
+}
+
+/// Runs the decoder over the whole picture, a row at a time into `row`, at an eighth of its
+/// size: the markers and every coded block are read as a full decode reads them (a fault
+/// there fails both), but no pixels are kept. The output colours are those the toolkit's
+/// decoder asks for, whose conversion can fail as well.
+bool readJpegRows(JpegDecompressor& jpeg, std::vector<JSAMPLE>& row)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg_decompress_struct& info = jpeg.info;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    info.out_color_space =
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-    PictureSize result;
-    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK)
-        result = {info.image_width, info.image_height};
-    jpeg_destroy_decompress(&info);
-    return result;
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+bool jpegDecodes(const unsigned char* data, size_t size)
+{
+    JpegDecompressor jpeg(data, size);
+    std::vector<JSAMPLE> row;
+    return readJpegRows(jpeg, row);
+}
+
+void onPngRead(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (input->size - input->at < length)
+        png_error(png, "the data ends early");
+    std::memcpy(out, input->data + input->at, length);
+    input->at += length;
+}
+
+void onPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+/// Reads every row of every pass into `row`, then the rest of the file; as readJpegRows,
+/// the jump point is its own.
+bool readPngRows(png_structp png, png_infop info, std::vector<png_byte>& row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    row.resize(png_get_rowbytes(png, info));
+    const png_uint_32 height = png_get_image_height(png, info);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, row.data(), nullptr);
+    }
+    // Through the chunks after the data to the end, as the toolkit's decoder reads.
+    png_read_end(png, info);
+    return true;
+}
+
+/// Runs the PNG decoder over every row of the picture (each pass of an interlaced one) into
+/// one row: the chunks, their sums and the compressed data are read as a full decode reads
+/// them, but no pixels are kept.
+bool pngDecodes(const unsigned char* data, size_t size)
+{
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    MemoryInput input{data, size};
+    std::vector<png_byte> row;
+    bool decodes = false;
+    if (info != nullptr) {
+        png_set_read_fn(png, &input, onPngRead);
+        decodes = readPngRows(png, info, row);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decodes;
 }
 
 /// The file header and the bitmap header after it: 16-bit sizes in the OS/2 form of 12
@@ -160,20 +275,13 @@ PictureSize gifSize(const unsigned char* data, size_t size)
     return largest;
 }
 
-struct TiffMemory
-{
-    const unsigned char* data;
-    toff_t size;
-    toff_t pos = 0;
-};
-
 tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
 {
-    auto* memory = static_cast<TiffMemory*>(handle);
-    const toff_t left = memory->pos < memory->size ? memory->size - memory->pos : 0;
+    auto* memory = static_cast<MemoryInput*>(handle);
+    const toff_t left = memory->at < memory->size ? memory->size - memory->at : 0;
     const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(count, 0)));
-    std::memcpy(buffer, memory->data + memory->pos, n);
-    memory->pos += n;
+    std::memcpy(buffer, memory->data + memory->at, n);
+    memory->at += n;
     return static_cast<tsize_t>(n);
 }
 
@@ -184,10 +292,10 @@ tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
 
 toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
 {
-    auto* memory = static_cast<TiffMemory*>(handle);
-    const toff_t base = whence == SEEK_CUR ? memory->pos : whence == SEEK_END ? memory->size : 0;
-    memory->pos = base + offset;
-    return memory->pos;
+    auto* memory = static_cast<MemoryInput*>(handle);
+    const toff_t base = whence == SEEK_CUR ? memory->at : whence == SEEK_END ? memory->size : 0;
+    memory->at = base + offset;
+    return memory->at;
 }
 
 int tiffClose(thandle_t)
@@ -197,7 +305,7 @@ int tiffClose(thandle_t)
 
 toff_t tiffSize(thandle_t handle)
 {
-    return static_cast<TiffMemory*>(handle)->size;
+    return static_cast<MemoryInput*>(handle)->size;
 }
 
 int tiffMap(thandle_t, tdata_t*, toff_t*)
@@ -210,7 +318,7 @@ void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 /// The first directory, the one the decoder reads, by the decoder's own library.
 PictureSize tiffSize(const unsigned char* data, size_t size)
 {
-    TiffMemory memory{data, static_cast<toff_t>(size)};
+    MemoryInput memory{data, size};
     const TIFFErrorHandler errors = TIFFSetErrorHandler(nullptr);
     const TIFFErrorHandler warnings = TIFFSetWarningHandler(nullptr);
     TIFF* tiff = TIFFClientOpen("picture", "rm", &memory, tiffRead, tiffWrite, tiffSeek, tiffClose,
@@ -380,6 +488,17 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
         || (type != wxBITMAP_TYPE_GIF && image.GetSize() != size))
         return wxImage();
     return image;
+}
+
+bool PictureDecodes(const std::string& data, int type, const wxString& name)
+{
+    CheckPictureSize(data.data(), data.size(), type, name);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    if (type == wxBITMAP_TYPE_JPEG)
+        return jpegDecodes(bytes, data.size());
+    if (type == wxBITMAP_TYPE_PNG)
+        return pngDecodes(bytes, data.size());
+    return DecodePicture(data, type, name).IsOk();
 }
 
 wxImage LoadPictureFile(const wxString& path)

@@ -37,6 +37,11 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name);
 /// first use.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name);
 
+/// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
+/// as said there. JPEG and PNG pictures are run through their decoders a row at a time and
+/// keep no pixels (a JPEG at an eighth of its size); other types are decoded whole.
+bool PictureDecodes(const std::string& data, int type, const wxString& name);
+
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws
 /// wxutil::CWXError naming the file when it cannot be read (a FIFO, no regular file, too
 /// large), is in none of those forms, or as DecodePicture; an invalid image when it does

@@ -28,6 +28,8 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -293,6 +295,59 @@ TEST_F(ZipContainerTest, DesignPicturesAreDecodedWhenFirstUsedAndWrittenBackAsRe
         EXPECT_EQ(name, "image0.png");
         wxMemoryInputStream in(pngOnly.data(), pngOnly.size());
         EXPECT_EQ(wxImage(in, wxBITMAP_TYPE_PNG).GetSize(), c.size);
+    }
+}
+
+// The check at load runs the decoders without keeping pixels; it must refuse exactly what
+// the full decode refuses, for every way a stored picture can be spoilt.
+TEST_F(ZipContainerTest, PictureCheckAgreesWithTheDecoder)
+{
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        int type;
+    } pictures[] = {
+        {"baseline jpeg", EncodePicture(gradient(64, 48, false), wxBITMAP_TYPE_JPEG),
+         wxBITMAP_TYPE_JPEG},
+        {"progressive jpeg", ScratchFolder::read(std::string(TEST_DATA_DIR) + "/progressive.jpg"),
+         wxBITMAP_TYPE_JPEG},
+        {"png with alpha", EncodePicture(gradient(20, 10, true), wxBITMAP_TYPE_PNG),
+         wxBITMAP_TYPE_PNG},
+        {"interlaced png", ScratchFolder::read(std::string(TEST_DATA_DIR) + "/interlaced.png"),
+         wxBITMAP_TYPE_PNG},
+    };
+    for (const auto& picture : pictures) {
+        const std::string& whole = picture.bytes;
+        const size_t size = whole.size();
+        std::vector<std::pair<std::string, std::string>> variants = {
+            {"whole", whole},
+            {"trailing bytes", whole + std::string(100, 'x')},
+        };
+        for (const size_t cut : {size / 4, size / 2, size * 3 / 4, size - 12, size - 2})
+            variants.emplace_back("cut at " + std::to_string(cut), whole.substr(0, cut));
+        for (const size_t at : {size / 3, size / 2, size * 2 / 3, size - 20}) {
+            std::string flipped = whole;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0x5a);
+            variants.emplace_back("byte changed at " + std::to_string(at), flipped);
+        }
+        for (const auto& [variant, bytes] : variants) {
+            SCOPED_TRACE(std::string(picture.label) + ", " + variant);
+            bool decodes = false;
+            bool checks = false;
+            try {
+                decodes = DecodePicture(bytes, picture.type, "'p'").IsOk();
+            } catch (const wxutil::CWXError&) {
+            }
+            try {
+                checks = PictureDecodes(bytes, picture.type, "'p'");
+            } catch (const wxutil::CWXError&) {
+            }
+            EXPECT_EQ(checks, decodes);
+            if (variant == "whole") {
+                EXPECT_TRUE(checks);
+            }
+        }
     }
 }
 
