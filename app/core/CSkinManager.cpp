@@ -7,6 +7,7 @@
 #include "app/core/LocalFiles.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/core/CException.h"
 
@@ -17,7 +18,6 @@
 #include <wx/imaglist.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextstyles.h>
-#include <wx/xml/xml.h>
 
 namespace slx {
 
@@ -274,7 +274,7 @@ void CSkinManager::ReadSkinFile()
     const wxFileName file(m_skinDir.GetPath(), "skin.xml");
     if (!file.FileExists())
         return;
-    wxXmlDocument document;
+    CXmlDocument document;
     try {
         // A damaged file (or a FIFO in its place) leaves the defaults, without a box.
         constexpr size_t kMaxSkinFileSize = size_t(1) << 20;
@@ -290,7 +290,7 @@ void CSkinManager::ReadSkinFile()
         unsigned start;
     } gradients[] = {{"view-gradient", 2}, {"editor-gradient", 0}};
     for (const auto& gradient : gradients) {
-        const wxXmlNode* node = FindXmlChild(document.GetRoot(), gradient.element);
+        const CXmlNode* node = FindXmlChild(document.GetRoot(), gradient.element);
         if (!node)
             continue;
         const char* attributes[] = {"start", "end"};

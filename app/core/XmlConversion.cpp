@@ -2,6 +2,7 @@
 
 #include "app/core/NumberConventions.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/NumberText.h"
@@ -11,7 +12,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <cwchar>
+#include <locale.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -36,23 +41,94 @@ bool isLowSurrogate(uint32_t c)
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-void replaceAttribute(wxXmlNode* node, const wxString& name, const wxString& value)
+/// The character at `c` of the UTF-32 text ending at `end`, two halves of one character in
+/// separate units joined; `c` moves past it.
+uint32_t nextCode(const wchar_t*& c, const wchar_t* end)
 {
-    node->DeleteAttribute(name);
-    node->AddAttribute(name, value);
+    uint32_t code = static_cast<uint32_t>(*c++);
+    if (isHighSurrogate(code) && c != end && isLowSurrogate(static_cast<uint32_t>(*c)))
+        code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<uint32_t>(*c++) - 0xDC00);
+    return code;
+}
+
+/// `text` as XmlSafeText keeps it, in UTF-8 into a buffer reused by the thread.
+std::string_view safeUtf8(const wxString& text)
+{
+    thread_local std::string out;
+    out.clear();
+    const wchar_t* c = text.wc_str();
+    const wchar_t* const end = c + text.length();
+    while (c != end) {
+        const uint32_t code = nextCode(c, end);
+        if (code < 0x80) {
+            if (code >= 0x20 || code == 0x9 || code == 0xA || code == 0xD)
+                out.push_back(static_cast<char>(code));
+        } else if (isXmlChar(code)) {
+            if (code < 0x800) {
+                out.push_back(static_cast<char>(0xc0 | code >> 6));
+            } else {
+                if (code < 0x10000) {
+                    out.push_back(static_cast<char>(0xe0 | code >> 12));
+                } else {
+                    out.push_back(static_cast<char>(0xf0 | code >> 18));
+                    out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3f)));
+                }
+                out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
+            }
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        }
+    }
+    return out;
+}
+
+bool isAscii(const char* text)
+{
+    for (; *text; ++text) {
+        if (static_cast<unsigned char>(*text) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+unsigned char asciiLower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c | 0x20) : c;
+}
+
+/// Names compared as the toolkit's CmpNoCase compares them.
+bool sameNameNoCase(const char* a, const char* b)
+{
+    const char* x = a;
+    const char* y = b;
+    for (;; ++x, ++y) {
+        const auto cx = static_cast<unsigned char>(*x);
+        const auto cy = static_cast<unsigned char>(*y);
+        if (cx >= 0x80 || cy >= 0x80)
+            return wxString::FromUTF8(a).CmpNoCase(wxString::FromUTF8(b)) == 0;
+        if (asciiLower(cx) != asciiLower(cy))
+            return false;
+        if (cx == 0)
+            return true;
+    }
 }
 
 /// The C library's wcstol rules in 64 bits, narrowed to [minimum, maximum].
-bool readInteger(const wxXmlNode* node, const wxString& name, int64_t minimum, int64_t maximum,
-                 int64_t& value)
+bool readInteger(const char* text, int64_t minimum, int64_t maximum, int64_t& value)
 {
-    wxString text;
-    if (!node || !node->GetAttribute(name, &text))
-        return false;
-    const std::wstring wide = text.ToStdWstring();
-    wchar_t* end = nullptr;
+    char* end = nullptr;
     errno = 0;
-    long long parsed = std::wcstoll(wide.c_str(), &end, 10);
+    long long parsed = 0;
+    bool whole = false;
+    if (isAscii(text)) {
+        parsed = std::strtoll(text, &end, 10);
+        whole = *text && *end == '\0';
+    } else {
+        // Blanks other than ASCII ones are the wide function's to tell.
+        const std::wstring wide = wxString::FromUTF8(text).ToStdWstring();
+        wchar_t* wideEnd = nullptr;
+        parsed = std::wcstoll(wide.c_str(), &wideEnd, 10);
+        whole = !wide.empty() && wideEnd == wide.c_str() + wide.size();
+    }
     bool inRange = errno != ERANGE;
     if (parsed > maximum) {
         parsed = maximum;
@@ -62,7 +138,77 @@ bool readInteger(const wxXmlNode* node, const wxString& name, int64_t minimum, i
         inRange = false;
     }
     value = parsed;
-    return !wide.empty() && end == wide.c_str() + wide.size() && inRange;
+    return whole && inRange;
+}
+
+/// The number of a text made only of digits, signs, decimal points and "e": the forms
+/// tovu::parseDouble takes with "." as point, read without building a string object.
+bool parsePlainDouble(std::string_view text, double& value)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    char number[64];
+    if (text.size() >= sizeof number)
+        return false;
+    size_t at = 0;
+    size_t length = 0;
+    const auto digits = [&] {
+        const size_t start = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            number[length++] = text[at++];
+        return at - start;
+    };
+    if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+        number[length++] = text[at++];
+    size_t count = digits();
+    if (at < text.size() && text[at] == '.') {
+        number[length++] = text[at++];
+        count += digits();
+    }
+    if (count == 0)
+        return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        number[length++] = 'e';
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+'))
+            number[length++] = text[at++];
+        if (digits() == 0)
+            return false;
+    }
+    if (at != text.size())
+        return false;
+    number[length] = '\0';
+    char* end = nullptr;
+    value = strtod_l(number, &end, cLocale);
+    return end == number + length && !std::isinf(value);
+}
+
+/// `name` in UTF-8 for a lookup.
+std::string utf8Name(const wxString& name)
+{
+    return name.utf8_string();
+}
+
+/// GetXmlDouble's reading: ParseDouble without limits on UTF-8 text.
+bool parseUtf8Double(std::string_view text, double& value)
+{
+    // Texts of other characters, the user's own decimal point among them, take the long way.
+    const wxString point = CurrentDecimalSeparator();
+    const bool plainPoint = point.empty() || point == "." || point == ",";
+    const bool plain = plainPoint && std::all_of(text.begin(), text.end(), [](char c) {
+                           return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'
+                               || c == ',' || c == 'e' || c == 'E';
+                       });
+    if (!plain)
+        return ParseDouble(wxString::FromUTF8(text.data(), text.size()), value, -1, -1);
+    char copy[64];
+    if (text.size() + 1 >= sizeof copy)
+        return ParseDouble(wxString::FromUTF8(text.data(), text.size()), value, -1, -1);
+    std::replace_copy(text.begin(), text.end(), copy, ',', '.');
+    if (!parsePlainDouble(std::string_view(copy, text.size()), value)) {
+        value = 0;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -87,11 +233,27 @@ wxString XmlSafeText(const wxString& text)
     return safe;
 }
 
+CXmlNode* FindXmlChild(const CXmlNode* node, const char* name)
+{
+    if (!node)
+        return nullptr;
+    // Element nodes only: text nodes are named "text", a name designs use too.
+    for (CXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+        if (child->IsElement() && sameNameNoCase(child->Name(), name))
+            return child;
+    }
+    return nullptr;
+}
+
+CXmlNode* FindXmlChild(const CXmlNode* node, const wxString& name)
+{
+    return FindXmlChild(node, utf8Name(name).c_str());
+}
+
 wxXmlNode* FindXmlChild(const wxXmlNode* node, const wxString& name)
 {
     if (!node)
         return nullptr;
-    // Element nodes only: the toolkit names text nodes "text", a name designs use too.
     for (wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName().CmpNoCase(name) == 0)
             return child;
@@ -99,126 +261,131 @@ wxXmlNode* FindXmlChild(const wxXmlNode* node, const wxString& name)
     return nullptr;
 }
 
-wxXmlNode* AppendXmlChild(wxXmlNode* parent, const wxString& name)
+CXmlNode* AppendXmlChild(CXmlNode* parent, const wxString& name)
 {
-    auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, XmlSafeText(name));
-    parent->AddChild(child);
+    CXmlDocument& document = parent->GetDocument();
+    CXmlNode* child = document.NewNode(wxXML_ELEMENT_NODE, document.Copy(safeUtf8(name)));
+    CXmlDocument::Append(parent, child);
     return child;
 }
 
-wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const wxString& name)
+CXmlNode* AppendXmlChild(CXmlNode* parent, const char* name)
 {
-    if (!last)
-        return AppendXmlChild(parent, name);
-    wxASSERT(last->GetParent() == parent && !last->GetNext());
-    auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, XmlSafeText(name));
-    last->SetNext(child);
-    child->SetParent(parent);
-    return child;
+    return parent->AppendChild(name);
 }
 
-void SetXmlString(wxXmlNode* node, const wxString& name, const wxString& value)
+void SetXmlString(CXmlNode* node, const wxString& name, const wxString& value)
 {
-    replaceAttribute(node, name, XmlSafeText(value));
+    SetXmlString(node, node->GetDocument().Copy(name), value);
 }
 
-void SetXmlInt(wxXmlNode* node, const wxString& name, int value)
+void SetXmlInt(CXmlNode* node, const wxString& name, int value)
 {
     SetXmlInt64(node, name, value);
 }
 
-void SetXmlInt64(wxXmlNode* node, const wxString& name, int64_t value)
+void SetXmlInt64(CXmlNode* node, const wxString& name, int64_t value)
+{
+    SetXmlInt64(node, node->GetDocument().Copy(name), value);
+}
+
+void SetXmlBool(CXmlNode* node, const wxString& name, bool value)
+{
+    SetXmlBool(node, node->GetDocument().Copy(name), value);
+}
+
+void SetXmlDouble(CXmlNode* node, const wxString& name, double value)
+{
+    SetXmlDouble(node, node->GetDocument().Copy(name), value);
+}
+
+void SetXmlString(CXmlNode* node, const char* name, const wxString& value)
+{
+    node->SetAttribute(name, safeUtf8(value));
+}
+
+void SetXmlInt(CXmlNode* node, const char* name, int value)
+{
+    SetXmlInt64(node, name, value);
+}
+
+void SetXmlInt64(CXmlNode* node, const char* name, int64_t value)
 {
     char text[24];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    replaceAttribute(node, name, wxString::FromAscii(text, static_cast<size_t>(end.ptr - text)));
+    node->SetAttribute(name, std::string_view(text, static_cast<size_t>(end.ptr - text)));
 }
 
-void SetXmlBool(wxXmlNode* node, const wxString& name, bool value)
+void SetXmlBool(CXmlNode* node, const char* name, bool value)
 {
-    static const wxString yes = "true";
-    static const wxString no = "false";
-    replaceAttribute(node, name, value ? yes : no);
+    node->SetAttribute(name, std::string_view(value ? "true" : "false"));
 }
 
-void SetXmlDouble(wxXmlNode* node, const wxString& name, double value)
+void SetXmlDouble(CXmlNode* node, const char* name, double value)
 {
     // As "%g" in the "C" locale.
     char text[32];
     const std::to_chars_result end =
         std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
-    replaceAttribute(node, name, wxString::FromAscii(text, static_cast<size_t>(end.ptr - text)));
+    node->SetAttribute(name, std::string_view(text, static_cast<size_t>(end.ptr - text)));
 }
 
-wxXmlNode* AppendXmlChild(wxXmlNode* parent, const char* name)
+bool GetXmlInt(const CXmlNode* node, const char* name, int& value)
 {
-    return AppendXmlChild(parent, wxString::FromAscii(name));
-}
-
-wxXmlNode* AppendXmlChildAfter(wxXmlNode* parent, wxXmlNode* last, const char* name)
-{
-    return AppendXmlChildAfter(parent, last, wxString::FromAscii(name));
-}
-
-void SetXmlString(wxXmlNode* node, const char* name, const wxString& value)
-{
-    SetXmlString(node, wxString::FromAscii(name), value);
-}
-
-void SetXmlInt(wxXmlNode* node, const char* name, int value)
-{
-    SetXmlInt64(node, wxString::FromAscii(name), value);
-}
-
-void SetXmlInt64(wxXmlNode* node, const char* name, int64_t value)
-{
-    SetXmlInt64(node, wxString::FromAscii(name), value);
-}
-
-void SetXmlBool(wxXmlNode* node, const char* name, bool value)
-{
-    SetXmlBool(node, wxString::FromAscii(name), value);
-}
-
-void SetXmlDouble(wxXmlNode* node, const char* name, double value)
-{
-    SetXmlDouble(node, wxString::FromAscii(name), value);
-}
-
-bool GetXmlInt(const wxXmlNode* node, const wxString& name, int& value)
-{
-    if (!node || !node->HasAttribute(name))
+    const char* text = node ? node->FindAttribute(name) : nullptr;
+    if (!text)
         return false;
     int64_t wide = 0;
-    const bool result = readInteger(node, name, std::numeric_limits<int>::min(),
-                                    std::numeric_limits<int>::max(), wide);
+    const bool result =
+        readInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide);
     value = static_cast<int>(wide);
     return result;
 }
 
-bool GetXmlInt64(const wxXmlNode* node, const wxString& name, int64_t& value)
+bool GetXmlInt64(const CXmlNode* node, const char* name, int64_t& value)
 {
-    if (!node || !node->HasAttribute(name))
+    const char* text = node ? node->FindAttribute(name) : nullptr;
+    if (!text)
         return false;
-    return readInteger(node, name, std::numeric_limits<int64_t>::min(),
+    return readInteger(text, std::numeric_limits<int64_t>::min(),
                        std::numeric_limits<int64_t>::max(), value);
 }
 
-bool GetXmlBool(const wxXmlNode* node, const wxString& name, bool& value)
+bool GetXmlBool(const CXmlNode* node, const char* name, bool& value)
 {
-    wxString text;
-    if (!node || !node->GetAttribute(name, &text))
+    const char* text = node ? node->FindAttribute(name) : nullptr;
+    if (!text)
         return false;
-    value = text.CmpNoCase("true") == 0;
+    value = sameNameNoCase(text, "true");
     return value;
 }
 
-bool GetXmlDouble(const wxXmlNode* node, const wxString& name, double& value)
+bool GetXmlDouble(const CXmlNode* node, const char* name, double& value)
 {
-    wxString text;
-    if (!node || !node->GetAttribute(name, &text))
+    const char* text = node ? node->FindAttribute(name) : nullptr;
+    if (!text)
         return false;
-    return ParseDouble(text, value, -1, -1);
+    return parseUtf8Double(text, value);
+}
+
+bool GetXmlInt(const CXmlNode* node, const wxString& name, int& value)
+{
+    return GetXmlInt(node, utf8Name(name).c_str(), value);
+}
+
+bool GetXmlInt64(const CXmlNode* node, const wxString& name, int64_t& value)
+{
+    return GetXmlInt64(node, utf8Name(name).c_str(), value);
+}
+
+bool GetXmlBool(const CXmlNode* node, const wxString& name, bool& value)
+{
+    return GetXmlBool(node, utf8Name(name).c_str(), value);
+}
+
+bool GetXmlDouble(const CXmlNode* node, const wxString& name, double& value)
+{
+    return GetXmlDouble(node, utf8Name(name).c_str(), value);
 }
 
 bool ParseDouble(const wxString& text, double& value, double minimum, double maximum)

@@ -3,6 +3,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/xml/xml.h>
 
@@ -15,6 +16,8 @@
 #include <new>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace slx {
 
@@ -66,6 +69,56 @@ bool parseAll(XML_Parser parser, const void* data, size_t size, const bool& stop
     }
     return XML_Parse(parser, bytes, 0, XML_TRUE) == XML_STATUS_OK || stop;
 }
+
+/// Small documents, the thousands of texts of a project among them, share a parser a thread
+/// that is reset for each: making one allocates its tables and asks the system for a random
+/// hash salt, drawn here once a thread instead. A larger document (a project's own, say) gets
+/// a parser of its own, so that its input buffer, which the parser sizes to the document,
+/// and what it leaves in the parser's pools are freed with it instead of staying with the
+/// thread; so does a document read while the shared parser is at work.
+constexpr size_t kSharedParserLimit = size_t(64) << 10;
+
+/// The parser of one document, with no handlers set.
+class CParserLease
+{
+public:
+    explicit CParserLease(size_t size)
+    {
+        thread_local ParserPtr shared(nullptr, &XML_ParserFree);
+        thread_local bool sharedBusy = false;
+        thread_local const unsigned long salt = [] {
+            std::random_device random;
+            return static_cast<unsigned long>(random()) << 16 ^ random();
+        }();
+        if (size > kSharedParserLimit || sharedBusy) {
+            m_own = newParser();
+            m_parser = m_own.get();
+            return;
+        }
+        if (!shared)
+            shared = newParser();
+        else if (!XML_ParserReset(shared.get(), "UTF-8"))
+            throw std::bad_alloc();
+        XML_SetHashSalt(shared.get(), salt);
+        m_parser = shared.get();
+        m_busy = &sharedBusy;
+        sharedBusy = true;
+    }
+    ~CParserLease()
+    {
+        if (m_busy)
+            *m_busy = false;
+    }
+    CParserLease(const CParserLease&) = delete;
+    CParserLease& operator=(const CParserLease&) = delete;
+
+    XML_Parser get() const { return m_parser; }
+
+private:
+    ParserPtr m_own{nullptr, &XML_ParserFree};
+    XML_Parser m_parser = nullptr;
+    bool* m_busy = nullptr;
+};
 
 /// Builds the toolkit's tree in the same pass that bounds the depth, as the toolkit's own
 /// reader builds it (text that is only white space left out, internal entities not
@@ -205,54 +258,163 @@ private:
     int m_depth = 0;
 };
 
-/// Small documents, the thousands of texts of a project among them, share a parser a thread
-/// that is reset for each: making one allocates its tables and asks the system for a random
-/// hash salt, drawn here once a thread instead. A larger document (a project's own, say) gets
-/// a parser of its own, so that its input buffer, which the parser sizes to the document,
-/// and what it leaves in the parser's pools are freed with it instead of staying with the
-/// thread; so does a document read while the shared parser is at work.
-constexpr size_t kSharedParserLimit = size_t(64) << 10;
-
-/// The parser of one document, with no handlers set.
-class CParserLease
+/// Builds a CXmlDocument in the same pass that bounds the depth, keeping what CTreeBuilder
+/// keeps. Names are stored once a document: a project repeats a few dozen of them.
+class CCompactBuilder
 {
 public:
-    explicit CParserLease(size_t size)
+    CCompactBuilder(XML_Parser parser, CXmlDocument& document)
+        : m_parser(parser), m_document(document), m_names(64, nullptr)
     {
-        thread_local ParserPtr shared(nullptr, &XML_ParserFree);
-        thread_local bool sharedBusy = false;
-        thread_local const unsigned long salt = [] {
-            std::random_device random;
-            return static_cast<unsigned long>(random()) << 16 ^ random();
-        }();
-        if (size > kSharedParserLimit || sharedBusy) {
-            m_own = newParser();
-            m_parser = m_own.get();
-            return;
-        }
-        if (!shared)
-            shared = newParser();
-        else if (!XML_ParserReset(shared.get(), "UTF-8"))
-            throw std::bad_alloc();
-        XML_SetHashSalt(shared.get(), salt);
-        m_parser = shared.get();
-        m_busy = &sharedBusy;
-        sharedBusy = true;
+        m_node = document.GetDocumentNode();
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, startElement, endElement);
+        XML_SetCharacterDataHandler(parser, text);
+        XML_SetCdataSectionHandler(parser, startCdata, endCdata);
+        XML_SetCommentHandler(parser, comment);
+        XML_SetProcessingInstructionHandler(parser, instruction);
+        XML_SetXmlDeclHandler(parser, declaration);
+        XML_SetDefaultHandler(parser, [](void*, const XML_Char*, int) {});
     }
-    ~CParserLease()
-    {
-        if (m_busy)
-            *m_busy = false;
-    }
-    CParserLease(const CParserLease&) = delete;
-    CParserLease& operator=(const CParserLease&) = delete;
 
-    XML_Parser get() const { return m_parser; }
+    bool tooDeep = false;
+
+    void Finish() { flushText(); }
 
 private:
-    ParserPtr m_own{nullptr, &XML_ParserFree};
-    XML_Parser m_parser = nullptr;
-    bool* m_busy = nullptr;
+    static CCompactBuilder& self(void* data) { return *static_cast<CCompactBuilder*>(data); }
+
+    /// The document's copy of `name`, made at its first use.
+    const char* name(const char* name)
+    {
+        size_t hash = 14695981039346656037u;
+        size_t length = 0;
+        for (; name[length]; ++length)
+            hash = (hash ^ static_cast<unsigned char>(name[length])) * 1099511628211u;
+        const size_t mask = m_names.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const char*& stored = m_names[slot];
+            if (!stored) {
+                const char* copy = m_document.Copy(std::string_view(name, length));
+                stored = copy;
+                if (++m_nameCount * 2 > m_names.size())
+                    grow();
+                return copy;
+            }
+            if (std::strcmp(stored, name) == 0)
+                return stored;
+        }
+    }
+    void grow()
+    {
+        std::vector<const char*> names(m_names.size() * 2, nullptr);
+        const size_t mask = names.size() - 1;
+        for (const char* stored : m_names) {
+            if (!stored)
+                continue;
+            size_t hash = 14695981039346656037u;
+            for (const char* c = stored; *c; ++c)
+                hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211u;
+            size_t slot = hash & mask;
+            while (names[slot])
+                slot = (slot + 1) & mask;
+            names[slot] = stored;
+        }
+        m_names.swap(names);
+    }
+
+    void append(CXmlNode* node)
+    {
+        flushText();
+        CXmlDocument::Append(m_node, node);
+    }
+    void flushText()
+    {
+        if (m_text)
+            CXmlDocument::SetContent(m_text, m_document.Copy(std::string_view(m_pending)));
+        m_text = nullptr;
+        m_pending.clear();
+    }
+
+    static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        CCompactBuilder& b = self(data);
+        if (++b.m_depth > kMaxXmlDepth) {
+            b.tooDeep = true;
+            XML_StopParser(b.m_parser, XML_FALSE);
+            return;
+        }
+        CXmlNode* node = b.m_document.NewNode(wxXML_ELEMENT_NODE, b.name(name));
+        for (const XML_Char** a = attributes; *a; a += 2)
+            b.m_document.AddAttribute(node, b.name(a[0]),
+                                      b.m_document.Copy(std::string_view(a[1])));
+        b.append(node);
+        b.m_node = node;
+    }
+    static void XMLCALL endElement(void* data, const XML_Char*)
+    {
+        CCompactBuilder& b = self(data);
+        b.flushText();
+        --b.m_depth;
+        b.m_node = b.m_node->GetParent();
+    }
+    static void XMLCALL text(void* data, const XML_Char* s, int length)
+    {
+        CCompactBuilder& b = self(data);
+        if (b.m_text) {
+            b.m_pending.append(s, static_cast<size_t>(length));
+            return;
+        }
+        if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
+            return;
+        CXmlNode* node = b.m_document.NewNode(wxXML_TEXT_NODE, "text");
+        b.append(node);
+        b.m_text = node;
+        b.m_pending.assign(s, static_cast<size_t>(length));
+    }
+    static void XMLCALL startCdata(void* data)
+    {
+        CCompactBuilder& b = self(data);
+        CXmlNode* node = b.m_document.NewNode(wxXML_CDATA_SECTION_NODE, "cdata");
+        b.append(node);
+        b.m_text = node;
+    }
+    static void XMLCALL endCdata(void* data) { self(data).flushText(); }
+    static void XMLCALL comment(void* data, const XML_Char* s)
+    {
+        CCompactBuilder& b = self(data);
+        CXmlNode* node = b.m_document.NewNode(wxXML_COMMENT_NODE, "comment");
+        CXmlDocument::SetContent(node, b.m_document.Copy(std::string_view(s)));
+        b.append(node);
+    }
+    static void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char* s)
+    {
+        CCompactBuilder& b = self(data);
+        CXmlNode* node =
+            b.m_document.NewNode(wxXML_PI_NODE, b.m_document.Copy(std::string_view(target)));
+        CXmlDocument::SetContent(node, b.m_document.Copy(std::string_view(s)));
+        b.append(node);
+    }
+    static void XMLCALL declaration(void* data, const XML_Char* version, const XML_Char* encoding,
+                                    int)
+    {
+        CCompactBuilder& b = self(data);
+        if (version)
+            b.m_document.SetVersion(version);
+        if (encoding)
+            b.m_document.SetFileEncoding(encoding);
+    }
+
+    XML_Parser m_parser;
+    CXmlDocument& m_document;
+    CXmlNode* m_node;
+    /// The text or CDATA node being read and what it has not taken yet.
+    CXmlNode* m_text = nullptr;
+    std::string m_pending;
+    int m_depth = 0;
+    /// The names stored so far, open addressing by their FNV-1a hash.
+    std::vector<const char*> m_names;
+    size_t m_nameCount = 0;
 };
 
 /// One pass of the parser that builds nothing; true when an element nests too deep.
@@ -305,6 +467,24 @@ bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, co
     document.SetFileEncoding(builder.encoding);
     document.SetDoctype(builder.doctype);
     document.SetDocumentNode(root.release());
+    return true;
+}
+
+bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name)
+{
+    CXmlDocument read;
+    {
+        const CParserLease parser(size);
+        CCompactBuilder builder(parser.get(), read);
+        if (!parseAll(parser.get(), data, size, builder.tooDeep))
+            return false;
+        if (builder.tooDeep)
+            throw tooDeep(name);
+        builder.Finish();
+    }
+    if (!read.GetRoot())
+        return false;
+    document.Swap(read);
     return true;
 }
 

@@ -9,6 +9,8 @@ class wxXmlDocument;
 
 namespace slx {
 
+class CXmlDocument;
+
 /// Deeper documents are refused before a tree is built: the toolkit's XML nodes free, copy
 /// and save their children recursively, and so do the readers of the program's forms, the
 /// deepest of which needs about a dozen levels.
@@ -19,6 +21,9 @@ constexpr int kMaxXmlDepth = 64;
 /// elements nest deeper than kMaxXmlDepth; the message names the document as `name`, which
 /// is given quoted where quotes belong.
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name);
+/// As above into the program's own tree, whose former content is replaced only when the
+/// result is true.
+bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name);
 
 /// True when the elements of the document nest deeper than kMaxXmlDepth, which
 /// ParseXmlDocument refuses; builds nothing (a text kept to be parsed later).

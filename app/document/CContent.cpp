@@ -4,10 +4,10 @@
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
-#include <wx/xml/xml.h>
 
 #include <array>
 #include <cmath>
@@ -104,21 +104,17 @@ void CContent::Clear()
     type = ContentType::Audio;
 }
 
-void CContent::WriteXml(wxXmlNode* node, CZipResources* resources) const
+void CContent::WriteXml(CXmlNode* node, CZipResources* resources) const
 {
     SetXmlString(node, "title", XmlSafeText(title));
     SetXmlString(node, "sub-title", XmlSafeText(subtitle));
     SetXmlString(node, "type", ContentTypeToXml(type));
-    wxXmlNode* items = AppendXmlChild(node, "items");
-    wxXmlNode* last = nullptr;
-    for (const auto& item : m_items) {
-        // Appended after the last one: a save stays linear in the items.
-        last = AppendXmlChildAfter(items, last, ContentTypeToXml(item->type));
-        item->WriteXml(last, resources);
-    }
+    CXmlNode* items = AppendXmlChild(node, "items");
+    for (const auto& item : m_items)
+        item->WriteXml(AppendXmlChild(items, ContentTypeToXml(item->type)), resources);
 }
 
-void CContent::ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue)
+void CContent::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
     m_items.clear();
     node->GetAttribute("title", &title);
@@ -126,10 +122,10 @@ void CContent::ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue)
     const wxString typeKey = node->GetAttribute("type");
     if (!typeKey.empty())
         type = IsContentTypeXml(typeKey) ? ContentTypeFromXml(typeKey) : ContentType::Audio;
-    const wxXmlNode* items = FindXmlChild(node, "items");
+    const CXmlNode* items = FindXmlChild(node, "items");
     if (!items)
         return;
-    for (const wxXmlNode* child = items->GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = items->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE || !IsContentTypeXml(child->GetName()))
             continue;
         auto item = CContentItem::Create();

@@ -11,10 +11,9 @@
 
 #include <vector>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 class CZipCatalogue;
 class CZipResources;
 
@@ -34,9 +33,9 @@ public:
     /// Empty texts, no items, audio.
     void Clear();
 
-    void WriteXml(wxXmlNode* node, CZipResources* resources) const;
+    void WriteXml(CXmlNode* node, CZipResources* resources) const;
     /// Releases all items first; missing attributes keep title and subtitle.
-    void ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue);
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue);
 
     /// Expands the placeholders of `text`; `row` is an item index, negative for none. Item
     /// placeholders for a row outside the list give the empty text.

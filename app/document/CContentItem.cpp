@@ -4,8 +4,7 @@
 #include "app/document/CZipResources.h"
 
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 namespace slx {
 
@@ -42,7 +41,7 @@ void CContentItem::SetThumbnail(const wxBitmap* bitmap)
         m_thumbnail = std::make_unique<wxBitmap>(*bitmap);
 }
 
-void CContentItem::WriteXml(wxXmlNode* node, CZipResources* resources) const
+void CContentItem::WriteXml(CXmlNode* node, CZipResources* resources) const
 {
     if (hasTitle)
         SetXmlString(node, "title", XmlSafeText(title));
@@ -58,7 +57,7 @@ void CContentItem::WriteXml(wxXmlNode* node, CZipResources* resources) const
         resources->WriteBitmap(*m_thumbnail, node, "attachment-thumb");
 }
 
-void CContentItem::ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue)
+void CContentItem::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
     hasTitle = node->HasAttribute("title");
     hasDuration = node->HasAttribute("duration");

@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 class CZipCatalogue;
 class CZipResources;
 
@@ -39,9 +38,9 @@ public:
 
     /// Writes the attributes whose flags are set; the thumbnail goes through `resources`,
     /// which may be null when there is no container (the thumbnail is then left out).
-    void WriteXml(wxXmlNode* node, CZipResources* resources) const;
+    void WriteXml(CXmlNode* node, CZipResources* resources) const;
     /// Flags follow the attributes present; `catalogue` may be null (no thumbnail then).
-    void ReadXml(const wxXmlNode* node, CZipCatalogue* catalogue);
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue);
 
     wxString title;
     wxString displayFileName;

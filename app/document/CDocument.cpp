@@ -4,8 +4,7 @@
 
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 #include <algorithm>
 
@@ -97,22 +96,22 @@ void CDocument::Clear()
     m_items.clear();
 }
 
-void CDocument::WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources)
+void CDocument::WriteXml(CXmlNode* node, CZipResources* resources)
 {
     SetXmlString(node, "format", m_format->id);
     for (const tovu::P<CItem>& item : m_items)
-        item->WriteXml(AppendXmlChild(node, ItemTypeToXml(item->GetFormat()->GetType())), zip,
+        item->WriteXml(AppendXmlChild(node, ItemTypeToXml(item->GetFormat()->GetType())),
                        resources);
 }
 
-void CDocument::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue)
+void CDocument::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
-    ReadXml(node, zip, catalogue, [](const wxString& id) {
+    ReadXml(node, catalogue, [](const wxString& id) {
         return tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat(id));
     });
 }
 
-void CDocument::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue,
+void CDocument::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue,
                         const FormatLookup& findFormat)
 {
     const wxString id = node->GetAttribute("format");
@@ -125,7 +124,7 @@ void CDocument::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalo
     }
 
     std::vector<tovu::P<CItem>> items;
-    for (const wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         const int type = ItemTypeFromXml(child->GetName());
@@ -134,7 +133,7 @@ void CDocument::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalo
             itemFormat = CSheetItemFormat::NewInstance(type);
         const tovu::P<CItem> item = CItem::Create();
         item->SetItemFormat(itemFormat);
-        item->ReadXml(child, zip, catalogue);
+        item->ReadXml(child, catalogue);
         items.push_back(item);
     }
 

@@ -14,12 +14,9 @@
 #include <functional>
 #include <vector>
 
-class wxXmlNode;
-class wxZipInputStream;
-class wxZipOutputStream;
-
 namespace slx {
 
+class CXmlNode;
 class CContent;
 class CZipCatalogue;
 class CZipResources;
@@ -62,15 +59,14 @@ public:
 
     /// Sets "format" to the paper format's id and appends one child per item, named by its
     /// type.
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources);
+    void WriteXml(CXmlNode* node, CZipResources* resources);
     /// Reads the paper format by id from the formats database and one item per child element,
     /// as many and of the kinds the file has. An id that names no format gives a temporary
     /// default format of that id, an item type the format lacks that type's default item
     /// format. The enabled flag stays; when reading throws the document stays as it was.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue);
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue);
     /// As ReadXml, finding the paper format with `findFormat`.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue,
-                 const FormatLookup& findFormat);
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue, const FormatLookup& findFormat);
 
     /// Takes over the paper format, the items and the enabled flag of `source`, a document of
     /// the same target, which is left without items.

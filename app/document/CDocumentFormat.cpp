@@ -11,8 +11,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 #include <algorithm>
 
@@ -175,7 +174,7 @@ bool CDocumentFormat::CreatePreviewDocument(CGraphicContainer& target, bool flag
     return true;
 }
 
-void CDocumentFormat::ReadXml(const wxXmlNode* node)
+void CDocumentFormat::ReadXml(const CXmlNode* node)
 {
     m_sheets.clear();
     const auto readText = [node](const char* attribute, wxString& value) {
@@ -191,7 +190,7 @@ void CDocumentFormat::ReadXml(const wxXmlNode* node)
     const wxString media = node->GetAttribute("media-type", wxString());
     if (!media.empty())
         mediaType = MediaTypeFromXml(media);
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         auto sheet = CSheetFormat::Create();
@@ -200,7 +199,7 @@ void CDocumentFormat::ReadXml(const wxXmlNode* node)
     }
 }
 
-void CDocumentFormat::WriteXml(wxXmlNode* node) const
+void CDocumentFormat::WriteXml(CXmlNode* node) const
 {
     SetXmlString(node, "id", id);
     SetXmlString(node, "name", name);

@@ -11,10 +11,9 @@
 
 #include <vector>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 class CGraphicContainer;
 
 class CDocumentFormat : public tovu::CObject
@@ -58,8 +57,8 @@ public:
     /// Empties the sheets first and reads every child element as a sheet, whatever its
     /// name; absent attributes keep their values. Neither reads nor writes the temporary
     /// and built-in flags.
-    void ReadXml(const wxXmlNode* node);
-    void WriteXml(wxXmlNode* node) const;
+    void ReadXml(const CXmlNode* node);
+    void WriteXml(CXmlNode* node) const;
 
     wxString id;
     /// May hold words marked with "%", translated when shown.

@@ -3,7 +3,9 @@
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/platform/LocalFile.h"
 
@@ -12,7 +14,6 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 #include <wx/utils.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -73,23 +74,23 @@ size_t LongestStretch(const std::string& bytes)
 
 /// Element children of a node.
 template <class Visit>
-void ForEachElement(const wxXmlNode* node, Visit visit)
+void ForEachElement(const CXmlNode* node, Visit visit)
 {
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE)
             visit(child);
     }
 }
 
 /// Formats, their sheets and the sheets' items together.
-long long CountEntries(const wxXmlNode* root)
+long long CountEntries(const CXmlNode* root)
 {
     long long count = 0;
-    ForEachElement(root, [&count](const wxXmlNode* format) {
+    ForEachElement(root, [&count](const CXmlNode* format) {
         ++count;
-        ForEachElement(format, [&count](const wxXmlNode* sheet) {
+        ForEachElement(format, [&count](const CXmlNode* sheet) {
             ++count;
-            ForEachElement(sheet, [&count](const wxXmlNode*) { ++count; });
+            ForEachElement(sheet, [&count](const CXmlNode*) { ++count; });
         });
     });
     return count;
@@ -195,7 +196,7 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
         reason = tooLarge;
         return Outcome::TooLarge;
     }
-    wxXmlDocument document;
+    CXmlDocument document;
     try {
         if (!ParseXmlDocument(document, bytes.data(), bytes.size(), file.GetFullPath())) {
             reason = LocalText("slx.CFormatsManager.Damaged", "it is no readable XML document");
@@ -211,7 +212,7 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
         reason = tooLarge;
         return Outcome::TooLarge;
     }
-    ForEachElement(document.GetRoot(), [this, builtIn](const wxXmlNode* child) {
+    ForEachElement(document.GetRoot(), [this, builtIn](const CXmlNode* child) {
         auto format = CDocumentFormat::Create();
         format->ReadXml(child);
         format->isBuiltIn = builtIn;
@@ -236,26 +237,18 @@ void CFormatsManager::Save()
                       "The paper formats file '%FILE%' could not be used when the program "
                       "started, so it is not overwritten. Move it away to save paper formats."),
             {{"FILE", m_userFile.GetFullPath()}}));
-    wxXmlDocument document;
-    auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "formats");
-    root->AddAttribute("version", "1");
-    document.SetRoot(root);
-    wxXmlNode* last = nullptr;
+    CXmlDocument document;
+    CXmlNode* root = document.SetRoot("formats");
+    SetXmlInt(root, "version", 1);
     for (const auto& format : m_formats) {
-        if (format->isBuiltIn || format->isTemporary)
-            continue;
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "format");
-        format->WriteXml(node);
-        // Appended in order without walking the list for each format.
-        if (last)
-            last->SetNext(node);
-        else
-            root->SetChildren(node);
-        node->SetParent(root);
-        last = node;
+        if (!format->isBuiltIn && !format->isTemporary)
+            format->WriteXml(AppendXmlChild(root, "format"));
     }
+    std::string bytes;
+    if (!document.Write(1, bytes))
+        throw wxutil::CWXError("The paper formats cannot be written.");
     CFileReplacementStream stream(m_userFile);
-    document.Save(stream, 1);
+    stream.Write(bytes.data(), bytes.size());
     stream.Commit();
 }
 

@@ -6,12 +6,11 @@
 #include "app/document/XmlRect.h"
 
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/String.h"
-
-#include <wx/xml/xml.h>
 
 #include <cmath>
 #include <typeinfo>
@@ -346,35 +345,30 @@ bool CGraphicContainer::Overlaps(CGraphicContainer& other)
     return false;
 }
 
-void CGraphicContainer::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                                 CZipResources* attachments)
+void CGraphicContainer::WriteXml(CXmlNode* node, CZipResources* attachments)
 {
     UpdateBounds();
     WriteXmlRect(node, m_boundingBox, "bounding-box");
     if (m_hasContentBox)
         WriteXmlRect(node, m_contentBox, "content-box");
-    wxXmlNode* last = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         const tovu::P<CGraphicElement> element = GetElement(i);
-        // Appended after the last one: a save stays linear in the elements.
-        last = AppendXmlChildAfter(node, last, GraphicTypeToXml(element->GetType()));
-        element->WriteXml(last, zip, attachments);
+        element->WriteXml(AppendXmlChild(node, GraphicTypeToXml(element->GetType())), attachments);
     }
 }
 
-void CGraphicContainer::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
-                                CZipCatalogue* attachments)
+void CGraphicContainer::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
 {
     // Read aside first, so that a failure leaves the container untouched.
     std::vector<tovu::P<CGraphicElement>> read;
     ttm::CRect contentBox;
     const bool hasContentBox = ReadXmlRect(contentBox, "content-box", node);
-    for (const wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE || !IsGraphicTypeXml(child->GetName()))
             continue;
         const tovu::P<CGraphicElement> element =
             CreateGraphicElement(GraphicTypeFromXml(child->GetName()));
-        element->ReadXml(child, zip, attachments);
+        element->ReadXml(child, attachments);
         read.push_back(element);
     }
 

@@ -90,10 +90,10 @@ public:
 
     /// Appends "bounding-box", "content-box" when set, and one child per object named by
     /// its type. Throws tovu::CCastError when an object is no element.
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* attachments);
+    void WriteXml(CXmlNode* node, CZipResources* attachments);
     /// Replaces the objects and the content box with those of the node; children that name
     /// no element type are skipped. When reading fails the container stays as it was.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments);
+    void ReadXml(const CXmlNode* node, CZipCatalogue* attachments);
 
 protected:
     CGraphicContainer();

@@ -6,10 +6,9 @@
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/core/String.h"
-
-#include <wx/xml/xml.h>
 
 #include <array>
 #include <utility>
@@ -31,7 +30,7 @@ bool isElementType(int code)
 }
 
 /// A present attribute that is no number reads as 0.
-void readDouble(const wxXmlNode* node, const wxString& name, double& value)
+void readDouble(const CXmlNode* node, const wxString& name, double& value)
 {
     if (node->HasAttribute(name) && !GetXmlDouble(node, name, value))
         value = 0;
@@ -92,12 +91,12 @@ void CGraphicElement::Assign(const CGraphicBase& source)
         SetTag(tag, true);
 }
 
-void CGraphicElement::WriteXml(wxXmlNode* node, wxZipOutputStream*, CZipResources*) const
+void CGraphicElement::WriteXml(CXmlNode* node, CZipResources*) const
 {
-    wxXmlNode* center = AppendXmlChild(node, "center");
+    CXmlNode* center = AppendXmlChild(node, "center");
     SetXmlDouble(center, "x", m_center.x);
     SetXmlDouble(center, "y", m_center.y);
-    wxXmlNode* size = AppendXmlChild(node, "size");
+    CXmlNode* size = AppendXmlChild(node, "size");
     SetXmlDouble(size, "width", m_size.x);
     SetXmlDouble(size, "height", m_size.y);
     SetXmlString(node, "name", m_name);
@@ -112,19 +111,19 @@ void CGraphicElement::WriteXml(wxXmlNode* node, wxZipOutputStream*, CZipResource
         SetXmlString(node, "content-id", m_contentId);
     const std::vector<wxString> tags = GetTags();
     if (!tags.empty()) {
-        wxXmlNode* tagsNode = AppendXmlChild(node, "tags");
+        CXmlNode* tagsNode = AppendXmlChild(node, "tags");
         for (const wxString& tag : tags)
             AppendXmlChild(tagsNode, tag);
     }
 }
 
-void CGraphicElement::ReadXml(const wxXmlNode* node, wxZipInputStream*, CZipCatalogue*)
+void CGraphicElement::ReadXml(const CXmlNode* node, CZipCatalogue*)
 {
-    if (const wxXmlNode* center = FindXmlChild(node, "center")) {
+    if (const CXmlNode* center = FindXmlChild(node, "center")) {
         readDouble(center, "x", m_center.x);
         readDouble(center, "y", m_center.y);
     }
-    if (const wxXmlNode* size = FindXmlChild(node, "size")) {
+    if (const CXmlNode* size = FindXmlChild(node, "size")) {
         readDouble(size, "width", m_size.x);
         readDouble(size, "height", m_size.y);
     }
@@ -140,8 +139,8 @@ void CGraphicElement::ReadXml(const wxXmlNode* node, wxZipInputStream*, CZipCata
     GetXmlBool(node, "visible", m_flags[kVisible]);
     GetXmlBool(node, "modified", m_modified);
     m_tags.clear();
-    if (const wxXmlNode* tags = FindXmlChild(node, "tags")) {
-        for (const wxXmlNode* tag = tags->GetChildren(); tag != nullptr; tag = tag->GetNext()) {
+    if (const CXmlNode* tags = FindXmlChild(node, "tags")) {
+        for (const CXmlNode* tag = tags->GetChildren(); tag != nullptr; tag = tag->GetNext()) {
             if (tag->GetType() == wxXML_ELEMENT_NODE)
                 m_tags[tag->GetName()] = true;
         }

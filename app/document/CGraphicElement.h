@@ -8,12 +8,9 @@
 
 #include <wx/string.h>
 
-class wxXmlNode;
-class wxZipInputStream;
-class wxZipOutputStream;
-
 namespace slx {
 
+class CXmlNode;
 class CZipCatalogue;
 class CZipResources;
 
@@ -34,11 +31,10 @@ public:
     virtual void Assign(const CGraphicBase& source);
     /// Appends the common children and attributes to the element's own node; the zip
     /// stream and attachments are those of the file written, for subclasses that store files.
-    virtual void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                          CZipResources* attachments) const;
+    virtual void WriteXml(CXmlNode* node, CZipResources* attachments) const;
     /// Reads what WriteXml writes straight into the fields: nobody is notified. Absent
     /// values keep the constructor's, a number that is no number reads as 0.
-    virtual void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments);
+    virtual void ReadXml(const CXmlNode* node, CZipCatalogue* attachments);
     virtual int GetType() const = 0;
     /// Changes nobody is told of.
     virtual void SetColoured(bool coloured);

@@ -408,10 +408,9 @@ void CGraphicImage::Assign(const CGraphicBase& source)
     }
 }
 
-void CGraphicImage::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                             CZipResources* attachments) const
+void CGraphicImage::WriteXml(CXmlNode* node, CZipResources* attachments) const
 {
-    CGraphicElement::WriteXml(node, zip, attachments);
+    CGraphicElement::WriteXml(node, attachments);
     if (attachments == nullptr)
         return;
     // A picture not decoded yet is written back as it was read.
@@ -421,10 +420,9 @@ void CGraphicImage::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
         attachments->WriteBitmap(m_bitmap, node, "attachment-bitmap");
 }
 
-void CGraphicImage::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
-                            CZipCatalogue* attachments)
+void CGraphicImage::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
 {
-    CGraphicElement::ReadXml(node, zip, attachments);
+    CGraphicElement::ReadXml(node, attachments);
     m_bitmap = wxBitmap();
     m_stored = attachments ? attachments->ReadPicture(node, "attachment-bitmap") : nullptr;
 }

@@ -58,11 +58,10 @@ public:
     /// False (opaque) for an image without bitmap or whose picture has no alpha channel.
     bool IsTransparentAt(int x, int y, CPaintInfo& info) const override;
     void Assign(const CGraphicBase& source) override;
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                  CZipResources* attachments) const override;
+    void WriteXml(CXmlNode* node, CZipResources* attachments) const override;
     /// Takes the picture read as it is, without emptying the cache: for fresh elements. The
     /// picture is decoded to check it and kept as its stored bytes until it is first used.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
+    void ReadXml(const CXmlNode* node, CZipCatalogue* attachments) override;
     int GetType() const override;
     void SetColoured(bool coloured) override;
     /// Drops the bitmap; the cache stays until the next SetBitmap.

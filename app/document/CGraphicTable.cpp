@@ -12,6 +12,7 @@
 #include "app/core/NumberFormatting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 #include "app/paint/CEffectGCDC.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/CPaintToDC.h"
@@ -25,7 +26,6 @@
 #include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/settings.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,13 +111,13 @@ bool parseVerticalAlign(const wxString& text, int& align)
 }
 
 /// A present attribute that is no number reads as 0; an absent one keeps `value`.
-void readDouble(const wxXmlNode* node, const wxString& name, double& value)
+void readDouble(const CXmlNode* node, const wxString& name, double& value)
 {
     if (node->HasAttribute(name) && !GetXmlDouble(node, name, value))
         value = 0;
 }
 
-void readString(const wxXmlNode* node, const wxString& name, wxString& value)
+void readString(const CXmlNode* node, const wxString& name, wxString& value)
 {
     wxString text;
     if (node->GetAttribute(name, &text))
@@ -125,12 +125,12 @@ void readString(const wxXmlNode* node, const wxString& name, wxString& value)
 }
 
 /// The element children of a node, or none for a null node.
-std::vector<const wxXmlNode*> elementChildren(const wxXmlNode* node)
+std::vector<const CXmlNode*> elementChildren(const CXmlNode* node)
 {
-    std::vector<const wxXmlNode*> children;
+    std::vector<const CXmlNode*> children;
     if (node == nullptr)
         return children;
-    for (const wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE)
             children.push_back(child);
     }
@@ -550,24 +550,22 @@ void CGraphicTable::Assign(const CGraphicBase& source)
     Renumber();
 }
 
-void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                             CZipResources* attachments) const
+void CGraphicTable::WriteXml(CXmlNode* node, CZipResources* attachments) const
 {
-    CGraphicElement::WriteXml(node, zip, attachments);
+    CGraphicElement::WriteXml(node, attachments);
     if (!m_rows.empty()) {
-        wxXmlNode* rows = AppendXmlChild(node, "rows");
-        wxXmlNode* rowNode = nullptr;
+        CXmlNode* rows = AppendXmlChild(node, "rows");
         for (const auto& row : m_rows) {
-            rowNode = AppendXmlChildAfter(rows, rowNode, "row");
+            CXmlNode* rowNode = AppendXmlChild(rows, "row");
             SetXmlDouble(rowNode, "height", row->m_height);
             if (!row->m_contentId.empty())
                 SetXmlString(rowNode, "content-id", row->m_contentId);
         }
     }
     if (!m_columns.empty()) {
-        wxXmlNode* columns = AppendXmlChild(node, "cols");
+        CXmlNode* columns = AppendXmlChild(node, "cols");
         for (const auto& column : m_columns) {
-            wxXmlNode* columnNode = AppendXmlChild(columns, "col");
+            CXmlNode* columnNode = AppendXmlChild(columns, "col");
             SetXmlDouble(columnNode, "width", column->m_width);
             SetXmlBool(columnNode, "visible", column->m_visible);
             if (!column->m_contentId.empty())
@@ -579,12 +577,10 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
     }
     if (m_rows.empty() || m_columns.empty())
         return;
-    wxXmlNode* cells = AppendXmlChild(node, "cells");
-    wxXmlNode* cellNode = nullptr;
+    CXmlNode* cells = AppendXmlChild(node, "cells");
     for (const auto& cellList : m_cells) {
         for (const auto& cell : cellList) {
-            // Appended without walking the cells before: tables of 100000 cells.
-            cellNode = AppendXmlChildAfter(cells, cellNode, "cell");
+            CXmlNode* cellNode = AppendXmlChild(cells, "cell");
             if (attachments != nullptr && cell->m_buffer)
                 attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
             // A text not used since it was read is written back as it was read.
@@ -598,23 +594,22 @@ void CGraphicTable::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
     }
 }
 
-void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
-                            CZipCatalogue* attachments)
+void CGraphicTable::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
 {
-    CGraphicElement::ReadXml(node, zip, attachments);
-    const std::vector<const wxXmlNode*> rowNodes = elementChildren(FindXmlChild(node, "rows"));
-    const std::vector<const wxXmlNode*> columnNodes = elementChildren(FindXmlChild(node, "cols"));
-    const std::vector<const wxXmlNode*> cellNodes = elementChildren(FindXmlChild(node, "cells"));
+    CGraphicElement::ReadXml(node, attachments);
+    const std::vector<const CXmlNode*> rowNodes = elementChildren(FindXmlChild(node, "rows"));
+    const std::vector<const CXmlNode*> columnNodes = elementChildren(FindXmlChild(node, "cols"));
+    const std::vector<const CXmlNode*> cellNodes = elementChildren(FindXmlChild(node, "cells"));
     checkGridSize(rowNodes.size(), columnNodes.size());
 
     InitCells(0, 0);
-    for (const wxXmlNode* rowNode : rowNodes) {
+    for (const CXmlNode* rowNode : rowNodes) {
         auto row = CRow::Create(this);
         readDouble(rowNode, "height", row->m_height);
         readString(rowNode, "content-id", row->m_contentId);
         m_rows.push_back(row);
     }
-    for (const wxXmlNode* columnNode : columnNodes) {
+    for (const CXmlNode* columnNode : columnNodes) {
         auto column = CCol::Create(this);
         readDouble(columnNode, "width", column->m_width);
         GetXmlBool(columnNode, "visible", column->m_visible);
@@ -635,7 +630,7 @@ void CGraphicTable::ReadXml(const wxXmlNode* node, wxZipInputStream* zip,
         m_cells.back().push_back(cell);
         if (i >= cellNodes.size())
             continue;
-        const wxXmlNode* cellNode = cellNodes[i];
+        const CXmlNode* cellNode = cellNodes[i];
         // The buffer is made when the text is first laid out, drawn or edited.
         if (attachments != nullptr) {
             attachments->ReadRichTextXml(cellNode, kRichTextElement, cell->m_stored);

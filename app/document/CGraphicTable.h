@@ -189,12 +189,11 @@ public:
     wxString GetHint() const override;
     /// Copies the element part and, from another table, its rows, columns and cells.
     void Assign(const CGraphicBase& source) override;
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                  CZipResources* attachments) const override;
+    void WriteXml(CXmlNode* node, CZipResources* attachments) const override;
     /// Replaces the grid by the one read. Surplus cells are ignored and missing ones made
     /// with defaults; an alignment that is missing or unknown reads as top and is logged.
     /// Throws wxutil::CWXError when the grid would exceed kMaxCells.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
+    void ReadXml(const CXmlNode* node, CZipCatalogue* attachments) override;
     int GetType() const override;
     /// Removes all rows with their cells; the columns stay.
     void Clear() override;

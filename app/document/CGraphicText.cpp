@@ -93,10 +93,9 @@ void CGraphicText::Assign(const CGraphicBase& source)
         SetRichTextBuffer(*text->GetRichTextBuffer());
 }
 
-void CGraphicText::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                            CZipResources* attachments) const
+void CGraphicText::WriteXml(CXmlNode* node, CZipResources* attachments) const
 {
-    CGraphicElement::WriteXml(node, zip, attachments);
+    CGraphicElement::WriteXml(node, attachments);
     if (attachments == nullptr)
         return;
     if (m_buffer)
@@ -106,9 +105,9 @@ void CGraphicText::WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
         attachments->WriteRichTextXml(node, kAttachment, m_stored.xml);
 }
 
-void CGraphicText::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments)
+void CGraphicText::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
 {
-    CGraphicElement::ReadXml(node, zip, attachments);
+    CGraphicElement::ReadXml(node, attachments);
     m_buffer.reset();
     m_stored = StoredRichText();
     // The buffer is made when the text is first laid out, drawn or edited.

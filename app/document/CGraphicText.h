@@ -33,11 +33,10 @@ public:
     /// Takes over the text of another text element that holds one.
     void Assign(const CGraphicBase& source) override;
     /// The text becomes the attachment "attachment-richtextbuffer" of the archive.
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip,
-                  CZipResources* attachments) const override;
+    void WriteXml(CXmlNode* node, CZipResources* attachments) const override;
     /// Without a readable attachment the element is empty afterwards. Throws as the
     /// catalogue does for damaged entries.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* attachments) override;
+    void ReadXml(const CXmlNode* node, CZipCatalogue* attachments) override;
     int GetType() const override;
     /// Drops the text and the name; an empty element keeps its name.
     void Clear() override;

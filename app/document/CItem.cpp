@@ -3,8 +3,7 @@
 #include "app/document/CThemeManager.h"
 
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 namespace slx {
 
@@ -19,19 +18,19 @@ void CItem::Clear()
     m_theme = nullptr;
 }
 
-void CItem::WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources)
+void CItem::WriteXml(CXmlNode* node, CZipResources* resources)
 {
     if (m_theme)
         SetXmlString(node, "theme-name", m_theme->GetName());
-    CItemBase::WriteXml(node, zip, resources);
+    CItemBase::WriteXml(node, resources);
 }
 
-void CItem::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue)
+void CItem::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
     const wxString themeName = node->GetAttribute("theme-name");
     if (!themeName.empty())
         m_theme = CThemeManager::GetInstance()->FindTheme(themeName);
-    CItemBase::ReadXml(node, zip, catalogue);
+    CItemBase::ReadXml(node, catalogue);
 }
 
 } // namespace slx

@@ -38,10 +38,10 @@ public:
     /// Empties the design and drops the theme.
     void Clear() override;
     /// Writes "theme-name" when the item has a theme, then the design.
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources) override;
+    void WriteXml(CXmlNode* node, CZipResources* resources) override;
     /// A non-empty "theme-name" makes the installed theme of that name the item's theme (none
     /// when no theme has it); then reads the design.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue) override;
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue) override;
 
     // Content pass: elements whose content id starts with "$" show the disc content.
     /// Runs ApplyContentToElement on every element; true when any call was. A table of

@@ -1,8 +1,7 @@
 #include "app/document/CItemBase.h"
 
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 namespace slx {
 
@@ -19,15 +18,15 @@ void CItemBase::SetItemFormat(const tovu::P<CSheetItemFormat>& format)
     m_design->SetContentBox(ttm::CRect(0, 0, format->width, format->height));
 }
 
-void CItemBase::WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources)
+void CItemBase::WriteXml(CXmlNode* node, CZipResources* resources)
 {
-    m_design->WriteXml(AppendXmlChild(node, "graphic-document"), zip, resources);
+    m_design->WriteXml(AppendXmlChild(node, "graphic-document"), resources);
 }
 
-void CItemBase::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue)
+void CItemBase::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
-    if (const wxXmlNode* design = FindXmlChild(node, "graphic-document"))
-        m_design->ReadXml(design, zip, catalogue);
+    if (const CXmlNode* design = FindXmlChild(node, "graphic-document"))
+        m_design->ReadXml(design, catalogue);
     else
         m_design->RemoveAll();
 }

@@ -7,12 +7,9 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
-class wxXmlNode;
-class wxZipInputStream;
-class wxZipOutputStream;
-
 namespace slx {
 
+class CXmlNode;
 class CZipCatalogue;
 class CZipResources;
 
@@ -29,10 +26,10 @@ public:
     /// Shares the format and makes the design's content box the item's size at the origin.
     virtual void SetItemFormat(const tovu::P<CSheetItemFormat>& format);
     /// Appends "graphic-document" with the design.
-    virtual void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources);
+    virtual void WriteXml(CXmlNode* node, CZipResources* resources);
     /// Reads the design from the first child "graphic-document"; without one the design is
     /// emptied.
-    virtual void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue);
+    virtual void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue);
 
 protected:
     CItemBase();

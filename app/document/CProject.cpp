@@ -11,10 +11,10 @@
 #include "app/core/ProductName.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/confbase.h>
 #include <wx/log.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <map>
@@ -109,8 +109,8 @@ void CProject::ForgetDesign(const void* design)
 
 void CProject::Save(const wxFileName& file)
 {
-    SaveZipContainer(file, kXmlEntry, "project", [this](wxXmlNode* root, CZipResources& resources) {
-        WriteXml(root, nullptr, &resources);
+    SaveZipContainer(file, kXmlEntry, "project", [this](CXmlNode* root, CZipResources& resources) {
+        WriteXml(root, &resources);
     });
     wxFileName absolute(file);
     absolute.MakeAbsolute();
@@ -121,12 +121,11 @@ void CProject::Load(const wxFileName& file, const CZipCatalogue::Progress& progr
 {
     CZipContainerReader reader(file);
     reader.GetCatalogue().SetProgress(progress);
-    const wxXmlNode* root = reader.ReadXml(kXmlEntry);
+    const CXmlNode* root = reader.ReadXml(kXmlEntry);
     const tovu::P<CProject> fresh = Create();
     fresh->Clear();
     std::vector<tovu::P<CDocumentFormat>> newFormats;
-    reader.Read(
-        [&] { newFormats = fresh->ReadXml(root, &reader.GetZip(), &reader.GetCatalogue()); });
+    reader.Read([&] { newFormats = fresh->ReadXml(root, &reader.GetCatalogue()); });
 
     // Nothing below fails: ReadXml left out the ids the database has or refuses.
     CFormatsManager* database = CFormatsManager::GetInstance();
@@ -159,7 +158,7 @@ void CProject::TakeOver(CProject& source)
     }
 }
 
-void CProject::WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* resources) const
+void CProject::WriteXml(CXmlNode* root, CZipResources* resources) const
 {
     SetXmlString(root, "creator", kProductName);
     SetXmlBool(root, kCutmarksKey, printCutmarks);
@@ -167,7 +166,7 @@ void CProject::WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* 
     SetXmlInt(root, "version", 1);
     m_content->WriteXml(AppendXmlChild(root, "content"), resources);
 
-    wxXmlNode* formats = AppendXmlChild(root, "formats");
+    CXmlNode* formats = AppendXmlChild(root, "formats");
     std::vector<wxString> written;
     for (const tovu::P<CDocument>& document : m_documents) {
         if (!document->enabled)
@@ -181,13 +180,12 @@ void CProject::WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* 
 
     for (const tovu::P<CDocument>& document : m_documents) {
         if (document->enabled)
-            document->WriteXml(AppendXmlChild(root, TargetTypeToXml(document->targetType)), zip,
+            document->WriteXml(AppendXmlChild(root, TargetTypeToXml(document->targetType)),
                                resources);
     }
 }
 
-std::vector<tovu::P<CDocumentFormat>> CProject::ReadXml(const wxXmlNode* root,
-                                                        wxZipInputStream* zip,
+std::vector<tovu::P<CDocumentFormat>> CProject::ReadXml(const CXmlNode* root,
                                                         CZipCatalogue* catalogue)
 {
     GetXmlBool(root, kCutmarksKey, printCutmarks);
@@ -195,15 +193,15 @@ std::vector<tovu::P<CDocumentFormat>> CProject::ReadXml(const wxXmlNode* root,
     for (const tovu::P<CDocument>& document : m_documents)
         document->enabled = false;
 
-    if (const wxXmlNode* content = FindXmlChild(root, "content"))
+    if (const CXmlNode* content = FindXmlChild(root, "content"))
         m_content->ReadXml(content, catalogue);
     else
         m_content->Clear();
 
     const CFormatsManager* database = CFormatsManager::GetInstance();
     std::vector<tovu::P<CDocumentFormat>> newFormats;
-    if (const wxXmlNode* formats = FindXmlChild(root, "formats")) {
-        for (const wxXmlNode* child = formats->GetChildren(); child; child = child->GetNext()) {
+    if (const CXmlNode* formats = FindXmlChild(root, "formats")) {
+        for (const CXmlNode* child = formats->GetChildren(); child; child = child->GetNext()) {
             if (child->GetType() != wxXML_ELEMENT_NODE)
                 continue;
             const wxString id = child->GetAttribute("id");
@@ -225,12 +223,12 @@ std::vector<tovu::P<CDocumentFormat>> CProject::ReadXml(const wxXmlNode* root,
         tovu::P<CDocumentFormat> format(database->FindFormat(id));
         return format ? format : FindById(newFormats, id);
     };
-    for (const wxXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = root->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE || !IsTargetTypeXml(child->GetName()))
             continue;
         const tovu::P<CDocument> document = GetDocument(TargetTypeFromXml(child->GetName()));
         document->enabled = true;
-        document->ReadXml(child, zip, catalogue, findFormat);
+        document->ReadXml(child, catalogue, findFormat);
     }
     return newFormats;
 }

@@ -20,12 +20,10 @@
 #include <vector>
 
 class wxConfigBase;
-class wxXmlNode;
-class wxZipInputStream;
-class wxZipOutputStream;
 
 namespace slx {
 
+class CXmlNode;
 class CZipResources;
 
 class CProject : public tovu::CObject
@@ -67,13 +65,12 @@ public:
 
     /// Fills the root element: attributes, content, the paper formats of the enabled
     /// documents (each id once), then one element per enabled document.
-    void WriteXml(wxXmlNode* root, wxZipOutputStream* zip, CZipResources* resources) const;
+    void WriteXml(CXmlNode* root, CZipResources* resources) const;
     /// Reads the root element into this project (print options, content, documents; the
     /// root's name is not examined). The file's paper formats that the formats database
     /// lacks are used as they are read and returned, marked temporary, for the caller to add;
     /// format elements without id are skipped with a log line.
-    std::vector<tovu::P<CDocumentFormat>> ReadXml(const wxXmlNode* root, wxZipInputStream* zip,
-                                                  CZipCatalogue* catalogue);
+    std::vector<tovu::P<CDocumentFormat>> ReadXml(const CXmlNode* root, CZipCatalogue* catalogue);
 
     /// The print options and, per target, whether it is designed and its paper format's id.
     void SaveSettings(wxConfigBase& config) const;

@@ -5,9 +5,9 @@
 
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/defs.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 
@@ -67,7 +67,7 @@ bool CSheetFormat::CreatePaper(CGraphicContainer& target, bool) const
     return true;
 }
 
-void CSheetFormat::ReadXml(const wxXmlNode* node)
+void CSheetFormat::ReadXml(const CXmlNode* node)
 {
     m_items.clear();
     orientation = OrientationFromXml(node->GetAttribute("orientation", wxString()));
@@ -78,7 +78,7 @@ void CSheetFormat::ReadXml(const wxXmlNode* node)
     }
     GetXmlDouble(node, "width", width);
     GetXmlDouble(node, "height", height);
-    for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE)
             continue;
         auto item =
@@ -88,14 +88,14 @@ void CSheetFormat::ReadXml(const wxXmlNode* node)
     }
 }
 
-void CSheetFormat::WriteXml(wxXmlNode* node) const
+void CSheetFormat::WriteXml(CXmlNode* node) const
 {
     SetXmlString(node, "orientation", OrientationToXml(orientation));
     SetXmlInt(node, "wx-format", paperId);
     SetXmlDouble(node, "width", width);
     SetXmlDouble(node, "height", height);
     for (const auto& item : m_items) {
-        wxXmlNode* child = AppendXmlChild(node, "item");
+        CXmlNode* child = AppendXmlChild(node, "item");
         SetXmlString(child, "type", ItemTypeToXml(item->GetType()));
         item->WriteXml(child);
     }

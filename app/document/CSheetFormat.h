@@ -8,10 +8,9 @@
 
 #include <vector>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 class CGraphicContainer;
 
 class CSheetFormat : public tovu::CObject
@@ -40,8 +39,8 @@ public:
     /// Reads every child element as an item, whatever its name; a "type" that names no
     /// kind gives a DVD case. A missing "orientation" reads as landscape and a "wx-format"
     /// outside the toolkit's paper sizes as no paper (0).
-    void ReadXml(const wxXmlNode* node);
-    void WriteXml(wxXmlNode* node) const;
+    void ReadXml(const CXmlNode* node);
+    void WriteXml(CXmlNode* node) const;
 
     /// An Orientation value.
     int orientation = 1;

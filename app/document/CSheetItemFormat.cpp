@@ -74,7 +74,7 @@ wxString CSheetItemFormat::GetDisplayName() const
     return name;
 }
 
-void CSheetItemFormat::ReadXml(const wxXmlNode* node)
+void CSheetItemFormat::ReadXml(const CXmlNode* node)
 {
     GetXmlDouble(node, "top-distance", topDistance);
     GetXmlDouble(node, "left-distance", leftDistance);
@@ -86,7 +86,7 @@ void CSheetItemFormat::ReadXml(const wxXmlNode* node)
     GetXmlDouble(node, "background-overlap", backgroundOverlap);
 }
 
-void CSheetItemFormat::WriteXml(wxXmlNode* node) const
+void CSheetItemFormat::WriteXml(CXmlNode* node) const
 {
     SetXmlDouble(node, "top-distance", topDistance);
     SetXmlDouble(node, "left-distance", leftDistance);

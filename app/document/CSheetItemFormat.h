@@ -11,10 +11,9 @@
 #include <wx/pen.h>
 #include <wx/string.h>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 class CGraphicContainer;
 
 /// Whether a length of the model counts as zero (its absolute value below 0.0001 mm).
@@ -55,8 +54,8 @@ public:
     wxString GetDisplayName() const;
 
     /// Absent attributes keep their values. The "type" attribute belongs to the caller.
-    void ReadXml(const wxXmlNode* node);
-    void WriteXml(wxXmlNode* node) const;
+    void ReadXml(const CXmlNode* node);
+    void WriteXml(CXmlNode* node) const;
 
     /// The number of fold strips: 0, 1 or 2.
     virtual int GetFoldCount() const;

@@ -8,11 +8,11 @@
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 #include "framework/core/CException.h"
 
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <string>
@@ -69,10 +69,8 @@ bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat*
     wxLogNull quiet;
     try {
         CZipContainerReader reader(file);
-        const wxXmlNode* root = reader.ReadXml("theme.xml");
-        reader.Read([&] {
-            theme.readRoot(root, reader.GetZip(), reader.GetCatalogue(), filter, thumbnailsOnly);
-        });
+        const CXmlNode* root = reader.ReadXml("theme.xml");
+        reader.Read([&] { theme.readRoot(root, reader.GetCatalogue(), filter, thumbnailsOnly); });
     } catch (const tovu::CException&) {
         // A damaged archive or attachment makes the file unreadable as a whole.
         return false;
@@ -81,19 +79,19 @@ bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat*
     return true;
 }
 
-void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogue& catalogue,
+void CTheme::readRoot(const CXmlNode* root, CZipCatalogue& catalogue,
                       const CSheetItemFormat* filter, bool onlyThumbnail)
 {
     // Everything is read aside first, so that a failure leaves the theme untouched.
     std::unique_ptr<wxBitmap> thumbnail = catalogue.ReadBitmap(root, "attachment-thumbnail");
     std::vector<tovu::P<CThemeItem>> read;
-    for (const wxXmlNode* child = root->GetChildren(); child && !onlyThumbnail;
+    for (const CXmlNode* child = root->GetChildren(); child && !onlyThumbnail;
          child = child->GetNext()) {
         if (child->GetType() != wxXML_ELEMENT_NODE
             || child->GetName().CmpNoCase("attachment-thumbnail") == 0)
             continue;
         if (filter) {
-            const wxXmlNode* formatNode = FindXmlChild(child, "format");
+            const CXmlNode* formatNode = FindXmlChild(child, "format");
             if (!formatNode)
                 continue;
             tovu::P<CSheetItemFormat> format =
@@ -103,7 +101,7 @@ void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogu
                 continue;
         }
         tovu::P<CThemeItem> item = CThemeItem::Create();
-        item->ReadXml(child, &zip, &catalogue);
+        item->ReadXml(child, &catalogue);
         read.push_back(item);
         if (filter)
             break;
@@ -125,14 +123,14 @@ void CTheme::readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogu
 
 void CTheme::Save(const wxFileName& file)
 {
-    SaveZipContainer(file, "theme.xml", "theme", [this](wxXmlNode* root, CZipResources& resources) {
+    SaveZipContainer(file, "theme.xml", "theme", [this](CXmlNode* root, CZipResources& resources) {
         if (m_thumbnail)
             resources.WriteBitmap(*m_thumbnail, root, "attachment-thumbnail");
         for (const tovu::P<CThemeItem>& item : m_items) {
             if (item->GetDocument()->GetCount() == 0)
                 continue;
             item->WriteXml(AppendXmlChild(root, ItemTypeToXml(item->GetFormat()->GetType())),
-                           nullptr, &resources);
+                           &resources);
         }
     });
     m_fileName = file;

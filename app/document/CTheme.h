@@ -15,11 +15,9 @@
 #include <memory>
 #include <vector>
 
-class wxXmlNode;
-class wxZipInputStream;
-
 namespace slx {
 
+class CXmlNode;
 class CZipCatalogue;
 
 class CTheme : public tovu::CObject
@@ -78,8 +76,8 @@ protected:
 private:
     /// Reads the root into this theme; throws when an attachment cannot be read, leaving the
     /// theme as it was.
-    void readRoot(const wxXmlNode* root, wxZipInputStream& zip, CZipCatalogue& catalogue,
-                  const CSheetItemFormat* filter, bool onlyThumbnail);
+    void readRoot(const CXmlNode* root, CZipCatalogue& catalogue, const CSheetItemFormat* filter,
+                  bool onlyThumbnail);
 
     std::vector<tovu::P<CThemeItem>> m_items;
     wxFileName m_fileName;

@@ -2,8 +2,7 @@
 
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
-
-#include <wx/xml/xml.h>
+#include "app/core/XmlTree.h"
 
 namespace slx {
 
@@ -17,20 +16,20 @@ wxString CThemeItem::GetDisplayName() const
     return m_format ? m_format->GetDisplayName() : wxString();
 }
 
-void CThemeItem::WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources)
+void CThemeItem::WriteXml(CXmlNode* node, CZipResources* resources)
 {
     m_format->WriteXml(AppendXmlChild(node, "format"));
-    CItemBase::WriteXml(node, zip, resources);
+    CItemBase::WriteXml(node, resources);
 }
 
-void CThemeItem::ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue)
+void CThemeItem::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue)
 {
     tovu::P<CSheetItemFormat> format =
         CSheetItemFormat::NewInstance(ItemTypeFromXml(node->GetName()));
-    if (const wxXmlNode* formatNode = FindXmlChild(node, "format"))
+    if (const CXmlNode* formatNode = FindXmlChild(node, "format"))
         format->ReadXml(formatNode);
     m_format = format;
-    CItemBase::ReadXml(node, zip, catalogue);
+    CItemBase::ReadXml(node, catalogue);
 }
 
 } // namespace slx

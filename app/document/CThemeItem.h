@@ -19,11 +19,11 @@ public:
     wxString GetDisplayName() const;
 
     /// Appends "format" with the item format, then the design.
-    void WriteXml(wxXmlNode* node, wxZipOutputStream* zip, CZipResources* resources) override;
+    void WriteXml(CXmlNode* node, CZipResources* resources) override;
     /// The element's name is the item kind (0 for no kind key). A new format of that kind,
     /// read from the first child "format" when there is one, replaces the item's format
     /// without touching the design's content box; then the design is read.
-    void ReadXml(const wxXmlNode* node, wxZipInputStream* zip, CZipCatalogue* catalogue) override;
+    void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue) override;
 
 protected:
     CThemeItem() = default;

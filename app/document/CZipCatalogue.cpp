@@ -9,12 +9,12 @@
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/bitmap.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <zlib.h>
@@ -377,9 +377,9 @@ bool CZipCatalogue::readStored(const DirectoryEntry& entry, std::string& bytes)
     return true;
 }
 
-wxString CZipCatalogue::attachmentName(const wxXmlNode* node, const wxString& elementName)
+wxString CZipCatalogue::attachmentName(const CXmlNode* node, const wxString& elementName)
 {
-    const wxXmlNode* child = FindXmlChild(node, elementName);
+    const CXmlNode* child = FindXmlChild(node, elementName);
     return child ? child->GetAttribute("name") : wxString();
 }
 
@@ -402,7 +402,7 @@ std::unique_ptr<wxRichTextBuffer> StoredRichText::TakeBuffer()
     return buffer;
 }
 
-bool CZipCatalogue::ReadRichTextXml(const wxXmlNode* node, const wxString& elementName,
+bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elementName,
                                     StoredRichText& text)
 {
     const wxString name = attachmentName(node, elementName);
@@ -435,7 +435,7 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(StoredRichText tex
     return buffer;
 }
 
-std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* node,
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* node,
                                                               const wxString& elementName)
 {
     StoredRichText text;
@@ -444,7 +444,7 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const wxXmlNode* n
     return MakeRichText(std::move(text), m_skin);
 }
 
-std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,
+std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node,
                                                     const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);
@@ -452,7 +452,7 @@ std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const wxXmlNode* node,
     return type == 0 ? nullptr : LoadBitmap(name, type);
 }
 
-std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const wxXmlNode* node,
+std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
                                                                  const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);

@@ -20,12 +20,12 @@
 
 class wxBitmap;
 class wxRichTextBuffer;
-class wxXmlNode;
 class wxZipEntry;
 class wxZipInputStream;
 
 namespace slx {
 
+class CXmlNode;
 class CSkinManager;
 struct CheckedPicture;
 
@@ -89,12 +89,12 @@ public:
     /// null when there is none or its entry cannot be opened. A text that does not parse is
     /// logged and gives the (possibly empty) buffer. Throws as ReadEntry, and CArchiveError
     /// for a text nested deeper than kMaxXmlDepth.
-    std::unique_ptr<wxRichTextBuffer> ReadRichText(const wxXmlNode* node,
+    std::unique_ptr<wxRichTextBuffer> ReadRichText(const CXmlNode* node,
                                                    const wxString& elementName);
     /// The stored XML of the rich text named as for ReadRichText, with its names (the entry
     /// and the archive); false when there is none or its entry cannot be opened. Throws as
     /// ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
-    bool ReadRichTextXml(const wxXmlNode* node, const wxString& elementName, StoredRichText& text);
+    bool ReadRichTextXml(const CXmlNode* node, const wxString& elementName, StoredRichText& text);
     /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
     /// from stored rich-text XML; a text that does not parse is logged and gives the
     /// (possibly empty) buffer. Throws CArchiveError for a text nested deeper than
@@ -104,12 +104,12 @@ public:
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
     /// ReadEntry and for a picture beyond the limits of CheckPictureSize.
-    std::unique_ptr<wxBitmap> ReadBitmap(const wxXmlNode* node, const wxString& elementName);
+    std::unique_ptr<wxBitmap> ReadBitmap(const CXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
     /// The picture ReadBitmap would give, checked to decode (PictureDecodes) and kept as its
     /// stored bytes (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
-    std::shared_ptr<const CheckedPicture> ReadPicture(const wxXmlNode* node,
+    std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
                                                       const wxString& elementName);
 
 private:
@@ -149,7 +149,7 @@ private:
     /// an invalid image as LoadBitmap gives null.
     wxImage decodeEntry(const wxString& name, int type, std::string& bytes);
     /// The "name" of the first child `elementName`; empty when none.
-    static wxString attachmentName(const wxXmlNode* node, const wxString& elementName);
+    static wxString attachmentName(const CXmlNode* node, const wxString& elementName);
 
     wxZipInputStream* m_stream;
     const std::string* m_archive;

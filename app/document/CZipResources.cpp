@@ -7,10 +7,10 @@
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/bitmap.h>
 #include <wx/image.h>
-#include <wx/xml/xml.h>
 
 #include <string>
 
@@ -34,7 +34,7 @@ tovu::P<CZipResources> CZipResources::Create(CZipWriter& zip)
 
 CZipResources::CZipResources(CZipWriter& zip) : m_zip(zip) {}
 
-void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName,
+void CZipResources::WriteRichText(CXmlNode* parent, const wxString& elementName,
                                   wxRichTextBuffer& buffer)
 {
     const wxString name = entryName("text", m_ids->NextId(), "xml");
@@ -45,13 +45,13 @@ void CZipResources::WriteRichText(wxXmlNode* parent, const wxString& elementName
     addEntry(name, bytes, parent, elementName);
 }
 
-void CZipResources::WriteRichTextXml(wxXmlNode* parent, const wxString& elementName,
+void CZipResources::WriteRichTextXml(CXmlNode* parent, const wxString& elementName,
                                      const std::string& xml)
 {
     addEntry(entryName("text", m_ids->NextId(), "xml"), xml, parent, elementName);
 }
 
-void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
+void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
                                 const wxString& elementName)
 {
     const wxImage image = bitmap.ConvertToImage();
@@ -76,7 +76,7 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent,
     addEntry(name, bytes, parent, elementName);
 }
 
-bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode* parent,
+bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
                                         const wxString& elementName)
 {
     const bool png = picture.type == wxBITMAP_TYPE_PNG;
@@ -87,12 +87,12 @@ bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode
 }
 
 void CZipResources::writePictureBytes(const std::string& bytes, const wxString& extension,
-                                      wxXmlNode* parent, const wxString& elementName)
+                                      CXmlNode* parent, const wxString& elementName)
 {
     addEntry(entryName("image", m_ids->NextId(), extension), bytes, parent, elementName);
 }
 
-void CZipResources::addEntry(const wxString& name, const std::string& bytes, wxXmlNode* parent,
+void CZipResources::addEntry(const wxString& name, const std::string& bytes, CXmlNode* parent,
                              const wxString& elementName)
 {
     m_zip.AddEntry(name, bytes);

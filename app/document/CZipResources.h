@@ -13,10 +13,10 @@
 
 class wxBitmap;
 class wxRichTextBuffer;
-class wxXmlNode;
 
 namespace slx {
 
+class CXmlNode;
 struct CheckedPicture;
 class CZipWriter;
 
@@ -28,18 +28,18 @@ public:
 
     /// Stores the buffer as "text<n>.xml" in the rich-text XML form and appends the child
     /// element `elementName` to `parent`. Throws as WriteBitmap.
-    void WriteRichText(wxXmlNode* parent, const wxString& elementName, wxRichTextBuffer& buffer);
+    void WriteRichText(CXmlNode* parent, const wxString& elementName, wxRichTextBuffer& buffer);
     /// As WriteRichText, with a text already in the rich-text XML form (as it was read).
-    void WriteRichTextXml(wxXmlNode* parent, const wxString& elementName, const std::string& xml);
+    void WriteRichTextXml(CXmlNode* parent, const wxString& elementName, const std::string& xml);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
     /// written with the bytes it was read from. Throws wxutil::CWXError when the picture
     /// cannot be encoded or the archive written.
-    void WriteBitmap(const wxBitmap& bitmap, wxXmlNode* parent, const wxString& elementName);
+    void WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent, const wxString& elementName);
     /// Stores a PNG or JPEG picture read from a container and not decoded since with the
     /// bytes it was read from, as WriteBitmap does; false (nothing written) for another type
     /// or a JPEG where only PNG is stored. Throws as WriteBitmap.
-    bool WriteEncodedPicture(const CheckedPicture& picture, wxXmlNode* parent,
+    bool WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
                              const wxString& elementName);
 
     /// Every bitmap is stored as PNG (the clipboard's form).
@@ -49,10 +49,10 @@ private:
     explicit CZipResources(CZipWriter& zip);
 
     /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`.
-    void writePictureBytes(const std::string& bytes, const wxString& extension, wxXmlNode* parent,
+    void writePictureBytes(const std::string& bytes, const wxString& extension, CXmlNode* parent,
                            const wxString& elementName);
     /// Adds the entry and records it under `parent`.
-    void addEntry(const wxString& name, const std::string& bytes, wxXmlNode* parent,
+    void addEntry(const wxString& name, const std::string& bytes, CXmlNode* parent,
                   const wxString& elementName);
 
     CZipWriter& m_zip;

@@ -4,18 +4,18 @@
 
 namespace slx {
 
-void WriteXmlRect(wxXmlNode* node, const ttm::CRect& rect, const wxString& name)
+void WriteXmlRect(CXmlNode* node, const ttm::CRect& rect, const wxString& name)
 {
-    wxXmlNode* child = AppendXmlChild(node, name);
+    CXmlNode* child = AppendXmlChild(node, name);
     SetXmlDouble(child, "x", rect.x);
     SetXmlDouble(child, "y", rect.y);
     SetXmlDouble(child, "width", rect.width);
     SetXmlDouble(child, "height", rect.height);
 }
 
-bool ReadXmlRect(ttm::CRect& rect, const wxString& name, const wxXmlNode* node)
+bool ReadXmlRect(ttm::CRect& rect, const wxString& name, const CXmlNode* node)
 {
-    const wxXmlNode* child = FindXmlChild(node, name);
+    const CXmlNode* child = FindXmlChild(node, name);
     if (!child)
         return false;
     GetXmlDouble(child, "x", rect.x);

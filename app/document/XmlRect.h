@@ -5,14 +5,13 @@
 
 #include <wx/string.h>
 
-class wxXmlNode;
-
 namespace slx {
 
+class CXmlNode;
 /// Appends the child `name` with "x", "y", "width" and "height".
-void WriteXmlRect(wxXmlNode* node, const ttm::CRect& rect, const wxString& name);
+void WriteXmlRect(CXmlNode* node, const ttm::CRect& rect, const wxString& name);
 /// False when the node has no child `name` (ignoring case); otherwise reads its four
 /// attributes as GetXmlDouble does (an absent one keeps its value) and returns true.
-bool ReadXmlRect(ttm::CRect& rect, const wxString& name, const wxXmlNode* node);
+bool ReadXmlRect(ttm::CRect& rect, const wxString& name, const CXmlNode* node);
 
 } // namespace slx

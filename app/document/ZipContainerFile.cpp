@@ -13,7 +13,6 @@
 #include "app/core/XmlWriting.h"
 
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <string>
 
@@ -31,18 +30,18 @@ CArchiveError ContainerError(const char* key, const char* english, const wxStrin
 
 void SaveZipContainer(
     const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
-    const std::function<void(wxXmlNode* root, CZipResources& resources)>& writeRoot)
+    const std::function<void(CXmlNode* root, CZipResources& resources)>& writeRoot)
 {
-    wxXmlDocument document;
+    CXmlDocument document;
     document.SetFileEncoding("utf-8");
-    document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, rootName));
+    CXmlNode* root = document.SetRoot(rootName);
     CFileReplacementStream out(file);
     try {
         CZipWriter zip(out);
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        writeRoot(document.GetRoot(), *resources);
+        writeRoot(root, *resources);
         std::string& xml = zip.EntryBuffer();
-        if (!WriteXmlDocument(document, 1, xml))
+        if (!document.Write(1, xml))
             throw ContainerError("slx.ZipContainer.WriteFailed",
                                  "The file '%FILE%' cannot be written.", file.GetFullPath());
         zip.AddEntry(xmlEntry, xml);
@@ -65,8 +64,6 @@ CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.G
         // The system's reason (missing, no regular file, too large) with the file's name.
         throw CArchiveError(wxutil::ToWx(error.getDescription()));
     }
-    m_memory = std::make_unique<wxMemoryInputStream>(m_bytes.data(), m_bytes.size());
-    m_zip = std::make_unique<wxZipInputStream>(*m_memory, wxConvUTF8);
     m_catalogue = CZipCatalogue::Create(m_bytes, nullptr, m_path);
     try {
         // Reads the directory, which a file that is no archive lacks.
@@ -79,7 +76,7 @@ CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.G
 
 CZipContainerReader::~CZipContainerReader() = default;
 
-const wxXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
+const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
 {
     wxZipEntry* entry = m_catalogue->FindEntry(xmlEntry);
     std::string bytes;

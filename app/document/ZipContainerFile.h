@@ -4,13 +4,12 @@
 
 #include "app/document/CZipCatalogue.h"
 
+#include "app/core/XmlTree.h"
+
 #include "framework/core/P.h"
 
 #include <wx/filename.h>
 #include <wx/string.h>
-#include <wx/mstream.h>
-#include <wx/xml/xml.h>
-#include <wx/zipstrm.h>
 
 #include <functional>
 #include <memory>
@@ -26,7 +25,7 @@ class CZipResources;
 /// (tovu::CFileError for the file, wxutil::CWXError for the archive).
 void SaveZipContainer(
     const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
-    const std::function<void(wxXmlNode* root, CZipResources& resources)>& writeRoot);
+    const std::function<void(CXmlNode* root, CZipResources& resources)>& writeRoot);
 
 /// An open container file: its catalogue and, once read, its XML document. The file is read
 /// into memory once: the archive's entries are then found without a seek on the disc.
@@ -47,20 +46,17 @@ public:
     /// Parses the entry `xmlEntry` and gives its root element, owned by the reader. Throws
     /// CArchiveError naming the file when the entry is missing, is no XML document or nests
     /// deeper than kMaxXmlDepth.
-    const wxXmlNode* ReadXml(const wxString& xmlEntry);
+    const CXmlNode* ReadXml(const wxString& xmlEntry);
     /// Runs `read`, which reads the model from the document; an error it raises that does
     /// not name the file yet comes out as a CArchiveError that does.
     void Read(const std::function<void()>& read) const;
-    wxZipInputStream& GetZip() { return *m_zip; }
     CZipCatalogue& GetCatalogue() { return *m_catalogue; }
 
 private:
     wxString m_path;
     std::string m_bytes;
-    std::unique_ptr<wxMemoryInputStream> m_memory;
-    std::unique_ptr<wxZipInputStream> m_zip;
     tovu::P<CZipCatalogue> m_catalogue;
-    wxXmlDocument m_document;
+    CXmlDocument m_document;
 };
 
 } // namespace slx

@@ -9,11 +9,10 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlParsing.h"
-#include "app/core/XmlWriting.h"
+#include "app/core/XmlTree.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <algorithm>
@@ -64,17 +63,17 @@ bool CDataObjectGraphicDocument::SetData(size_t size, const void* data)
 
 void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document)
 {
-    wxXmlDocument xml;
+    CXmlDocument xml;
     xml.SetFileEncoding("utf-8");
-    xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+    CXmlNode* root = xml.SetRoot("project");
     std::string archive;
     CStringOutputStream memory(archive);
     CZipWriter zip(memory);
     const tovu::P<CZipResources> resources = CZipResources::Create(zip);
     resources->pngOnly = true;
-    document.WriteXml(xml.GetRoot(), nullptr, resources.get());
+    document.WriteXml(root, resources.get());
     std::string& text = zip.EntryBuffer();
-    if (!WriteXmlDocument(xml, 1, text))
+    if (!xml.Write(1, text))
         throw wxutil::CWXError("The copied elements cannot be written for the clipboard.");
     zip.AddEntry(kDocumentEntry, text);
     zip.Close();
@@ -103,13 +102,13 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
     std::string bytes;
     if (!entry || !catalogue->ReadEntry(*entry, bytes))
         return false;
-    wxXmlDocument xml;
+    CXmlDocument xml;
     if (!ParseXmlDocument(
             xml, bytes.data(), bytes.size(),
             QuoteEntryInFile(kDocumentEntry, LocalText("slx.CClipboard.Name", "the clipboard"))))
         return false;
     const UpdateBracket update(document);
-    document.ReadXml(xml.GetRoot(), &zip, catalogue.get());
+    document.ReadXml(xml.GetRoot(), catalogue.get());
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "app/core/XmlConversion.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "tests/app/core/ModelTextSupport.h"
 
 #include <gtest/gtest.h>
-#include <wx/xml/xml.h>
 
 #include <cstdio>
 #include <limits>
@@ -12,24 +12,25 @@
 namespace slx {
 namespace {
 
-wxString attribute(const wxXmlNode& node, const char* name)
+wxString attribute(const CXmlNode& node, const char* name)
 {
     return node.GetAttribute(name, "<absent>");
 }
 
 /// Sets the attribute "v" as a file would hold it.
-void setValue(wxXmlNode& node, const char* text)
+void setValue(CXmlNode& node, const char* text)
 {
     node.DeleteAttribute("v");
-    node.AddAttribute("v", text);
+    node.SetAttribute("v", text);
 }
 
 /// Each case's text read as attribute "v": its result and value; an absent attribute
 /// leaves the value alone.
 template <typename T, typename Case, size_t N>
-void expectReads(const Case (&cases)[N], bool (*read)(const wxXmlNode*, const wxString&, T&))
+void expectReads(const Case (&cases)[N], bool (*read)(const CXmlNode*, const wxString&, T&))
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     for (const Case& c : cases) {
         setValue(node, c.text);
         T value = 99;
@@ -42,10 +43,10 @@ void expectReads(const Case (&cases)[N], bool (*read)(const wxXmlNode*, const wx
 }
 
 /// The node's attribute names in their order.
-wxString attributeOrder(const wxXmlNode& node)
+wxString attributeOrder(const CXmlNode& node)
 {
     wxString names;
-    for (const wxXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
+    for (const CXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
         names += a->GetName() + ";";
     return names;
 }
@@ -64,7 +65,8 @@ TEST(XmlConversionTest, DoublesAreWrittenWithSixDigitsAndAFullStop)
         {0.0001, "0.0001"}, {0.00001, "1e-05"}, {100, "100"},
         {0, "0"},
     };
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     for (const auto& c : cases) {
         SetXmlDouble(&node, "v", c.value);
         EXPECT_EQ(attribute(node, "v"), c.text) << c.value;
@@ -137,7 +139,8 @@ TEST(XmlConversionTest, IntegersFollowWcstolInThirtyTwoBits)
     };
     expectReads(cases, GetXmlInt);
 
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     SetXmlInt(&node, "i", kMin);
     int value = 0;
     EXPECT_TRUE(GetXmlInt(&node, "i", value));
@@ -146,7 +149,8 @@ TEST(XmlConversionTest, IntegersFollowWcstolInThirtyTwoBits)
 
 TEST(XmlConversionTest, SixtyFourBitIntegersKeepEveryDigit)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     SetXmlInt64(&node, "size", 3000000000LL);
     EXPECT_EQ(attribute(node, "size"), "3000000000");
     int64_t value = 0;
@@ -157,14 +161,15 @@ TEST(XmlConversionTest, SixtyFourBitIntegersKeepEveryDigit)
     EXPECT_TRUE(GetXmlInt64(&node, "min", value));
     EXPECT_EQ(value, std::numeric_limits<int64_t>::min());
 
-    node.AddAttribute("big", "9223372036854775808");
+    node.SetAttribute("big", "9223372036854775808");
     EXPECT_FALSE(GetXmlInt64(&node, "big", value));
     EXPECT_EQ(value, std::numeric_limits<int64_t>::max());
 }
 
 TEST(XmlConversionTest, BooleansAreTrueOnlyForTrueInAnyCase)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     SetXmlBool(&node, "yes", true);
     SetXmlBool(&node, "no", false);
     EXPECT_EQ(attribute(node, "yes"), "true");
@@ -189,7 +194,8 @@ TEST(XmlConversionTest, BooleansAreTrueOnlyForTrueInAnyCase)
 
 TEST(XmlConversionTest, RewrittenAttributeMovesToTheEnd)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "n");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("n");
     SetXmlInt(&node, "a", 1);
     SetXmlInt(&node, "b", 2);
     SetXmlInt(&node, "a", 3);
@@ -199,11 +205,12 @@ TEST(XmlConversionTest, RewrittenAttributeMovesToTheEnd)
 
 TEST(XmlConversionTest, ChildrenAreElementsFoundIgnoringCase)
 {
-    wxXmlNode root(wxXML_ELEMENT_NODE, "root");
+    CXmlDocument rootXml;
+    CXmlNode& root = *rootXml.SetRoot("root");
     // wx names text nodes "text": a search for an element "text" must pass over them.
-    root.AddChild(new wxXmlNode(wxXML_TEXT_NODE, "text", "  "));
-    wxXmlNode* format = AppendXmlChild(&root, "format");
-    wxXmlNode* text = AppendXmlChild(&root, "text");
+    root.AppendText("  ");
+    CXmlNode* format = AppendXmlChild(&root, "format");
+    CXmlNode* text = AppendXmlChild(&root, "text");
     AppendXmlChild(&root, "Format");
     EXPECT_EQ(FindXmlChild(&root, "Format"), format);
     EXPECT_EQ(FindXmlChild(&root, "TEXT"), text);
@@ -294,28 +301,24 @@ TEST(XmlConversionTest, SafeTextDropsWhatXmlCannotCarry)
 
 TEST(XmlConversionTest, FileWithEveryControlCharacterReloads)
 {
-    const std::string path = ::testing::TempDir() + "controls.xml";
     const wxString expected =
         "a\t\n\rz" + wxString::FromUTF8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    std::string file;
     {
-        auto* root = new wxXmlNode(wxXML_ELEMENT_NODE, "project");
-        wxXmlDocument document;
-        document.SetRoot(root);
+        CXmlDocument document;
+        CXmlNode* root = document.SetRoot("project");
         SetXmlString(root, "title", textWithEveryControl());
-        wxXmlNode* text = AppendXmlChild(root, "text");
-        text->AddChild(
-            new wxXmlNode(wxXML_TEXT_NODE, wxString(), XmlSafeText(textWithEveryControl())));
-        ASSERT_TRUE(document.Save(path));
+        AppendXmlChild(root, "text")->AppendText(XmlSafeText(textWithEveryControl()));
+        ASSERT_TRUE(document.Write(1, file));
     }
-    wxXmlDocument reloaded;
-    ASSERT_TRUE(reloaded.Load(path));
-    const wxXmlNode* root = reloaded.GetRoot();
+    CXmlDocument reloaded;
+    ASSERT_TRUE(testing_support::ParseXml(reloaded, file));
+    const CXmlNode* root = reloaded.GetRoot();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(attribute(*root, "title"), expected);
-    const wxXmlNode* text = FindXmlChild(root, "text");
+    const CXmlNode* text = FindXmlChild(root, "text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetNodeContent(), expected);
-    std::remove(path.c_str());
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // the length of a text.
 #include "app/core/XmlParsing.h"
 
+#include "app/core/XmlTree.h"
+
+#include "app/core/CWXError.h"
+
 #include <gtest/gtest.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -12,14 +16,15 @@
 namespace slx {
 namespace {
 
-/// Every node with its type, name, content and attributes, one line a node.
-std::string dump(const wxXmlNode* node, int level = 0)
+/// Every node with its type, name, content and attributes, one line a node; for either tree.
+template <class Node>
+std::string dump(const Node* node, int level = 0)
 {
     std::string out;
     for (; node; node = node->GetNext()) {
         out += std::string(level * 2, ' ') + std::to_string(node->GetType()) + " <"
             + node->GetName().utf8_string() + "> [" + node->GetContent().utf8_string() + "]";
-        for (const wxXmlAttribute* a = node->GetAttributes(); a; a = a->GetNext())
+        for (auto* a = node->GetAttributes(); a; a = a->GetNext())
             out += " " + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
         out += "\n" + dump(node->GetChildren(), level + 1);
     }
@@ -61,6 +66,13 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
         EXPECT_EQ(ours.GetFileEncoding(), toolkit.GetFileEncoding());
         EXPECT_EQ(ours.GetDoctype().GetRootName(), toolkit.GetDoctype().GetRootName());
         EXPECT_EQ(ours.GetDoctype().GetSystemId(), toolkit.GetDoctype().GetSystemId());
+        // The program's own tree holds the same.
+        CXmlDocument own;
+        ASSERT_TRUE(ParseXmlDocument(own, text.data(), text.size(), "'doc'"));
+        EXPECT_EQ(dump(own.GetDocumentNode()->GetChildren()),
+                  dump(toolkit.GetDocumentNode()->GetChildren()));
+        EXPECT_EQ(own.GetVersion(), toolkit.GetVersion().utf8_string());
+        EXPECT_EQ(own.GetFileEncoding(), toolkit.GetFileEncoding().utf8_string());
     }
 }
 
@@ -78,6 +90,41 @@ TEST(XmlParsingTest, RefusesWhatIsNoDocumentAndKeepsTheOldTree)
     const std::string next = "<next><deep/></next>";
     ASSERT_TRUE(ParseXmlDocument(document, next.data(), next.size(), "'doc'"));
     EXPECT_EQ(document.GetRoot()->GetChildren()->GetName(), "deep");
+
+    CXmlDocument own;
+    ASSERT_TRUE(ParseXmlDocument(own, old.data(), old.size(), "'doc'"));
+    for (const std::string text : {"", "<a>", "<a></b>", "text", "<a/><b/>", "<a>\xff</a>"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(ParseXmlDocument(own, text.data(), text.size(), "'doc'"));
+        EXPECT_STREQ(own.GetRoot()->Name(), "old");
+    }
+}
+
+TEST(XmlParsingTest, OwnTreeRefusesDepthBeyondTheBoundWithItsMessage)
+{
+    const auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<a>";
+            close += "</a>";
+        }
+        return open + close;
+    };
+    CXmlDocument document;
+    const std::string deepest = nested(kMaxXmlDepth);
+    ASSERT_TRUE(ParseXmlDocument(document, deepest.data(), deepest.size(), "'doc'"));
+    const std::string tooDeep = nested(kMaxXmlDepth + 1);
+    try {
+        ParseXmlDocument(document, tooDeep.data(), tooDeep.size(), "'deep.xml'");
+        FAIL() << "no error";
+    } catch (const wxutil::CWXError& error) {
+        EXPECT_EQ(error.GetMessage(), TooDeepMessage("'deep.xml'"));
+    }
+    // The document read before stays.
+    int depth = 0;
+    for (const CXmlNode* node = document.GetRoot(); node; node = node->GetChildren())
+        ++depth;
+    EXPECT_EQ(depth, kMaxXmlDepth);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "app/core/XmlWriting.h"
 
+#include "app/core/XmlConversion.h"
+#include "app/core/XmlTree.h"
+
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 #include <wx/xml/xml.h>
@@ -77,6 +80,60 @@ TEST(XmlWritingTest, WritesTheBytesOfTheToolkitsWriterAtEveryIndentation)
     }
 }
 
+/// `fill` built in the program's own tree, with attributes set twice on the way: setting
+/// one again moves it to the end.
+void fill(CXmlDocument& document)
+{
+    const wxString special =
+        wxString::FromUTF8("a<b>c&d\"e'f\tg\nh\ri é 中 \xF0\x9F\x98\x80 &amp;");
+    const auto add = [&](CXmlNode* parent, wxXmlNodeType type, const char* name,
+                         const char* content) {
+        CXmlNode* node = document.NewNode(type, name);
+        CXmlDocument::SetContent(node, content);
+        CXmlDocument::Append(parent, node);
+    };
+    add(document.GetDocumentNode(), wxXML_COMMENT_NODE, "comment", " before the root ");
+    CXmlNode* root = document.SetRoot("project");
+    root->SetAttribute("title", "replaced");
+    root->SetAttribute("version", "2");
+    SetXmlString(root, "title", special);
+    root->AppendChild("empty");
+    CXmlNode* cells = root->AppendChild("cells");
+    for (int i = 0; i < 3; ++i) {
+        CXmlNode* cell = AppendXmlChild(cells, wxString::FromUTF8("cellé"));
+        SetXmlDouble(cell, "margin", 1.5);
+        SetXmlString(AppendXmlChild(cell, "attachment-richtextbuffer"), "name", "text0.xml");
+    }
+    root->AppendChild("title")->AppendText(special);
+    CXmlNode* mixed = root->AppendChild("mixed");
+    mixed->AppendText("before ");
+    mixed->AppendChild("b");
+    mixed->AppendText(" after");
+    CXmlNode* ending = root->AppendChild("ending");
+    ending->AppendChild("first");
+    ending->AppendText("last text");
+    root->AppendChild("whitespace")->AppendText("  \n ");
+    add(root, wxXML_CDATA_SECTION_NODE, "cdata", "raw <data> & more");
+    add(root, wxXML_COMMENT_NODE, "comment", " a comment ");
+    add(root, wxXML_PI_NODE, "target", "some data");
+}
+
+TEST(XmlWritingTest, OwnTreeWritesTheBytesOfTheToolkitsWriter)
+{
+    wxXmlDocument toolkit;
+    toolkit.SetFileEncoding("utf-8");
+    fill(toolkit);
+    CXmlDocument own;
+    own.SetFileEncoding("utf-8");
+    fill(own);
+    for (const int indentStep : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(indentStep);
+        std::string written = "kept:";
+        ASSERT_TRUE(own.Write(indentStep, written));
+        EXPECT_EQ(written, "kept:" + toolkitText(toolkit, indentStep));
+    }
+}
+
 TEST(XmlWritingTest, CharactersUtf8CannotCarryAreAFailure)
 {
     // In an attribute the toolkit's writer stops half way and reports success.
@@ -96,6 +153,18 @@ TEST(XmlWritingTest, CharactersUtf8CannotCarryAreAFailure)
     }
     std::string written;
     EXPECT_FALSE(WriteXmlDocument(wxXmlDocument(), 1, written));
+    EXPECT_FALSE(CXmlDocument().Write(1, written));
+    // The program's own tree refuses them when they are set.
+    for (const bool inAttribute : {true, false}) {
+        CXmlDocument document;
+        CXmlNode* root = document.SetRoot("root");
+        const wxString value = wxString("a") + wxUniChar(0xD800);
+        if (inAttribute)
+            root->SetAttribute("name", value);
+        else
+            root->AppendText(value);
+        EXPECT_FALSE(document.Write(1, written));
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "app/document/CContent.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "app/core/Enumerations.h"
 #include "app/core/NumberFormatting.h"
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <clocale>
 #include <ctime>
@@ -194,13 +194,9 @@ TEST(ContentTest, AddItemTakesTheFileNameAsMissingTitle)
     EXPECT_EQ(content->title, "");
 }
 
-wxString toXml(const wxXmlNode& node)
+wxString toXml(const CXmlNode& node)
 {
-    wxXmlDocument document;
-    document.SetRoot(new wxXmlNode(node));
-    wxStringOutputStream out;
-    document.Save(out, wxXML_NO_INDENTATION);
-    return out.GetString();
+    return wxString::FromUTF8(testing_support::XmlText(node));
 }
 
 TEST(ContentTest, XmlFormReadsBackAndWritesTheSame)
@@ -216,7 +212,8 @@ TEST(ContentTest, XmlFormReadsBackAndWritesTheSame)
     item->hasSize = true;
     item->type = ContentType::Data;
 
-    wxXmlNode node(wxXML_ELEMENT_NODE, "content");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("content");
     content->WriteXml(&node, nullptr);
     const wxString written = toXml(node);
     EXPECT_NE(written.Find("<content title=\"Best Of\" sub-title=\"Live\" type=\"video\"><items>"
@@ -233,16 +230,18 @@ TEST(ContentTest, XmlFormReadsBackAndWritesTheSame)
     EXPECT_FALSE(read->GetItem(0)->hasDisplayFileName);
     EXPECT_EQ(read->GetItem(0)->type, ContentType::Data);
     EXPECT_FALSE(read->GetItem(1)->hasTitle);
-    wxXmlNode again(wxXML_ELEMENT_NODE, "content");
+    CXmlDocument againXml;
+    CXmlNode& again = *againXml.SetRoot("content");
     read->WriteXml(&again, nullptr);
     EXPECT_EQ(toXml(again), written);
 }
 
 TEST(ContentTest, ReadingToleratesOtherNamesAndMissingParts)
 {
-    wxStringInputStream in("<content type='nonsense'><items><Audio title='a'/><DATA/>"
-                           "<video/><cover/></items></content>");
-    wxXmlDocument document(in);
+    CXmlDocument document;
+    testing_support::ParseXml(document,
+                              std::string("<content type='nonsense'><items><Audio title='a'/>"
+                                          "<DATA/><video/><cover/></items></content>"));
     ASSERT_TRUE(document.IsOk());
     auto content = CContent::Create();
     content->title = "kept";
@@ -255,7 +254,8 @@ TEST(ContentTest, ReadingToleratesOtherNamesAndMissingParts)
     EXPECT_EQ(content->GetItem(1)->type, ContentType::Data);
     EXPECT_EQ(content->GetItem(2)->type, ContentType::Video);
 
-    wxXmlNode bare(wxXML_ELEMENT_NODE, "content");
+    CXmlDocument bareXml;
+    CXmlNode& bare = *bareXml.SetRoot("content");
     content->ReadXml(&bare, nullptr);
     EXPECT_EQ(content->GetItemCount(), 0);
 }

@@ -1,4 +1,5 @@
 #include "app/document/CDocumentFormat.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "app/document/CGraphicDocument.h"
 
@@ -9,30 +10,25 @@
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace slx {
 namespace {
 
-/// The document's text as the toolkit saves it.
-wxString SavedText(wxXmlNode* root)
+/// The document's text as it is saved.
+wxString SavedText(const CXmlDocument& document)
 {
-    wxXmlDocument document;
-    document.SetRoot(root);
-    wxStringOutputStream out;
-    document.Save(out, 1);
-    return out.GetString();
+    return wxString::FromUTF8(testing_support::DocumentText(document));
 }
 
 tovu::P<CDocumentFormat> ParseFormat(const wxString& text)
 {
-    wxStringInputStream in(text);
-    wxXmlDocument document;
-    EXPECT_TRUE(document.Load(in));
+    CXmlDocument document;
+    EXPECT_TRUE(testing_support::ParseXml(document, text));
     auto format = CDocumentFormat::Create();
     format->ReadXml(document.GetRoot());
     return format;
@@ -116,27 +112,29 @@ TEST(DocumentFormatTest, DisplayNameJoinsVendorNameAndMarks)
 
 TEST(DocumentFormatTest, WrittenFormatReadsBackIdentically)
 {
-    wxXmlNode* root = new wxXmlNode(wxXML_ELEMENT_NODE, "format");
+    CXmlDocument written;
+    CXmlNode* root = written.SetRoot("format");
     SampleFormat()->WriteXml(root);
     EXPECT_EQ(AttributesOf(*root),
               "id=user.1;name=My %booklet;media-type=label;default=true;"
               "standard=true;vendor=Maker;printer-name=Disc Printer;");
-    const wxString text = SavedText(root);
+    const wxString text = SavedText(written);
 
     const auto copy = ParseFormat(text);
     EXPECT_TRUE(copy->isDefault && copy->isStandard);
     ASSERT_EQ(copy->GetSheetCount(), 2);
     EXPECT_EQ(copy->GetSheet(1)->GetItem(1)->GetType(), ItemType::Disc);
-    auto* again = new wxXmlNode(wxXML_ELEMENT_NODE, "format");
+    CXmlDocument againXml;
+    CXmlNode* again = againXml.SetRoot("format");
     copy->WriteXml(again);
-    EXPECT_EQ(SavedText(again), text);
+    EXPECT_EQ(SavedText(againXml), text);
 
     // An independent parser accepts the file.
     ScratchFolder folder;
-    wxXmlDocument document;
-    wxStringInputStream in(text);
-    ASSERT_TRUE(document.Load(in));
-    ASSERT_TRUE(document.Save(wxString::FromUTF8(folder / "format.xml")));
+    {
+        std::ofstream file(folder / "format.xml", std::ios::binary);
+        file << text.utf8_string();
+    }
     EXPECT_EQ(std::system(("xmllint --noout '" + folder / "format.xml" + "'").c_str()), 0);
 }
 
@@ -145,7 +143,8 @@ TEST(DocumentFormatTest, PlainFormatWritesOnlyItsIdNameAndMedia)
     const auto format = CDocumentFormat::Create();
     format->id = "a";
     format->name = "b";
-    wxXmlNode node(wxXML_ELEMENT_NODE, "format");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("format");
     format->WriteXml(&node);
     EXPECT_EQ(AttributesOf(node), "id=a;name=b;media-type=paper;");
     ASSERT_NE(node.GetChildren(), nullptr);
@@ -234,12 +233,14 @@ TEST(DocumentFormatTest, AssignCopiesEverythingButTheFlags)
     EXPECT_EQ(copy->printerName, "Disc Printer");
     EXPECT_EQ(copy->mediaType, MediaType::Label);
 
-    auto* written = new wxXmlNode(wxXML_ELEMENT_NODE, "format");
+    CXmlDocument writtenXml;
+    CXmlNode* written = writtenXml.SetRoot("format");
     copy->isDefault = copy->isStandard = true;
     copy->WriteXml(written);
-    auto* expected = new wxXmlNode(wxXML_ELEMENT_NODE, "format");
+    CXmlDocument expectedXml;
+    CXmlNode* expected = expectedXml.SetRoot("format");
     source->WriteXml(expected);
-    EXPECT_EQ(SavedText(written), SavedText(expected));
+    EXPECT_EQ(SavedText(writtenXml), SavedText(expectedXml));
 
     // The items are copies: changing the copy leaves the source alone.
     copy->GetSheet(1)->GetItem(0)->width = 1;

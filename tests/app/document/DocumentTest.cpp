@@ -1,4 +1,5 @@
 #include "app/document/CDocument.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CThemeItem.h"
 #include "app/document/GraphicType.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <memory>
 #include <string>
@@ -56,10 +56,9 @@ void Draw(const CItemBase& item, double x)
 }
 
 /// Parses `text`; the document owns the tree.
-const wxXmlNode* Parse(wxXmlDocument& document, const wxString& text)
+const CXmlNode* Parse(CXmlDocument& document, const wxString& text)
 {
-    wxStringInputStream in(text);
-    EXPECT_TRUE(document.Load(in));
+    EXPECT_TRUE(testing_support::ParseXml(document, text));
     return document.GetRoot();
 }
 
@@ -218,9 +217,10 @@ TEST_F(DocumentTest, XmlFormRoundTripsAndKeepsTheEnabledFlag)
     Draw(*document->GetItem(1), 4);
     Draw(*document->GetItem(1), 6);
 
-    wxXmlNode node(wxXML_ELEMENT_NODE, "jewel-case");
-    node.AddAttribute("format", "old");
-    document->WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("jewel-case");
+    node.SetAttribute("format", "old");
+    document->WriteXml(&node, nullptr);
     const std::string written = XmlText(&node);
     EXPECT_EQ(0u, written.find("<jewel-case format=\"jc\"><jewel-case-front><graphic-document>"))
         << written;
@@ -230,22 +230,23 @@ TEST_F(DocumentTest, XmlFormRoundTripsAndKeepsTheEnabledFlag)
 
     const auto read = CDocument::Create(TargetType::JewelCase);
     read->enabled = true;
-    read->ReadXml(&node, nullptr, nullptr, Lookup());
+    read->ReadXml(&node, nullptr, Lookup());
     EXPECT_TRUE(read->enabled);
     EXPECT_EQ(known[0], read->GetFormat());
     ASSERT_EQ(2, read->GetItemCount());
     EXPECT_EQ(1, read->GetItem(0)->GetDocument()->GetCount());
     EXPECT_EQ(2, read->GetItem(1)->GetDocument()->GetCount());
-    wxXmlNode again(wxXML_ELEMENT_NODE, "jewel-case");
-    read->WriteXml(&again, nullptr, nullptr);
+    CXmlDocument againXml;
+    CXmlNode& again = *againXml.SetRoot("jewel-case");
+    read->WriteXml(&again, nullptr);
     EXPECT_EQ(written, XmlText(&again));
 }
 
 TEST_F(DocumentTest, ReadingFollowsTheFileAndNeverLeavesAnItemWithoutFormat)
 {
     known.push_back(FormatWith("bk", {{ItemType::Booklet, 120}, {ItemType::Booklet, 240}}));
-    wxXmlDocument xml;
-    const wxXmlNode* root = Parse(xml, R"(<booklet format="bk">
+    CXmlDocument xml;
+    const CXmlNode* root = Parse(xml, R"(<booklet format="bk">
         <booklet theme-name="no such theme"><graphic-document>
           <content-box x="0" y="0" width="50" height="60"/><rectangle/></graphic-document></booklet>
         <BOOKLET/>
@@ -253,7 +254,7 @@ TEST_F(DocumentTest, ReadingFollowsTheFileAndNeverLeavesAnItemWithoutFormat)
         <disc/>
       </booklet>)");
     const auto document = CDocument::Create(TargetType::Booklet);
-    document->ReadXml(root, nullptr, nullptr, Lookup());
+    document->ReadXml(root, nullptr, Lookup());
 
     EXPECT_EQ(
         (std::vector<int>{ItemType::Booklet, ItemType::Booklet, ItemType::DVDCase, ItemType::Disc}),
@@ -283,9 +284,9 @@ TEST_F(DocumentTest, ReadingFollowsTheFileAndNeverLeavesAnItemWithoutFormat)
 
 TEST_F(DocumentTest, UnknownFormatIdGivesATemporaryDefaultFormatOfThatId)
 {
-    wxXmlDocument xml;
+    CXmlDocument xml;
     const auto document = CDocument::Create(TargetType::Disc);
-    document->ReadXml(Parse(xml, "<disc format=\"gone.7\"><disc/></disc>"), nullptr, nullptr);
+    document->ReadXml(Parse(xml, "<disc format=\"gone.7\"><disc/></disc>"), nullptr);
     const auto format = document->GetFormat();
     EXPECT_EQ("gone.7", format->id);
     EXPECT_TRUE(format->isTemporary);
@@ -314,10 +315,10 @@ TEST_F(DocumentTest, ThemeItemReadsItsKindAndFormatFromTheElement)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
-        wxXmlDocument xml;
+        CXmlDocument xml;
         const auto item = CThemeItem::Create();
         EXPECT_FALSE(item->GetFormat());
-        item->ReadXml(Parse(xml, c.xml), nullptr, nullptr);
+        item->ReadXml(Parse(xml, c.xml), nullptr);
         ASSERT_TRUE(item->GetFormat());
         EXPECT_EQ(c.type, item->GetFormat()->GetType());
         EXPECT_EQ(c.folded, item->GetFormat()->folded);
@@ -334,17 +335,19 @@ TEST_F(DocumentTest, ThemeItemFormRoundTrips)
     format->folded = true;
     item->SetItemFormat(format);
     Draw(*item, 3);
-    wxXmlNode node(wxXML_ELEMENT_NODE, "jewel-case-front");
-    item->WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("jewel-case-front");
+    item->WriteXml(&node, nullptr);
     const std::string written = XmlText(&node);
     EXPECT_EQ(0u, written.find("<jewel-case-front><format ")) << written;
     EXPECT_NE(std::string::npos, written.find("/><graphic-document><bounding-box"));
 
     const auto read = CThemeItem::Create();
-    read->ReadXml(&node, nullptr, nullptr);
+    read->ReadXml(&node, nullptr);
     EXPECT_TRUE(read->GetFormat()->folded);
-    wxXmlNode again(wxXML_ELEMENT_NODE, "jewel-case-front");
-    read->WriteXml(&again, nullptr, nullptr);
+    CXmlDocument againXml;
+    CXmlNode& again = *againXml.SetRoot("jewel-case-front");
+    read->WriteXml(&again, nullptr);
     EXPECT_EQ(written, XmlText(&again));
 
     read->Clear();

@@ -1,6 +1,7 @@
 // The graphic container: membership and its listener entries, bounds, hit order, moving,
 // fitting, copying and overlaps.
 #include "app/document/CGraphicContainer.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "tests/app/document/TestElements.h"
 
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <cmath>
 #include <string>
@@ -247,10 +247,9 @@ public:
     TextFactory& operator=(const TextFactory&) = delete;
 };
 
-wxXmlNode* parse(wxXmlDocument& document, const std::string& xml)
+CXmlNode* parse(CXmlDocument& document, const std::string& xml)
 {
-    wxStringInputStream in(wxString::FromUTF8(xml));
-    EXPECT_TRUE(document.Load(in));
+    EXPECT_TRUE(testing_support::ParseXml(document, wxString::FromUTF8(xml)));
     return document.GetRoot();
 }
 
@@ -263,8 +262,9 @@ TEST(GraphicContainerTest, XmlFormRoundTripsAndSkipsForeignChildren)
     container->AddElement(text);
     container->AddElement(box(20, 10, 2, 2, GraphicType::Text));
     container->SetContentBox(ttm::CRect(-1, -1, 30, 20));
-    wxXmlNode node(wxXML_ELEMENT_NODE, "graphic-document");
-    container->WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("graphic-document");
+    container->WriteXml(&node, nullptr);
     const std::string written = testing_support::XmlText(&node);
     EXPECT_EQ(0u,
               written.find("<graphic-document><bounding-box x=\"0\" y=\"0\" width=\"22\" "
@@ -274,18 +274,19 @@ TEST(GraphicContainerTest, XmlFormRoundTripsAndSkipsForeignChildren)
 
     tovu::P<TestContainer> read = TestContainer::create();
     read->AddElement(box(0, 0, 1, 1));
-    read->ReadXml(&node, nullptr, nullptr);
+    read->ReadXml(&node, nullptr);
     ASSERT_EQ(2, read->GetCount());
     EXPECT_TRUE(read->GetElement(1)->HasListener(read.get()));
-    wxXmlNode again(wxXML_ELEMENT_NODE, "graphic-document");
-    read->WriteXml(&again, nullptr, nullptr);
+    CXmlDocument againXml;
+    CXmlNode& again = *againXml.SetRoot("graphic-document");
+    read->WriteXml(&again, nullptr);
     EXPECT_EQ(written, testing_support::XmlText(&again));
 
-    wxXmlDocument document;
+    CXmlDocument document;
     read->ReadXml(parse(document,
                         "<graphic-document><bounding-box x=\"5\"/><paint/>"
                         "<!-- note --><TEXT name=\"Only\"/>words</graphic-document>"),
-                  nullptr, nullptr);
+                  nullptr);
     ASSERT_EQ(1, read->GetCount());
     EXPECT_EQ("Only", read->GetElement(0)->GetName());
     EXPECT_FALSE(read->HasContentBox());
@@ -299,11 +300,11 @@ TEST(GraphicContainerTest, FailedReadLeavesTheContainerAsItWas)
     tovu::P<TestElement> kept = box(0, 0, 1, 1);
     container->AddElement(kept);
     container->SetContentBox(ttm::CRect(1, 2, 3, 4));
-    wxXmlDocument document;
+    CXmlDocument document;
     EXPECT_THROW(container->ReadXml(parse(document,
                                           "<g><content-box x=\"9\"/><text/>"
                                           "<handle/></g>"),
-                                    nullptr, nullptr),
+                                    nullptr),
                  tovu::CException);
     ASSERT_EQ(1, container->GetCount());
     EXPECT_EQ(kept.get(), container->GetElement(0).get());

@@ -1,5 +1,6 @@
 // The design element base: type names, XML form, assignment, hit and overlap tests.
 #include "app/document/CGraphicElement.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/GraphicType.h"
 #include "app/document/IGraphicListener.h"
 
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <functional>
 #include <string>
@@ -96,20 +96,21 @@ TEST(GraphicElementTest, WritesTheCommonFormInItsOrder)
 {
     tovu::P<TestElement> element = titleElement();
     element->setName("Title");
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "text");
-    element->WriteXml(node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode* node = nodeXml.SetRoot("text");
+    element->WriteXml(node, nullptr);
     EXPECT_EQ("<text name=\"Title\" coloured=\"true\" mirror-x=\"false\" mirror-y=\"false\" "
               "rotation=\"90\" visible=\"true\" content-id=\"$title\">"
               "<center x=\"60.5\" y=\"20\"/><size width=\"100\" height=\"12.25\"/>"
               "<tags><theme/></tags></text>",
               testing_support::XmlText(node));
-    delete node;
 
     tovu::P<TestElement> plain = TestElement::create(GraphicType::Circle);
     plain->SetModified(true);
     plain->SetFlag(CGraphicBase::kMirrorY, true);
-    auto* plainNode = new wxXmlNode(wxXML_ELEMENT_NODE, "circle");
-    plain->WriteXml(plainNode, nullptr, nullptr);
+    CXmlDocument plainNodeXml;
+    CXmlNode* plainNode = plainNodeXml.SetRoot("circle");
+    plain->WriteXml(plainNode, nullptr);
     EXPECT_EQ("<circle name=\"\" coloured=\"true\" mirror-x=\"false\" mirror-y=\"true\" "
               "rotation=\"0\" visible=\"true\" modified=\"true\">"
               "<center x=\"0\" y=\"0\"/><size width=\"0\" height=\"0\"/></circle>",
@@ -117,23 +118,21 @@ TEST(GraphicElementTest, WritesTheCommonFormInItsOrder)
 
     // Read into a fresh element and written again, the text is the same.
     tovu::P<TestElement> copy = TestElement::create(GraphicType::Circle);
-    copy->ReadXml(plainNode, nullptr, nullptr);
-    auto* again = new wxXmlNode(wxXML_ELEMENT_NODE, "circle");
-    copy->WriteXml(again, nullptr, nullptr);
+    copy->ReadXml(plainNode, nullptr);
+    CXmlDocument againXml;
+    CXmlNode* again = againXml.SetRoot("circle");
+    copy->WriteXml(again, nullptr);
     EXPECT_EQ(testing_support::XmlText(plainNode), testing_support::XmlText(again));
-    delete plainNode;
-    delete again;
 }
 
 tovu::P<TestElement> readElement(const std::string& xml)
 {
-    wxXmlDocument document;
-    wxStringInputStream in(wxString::FromUTF8(xml));
-    EXPECT_TRUE(document.Load(in));
+    CXmlDocument document;
+    EXPECT_TRUE(testing_support::ParseXml(document, wxString::FromUTF8(xml)));
     tovu::P<TestElement> element = TestElement::create(GraphicType::Text);
     element->SetCenter(0, 0);
     element->SetSize(7, 8);
-    element->ReadXml(document.GetRoot(), nullptr, nullptr);
+    element->ReadXml(document.GetRoot(), nullptr);
     return element;
 }
 

@@ -1,6 +1,7 @@
 // The picture element: turned, mirrored and greyed caches checked against netpbm, placement
 // on the device, the cache per owner, transparent hits and pictures stored in a zip.
 #include "app/document/CGraphicDocument.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -24,7 +25,6 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <algorithm>
@@ -537,13 +537,13 @@ tovu::P<CGraphicDocument> roundTrip(CGraphicDocument& document, const std::strin
         wxFFileOutputStream file(wxString::FromUTF8(path));
         CZipWriter zip(file);
         tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        wxXmlDocument written;
-        written.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "document"));
-        document.WriteXml(written.GetRoot(), nullptr, resources.get());
-        wxXmlNode* gif = AppendXmlChild(written.GetRoot(), "image");
+        CXmlDocument written;
+        written.SetRoot("document");
+        document.WriteXml(written.GetRoot(), resources.get());
+        CXmlNode* gif = AppendXmlChild(written.GetRoot(), "image");
         SetXmlString(AppendXmlChild(gif, "attachment-bitmap"), "name", "extra.gif");
         std::string text;
-        EXPECT_TRUE(WriteXmlDocument(written, 2, text));
+        EXPECT_TRUE(written.Write(2, text));
         zip.AddEntry("document.xml", text);
         zip.AddEntry("extra.gif", EncodePicture(filled(3, 3, kBlue), wxBITMAP_TYPE_PNG));
         zip.Close();
@@ -554,11 +554,10 @@ tovu::P<CGraphicDocument> roundTrip(CGraphicDocument& document, const std::strin
     wxZipEntry* entry = catalogue->FindEntry("document.xml");
     std::string bytes;
     EXPECT_TRUE(entry != nullptr && catalogue->ReadEntry(*entry, bytes));
-    wxMemoryInputStream xml(bytes.data(), bytes.size());
-    wxXmlDocument read;
-    EXPECT_TRUE(read.Load(xml));
+    CXmlDocument read;
+    EXPECT_TRUE(testing_support::ParseXml(read, bytes));
     tovu::P<CGraphicDocument> result = CGraphicDocument::Create();
-    result->ReadXml(read.GetRoot(), &zip, catalogue.get());
+    result->ReadXml(read.GetRoot(), catalogue.get());
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Text elements and texts on a circle: their model, their XML form through a real archive
 // and what they paint.
 #include "app/document/CGraphicDocument.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/CZipCatalogue.h"
@@ -23,7 +24,6 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <cmath>
@@ -177,9 +177,10 @@ TEST(GraphicTextTest, BufferIsAnOwnCopyWithTheDefaultStyle)
 TEST(GraphicTextTest, ClearDropsNameOnlyWithTheText)
 {
     const tovu::P<CGraphicText> element = CGraphicText::Create();
-    wxXmlNode node(wxXML_ELEMENT_NODE, "text");
-    node.AddAttribute("name", "Kept");
-    element->ReadXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("text");
+    node.SetAttribute("name", "Kept");
+    element->ReadXml(&node, nullptr);
     element->Clear();
     EXPECT_EQ(element->GetName(), "Kept");
 
@@ -238,11 +239,11 @@ TEST(GraphicTextTest, CircleStaysSquareWithTheChangedSideWinning)
 std::string writeArchive(CGraphicDocument& document)
 {
     return testing_support::WriteArchive([&](CZipWriter& zip) {
-        wxXmlDocument xml;
-        xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "document"));
-        document.WriteXml(xml.GetRoot(), nullptr, CZipResources::Create(zip).get());
+        CXmlDocument xml;
+        xml.SetRoot("document");
+        document.WriteXml(xml.GetRoot(), CZipResources::Create(zip).get());
         std::string text;
-        EXPECT_TRUE(WriteXmlDocument(xml, 2, text));
+        EXPECT_TRUE(xml.Write(2, text));
         zip.AddEntry("document.xml", text);
     });
 }
@@ -272,10 +273,10 @@ void readArchive(const std::string& bytes, CGraphicDocument& document)
     const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(zip);
     std::string xmlBytes;
     ASSERT_TRUE(catalogue->ReadEntry(*catalogue->FindEntry("document.xml"), xmlBytes));
-    wxMemoryInputStream xmlStream(xmlBytes.data(), xmlBytes.size());
-    wxXmlDocument xml(xmlStream);
+    CXmlDocument xml;
+    testing_support::ParseXml(xml, xmlBytes);
     ASSERT_TRUE(xml.IsOk());
-    document.ReadXml(xml.GetRoot(), &zip, catalogue.get());
+    document.ReadXml(xml.GetRoot(), catalogue.get());
 }
 
 TEST(GraphicTextTest, XmlFormRoundTripsThroughAnArchive)
@@ -345,21 +346,21 @@ TEST(GraphicTextTest, TextsReadAreSavedAsStoredUntilUsed)
 
 TEST(GraphicTextTest, ReadingWithoutAttachmentLeavesTheElementEmpty)
 {
-    wxXmlDocument xml;
-    xml.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "text"));
-    wxXmlNode* size = AppendXmlChild(xml.GetRoot(), "size");
+    CXmlDocument xml;
+    xml.SetRoot("text");
+    CXmlNode* size = AppendXmlChild(xml.GetRoot(), "size");
     SetXmlDouble(size, "width", 30);
     SetXmlDouble(size, "height", 20);
 
     // A text-circle stored with unequal sides keeps them until its next SetSize.
     const tovu::P<CGraphicTextCircle> circle = place<CGraphicTextCircle>(50, 50, "Held");
-    circle->ReadXml(xml.GetRoot(), nullptr, nullptr);
+    circle->ReadXml(xml.GetRoot(), nullptr);
     EXPECT_TRUE(circle->IsEmpty());
     EXPECT_DOUBLE_EQ(circle->GetSize().x, 30);
     EXPECT_DOUBLE_EQ(circle->GetSize().y, 20);
 
     // An archive without the named entry.
-    wxXmlNode* attachment = AppendXmlChild(xml.GetRoot(), "attachment-richtextbuffer");
+    CXmlNode* attachment = AppendXmlChild(xml.GetRoot(), "attachment-richtextbuffer");
     SetXmlString(attachment, "name", "text9.xml");
     wxMemoryOutputStream out;
     {
@@ -373,7 +374,7 @@ TEST(GraphicTextTest, ReadingWithoutAttachmentLeavesTheElementEmpty)
     wxZipInputStream zip(in, wxConvUTF8);
     const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(zip);
     const tovu::P<CGraphicText> text = place<CGraphicText>(40, 20, "Held");
-    text->ReadXml(xml.GetRoot(), &zip, catalogue.get());
+    text->ReadXml(xml.GetRoot(), catalogue.get());
     EXPECT_TRUE(text->IsEmpty());
 }
 

@@ -1,6 +1,7 @@
 // Applying a theme to an item: what stays, what is replaced, where the theme's elements land,
 // and a themed jewel-case front and disc label for a person to look at.
 #include "app/document/CContent.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicCircle.h"
 #include "app/document/CGraphicControl.h"
 #include "app/document/CGraphicControls.h"
@@ -25,7 +26,6 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -414,8 +414,9 @@ TEST_F(ItemThemeTest, ApplyingTheSameThemeTwiceGivesTheSameDesign)
     item->SetItemFormat(format(ItemType::DVDCase, 280, 190, 16, 3));
     const tovu::P<CContent> content = MakeContent("Harbour Lights", 3);
     const auto designXml = [&] {
-        wxXmlNode node(wxXML_ELEMENT_NODE, "graphic-document");
-        item->GetDocument()->WriteXml(&node, nullptr, nullptr);
+        CXmlDocument nodeXml;
+        CXmlNode& node = *nodeXml.SetRoot("graphic-document");
+        item->GetDocument()->WriteXml(&node, nullptr);
         return testing_support::XmlText(&node);
     };
     item->ApplyTheme(*content, *themeItem, CTheme::Create());

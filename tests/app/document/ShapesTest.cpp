@@ -1,6 +1,7 @@
 // The shapes: point rules, hit tests, copies, the pen given to a whole container, and their
 // stored form, which is the element part only.
 #include "app/document/CGraphicArrow.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicCircle.h"
 #include "app/document/CGraphicDimension.h"
 #include "app/document/CGraphicDocument.h"
@@ -15,7 +16,6 @@
 #include "app/paint/CPaintInfo.h"
 
 #include <gtest/gtest.h>
-#include <wx/xml/xml.h>
 
 #include <functional>
 #include <string>
@@ -268,10 +268,11 @@ TEST(ShapesTest, StoredFormIsTheElementPartUnderTheShapesName)
     dimension->SetPoints(0, 0, 10, 0);
     document->AddElement(dimension);
 
-    auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, "graphic-document");
-    document->WriteXml(node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode* node = nodeXml.SetRoot("graphic-document");
+    document->WriteXml(node, nullptr);
     std::vector<std::string> names;
-    for (wxXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext())
+    for (CXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext())
         names.push_back(child->GetName().utf8_string());
     const std::vector<std::string> expected = {"bounding-box", "paper", "line",     "circle",
                                                "rectangle",    "arrow", "dimension"};
@@ -280,7 +281,7 @@ TEST(ShapesTest, StoredFormIsTheElementPartUnderTheShapesName)
     EXPECT_EQ(std::string::npos, written.find("pen")) << written;
 
     tovu::P<CGraphicDocument> read = CGraphicDocument::Create();
-    read->ReadXml(node, nullptr, nullptr);
+    read->ReadXml(node, nullptr);
     ASSERT_EQ(6, read->GetCount());
     for (int i = 0; i < read->GetCount(); ++i) {
         SCOPED_TRACE(i);
@@ -293,11 +294,10 @@ TEST(ShapesTest, StoredFormIsTheElementPartUnderTheShapesName)
     auto* line = dynamic_cast<CGraphicLine*>(read->GetElement(1).get());
     ASSERT_NE(nullptr, line);
     expectPoint(line->GetSecondPoint(), 0, 0);
-    auto* again = new wxXmlNode(wxXML_ELEMENT_NODE, "graphic-document");
-    read->WriteXml(again, nullptr, nullptr);
+    CXmlDocument againXml;
+    CXmlNode* again = againXml.SetRoot("graphic-document");
+    read->WriteXml(again, nullptr);
     EXPECT_EQ(written, XmlText(again));
-    delete again;
-    delete node;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/document/CSheetItemFormat.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
@@ -9,7 +10,6 @@
 #include "tests/app/document/XmlAttributes.h"
 
 #include <gtest/gtest.h>
-#include <wx/xml/xml.h>
 
 #include <functional>
 #include <string>
@@ -173,7 +173,8 @@ TEST(SheetItemFormatTest, WritesOnlyTheAttributesThatApply)
         item->backgroundOverlap = 2;
         item->widthFold = c.fold;
         item->folded = c.folded;
-        wxXmlNode node(wxXML_ELEMENT_NODE, "item");
+        CXmlDocument nodeXml;
+        CXmlNode& node = *nodeXml.SetRoot("item");
         item->WriteXml(&node);
         EXPECT_EQ(AttributesOf(node), c.expected);
 
@@ -182,7 +183,8 @@ TEST(SheetItemFormatTest, WritesOnlyTheAttributesThatApply)
             continue;
         const auto copy = CSheetItemFormat::NewInstance(c.type);
         copy->ReadXml(&node);
-        wxXmlNode again(wxXML_ELEMENT_NODE, "item");
+        CXmlDocument againXml;
+        CXmlNode& again = *againXml.SetRoot("item");
         copy->WriteXml(&again);
         EXPECT_EQ(AttributesOf(again), c.expected);
     }
@@ -190,17 +192,19 @@ TEST(SheetItemFormatTest, WritesOnlyTheAttributesThatApply)
 
 TEST(SheetItemFormatTest, ReadingKeepsDefaultsForAbsentAttributes)
 {
-    wxXmlNode empty(wxXML_ELEMENT_NODE, "item");
+    CXmlDocument emptyXml;
+    CXmlNode& empty = *emptyXml.SetRoot("item");
     const auto disc = CSheetItemFormat::NewInstance(ItemType::Disc);
     disc->ReadXml(&empty);
     EXPECT_EQ(disc->width, 117);
     EXPECT_EQ(disc->height, 117);
     EXPECT_EQ(disc->innerDiameter, 41);
 
-    wxXmlNode node(wxXML_ELEMENT_NODE, "item");
-    node.AddAttribute("width", "12,5");
-    node.AddAttribute("height", "tall");
-    node.AddAttribute("folded", "TRUE");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("item");
+    node.SetAttribute("width", "12,5");
+    node.SetAttribute("height", "tall");
+    node.SetAttribute("folded", "TRUE");
     const auto booklet = CSheetItemFormat::NewInstance(ItemType::Booklet);
     booklet->ReadXml(&node);
     EXPECT_EQ(booklet->width, 12.5);
@@ -208,7 +212,7 @@ TEST(SheetItemFormatTest, ReadingKeepsDefaultsForAbsentAttributes)
     EXPECT_TRUE(booklet->folded);
 
     node.DeleteAttribute("folded");
-    node.AddAttribute("folded", "yes");
+    node.SetAttribute("folded", "yes");
     booklet->ReadXml(&node);
     EXPECT_FALSE(booklet->folded);
 }

@@ -1,6 +1,7 @@
 // Checks the program's own "formats.xml" against the toolkit's paper sizes and the label
 // makers' layouts.
 #include "app/document/CFormatsManager.h"
+#include "tests/app/core/XmlTreeSupport.h"
 
 #include "app/core/Enumerations.h"
 #include "tests/app/document/GLabelsTemplates.h"
@@ -10,11 +11,12 @@
 #include <wx/cmndata.h>
 #include <wx/paper.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -49,12 +51,15 @@ protected:
 TEST_F(ShippedFormatsTest, FileIsWellFormedAndEverySheetStatesItsOrientation)
 {
     EXPECT_EQ(std::system(("xmllint --noout '" + kShippedFile + "'").c_str()), 0);
-    wxXmlDocument document;
-    ASSERT_TRUE(document.Load(wxString::FromUTF8(kShippedFile)));
+    std::ifstream file(kShippedFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    CXmlDocument document;
+    ASSERT_TRUE(testing_support::ParseXml(document, text));
     int sheets = 0;
-    for (const wxXmlNode* format = document.GetRoot()->GetChildren(); format;
+    for (const CXmlNode* format = document.GetRoot()->GetChildren(); format;
          format = format->GetNext()) {
-        for (const wxXmlNode* sheet = format->GetChildren(); sheet; sheet = sheet->GetNext()) {
+        for (const CXmlNode* sheet = format->GetChildren(); sheet; sheet = sheet->GetNext()) {
             if (sheet->GetType() != wxXML_ELEMENT_NODE)
                 continue;
             ++sheets;
@@ -243,17 +248,14 @@ TEST_F(ShippedFormatsTest, ProductsOfOneMakerWithOneGeometryShareOneFormat)
         const auto format = manager->GetFormat(f);
         if (format->vendor.empty())
             continue;
-        wxXmlNode node(wxXML_ELEMENT_NODE, "format");
+        CXmlDocument document;
+        CXmlNode& node = *document.SetRoot("format");
         format->WriteXml(&node);
         // The geometry: everything the format writes but its id and name.
         node.DeleteAttribute("id");
         node.DeleteAttribute("name");
-        wxXmlDocument document;
-        document.SetRoot(new wxXmlNode(node));
-        wxStringOutputStream out;
-        document.Save(out);
         const auto [found, added] =
-            geometries.emplace(out.GetString().utf8_string(), format->id.utf8_string());
+            geometries.emplace(testing_support::DocumentText(document), format->id.utf8_string());
         EXPECT_TRUE(added) << format->id << " has the geometry of " << found->second;
     }
 }

@@ -1,6 +1,7 @@
 // The table of contents: its preset, the columns each content type shows, its first layout
 // and its XML form.
 #include "app/document/CContent.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicTableContent.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/richtext/richtextbuffer.h>
-#include <wx/xml/xml.h>
 
 #include <algorithm>
 #include <string>
@@ -147,21 +147,22 @@ TEST(TableContentTest, XmlAndCopiesKeepTheBindings)
 {
     RegisterGraphicElements();
     const tovu::P<CGraphicTableContent> table = CGraphicTableContent::Create();
-    wxXmlNode node(wxXML_ELEMENT_NODE, GraphicTypeToXml(table->GetType()));
-    table->WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot(GraphicTypeToXml(table->GetType()));
+    table->WriteXml(&node, nullptr);
     EXPECT_EQ(node.GetName(), "table-content");
 
     // Read into a fresh table of contents whose preset the file replaces.
     const tovu::P<CGraphicElement> element = CreateGraphicElement(GraphicType::TableContent);
-    wxXmlNode* rows = nullptr;
-    for (wxXmlNode* child = node.GetChildren(); child; child = child->GetNext()) {
+    CXmlNode* rows = nullptr;
+    for (CXmlNode* child = node.GetChildren(); child; child = child->GetNext()) {
         if (child->GetName() == "rows")
             rows = child;
     }
     ASSERT_NE(rows, nullptr);
     // One row more than the preset: the rows come from the file.
-    rows->AddChild(new wxXmlNode(wxXML_ELEMENT_NODE, "row"));
-    element->ReadXml(&node, nullptr, nullptr);
+    rows->AppendChild("row");
+    element->ReadXml(&node, nullptr);
     auto* read = dynamic_cast<CGraphicTable*>(element.get());
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetType(), GraphicType::TableContent);

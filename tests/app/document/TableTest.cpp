@@ -1,6 +1,7 @@
 // The table element: structure operations, resizing, copies and the XML form with its
 // repairs of malformed grids.
 #include "app/document/CContent.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -19,7 +20,6 @@
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <cmath>
@@ -80,14 +80,9 @@ std::unique_ptr<wxRichTextBuffer> textBuffer(const wxString& text)
     return buffer;
 }
 
-std::string xmlText(const wxXmlNode& node)
+std::string xmlText(const CXmlNode& node)
 {
-    wxXmlDocument document;
-    document.SetRoot(new wxXmlNode(node));
-    wxStringOutputStream out;
-    document.Save(out, wxXML_NO_INDENTATION);
-    const wxString text = wxString(out.GetString()).Trim();
-    return text.Mid(text.Find("<table")).ToStdString();
+    return testing_support::XmlText(node);
 }
 
 /// The table written into a zip archive with its attachments, and its XML.
@@ -99,35 +94,36 @@ struct WrittenTable
 
 WrittenTable write(const Table& table)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "table");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("table");
     const std::string bytes = testing_support::WriteArchive(
-        [&](CZipWriter& zip) { table.WriteXml(&node, nullptr, CZipResources::Create(zip).get()); });
+        [&](CZipWriter& zip) { table.WriteXml(&node, CZipResources::Create(zip).get()); });
     return {bytes, xmlText(node)};
 }
 
 /// A new element of `type` read from what `write` gave.
 tovu::P<CGraphicElement> read(const WrittenTable& written, int type = GraphicType::Table)
 {
-    wxStringInputStream in(wxString::FromUTF8(written.xml));
-    wxXmlDocument document(in);
+    CXmlDocument document;
+    testing_support::ParseXml(document, wxString::FromUTF8(written.xml));
     EXPECT_TRUE(document.IsOk());
     wxMemoryInputStream memory(written.archive.data(), written.archive.size());
     wxZipInputStream zip(memory, wxConvUTF8);
     auto catalogue = CZipCatalogue::Create(zip);
     RegisterGraphicElements();
     auto element = CreateGraphicElement(type);
-    element->ReadXml(document.GetRoot(), &zip, catalogue.get());
+    element->ReadXml(document.GetRoot(), catalogue.get());
     return element;
 }
 
 /// A table read from hand-written XML without attachments.
 tovu::P<Table> readText(const std::string& xml)
 {
-    wxStringInputStream in(wxString::FromUTF8(xml));
-    wxXmlDocument document(in);
+    CXmlDocument document;
+    testing_support::ParseXml(document, wxString::FromUTF8(xml));
     EXPECT_TRUE(document.IsOk()) << xml;
     auto table = Table::Create();
-    table->ReadXml(document.GetRoot(), nullptr, nullptr);
+    table->ReadXml(document.GetRoot(), nullptr);
     return table;
 }
 
@@ -353,10 +349,11 @@ TEST(TableTest, ColumnDisplayNames)
 /// The names of the table's own children ("rows", "cols", "cells") as written.
 std::string tableChildren(const Table& table)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "table");
-    table.WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("table");
+    table.WriteXml(&node, nullptr);
     std::string names;
-    for (const wxXmlNode* child = node.GetChildren(); child; child = child->GetNext()) {
+    for (const CXmlNode* child = node.GetChildren(); child; child = child->GetNext()) {
         const wxString name = child->GetName();
         if (name == "rows" || name == "cols" || name == "cells")
             names += (names.empty() ? "" : " ") + name.ToStdString();
@@ -396,8 +393,9 @@ TEST(TableTest, XmlAttributesOfRowsColumnsAndCells)
     table->GetCell(1, 0)->SetMargin(1.25);
     table->GetCell(1, 1)->SetVerticalAlign(1);
     table->GetCell(0, 1)->SetContentId("");
-    wxXmlNode node(wxXML_ELEMENT_NODE, "table");
-    table->WriteXml(&node, nullptr, nullptr);
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("table");
+    table->WriteXml(&node, nullptr);
     const std::string xml = xmlText(node);
     const std::string lists = xml.substr(xml.find("<rows>"));
     EXPECT_EQ(lists,
@@ -575,10 +573,10 @@ TEST(TableTest, AGridAboveTheCapIsAnErrorAndLeavesTheTable)
     for (int i = 0; i < 300; ++i)
         xml += "<col/>";
     xml += "</cols></table>";
-    wxStringInputStream in(xml);
-    wxXmlDocument document(in);
+    CXmlDocument document;
+    testing_support::ParseXml(document, xml);
     auto table = sample();
-    EXPECT_THROW(table->ReadXml(document.GetRoot(), nullptr, nullptr), wxutil::CWXError);
+    EXPECT_THROW(table->ReadXml(document.GetRoot(), nullptr), wxutil::CWXError);
     EXPECT_EQ(describe(*table), "rows 10 15 | cols 20 30 | grid ok");
 }
 

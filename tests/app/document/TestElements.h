@@ -2,12 +2,12 @@
 #pragma once
 
 #include "app/document/CGraphicElement.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/GraphicType.h"
 
 #include "framework/core/P.h"
 
 #include <wx/sstream.h>
-#include <wx/xml/xml.h>
 
 #include <string>
 
@@ -41,16 +41,12 @@ public:
     static tovu::P<PlainGraphic> create() { return tovu::adopt(new PlainGraphic()); }
 };
 
-/// The node as compact XML text without the declaration; the node stays the caller's.
-inline std::string XmlText(wxXmlNode* node)
+/// The node as compact XML text without the declaration.
+inline std::string XmlText(const CXmlNode* node)
 {
-    wxXmlDocument document;
-    document.SetRoot(node);
-    wxStringOutputStream out;
-    document.Save(out, wxXML_NO_INDENTATION);
-    document.DetachRoot();
-    const wxString text = out.GetString();
-    return text.Mid(text.Find("?>") + 2).Trim(false).Trim(true).utf8_string();
+    std::string text;
+    WriteXmlNode(*node, -1, text);
+    return text;
 }
 
 } // namespace slx::testing_support

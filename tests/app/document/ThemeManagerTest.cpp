@@ -1,4 +1,5 @@
 #include "app/document/CGraphicRectangle.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CItem.h"
 #include "app/document/CThemeManager.h"
 #include "app/document/GraphicElements.h"
@@ -14,7 +15,6 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
-#include <wx/xml/xml.h>
 
 #include <filesystem>
 #include <string>
@@ -147,17 +147,19 @@ TEST_F(ThemeManagerTest, ItemsNameTheirThemeAndFindItAmongTheInstalledThemes)
     };
     for (const Case& c : {Case{"blue sky", true}, Case{"Other", false}, Case{"", false}}) {
         SCOPED_TRACE(c.themeName);
-        wxXmlNode node(wxXML_ELEMENT_NODE, "disc");
-        node.AddAttribute("theme-name", c.themeName);
+        CXmlDocument nodeXml;
+        CXmlNode& node = *nodeXml.SetRoot("disc");
+        node.SetAttribute("theme-name", c.themeName);
         AppendXmlChild(&node, "graphic-document");
         const auto item = CItem::Create();
         item->SetItemFormat(CSheetItemFormat::NewInstance(ItemType::Disc));
-        item->ReadXml(&node, nullptr, nullptr);
+        item->ReadXml(&node, nullptr);
         ASSERT_EQ(c.found, bool(item->GetTheme()));
 
-        wxXmlNode written(wxXML_ELEMENT_NODE, "disc");
-        written.AddAttribute("theme-name", "old");
-        item->WriteXml(&written, nullptr, nullptr);
+        CXmlDocument writtenXml;
+        CXmlNode& written = *writtenXml.SetRoot("disc");
+        written.SetAttribute("theme-name", "old");
+        item->WriteXml(&written, nullptr);
         EXPECT_EQ(c.found ? "Blue Sky" : "old", written.GetAttribute("theme-name"));
         item->Clear();
         EXPECT_FALSE(item->GetTheme());

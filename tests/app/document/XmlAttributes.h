@@ -1,15 +1,13 @@
 // The attributes of an XML element as one text, to compare names, values and order at once.
 #pragma once
 
-#include <wx/xml/xml.h>
-
 namespace slx {
 
 /// "name=value;" for every attribute in order.
-inline wxString AttributesOf(const wxXmlNode& node)
+inline wxString AttributesOf(const CXmlNode& node)
 {
     wxString text;
-    for (const wxXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
+    for (const CXmlAttribute* a = node.GetAttributes(); a; a = a->GetNext())
         text += a->GetName() + "=" + a->GetValue() + ";";
     return text;
 }

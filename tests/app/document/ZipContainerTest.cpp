@@ -1,4 +1,5 @@
 #include "app/document/CContent.h"
+#include "tests/app/core/XmlTreeSupport.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -21,7 +22,6 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
-#include <wx/xml/xml.h>
 #include <wx/zipstrm.h>
 
 #include <algorithm>
@@ -118,8 +118,8 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
         wxFFileOutputStream file(wxString::FromUTF8(path));
         CZipWriter zip(file);
         auto resources = CZipResources::Create(zip);
-        wxXmlDocument document;
-        document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "project"));
+        CXmlDocument document;
+        document.SetRoot("project");
         wxRichTextBuffer text;
         text.AddParagraph(wxString::FromUTF8("Grüße & \"Live\""));
         resources->WriteRichText(document.GetRoot(), "attachment-richtextbuffer", text);
@@ -128,7 +128,7 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
         resources->pngOnly = true;
         resources->WriteBitmap(opaque, document.GetRoot(), "attachment-bitmap");
         std::string xml;
-        ASSERT_TRUE(WriteXmlDocument(document, 2, xml));
+        ASSERT_TRUE(document.Write(2, xml));
         zip.AddEntry("project.xml", xml);
         zip.Close();
     }
@@ -147,10 +147,10 @@ TEST_F(ZipContainerTest, ArchiveListsAttachmentsInOrderAndReadsBack)
     ASSERT_NE(entry, nullptr);
     std::string xml;
     ASSERT_TRUE(catalogue->ReadEntry(*entry, xml));
-    wxMemoryInputStream in(xml.data(), xml.size());
-    wxXmlDocument document(in);
+    CXmlDocument document;
+    testing_support::ParseXml(document, xml);
     ASSERT_TRUE(document.IsOk());
-    const wxXmlNode* root = document.GetRoot();
+    const CXmlNode* root = document.GetRoot();
     EXPECT_EQ(FindXmlChild(root, "attachment-bitmap")->GetAttribute("name"), "image1.jpg");
     auto text = catalogue->ReadRichText(root, "attachment-richtextbuffer");
     ASSERT_NE(text, nullptr);
@@ -189,7 +189,8 @@ std::string rewrite(const std::string& archive, const wxString& name,
     wxBitmap copy = *bitmap;
     bitmap.reset();
     change(copy);
-    wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("element");
     const std::string out = testing_support::WriteArchive([&](CZipWriter& zip) {
         CZipResources::Create(zip)->WriteBitmap(copy, &node, "attachment-bitmap");
     });
@@ -236,13 +237,14 @@ TEST_F(ZipContainerTest, UnchangedPicturesKeepTheirBytes)
 /// The bytes of the picture entry that `image` writes into a new archive, and its name.
 std::string writtenPicture(const CGraphicImage& image, bool pngOnly, wxString& name)
 {
-    wxXmlNode node(wxXML_ELEMENT_NODE, "image");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("image");
     const std::string out = testing_support::WriteArchive([&](CZipWriter& zip) {
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
         resources->pngOnly = pngOnly;
-        image.WriteXml(&node, nullptr, resources.get());
+        image.WriteXml(&node, resources.get());
     });
-    const wxXmlNode* child = FindXmlChild(&node, "attachment-bitmap");
+    const CXmlNode* child = FindXmlChild(&node, "attachment-bitmap");
     name = child ? child->GetAttribute("name") : wxString();
     OpenArchive again(out);
     std::string bytes;
@@ -264,10 +266,11 @@ TEST_F(ZipContainerTest, DesignPicturesAreDecodedWhenFirstUsedAndWrittenBackAsRe
     });
     OpenArchive opened(archive, true);
     const auto read = [&](const char* entry) {
-        wxXmlNode node(wxXML_ELEMENT_NODE, "image");
+        CXmlDocument nodeXml;
+        CXmlNode& node = *nodeXml.SetRoot("image");
         SetXmlString(AppendXmlChild(&node, "attachment-bitmap"), "name", entry);
         const tovu::P<CGraphicImage> image = CGraphicImage::Create();
-        image->ReadXml(&node, nullptr, opened.catalogue.get());
+        image->ReadXml(&node, opened.catalogue.get());
         return image;
     };
     EXPECT_TRUE(read("c.jpg")->IsEmpty()) << "checked when read, not when first drawn";
@@ -359,7 +362,8 @@ TEST_F(ZipContainerTest, UnreadableRichTextIsLoggedAndGivesABuffer)
     ScratchFolder folder;
     auto skin = CSkinManager::Create(wxFileName::DirName(wxString::FromUTF8(folder.path())));
     auto catalogue = CZipCatalogue::Create(opened.zip, skin.get());
-    wxXmlNode node(wxXML_ELEMENT_NODE, "text");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("text");
     SetXmlString(AppendXmlChild(&node, "attachment-richtextbuffer"), "name", "text0.xml");
 
     wxLogBuffer* log = new wxLogBuffer;
@@ -390,11 +394,11 @@ TEST_P(ZipCatalogueTest, LookupRules)
     auto& catalogue = opened.catalogue;
 
     auto bitmapOf = [&](const char* name) {
-        wxXmlNode node(wxXML_ELEMENT_NODE, "element");
-        auto* child = new wxXmlNode(wxXML_ELEMENT_NODE, "attachment-bitmap");
+        CXmlDocument nodeXml;
+        CXmlNode& node = *nodeXml.SetRoot("element");
+        CXmlNode* child = node.AppendChild("attachment-bitmap");
         if (name)
-            child->AddAttribute("name", wxString::FromUTF8(name));
-        node.AddChild(child);
+            child->SetAttribute("name", wxString::FromUTF8(name));
         return catalogue->ReadBitmap(&node, "attachment-bitmap");
     };
     auto same = bitmapOf("same.png");
@@ -549,7 +553,8 @@ TEST_F(ZipContainerTest, WriteErrorsAreRaised)
     FullStream full(100);
     CZipWriter zip(full);
     auto resources = CZipResources::Create(zip);
-    wxXmlNode node(wxXML_ELEMENT_NODE, "element");
+    CXmlDocument nodeXml;
+    CXmlNode& node = *nodeXml.SetRoot("element");
     EXPECT_NE(errorOf([&] {
                   resources->WriteBitmap(wxBitmap(gradient(64, 64, false)), &node, "bitmap");
               }),
