@@ -120,18 +120,16 @@ private:
     bool* m_busy = nullptr;
 };
 
-/// Builds the toolkit's tree in the same pass that bounds the depth, as the toolkit's own
-/// reader builds it (text that is only white space left out, internal entities not
-/// expanded), except that a text is joined once when it ends: the toolkit appends each
-/// piece the parser hands over to the whole text so far, which takes time quadratic in a
-/// long text's length.
-class CTreeBuilder
+/// What both trees' builders share: the handlers, the depth bound, and the texts, which are
+/// joined once they end (the toolkit appends each piece the parser hands over to the whole
+/// text so far, which takes time quadratic in a long text's length). `Tree` makes, links and
+/// fills the nodes of type `Node`.
+template <class Tree, class Node>
+class CBuilder
 {
 public:
-    explicit CTreeBuilder(XML_Parser parser) : m_parser(parser)
+    CBuilder(XML_Parser parser, Tree& tree, Node* top) : m_parser(parser), m_tree(tree), m_node(top)
     {
-        m_root = std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString());
-        m_node = m_root.get();
         XML_SetUserData(parser, this);
         XML_SetElementHandler(parser, startElement, endElement);
         XML_SetCharacterDataHandler(parser, text);
@@ -145,63 +143,52 @@ public:
     }
 
     bool tooDeep = false;
-    wxString version;
-    wxString encoding = "UTF-8";
-    wxXmlDoctype doctype;
 
-    /// The document node with the tree; call once the parse ended well.
-    std::unique_ptr<wxXmlNode> Finish()
-    {
-        flushText();
-        return std::move(m_root);
-    }
+    /// Call once the parse ended well.
+    void Finish() { flushText(); }
 
 private:
-    static CTreeBuilder& self(void* data) { return *static_cast<CTreeBuilder*>(data); }
-    static wxString text(const XML_Char* s) { return wxString::FromUTF8(s); }
+    static CBuilder& self(void* data) { return *static_cast<CBuilder*>(data); }
 
     int line() const { return static_cast<int>(XML_GetCurrentLineNumber(m_parser)); }
 
-    void append(wxXmlNode* node)
+    void append(Node* node)
     {
         flushText();
-        m_node->InsertChildAfter(node, m_lastChild);
-        m_lastChild = node;
+        m_tree.Append(m_node, node);
     }
     void flushText()
     {
         if (m_text)
-            m_text->SetContent(wxString::FromUTF8(m_pending));
+            m_tree.SetText(m_text, m_pending);
         m_text = nullptr;
         m_pending.clear();
     }
 
     static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
     {
-        CTreeBuilder& b = self(data);
+        CBuilder& b = self(data);
         if (++b.m_depth > kMaxXmlDepth) {
             b.tooDeep = true;
             XML_StopParser(b.m_parser, XML_FALSE);
             return;
         }
-        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, text(name), wxString(), b.line());
-        for (const XML_Char** a = attributes; *a; a += 2)
-            node->AddAttribute(text(a[0]), text(a[1]));
+        Node* node = b.m_tree.Element(name, attributes, b.line());
         b.append(node);
+        b.m_tree.Open(node);
         b.m_node = node;
-        b.m_lastChild = nullptr;
     }
     static void XMLCALL endElement(void* data, const XML_Char*)
     {
-        CTreeBuilder& b = self(data);
+        CBuilder& b = self(data);
         b.flushText();
         --b.m_depth;
-        b.m_lastChild = b.m_node;
+        b.m_tree.Close(b.m_node);
         b.m_node = b.m_node->GetParent();
     }
     static void XMLCALL text(void* data, const XML_Char* s, int length)
     {
-        CTreeBuilder& b = self(data);
+        CBuilder& b = self(data);
         if (b.m_text) {
             b.m_pending.append(s, static_cast<size_t>(length));
             return;
@@ -209,93 +196,160 @@ private:
         // As the toolkit does, white space that starts a text is left out piece by piece.
         if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
             return;
-        auto* node = new wxXmlNode(wxXML_TEXT_NODE, "text", wxString(), b.line());
+        Node* node = b.m_tree.NewNode(wxXML_TEXT_NODE, "text", nullptr, b.line());
         b.append(node);
         b.m_text = node;
         b.m_pending.assign(s, static_cast<size_t>(length));
     }
     static void XMLCALL startCdata(void* data)
     {
-        CTreeBuilder& b = self(data);
-        auto* node = new wxXmlNode(wxXML_CDATA_SECTION_NODE, "cdata", wxString(), b.line());
+        CBuilder& b = self(data);
+        Node* node = b.m_tree.NewNode(wxXML_CDATA_SECTION_NODE, "cdata", nullptr, b.line());
         b.append(node);
         b.m_text = node;
     }
     static void XMLCALL endCdata(void* data) { self(data).flushText(); }
     static void XMLCALL comment(void* data, const XML_Char* s)
     {
-        CTreeBuilder& b = self(data);
-        b.append(new wxXmlNode(wxXML_COMMENT_NODE, "comment", text(s), b.line()));
+        CBuilder& b = self(data);
+        b.append(b.m_tree.NewNode(wxXML_COMMENT_NODE, "comment", s, b.line()));
     }
     static void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char* s)
     {
-        CTreeBuilder& b = self(data);
-        b.append(new wxXmlNode(wxXML_PI_NODE, text(target), text(s), b.line()));
+        CBuilder& b = self(data);
+        b.append(b.m_tree.NewNode(wxXML_PI_NODE, target, s, b.line()));
     }
     static void XMLCALL startDoctype(void* data, const XML_Char* name, const XML_Char* systemId,
                                      const XML_Char* publicId, int)
     {
-        self(data).doctype = wxXmlDoctype(text(name), systemId ? text(systemId) : wxString(),
-                                          publicId ? text(publicId) : wxString());
+        self(data).m_tree.Doctype(name, systemId, publicId);
     }
     static void XMLCALL declaration(void* data, const XML_Char* version, const XML_Char* encoding,
                                     int)
     {
-        CTreeBuilder& b = self(data);
-        if (version)
-            b.version = text(version);
-        if (encoding)
-            b.encoding = text(encoding);
+        self(data).m_tree.Declaration(version, encoding);
     }
 
     XML_Parser m_parser;
-    std::unique_ptr<wxXmlNode> m_root;
-    wxXmlNode* m_node = nullptr;
-    wxXmlNode* m_lastChild = nullptr;
+    Tree& m_tree;
+    Node* m_node;
     /// The text or CDATA node being read and what it has not taken yet.
-    wxXmlNode* m_text = nullptr;
+    Node* m_text = nullptr;
     std::string m_pending;
     int m_depth = 0;
 };
 
-/// Builds a CXmlDocument in the same pass that bounds the depth, keeping what CTreeBuilder
-/// keeps. Names are stored once a document: a project repeats a few dozen of them.
-class CCompactBuilder
+/// The toolkit's tree as its own reader builds it (text that is only white space left out,
+/// internal entities not expanded).
+class CToolkitTree
 {
 public:
-    CCompactBuilder(XML_Parser parser, CXmlDocument& document)
-        : m_parser(parser), m_document(document), m_names(64, nullptr)
+    CToolkitTree() : root(std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString())) {}
+
+    std::unique_ptr<wxXmlNode> root;
+    wxString version;
+    wxString encoding = "UTF-8";
+    wxXmlDoctype doctype;
+
+    wxXmlNode* Element(const char* name, const char** attributes, int line)
     {
-        m_node = document.GetDocumentNode();
-        XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, startElement, endElement);
-        XML_SetCharacterDataHandler(parser, text);
-        XML_SetCdataSectionHandler(parser, startCdata, endCdata);
-        XML_SetCommentHandler(parser, comment);
-        XML_SetProcessingInstructionHandler(parser, instruction);
-        XML_SetXmlDeclHandler(parser, declaration);
-        XML_SetDefaultHandler(parser, [](void*, const XML_Char*, int) {});
+        auto* node = new wxXmlNode(wxXML_ELEMENT_NODE, text(name), wxString(), line);
+        for (const char** a = attributes; *a; a += 2)
+            node->AddAttribute(text(a[0]), text(a[1]));
+        return node;
+    }
+    wxXmlNode* NewNode(wxXmlNodeType type, const char* name, const char* content, int line)
+    {
+        return new wxXmlNode(type, text(name), content ? text(content) : wxString(), line);
+    }
+    void Append(wxXmlNode* parent, wxXmlNode* node)
+    {
+        parent->InsertChildAfter(node, m_lastChild);
+        m_lastChild = node;
+    }
+    /// The element whose children come next, and the one that ended.
+    void Open(wxXmlNode*) { m_lastChild = nullptr; }
+    void Close(wxXmlNode* node) { m_lastChild = node; }
+    static void SetText(wxXmlNode* node, const std::string& text)
+    {
+        node->SetContent(wxString::FromUTF8(text));
+    }
+    void Doctype(const char* name, const char* systemId, const char* publicId)
+    {
+        doctype = wxXmlDoctype(text(name), systemId ? text(systemId) : wxString(),
+                               publicId ? text(publicId) : wxString());
+    }
+    void Declaration(const char* readVersion, const char* readEncoding)
+    {
+        if (readVersion)
+            version = text(readVersion);
+        if (readEncoding)
+            encoding = text(readEncoding);
     }
 
-    bool tooDeep = false;
+private:
+    static wxString text(const char* s) { return wxString::FromUTF8(s); }
 
-    void Finish() { flushText(); }
+    /// The last child of the element being read, null before its first.
+    wxXmlNode* m_lastChild = nullptr;
+};
+
+/// A CXmlDocument. Names are stored once a document: a project repeats a few dozen of them.
+class CCompactTree
+{
+public:
+    explicit CCompactTree(CXmlDocument& document) : m_document(document), m_names(64, nullptr) {}
+
+    CXmlNode* Element(const char* name, const char** attributes, int)
+    {
+        CXmlNode* node = m_document.NewNode(wxXML_ELEMENT_NODE, storedName(name));
+        for (const char** a = attributes; *a; a += 2)
+            m_document.AddAttribute(node, storedName(a[0]),
+                                    m_document.Copy(std::string_view(a[1])));
+        return node;
+    }
+    CXmlNode* NewNode(wxXmlNodeType type, const char* name, const char* content, int)
+    {
+        // The names of text, CDATA and comment nodes are literals.
+        CXmlNode* node = m_document.NewNode(
+            type, type == wxXML_PI_NODE ? m_document.Copy(std::string_view(name)) : name);
+        if (content)
+            CXmlDocument::SetContent(node, m_document.Copy(std::string_view(content)));
+        return node;
+    }
+    static void Append(CXmlNode* parent, CXmlNode* node) { CXmlDocument::Append(parent, node); }
+    static void Open(CXmlNode*) {}
+    static void Close(CXmlNode*) {}
+    void SetText(CXmlNode* node, const std::string& text)
+    {
+        CXmlDocument::SetContent(node, m_document.Copy(std::string_view(text)));
+    }
+    static void Doctype(const char*, const char*, const char*) {}
+    void Declaration(const char* version, const char* encoding)
+    {
+        if (version)
+            m_document.SetVersion(version);
+        if (encoding)
+            m_document.SetFileEncoding(encoding);
+    }
 
 private:
-    static CCompactBuilder& self(void* data) { return *static_cast<CCompactBuilder*>(data); }
-
-    /// The document's copy of `name`, made at its first use.
-    const char* name(const char* name)
+    static size_t hash(const char* name)
     {
         size_t hash = 14695981039346656037u;
-        size_t length = 0;
-        for (; name[length]; ++length)
-            hash = (hash ^ static_cast<unsigned char>(name[length])) * 1099511628211u;
+        for (; *name; ++name)
+            hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211u;
+        return hash;
+    }
+
+    /// The document's copy of `name`, made at its first use.
+    const char* storedName(const char* name)
+    {
         const size_t mask = m_names.size() - 1;
-        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        for (size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
             const char*& stored = m_names[slot];
             if (!stored) {
-                const char* copy = m_document.Copy(std::string_view(name, length));
+                const char* copy = m_document.Copy(std::string_view(name));
                 stored = copy;
                 if (++m_nameCount * 2 > m_names.size())
                     grow();
@@ -312,10 +366,7 @@ private:
         for (const char* stored : m_names) {
             if (!stored)
                 continue;
-            size_t hash = 14695981039346656037u;
-            for (const char* c = stored; *c; ++c)
-                hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211u;
-            size_t slot = hash & mask;
+            size_t slot = hash(stored) & mask;
             while (names[slot])
                 slot = (slot + 1) & mask;
             names[slot] = stored;
@@ -323,95 +374,7 @@ private:
         m_names.swap(names);
     }
 
-    void append(CXmlNode* node)
-    {
-        flushText();
-        CXmlDocument::Append(m_node, node);
-    }
-    void flushText()
-    {
-        if (m_text)
-            CXmlDocument::SetContent(m_text, m_document.Copy(std::string_view(m_pending)));
-        m_text = nullptr;
-        m_pending.clear();
-    }
-
-    static void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
-    {
-        CCompactBuilder& b = self(data);
-        if (++b.m_depth > kMaxXmlDepth) {
-            b.tooDeep = true;
-            XML_StopParser(b.m_parser, XML_FALSE);
-            return;
-        }
-        CXmlNode* node = b.m_document.NewNode(wxXML_ELEMENT_NODE, b.name(name));
-        for (const XML_Char** a = attributes; *a; a += 2)
-            b.m_document.AddAttribute(node, b.name(a[0]),
-                                      b.m_document.Copy(std::string_view(a[1])));
-        b.append(node);
-        b.m_node = node;
-    }
-    static void XMLCALL endElement(void* data, const XML_Char*)
-    {
-        CCompactBuilder& b = self(data);
-        b.flushText();
-        --b.m_depth;
-        b.m_node = b.m_node->GetParent();
-    }
-    static void XMLCALL text(void* data, const XML_Char* s, int length)
-    {
-        CCompactBuilder& b = self(data);
-        if (b.m_text) {
-            b.m_pending.append(s, static_cast<size_t>(length));
-            return;
-        }
-        if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
-            return;
-        CXmlNode* node = b.m_document.NewNode(wxXML_TEXT_NODE, "text");
-        b.append(node);
-        b.m_text = node;
-        b.m_pending.assign(s, static_cast<size_t>(length));
-    }
-    static void XMLCALL startCdata(void* data)
-    {
-        CCompactBuilder& b = self(data);
-        CXmlNode* node = b.m_document.NewNode(wxXML_CDATA_SECTION_NODE, "cdata");
-        b.append(node);
-        b.m_text = node;
-    }
-    static void XMLCALL endCdata(void* data) { self(data).flushText(); }
-    static void XMLCALL comment(void* data, const XML_Char* s)
-    {
-        CCompactBuilder& b = self(data);
-        CXmlNode* node = b.m_document.NewNode(wxXML_COMMENT_NODE, "comment");
-        CXmlDocument::SetContent(node, b.m_document.Copy(std::string_view(s)));
-        b.append(node);
-    }
-    static void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char* s)
-    {
-        CCompactBuilder& b = self(data);
-        CXmlNode* node =
-            b.m_document.NewNode(wxXML_PI_NODE, b.m_document.Copy(std::string_view(target)));
-        CXmlDocument::SetContent(node, b.m_document.Copy(std::string_view(s)));
-        b.append(node);
-    }
-    static void XMLCALL declaration(void* data, const XML_Char* version, const XML_Char* encoding,
-                                    int)
-    {
-        CCompactBuilder& b = self(data);
-        if (version)
-            b.m_document.SetVersion(version);
-        if (encoding)
-            b.m_document.SetFileEncoding(encoding);
-    }
-
-    XML_Parser m_parser;
     CXmlDocument& m_document;
-    CXmlNode* m_node;
-    /// The text or CDATA node being read and what it has not taken yet.
-    CXmlNode* m_text = nullptr;
-    std::string m_pending;
-    int m_depth = 0;
     /// The names stored so far, open addressing by their FNV-1a hash.
     std::vector<const char*> m_names;
     size_t m_nameCount = 0;
@@ -451,22 +414,23 @@ wxString TooDeepMessage(const wxString& name)
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
     const CParserLease parser(size);
-    CTreeBuilder builder(parser.get());
+    CToolkitTree tree;
+    CBuilder<CToolkitTree, wxXmlNode> builder(parser.get(), tree, tree.root.get());
     if (!parseAll(parser.get(), data, size, builder.tooDeep))
         return false;
     if (builder.tooDeep)
         throw tooDeep(name);
-    std::unique_ptr<wxXmlNode> root = builder.Finish();
-    const wxXmlNode* element = root->GetChildren();
+    builder.Finish();
+    const wxXmlNode* element = tree.root->GetChildren();
     while (element && element->GetType() != wxXML_ELEMENT_NODE)
         element = element->GetNext();
     if (!element)
         return false;
-    if (!builder.version.empty())
-        document.SetVersion(builder.version);
-    document.SetFileEncoding(builder.encoding);
-    document.SetDoctype(builder.doctype);
-    document.SetDocumentNode(root.release());
+    if (!tree.version.empty())
+        document.SetVersion(tree.version);
+    document.SetFileEncoding(tree.encoding);
+    document.SetDoctype(tree.doctype);
+    document.SetDocumentNode(tree.root.release());
     return true;
 }
 
@@ -475,7 +439,8 @@ bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, con
     CXmlDocument read;
     {
         const CParserLease parser(size);
-        CCompactBuilder builder(parser.get(), read);
+        CCompactTree tree(read);
+        CBuilder<CCompactTree, CXmlNode> builder(parser.get(), tree, read.GetDocumentNode());
         if (!parseAll(parser.get(), data, size, builder.tooDeep))
             return false;
         if (builder.tooDeep)

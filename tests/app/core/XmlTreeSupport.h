@@ -14,7 +14,7 @@ namespace slx::testing_support {
 inline CXmlNode* ParseXml(CXmlDocument& document, const std::string& text)
 {
     return ParseXmlDocument(document, text.data(), text.size(), "'test'") ? document.GetRoot()
-                                                                           : nullptr;
+                                                                          : nullptr;
 }
 
 inline CXmlNode* ParseXml(CXmlDocument& document, const wxString& text)
