@@ -17,7 +17,7 @@ constexpr size_t kLargestBlock = size_t(256) << 10;
 
 enum class Escape { kNone, kText, kAttribute };
 
-/// Writes a CXmlDocument as XmlWriting.cpp writes the toolkit's tree.
+/// Writes a CXmlDocument as the toolkit's wxXmlDocument::Save writes the same content.
 class CTreeWriter
 {
 public:

@@ -152,11 +152,12 @@ public:
     /// False once a text was set that UTF-8 cannot carry.
     bool IsWritable() const { return m_writable; }
 
-    /// Appends the document to `out` as UTF-8 as WriteXmlDocument writes the toolkit's tree
-    /// with the same content: the declaration, then the document node's children a line each,
-    /// elements indented by `indentStep` spaces a level (none and no line breaks when
-    /// negative). False when there is no root or the document is not writable; `out` then
-    /// holds a part.
+    /// Appends the document to `out` as UTF-8, byte for byte as the toolkit's
+    /// wxXmlDocument::Save writes the same content with the file encoding "utf-8", but
+    /// without a conversion and a stream call per name and text: the declaration, then the
+    /// document node's children a line each, elements indented by `indentStep` spaces a
+    /// level (none and no line breaks when negative). False when there is no root or the
+    /// document is not writable; `out` then holds a part.
     bool Write(int indentStep, std::string& out) const;
 
     /// Bytes taken from the system for the document's blocks.

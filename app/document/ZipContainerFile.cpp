@@ -10,7 +10,6 @@
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
-#include "app/core/XmlWriting.h"
 
 #include <wx/log.h>
 

@@ -67,19 +67,6 @@ void fill(wxXmlDocument& document)
     document.AppendToProlog(new wxXmlNode(wxXML_COMMENT_NODE, "comment", " before the root "));
 }
 
-TEST(XmlWritingTest, WritesTheBytesOfTheToolkitsWriterAtEveryIndentation)
-{
-    wxXmlDocument document;
-    document.SetFileEncoding("utf-8");
-    fill(document);
-    for (const int indentStep : {-1, 0, 1, 2}) {
-        SCOPED_TRACE(indentStep);
-        std::string written = "kept:";
-        ASSERT_TRUE(WriteXmlDocument(document, indentStep, written));
-        EXPECT_EQ(written, "kept:" + toolkitText(document, indentStep));
-    }
-}
-
 /// `fill` built in the program's own tree, with attributes set twice on the way: setting
 /// one again moves it to the end.
 void fill(CXmlDocument& document)
@@ -136,34 +123,22 @@ TEST(XmlWritingTest, OwnTreeWritesTheBytesOfTheToolkitsWriter)
 
 TEST(XmlWritingTest, CharactersUtf8CannotCarryAreAFailure)
 {
-    // In an attribute the toolkit's writer stops half way and reports success.
+    std::string written;
+    EXPECT_FALSE(CXmlDocument().Write(1, written));
+    // Refused when they are set (in an attribute the toolkit's writer stops half way and
+    // reports success).
     for (const wxUniChar bad : {wxUniChar(0xD800), wxUniChar(0xDFFF), wxUniChar(0x110000)}) {
         SCOPED_TRACE(bad.GetValue());
         for (const bool inAttribute : {true, false}) {
-            wxXmlDocument document;
-            document.SetRoot(new wxXmlNode(wxXML_ELEMENT_NODE, "root"));
+            CXmlDocument document;
+            CXmlNode* root = document.SetRoot("root");
             const wxString value = wxString("a") + bad;
             if (inAttribute)
-                document.GetRoot()->AddAttribute("name", value);
+                root->SetAttribute("name", value);
             else
-                text(document.GetRoot(), value);
-            std::string written;
-            EXPECT_FALSE(WriteXmlDocument(document, 1, written));
+                root->AppendText(value);
+            EXPECT_FALSE(document.Write(1, written));
         }
-    }
-    std::string written;
-    EXPECT_FALSE(WriteXmlDocument(wxXmlDocument(), 1, written));
-    EXPECT_FALSE(CXmlDocument().Write(1, written));
-    // The program's own tree refuses them when they are set.
-    for (const bool inAttribute : {true, false}) {
-        CXmlDocument document;
-        CXmlNode* root = document.SetRoot("root");
-        const wxString value = wxString("a") + wxUniChar(0xD800);
-        if (inAttribute)
-            root->SetAttribute("name", value);
-        else
-            root->AppendText(value);
-        EXPECT_FALSE(document.Write(1, written));
     }
 }
 

@@ -14,7 +14,6 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/XmlConversion.h"
-#include "app/core/XmlWriting.h"
 #include "app/paint/CPaintInfo.h"
 #include "tests/support/ScratchFolder.h"
 

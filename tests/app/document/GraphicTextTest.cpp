@@ -16,7 +16,6 @@
 #include "tests/app/paint/PixelProbes.h"
 
 #include "app/core/XmlConversion.h"
-#include "app/core/XmlWriting.h"
 #include "app/paint/CPaintInfo.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
-#include "app/core/XmlWriting.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
