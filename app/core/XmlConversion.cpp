@@ -3,6 +3,7 @@
 #include "app/core/NumberConventions.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/XmlTree.h"
+#include "app/core/XmlWriting.h"
 
 #include "framework/core/CException.h"
 #include "framework/core/NumberText.h"
@@ -60,23 +61,8 @@ std::string_view safeUtf8(const wxString& text)
     const wchar_t* const end = c + text.length();
     while (c != end) {
         const uint32_t code = nextCode(c, end);
-        if (code < 0x80) {
-            if (code >= 0x20 || code == 0x9 || code == 0xA || code == 0xD)
-                out.push_back(static_cast<char>(code));
-        } else if (isXmlChar(code)) {
-            if (code < 0x800) {
-                out.push_back(static_cast<char>(0xc0 | code >> 6));
-            } else {
-                if (code < 0x10000) {
-                    out.push_back(static_cast<char>(0xe0 | code >> 12));
-                } else {
-                    out.push_back(static_cast<char>(0xf0 | code >> 18));
-                    out.push_back(static_cast<char>(0x80 | (code >> 12 & 0x3f)));
-                }
-                out.push_back(static_cast<char>(0x80 | (code >> 6 & 0x3f)));
-            }
-            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
-        }
+        if (isXmlChar(code))
+            AppendUtf8Code(code, out);
     }
     return out;
 }
@@ -182,12 +168,6 @@ bool parsePlainDouble(std::string_view text, double& value)
     return end == number + length && !std::isinf(value);
 }
 
-/// `name` in UTF-8 for a lookup.
-std::string utf8Name(const wxString& name)
-{
-    return name.utf8_string();
-}
-
 /// GetXmlDouble's reading: ParseDouble without limits on UTF-8 text.
 bool parseUtf8Double(std::string_view text, double& value)
 {
@@ -217,18 +197,12 @@ wxString XmlSafeText(const wxString& text)
 {
     wxString safe;
     safe.reserve(text.length());
-    for (auto it = text.begin(); it != text.end(); ++it) {
-        uint32_t c = (*it).GetValue();
-        if (isHighSurrogate(c)) {
-            // Two halves of one character in separate units stay as that character.
-            auto next = it + 1;
-            if (next != text.end() && isLowSurrogate((*next).GetValue())) {
-                c = 0x10000 + ((c - 0xD800) << 10) + ((*next).GetValue() - 0xDC00);
-                it = next;
-            }
-        }
-        if (isXmlChar(c))
-            safe += wxUniChar(c);
+    const wchar_t* c = text.wc_str();
+    const wchar_t* const end = c + text.length();
+    while (c != end) {
+        const uint32_t code = nextCode(c, end);
+        if (isXmlChar(code))
+            safe += wxUniChar(code);
     }
     return safe;
 }
@@ -247,7 +221,7 @@ CXmlNode* FindXmlChild(const CXmlNode* node, const char* name)
 
 CXmlNode* FindXmlChild(const CXmlNode* node, const wxString& name)
 {
-    return FindXmlChild(node, utf8Name(name).c_str());
+    return FindXmlChild(node, name.utf8_string().c_str());
 }
 
 wxXmlNode* FindXmlChild(const wxXmlNode* node, const wxString& name)
@@ -370,22 +344,22 @@ bool GetXmlDouble(const CXmlNode* node, const char* name, double& value)
 
 bool GetXmlInt(const CXmlNode* node, const wxString& name, int& value)
 {
-    return GetXmlInt(node, utf8Name(name).c_str(), value);
+    return GetXmlInt(node, name.utf8_string().c_str(), value);
 }
 
 bool GetXmlInt64(const CXmlNode* node, const wxString& name, int64_t& value)
 {
-    return GetXmlInt64(node, utf8Name(name).c_str(), value);
+    return GetXmlInt64(node, name.utf8_string().c_str(), value);
 }
 
 bool GetXmlBool(const CXmlNode* node, const wxString& name, bool& value)
 {
-    return GetXmlBool(node, utf8Name(name).c_str(), value);
+    return GetXmlBool(node, name.utf8_string().c_str(), value);
 }
 
 bool GetXmlDouble(const CXmlNode* node, const wxString& name, double& value)
 {
-    return GetXmlDouble(node, utf8Name(name).c_str(), value);
+    return GetXmlDouble(node, name.utf8_string().c_str(), value);
 }
 
 bool ParseDouble(const wxString& text, double& value, double minimum, double maximum)

@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <unordered_set>
 
 namespace slx {
 
@@ -298,7 +298,7 @@ private:
 class CCompactTree
 {
 public:
-    explicit CCompactTree(CXmlDocument& document) : m_document(document), m_names(64, nullptr) {}
+    explicit CCompactTree(CXmlDocument& document) : m_document(document) {}
 
     CXmlNode* Element(const char* name, const char** attributes, int)
     {
@@ -334,50 +334,21 @@ public:
     }
 
 private:
-    static size_t hash(const char* name)
-    {
-        size_t hash = 14695981039346656037u;
-        for (; *name; ++name)
-            hash = (hash ^ static_cast<unsigned char>(*name)) * 1099511628211u;
-        return hash;
-    }
-
     /// The document's copy of `name`, made at its first use.
     const char* storedName(const char* name)
     {
-        const size_t mask = m_names.size() - 1;
-        for (size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
-            const char*& stored = m_names[slot];
-            if (!stored) {
-                const char* copy = m_document.Copy(std::string_view(name));
-                stored = copy;
-                if (++m_nameCount * 2 > m_names.size())
-                    grow();
-                return copy;
-            }
-            if (std::strcmp(stored, name) == 0)
-                return stored;
-        }
-    }
-    void grow()
-    {
-        std::vector<const char*> names(m_names.size() * 2, nullptr);
-        const size_t mask = names.size() - 1;
-        for (const char* stored : m_names) {
-            if (!stored)
-                continue;
-            size_t slot = hash(stored) & mask;
-            while (names[slot])
-                slot = (slot + 1) & mask;
-            names[slot] = stored;
-        }
-        m_names.swap(names);
+        const std::string_view key(name);
+        const auto found = m_names.find(key);
+        if (found != m_names.end())
+            return found->data();
+        const char* copy = m_document.Copy(key);
+        m_names.emplace(copy, key.size());
+        return copy;
     }
 
     CXmlDocument& m_document;
-    /// The names stored so far, open addressing by their FNV-1a hash.
-    std::vector<const char*> m_names;
-    size_t m_nameCount = 0;
+    /// The names stored so far, viewing their copies in the document.
+    std::unordered_set<std::string_view> m_names;
 };
 
 /// One pass of the parser that builds nothing; true when an element nests too deep.

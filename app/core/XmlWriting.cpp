@@ -6,10 +6,7 @@
 
 namespace slx {
 
-namespace {
-
-/// Appends the character `code` in UTF-8; false for a surrogate or a value past U+10FFFF.
-bool appendCode(uint32_t code, std::string& out)
+bool AppendUtf8Code(uint32_t code, std::string& out)
 {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -33,14 +30,12 @@ bool appendCode(uint32_t code, std::string& out)
     return true;
 }
 
-} // namespace
-
 bool AppendUtf8(const wxString& text, std::string& out)
 {
     const wchar_t* c = text.wc_str();
     const wchar_t* const end = c + text.length();
     for (; c != end; ++c) {
-        if (!appendCode(static_cast<uint32_t>(*c), out))
+        if (!AppendUtf8Code(static_cast<uint32_t>(*c), out))
             return false;
     }
     return true;

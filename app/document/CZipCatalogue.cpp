@@ -458,8 +458,7 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode*
     const wxString name = attachmentName(node, elementName);
     const int type = pictureType(name);
     std::string bytes;
-    if (type == 0 || !readNamed(name, bytes)
-        || ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
+    if (type == 0 || !readPictureEntry(name, type, bytes))
         return nullptr;
     try {
         if (!PictureDecodes(bytes, type, quoteEntry(name)))
@@ -470,12 +469,16 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode*
     return std::make_shared<const CheckedPicture>(CheckedPicture{std::move(bytes), type});
 }
 
+bool CZipCatalogue::readPictureEntry(const wxString& name, int type, std::string& bytes)
+{
+    // A picture whose header cannot be read is left out like one that does not decode.
+    return readNamed(name, bytes)
+        && ReadPictureHeader(bytes.data(), bytes.size(), type) != wxDefaultSize;
+}
+
 wxImage CZipCatalogue::decodeEntry(const wxString& name, int type, std::string& bytes)
 {
-    if (!readNamed(name, bytes))
-        return wxImage();
-    // A picture whose header cannot be read is left out like one that does not decode.
-    if (ReadPictureHeader(bytes.data(), bytes.size(), type) == wxDefaultSize)
+    if (!readPictureEntry(name, type, bytes))
         return wxImage();
     try {
         return DecodePicture(bytes, type, quoteEntry(name));

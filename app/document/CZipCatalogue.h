@@ -145,6 +145,9 @@ private:
     size_t entryCount() const { return m_archive ? m_directory.size() : m_index.size(); }
     CArchiveError damagedEntry(const wxString& name) const;
     CArchiveError tooLarge(const wxString& name) const;
+    /// readNamed for a picture of the toolkit bitmap type `type`: false also when the
+    /// decoder cannot read its header.
+    bool readPictureEntry(const wxString& name, int type, std::string& bytes);
     /// The entry `name` decoded as the toolkit bitmap type `type`, its bytes left in `bytes`;
     /// an invalid image as LoadBitmap gives null.
     wxImage decodeEntry(const wxString& name, int type, std::string& bytes);
