@@ -102,6 +102,19 @@ cairo_matrix_t logicalToUser(wxDC& dc)
     return matrix;
 }
 
+/// Surfaces on which a group is a recording of drawing operations, not a bitmap.
+bool isVectorSurface(cairo_t* cr)
+{
+    switch (cairo_surface_get_type(cairo_get_target(cr))) {
+    case CAIRO_SURFACE_TYPE_PDF:
+    case CAIRO_SURFACE_TYPE_PS:
+    case CAIRO_SURFACE_TYPE_SVG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
@@ -146,6 +159,61 @@ void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
     cairo_clip(cr);
     cairo_paint(cr);
     cairo_restore(cr);
+}
+
+CPaintRepeats::~CPaintRepeats()
+{
+    Clear();
+}
+
+void CPaintRepeats::Clear()
+{
+    for (const auto& [key, kept] : m_kept)
+        cairo_pattern_destroy(kept.pattern);
+    m_kept.clear();
+}
+
+void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
+                          const std::function<void()>& paint)
+{
+    wxDC& target = GetPaintingTarget(dc);
+    cairo_t* cr = cairoOf(target);
+    if (!cr || !isVectorSurface(cr)) {
+        paint();
+        return;
+    }
+    const auto found = m_kept.find(key);
+    if (found != m_kept.end()) {
+        // User coordinates become the logical ones, moved to the new origin; the pattern's
+        // matrix maps logical coordinates as they were when it was recorded.
+        const cairo_matrix_t toUser = logicalToUser(target);
+        cairo_save(cr);
+        cairo_transform(cr, &toUser);
+        cairo_translate(cr, x - found->second.x, y - found->second.y);
+        cairo_set_source(cr, found->second.pattern);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_push_group(cr);
+    try {
+        paint();
+    } catch (...) {
+        cairo_pattern_destroy(cairo_pop_group(cr));
+        throw;
+    }
+    cairo_pattern_t* pattern = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    // The group's matrix maps user coordinates at this moment; keep it for logical ones.
+    cairo_matrix_t matrix;
+    cairo_pattern_get_matrix(pattern, &matrix);
+    const cairo_matrix_t toUser = logicalToUser(target);
+    cairo_matrix_multiply(&matrix, &toUser, &matrix);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    m_kept.emplace(key, Kept{pattern, x, y});
 }
 
 } // namespace slx

@@ -1,12 +1,16 @@
-// Painting through the filled shapes of a recorded mask, kept as vectors.
+// Painting through the filled shapes of a recorded mask, kept as vectors; paintings repeated
+// on a vector surface by reference.
 #pragma once
 
 #include "app/paint/CRecordingDC.h"
 
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class wxDC;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace slx {
 
@@ -16,5 +20,37 @@ namespace slx {
 /// picture. A context without a cairo surface is clipped to the box of the white shapes.
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
                           const std::function<void()>& paint);
+
+/// What was painted on a vector surface (a printer's, a PDF file's), kept for the length of a
+/// print job: painting the same again elsewhere refers to the first, so that a PDF file holds
+/// a design once however many copies of it print.
+class CPaintRepeats
+{
+public:
+    /// What was painted, as its caller tells it apart: the content and the shape it shows
+    /// through, and the linear part (no shift) of the matrix they were painted with.
+    using Key = std::tuple<const void*, const void*, double, double, double, double>;
+
+    CPaintRepeats() = default;
+    CPaintRepeats(const CPaintRepeats&) = delete;
+    CPaintRepeats& operator=(const CPaintRepeats&) = delete;
+    ~CPaintRepeats();
+
+    /// Runs `paint` on `dc`, or, when `key` was painted before on a vector surface, paints
+    /// that again moved by the difference between `x`, `y` and the origin it had then
+    /// (logical coordinates of `dc`). Other contexts (screens, bitmaps) always run `paint`.
+    void Paint(wxDC& dc, const Key& key, double x, double y, const std::function<void()>& paint);
+    /// Forgets every painting; for the end of a print job.
+    void Clear();
+
+private:
+    struct Kept
+    {
+        cairo_pattern_t* pattern = nullptr;
+        double x = 0;
+        double y = 0;
+    };
+    std::map<Key, Kept> m_kept;
+};
 
 } // namespace slx

@@ -113,6 +113,18 @@ bool CPrintout::OnPrintPage(int page)
     return true;
 }
 
+bool CPrintout::OnBeginDocument(int startPage, int endPage)
+{
+    m_repeats.Clear();
+    return wxPrintout::OnBeginDocument(startPage, endPage);
+}
+
+void CPrintout::OnEndDocument()
+{
+    wxPrintout::OnEndDocument();
+    m_repeats.Clear();
+}
+
 void CPrintout::PrintItem(const CSheetScene::Placement& placed, const CPaintInfo& page,
                           const ttm::CMatrix& toPage)
 {
@@ -129,7 +141,12 @@ void CPrintout::PrintItem(const CSheetScene::Placement& placed, const CPaintInfo
     if (keepsVectors(dc)) {
         CPaintInfo info(page);
         info.matrix = toPage * placed.place;
-        placed.mask->PaintMasked(info, *placed.design);
+        const ttm::CMatrix& m = info.matrix;
+        // Each sheet makes its masks anew; the outline they come from stays.
+        const CPaintRepeats::Key key(placed.design.get(), placed.shape.get(), m(0, 0), m(0, 1),
+                                     m(1, 0), m(1, 1));
+        m_repeats.Paint(dc, key, m(0, 2), m(1, 2),
+                        [&] { placed.mask->PaintMasked(info, *placed.design); });
         return;
     }
     const std::optional<BitmapReduction> reduction =

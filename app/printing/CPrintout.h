@@ -5,6 +5,8 @@
 #include "app/printing/CPrintoutSheet.h"
 #include "app/printing/CSheetScene.h"
 
+#include "app/paint/ShapeClip.h"
+
 #include "framework/core/P.h"
 
 #include <wx/print.h>
@@ -43,6 +45,8 @@ public:
     bool HasPage(int page) override;
     void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
     bool OnPrintPage(int page) override;
+    bool OnBeginDocument(int startPage, int endPage) override;
+    void OnEndDocument() override;
 
     /// The smallest whole factor n for which the printed area of `width` x `height` device
     /// pixels, divided by n, keeps 8000 pixels per side and takes, at 4 bytes per pixel with
@@ -60,6 +64,8 @@ private:
 
     std::vector<tovu::P<CPrintoutSheet>> m_sheets;
     bool m_cutMarks = false;
+    /// Each design as printed first in this job: copies of it refer to that.
+    CPaintRepeats m_repeats;
 };
 
 } // namespace slx

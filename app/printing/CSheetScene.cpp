@@ -56,6 +56,7 @@ tovu::P<CSheetScene> CSheetScene::Create(const CPrintoutSheet& sheet, bool cutMa
         placed.design = item->GetDocument();
         placed.mask = CGraphicDocumentMask::Create();
         own->CreateBackgroundShape(*placed.mask, 0);
+        placed.shape = own;
         placed.area = ttm::CRect(outline->leftDistance - overlap, outline->topDistance - overlap,
                                  outline->width + 2 * overlap, outline->height + 2 * overlap);
         placed.place =

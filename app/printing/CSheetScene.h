@@ -32,6 +32,8 @@ public:
         /// The outline's background shape in the design's millimetres: only what lies
         /// inside it reaches the paper (a disc prints as a ring).
         tovu::P<CGraphicDocumentMask> mask;
+        /// The outline the mask was made from, shared by every sheet of the format.
+        tovu::P<CSheetItemFormat> shape;
         /// Design millimetres to sheet millimetres.
         ttm::CMatrix place;
         /// The slot's outline grown by its background overlap, in sheet millimetres.

@@ -93,11 +93,13 @@ protected:
         return pdf;
     }
 
-    /// Page 1 of the PDF at 254 dpi.
-    wxImage raster(const std::string& pdf)
+    /// A page of the PDF at 254 dpi.
+    wxImage raster(const std::string& pdf, int number = 1)
     {
         const std::string prefix = m_folder / "page";
-        RunCommand("pdftoppm -r 254 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + prefix + "'");
+        const std::string page = std::to_string(number);
+        RunCommand("pdftoppm -r 254 -f " + page + " -l " + page + " -singlefile -png '" + pdf
+                   + "' '" + prefix + "'");
         wxImage image;
         EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(prefix + ".png"), wxBITMAP_TYPE_PNG));
         return image;
@@ -348,29 +350,28 @@ TEST_F(PdfPrintTest, ContextWithoutVectorClipGetsItemBitmaps)
     }
 }
 
-TEST_F(PdfPrintTest, DiscPrintsAsARing)
+/// The disc target on the shipped A4 format (two discs a sheet), its design filled.
+tovu::P<CPrintoutSheet> filledDiscSheet(CProject& project, const Fill& fill)
 {
-    auto project = CProject::Create();
-    auto document = project->GetDocument(TargetType::Disc);
+    auto document = project.GetDocument(TargetType::Disc);
     document->enabled = true;
     document->SetFormat(
         tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.disc")));
-    ASSERT_EQ(document->GetItemCount(), 1);
-    const Fill& fill = kFills[0];
+    EXPECT_EQ(document->GetItemCount(), 1);
     document->GetItem(0)->GetDocument()->AddElement(CGraphicRectangle::Create(
         *wxTRANSPARENT_PEN, wxBrush(wxColour(fill.red, fill.green, fill.blue)), -5, -5, 130, 130));
-    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
-    ASSERT_EQ(printout->GetSheetCount(), 1);
-    const std::string pdf = m_folder / "disc.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), false, 1,
-                                           wxString::FromUTF8(pdf));
-    const wxImage page = raster(pdf);
-    ASSERT_TRUE(page.IsOk());
+    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(project);
+    EXPECT_EQ(printout->GetSheetCount(), 1);
+    return printout->GetSheet(0);
+}
 
-    // The first disc position of the format: 120 mm at (45, 20) with a 41 mm hub.
+/// Checks that the 120 mm disc whose top lies `top` mm down the page at 45 mm from the left
+/// (a 41 mm hub) shows `fill` as a ring, or is empty.
+void expectDisc(const wxImage& page, double top, const Fill& fill, bool printed)
+{
     const auto colourAt = [&](double x, double y) {
         const int px = int((45 + 60 + x) * kPixelsPerMm);
-        const int py = int((20 + 60 + y) * kPixelsPerMm);
+        const int py = int((top + 60 + y) * kPixelsPerMm);
         return wxColour(page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
     };
     const wxColour colour(fill.red, fill.green, fill.blue);
@@ -387,7 +388,50 @@ TEST_F(PdfPrintTest, DiscPrintsAsARing)
                                        {"CornerOutsideTheDisc", -58, -58, false}};
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.name);
-        EXPECT_EQ(colourAt(p.x, p.y).GetAsString(), (p.filled ? colour : *wxWHITE).GetAsString());
+        EXPECT_EQ(colourAt(p.x, p.y).GetAsString(),
+                  (p.filled && printed ? colour : *wxWHITE).GetAsString());
+    }
+}
+
+TEST_F(PdfPrintTest, DiscPrintsAsARing)
+{
+    auto project = CProject::Create();
+    const auto sheet = filledDiscSheet(*project, kFills[0]);
+    const std::string pdf = m_folder / "disc.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    const wxImage page = raster(pdf);
+    ASSERT_TRUE(page.IsOk());
+    expectDisc(page, 20, kFills[0], true);
+    expectDisc(page, 157, kFills[0], false);
+}
+
+TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)
+{
+    auto project = CProject::Create();
+    const auto sheet = filledDiscSheet(*project, kFills[0]);
+    const auto forms = [&](int copies) {
+        const std::string pdf = m_folder / ("discs" + std::to_string(copies) + ".pdf");
+        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, copies, wxString::FromUTF8(pdf));
+        const std::string bytes = testsupport::ReadFile(pdf);
+        int count = 0;
+        for (size_t at = bytes.find("/Subtype /Form"); at != std::string::npos;
+             at = bytes.find("/Subtype /Form", at + 1))
+            ++count;
+        return count;
+    };
+    const int single = forms(1);
+    EXPECT_GT(single, 0);
+    // Three copies fill the sheet's two discs and the first of a second sheet, each a ring
+    // at its own place, from one stored design.
+    EXPECT_EQ(forms(3), single);
+    const std::string pdf = m_folder / "discs3.pdf";
+    const wxImage first = raster(pdf, 1);
+    const wxImage second = raster(pdf, 2);
+    ASSERT_TRUE(first.IsOk() && second.IsOk());
+    for (const double top : {20.0, 157.0}) {
+        SCOPED_TRACE(top);
+        expectDisc(first, top, kFills[0], true);
+        expectDisc(second, top, kFills[0], top < 100);
     }
 }
 
