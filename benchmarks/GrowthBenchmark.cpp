@@ -15,6 +15,8 @@
 
 #include <wx/dcmemory.h>
 
+#include <sys/resource.h>
+
 #include <map>
 #include <string>
 
@@ -47,6 +49,14 @@ wxFileName RowsFile(int rows)
     return found->second;
 }
 
+/// Pages the process has faulted in so far: memory a step takes fresh from the system.
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_LoadRows(benchmark::State& state)
 {
     const wxFileName file = RowsFile(static_cast<int>(state.range(0)));
@@ -61,8 +71,11 @@ void BM_SaveRows(benchmark::State& state)
     static const ScratchFolder folder;
     const auto project = RowsProject(static_cast<int>(state.range(0)));
     const wxFileName file(wxString::FromUTF8(folder / "saved.slxprj"));
+    const long faults = minorFaults();
     for (auto _ : state)
         project->Save(file);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(minorFaults() - faults),
+                                                  benchmark::Counter::kAvgIterations);
     state.SetComplexityN(state.range(0));
 }
 

@@ -14,14 +14,23 @@ namespace {
 
 constexpr size_t kFirstBlock = size_t(2) << 10;
 constexpr size_t kLargestBlock = size_t(256) << 10;
+/// The most a document keeps of its blocks for being built again.
+constexpr size_t kKeptBytes = size_t(16) << 20;
 
 enum class Escape { kNone, kText, kAttribute };
+
+/// The size of the pieces a drained write hands on.
+constexpr size_t kWrittenPiece = size_t(64) << 10;
 
 /// Writes a CXmlDocument as the toolkit's wxXmlDocument::Save writes the same content.
 class CTreeWriter
 {
 public:
-    CTreeWriter(std::string& out, int indentStep) : m_out(out), m_indentStep(indentStep) {}
+    /// With `drain`, the text written so far is handed to it, and `out` emptied, whenever
+    /// it has reached kWrittenPiece bytes after a node.
+    CTreeWriter(std::string& out, int indentStep, const CXmlDocument::Drain* drain = nullptr)
+        : m_out(out), m_indentStep(indentStep), m_drain(drain)
+    {}
 
     bool node(const CXmlNode* node, int indent)
     {
@@ -79,6 +88,10 @@ private:
                 indentation(indent + m_indentStep);
             this->node(child, indent + m_indentStep);
             last = child;
+            if (m_drain && m_out.size() >= kWrittenPiece) {
+                (*m_drain)(m_out);
+                m_out.clear();
+            }
         }
         if (m_indentStep >= 0 && last->GetType() != wxXML_TEXT_NODE)
             indentation(indent);
@@ -137,6 +150,7 @@ private:
 
     std::string& m_out;
     const int m_indentStep;
+    const CXmlDocument::Drain* m_drain;
 };
 
 } // namespace
@@ -144,6 +158,8 @@ private:
 struct CXmlDocument::Block
 {
     Block* next;
+    /// Bytes after the header.
+    size_t size;
 };
 
 const char* CXmlNode::Content() const
@@ -334,13 +350,42 @@ CXmlDocument::~CXmlDocument()
     Clear();
 }
 
+void CXmlDocument::freeBlocks(Block*& blocks)
+{
+    while (blocks) {
+        Block* next = blocks->next;
+        std::free(blocks);
+        blocks = next;
+    }
+}
+
 void CXmlDocument::Clear()
 {
+    freeBlocks(m_blocks);
+    freeBlocks(m_spare);
+    forget();
+}
+
+void CXmlDocument::Reuse()
+{
+    // Oldest first, as a document built again asks for them.
+    size_t kept = 0;
     while (m_blocks) {
-        Block* next = m_blocks->next;
-        std::free(m_blocks);
-        m_blocks = next;
+        Block* block = m_blocks;
+        m_blocks = block->next;
+        if (kept + block->size <= kKeptBytes) {
+            kept += block->size;
+            block->next = m_spare;
+            m_spare = block;
+        } else {
+            std::free(block);
+        }
     }
+    forget();
+}
+
+void CXmlDocument::forget()
+{
     m_free = m_end = nullptr;
     m_nextBlock = kFirstBlock;
     m_allocated = 0;
@@ -395,10 +440,22 @@ CXmlNode* CXmlDocument::SetRoot(const wxString& name)
 
 void* CXmlDocument::newBlock(size_t size)
 {
+    while (m_spare) {
+        Block* block = m_spare;
+        m_spare = block->next;
+        if (block->size >= size) {
+            block->next = m_blocks;
+            m_blocks = block;
+            m_allocated += sizeof(Block) + block->size;
+            return block + 1;
+        }
+        std::free(block);
+    }
     const size_t bytes = sizeof(Block) + size;
     auto* block = static_cast<Block*>(std::malloc(bytes));
     if (!block)
         throw std::bad_alloc();
+    block->size = size;
     block->next = m_blocks;
     m_blocks = block;
     m_allocated += bytes;
@@ -482,6 +539,21 @@ bool WriteXmlNode(const CXmlNode& node, int indentStep, std::string& out)
 
 bool CXmlDocument::Write(int indentStep, std::string& out) const
 {
+    return write(indentStep, out, nullptr);
+}
+
+bool CXmlDocument::Write(int indentStep, const Drain& drain) const
+{
+    std::string out;
+    out.reserve(2 * kWrittenPiece);
+    if (!write(indentStep, out, &drain))
+        return false;
+    drain(out);
+    return true;
+}
+
+bool CXmlDocument::write(int indentStep, std::string& out, const Drain* drain) const
+{
     if (!m_writable || !GetRoot())
         return false;
     out += "<?xml version=\"";
@@ -489,7 +561,7 @@ bool CXmlDocument::Write(int indentStep, std::string& out) const
     out += "\" encoding=\"";
     out += m_encoding;
     out += "\"?>\n";
-    CTreeWriter writer(out, indentStep);
+    CTreeWriter writer(out, indentStep, drain);
     for (const CXmlNode* node = m_top.m_children; node; node = node->m_next) {
         if (!writer.node(node, 0))
             return false;

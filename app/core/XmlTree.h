@@ -6,6 +6,7 @@
 #include <wx/xml/xml.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -131,6 +132,9 @@ public:
 
     /// Frees every node and text: the document is as new.
     void Clear();
+    /// As Clear, but keeps up to 16 MiB of the memory for what is added next, so that a
+    /// document built again and again does not take it anew from the system each time.
+    void Reuse();
     /// Exchanges the whole content with `other`.
     void Swap(CXmlDocument& other);
 
@@ -159,6 +163,11 @@ public:
     /// level (none and no line breaks when negative). False when there is no root or the
     /// document is not writable; `out` then holds a part.
     bool Write(int indentStep, std::string& out) const;
+    /// Takes the written text a piece at a time.
+    using Drain = std::function<void(const std::string& piece)>;
+    /// As Write, handing the text to `drain` in pieces of about 64 KiB as it is written, so
+    /// that it is never whole in memory. False as Write; `drain` may then have had a part.
+    bool Write(int indentStep, const Drain& drain) const;
 
     /// Bytes taken from the system for the document's blocks.
     size_t AllocatedBytes() const { return m_allocated; }
@@ -181,12 +190,18 @@ public:
 
 private:
     friend class CXmlNode;
+    bool write(int indentStep, std::string& out, const Drain* drain) const;
+    /// Empties the document without freeing blocks.
+    void forget();
     void* allocate(size_t size, size_t align);
     CXmlAttribute* newAttribute(const char* name, const char* value);
     void* newBlock(size_t size);
 
     struct Block;
+    static void freeBlocks(Block*& blocks);
     Block* m_blocks = nullptr;
+    /// Blocks kept by Reuse, oldest first.
+    Block* m_spare = nullptr;
     char* m_free = nullptr;
     char* m_end = nullptr;
     size_t m_nextBlock;

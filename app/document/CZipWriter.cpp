@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace slx {
 
@@ -32,6 +33,8 @@ constexpr size_t kStoredSize = 6;
 constexpr size_t kStreamedSize = 4096;
 /// zlib counts in 32 bits.
 constexpr size_t kZlibChunk = size_t(1) << 30;
+/// zlib's output is taken, and handed to the stream, in pieces of about this size.
+constexpr size_t kOutputPiece = size_t(64) << 10;
 
 void put16(std::string& out, uint32_t value)
 {
@@ -58,11 +61,24 @@ uint32_t limit32(uint64_t value)
     return static_cast<uint32_t>(std::min<uint64_t>(value, 0xffffffff));
 }
 
+/// The entry's name in UTF-8; `flags` gets the mark of a name beyond ASCII.
+std::string entryName(const wxString& name, uint16_t& flags)
+{
+    const wxScopedCharBuffer utf8 = name.utf8_str();
+    if (utf8.length() > 0xffff)
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");
+    for (size_t i = 0; i < utf8.length(); ++i) {
+        if (static_cast<unsigned char>(utf8.data()[i]) >= 0x80)
+            flags |= kUtf8Name;
+    }
+    return std::string(utf8.data(), utf8.length());
+}
+
 } // namespace
 
 struct CZipWriter::Compressor
 {
-    Compressor()
+    Compressor() : output(kOutputPiece)
     {
         if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
                          Z_DEFAULT_STRATEGY)
@@ -73,35 +89,50 @@ struct CZipWriter::Compressor
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
-    /// Deflates `size` bytes into `packed`; false when zlib fails.
+    bool reset() { return deflateReset(&stream) == Z_OK; }
+
+    /// Deflates `size` bytes on from what came before, to the end of the data with
+    /// `finish`; `emit` is handed the output a piece at a time. False when zlib fails.
+    template <typename Emit>
+    bool feed(const void* data, size_t size, bool finish, Emit&& emit)
+    {
+        auto* in = static_cast<Bytef*>(const_cast<void*>(data));
+        size_t inLeft = size;
+        for (;;) {
+            // zlib's counts are 32 bits wide: very large pieces go in chunks.
+            const auto chunk = static_cast<uInt>(std::min(inLeft, kZlibChunk));
+            stream.next_in = in;
+            stream.avail_in = chunk;
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            const int result =
+                ::deflate(&stream, finish && chunk == inLeft ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            const size_t used = chunk - stream.avail_in;
+            in += used;
+            inLeft -= used;
+            const size_t produced = output.size() - stream.avail_out;
+            if (produced > 0)
+                emit(reinterpret_cast<const char*>(output.data()), produced);
+            if (result == Z_STREAM_END)
+                return true;
+            if (!finish && inLeft == 0 && stream.avail_out > 0)
+                return true;
+        }
+    }
+
+    /// Deflates `size` bytes whole into `packed`; false when zlib fails.
     bool deflate(const void* data, size_t size, std::string& packed)
     {
-        if (deflateReset(&stream) != Z_OK)
-            return false;
-        packed.resize(deflateBound(&stream, size));
-        // zlib's counts are 32 bits wide: very large entries go in chunks.
-        stream.next_in = static_cast<Bytef*>(const_cast<void*>(data));
-        stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-        size_t inLeft = size;
-        size_t outLeft = packed.size();
-        for (;;) {
-            const auto in = static_cast<uInt>(std::min(inLeft, kZlibChunk));
-            const auto out = static_cast<uInt>(std::min(outLeft, kZlibChunk));
-            stream.avail_in = in;
-            stream.avail_out = out;
-            const int result = ::deflate(&stream, in == inLeft ? Z_FINISH : Z_NO_FLUSH);
-            inLeft -= in - stream.avail_in;
-            outLeft -= out - stream.avail_out;
-            if (result == Z_STREAM_END)
-                break;
-            if (result != Z_OK)
-                return false;
-        }
-        packed.resize(packed.size() - outLeft);
-        return true;
+        packed.clear();
+        return reset() && feed(data, size, true, [&](const char* bytes, size_t count) {
+                   packed.append(bytes, count);
+               });
     }
 
     z_stream stream{};
+    std::vector<Bytef> output;
 };
 
 CZipWriter::CZipWriter(wxOutputStream& out)
@@ -120,17 +151,15 @@ std::string& CZipWriter::EntryBuffer()
 
 void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
 {
-    wxASSERT(!m_closed);
-    const wxScopedCharBuffer utf8 = name.utf8_str();
-    const size_t nameLength = utf8.length();
-    if (nameLength > 0xffff)
-        throw wxutil::CWXError("The archive entry '" + name + "' cannot be created.");
-    uint16_t flags = 0;
-    for (size_t i = 0; i < nameLength; ++i) {
-        if (static_cast<unsigned char>(utf8.data()[i]) >= 0x80)
-            flags = kUtf8Name;
+    if (size >= kStreamedSize) {
+        BeginEntry(name);
+        WriteEntry(data, size);
+        EndEntry();
+        return;
     }
-
+    wxASSERT(!m_closed && !m_streamed.open);
+    uint16_t flags = 0;
+    const std::string utf8 = entryName(name, flags);
     const uint32_t crc = static_cast<uint32_t>(crc32_z(0, static_cast<const Bytef*>(data), size));
     uint16_t method = kStored;
     const char* stored = static_cast<const char*>(data);
@@ -138,17 +167,78 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
     if (size > kStoredSize) {
         if (!m_compressor->deflate(data, size, m_packed))
             throw wxutil::CWXError("The archive entry '" + name + "' cannot be compressed.");
-        if (size >= kStreamedSize || (!m_packed.empty() && m_packed.size() < size)) {
+        if (m_packed.size() < size) {
             method = kDeflated;
             stored = m_packed.data();
             storedSize = m_packed.size();
         }
     }
-    const bool sumsFollow = size >= kStreamedSize;
-    if (sumsFollow)
-        flags |= kSumsFollow;
-
     const uint64_t offset = m_offset;
+    putLocalHeader(utf8, flags, method, crc, storedSize, size);
+    put(stored, static_cast<size_t>(storedSize));
+    // Handed on at once, so that a failing stream fails the entry it could not take.
+    flush("The archive entry '" + name + "' cannot be written.");
+    addDirectoryRecord(utf8, flags, method, crc, storedSize, size, offset);
+}
+
+void CZipWriter::BeginEntry(const wxString& name)
+{
+    wxASSERT(!m_closed && !m_streamed.open);
+    m_streamed.flags = 0;
+    m_streamed.name = entryName(name, m_streamed.flags);
+    m_streamed.flags |= kSumsFollow;
+    m_streamed.displayName = name;
+    m_streamed.offset = m_offset;
+    m_streamed.crc = 0;
+    m_streamed.size = 0;
+    m_streamed.storedSize = 0;
+    m_streamed.open = true;
+    if (!m_compressor->reset())
+        throw wxutil::CWXError("The archive entry '" + name + "' cannot be compressed.");
+    putLocalHeader(m_streamed.name, m_streamed.flags, kDeflated, 0, 0, 0);
+}
+
+void CZipWriter::WriteEntry(const void* data, size_t size)
+{
+    wxASSERT(m_streamed.open);
+    m_streamed.crc =
+        static_cast<uint32_t>(crc32_z(m_streamed.crc, static_cast<const Bytef*>(data), size));
+    m_streamed.size += size;
+    deflatePiece(data, size, false);
+}
+
+void CZipWriter::EndEntry()
+{
+    wxASSERT(m_streamed.open);
+    deflatePiece(nullptr, 0, true);
+    put32(m_pending, m_streamed.crc);
+    put32(m_pending, static_cast<uint32_t>(m_streamed.storedSize));
+    put32(m_pending, static_cast<uint32_t>(m_streamed.size));
+    m_offset += 12;
+    flush("The archive entry '" + m_streamed.displayName + "' cannot be written.");
+    m_streamed.open = false;
+    addDirectoryRecord(m_streamed.name, m_streamed.flags, kDeflated, m_streamed.crc,
+                       m_streamed.storedSize, m_streamed.size, m_streamed.offset);
+}
+
+void CZipWriter::deflatePiece(const void* data, size_t size, bool finish)
+{
+    const bool deflated =
+        m_compressor->feed(data, size, finish, [&](const char* bytes, size_t count) {
+            put(bytes, count);
+            m_streamed.storedSize += count;
+        });
+    if (!deflated)
+        throw wxutil::CWXError("The archive entry '" + m_streamed.displayName
+                               + "' cannot be compressed.");
+    if (m_pending.size() >= kOutputPiece)
+        flush("The archive entry '" + m_streamed.displayName + "' cannot be written.");
+}
+
+void CZipWriter::putLocalHeader(const std::string& name, uint16_t flags, uint16_t method,
+                                uint32_t crc, uint64_t storedSize, uint64_t size)
+{
+    const bool sumsFollow = (flags & kSumsFollow) != 0;
     put32(m_pending, kLocalHeader);
     put16(m_pending, kVersionNeeded);
     put16(m_pending, flags);
@@ -157,20 +247,16 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
     put32(m_pending, sumsFollow ? 0 : crc);
     put32(m_pending, sumsFollow ? 0 : limit32(storedSize));
     put32(m_pending, sumsFollow ? 0 : limit32(size));
-    put16(m_pending, static_cast<uint32_t>(nameLength));
+    put16(m_pending, static_cast<uint32_t>(name.size()));
     put16(m_pending, 0);
-    m_pending.append(utf8.data(), nameLength);
-    m_offset += 30 + nameLength;
-    put(stored, static_cast<size_t>(storedSize));
-    if (sumsFollow) {
-        put32(m_pending, crc);
-        put32(m_pending, static_cast<uint32_t>(storedSize));
-        put32(m_pending, static_cast<uint32_t>(size));
-        m_offset += 12;
-    }
-    // Handed on at once, so that a failing stream fails the entry it could not take.
-    flush("The archive entry '" + name + "' cannot be written.");
+    m_pending += name;
+    m_offset += 30 + name.size();
+}
 
+void CZipWriter::addDirectoryRecord(const std::string& name, uint16_t flags, uint16_t method,
+                                    uint32_t crc, uint64_t storedSize, uint64_t size,
+                                    uint64_t offset)
+{
     // Zip64 fields for what does not fit in 32 bits, in this order.
     std::string wide;
     if (storedSize > 0xffffffff)
@@ -188,14 +274,14 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
     put32(m_directory, crc);
     put32(m_directory, limit32(storedSize));
     put32(m_directory, limit32(size));
-    put16(m_directory, static_cast<uint32_t>(nameLength));
+    put16(m_directory, static_cast<uint32_t>(name.size()));
     put16(m_directory, wide.empty() ? 0 : static_cast<uint32_t>(4 + wide.size()));
     put16(m_directory, 0); // comment
     put16(m_directory, 0); // disk
     put16(m_directory, 0); // internal attributes
     put32(m_directory, 0); // external attributes
     put32(m_directory, limit32(offset));
-    m_directory.append(utf8.data(), nameLength);
+    m_directory += name;
     if (!wide.empty()) {
         put16(m_directory, 1);
         put16(m_directory, static_cast<uint32_t>(wide.size()));

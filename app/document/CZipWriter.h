@@ -1,5 +1,5 @@
-// Writes a zip archive to a toolkit output stream: each entry is given whole, deflated in
-// memory by one compressor the archive keeps, and the directory follows the last entry.
+// Writes a zip archive to a toolkit output stream: each entry is given whole or in pieces,
+// deflated by one compressor the archive keeps, and the directory follows the last entry.
 #pragma once
 
 #include <wx/string.h>
@@ -31,6 +31,14 @@ public:
     {
         AddEntry(name, data.data(), data.size());
     }
+    /// An entry given in pieces: BeginEntry, WriteEntry for each piece, EndEntry. It is
+    /// deflated as the pieces come, its sums after the data, so that it is never whole in
+    /// memory; the bytes are those AddEntry writes for the whole from 4 KiB on. Throws as
+    /// AddEntry.
+    void BeginEntry(const wxString& name);
+    void WriteEntry(const void* data, size_t size);
+    void EndEntry();
+
     /// Writes the directory. Throws wxutil::CWXError when the stream fails. No entry may be
     /// added afterwards.
     void Close();
@@ -42,6 +50,16 @@ public:
 private:
     struct Compressor;
 
+    /// The local header of an entry; the sizes and checksum are zero when they follow the
+    /// data.
+    void putLocalHeader(const std::string& name, uint16_t flags, uint16_t method, uint32_t crc,
+                        uint64_t storedSize, uint64_t size);
+    /// The entry's record in the directory.
+    void addDirectoryRecord(const std::string& name, uint16_t flags, uint16_t method, uint32_t crc,
+                            uint64_t storedSize, uint64_t size, uint64_t offset);
+    /// Deflates a piece of the streamed entry, to its end with `finish`, and hands the
+    /// output to the stream.
+    void deflatePiece(const void* data, size_t size, bool finish);
     void put(const char* data, size_t size);
     /// Hands the pending bytes to the stream; throws `failure` when it fails.
     void flush(const wxString& failure);
@@ -54,6 +72,18 @@ private:
     std::string m_directory;
     std::string m_packed;
     std::string m_entry;
+    /// The streamed entry: its UTF-8 name and flags, where its header starts, and the sums.
+    struct Streamed
+    {
+        std::string name;
+        wxString displayName;
+        uint16_t flags = 0;
+        uint64_t offset = 0;
+        uint32_t crc = 0;
+        uint64_t size = 0;
+        uint64_t storedSize = 0;
+        bool open = false;
+    } m_streamed;
     uint64_t m_offset = 0;
     uint64_t m_entries = 0;
     uint32_t m_dosTime = 0;

@@ -25,13 +25,49 @@ CArchiveError ContainerError(const char* key, const char* english, const wxStrin
     return CArchiveError(FormatPlaceholders(LocalText(key, english), "ENTRY", entry, "FILE", path));
 }
 
+/// The tree a save builds. Its memory is kept from one save to the next on the thread, so
+/// that saving a large project again does not take it fresh from the system.
+class CSaveTree
+{
+public:
+    CSaveTree() : m_kept(!busy()), m_document(m_kept ? kept() : m_own) { busy() = true; }
+    ~CSaveTree()
+    {
+        if (m_kept) {
+            kept().Reuse();
+            busy() = false;
+        }
+    }
+    CSaveTree(const CSaveTree&) = delete;
+    CSaveTree& operator=(const CSaveTree&) = delete;
+
+    CXmlDocument& Get() { return m_document; }
+
+private:
+    static CXmlDocument& kept()
+    {
+        thread_local CXmlDocument document;
+        return document;
+    }
+    static bool& busy()
+    {
+        thread_local bool inUse = false;
+        return inUse;
+    }
+
+    CXmlDocument m_own;
+    const bool m_kept;
+    CXmlDocument& m_document;
+};
+
 } // namespace
 
 void SaveZipContainer(
     const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
     const std::function<void(CXmlNode* root, CZipResources& resources)>& writeRoot)
 {
-    CXmlDocument document;
+    CSaveTree tree;
+    CXmlDocument& document = tree.Get();
     document.SetFileEncoding("utf-8");
     CXmlNode* root = document.SetRoot(rootName);
     CFileReplacementStream out(file);
@@ -39,11 +75,13 @@ void SaveZipContainer(
         CZipWriter zip(out);
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
         writeRoot(root, *resources);
-        std::string& xml = zip.EntryBuffer();
-        if (!document.Write(1, xml))
+        zip.BeginEntry(xmlEntry);
+        const bool written = document.Write(
+            1, [&](const std::string& piece) { zip.WriteEntry(piece.data(), piece.size()); });
+        if (!written)
             throw ContainerError("slx.ZipContainer.WriteFailed",
                                  "The file '%FILE%' cannot be written.", file.GetFullPath());
-        zip.AddEntry(xmlEntry, xml);
+        zip.EndEntry();
         zip.Close();
     } catch (const wxutil::CWXError&) {
         // The archive only sees that a write failed; the file's own error says why.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -92,6 +93,42 @@ TEST(XmlTreeTest, TextsOfEverySizeStayUntilTheDocumentIsCleared)
     EXPECT_EQ(other.GetVersion(), "1.0");
     other.SetRoot("again")->SetAttribute("x", "1");
     EXPECT_EQ(attributes(*other.GetRoot()), "x=1;");
+}
+
+TEST(XmlTreeTest, AReusedDocumentIsBuiltAgainAndWrittenInPieces)
+{
+    const auto fill = [](CXmlDocument& document) {
+        CXmlNode* root = document.SetRoot("project");
+        for (int i = 0; i < 6000; ++i) {
+            CXmlNode* cell = root->AppendChild("cell");
+            cell->SetAttribute("margin", std::string_view(std::to_string(i)));
+            cell->AppendText(wxString::Format("Track & <%d>", i));
+        }
+    };
+    CXmlDocument document;
+    fill(document);
+    std::string whole;
+    ASSERT_TRUE(document.Write(1, whole));
+    ASSERT_GT(whole.size(), size_t(200) << 10);
+
+    std::vector<std::string> pieces;
+    ASSERT_TRUE(document.Write(1, [&](const std::string& piece) { pieces.push_back(piece); }));
+    EXPECT_GT(pieces.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : pieces)
+        joined += piece;
+    EXPECT_EQ(joined, whole);
+
+    // Built again in the memory it kept: the same blocks, the same text.
+    const size_t allocated = document.AllocatedBytes();
+    document.Reuse();
+    EXPECT_EQ(document.GetRoot(), nullptr);
+    EXPECT_EQ(document.AllocatedBytes(), 0u);
+    fill(document);
+    EXPECT_EQ(document.AllocatedBytes(), allocated);
+    std::string again;
+    ASSERT_TRUE(document.Write(1, again));
+    EXPECT_EQ(again, whole);
 }
 
 } // namespace

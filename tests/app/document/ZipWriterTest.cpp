@@ -139,11 +139,10 @@ TEST(ZipWriterTest, WritesTheRecordsTheToolkitsWriterWrote)
     EXPECT_EQ(undated(large), undated(toolkitArchive(many)));
 }
 
-TEST(ZipWriterTest, EntriesReadBackWithOurReaderAndOutsideTools)
+/// Checks that the archive holds the entries, read with our reader (in place and through the
+/// toolkit's stream), unzip and Python's reader.
+void expectReadBack(const std::string& bytes, const Entries& entries)
 {
-    const Entries entries = sampleEntries();
-    const std::string bytes = WriteArchive([&](CZipWriter& zip) { addAll(zip, entries); });
-
     for (const bool inPlace : {true, false}) {
         SCOPED_TRACE(inPlace ? "in place" : "through the toolkit's stream");
         wxMemoryInputStream memory(bytes.data(), bytes.size());
@@ -174,6 +173,48 @@ TEST(ZipWriterTest, EntriesReadBackWithOurReaderAndOutsideTools)
                          " '"
                          + path + "'"),
               expected);
+}
+
+TEST(ZipWriterTest, EntriesReadBackWithOurReaderAndOutsideTools)
+{
+    const Entries entries = sampleEntries();
+    expectReadBack(WriteArchive([&](CZipWriter& zip) { addAll(zip, entries); }), entries);
+}
+
+TEST(ZipWriterTest, AnEntryGivenInPiecesIsTheEntryGivenWhole)
+{
+    // Pieces of every size, an empty one among them; from 4 KiB on the bytes are the same.
+    const auto inPieces = [](CZipWriter& zip, const wxString& name, const std::string& bytes) {
+        zip.BeginEntry(name);
+        size_t at = 0;
+        for (size_t piece = 0; at < bytes.size(); piece = (piece * 7 + 1) % 90000) {
+            const size_t size = std::min(piece, bytes.size() - at);
+            zip.WriteEntry(bytes.data() + at, size);
+            at += size;
+        }
+        zip.EndEntry();
+    };
+    Entries large;
+    for (const auto& entry : sampleEntries()) {
+        if (entry.second.size() >= 4096)
+            large.push_back(entry);
+    }
+    large.push_back({"project.xml", repeated("<row height=\"4.5\"/>\n", 20000)});
+    const std::string whole = WriteArchive([&](CZipWriter& zip) { addAll(zip, large); });
+    const std::string pieces = WriteArchive([&](CZipWriter& zip) {
+        for (const auto& [name, bytes] : large)
+            inPieces(zip, name, bytes);
+    });
+    EXPECT_EQ(undated(pieces), undated(whole));
+
+    // Smaller ones are deflated too, their sums after the data, and read back alike.
+    const Entries small = {
+        {"empty.xml", ""}, {"tiny.txt", "abcdef"}, {"noise.bin", randomBytes(300)}};
+    expectReadBack(WriteArchive([&](CZipWriter& zip) {
+                       for (const auto& [name, data] : small)
+                           inPieces(zip, name, data);
+                   }),
+                   small);
 }
 
 TEST(ZipWriterTest, AStreamThatFailsIsAnErrorOfTheEntryOrDirectoryItCouldNotTake)
