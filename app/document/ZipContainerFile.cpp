@@ -13,6 +13,7 @@
 
 #include <wx/log.h>
 
+#include <memory>
 #include <string>
 
 namespace slx {
@@ -26,38 +27,34 @@ CArchiveError ContainerError(const char* key, const char* english, const wxStrin
 }
 
 /// The tree a save builds. Its memory is kept from one save to the next on the thread, so
-/// that saving a large project again does not take it fresh from the system.
+/// that saving a large project again does not take it fresh from the system; a save within
+/// a save makes a tree of its own.
 class CSaveTree
 {
 public:
-    CSaveTree() : m_kept(!busy()), m_document(m_kept ? kept() : m_own) { busy() = true; }
+    CSaveTree() : m_document(std::move(kept()))
+    {
+        if (!m_document)
+            m_document = std::make_unique<CXmlDocument>();
+    }
     ~CSaveTree()
     {
-        if (m_kept) {
-            kept().Reuse();
-            busy() = false;
-        }
+        m_document->Reuse();
+        kept() = std::move(m_document);
     }
     CSaveTree(const CSaveTree&) = delete;
     CSaveTree& operator=(const CSaveTree&) = delete;
 
-    CXmlDocument& Get() { return m_document; }
+    CXmlDocument& Get() { return *m_document; }
 
 private:
-    static CXmlDocument& kept()
+    static std::unique_ptr<CXmlDocument>& kept()
     {
-        thread_local CXmlDocument document;
+        thread_local std::unique_ptr<CXmlDocument> document;
         return document;
     }
-    static bool& busy()
-    {
-        thread_local bool inUse = false;
-        return inUse;
-    }
 
-    CXmlDocument m_own;
-    const bool m_kept;
-    CXmlDocument& m_document;
+    std::unique_ptr<CXmlDocument> m_document;
 };
 
 } // namespace
