@@ -39,6 +39,8 @@ foreach(arch IN LISTS WINDOWS_LANE_ARCHITECTURES)
         CMAKE_ARGS
             "-DCMAKE_TOOLCHAIN_FILE=${_windows_lane_toolchain_${arch}}"
             "-DCMAKE_BUILD_TYPE=${_windows_lane_build_type}"
+            "-DPROJECT_UNITY_BUILD=${PROJECT_UNITY_BUILD}"
+            "-DPROJECT_UNITY_BATCH_SIZE=${PROJECT_UNITY_BATCH_SIZE}"
         BUILD_ALWAYS ON
         INSTALL_COMMAND "")
 endforeach()

@@ -7,7 +7,7 @@ build="$root/build"
 # ccache hits across clones of the repository: paths are hashed relative to the clone.
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 if [[ ! -f "$build/build.ninja" ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
 targets=()
 for target in "$@"; do
