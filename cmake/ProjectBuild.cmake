@@ -14,7 +14,7 @@ endforeach()
 # Unity build: each target's sources are compiled in batches, so that the toolkit's, the C++
 # library's and Windows' headers are parsed once a batch instead of once a file. A source that
 # cannot share a batch is named with SKIP_UNITY_BUILD_INCLUSION beside its target.
-option(PROJECT_UNITY_BUILD "Compile each target's sources in batches" OFF)
+option(PROJECT_UNITY_BUILD "Compile each target's sources in batches" ON)
 set(PROJECT_UNITY_BATCH_SIZE 16 CACHE STRING "Sources a batch of the unity build")
 if(PROJECT_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)

@@ -21,7 +21,7 @@ namespace slx {
 namespace {
 
 template <class T>
-T* findControl(wxWindow& dialog, const char* name)
+T* selectDiscControl(wxWindow& dialog, const char* name)
 {
     return FindResourceControl<T>(dialog, "dialog", "FreeDBSelectDiscDialog", name);
 }
@@ -33,15 +33,15 @@ CFreeDBSelectDiscDialog::CFreeDBSelectDiscDialog(CWizard* wizard, wxWindow* pare
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "FreeDBSelectDiscDialog"))
         throw wxutil::CWXError("The resource dialog \"FreeDBSelectDiscDialog\" cannot be loaded.");
-    m_list = findControl<wxListCtrl>(*this, "DiscsListctrl");
-    m_text = findControl<wxStaticText>(*this, "TextLabel");
+    m_list = selectDiscControl<wxListCtrl>(*this, "DiscsListctrl");
+    m_text = selectDiscControl<wxStaticText>(*this, "TextLabel");
     m_list->InsertColumn(0, LocalText("slx.CFreeDBSelectDiscDialog.Title", "Title"),
                          wxLIST_FORMAT_LEFT, 250);
     m_list->InsertColumn(1, LocalText("slx.CFreeDBSelectDiscDialog.Category", "Category"),
                          wxLIST_FORMAT_LEFT, 150);
-    findControl<wxButton>(*this, "OkButton")
+    selectDiscControl<wxButton>(*this, "OkButton")
         ->Bind(wxEVT_BUTTON, &CFreeDBSelectDiscDialog::OnOk, this);
-    findControl<wxButton>(*this, "HelpButton")
+    selectDiscControl<wxButton>(*this, "HelpButton")
         ->Bind(wxEVT_BUTTON, &CFreeDBSelectDiscDialog::OnHelp, this);
 }
 

@@ -24,7 +24,7 @@ namespace slx {
 namespace {
 
 template <class T>
-T* findControl(wxWindow& dialog, const char* name)
+T* driveDialogControl(wxWindow& dialog, const char* name)
 {
     return FindResourceControl<T>(dialog, "dialog", "SelectDriveDialog", name);
 }
@@ -43,13 +43,13 @@ CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow*
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "SelectDriveDialog"))
         throw wxutil::CWXError("The resource dialog \"SelectDriveDialog\" cannot be loaded.");
     SetTitle(LocalText("slx.CSelectDriveDialog.Title", "Select Drive"));
-    m_drives = findControl<wxComboBox>(*this, "DrivesComboBox");
-    m_noDrive = findControl<wxStaticText>(*this, "NoDriveLabel");
+    m_drives = driveDialogControl<wxComboBox>(*this, "DrivesComboBox");
+    m_noDrive = driveDialogControl<wxStaticText>(*this, "NoDriveLabel");
     m_noDrive->SetLabel(LocalText("slx.CSelectDriveDialog.NoDrive", "No optical drive was found."));
     // The skin exists once the application has started.
     if (CSleevixApp::GetInstance()) {
         if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))
-            findControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
+            driveDialogControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
     }
     FillDrives();
     GetSizer()->Fit(this);

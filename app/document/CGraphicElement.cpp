@@ -16,17 +16,17 @@
 namespace slx {
 namespace {
 
-constexpr int kTypeCount = GraphicType::Dimension + 1;
+constexpr int kElementTypeCount = GraphicType::Dimension + 1;
 
-std::array<GraphicElementFactory, kTypeCount>& factories()
+std::array<GraphicElementFactory, kElementTypeCount>& factories()
 {
-    static std::array<GraphicElementFactory, kTypeCount> table{};
+    static std::array<GraphicElementFactory, kElementTypeCount> table{};
     return table;
 }
 
 bool isElementType(int code)
 {
-    return code > GraphicType::Base && code < kTypeCount && code != GraphicType::Handle;
+    return code > GraphicType::Base && code < kElementTypeCount && code != GraphicType::Handle;
 }
 
 /// A present attribute that is no number reads as 0.

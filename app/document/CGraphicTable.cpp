@@ -111,7 +111,7 @@ bool parseVerticalAlign(const wxString& text, int& align)
 }
 
 /// A present attribute that is no number reads as 0; an absent one keeps `value`.
-void readDouble(const CXmlNode* node, const wxString& name, double& value)
+void readTableDouble(const CXmlNode* node, const wxString& name, double& value)
 {
     if (node->HasAttribute(name) && !GetXmlDouble(node, name, value))
         value = 0;
@@ -605,13 +605,13 @@ void CGraphicTable::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
     InitCells(0, 0);
     for (const CXmlNode* rowNode : rowNodes) {
         auto row = CRow::Create(this);
-        readDouble(rowNode, "height", row->m_height);
+        readTableDouble(rowNode, "height", row->m_height);
         readString(rowNode, "content-id", row->m_contentId);
         m_rows.push_back(row);
     }
     for (const CXmlNode* columnNode : columnNodes) {
         auto column = CCol::Create(this);
-        readDouble(columnNode, "width", column->m_width);
+        readTableDouble(columnNode, "width", column->m_width);
         GetXmlBool(columnNode, "visible", column->m_visible);
         readString(columnNode, "content-id", column->m_contentId);
         readString(columnNode, "name", column->m_name);
@@ -635,7 +635,7 @@ void CGraphicTable::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
         if (attachments != nullptr) {
             attachments->ReadRichTextXml(cellNode, kRichTextElement, cell->m_stored);
         }
-        readDouble(cellNode, "margin", cell->m_margin);
+        readTableDouble(cellNode, "margin", cell->m_margin);
         readString(cellNode, "content-id", cell->m_contentId);
         const wxString align = cellNode->GetAttribute("vertical-align");
         if (!parseVerticalAlign(align, cell->m_verticalAlign) && misaligned++ == 0)

@@ -29,12 +29,12 @@ namespace {
 const char* const kAttachment = "attachment-richtextbuffer";
 
 /// Smaller turns are not applied to the text.
-constexpr double kLeastRotation = 0.001;
+constexpr double kTextLeastRotation = 0.001;
 
-constexpr unsigned kFrameColour = 6;
-constexpr unsigned kHighlightedFrameColour = 7;
+constexpr unsigned kTextFrameColour = 6;
+constexpr unsigned kTextHighlightedFrameColour = 7;
 /// The skin picture above the hint of an empty element.
-const char* const kHintPicture = "22x22_ClickText.png";
+const char* const kTextHintPicture = "22x22_ClickText.png";
 
 bool isControlCharacter(wxUniChar c)
 {
@@ -203,7 +203,7 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     if (!IsColoured())
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);
-    const double rotation = std::abs(m_rotation) > kLeastRotation ? m_rotation : 0;
+    const double rotation = std::abs(m_rotation) > kTextLeastRotation ? m_rotation : 0;
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, rotation, width, height));
     effects.SetClippingRegion(0, 0, width, std::max(height, 0));
     if (m_buffer->IsDirty()) {
@@ -235,8 +235,9 @@ void CGraphicText::PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device,
 {
     const bool highlighted = (GetEditFlags() & kHovered) != 0;
     CSkinManager* skin = CSkinManager::GetInstance();
-    info.dc->SetPen(wxPen(skin->GetColour(highlighted ? kHighlightedFrameColour : kFrameColour), 1,
-                          wxPENSTYLE_SOLID));
+    info.dc->SetPen(
+        wxPen(skin->GetColour(highlighted ? kTextHighlightedFrameColour : kTextFrameColour), 1,
+              wxPENSTYLE_SOLID));
     if (highlighted || IsEmpty()) {
         const std::optional<int> x = ToDevicePixel(device.x);
         const std::optional<int> y = ToDevicePixel(device.y);
@@ -246,7 +247,7 @@ void CGraphicText::PaintEditorFrame(CPaintInfo& info, const ttm::CRect& device,
             info.dc->DrawRectangle(*x, *y, *w, *h);
     }
     if (IsEmpty())
-        DrawElementHint(device, *info.dc, hint, highlighted, skin->GetBitmap(kHintPicture));
+        DrawElementHint(device, *info.dc, hint, highlighted, skin->GetBitmap(kTextHintPicture));
 }
 
 } // namespace slx

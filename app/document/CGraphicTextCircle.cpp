@@ -18,7 +18,7 @@
 namespace slx {
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kCircleRadiansPerDegree = 0.017453292519943295;
 /// Sides closer than this count as equal.
 constexpr double kSquareTolerance = 0.0001;
 /// The runs are only measured: a box large enough for any line.
@@ -77,7 +77,7 @@ void CGraphicTextCircle::paintCircularText(CPaintInfo& info, const ttm::CRect& d
         LayoutRichText(*m_buffer, effects, kLayoutBox, kLayoutBox);
     effects.SetCircularText(true);
     effects.SetCircleCenter(0, 0);
-    effects.SetCircleAngle((m_rotation - 90) * kRadiansPerDegree);
+    effects.SetCircleAngle((m_rotation - 90) * kCircleRadiansPerDegree);
     effects.SetCircleRadius(diameter / 2);
     DrawRichText(*m_buffer, effects, kLayoutBox, kLayoutBox);
     effects.SetUserScale(1, 1);

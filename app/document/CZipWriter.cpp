@@ -62,7 +62,7 @@ uint32_t limit32(uint64_t value)
 }
 
 /// The entry's name in UTF-8; `flags` gets the mark of a name beyond ASCII.
-std::string entryName(const wxString& name, uint16_t& flags)
+std::string storedEntryName(const wxString& name, uint16_t& flags)
 {
     const wxScopedCharBuffer utf8 = name.utf8_str();
     if (utf8.length() > 0xffff)
@@ -159,7 +159,7 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
     }
     wxASSERT(!m_closed && !m_streamed.open);
     uint16_t flags = 0;
-    const std::string utf8 = entryName(name, flags);
+    const std::string utf8 = storedEntryName(name, flags);
     const uint32_t crc = static_cast<uint32_t>(crc32_z(0, static_cast<const Bytef*>(data), size));
     uint16_t method = kStored;
     const char* stored = static_cast<const char*>(data);
@@ -185,7 +185,7 @@ void CZipWriter::BeginEntry(const wxString& name)
 {
     wxASSERT(!m_closed && !m_streamed.open);
     m_streamed.flags = 0;
-    m_streamed.name = entryName(name, m_streamed.flags);
+    m_streamed.name = storedEntryName(name, m_streamed.flags);
     m_streamed.flags |= kSumsFollow;
     m_streamed.displayName = name;
     m_streamed.offset = m_offset;

@@ -9,7 +9,7 @@
 namespace slx {
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kLayoutRadiansPerDegree = 0.017453292519943295;
 constexpr double kMillimetresPerInch = 25.4;
 
 /// No selection: a range no text position falls into.
@@ -45,7 +45,7 @@ wxAffineMatrix2D TextLayoutMatrix(double centreX, double centreY, double scaleX,
     if (offsetY != 0)
         matrix.Translate(0, offsetY);
     if (degrees != 0)
-        matrix.Rotate(degrees * kRadiansPerDegree);
+        matrix.Rotate(degrees * kLayoutRadiansPerDegree);
     matrix.Translate(-width / 2, -height / 2);
     return matrix;
 }

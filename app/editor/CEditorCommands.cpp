@@ -98,7 +98,7 @@ ttm::CPoint CEditor::FindFreePosition(const ttm::CPoint& start, double step) con
 
 namespace {
 
-void Place(CGraphicElement& element, double x, double y, const ttm::CPoint& freePosition)
+void PlaceElement(CGraphicElement& element, double x, double y, const ttm::CPoint& freePosition)
 {
     if (x >= 0 && y >= 0)
         element.SetTopLeft(x, y);
@@ -149,7 +149,7 @@ tovu::P<CGraphicElement> CEditor::AddText(const wxString& contentId, double x, d
     const wxString name = LocalText("slx.CEditor.AddNewText", "Add Text");
     const tovu::P<CGraphicText> text = CGraphicText::Create();
     BindText(*text, contentId);
-    Place(*text, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
+    PlaceElement(*text, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
     if (!EditOnInsert(text, contentId.empty()))
         return {};
     return InsertElement(text, name, true, false);
@@ -200,7 +200,7 @@ tovu::P<CGraphicElement> CEditor::AddTable(const wxString& contentId, bool selec
         element = table;
     }
     element->SetSize(100, 50);
-    Place(*element, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
+    PlaceElement(*element, x, y, FindFreePosition(ttm::CPoint(60, 35), 10));
     return InsertElement(element, name, select, true);
 }
 
@@ -209,7 +209,7 @@ tovu::P<CGraphicElement> CEditor::AddImage(double x, double y)
     const wxString name = LocalText("slx.CEditor.AddNewImage", "Add Image");
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetSize(50, 50);
-    Place(*image, x, y, FindFreePosition(ttm::CPoint(35, 35), 10));
+    PlaceElement(*image, x, y, FindFreePosition(ttm::CPoint(35, 35), 10));
     if (!EditOnInsert(image, true))
         return {};
     return InsertElement(image, name, true, false);

@@ -21,7 +21,7 @@ namespace slx {
 
 namespace {
 
-constexpr double kMaximumDisplayLength = 9999;
+constexpr double kSheetMaximumDisplayLength = 9999;
 constexpr double kSmallestSheet = 50;
 constexpr double kLargestSheet = 999;
 
@@ -187,8 +187,8 @@ void CFormatEditorSheetPanel::UpdatePreview()
         return;
     const tovu::P<CSheetFormat> sheet = m_editor->GetPreviewFormat()->GetSheet(0);
     sheet->paperId = paper->paperId;
-    sheet->width = GetLengthControl(-1, kMaximumDisplayLength, m_width);
-    sheet->height = GetLengthControl(-1, kMaximumDisplayLength, m_height);
+    sheet->width = GetLengthControl(-1, kSheetMaximumDisplayLength, m_width);
+    sheet->height = GetLengthControl(-1, kSheetMaximumDisplayLength, m_height);
     sheet->orientation = SelectedOrientation();
     m_editor->UpdatePreview(nullptr, 0, -1, true, nullptr, false);
 }
@@ -204,8 +204,8 @@ bool CFormatEditorSheetPanel::CanLeavePage(CProject*, int from, int to)
         m_name->SetFocus();
         result = false;
     }
-    const double width = GetLengthControl(-1, kMaximumDisplayLength, m_width);
-    const double height = GetLengthControl(-1, kMaximumDisplayLength, m_height);
+    const double width = GetLengthControl(-1, kSheetMaximumDisplayLength, m_width);
+    const double height = GetLengthControl(-1, kSheetMaximumDisplayLength, m_height);
     if (width < kSmallestSheet || width > kLargestSheet || height < kSmallestSheet
         || height > kLargestSheet) {
         ShowInformation(
@@ -228,8 +228,8 @@ void CFormatEditorSheetPanel::LeaveDialogPage(CWizardDialog*)
         sheet->paperId = paper ? paper->paperId : 0;
         sheet->orientation = SelectedOrientation();
         if (!paper || paper->paperId == 0) {
-            sheet->width = GetLengthControl(-1, kMaximumDisplayLength, m_width);
-            sheet->height = GetLengthControl(-1, kMaximumDisplayLength, m_height);
+            sheet->width = GetLengthControl(-1, kSheetMaximumDisplayLength, m_width);
+            sheet->height = GetLengthControl(-1, kSheetMaximumDisplayLength, m_height);
         } else {
             sheet->width = paper->width;
             sheet->height = paper->height;

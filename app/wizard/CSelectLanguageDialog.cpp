@@ -25,7 +25,7 @@ namespace {
 constexpr int kFlagSize = 16;
 
 template <class T>
-T* findControl(wxWindow& dialog, const char* name)
+T* languageDialogControl(wxWindow& dialog, const char* name)
 {
     return FindResourceControl<T>(dialog, "dialog", "SelectLanguageDialog", name);
 }
@@ -58,10 +58,10 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleMa
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "SelectLanguageDialog"))
         throw wxutil::CWXError("The resource dialog \"SelectLanguageDialog\" cannot be loaded.");
-    m_list = findControl<wxListCtrl>(*this, "LangsListctrl");
-    m_flag = findControl<wxStaticBitmap>(*this, "FlagImage");
+    m_list = languageDialogControl<wxListCtrl>(*this, "LangsListctrl");
+    m_flag = languageDialogControl<wxStaticBitmap>(*this, "FlagImage");
     SetSize(wxSize(kWidth, GetSize().y));
-    ShowPopupHeader(*findControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin, kWidth);
+    ShowPopupHeader(*languageDialogControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin, kWidth);
 
     m_list->InsertColumn(0, LocalText("slx.CSelectLanguageDialog.Language", "Language"),
                          wxLIST_FORMAT_LEFT, 250);
@@ -69,7 +69,7 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleMa
                          wxLIST_FORMAT_LEFT, 150);
     m_list->InsertColumn(2, LocalText("slx.CSelectLanguageDialog.Comment", "Comment"),
                          wxLIST_FORMAT_LEFT, 150);
-    auto* more = findControl<wxHyperlinkCtrl>(*this, "AdditionalLanguagesHyperlink");
+    auto* more = languageDialogControl<wxHyperlinkCtrl>(*this, "AdditionalLanguagesHyperlink");
     more->SetLabel(LocalText("slx.CSelectLanguageDialog.AdditionalLanguage",
                              "Is your language not available? Click here!"));
     more->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) {
@@ -80,7 +80,7 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleMa
     });
     m_flags = std::make_unique<wxImageList>(kFlagSize, kFlagSize, true, 1);
     m_list->SetImageList(m_flags.get(), wxIMAGE_LIST_SMALL);
-    findControl<wxButton>(*this, "OkButton")
+    languageDialogControl<wxButton>(*this, "OkButton")
         ->Bind(wxEVT_BUTTON, &CSelectLanguageDialog::OnOk, this);
 }
 
@@ -130,7 +130,7 @@ bool CSelectLanguageDialog::Run(const tovu::P<CTmlInetManager>& manager)
     m_manager = manager;
     // Without the maker's site the link leads nowhere: disabled, with a tool tip that says
     // which setting to fill.
-    auto* more = findControl<wxHyperlinkCtrl>(*this, "AdditionalLanguagesHyperlink");
+    auto* more = languageDialogControl<wxHyperlinkCtrl>(*this, "AdditionalLanguagesHyperlink");
     const bool hasSite = m_manager && m_manager->HasSite();
     more->Enable(hasSite);
     more->SetToolTip(hasSite ? wxString() : CTmlInetManager::GetNoSiteHint());

@@ -72,7 +72,7 @@ void showInformation(const wxString& message)
 }
 
 template <class T>
-T* findControl(wxWindow& page, const char* name)
+T* targetPanelControl(wxWindow& page, const char* name)
 {
     return FindResourceControl<T>(page, "panel", kResource, name);
 }
@@ -93,12 +93,12 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
         const TargetNames& names = kNames[target];
         CTarget& record = m_targets[target];
         if (const wxBitmap* bitmap = skin->GetItemTypeButtonBitmap(names.imageItemType))
-            findControl<wxStaticBitmap>(*this, names.image)->SetBitmap(*bitmap);
-        record.checkBox = findControl<wxCheckBox>(*this, names.checkBox);
-        record.formatButton = findControl<wxButton>(*this, names.formatButton);
-        record.text = findControl<wxStaticText>(*this, names.text);
-        record.comboBox = findControl<wxComboBox>(*this, names.comboBox);
-        record.panel = findControl<wxWindow>(*this, names.panel);
+            targetPanelControl<wxStaticBitmap>(*this, names.image)->SetBitmap(*bitmap);
+        record.checkBox = targetPanelControl<wxCheckBox>(*this, names.checkBox);
+        record.formatButton = targetPanelControl<wxButton>(*this, names.formatButton);
+        record.text = targetPanelControl<wxStaticText>(*this, names.text);
+        record.comboBox = targetPanelControl<wxComboBox>(*this, names.comboBox);
+        record.panel = targetPanelControl<wxWindow>(*this, names.panel);
         record.text->SetLabel(TargetTypeToStr(target));
         record.buttonHub =
             CButtonEventHub::Create(record.formatButton, &CTargetPanel::OnFormatButton, this);

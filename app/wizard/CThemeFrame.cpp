@@ -42,7 +42,7 @@ wxString themeWildcard(const char* key)
 }
 
 template <class T>
-T* findChild(wxWindow& parent, const char* name)
+T* themeFrameChild(wxWindow& parent, const char* name)
 {
     auto* child = dynamic_cast<T*>(parent.FindWindow(XRCID(name)));
     if (!child)
@@ -70,8 +70,8 @@ CThemeFrame::CThemeFrame() : m_theme(CTheme::Create())
         throw wxutil::CWXError("The resource frame \"ThemeFrame\" cannot be loaded.");
     SetMinSize(wxSize(800, 600));
     SetSize(wxSize(800, 600));
-    m_toolBar = findChild<wxToolBar>(*this, "ToolBar");
-    m_notebook = findChild<wxNotebook>(*this, "ItemsNotebook");
+    m_toolBar = themeFrameChild<wxToolBar>(*this, "ToolBar");
+    m_notebook = themeFrameChild<wxNotebook>(*this, "ItemsNotebook");
     SetToolBar(m_toolBar);
     m_toolBar->SetToolBitmapSize(wxSize(16, 16));
     const struct
@@ -188,7 +188,7 @@ void CThemeFrame::RebuildPages()
     m_generalPage = new wxPanel();
     if (!wxXmlResource::Get()->LoadPanel(m_generalPage, m_notebook, "ThemeFrameGeneralPanel"))
         throw wxutil::CWXError("The resource panel \"ThemeFrameGeneralPanel\" cannot be loaded.");
-    m_thumbnailView = findChild<CView>(*m_generalPage, "View");
+    m_thumbnailView = themeFrameChild<CView>(*m_generalPage, "View");
     m_notebook->AddPage(m_generalPage, LocalText("slx.CThemeFrame.GeneralSettings", "General"),
                         false);
     for (int i = 0; i < m_theme->GetItemCount(); ++i) {

@@ -21,7 +21,7 @@ struct LinkKindText
     const char* text;
 };
 
-const LinkKindText kLinkKinds[] = {
+const LinkKindText kInetLinkKinds[] = {
     {CTmlInetManager::kFriend, "friend"},           {CTmlInetManager::kAdvertising, "advertising"},
     {CTmlInetManager::kNewsletter, "newsletter"},   {CTmlInetManager::kHomepage, "homepage"},
     {CTmlInetManager::kProducts, "products"},       {CTmlInetManager::kSupport, "support"},
@@ -69,7 +69,7 @@ CTmlInetManager::CTmlInetManager(wxWindow* parent, const tovu::String& product,
       m_hasSite(tinet::IsUsableSiteAddress(siteAddress))
 {
     // Without a site of the maker's own no link leads anywhere: the commands are disabled.
-    for (const LinkKindText& link : kLinkKinds) {
+    for (const LinkKindText& link : kInetLinkKinds) {
         if (m_hasSite)
             m_links[link.kind] = tovu::CURI::create(tinet::MakeLinkTargetURL(
                 siteAddress, tovu::latin1String(link.text), product, version, edition, language));

@@ -6,14 +6,9 @@ namespace tovu {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 String orDefault(const String& name, const char* fallback)
 {
-    return name.isEmpty() ? text(fallback) : name;
+    return name.isEmpty() ? latin1Literal(fallback) : name;
 }
 
 } // namespace
@@ -32,9 +27,9 @@ CInvalidObjectStateError::CInvalidObjectStateError(const IBase* object,
 // CEndOfEnumError
 
 CEndOfEnumError::CEndOfEnumError(const IBase* enumerator)
-    : CInvalidObjectStateError(
-        enumerator,
-        localize(text("tovu.CEndOfEnumError.desc"), text("end of enumeration already reached")))
+    : CInvalidObjectStateError(enumerator,
+                               localize(latin1Literal("tovu.CEndOfEnumError.desc"),
+                                        latin1Literal("end of enumeration already reached")))
 {}
 
 // CInvalidArgError
@@ -56,30 +51,32 @@ CInvalidArgError::CInvalidArgError(const IBase* object, const String& methodName
 
 // CParseError
 
-CParseError::CParseError(const String& description) : CError(description, text("Parse error")) {}
+CParseError::CParseError(const String& description)
+    : CError(description, latin1Literal("Parse error"))
+{}
 
 // CInvalidVolumeIDError
 
 CInvalidVolumeIDError::CInvalidVolumeIDError(const String& volumeID)
-    : CError("Invalid volume id: " + volumeID, text("Invalid Volume ID Error"))
+    : CError("Invalid volume id: " + volumeID, latin1Literal("Invalid Volume ID Error"))
 {}
 
 // CNoSuchObjectError
 
 CNoSuchObjectError::CNoSuchObjectError(const String& description)
-    : CError(description.isNull()
-                 ? localize(text("tovu.CNoSuchObjectError.desc"), text("No such object."))
-                 : description,
-             text("Error"))
+    : CError(description.isNull() ? localize(latin1Literal("tovu.CNoSuchObjectError.desc"),
+                                             latin1Literal("No such object."))
+                                  : description,
+             latin1Literal("Error"))
 {}
 
 // CReadOnlyError
 
 CReadOnlyError::CReadOnlyError(const String& objectDescription)
-    : CError(localize(text("tovu.readOnlyErrorObjectDesc"),
-                      text("The object (%DESC%) is read-only and cannot be changed."))
-                 .replaceAll(text("%DESC%"), objectDescription),
-             text("Error"))
+    : CError(localize(latin1Literal("tovu.readOnlyErrorObjectDesc"),
+                      latin1Literal("The object (%DESC%) is read-only and cannot be changed."))
+                 .replaceAll(latin1Literal("%DESC%"), objectDescription),
+             latin1Literal("Error"))
 {}
 
 } // namespace tovu

@@ -67,11 +67,6 @@ const char* describe(const String& description)
     return reinterpret_cast<const char*>(data);
 }
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 } // namespace
 
 namespace detail {
@@ -132,21 +127,21 @@ void CException::setTexts(const String& description, const String& title)
 // CError
 
 CError::CError(const String& description, const String& title)
-    : CException(description.isNull() ? text("Unspecified error") : description,
-                 title.isNull() ? text("Error") : title)
+    : CException(description.isNull() ? latin1Literal("Unspecified error") : description,
+                 title.isNull() ? latin1Literal("Error") : title)
 {}
 
 // CObjectError
 
 CObjectError::CObjectError(const IBase* object)
-    : CError(String(), text("Object error")),
+    : CError(String(), latin1Literal("Object error")),
       m_object(object),
       m_objectType(object ? &typeid(*object) : nullptr)
 {}
 
 CObjectError::CObjectError(const IBase* object, const String& description) : CObjectError(object)
 {
-    String objectDescription = getObjectDescription(text("unknown object"));
+    String objectDescription = getObjectDescription(latin1Literal("unknown object"));
     if (description.isNull())
         setTexts(objectDescription, getTitle());
     else
@@ -167,9 +162,9 @@ String CObjectError::getObjectDescription(const String& fallback) const
 
 CCastError::CCastError(const std::type_info& target, const IBase* object) : CObjectError(object)
 {
-    String objectType = getObjectType() ? getTypeName(*getObjectType()) : text("null");
+    String objectType = getObjectType() ? getTypeName(*getObjectType()) : latin1Literal("null");
     setTexts("Error casting a '" + objectType + "' object to '" + getTypeName(target) + "'.",
-             text("Cast error"));
+             latin1Literal("Cast error"));
 }
 
 // CMethodNotImplementedError
@@ -177,7 +172,7 @@ CCastError::CCastError(const std::type_info& target, const IBase* object) : CObj
 CMethodNotImplementedError::CMethodNotImplementedError(const String& methodName)
     : CObjectError(nullptr), m_methodName(methodName)
 {
-    String method = methodName.isEmpty() ? text("unspecified method.") : methodName + ".";
+    String method = methodName.isEmpty() ? latin1Literal("unspecified method.") : methodName + ".";
     setTexts("Method not implemented (" + getObjectDescription(String()) + "): " + method,
              getTitle());
 }

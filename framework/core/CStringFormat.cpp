@@ -29,7 +29,7 @@ int32_t starValue(int64_t value)
     return static_cast<int32_t>(std::clamp<int64_t>(value, 0, CStringFormat::kMaxFieldSize));
 }
 
-std::u32string decode(const IString& text)
+std::u32string decodeFormatText(const IString& text)
 {
     std::u32string result;
     result.reserve(static_cast<size_t>(text.getLength()));
@@ -46,7 +46,7 @@ P<CStringFormat> CStringFormat::create(const String& format)
     return adopt(new CStringFormat(format));
 }
 
-CStringFormat::CStringFormat(const String& format) : m_format(decode(*format))
+CStringFormat::CStringFormat(const String& format) : m_format(decodeFormatText(*format))
 {
     parseNextField();
 }
@@ -409,7 +409,7 @@ void CStringFormat::appendNarrow(const char* text, size_t size)
     } else {
         // A decimal point outside ASCII, in the C library's multibyte code page.
         String decoded = codePageString(std::string(text, size).c_str());
-        m_result += decode(*decoded);
+        m_result += decodeFormatText(*decoded);
     }
     m_resultString = nullptr;
 }

@@ -9,7 +9,7 @@ namespace tovu {
 namespace {
 
 // Units are read bytewise: the data need not be aligned.
-inline uint16_t unitAt(const unsigned char* data, int offset)
+inline uint16_t utf16UnitAt(const unsigned char* data, int offset)
 {
     uint16_t unit;
     std::memcpy(&unit, data + offset, sizeof unit);
@@ -33,8 +33,8 @@ inline CodePoint combine(uint16_t high, uint16_t low)
 
 // decodeChars in one loop; the tolerant scan only after a failure.
 template <bool kRecordOffsets>
-int decodeBlock(CodePoint* codePoints, int maxCount, int& count, const unsigned char* data,
-                int byteLength, int offset, int* offsets)
+int decodeUTF16Block(CodePoint* codePoints, int maxCount, int& count, const unsigned char* data,
+                     int byteLength, int offset, int* offsets)
 {
     int decoded = 0;
     if (offset < 0) {
@@ -42,7 +42,7 @@ int decodeBlock(CodePoint* codePoints, int maxCount, int& count, const unsigned 
         return offset;
     }
     while (decoded < maxCount && offset <= byteLength - 2) {
-        const uint16_t unit = unitAt(data, offset);
+        const uint16_t unit = utf16UnitAt(data, offset);
         int next;
         if (unit < 0xD800 || unit > 0xDFFF) {
             codePoints[decoded] = unit;
@@ -89,7 +89,7 @@ int CUTF16CharEncoding::getMaxCharSize() const
 int CUTF16CharEncoding::getTerminatedLength(const unsigned char* data) const
 {
     int length = 0;
-    while (unitAt(data, length) != 0)
+    while (utf16UnitAt(data, length) != 0)
         length += 2;
     return length;
 }
@@ -105,9 +105,9 @@ int CUTF16CharEncoding::findPreviousChar(const unsigned char* data, int byteLeng
     if (offset > byteLength)
         return -1;
     for (int start = offset - 2; start >= 0; start -= 2) {
-        if (!isLowSurrogate(unitAt(data, start)))
+        if (!isLowSurrogate(utf16UnitAt(data, start)))
             return start;
-        if (start >= 2 && isHighSurrogate(unitAt(data, start - 2)))
+        if (start >= 2 && isHighSurrogate(utf16UnitAt(data, start - 2)))
             return start - 2;
     }
     return -1;
@@ -118,14 +118,14 @@ int CUTF16CharEncoding::decodePreviousChar(CodePoint& c, const unsigned char* da
 {
     if (offset < 2 || offset > byteLength)
         return -1;
-    const uint16_t last = unitAt(data, offset - 2);
+    const uint16_t last = utf16UnitAt(data, offset - 2);
     if (!isLowSurrogate(last)) {
         c = last;
         return offset - 2;
     }
     if (offset < 4)
         return -1;
-    const uint16_t high = unitAt(data, offset - 4);
+    const uint16_t high = utf16UnitAt(data, offset - 4);
     if (!isHighSurrogate(high))
         return -1;
     c = combine(high, last);
@@ -138,14 +138,14 @@ int CUTF16CharEncoding::decodePreviousCharTolerant(CodePoint& c, const unsigned 
     if (offset > byteLength)
         return -1;
     for (int start = offset - 2; start >= 0; start -= 2) {
-        const uint16_t unit = unitAt(data, start);
+        const uint16_t unit = utf16UnitAt(data, start);
         if (!isHighSurrogate(unit) && !isLowSurrogate(unit)) {
             c = unit;
             return start;
         }
         // A pair counts only when both units lie before the offset.
         if (isHighSurrogate(unit) && start + 4 <= offset) {
-            const uint16_t low = unitAt(data, start + 2);
+            const uint16_t low = utf16UnitAt(data, start + 2);
             if (isLowSurrogate(low)) {
                 c = combine(unit, low);
                 return start;
@@ -160,8 +160,8 @@ int CUTF16CharEncoding::decodeChars(CodePoint* codePoints, int maxCount, int& co
                                     int* offsets) const
 {
     return offsets
-        ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
-        : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
+        ? decodeUTF16Block<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
+        : decodeUTF16Block<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
 }
 
 int CUTF16CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength,
@@ -169,14 +169,14 @@ int CUTF16CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int by
 {
     if (offset < 0 || offset > byteLength - 2)
         return -1;
-    const uint16_t unit = unitAt(data, offset);
+    const uint16_t unit = utf16UnitAt(data, offset);
     if (!isHighSurrogate(unit) && !isLowSurrogate(unit)) {
         c = unit;
         return offset + 2;
     }
     if (isLowSurrogate(unit) || offset > byteLength - 4)
         return -1;
-    const uint16_t low = unitAt(data, offset + 2);
+    const uint16_t low = utf16UnitAt(data, offset + 2);
     if (!isLowSurrogate(low))
         return -1;
     c = combine(unit, low);

@@ -112,8 +112,8 @@ inline int decodeUtf8Within(CodePoint& c, const unsigned char* p)
 // decodeChars in one loop: unchecked reads while four bytes remain, the checked decoder near
 // the end, the tolerant scan only after a failure.
 template <bool kRecordOffsets>
-int decodeBlock(CodePoint* codePoints, int maxCount, int& count, const unsigned char* data,
-                int byteLength, int offset, int* offsets)
+int decodeUTF8Block(CodePoint* codePoints, int maxCount, int& count, const unsigned char* data,
+                    int byteLength, int offset, int* offsets)
 {
     int decoded = 0;
     if (offset < 0) {
@@ -320,8 +320,8 @@ int CUTF8CharEncoding::decodeChars(CodePoint* codePoints, int maxCount, int& cou
                                    int* offsets) const
 {
     return offsets
-        ? decodeBlock<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
-        : decodeBlock<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
+        ? decodeUTF8Block<true>(codePoints, maxCount, count, data, byteLength, offset, offsets)
+        : decodeUTF8Block<false>(codePoints, maxCount, count, data, byteLength, offset, nullptr);
 }
 
 int CUTF8CharEncoding::decodeAt(CodePoint& c, const unsigned char* data, int byteLength, int offset)

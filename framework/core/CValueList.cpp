@@ -19,8 +19,8 @@ namespace tovu {
 
 namespace {
 
-constexpr double kLoadFactor = 0.8;
-constexpr double kGrowthFactor = 2.0;
+constexpr double kValueLoadFactor = 0.8;
+constexpr double kValueGrowthFactor = 2.0;
 
 /// What `unbox` reads from `value`, or `defaultValue` when it reads nothing.
 template <class T>
@@ -86,14 +86,14 @@ P<CValueList> CValueList::create(bool caseSensitive)
 }
 
 CValueList::CValueList(bool caseSensitive)
-    : m_table(kLoadFactor, kGrowthFactor), m_caseSensitive(caseSensitive)
+    : m_table(kValueLoadFactor, kValueGrowthFactor), m_caseSensitive(caseSensitive)
 {}
 
 CValueList::CValueList(const CValueList& other)
     : IBase(),
       CObject(other),
       IValueList(),
-      m_table(kLoadFactor, kGrowthFactor),
+      m_table(kValueLoadFactor, kValueGrowthFactor),
       m_caseSensitive(other.m_caseSensitive)
 {
     assign(other);

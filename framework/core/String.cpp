@@ -459,6 +459,15 @@ std::string toUTF8Bytes(const String& text)
                        static_cast<size_t>(utf8->getByteLength()));
 }
 
+std::u16string toUTF16Units(const String& text)
+{
+    if (text.isNull())
+        return std::u16string();
+    const P<IString> units = toUTF16String(text);
+    return std::u16string(reinterpret_cast<const char16_t*>(units->getData()),
+                          size_t(units->getByteLength()) / sizeof(char16_t));
+}
+
 P<IString> asLatin1String(const String& text)
 {
     if (P<IString> same = sameEncoding(text, kLatin1EncodingID, false))

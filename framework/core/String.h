@@ -138,6 +138,8 @@ P<IString> toCodePageString(const String& text);
 P<IString> asUTF8String(const String& text);
 /// The text's UTF-8 bytes as a standard string; the null string gives the empty one.
 std::string toUTF8Bytes(const String& text);
+/// The text's UTF-16 code units; the null string gives the empty one.
+std::u16string toUTF16Units(const String& text);
 P<IString> asLatin1String(const String& text);
 
 } // namespace tovu

@@ -14,7 +14,7 @@ constexpr int kMaxPartDigits = 3;
     throw CParseError(latin1Literal("Error parsing IP address."));
 }
 
-bool isDigit(char16_t unit)
+bool isDigitUnit(char16_t unit)
 {
     return unit >= u'0' && unit <= u'9';
 }
@@ -36,7 +36,7 @@ uint32_t parseIPAddressPrefix(const String& text, int* count)
         }
         int digits = 0;
         uint32_t value = 0;
-        while (at + digits < length && isDigit(units[at + digits])) {
+        while (at + digits < length && isDigitUnit(units[at + digits])) {
             if (digits == kMaxPartDigits)
                 raiseAddressError();
             value = value * 10 + uint32_t(units[at + digits] - u'0');

@@ -65,7 +65,7 @@ std::string followLinks(const std::string& path, const IURI* uri)
     return resolved.get();
 }
 
-std::string folderOf(const std::string& path)
+std::string replacementFolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -126,7 +126,8 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
     if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
         raiseFileError("tovu.CFileReplacement.NotWritable", "Cannot write to '%URI%' (%MSG%).",
                        m_target.get(), errno);
-    removeStaleTemporaries(folderOf(path), posix::toPathBytes(prefix), posix::toPathBytes(suffix));
+    removeStaleTemporaries(replacementFolderOf(path), posix::toPathBytes(prefix),
+                           posix::toPathBytes(suffix));
     try {
         m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
     } catch (const posix::CPosixError& error) {
@@ -203,7 +204,7 @@ void CFileReplacement::commit(bool overwrite)
 
     // The rename is made durable by syncing the folder; a file system that cannot sync
     // folders has still replaced the file.
-    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(replacementFolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

@@ -25,7 +25,7 @@ constexpr CodePoint kReplacementCharacter = 0xFFFD;
 const char* const kContinuationIndent = "    ";
 
 /// Surrogates and values beyond U+10FFFF would make the file invalid UTF-8.
-void appendUTF8(std::string& out, CodePoint c)
+void appendLogUTF8(std::string& out, CodePoint c)
 {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         c = kReplacementCharacter;
@@ -48,7 +48,7 @@ void appendCharacter(std::string& out, CodePoint c)
         std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
         out += escape;
     } else {
-        appendUTF8(out, c);
+        appendLogUTF8(out, c);
     }
 }
 

@@ -10,7 +10,7 @@ namespace purgalo {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kMoreInfoWhite = RGB(255, 255, 255);
 constexpr int kCaptionX = 24;
 constexpr int kValueX = 140;
 constexpr int kValueWidth = 346;
@@ -26,7 +26,7 @@ qv::FormDesign moreInfoDesign()
     design.border = qv::BorderStyle::Single;
     design.minimizeBox = false;
     design.maximizeBox = false;
-    design.background = kWhite;
+    design.background = kMoreInfoWhite;
     return design;
 }
 
@@ -69,14 +69,14 @@ void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& v
         control = &add<CTextLabel>(name, L"", bounds, qv::Alignment::Left, false);
         m_values.push_back({control, shownValue(value)});
     }
-    control->setColors(CLR_INVALID, kWhite);
+    control->setColors(CLR_INVALID, kMoreInfoWhite);
     if (bold)
         control->setFont({{}, 0, true});
 }
 
 void CUninstallMoreInfoForm::createControls()
 {
-    add<qv::CImage>(L"prgIcon", qv::Bounds{12, 12, 32, 32}).setColors(CLR_INVALID, kWhite);
+    add<qv::CImage>(L"prgIcon", qv::Bounds{12, 12, 32, 32}).setColors(CLR_INVALID, kMoreInfoWhite);
 
     const std::wstring program =
         m_details.urlInfoAbout.empty() ? m_details.displayName : m_details.urlInfoAbout;
@@ -89,7 +89,7 @@ void CUninstallMoreInfoForm::createControls()
         const int width = heading ? 300 : kValueX - x - 4;
         auto& label = add<qv::CLabel>(name, text, qv::Bounds{x, y, width, kRowHeight},
                                       qv::Alignment::Left, false);
-        label.setColors(CLR_INVALID, kWhite);
+        label.setColors(CLR_INVALID, kMoreInfoWhite);
         if (heading)
             label.setFont({{}, 0, true});
     };

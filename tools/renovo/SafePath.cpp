@@ -12,7 +12,7 @@ namespace renovo {
 
 namespace {
 
-[[noreturn]] void refuse(std::wstring_view path, std::wstring_view reason)
+[[noreturn]] void refusePath(std::wstring_view path, std::wstring_view reason)
 {
     throw CUnsafePathError(L"The path \"" + std::wstring(path) + L"\" is refused: "
                            + std::wstring(reason));
@@ -40,29 +40,29 @@ bool isDeviceName(std::wstring_view segment)
 void checkSegment(std::wstring_view path, std::wstring_view segment)
 {
     if (segment.empty())
-        refuse(path, L"it is absolute or has an empty segment");
+        refusePath(path, L"it is absolute or has an empty segment");
     if (segment == L"." || segment == L"..")
-        refuse(path, L"it has a \".\" or \"..\" segment");
+        refusePath(path, L"it has a \".\" or \"..\" segment");
     for (wchar_t c : segment) {
         if (c < 0x20 || c == L':' || c == L'<' || c == L'>' || c == L'"' || c == L'|' || c == L'?'
             || c == L'*')
-            refuse(path, L"it holds a drive, a stream or a character not allowed in names");
+            refusePath(path, L"it holds a drive, a stream or a character not allowed in names");
     }
     if (segment.back() == L'.' || segment.back() == L' ')
-        refuse(path, L"a name ends in a dot or a blank");
+        refusePath(path, L"a name ends in a dot or a blank");
     if (isDeviceName(segment))
-        refuse(path, L"it names a device");
+        refusePath(path, L"it names a device");
 }
 
 std::wstring fullPath(const std::wstring& path)
 {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0)
-        refuse(path, L"it cannot be resolved");
+        refusePath(path, L"it cannot be resolved");
     std::wstring result(size, L'\0');
     const DWORD length = GetFullPathNameW(path.c_str(), size, result.data(), nullptr);
     if (length == 0 || length >= size)
-        refuse(path, L"it cannot be resolved");
+        refusePath(path, L"it cannot be resolved");
     result.resize(length);
     return result;
 }
@@ -72,9 +72,9 @@ std::wstring fullPath(const std::wstring& path)
 std::wstring checkRelativePath(std::wstring_view path)
 {
     if (path.empty())
-        refuse(path, L"it is empty");
+        refusePath(path, L"it is empty");
     if (path.size() > kMaxRelativePathLength)
-        refuse(path.substr(0, 64), L"it is too long");
+        refusePath(path.substr(0, 64), L"it is too long");
     std::wstring result;
     result.reserve(path.size());
     size_t start = 0;
@@ -101,7 +101,7 @@ std::wstring resolveInside(const std::wstring& folder, std::wstring_view relativ
     const std::wstring resolved = fullPath(base + relative);
     if (resolved.size() <= base.size()
         || qv::compareIgnoringCase(std::wstring_view(resolved).substr(0, base.size()), base) != 0)
-        refuse(relativePath, L"it leaves its folder");
+        refusePath(relativePath, L"it leaves its folder");
     return resolved;
 }
 

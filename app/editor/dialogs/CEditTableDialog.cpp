@@ -30,7 +30,7 @@ namespace slx {
 namespace {
 
 /// A menu entry or a tool; null texts where there is none.
-struct Entry
+struct MenuEntry
 {
     int id;
     const char* text;
@@ -41,10 +41,10 @@ struct Entry
 };
 
 /// A menu of `entries`; id 0 stands for a separator.
-wxMenu* MakeMenu(std::initializer_list<Entry> entries)
+wxMenu* MakeTableMenu(std::initializer_list<MenuEntry> entries)
 {
     auto* menu = new wxMenu;
-    for (const Entry& entry : entries) {
+    for (const MenuEntry& entry : entries) {
         if (entry.id == 0) {
             menu->AppendSeparator();
             continue;
@@ -249,11 +249,11 @@ void CEditTableDialog::CreateControls()
 void CEditTableDialog::CreateMenuBar()
 {
     auto* bar = new wxMenuBar;
-    bar->Append(MakeMenu({{ID_SELECT_ALL, "Select A&ll", "slx.CEditTableDialog.SelectAll", "Ctrl+A",
-                           nullptr, false}}),
+    bar->Append(MakeTableMenu({{ID_SELECT_ALL, "Select A&ll", "slx.CEditTableDialog.SelectAll",
+                                "Ctrl+A", nullptr, false}}),
                 LocalText("slx.CEditTableDialog.Edit", "&Edit"));
     bar->Append(
-        MakeMenu({
+        MakeTableMenu({
             {ID_BOLD, "&Bold", "slx.CEditTableDialog.Bold", "Ctrl+B", nullptr, true},
             {ID_ITALIC, "&Italic", "slx.CEditTableDialog.Italic", "Ctrl+I", nullptr, true},
             {ID_UNDERLINE, "&Underline", "slx.CEditTableDialog.Underline", "Ctrl+U", nullptr, true},
@@ -268,7 +268,7 @@ void CEditTableDialog::CreateMenuBar()
             {ID_FONT, "&Font...", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
         }),
         LocalText("slx.CEditTableDialog.Format", "F&ormat"));
-    wxMenu* table = MakeMenu({
+    wxMenu* table = MakeTableMenu({
         {ID_INSERT_COLUMN, "&Insert Columns", "slx.CEditTableDialog.InsertCol", nullptr,
          "16x16_insert_col.png", false},
         {ID_INSERT_ROW, "&Insert Row", "slx.CEditTableDialog.InsertRow", nullptr,
@@ -307,9 +307,9 @@ void CEditTableDialog::CreateMenuBar()
 void CEditTableDialog::CreateToolBar()
 {
     wxToolBar* bar = wxFrame::CreateToolBar(wxTB_DEFAULT_STYLE, wxID_ANY, "toolbar");
-    const auto addTools = [bar](std::initializer_list<Entry> entries) {
+    const auto addTools = [bar](std::initializer_list<MenuEntry> entries) {
         bar->AddSeparator();
-        for (const Entry& entry : entries) {
+        for (const MenuEntry& entry : entries) {
             const wxBitmap* picture = SkinPicture(entry.image);
             bar->AddTool(entry.id, wxEmptyString, picture ? *picture : EmptyToolPicture(),
                          wxNullBitmap, entry.check ? wxITEM_CHECK : wxITEM_NORMAL,

@@ -28,7 +28,7 @@ namespace slx {
 namespace {
 
 /// A menu entry and the tool that shares its id; null texts where there is none.
-struct Command
+struct TextCommand
 {
     int id;
     const char* menuText;
@@ -42,7 +42,7 @@ struct Command
 };
 
 // The Symbol entry has no shortcut of its own: Ctrl+I belongs to Italic.
-constexpr Command kCommands[] = {
+constexpr TextCommand kCommands[] = {
     {wxID_UNDO, "&Undo", "slx.CEditTextDialog.Undo", "Ctrl+Z", "16x16_Undo.png", false, "Undo",
      "slx.CEditTextDialog.ToolUndo", "16x16_Undo.png"},
     {wxID_REDO, "&Redo", "slx.CEditTextDialog.Redo", "Ctrl+Y", "16x16_Redo.png", false, "Redo",
@@ -92,14 +92,14 @@ constexpr Command kCommands[] = {
      "16x16_url.png", false, "Insert URL", "slx.CEditTextDialog.ToolInsertUrl", "16x16_url.png"},
 };
 
-const Command& FindCommand(int id)
+const TextCommand& FindCommand(int id)
 {
     return *std::find_if(std::begin(kCommands), std::end(kCommands),
-                         [id](const Command& command) { return command.id == id; });
+                         [id](const TextCommand& command) { return command.id == id; });
 }
 
 /// A menu of the entries in `ids`; 0 stands for a separator.
-wxMenu* MakeMenu(std::initializer_list<int> ids)
+wxMenu* MakeTextMenu(std::initializer_list<int> ids)
 {
     auto* menu = new wxMenu;
     for (const int id : ids) {
@@ -107,7 +107,7 @@ wxMenu* MakeMenu(std::initializer_list<int> ids)
             menu->AppendSeparator();
             continue;
         }
-        const Command& command = FindCommand(id);
+        const TextCommand& command = FindCommand(id);
         const wxString text = LocalText(command.menuKey, command.menuText);
         const wxString shortcut = command.shortcut ? command.shortcut : "";
         if (command.check)
@@ -194,15 +194,15 @@ void CEditTextDialog::CreateMenuBar()
 {
     auto* bar = new wxMenuBar;
     bar->Append(
-        MakeMenu({wxID_UNDO, wxID_REDO, 0, wxID_CUT, wxID_COPY, wxID_PASTE, 0, wxID_SELECTALL}),
+        MakeTextMenu({wxID_UNDO, wxID_REDO, 0, wxID_CUT, wxID_COPY, wxID_PASTE, 0, wxID_SELECTALL}),
         LocalText("slx.CEditTextDialog.Edit", "&Edit"));
-    bar->Append(
-        MakeMenu({ID_BOLD, ID_ITALIC, ID_UNDERLINE, 0, ID_ALIGN_LEFT, ID_ALIGN_RIGHT,
-                  ID_ALIGN_CENTRE, 0, ID_INDENT_MORE, ID_INDENT_LESS, 0, ID_PARAGRAPH_SPACING_MORE,
-                  ID_PARAGRAPH_SPACING_LESS, 0, ID_LINE_SPACING_SINGLE, ID_LINE_SPACING_HALF,
-                  ID_LINE_SPACING_DOUBLE, 0, ID_FONT}),
-        LocalText("slx.CEditTextDialog.Format", "F&ormat"));
-    bar->Append(MakeMenu({ID_INSERT_SYMBOL, ID_INSERT_URL}),
+    bar->Append(MakeTextMenu({ID_BOLD, ID_ITALIC, ID_UNDERLINE, 0, ID_ALIGN_LEFT, ID_ALIGN_RIGHT,
+                              ID_ALIGN_CENTRE, 0, ID_INDENT_MORE, ID_INDENT_LESS, 0,
+                              ID_PARAGRAPH_SPACING_MORE, ID_PARAGRAPH_SPACING_LESS, 0,
+                              ID_LINE_SPACING_SINGLE, ID_LINE_SPACING_HALF, ID_LINE_SPACING_DOUBLE,
+                              0, ID_FONT}),
+                LocalText("slx.CEditTextDialog.Format", "F&ormat"));
+    bar->Append(MakeTextMenu({ID_INSERT_SYMBOL, ID_INSERT_URL}),
                 LocalText("slx.CEditTextDialog.Insert", "&Insert"));
     SetMenuBar(bar);
 }
@@ -212,7 +212,7 @@ void CEditTextDialog::CreateToolBar()
     wxToolBar* bar = wxFrame::CreateToolBar(wxNO_BORDER, wxID_ANY, "toolbar");
     const auto addTools = [bar](std::initializer_list<int> ids) {
         for (const int id : ids) {
-            const Command& command = FindCommand(id);
+            const TextCommand& command = FindCommand(id);
             const wxBitmap* picture = SkinPicture(command.toolImage);
             bar->AddTool(id, wxEmptyString, picture ? *picture : EmptyToolPicture(), wxNullBitmap,
                          command.check ? wxITEM_CHECK : wxITEM_NORMAL,

@@ -26,18 +26,18 @@ constexpr int kPatternSquare = 8;
 /// A column edge is hit within this many pixels.
 constexpr double kEdgeReach = 4.0;
 /// Device coordinates far outside any window; huge world values must not overflow.
-constexpr double kDeviceLimit = 1.0e6;
+constexpr double kTableDeviceLimit = 1.0e6;
 
-int ToDevice(double value)
+int ToTableDevice(double value)
 {
     if (std::isnan(value))
-        return static_cast<int>(-kDeviceLimit);
-    return static_cast<int>(std::clamp(value, -kDeviceLimit, kDeviceLimit));
+        return static_cast<int>(-kTableDeviceLimit);
+    return static_cast<int>(std::clamp(value, -kTableDeviceLimit, kTableDeviceLimit));
 }
 
 int FloorToDevice(double value)
 {
-    return ToDevice(std::floor(value));
+    return ToTableDevice(std::floor(value));
 }
 
 wxFont BandFont()
@@ -331,8 +331,9 @@ bool CTableCtrl::EditCell(CGraphicTable::CCell& cell, wxKeyEvent* initialKey)
     const ttm::CMatrix& m = viewMatrix.current();
     const ttm::CPoint topLeft = m.transformPoint(ttm::CPoint(world.x, world.y));
     const ttm::CPoint bottomRight = m.transformPoint(ttm::CPoint(world.right(), world.bottom()));
-    const wxRect screen(ClientToScreen(wxPoint(ToDevice(topLeft.x), ToDevice(topLeft.y))),
-                        ClientToScreen(wxPoint(ToDevice(bottomRight.x), ToDevice(bottomRight.y))));
+    const wxRect screen(
+        ClientToScreen(wxPoint(ToTableDevice(topLeft.x), ToTableDevice(topLeft.y))),
+        ClientToScreen(wxPoint(ToTableDevice(bottomRight.x), ToTableDevice(bottomRight.y))));
 
     const bool accepted = editor.frame->Execute(editMode, copy.get(), screen, initialKey);
     if (accepted) {
@@ -562,8 +563,8 @@ void CTableCtrl::DrawCellSelection(CPaintInfo& info)
         // A one-pixel column: a line of width 1 would straddle pixel edges at its ends.
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(*wxWHITE_BRUSH);
-        const int top = ToDevice(area.y);
-        dc.DrawRectangle(guideX, top, 1, ToDevice(area.bottom()) - top);
+        const int top = ToTableDevice(area.y);
+        dc.DrawRectangle(guideX, top, 1, ToTableDevice(area.bottom()) - top);
     }
     dc.SetLogicalFunction(wxCOPY);
 }
@@ -605,9 +606,9 @@ void CTableCtrl::DrawRulers(CPaintInfo& info)
     dc.SetBrush(wxBrush(face, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(1, 1, band, ch - 2);
     dc.SetPen(shadow);
-    const int top = ToDevice(m.transformRect(ttm::CRect(origin.x, origin.y, 0, 0)).y);
+    const int top = ToTableDevice(m.transformRect(ttm::CRect(origin.x, origin.y, 0, 0)).y);
     dc.DrawLine(1, top, band + 1, top);
-    dc.SetClippingRegion(1, ToDevice(area.y), band + 1, ToDevice(area.height));
+    dc.SetClippingRegion(1, ToTableDevice(area.y), band + 1, ToTableDevice(area.height));
     double y = origin.y;
     for (int index = 0; index < GetRowCount(); ++index) {
         const tovu::P<CGraphicTable::CRow> row = table->GetRow(index);
@@ -616,7 +617,7 @@ void CTableCtrl::DrawRulers(CPaintInfo& info)
         DrawTextCentered(row->GetIndexText(), ttm::CRect(1, mapped.y, band, mapped.height), dc);
         if (showContentIds && !row->GetContentId().empty())
             DrawContentIdLabel(row->GetContentId(), false, 3, mapped.y + 2, dc);
-        const int bottom = ToDevice(mapped.y + mapped.height);
+        const int bottom = ToTableDevice(mapped.y + mapped.height);
         dc.DrawLine(1, bottom, band + 1, bottom);
         y += height;
     }
@@ -627,8 +628,8 @@ void CTableCtrl::DrawRulers(CPaintInfo& info)
     dc.SetBrush(wxBrush(face, wxBRUSHSTYLE_SOLID));
     dc.DrawRectangle(1, 1, cw - 2, header);
     dc.SetPen(shadow);
-    dc.SetClippingRegion(ToDevice(area.x - 2), 1, ToDevice(area.width), header + 1);
-    const int left = ToDevice(m.transformRect(ttm::CRect(origin.x, origin.y, 0, header)).x);
+    dc.SetClippingRegion(ToTableDevice(area.x - 2), 1, ToTableDevice(area.width), header + 1);
+    const int left = ToTableDevice(m.transformRect(ttm::CRect(origin.x, origin.y, 0, header)).x);
     dc.DrawLine(left, 1, left, header + 1);
     double x = origin.x;
     for (int index = 0; index < GetColumnCount(); ++index) {
@@ -641,7 +642,7 @@ void CTableCtrl::DrawRulers(CPaintInfo& info)
                          dc);
         if (showContentIds && !column->GetContentId().empty())
             DrawContentIdLabel(column->GetContentId(), false, mapped.x + 2, 3, dc);
-        const int right = ToDevice(mapped.x + mapped.width);
+        const int right = ToTableDevice(mapped.x + mapped.width);
         dc.DrawLine(right, 1, right, header + 1);
         x += width;
     }

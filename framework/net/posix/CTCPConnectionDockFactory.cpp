@@ -22,12 +22,12 @@ namespace tovu::net::posix {
 
 namespace {
 
-constexpr int kMaxPort = 65535;
+constexpr int kHighestDockPort = 65535;
 
 P<IConnectionDock> listenAt(const ITCPAddress& address, const ConnectionOptions& options)
 {
     const int port = address.getPort();
-    if (port < 0 || port > kMaxPort)
+    if (port < 0 || port > kHighestDockPort)
         throw CError(localize(latin1Literal("tovu.net.posix.CTCPConnectionDockFactory.InvalidPort"),
                               latin1Literal("The network port %PORT% is not valid."))
                          .replaceAll(latin1Literal("%PORT%"), intToString(port)));

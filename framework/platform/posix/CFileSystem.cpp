@@ -35,8 +35,6 @@ namespace tovu::posix {
 
 namespace {
 
-const char* const kVolumeIDPrefix = "osfs:";
-
 std::vector<std::string> mountPointsOf(const std::vector<MountEntry>& table)
 {
     std::vector<std::string> points;
@@ -131,7 +129,7 @@ bool CFileSystem::supportsURI(const P<IURI>& uri)
 
 bool CFileSystem::supportsVolumeID(const String& id)
 {
-    return !id.isNull() && id.startsWith(kVolumeIDPrefix);
+    return !id.isNull() && id.startsWith(CFileSystemVolume::kIDPrefix);
 }
 
 P<IFileSystemVolume> CFileSystem::getVolume(const String& id)
@@ -157,7 +155,7 @@ P<IConstEnum> CFileSystem::getVolumeIDs(const String& scheme)
         const P<IConstArray> names = getVolumeNames();
         for (int i = 0; i < names->getCount(); ++i) {
             const String name(dynamic_cast<const IString*>(names->get(i)));
-            ids->add((latin1Literal(kVolumeIDPrefix) + name).get());
+            ids->add((latin1Literal(CFileSystemVolume::kIDPrefix) + name).get());
         }
     }
     return ids->getConstEnum();

@@ -16,7 +16,6 @@ namespace tovu::posix {
 
 namespace {
 
-const char* const kVolumeIDPrefix = "osfs:";
 const int kVolumeIDPrefixLength = 5;
 
 } // namespace
@@ -28,7 +27,7 @@ P<CFileSystemVolume> CFileSystemVolume::create(const String& idOrRoot)
 
 CFileSystemVolume::CFileSystemVolume(const String& idOrRoot)
 {
-    if (!idOrRoot.isNull() && idOrRoot.startsWith(kVolumeIDPrefix))
+    if (!idOrRoot.isNull() && idOrRoot.startsWith(CFileSystemVolume::kIDPrefix))
         m_root = withTrailingSlash(idOrRoot.substring(kVolumeIDPrefixLength));
     else
         m_root = idOrRoot;
@@ -44,7 +43,7 @@ String CFileSystemVolume::getID()
             raisePosixError(ENOENT);
         name = m_root;
     }
-    return latin1Literal(kVolumeIDPrefix) + name;
+    return latin1Literal(CFileSystemVolume::kIDPrefix) + name;
 }
 
 String CFileSystemVolume::getLabel()

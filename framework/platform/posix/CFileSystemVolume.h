@@ -22,6 +22,9 @@ public:
     /// for existence.
     static P<CFileSystemVolume> create(const String& idOrRoot);
 
+    /// What starts the id of every volume of this file system.
+    static constexpr const char* kIDPrefix = "osfs:";
+
     String getRoot() const { return m_root; }
 
     /// "osfs:" and the name of the volume mounted at the root, or the root itself when

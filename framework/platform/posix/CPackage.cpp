@@ -23,9 +23,9 @@ namespace tovu::posix {
 
 namespace {
 
-const char* const kMutexFactoryGlobal = "tovu::IMutexFactory::global";
-const char* const kSystemGlobal = "tovu::ISystem::global";
-const char* const kTimerManagerGlobal = "tovu::ITimerManager::global";
+const char* const kPosixMutexFactoryGlobal = "tovu::IMutexFactory::global";
+const char* const kPosixSystemGlobal = "tovu::ISystem::global";
+const char* const kPosixTimerManagerGlobal = "tovu::ITimerManager::global";
 
 } // namespace
 
@@ -74,11 +74,11 @@ void CPackage::onUnload()
 
 bool CPackage::createGlobal(const String& name)
 {
-    if (name == kMutexFactoryGlobal)
+    if (name == kPosixMutexFactoryGlobal)
         IMutexFactory::global = CMutexFactory::create();
-    else if (name == kSystemGlobal)
+    else if (name == kPosixSystemGlobal)
         ISystem::global = CSystem::create();
-    else if (name == kTimerManagerGlobal)
+    else if (name == kPosixTimerManagerGlobal)
         ITimerManager::global = CTimerManager::create();
     else
         return false;
@@ -87,11 +87,11 @@ bool CPackage::createGlobal(const String& name)
 
 bool CPackage::destroyGlobal(const String& name)
 {
-    if (name == kMutexFactoryGlobal)
+    if (name == kPosixMutexFactoryGlobal)
         IMutexFactory::global = nullptr;
-    else if (name == kSystemGlobal)
+    else if (name == kPosixSystemGlobal)
         ISystem::global = nullptr;
-    else if (name == kTimerManagerGlobal)
+    else if (name == kPosixTimerManagerGlobal)
         ITimerManager::global = nullptr;
     else
         return false;

@@ -22,20 +22,6 @@ namespace tovu::posix {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
-std::u16string toUnits(const String& text)
-{
-    if (text.isNull())
-        return std::u16string();
-    const P<IString> units = toUTF16String(text);
-    return std::u16string(reinterpret_cast<const char16_t*>(units->getData()),
-                          size_t(units->getByteLength()) / sizeof(char16_t));
-}
-
 std::string currentFolder()
 {
     std::string buffer(4096, '\0');
@@ -99,8 +85,8 @@ int32_t decodeStatus(int status)
     }
     throw CPosixError(
         code,
-        fillPlaceholders(localize(text("tovu.posix.CProcess.CreateProcessFailed"),
-                                  text("Error executing file '%FILE%': '%ERRORDESC%'.")),
+        fillPlaceholders(localize(latin1Literal("tovu.posix.CProcess.CreateProcessFailed"),
+                                  latin1Literal("Error executing file '%FILE%': '%ERRORDESC%'.")),
                          {{"%FILE%", nativePath}, {"%ERRORDESC%", getSystemErrorText(code)}}));
 }
 
@@ -108,7 +94,7 @@ int32_t decodeStatus(int status)
 
 std::vector<String> CProcess::splitArguments(const String& arguments)
 {
-    const std::u16string units = toUnits(arguments);
+    const std::u16string units = toUTF16Units(arguments);
     std::vector<String> result;
     size_t i = 0;
     const auto at = [&](size_t index) -> char16_t {
@@ -153,8 +139,9 @@ std::vector<String> CProcess::splitArguments(const String& arguments)
 P<CProcess> CProcess::create(const P<IURI>& program, const String& arguments,
                              const P<IURI>& workingFolder)
 {
-    if (toUnits(arguments).find(u'\0') != std::u16string::npos)
-        throw CInvalidArgError(text("tovu::posix::CProcess::create"), text("arguments"));
+    if (toUTF16Units(arguments).find(u'\0') != std::u16string::npos)
+        throw CInvalidArgError(latin1Literal("tovu::posix::CProcess::create"),
+                               latin1Literal("arguments"));
     const String nativePath = getNativePath(program.get(), true);
     std::string path = toPathBytes(nativePath);
     if (!path.empty() && path[0] != '/')

@@ -16,20 +16,6 @@ namespace tovu::posix {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
-std::u16string toUnits(const String& text)
-{
-    if (text.isNull())
-        return std::u16string();
-    const P<IString> units = toUTF16String(text);
-    return std::u16string(reinterpret_cast<const char16_t*>(units->getData()),
-                          size_t(units->getByteLength()) / sizeof(char16_t));
-}
-
 String fromUnits(const std::u16string& units)
 {
     return wideStringN(units.data(), int(units.size()));
@@ -39,7 +25,7 @@ String fromUnits(const std::u16string& units)
 std::vector<std::u16string> splitPath(const String& path)
 {
     std::vector<std::u16string> names;
-    const std::u16string units = toUnits(path);
+    const std::u16string units = toUTF16Units(path);
     size_t start = 0;
     while (start <= units.size()) {
         size_t end = units.find(u'\\', start);
@@ -102,9 +88,10 @@ String CRegistryValueStore::getKeyText() const
 
 void CRegistryValueStore::raiseAccessDenied() const
 {
-    throw CError(fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.AccessDenied"),
-                                           text("Access to the registry key '%KEY%' is denied.")),
-                                  {{"%KEY%", getKeyText()}}));
+    throw CError(
+        fillPlaceholders(localize(latin1Literal("tovu.posix.CRegistryValueStore.AccessDenied"),
+                                  latin1Literal("Access to the registry key '%KEY%' is denied.")),
+                         {{"%KEY%", getKeyText()}}));
 }
 
 bool CRegistryValueStore::readValue(const String& name, RegistryType type,
@@ -116,7 +103,7 @@ bool CRegistryValueStore::readValue(const String& name, RegistryType type,
         raiseAccessDenied();
     const std::shared_ptr<const RegistryKey> root = m_file.load();
     const RegistryKey* key = root->findPath(m_path);
-    const RegistryValue* stored = key ? key->findValue(toUnits(name)) : nullptr;
+    const RegistryValue* stored = key ? key->findValue(toUTF16Units(name)) : nullptr;
     if (!stored || stored->type != type)
         return false;
     value = *stored;
@@ -130,17 +117,17 @@ void CRegistryValueStore::changeKey(const std::function<bool(RegistryKey&)>& cha
     m_file.update([&](RegistryKey& root) {
         RegistryKey* key = root.findPath(m_path);
         if (!key)
-            throw CError(
-                fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.KeyDeleted"),
-                                          text("The registry key '%KEY%' has been deleted.")),
-                                 {{"%KEY%", getKeyText()}}));
+            throw CError(fillPlaceholders(
+                localize(latin1Literal("tovu.posix.CRegistryValueStore.KeyDeleted"),
+                         latin1Literal("The registry key '%KEY%' has been deleted.")),
+                {{"%KEY%", getKeyText()}}));
         return change(*key);
     });
 }
 
 void CRegistryValueStore::setValue(const String& name, RegistryValue value)
 {
-    const std::u16string units = toUnits(name);
+    const std::u16string units = toUTF16Units(name);
     changeKey([&](RegistryKey& key) {
         key.setValue(units, std::move(value));
         return true;
@@ -149,7 +136,7 @@ void CRegistryValueStore::setValue(const String& name, RegistryValue value)
 
 void CRegistryValueStore::setString(const String& name, const String& value)
 {
-    setValue(name, RegistryValue::makeString(toUnits(value)));
+    setValue(name, RegistryValue::makeString(toUTF16Units(value)));
 }
 
 void CRegistryValueStore::setInt(const String& name, int32_t value)
@@ -175,14 +162,15 @@ void CRegistryValueStore::setDouble(const String& name, double value)
 void CRegistryValueStore::setBinary(const String& name, IMemoryBlock* value)
 {
     if (!value)
-        throw CInvalidArgError(this, text("setBinary"), text("value"));
+        throw CInvalidArgError(this, latin1Literal("setBinary"), latin1Literal("value"));
     setValue(name, RegistryValue::makeBinary(value->getData(), size_t(value->getSize())));
 }
 
 void CRegistryValueStore::setBinary(const String& name, const void* bytes, int32_t size)
 {
     if (size < 0 || (!bytes && size > 0))
-        throw CInvalidArgError(this, text("setBinary"), text(size < 0 ? "size" : "bytes"));
+        throw CInvalidArgError(this, latin1Literal("setBinary"),
+                               latin1Literal(size < 0 ? "size" : "bytes"));
     setValue(name, RegistryValue::makeBinary(bytes, size_t(size)));
 }
 
@@ -265,7 +253,7 @@ bool CRegistryValueStore::hasValue(const String& name)
         return false;
     const std::shared_ptr<const RegistryKey> root = m_file.load();
     const RegistryKey* key = root->findPath(m_path);
-    return key && key->findValue(toUnits(name));
+    return key && key->findValue(toUTF16Units(name));
 }
 
 bool CRegistryValueStore::hasSubStore(const String& name)
@@ -311,7 +299,7 @@ void CRegistryValueStore::deleteValue(const String& name)
 {
     if (!m_hasKey)
         throw CFileNotFoundError();
-    const std::u16string units = toUnits(name);
+    const std::u16string units = toUTF16Units(name);
     changeKey([&](RegistryKey& key) {
         if (!key.removeValue(units))
             throw CFileNotFoundError();
@@ -325,7 +313,7 @@ void CRegistryValueStore::deleteSubStore(const String& name)
         throw CFileNotFoundError();
     std::vector<std::u16string> path = splitPath(name);
     if (path.empty())
-        throw CInvalidArgError(this, text("deleteSubStore"), text("name"));
+        throw CInvalidArgError(this, latin1Literal("deleteSubStore"), latin1Literal("name"));
     const std::u16string last = std::move(path.back());
     path.pop_back();
     changeKey([&](RegistryKey& key) {

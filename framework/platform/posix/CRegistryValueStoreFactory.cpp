@@ -17,11 +17,6 @@ namespace {
 /// Below the user's and the system's configuration folders.
 constexpr const char* kRegistrySubfolder = "/tovu/registry";
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 struct BaseKey
 {
     const char* name;
@@ -59,9 +54,9 @@ std::string CRegistryValueStoreFactory::getUserFolder() const
         return m_userFolder;
     const std::string configHome = getConfigHome();
     if (configHome.empty())
-        throw CError(
-            localize(text("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
-                     text("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
+        throw CError(localize(
+            latin1Literal("tovu.posix.CRegistryValueStoreFactory.NoUserFolder"),
+            latin1Literal("There is no folder for the user's registry: neither XDG_CONFIG_HOME nor "
                           "a home folder is known.")));
     return configHome + kRegistrySubfolder;
 }
@@ -77,18 +72,19 @@ RegistryFile CRegistryValueStoreFactory::getBaseKeyFile(const String& name) cons
 {
     for (const BaseKey& baseKey : kBaseKeys) {
         // Exact code points: "hkey_current_user" names no base key.
-        if (name.equals(text(baseKey.name)))
+        if (name.equals(latin1Literal(baseKey.name)))
             return RegistryFile((baseKey.inUserFolder ? getUserFolder() : getSystemFolder()) + "/"
                                 + baseKey.name + ".reg");
     }
-    throw CError(fillPlaceholders(localize(text("tovu.posix.CRegistryValueStore.unknownBaseKey"),
-                                           text("Unknown registry base key: %KEY%")),
-                                  {{"%KEY%", name}}));
+    throw CError(
+        fillPlaceholders(localize(latin1Literal("tovu.posix.CRegistryValueStore.unknownBaseKey"),
+                                  latin1Literal("Unknown registry base key: %KEY%")),
+                         {{"%KEY%", name}}));
 }
 
 P<IValueStore> CRegistryValueStoreFactory::openValueStore(const P<IURI>& uri, int mode)
 {
-    if (!uri || !uri->isScheme(text("registry")))
+    if (!uri || !uri->isScheme(latin1Literal("registry")))
         return nullptr;
     String path = uri->getPath();
     if (path.isNull())

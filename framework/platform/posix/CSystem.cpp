@@ -29,11 +29,6 @@ namespace tovu::posix {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 int64_t millisecondsToTime(int64_t milliseconds)
 {
     int64_t time = 0;
@@ -114,7 +109,7 @@ void CSystem::work()
         try {
             worker->work();
         } catch (...) {
-            logCaughtException(text("worker"));
+            logCaughtException(latin1Literal("worker"));
         }
     }
     setLastWorkTime(tovu::getTickCount());
@@ -132,7 +127,7 @@ void CSystem::work()
         try {
             action->run();
         } catch (...) {
-            logCaughtException(text("posted action"));
+            logCaughtException(latin1Literal("posted action"));
         }
     }
     if (ran > 0)
@@ -209,7 +204,7 @@ void CSystem::onTimer(CWindowTimer*)
     try {
         work();
     } catch (...) {
-        logCaughtException(text("work cycle"));
+        logCaughtException(latin1Literal("work cycle"));
     }
 }
 
@@ -237,9 +232,9 @@ P<IBase> CSystem::getSubSystem(const String& typeName)
 {
     if (P<IBase> found = findSubSystem(typeName))
         return found;
-    const String description = localize(text("tovu.win32.CSystem.NoSuchSubSystem"),
-                                        text("No sub system of type %TYPE% was found."));
-    throw CNoSuchObjectError(description.replaceAll(text("%TYPE%"), typeName));
+    const String description = localize(latin1Literal("tovu.win32.CSystem.NoSuchSubSystem"),
+                                        latin1Literal("No sub system of type %TYPE% was found."));
+    throw CNoSuchObjectError(description.replaceAll(latin1Literal("%TYPE%"), typeName));
 }
 
 P<IBase> CSystem::findSubSystem(const String& typeName)
@@ -269,7 +264,7 @@ void CSystem::callIdleCallbacks()
     try {
         m_idleCallbacks.call();
     } catch (...) {
-        logCaughtException(text("idle callback"));
+        logCaughtException(latin1Literal("idle callback"));
     }
 }
 

@@ -8,7 +8,7 @@ namespace tovu {
 namespace {
 
 /// Seconds from 1900-01-01 to 1970-01-01 (70 years, 17 of them leap years).
-constexpr int64_t kSecondsFrom1900To1970 = 2208988800;
+constexpr int64_t kClockSecondsFrom1900To1970 = 2208988800;
 
 std::atomic<MonotonicClock> g_monotonicClock{nullptr};
 
@@ -38,7 +38,7 @@ int64_t getCurrentTime()
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    return (static_cast<int64_t>(now.tv_sec) + kSecondsFrom1900To1970) * 1000000
+    return (static_cast<int64_t>(now.tv_sec) + kClockSecondsFrom1900To1970) * 1000000
         + now.tv_nsec / 1000;
 }
 

@@ -27,7 +27,7 @@ int64_t toTime(const statx_timestamp& stamp)
     return timespecToTime(value);
 }
 
-std::string requirePath(const IURI* uri)
+std::string requireRecordPath(const IURI* uri)
 {
     const std::string path = toPathBytes(getNativePath(uri, false));
     if (path.empty())
@@ -93,7 +93,7 @@ int readFileRecord(int folder, const std::string& path, const String& name, File
 
 int setFileAttributes(const IURI* uri, int flags)
 {
-    const std::string path = requirePath(uri);
+    const std::string path = requireRecordPath(uri);
     struct stat status
     {};
     if (::stat(path.c_str(), &status) != 0)
@@ -110,7 +110,7 @@ int setFileAttributes(const IURI* uri, int flags)
 
 void setFileCreationTime(const IURI* uri, int64_t)
 {
-    const std::string path = requirePath(uri);
+    const std::string path = requireRecordPath(uri);
     struct stat status
     {};
     const int code = ::stat(path.c_str(), &status) == 0 ? EOPNOTSUPP : errno;

@@ -19,4 +19,11 @@ inline String fromPathBytes(const std::string& bytes)
     return utf8StringN(bytes.data(), static_cast<int>(bytes.size()));
 }
 
+/// The last part of a "/"-separated byte path: all of it when it has no "/".
+inline std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace tovu::posix

@@ -26,16 +26,11 @@ namespace tovu::posix {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 [[noreturn]] void raiseFileError(const char* key, const char* defaultText, const std::string& path,
                                  int code)
 {
     const String description = fillPlaceholders(
-        localize(text(key), text(defaultText)),
+        localize(latin1Literal(key), latin1Literal(defaultText)),
         {{"%FILE%", fromPathBytes(path)}, {"%ERRORDESC%", getSystemErrorText(code)}});
     throw CPosixError(code, description);
 }
@@ -50,12 +45,6 @@ String text(const char* literal)
 {
     raiseFileError("tovu.posix.RegistryFile.WriteFailed",
                    "Error writing the registry file '%FILE%' (%ERRORDESC%).", path, code);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string folderOf(const std::string& path)
@@ -196,10 +185,10 @@ std::shared_ptr<const RegistryKey> RegistryFile::load() const
     if (::fstat(file.get(), &status) != 0)
         raiseReadError(m_path, errno);
     if (!S_ISREG(status.st_mode)) {
-        throw CError(
-            fillPlaceholders(localize(text("tovu.posix.RegistryFile.NotAFile"),
-                                      text("The registry file '%FILE%' is not a regular file.")),
-                             {{"%FILE%", fromPathBytes(m_path)}}));
+        throw CError(fillPlaceholders(
+            localize(latin1Literal("tovu.posix.RegistryFile.NotAFile"),
+                     latin1Literal("The registry file '%FILE%' is not a regular file.")),
+            {{"%FILE%", fromPathBytes(m_path)}}));
     }
     const FileIdentity identity(status);
     if (std::shared_ptr<const RegistryKey> parsed = ParsedFiles::instance().find(m_path, identity))
@@ -256,7 +245,7 @@ void RegistryFile::save(const std::string& bytes, std::shared_ptr<const Registry
     {};
     try {
         CFileReplacement replacement(pathToURI(fromPathBytes(m_path)).get(),
-                                     fromPathBytes(nameOf(m_path) + "."), text(".tmp"));
+                                     fromPathBytes(nameOf(m_path) + "."), latin1Literal(".tmp"));
         replacement.write(bytes.data(), bytes.size());
         const std::string temporary =
             toPathBytes(uriToPath(replacement.getTemporary().get(), false));

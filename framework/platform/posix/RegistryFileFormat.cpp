@@ -21,11 +21,6 @@ constexpr std::string_view kHeaderLine = "tovu-registry 1\n";
 constexpr std::string_view kEndLine = "end\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 String decimal(uint64_t number)
 {
     return latin1String(std::to_string(number).c_str());
@@ -48,7 +43,7 @@ constexpr TypeName kTypeNames[] = {
 
 [[noreturn]] void raiseLimit(const char* key, const char* defaultText)
 {
-    throw CError(fillPlaceholders(localize(text(key), text(defaultText)),
+    throw CError(fillPlaceholders(localize(latin1Literal(key), latin1Literal(defaultText)),
                                   {{"%MAXKEYNAME%", decimal(kMaxRegistryKeyNameLength)},
                                    {"%MAXVALUENAME%", decimal(kMaxRegistryValueNameLength)},
                                    {"%MAXDEPTH%", decimal(kMaxRegistryKeyDepth)},
@@ -248,20 +243,21 @@ public:
 private:
     [[noreturn]] void fail(const char* reasonKey, const char* reasonDefault) const
     {
-        String reason = fillPlaceholders(
-            localize(text("tovu.posix.RegistryFile.") + reasonKey, text(reasonDefault)),
-            {{"%MAXKEYNAME%", decimal(kMaxRegistryKeyNameLength)},
-             {"%MAXVALUENAME%", decimal(kMaxRegistryValueNameLength)},
-             {"%MAXDEPTH%", decimal(kMaxRegistryKeyDepth)},
-             {"%MAXSIZE%", decimal(kMaxRegistryFileSize)}});
-        throw CParseError(
-            fillPlaceholders(localize(text("tovu.posix.RegistryFile.Damaged"),
-                                      text("The registry file '%FILE%' is damaged at line %LINE%, "
-                                           "column %COLUMN%: %REASON%.")),
-                             {{"%FILE%", m_source},
-                              {"%LINE%", decimal(m_tokenLine)},
-                              {"%COLUMN%", decimal(m_tokenPos - m_tokenLineStart + 1)},
-                              {"%REASON%", reason}}));
+        String reason =
+            fillPlaceholders(localize(latin1Literal("tovu.posix.RegistryFile.") + reasonKey,
+                                      latin1Literal(reasonDefault)),
+                             {{"%MAXKEYNAME%", decimal(kMaxRegistryKeyNameLength)},
+                              {"%MAXVALUENAME%", decimal(kMaxRegistryValueNameLength)},
+                              {"%MAXDEPTH%", decimal(kMaxRegistryKeyDepth)},
+                              {"%MAXSIZE%", decimal(kMaxRegistryFileSize)}});
+        throw CParseError(fillPlaceholders(
+            localize(latin1Literal("tovu.posix.RegistryFile.Damaged"),
+                     latin1Literal("The registry file '%FILE%' is damaged at line %LINE%, "
+                                   "column %COLUMN%: %REASON%.")),
+            {{"%FILE%", m_source},
+             {"%LINE%", decimal(m_tokenLine)},
+             {"%COLUMN%", decimal(m_tokenPos - m_tokenLineStart + 1)},
+             {"%REASON%", reason}}));
     }
 
     bool atEnd() const { return m_pos >= m_bytes.size(); }

@@ -18,11 +18,6 @@ namespace tovu::posix {
 
 namespace {
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 /// Content types that start a program when their default handler opens them.
 constexpr const char* kProgramTypes[] = {
     "application/x-executable",
@@ -85,17 +80,18 @@ void openWithShell(const IURI* uri)
         if (path.empty())
             throw CURITypeNotSupportedError(uri);
         if (isProgram(path))
-            throw CFileError(localize(text("tovu.CSystem.ProgramNotOpened"),
-                                      text("'%URI%' is a program and is not opened this way.")),
-                             uri);
+            throw CFileError(
+                localize(latin1Literal("tovu.CSystem.ProgramNotOpened"),
+                         latin1Literal("'%URI%' is a program and is not opened this way.")),
+                uri);
         GFile* file = g_file_new_for_path(path.c_str());
         char* fileURI = g_file_get_uri(file);
         address = fileURI;
         g_free(fileURI);
         g_object_unref(file);
     } else if (uri
-               && (uri->isScheme(text("http")) || uri->isScheme(text("https"))
-                   || uri->isScheme(text("mailto")))) {
+               && (uri->isScheme(latin1Literal("http")) || uri->isScheme(latin1Literal("https"))
+                   || uri->isScheme(latin1Literal("mailto")))) {
         address = toPathBytes(uri->toEncodedString());
     } else {
         throw CURITypeNotSupportedError(uri);
@@ -103,11 +99,11 @@ void openWithShell(const IURI* uri)
     GError* failure = nullptr;
     if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &failure))
         return;
-    const String message = failure ? utf8String(failure->message) : text("unknown error");
+    const String message = failure ? utf8String(failure->message) : latin1Literal("unknown error");
     g_clear_error(&failure);
-    throw CError(fillPlaceholders(
-        localize(text("tovu.CSystem.OpenWithShellFailed"), text("Error opening '%URI%' (%MSG%).")),
-        {{"%URI%", getDisplayPath(uri)}, {"%MSG%", message}}));
+    throw CError(fillPlaceholders(localize(latin1Literal("tovu.CSystem.OpenWithShellFailed"),
+                                           latin1Literal("Error opening '%URI%' (%MSG%).")),
+                                  {{"%URI%", getDisplayPath(uri)}, {"%MSG%", message}}));
 }
 
 } // namespace tovu::posix

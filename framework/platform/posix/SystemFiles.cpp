@@ -35,11 +35,6 @@ namespace {
 
 constexpr int kUniqueNameAttempts = 10000;
 
-String text(const char* literal)
-{
-    return latin1Literal(literal);
-}
-
 /// A file error whose description is complete as given: CFileError would search it for
 /// "%URI%" once more, and a file name may hold that text.
 class CFileOperationError final : public CFileError
@@ -58,8 +53,8 @@ public:
 {
     throw CPosixError(
         code,
-        fillPlaceholders(localize(text("tovu.CSystem.DeleteFileFailed"),
-                                  text("Error deleting the file '%FILE%' (%MSG%).")),
+        fillPlaceholders(localize(latin1Literal("tovu.CSystem.DeleteFileFailed"),
+                                  latin1Literal("Error deleting the file '%FILE%' (%MSG%).")),
                          {{"%FILE%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
@@ -68,8 +63,8 @@ public:
 {
     throw CPosixError(
         code,
-        fillPlaceholders(localize(text("tovu.CSystem.DeleteFolderFailed"),
-                                  text("Error deleting the folder '%FOLDER%' (%MSG%).")),
+        fillPlaceholders(localize(latin1Literal("tovu.CSystem.DeleteFolderFailed"),
+                                  latin1Literal("Error deleting the folder '%FOLDER%' (%MSG%).")),
                          {{"%FOLDER%", fromPathBytes(path)}, {"%MSG%", getSystemErrorText(code)}}));
 }
 
@@ -77,7 +72,7 @@ public:
                                      const IURI* destination)
 {
     throw CFileOperationError(fillPlaceholders(
-        localize(text(key), text(defaultText)),
+        localize(latin1Literal(key), latin1Literal(defaultText)),
         {{"%SRC%", getDisplayPath(source)}, {"%DEST%", getDisplayPath(destination)}}));
 }
 
@@ -106,7 +101,7 @@ std::string requirePath(const IURI* uri)
 
 /// Without the slashes at its end, so that the last name is the item itself and not what a
 /// link there points to; the root stays "/".
-std::string withoutTrailingSlashes(const std::string& path)
+std::string trimmedOfTrailingSlashes(const std::string& path)
 {
     size_t end = path.size();
     while (end > 1 && path[end - 1] == '/')
@@ -114,16 +109,10 @@ std::string withoutTrailingSlashes(const std::string& path)
     return path.substr(0, end);
 }
 
-std::string folderOf(const std::string& path)
+std::string folderPrefixOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string randomHex()
@@ -216,7 +205,7 @@ bool deleteEmptyFolderAtPath(const std::string& path)
         return false;
     struct stat status
     {};
-    if (error == ENOTDIR && ::lstat(withoutTrailingSlashes(path).c_str(), &status) != 0)
+    if (error == ENOTDIR && ::lstat(trimmedOfTrailingSlashes(path).c_str(), &status) != 0)
         return false; // a file on the way: the folder is not there
     raiseDeleteFolderError(path, error);
 }
@@ -278,7 +267,7 @@ void emptyFolder(UniqueDescriptor fd, const std::string& path)
 
 bool deleteFolderTreeAtPath(const std::string& givenPath)
 {
-    const std::string path = withoutTrailingSlashes(givenPath);
+    const std::string path = trimmedOfTrailingSlashes(givenPath);
     UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.isOpen()) {
         const int error = errno;
@@ -312,7 +301,7 @@ void removeSetAside(const std::string& path)
         else
             deleteFileAtPath(path);
     } catch (...) {
-        logCaughtException(text("removing the replaced folder"));
+        logCaughtException(latin1Literal("removing the replaced folder"));
     }
 }
 
@@ -320,11 +309,12 @@ void removeSetAside(const std::string& path)
 /// is renamed aside first and renamed back when the move fails.
 int replaceByMove(const std::string& source, const std::string& destination)
 {
-    const std::string target = withoutTrailingSlashes(destination);
+    const std::string target = trimmedOfTrailingSlashes(destination);
     std::string aside;
     int error = EEXIST;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        aside = folderOf(target) + "." + nameOf(target).substr(0, 200) + ".old-" + randomHex();
+        aside =
+            folderPrefixOf(target) + "." + nameOf(target).substr(0, 200) + ".old-" + randomHex();
         error = renameNoReplace(target, aside);
     }
     if (error)
@@ -378,10 +368,11 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
         if (error != EEXIST && error != EINTR)
             break;
     }
-    const String description = asFolder ? localize(text("tovu.CSystem.CreateUniqueFolderFailed"),
-                                                   text("Error creating unique folder name."))
-                                        : localize(text("tovu.CSystem.CreateUniqueFileFailed"),
-                                                   text("Error creating unique file name."));
+    const String description = asFolder
+        ? localize(latin1Literal("tovu.CSystem.CreateUniqueFolderFailed"),
+                   latin1Literal("Error creating unique folder name."))
+        : localize(latin1Literal("tovu.CSystem.CreateUniqueFileFailed"),
+                   latin1Literal("Error creating unique file name."));
     raisePosixError(error, description + " %ERRORDESC%");
 }
 
@@ -390,7 +381,7 @@ bool itemExists(const std::string& path)
 {
     struct stat status
     {};
-    return ::lstat(withoutTrailingSlashes(path).c_str(), &status) == 0;
+    return ::lstat(trimmedOfTrailingSlashes(path).c_str(), &status) == 0;
 }
 
 bool recycle(const IURI* uri, const char* key, const char* defaultText, const char* placeholder)
@@ -398,17 +389,17 @@ bool recycle(const IURI* uri, const char* key, const char* defaultText, const ch
     std::string path;
     if (!getLocalPath(uri, path))
         return false;
-    GFile* file = g_file_new_for_path(withoutTrailingSlashes(path).c_str());
+    GFile* file = g_file_new_for_path(trimmedOfTrailingSlashes(path).c_str());
     GError* failure = nullptr;
     const bool trashed = g_file_trash(file, nullptr, &failure);
     g_object_unref(file);
     if (trashed)
         return true;
-    const String message = failure ? utf8String(failure->message) : text("unknown error");
+    const String message = failure ? utf8String(failure->message) : latin1Literal("unknown error");
     g_clear_error(&failure);
     if (!itemExists(path))
         return false;
-    throw CError(fillPlaceholders(localize(text(key), text(defaultText)),
+    throw CError(fillPlaceholders(localize(latin1Literal(key), latin1Literal(defaultText)),
                                   {{placeholder, getNativePath(uri, true)}, {"%MSG%", message}}));
 }
 
@@ -478,8 +469,8 @@ void moveFile(const IURI* source, const IURI* destination, bool overwrite)
 
 void moveFolder(const IURI* source, const IURI* destination, bool overwrite)
 {
-    const std::string from = withoutTrailingSlashes(requirePath(source));
-    const std::string to = withoutTrailingSlashes(requirePath(destination));
+    const std::string from = trimmedOfTrailingSlashes(requirePath(source));
+    const std::string to = trimmedOfTrailingSlashes(requirePath(destination));
     int error = renameNoReplace(from, to);
     if (overwrite && (error == EEXIST || error == ENOTEMPTY))
         error = replaceByMove(from, to);
@@ -532,7 +523,7 @@ void createFolder(const IURI* uri, bool failIfExists)
     const String native = uriToPath(uri, false);
     if (native.isEmpty())
         throw CInvalidArgError(String(), String());
-    const std::string path = withoutTrailingSlashes(toPathBytes(native));
+    const std::string path = trimmedOfTrailingSlashes(toPathBytes(native));
     // Every ancestor first; only the folder's own result counts.
     for (size_t slash = path.find('/', 1); slash != std::string::npos;
          slash = path.find('/', slash + 1))
@@ -547,8 +538,8 @@ void createFolder(const IURI* uri, bool failIfExists)
         return;
     throw CPosixError(
         error,
-        fillPlaceholders(localize(text("tovu.CSystem.CreateFolderFailed"),
-                                  text("Error creating the folder '%DIR%' (%MSG%).")),
+        fillPlaceholders(localize(latin1Literal("tovu.CSystem.CreateFolderFailed"),
+                                  latin1Literal("Error creating the folder '%DIR%' (%MSG%).")),
                          {{"%DIR%", getDisplayPath(uri)}, {"%MSG%", getSystemErrorText(error)}}));
 }
 

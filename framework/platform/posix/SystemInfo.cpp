@@ -22,7 +22,7 @@ namespace {
 /// The system files read here are small; anything beyond this is not read.
 constexpr size_t kMaxSystemFileSize = 64 * 1024;
 
-std::string readSmallFile(const char* path)
+std::string readInfoFile(const char* path)
 {
     std::ifstream file(path, std::ios::binary);
     std::string content(kMaxSystemFileSize, '\0');
@@ -93,9 +93,9 @@ String getOSName()
     std::string name = "Linux";
     if (::uname(&names) == 0)
         name = std::string(names.sysname) + " " + names.release;
-    std::string release = readSmallFile("/etc/os-release");
+    std::string release = readInfoFile("/etc/os-release");
     if (release.empty())
-        release = readSmallFile("/usr/lib/os-release");
+        release = readInfoFile("/usr/lib/os-release");
     const std::string distribution = readOSReleaseValue(release, "PRETTY_NAME");
     if (!distribution.empty())
         name += " (" + distribution + ")";
@@ -105,7 +105,7 @@ String getOSName()
 void getMemoryStatus(MemoryStatus& status)
 {
     status = MemoryStatus();
-    const std::string memInfo = readSmallFile("/proc/meminfo");
+    const std::string memInfo = readInfoFile("/proc/meminfo");
     if (!readMemInfoBytes(memInfo, "MemTotal", status.totalPhysical))
         status.totalPhysical = pageBytes(::sysconf(_SC_PHYS_PAGES));
     if (!readMemInfoBytes(memInfo, "MemAvailable", status.availablePhysical))
@@ -118,7 +118,7 @@ void getMemoryStatus(MemoryStatus& status)
     else
         status.totalVirtual = sizeof(void*) >= 8 ? UINT64_C(1) << 47 : UINT64_C(3) << 30;
     uint64_t used = 0;
-    if (!readMemInfoBytes(readSmallFile("/proc/self/status"), "VmSize", used))
+    if (!readMemInfoBytes(readInfoFile("/proc/self/status"), "VmSize", used))
         used = 0;
     status.availableVirtual = used < status.totalVirtual ? status.totalVirtual - used : 0;
 }

@@ -111,7 +111,7 @@ P<CContentItem> track(const char* title, double seconds)
     return item;
 }
 
-std::vector<std::string> titlesOf(const CContent& content)
+std::vector<std::string> contentTitlesOf(const CContent& content)
 {
     std::vector<std::string> titles;
     for (int i = 0; i < content.GetItemCount(); ++i)
@@ -265,7 +265,8 @@ TEST_F(ContentPanelTest, EnteringFillsWithoutChangesAndLeavingAtOnceAppliesNothi
     m_page->LeavePage(&project());
     EXPECT_FALSE(project().IsModified());
     EXPECT_EQ(title->GetRichTextBuffer()->GetText(), "stale");
-    EXPECT_EQ(titlesOf(*project().GetContent()), (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(contentTitlesOf(*project().GetContent()),
+              (std::vector<std::string>{"One", "Two", "Three"}));
     // The project's items are replaced by copies, never shared with the grid.
     EXPECT_NE(project().GetContent()->GetItem(0).get(), m_page->GetTable()->GetItem(0).get());
 }
@@ -302,7 +303,7 @@ TEST_F(ContentPanelTest, PageEditsReachTheProjectWhenLeft)
     EXPECT_EQ(content.title, "Best Of");
     EXPECT_EQ(content.subtitle, "Live");
     EXPECT_EQ(content.type, ContentType::Data);
-    EXPECT_EQ(titlesOf(content), (std::vector<std::string>{"Title 4", "Two", "Three"}));
+    EXPECT_EQ(contentTitlesOf(content), (std::vector<std::string>{"Title 4", "Two", "Three"}));
     EXPECT_TRUE(content.GetItem(0)->hasSize);
     EXPECT_EQ(title->GetRichTextBuffer()->GetText(), "Best Of");
 }
@@ -461,7 +462,7 @@ TEST_F(ContentPanelTest, ImportReadsTheImageLooksUpItsTitlesAndLeavesThemInThePr
     const CContent& content = *project().GetContent();
     EXPECT_EQ(content.title, "Album");
     EXPECT_EQ(content.type, ContentType::Audio);
-    EXPECT_EQ(titlesOf(content), shown);
+    EXPECT_EQ(contentTitlesOf(content), shown);
 
     // A second import asks first; No keeps everything.
     dialogs.boxAnswer = wxID_NO;

@@ -28,7 +28,7 @@ tovu::P<CFreeDBDiscInfo> discOf(const std::vector<Track>& tracks)
     return disc;
 }
 
-std::string hex(uint32_t id)
+std::string hexId(uint32_t id)
 {
     char text[16];
     std::snprintf(text, sizeof text, "%08x", id);
@@ -148,7 +148,7 @@ TEST(DiscInfo, IdsAgreeWithLibdiscid)
     for (const auto& disc : discs) {
         char line[32] = {};
         ASSERT_EQ(std::fscanf(pipe, "%31s", line), 1) << command;
-        EXPECT_EQ(hex(discOf(disc)->getDiscId()), line);
+        EXPECT_EQ(hexId(discOf(disc)->getDiscId()), line);
     }
     EXPECT_EQ(pclose(pipe), 0) << command;
 }

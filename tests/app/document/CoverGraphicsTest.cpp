@@ -23,7 +23,7 @@ namespace {
 using testing_support::EncodePicture;
 using testing_support::RunCommand;
 
-struct Entry
+struct CoverEntry
 {
     std::string name;
     /// Pixels; 0 x 0 stores a text instead of a picture.
@@ -38,10 +38,10 @@ protected:
     void SetUp() override { testing_support::LoadShippedFormats(); }
 
     /// "covers.slxcovers" made by zip from the entries.
-    wxFileName Covers(const std::vector<Entry>& entries)
+    wxFileName Covers(const std::vector<CoverEntry>& entries)
     {
         std::string names;
-        for (const Entry& entry : entries) {
+        for (const CoverEntry& entry : entries) {
             const std::string data = entry.width == 0
                 ? std::string("no picture")
                 : EncodePicture(
@@ -88,7 +88,7 @@ void ExpectCoverPicture(const CItem& item, const wxSize& pixels)
 struct CoversCase
 {
     const char* name;
-    std::vector<Entry> entries;
+    std::vector<CoverEntry> entries;
     /// Enabled targets as digits.
     const char* enabled;
     /// Per enabled target, the item kinds and folds that get a picture.
@@ -187,7 +187,7 @@ TEST_F(CoverGraphicsTest, RememberedFormatStaysWhenItOffersTheItems)
 
 TEST_F(CoverGraphicsTest, FilesWithoutAPlaceablePictureAreRefusedAndChangeNothing)
 {
-    const std::vector<std::pair<const char*, std::vector<Entry>>> cases = {
+    const std::vector<std::pair<const char*, std::vector<CoverEntry>>> cases = {
         {"no listed entry", {{"cover.jpg", 120, 80}, {"readme.txt"}}},
         {"no decodable picture", {{"disc.jpg"}}},
         {"no format offers the item", {{"disc,folded.jpg", 120, 80}}},

@@ -58,7 +58,7 @@ private:
     wxColour m_colour;
 };
 
-wxColour pixel(const wxImage& image, int x, int y)
+wxColour maskPixel(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
@@ -88,24 +88,24 @@ TEST(DocumentMaskTest, DesignShowsOnlyWhereTheMaskPaintsWhite)
     document->AddElement(FillElement::create(red, 0, 0, 20));
     tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
 
-    EXPECT_EQ(red, pixel(paintThrough(*mask, *document), 2, 30));
+    EXPECT_EQ(red, maskPixel(paintThrough(*mask, *document), 2, 30));
 
     tovu::P<FillElement> window = FillElement::create(*wxWHITE, 5, 5, 5);
     mask->AddElement(window);
     mask->AddElement(FillElement::create(wxColour(254, 255, 255), 12, 12, 5));
     const wxImage masked = paintThrough(*mask, *document);
-    EXPECT_EQ(red, pixel(masked, 10, 10));
-    EXPECT_EQ(red, pixel(masked, 19, 19));
-    EXPECT_EQ(blue, pixel(masked, 9, 9));
-    EXPECT_EQ(blue, pixel(masked, 20, 20));
-    EXPECT_EQ(blue, pixel(masked, 26, 26));
-    EXPECT_EQ(blue, pixel(masked, 2, 30));
+    EXPECT_EQ(red, maskPixel(masked, 10, 10));
+    EXPECT_EQ(red, maskPixel(masked, 19, 19));
+    EXPECT_EQ(blue, maskPixel(masked, 9, 9));
+    EXPECT_EQ(blue, maskPixel(masked, 20, 20));
+    EXPECT_EQ(blue, maskPixel(masked, 26, 26));
+    EXPECT_EQ(blue, maskPixel(masked, 2, 30));
 
     // A changed mask element is followed on the next paint.
     window->SetTopLeft(0, 0);
     const wxImage moved = paintThrough(*mask, *document);
-    EXPECT_EQ(red, pixel(moved, 1, 1));
-    EXPECT_EQ(blue, pixel(moved, 15, 15));
+    EXPECT_EQ(red, maskPixel(moved, 1, 1));
+    EXPECT_EQ(blue, maskPixel(moved, 15, 15));
 }
 
 TEST(DocumentMaskTest, MaskBitmapIsKeptForTheSameDevice)
@@ -266,9 +266,9 @@ TEST(DocumentMaskTest, OffscreenPaintKeepsTheTargetsEffects)
             mask->PaintMasked(info, *document);
         }
         const wxImage image = target.ConvertToImage();
-        EXPECT_EQ(c.inside, pixel(image, 15, 15));
-        EXPECT_EQ(wxColour(0, 0, 255), pixel(image, 25, 25));
-        EXPECT_EQ(wxColour(0, 0, 255), pixel(image, 2, 2));
+        EXPECT_EQ(c.inside, maskPixel(image, 15, 15));
+        EXPECT_EQ(wxColour(0, 0, 255), maskPixel(image, 25, 25));
+        EXPECT_EQ(wxColour(0, 0, 255), maskPixel(image, 2, 2));
     }
 }
 

@@ -126,14 +126,14 @@ void expectSamePixels(const wxImage& expected, const wxImage& actual)
     }
 }
 
-wxColour pixel(const wxImage& image, int x, int y)
+wxColour imagePixel(const wxImage& image, int x, int y)
 {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 /// Paints `element` on a white device of `size` pixels with `matrix`.
-wxImage paint(CGraphicElement& element, const ttm::CMatrix& matrix, wxSize size,
-              int mode = PaintModeView, void* owner = nullptr)
+wxImage paintImage(CGraphicElement& element, const ttm::CMatrix& matrix, wxSize size,
+                   int mode = PaintModeView, void* owner = nullptr)
 {
     wxBitmap target(size, 24);
     {
@@ -157,7 +157,7 @@ int countStrays(const wxImage& image, const wxRect& box, const wxColour& colour)
     int strays = 0;
     for (int y = 0; y < image.GetHeight(); ++y) {
         for (int x = 0; x < image.GetWidth(); ++x)
-            strays += pixel(image, x, y) != (box.Contains(x, y) ? colour : kWhite) ? 1 : 0;
+            strays += imagePixel(image, x, y) != (box.Contains(x, y) ? colour : kWhite) ? 1 : 0;
     }
     return strays;
 }
@@ -228,13 +228,13 @@ TEST_F(GraphicImageTest, PaintsOverTheDeviceBoxWidenedToWholePixels)
     tovu::P<CGraphicImage> image =
         CGraphicImage::Create(ttm::CRect(2, 3, 6, 4), wxBitmap(filled(3, 2, kRed)));
     // At 2 pixels per mm the box (4, 6, 12, 8) widens to 13 x 9 pixels.
-    EXPECT_EQ(countStrays(paint(*image, ttm::CMatrix::scaling(2, 2), wxSize(30, 30)),
+    EXPECT_EQ(countStrays(paintImage(*image, ttm::CMatrix::scaling(2, 2), wxSize(30, 30)),
                           wxRect(4, 6, 13, 9), kRed),
               0);
 
     // Turned by 90 degrees the box stands upright around the same centre.
     image->SetRotation(90);
-    EXPECT_EQ(countStrays(paint(*image, ttm::CMatrix::scaling(2, 2), wxSize(30, 30)),
+    EXPECT_EQ(countStrays(paintImage(*image, ttm::CMatrix::scaling(2, 2), wxSize(30, 30)),
                           wxRect(6, 4, 9, 13), kRed),
               0);
 }
@@ -278,7 +278,8 @@ TEST_F(GraphicImageTest, PictureThatFailedToLoadKeepsTheFrameAndPaintsNothing)
         EXPECT_DOUBLE_EQ(image->GetSize().x, 10);
         EXPECT_DOUBLE_EQ(image->GetSize().y, 8);
         EXPECT_EQ(image->CreateResizedBitmap(nullptr, false, 10, 8), nullptr);
-        EXPECT_EQ(countStrays(paint(*image, ttm::CMatrix(), wxSize(20, 20)), wxRect(), kWhite), 0);
+        EXPECT_EQ(countStrays(paintImage(*image, ttm::CMatrix(), wxSize(20, 20)), wxRect(), kWhite),
+                  0);
         CPaintInfo info;
         EXPECT_FALSE(image->IsTransparentAt(5, 5, info));
     }
@@ -291,7 +292,7 @@ TEST_F(GraphicImageTest, BoxBelowOnePixelPaintsNothing)
          {ttm::CRect(5, 5, 0.5, 10), ttm::CRect(5, 5, 10, 0.9), ttm::CRect(5, 5, 0, 0)}) {
         SCOPED_TRACE(testing::Message() << rect.width << "x" << rect.height);
         tovu::P<CGraphicImage> image = CGraphicImage::Create(rect, red);
-        EXPECT_EQ(countStrays(paint(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeEditor),
+        EXPECT_EQ(countStrays(paintImage(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeEditor),
                               wxRect(), kWhite),
                   0);
         EXPECT_EQ(image->GetResizedBitmaps().GetCount(), 0);
@@ -309,23 +310,23 @@ TEST_F(GraphicImageTest, HugeZoomCapsTheCacheAndScalesOnlyWhatTheDeviceShows)
     // The view shows 40 x 40 pixels around the picture's middle.
     const ttm::CMatrix matrix = ttm::CMatrix::translation(-60 * scale + 20, -60 * scale + 20)
         * ttm::CMatrix::scaling(scale, scale);
-    const wxImage shown = paint(*image, matrix, wxSize(40, 40), PaintModeView, this);
+    const wxImage shown = paintImage(*image, matrix, wxSize(40, 40), PaintModeView, this);
 
     const wxBitmap* cached = image->GetResizedBitmaps().Find(this, false);
     ASSERT_NE(cached, nullptr);
     EXPECT_LE(cached->GetWidth(), CGraphicImage::kMaxCachedSide);
     EXPECT_LE(static_cast<long long>(cached->GetWidth()) * cached->GetHeight(),
               CGraphicImage::kMaxCachedPixels);
-    EXPECT_EQ(pixel(shown, 10, 20), kRed);
-    EXPECT_EQ(pixel(shown, 30, 20), kBlue);
+    EXPECT_EQ(imagePixel(shown, 10, 20), kRed);
+    EXPECT_EQ(imagePixel(shown, 30, 20), kBlue);
 
     // The same zoom again reuses the capped entry.
-    paint(*image, matrix, wxSize(40, 40), PaintModeView, this);
+    paintImage(*image, matrix, wxSize(40, 40), PaintModeView, this);
     EXPECT_EQ(image->GetResizedBitmaps().Find(this, false), cached);
 
     // A size no device coordinate holds paints nothing rather than failing.
     image->SetSize(1e12, 1e12);
-    EXPECT_EQ(countStrays(paint(*image, matrix, wxSize(40, 40)), wxRect(), kWhite), 0);
+    EXPECT_EQ(countStrays(paintImage(*image, matrix, wxSize(40, 40)), wxRect(), kWhite), 0);
 }
 
 TEST_F(GraphicImageTest, PictureLargerThanTheCacheIsReducedKeepingItsHalvesAndAlpha)
@@ -341,15 +342,15 @@ TEST_F(GraphicImageTest, PictureLargerThanTheCacheIsReducedKeepingItsHalvesAndAl
     tovu::P<CGraphicImage> image = CGraphicImage::Create(ttm::CRect(0, 0, 40, 40), wxBitmap(big));
     big.Destroy();
 
-    const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(40, 40), PaintModeView, this);
+    const wxImage shown = paintImage(*image, ttm::CMatrix(), wxSize(40, 40), PaintModeView, this);
     const wxBitmap* cached = image->GetResizedBitmaps().Find(this, false);
     ASSERT_NE(cached, nullptr);
     // The device box widened to whole pixels, not the picture's size.
     EXPECT_EQ(cached->GetSize(), wxSize(41, 41));
-    EXPECT_EQ(pixel(shown, 10, 10), kRed);
-    EXPECT_EQ(pixel(shown, 30, 10), kBlue);
-    EXPECT_EQ(pixel(shown, 10, 30), kWhite);
-    EXPECT_EQ(pixel(shown, 30, 30), kWhite);
+    EXPECT_EQ(imagePixel(shown, 10, 10), kRed);
+    EXPECT_EQ(imagePixel(shown, 30, 10), kBlue);
+    EXPECT_EQ(imagePixel(shown, 10, 30), kWhite);
+    EXPECT_EQ(imagePixel(shown, 30, 30), kWhite);
 }
 
 TEST_F(GraphicImageTest, EachOwnerKeepsItsOwnCacheEntry)
@@ -363,8 +364,8 @@ TEST_F(GraphicImageTest, EachOwnerKeepsItsOwnCacheEntry)
     const auto find = [&image](const void* owner) {
         return image->GetResizedBitmaps().Find(owner, false);
     };
-    paint(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &firstView);
-    paint(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &secondView);
+    paintImage(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &firstView);
+    paintImage(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &secondView);
     const wxBitmap* first = find(&firstView);
     const wxBitmap* second = find(&secondView);
     ASSERT_NE(first, nullptr);
@@ -375,7 +376,7 @@ TEST_F(GraphicImageTest, EachOwnerKeepsItsOwnCacheEntry)
 
     // Zooming the first view rebuilds only its own entry; the size and centre changes of
     // the element leave the cache alone.
-    paint(*image, ttm::CMatrix::scaling(1.5, 1.5), wxSize(20, 20), PaintModeView, &firstView);
+    paintImage(*image, ttm::CMatrix::scaling(1.5, 1.5), wxSize(20, 20), PaintModeView, &firstView);
     EXPECT_EQ(find(&firstView)->GetWidth(), 16);
     EXPECT_EQ(find(&secondView), second);
     image->SetSize(8, 8);
@@ -399,8 +400,8 @@ TEST_F(GraphicImageTest, EachOwnerKeepsItsOwnCacheEntry)
     for (const Change& change : changes) {
         SCOPED_TRACE(change.name);
         image->SetBitmap(wxBitmap(distinctColours()));
-        paint(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &firstView);
-        paint(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &secondView);
+        paintImage(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &firstView);
+        paintImage(*image, ttm::CMatrix(), wxSize(20, 20), PaintModeView, &secondView);
         change.apply(*image);
         EXPECT_EQ(image->GetResizedBitmaps().GetCount(), change.remaining);
     }
@@ -423,10 +424,10 @@ TEST_F(GraphicImageTest, TwoElementsShareOnePicture)
 
     // Each paints its own cache from the shared picture; turning one leaves the other.
     second->SetRotation(180);
-    const wxImage upright = paint(*first, ttm::CMatrix(), wxSize(10, 10));
-    const wxImage turned = paint(*second, ttm::CMatrix(), wxSize(10, 10));
-    EXPECT_EQ(pixel(upright, 0, 0), pixel(turned, 4, 2));
-    EXPECT_EQ(pixel(upright, 4, 2), pixel(turned, 0, 0));
+    const wxImage upright = paintImage(*first, ttm::CMatrix(), wxSize(10, 10));
+    const wxImage turned = paintImage(*second, ttm::CMatrix(), wxSize(10, 10));
+    EXPECT_EQ(imagePixel(upright, 0, 0), imagePixel(turned, 4, 2));
+    EXPECT_EQ(imagePixel(upright, 4, 2), imagePixel(turned, 0, 0));
 }
 
 TEST_F(GraphicImageTest, EditorFramesTheElementInSkinColours)
@@ -457,13 +458,13 @@ TEST_F(GraphicImageTest, EditorFramesTheElementInSkinColours)
         if (c.hovered)
             image->SetEditFlags(image->GetEditFlags() | CGraphicBase::kHovered);
         image->SetTag("theme", c.theme);
-        const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(20, 20), c.mode);
+        const wxImage shown = paintImage(*image, ttm::CMatrix(), wxSize(20, 20), c.mode);
         const wxColour inside = c.hasBitmap ? kRed : kWhite;
         // Edges, not corners: the outline's corners are blended.
-        EXPECT_EQ(pixel(shown, 2, 7), c.frame.value_or(inside));
-        EXPECT_EQ(pixel(shown, 12, 7), c.frame.value_or(inside));
-        EXPECT_EQ(pixel(shown, 7, 12), c.frame.value_or(inside));
-        EXPECT_EQ(pixel(shown, 7, 7), inside);
+        EXPECT_EQ(imagePixel(shown, 2, 7), c.frame.value_or(inside));
+        EXPECT_EQ(imagePixel(shown, 12, 7), c.frame.value_or(inside));
+        EXPECT_EQ(imagePixel(shown, 7, 12), c.frame.value_or(inside));
+        EXPECT_EQ(imagePixel(shown, 7, 7), inside);
     }
 }
 
@@ -490,7 +491,7 @@ TEST_F(GraphicImageTest, EmptyElementPromptsForAPictureInEditorsOnly)
             ttm::CRect(10, 10, 100, 60), c.hasBitmap ? wxBitmap(filled(4, 4, kRed)) : wxBitmap());
         if (c.hovered)
             image->SetEditFlags(image->GetEditFlags() | CGraphicBase::kHovered);
-        const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(120, 80), c.mode);
+        const wxImage shown = paintImage(*image, ttm::CMatrix(), wxSize(120, 80), c.mode);
         // The dark letters of "Click me!", centred in the device box (10, 10, 101, 61).
         int dark = 0;
         double x = 0;
@@ -647,12 +648,13 @@ TEST_F(GraphicImageTest, HitTestsLookAtThePaintedPicture)
         image->SetRotation(c.rotation);
         CPaintInfo info;
         info.owner = this;
-        const wxImage shown = paint(*image, ttm::CMatrix(), wxSize(30, 30), PaintModeView, this);
+        const wxImage shown =
+            paintImage(*image, ttm::CMatrix(), wxSize(30, 30), PaintModeView, this);
         for (const wxPoint& corner : corners) {
             const bool transparent = corner == c.transparent;
             EXPECT_EQ(image->IsTransparentAt(corner.x, corner.y, info), transparent)
                 << corner.x << "," << corner.y;
-            EXPECT_EQ(pixel(shown, corner.x, corner.y), transparent ? kWhite : kRed);
+            EXPECT_EQ(imagePixel(shown, corner.x, corner.y), transparent ? kWhite : kRed);
         }
     }
 }

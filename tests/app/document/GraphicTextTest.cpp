@@ -55,8 +55,8 @@ tovu::P<Element> place(double width, double height, const wxString& text = wxStr
     return element;
 }
 
-wxImage paint(CGraphicElement& element, int mode = PaintModeView, int width = 240, int height = 240,
-              double scale = 1)
+wxImage paintText(CGraphicElement& element, int mode = PaintModeView, int width = 240,
+                  int height = 240, double scale = 1)
 {
     return testing_support::PaintElement(element, mode, width, height, scale);
 }
@@ -382,7 +382,7 @@ TEST(GraphicTextTest, TextLiesInsideTheElementAndWrapsAtItsWidth)
     // 40 x 20 mm from (5, 5) mm: about (19, 19) to (170, 94) pixels.
     const tovu::P<CGraphicText> element =
         place<CGraphicText>(40, 20, "Wrapped words of a rather long title");
-    const Ink ink = inkOf(paint(*element));
+    const Ink ink = inkOf(paintText(*element));
     ASSERT_GT(ink.count, 100);
     EXPECT_GE(ink.box.GetLeft(), 18);
     EXPECT_GE(ink.box.GetTop(), 18);
@@ -394,7 +394,7 @@ TEST(GraphicTextTest, TextLiesInsideTheElementAndWrapsAtItsWidth)
     EXPECT_FALSE(element->GetRichTextBuffer()->IsDirty());
 
     // Twice the zoom: the same text twice as large.
-    const Ink zoomed = inkOf(paint(*element, PaintModeView, 480, 480, 2));
+    const Ink zoomed = inkOf(paintText(*element, PaintModeView, 480, 480, 2));
     EXPECT_NEAR(zoomed.box.GetWidth(), 2 * ink.box.GetWidth(), 6);
     EXPECT_NEAR(zoomed.box.GetHeight(), 2 * ink.box.GetHeight(), 6);
 }
@@ -426,7 +426,7 @@ TEST(GraphicTextTest, MirroringAndTurningMoveTheInkAcrossTheCentre)
         element->SetFlag(CGraphicBase::kMirrorX, c.mirrorX);
         element->SetFlag(CGraphicBase::kMirrorY, c.mirrorY);
         element->SetRotation(c.rotation);
-        const Ink ink = inkOf(paint(*element));
+        const Ink ink = inkOf(paintText(*element));
         ASSERT_GT(ink.count, 50);
         const double centreX = 30 * kNatural;
         const double centreY = 25 * kNatural;
@@ -441,10 +441,10 @@ TEST(GraphicTextTest, UncolouredTextIsGrey)
 {
     const tovu::P<CGraphicText> element = place<CGraphicText>(40, 20);
     element->SetRichTextBuffer(makeText("Red text", wxColour(255, 0, 0), 20));
-    EXPECT_GT(inkOf(paint(*element), isRed).count, 20);
+    EXPECT_GT(inkOf(paintText(*element), isRed).count, 20);
 
     element->SetColoured(false);
-    const wxImage grey = paint(*element);
+    const wxImage grey = paintText(*element);
     EXPECT_EQ(inkOf(grey, isRed).count, 0);
     EXPECT_GT(inkOf(grey).count, 20);
     const Ink coloured = inkOf(grey, [](const wxImage& image, int x, int y) {
@@ -462,7 +462,7 @@ TEST(GraphicTextTest, BoldAndPlainRunsOfOneFaceKeepTheirWeights)
     text.SetStyle(wxRichTextRange(0, 6), bold);
     const tovu::P<CGraphicText> element = place<CGraphicText>(50, 30);
     element->SetRichTextBuffer(text);
-    const wxImage image = paint(*element);
+    const wxImage image = paintText(*element);
     const wxRect box = inkOf(image).box;
     ASSERT_GT(box.height, 10);
     const int middle = box.y + box.height / 2;
@@ -495,7 +495,7 @@ TEST(GraphicTextTest, DegenerateWidthsDrawNoTextAndDoNotFail)
         element->SetRichTextBuffer(makeText("Title"));
         element->SetSize(c.width, 20);
         element->SetCenter(20, 20);
-        EXPECT_EQ(inkOf(paint(*element)).count, 0);
+        EXPECT_EQ(inkOf(paintText(*element)).count, 0);
         EXPECT_EQ(element->GetRichTextBuffer()->IsDirty(), !c.laidOut);
         EXPECT_FALSE(element->HasTextOverflow());
     }
@@ -505,11 +505,11 @@ TEST(GraphicTextTest, OverflowMarkShowsInEditorsUntilTheTextFits)
 {
     const tovu::P<CGraphicText> element =
         place<CGraphicText>(40, 6, "One line\nand another\nand a third");
-    EXPECT_EQ(inkOf(paint(*element, PaintModeView), isRed).count, 0);
+    EXPECT_EQ(inkOf(paintText(*element, PaintModeView), isRed).count, 0);
     EXPECT_TRUE(element->HasTextOverflow());
 
     // A red line of two pixels along the lower edge, y = 11 mm or some 41 pixels.
-    const wxImage editor = paint(*element, PaintModeEditor);
+    const wxImage editor = paintText(*element, PaintModeEditor);
     const Ink mark = inkOf(editor, isRed);
     EXPECT_GT(mark.count, 2 * 140);
     EXPECT_GE(mark.box.GetTop(), 11 * kNatural - 2);
@@ -517,7 +517,7 @@ TEST(GraphicTextTest, OverflowMarkShowsInEditorsUntilTheTextFits)
 
     element->SetSize(40, 40);
     EXPECT_TRUE(element->GetRichTextBuffer()->IsDirty());
-    EXPECT_EQ(inkOf(paint(*element, PaintModeEditor), isRed).count, 0);
+    EXPECT_EQ(inkOf(paintText(*element, PaintModeEditor), isRed).count, 0);
     EXPECT_FALSE(element->HasTextOverflow());
 }
 
@@ -546,7 +546,7 @@ TEST(GraphicTextTest, OverflowMarkFollowsTheTextsLowerEdge)
         element->SetRotation(c.rotation);
         element->SetFlag(CGraphicBase::kMirrorX, c.mirrorX);
         element->SetFlag(CGraphicBase::kMirrorY, c.mirrorY);
-        const wxImage image = paint(*element, PaintModeEditor);
+        const wxImage image = paintText(*element, PaintModeEditor);
         ASSERT_TRUE(element->HasTextOverflow());
         const Ink mark = inkOf(image, isRed);
         const Ink text = inkOf(image, isDark);
@@ -592,7 +592,7 @@ TEST(GraphicTextTest, EditorsFrameAndPromptOnEmptyAndHighlightedElementsOnly)
                 element->SetRichTextBuffer(wxRichTextBuffer());
             if (c.hovered)
                 element->SetEditFlags(element->GetEditFlags() | CGraphicBase::kHovered);
-            const wxImage image = paint(*element, c.mode);
+            const wxImage image = paintText(*element, c.mode);
             // A rectangle of 40 mm sides: four edges of about 152 pixels.
             const int expected = c.framed ? 4 * 150 : 0;
             EXPECT_NEAR(inkOf(image, isColour(c.colour)).count, expected, c.framed ? 20 : 0)
@@ -621,7 +621,7 @@ Ink circleInk(double rotation, bool mirrorY = false, const wxString& text = "W")
     circle->SetRichTextBuffer(makeText(text));
     circle->SetRotation(rotation);
     circle->SetFlag(CGraphicBase::kMirrorY, mirrorY);
-    return inkOf(paint(*circle));
+    return inkOf(paintText(*circle));
 }
 
 TEST(GraphicTextTest, CircleTextStartsWhereTheRotationPoints)
@@ -684,7 +684,7 @@ TEST(GraphicTextTest, TinyCircleDrawsNothing)
 {
     // 0.3 mm: a diameter of one pixel and a radius of none.
     const tovu::P<CGraphicTextCircle> circle = place<CGraphicTextCircle>(0.3, 0.3, "Text");
-    EXPECT_EQ(inkOf(paint(*circle)).count, 0);
+    EXPECT_EQ(inkOf(paintText(*circle)).count, 0);
 }
 
 } // namespace

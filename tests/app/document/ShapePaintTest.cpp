@@ -32,7 +32,7 @@ wxImage paintOn(int width, int height, double scale, const std::function<void(CP
 }
 
 /// Paints the elements in order on a white square canvas.
-wxImage paint(const std::vector<tovu::P<CGraphicElement>>& shapes, double scale)
+wxImage paintShapes(const std::vector<tovu::P<CGraphicElement>>& shapes, double scale)
 {
     return paintOn(kCanvas, kCanvas, scale, [&shapes](CPaintInfo& info) {
         for (const tovu::P<CGraphicElement>& shape : shapes)
@@ -70,7 +70,7 @@ TEST(ShapePaintTest, CircleTakesItsWidthAsDiameter)
     tovu::P<CGraphicCircle> circle =
         CGraphicCircle::Create(*wxBLACK_PEN, *wxBLACK_BRUSH, 25, 25, 20);
     circle->SetSize(20, 6);
-    const wxRect box = darkBox(paint({circle}, 2));
+    const wxRect box = darkBox(paintShapes({circle}, 2));
     EXPECT_NEAR(40, box.width, 1);
     EXPECT_NEAR(40, box.height, 1);
     EXPECT_NEAR(30, box.x, 1);
@@ -88,7 +88,7 @@ TEST(ShapePaintTest, LineWidthScalesThePen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
         const wxImage image =
-            paint({CGraphicLine::Create(*wxBLACK_PEN, 10, 50, 90, 50, c.width)}, 1);
+            paintShapes({CGraphicLine::Create(*wxBLACK_PEN, 10, 50, 90, 50, c.width)}, 1);
         const wxRect box = darkBox(image);
         EXPECT_NEAR(c.pixels, box.height, 1);
         EXPECT_GE(box.width, 80); // plus the pen's round caps
@@ -112,7 +112,7 @@ TEST(ShapePaintTest, DimensionTicksCrossTheLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const wxImage image = paint({dimension(c.x1, c.y1, c.x2, c.y2)}, 2);
+        const wxImage image = paintShapes({dimension(c.x1, c.y1, c.x2, c.y2)}, 2);
         EXPECT_TRUE(dark(image, c.tick.x, c.tick.y));
         EXPECT_FALSE(dark(image, c.clear.x, c.clear.y));
     }
@@ -134,8 +134,8 @@ TEST(ShapePaintTest, ArrowHeadSitsAtTheSecondPoint)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const wxImage image =
-            paint({CGraphicArrow::Create(*wxBLACK_PEN, *wxBLACK_BRUSH, c.x1, c.y1, c.x2, c.y2)}, 1);
+        const wxImage image = paintShapes(
+            {CGraphicArrow::Create(*wxBLACK_PEN, *wxBLACK_BRUSH, c.x1, c.y1, c.x2, c.y2)}, 1);
         for (const wxPoint& p : c.inked)
             EXPECT_TRUE(dark(image, p.x, p.y)) << p.x << "," << p.y;
         for (const wxPoint& p : c.clear)
@@ -150,7 +150,7 @@ TEST(ShapePaintTest, PaperAndRectangleFillTheirRoundedOutDeviceRectangle)
     paper->SetTopLeft(10, 10);
     // Device rectangle (20, 20, 61, 41): grey sheet with a dark border, a black shadow line
     // just below and right of it.
-    const wxImage sheet = paint({paper}, 2);
+    const wxImage sheet = paintShapes({paper}, 2);
     EXPECT_EQ(240, sheet.GetRed(40, 30));
     EXPECT_EQ(100, sheet.GetRed(20, 30));
     EXPECT_EQ(0, sheet.GetRed(50, 61));
@@ -159,7 +159,7 @@ TEST(ShapePaintTest, PaperAndRectangleFillTheirRoundedOutDeviceRectangle)
     EXPECT_EQ(255, sheet.GetRed(21, 61));
 
     const wxImage box =
-        paint({CGraphicRectangle::Create(*wxRED_PEN, *wxGREEN_BRUSH, 10.2, 10.2, 10, 10)}, 2);
+        paintShapes({CGraphicRectangle::Create(*wxRED_PEN, *wxGREEN_BRUSH, 10.2, 10.2, 10, 10)}, 2);
     EXPECT_EQ(wxColour(255, 0, 0), wxColour(box.GetRed(20, 30), box.GetGreen(20, 30), 0));
     EXPECT_EQ(0, box.GetRed(30, 30));
     EXPECT_EQ(255, box.GetGreen(30, 30));

@@ -25,7 +25,7 @@ namespace {
 
 using testing_support::XmlText;
 
-void expectPoint(const ttm::CPoint& p, double x, double y)
+void expectShapePoint(const ttm::CPoint& p, double x, double y)
 {
     EXPECT_DOUBLE_EQ(x, p.x);
     EXPECT_DOUBLE_EQ(y, p.y);
@@ -60,10 +60,10 @@ TEST(ShapesTest, PointsSetCentreAndSignedSize)
         tovu::P<CGraphicPointShape> shape = pointShape(c.type);
         EXPECT_EQ(c.type, shape->GetType());
         shape->SetPoints(c.x1, c.y1, c.x2, c.y2);
-        expectPoint(shape->GetCenter(), c.cx, c.cy);
-        expectPoint(shape->GetSize(), c.width, c.height);
-        expectPoint(shape->GetFirstPoint(), c.x1, c.y1);
-        expectPoint(shape->GetSecondPoint(), c.x2, c.y2);
+        expectShapePoint(shape->GetCenter(), c.cx, c.cy);
+        expectShapePoint(shape->GetSize(), c.width, c.height);
+        expectShapePoint(shape->GetFirstPoint(), c.x1, c.y1);
+        expectShapePoint(shape->GetSecondPoint(), c.x2, c.y2);
     }
 }
 
@@ -76,10 +76,10 @@ TEST(ShapesTest, TransformMapsEndPointsWithoutSwappingThem)
         shape->SetPoints(10, 1, 30, 6);
         shape->SetRotation(90);
         shape->Transform(mirror);
-        expectPoint(shape->GetFirstPoint(), 90, 2);
-        expectPoint(shape->GetSecondPoint(), 70, 12);
+        expectShapePoint(shape->GetFirstPoint(), 90, 2);
+        expectShapePoint(shape->GetSecondPoint(), 70, 12);
         const double allowance = type == GraphicType::Dimension ? 1 : 0;
-        expectPoint(shape->GetSize(), -20 + allowance, 10 + allowance);
+        expectShapePoint(shape->GetSize(), -20 + allowance, 10 + allowance);
         EXPECT_DOUBLE_EQ(90, shape->GetRotation());
     }
 }
@@ -88,24 +88,24 @@ TEST(ShapesTest, ConstructorsPlaceTheShapes)
 {
     tovu::P<CGraphicRectangle> rectangle =
         CGraphicRectangle::Create(*wxRED_PEN, *wxGREEN_BRUSH, 10, 20, 30, 40);
-    expectPoint(rectangle->GetCenter(), 25, 40);
-    expectPoint(rectangle->GetSize(), 30, 40);
+    expectShapePoint(rectangle->GetCenter(), 25, 40);
+    expectShapePoint(rectangle->GetSize(), 30, 40);
     EXPECT_EQ(*wxRED, rectangle->GetPen().GetColour());
     EXPECT_EQ(*wxGREEN, rectangle->GetBrush().GetColour());
 
     tovu::P<CGraphicCircle> circle =
         CGraphicCircle::Create(*wxRED_PEN, *wxGREEN_BRUSH, 5, 6, 8, 0.3);
-    expectPoint(circle->GetCenter(), 5, 6);
-    expectPoint(circle->GetSize(), 8, 8);
+    expectShapePoint(circle->GetCenter(), 5, 6);
+    expectShapePoint(circle->GetSize(), 8, 8);
     EXPECT_DOUBLE_EQ(0.3, circle->GetLineWidth());
 
     tovu::P<CGraphicLine> line = CGraphicLine::Create(*wxRED_PEN, 0, 0, 4, 2, 0.5);
-    expectPoint(line->GetSize(), 4, 2);
+    expectShapePoint(line->GetSize(), 4, 2);
     EXPECT_DOUBLE_EQ(0.5, line->GetLineWidth());
     EXPECT_EQ(*wxRED, line->GetPen().GetColour());
 
     tovu::P<CGraphicArrow> arrow = CGraphicArrow::Create(*wxRED_PEN, *wxGREEN_BRUSH, 0, 0, 4, 2);
-    expectPoint(arrow->GetSecondPoint(), 4, 2);
+    expectShapePoint(arrow->GetSecondPoint(), 4, 2);
     EXPECT_EQ(*wxGREEN, arrow->GetBrush().GetColour());
 
     // Defaults: black pen, black solid brush, no line width.
@@ -199,12 +199,12 @@ TEST(ShapesTest, CopiesTakeTheirOwnClassesFields)
     rectangleCopy->Assign(*rectangle);
     EXPECT_EQ(*wxRED, rectangleCopy->GetPen().GetColour());
     EXPECT_EQ(*wxGREEN, rectangleCopy->GetBrush().GetColour());
-    expectPoint(rectangleCopy->GetCenter(), 2, 2);
+    expectShapePoint(rectangleCopy->GetCenter(), 2, 2);
 
     tovu::P<CGraphicLine> lineCopy = CGraphicLine::Create();
     lineCopy->Assign(*line);
-    expectPoint(lineCopy->GetFirstPoint(), 1, 2);
-    expectPoint(lineCopy->GetSecondPoint(), 3, 5);
+    expectShapePoint(lineCopy->GetFirstPoint(), 1, 2);
+    expectShapePoint(lineCopy->GetSecondPoint(), 3, 5);
     EXPECT_DOUBLE_EQ(0.4, lineCopy->GetLineWidth());
     EXPECT_EQ(*wxRED, lineCopy->GetPen().GetColour());
 
@@ -216,14 +216,14 @@ TEST(ShapesTest, CopiesTakeTheirOwnClassesFields)
     // An arrow copies the element part only: the geometry, not the points or colours.
     tovu::P<CGraphicArrow> arrowCopy = CGraphicArrow::Create();
     arrowCopy->Assign(*arrow);
-    expectPoint(arrowCopy->GetCenter(), 2, 3.5);
-    expectPoint(arrowCopy->GetSecondPoint(), 0, 0);
+    expectShapePoint(arrowCopy->GetCenter(), 2, 3.5);
+    expectShapePoint(arrowCopy->GetSecondPoint(), 0, 0);
     EXPECT_EQ(*wxBLACK, arrowCopy->GetBrush().GetColour());
 
     // A line assigned from a rectangle takes its geometry and keeps its own fields.
     tovu::P<CGraphicLine> fromRectangle = CGraphicLine::Create(*wxBLUE_PEN, 0, 0, 1, 1, 0.2);
     fromRectangle->Assign(*rectangle);
-    expectPoint(fromRectangle->GetSize(), 4, 4);
+    expectShapePoint(fromRectangle->GetSize(), 4, 4);
     EXPECT_EQ(*wxBLUE, fromRectangle->GetPen().GetColour());
     EXPECT_DOUBLE_EQ(0.2, fromRectangle->GetLineWidth());
 }
@@ -287,13 +287,13 @@ TEST(ShapesTest, StoredFormIsTheElementPartUnderTheShapesName)
         SCOPED_TRACE(i);
         EXPECT_EQ(document->GetElement(i)->GetType(), read->GetElement(i)->GetType());
         EXPECT_NE(nullptr, dynamic_cast<CGraphicShape*>(read->GetElement(i).get()));
-        expectPoint(read->GetElement(i)->GetCenter(), document->GetElement(i)->GetCenter().x,
-                    document->GetElement(i)->GetCenter().y);
+        expectShapePoint(read->GetElement(i)->GetCenter(), document->GetElement(i)->GetCenter().x,
+                         document->GetElement(i)->GetCenter().y);
     }
     // The end points are not stored: a line read back has both at the origin.
     auto* line = dynamic_cast<CGraphicLine*>(read->GetElement(1).get());
     ASSERT_NE(nullptr, line);
-    expectPoint(line->GetSecondPoint(), 0, 0);
+    expectShapePoint(line->GetSecondPoint(), 0, 0);
     CXmlDocument againXml;
     CXmlNode* again = againXml.SetRoot("graphic-document");
     read->WriteXml(again, nullptr);

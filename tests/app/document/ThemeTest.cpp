@@ -56,8 +56,8 @@ std::string ThemeXml(const std::string& path)
 }
 
 /// Writes an archive with the given entries.
-void WriteArchive(const std::string& path,
-                  const std::vector<std::pair<std::string, std::string>>& entries)
+void WriteThemeArchive(const std::string& path,
+                       const std::vector<std::pair<std::string, std::string>>& entries)
 {
     wxFileOutputStream out(path);
     wxZipOutputStream zip(out, -1, wxConvUTF8);
@@ -174,7 +174,7 @@ TEST_F(ThemeTest, LoadReadsWhatTheFilterAndFlagAsk)
     xml.insert(xml.find("<slim-case>"),
                "<disc><format folded=\"true\"/><graphic-document>"
                "<rectangle/></graphic-document></disc>\n ");
-    WriteArchive(
+    WriteThemeArchive(
         path,
         {{"image0.jpg", RunCommand("unzip -p '" + path + "' image0.jpg")}, {"theme.xml", xml}});
 
@@ -207,16 +207,17 @@ TEST_F(ThemeTest, LoadReadsWhatTheFilterAndFlagAsk)
 
 TEST_F(ThemeTest, UnreadableFilesLeaveTheThemeAsItWas)
 {
-    WriteArchive(folder / "nothemexml.slxtheme", {{"other.xml", "<theme/>"}});
-    WriteArchive(folder / "badxml.slxtheme", {{"theme.xml", "<theme><disc>"}});
-    WriteArchive(folder / "badpicture.slxtheme",
-                 {{"image0.png", "not a picture at all"},
-                  {"theme.xml", "<theme><attachment-thumbnail name=\"image0.png\"/></theme>"}});
+    WriteThemeArchive(folder / "nothemexml.slxtheme", {{"other.xml", "<theme/>"}});
+    WriteThemeArchive(folder / "badxml.slxtheme", {{"theme.xml", "<theme><disc>"}});
+    WriteThemeArchive(
+        folder / "badpicture.slxtheme",
+        {{"image0.png", "not a picture at all"},
+         {"theme.xml", "<theme><attachment-thumbnail name=\"image0.png\"/></theme>"}});
     ScratchFolder::write(folder / "nozip.slxtheme", "plain text");
     std::string deep = "<theme>";
     for (int i = 0; i < 30000; ++i)
         deep += "<disc>";
-    WriteArchive(folder / "deepxml.slxtheme", {{"theme.xml", deep}});
+    WriteThemeArchive(folder / "deepxml.slxtheme", {{"theme.xml", deep}});
     const std::string kept = folder / "kept.slxtheme";
     CTheme::Create()->Save(wxFileName(wxString::FromUTF8(kept)));
 

@@ -69,7 +69,7 @@ protected:
     }
 };
 
-tovu::P<CGraphicRectangle> Box(double x, double y, double width, double height)
+tovu::P<CGraphicRectangle> ThemeBox(double x, double y, double width, double height)
 {
     return CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, x, y, width, height);
 }
@@ -102,12 +102,12 @@ protected:
     {
         const tovu::P<CTheme> theme = CTheme::Create();
         if (design)
-            theme->FindItem(*item->GetFormat())->GetDocument()->AddElement(Box(5, 5, 40, 30));
+            theme->FindItem(*item->GetFormat())->GetDocument()->AddElement(ThemeBox(5, 5, 40, 30));
         else
             // Some design, for another kind of item.
             theme->FindItem(*CSheetItemFormat::NewInstance(ItemType::Disc))
                 ->GetDocument()
-                ->AddElement(Box(5, 5, 40, 30));
+                ->AddElement(ThemeBox(5, 5, 40, 30));
         const wxFileName file(folder / (name + ".slxtheme"));
         theme->Save(file);
         const tovu::P<CTheme> installed = CTheme::Create();
@@ -137,8 +137,8 @@ TEST_F(ChangeThemeTest, AppliesTheDesignAndUndoBringsBackTheSameElements)
 {
     // The user's own element, and a theme element the user changed, which the theme
     // change keeps as the user's own.
-    const tovu::P<CGraphicRectangle> own = Box(50, 50, 10, 10);
-    const tovu::P<CGraphicRectangle> changed = Box(60, 60, 10, 10);
+    const tovu::P<CGraphicRectangle> own = ThemeBox(50, 50, 10, 10);
+    const tovu::P<CGraphicRectangle> changed = ThemeBox(60, 60, 10, 10);
     changed->SetTag("theme", true);
     changed->SetModified(true);
     changed->SetContentId("note");
@@ -183,7 +183,7 @@ TEST_F(ChangeThemeTest, ThemeWithoutFittingDesignIsRefusedWithAMessage)
     } cases[] = {{"Empty", false}, {"OtherKinds", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const tovu::P<CGraphicRectangle> own = Box(50, 50, 10, 10);
+        const tovu::P<CGraphicRectangle> own = ThemeBox(50, 50, 10, 10);
         item->GetDocument()->AddElement(own);
         const tovu::P<CTheme> theme = c.savedOther ? SavedTheme(c.name, false) : CTheme::Create();
 

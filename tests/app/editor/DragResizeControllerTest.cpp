@@ -26,7 +26,7 @@ using testing_support::RectText;
 using testing_support::Selected;
 
 /// 2 pixels per millimetre: the snap distance is 2 mm.
-const ttm::CMatrix kView = ttm::CMatrix::scaling(2, 2);
+const ttm::CMatrix kResizeView = ttm::CMatrix::scaling(2, 2);
 
 /// Two selected elements whose bounds make the rectangle (10, 10, 40, 30); an unselected
 /// element at (61, 0, 10, 10) and a region (0, 0, 100, 42) to snap to.
@@ -45,7 +45,7 @@ struct ResizeScene : testing_support::DragScene
     tovu::P<CDragResizeController> Start(int handle, const std::string& held = {})
     {
         keys.held = held;
-        auto controller = CDragResizeController::Create(infos, 0, 0, kView, handle);
+        auto controller = CDragResizeController::Create(infos, 0, 0, kResizeView, handle);
         controller->SetKeyState(keys);
         controller->Begin();
         return controller;
@@ -53,7 +53,7 @@ struct ResizeScene : testing_support::DragScene
     /// Steps the drag to the document point (x, y).
     static void DragTo(CDragResizeController& controller, double x, double y)
     {
-        EXPECT_TRUE(controller.Drag(static_cast<int>(x * 2), static_cast<int>(y * 2), kView));
+        EXPECT_TRUE(controller.Drag(static_cast<int>(x * 2), static_cast<int>(y * 2), kResizeView));
     }
     ttm::CRect Bounds() const
     {
@@ -149,7 +149,7 @@ TEST(ResizeDragTest, ThinSelectionNeedsBothSidesAboveMinimum)
     infos->AddElement(thin);
     FakeKeys keys;
 
-    auto sideways = CDragResizeController::Create(infos, 0, 0, kView, CGraphicHandle::Right);
+    auto sideways = CDragResizeController::Create(infos, 0, 0, kResizeView, CGraphicHandle::Right);
     sideways->SetKeyState(keys);
     sideways->Begin();
     ResizeScene::DragTo(*sideways, 40, 0);
@@ -157,7 +157,8 @@ TEST(ResizeDragTest, ThinSelectionNeedsBothSidesAboveMinimum)
     sideways->Finish();
     EXPECT_FALSE(sideways->GetOperation());
 
-    auto corner = CDragResizeController::Create(infos, 0, 0, kView, CGraphicHandle::BottomRight);
+    auto corner =
+        CDragResizeController::Create(infos, 0, 0, kResizeView, CGraphicHandle::BottomRight);
     corner->SetKeyState(keys);
     corner->Begin();
     ResizeScene::DragTo(*corner, 40, 8);
@@ -176,7 +177,7 @@ TEST(ResizeDragTest, SelectionWithoutWidthOrHeightIsRefused)
         auto infos = CDragInfos::Create(document.get());
         infos->AddElement(flat);
         FakeKeys keys;
-        auto controller = CDragResizeController::Create(infos, 0, 0, kView, handle);
+        auto controller = CDragResizeController::Create(infos, 0, 0, kResizeView, handle);
         controller->SetKeyState(keys);
         controller->Begin();
         ResizeScene::DragTo(*controller, 40, 40);
@@ -231,7 +232,7 @@ TEST(HandleDragTest, HandlesMakeTheirControllers)
 
     CHandleDragFactory factory;
     ASSERT_TRUE(CGraphicHandle::Create(CGraphicHandle::Move)
-                    ->CreateDragController(factory, scene.infos.get(), kView, press));
+                    ->CreateDragController(factory, scene.infos.get(), kResizeView, press));
     auto* move = dynamic_cast<CDragMoveController*>(factory.GetController().get());
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->GetDragInfos(), scene.infos);
@@ -239,13 +240,13 @@ TEST(HandleDragTest, HandlesMakeTheirControllers)
     EXPECT_EQ(move->GetStartY(), 30);
 
     ASSERT_TRUE(CGraphicHandle::Create(CGraphicHandle::TopRight)
-                    ->CreateDragController(factory, scene.infos.get(), kView, press));
+                    ->CreateDragController(factory, scene.infos.get(), kResizeView, press));
     auto* resize = dynamic_cast<CDragResizeController*>(factory.GetController().get());
     ASSERT_NE(resize, nullptr);
     EXPECT_EQ(resize->GetHandlePosition(), CGraphicHandle::TopRight);
     EXPECT_EQ(resize->GetCursor(), wxCURSOR_SIZENESW);
 
-    CGraphicHandle::Create()->CreateDragController(factory, nullptr, kView, press);
+    CGraphicHandle::Create()->CreateDragController(factory, nullptr, kResizeView, press);
     EXPECT_FALSE(factory.GetController());
 }
 

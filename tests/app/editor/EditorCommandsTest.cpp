@@ -800,7 +800,7 @@ TEST_F(EditorCommandsTest, ControlCommandsFireForTheRememberedControl)
 
 /// Runs a shell command with the event loop running: the test process may own the
 /// selection the command asks for. Its exit code.
-int Shell(const std::string& command)
+int CommandShell(const std::string& command)
 {
     const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
     return static_cast<int>(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE));
@@ -841,19 +841,20 @@ TEST_F(EditorCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondEditor)
     const std::string targets = scratch / "targets";
     const std::string zip = scratch / "copy.zip";
     const std::string entries = scratch / "entries";
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t TARGETS -o > " + targets));
+    ASSERT_EQ(0, CommandShell("xclip -selection clipboard -t TARGETS -o > " + targets));
     std::ifstream targetList(targets);
     const std::string listed((std::istreambuf_iterator<char>(targetList)), {});
     EXPECT_NE(std::string::npos, listed.find("tormelin.slx.graphic-document"));
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > " + zip));
-    EXPECT_EQ(0, Shell("unzip -tq " + zip + " > /dev/null"));
-    ASSERT_EQ(0, Shell("unzip -Z1 " + zip + " > " + entries));
+    ASSERT_EQ(
+        0, CommandShell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > " + zip));
+    EXPECT_EQ(0, CommandShell("unzip -tq " + zip + " > /dev/null"));
+    ASSERT_EQ(0, CommandShell("unzip -Z1 " + zip + " > " + entries));
     std::ifstream entryList(entries);
     std::string entry, lastEntry;
     while (std::getline(entryList, entry))
         lastEntry = entry;
     EXPECT_EQ("graphic-document.xml", lastEntry);
-    EXPECT_EQ(0, Shell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
+    EXPECT_EQ(0, CommandShell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
 
     // A second editor pastes the three on the same places.
     auto* second = new CommandEditor(frame);
@@ -892,7 +893,7 @@ TEST_F(EditorCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     const ScratchFolder scratch;
     const std::string png = scratch / "wide.png";
     ASSERT_TRUE(wxImage(40, 20).SaveFile(png, wxBITMAP_TYPE_PNG));
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t image/png -i " + png));
+    ASSERT_EQ(0, CommandShell("xclip -selection clipboard -t image/png -i " + png));
     ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
     editor->Command(CEditor::kIdPaste);
     ASSERT_EQ(1, document->GetCount());
@@ -904,7 +905,7 @@ TEST_F(EditorCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     editor->Command(CEditor::kIdPasteAndResize);
     EXPECT_EQ(1, document->GetCount());
 
-    ASSERT_EQ(0, Shell("printf Hello | xclip -selection clipboard"));
+    ASSERT_EQ(0, CommandShell("printf Hello | xclip -selection clipboard"));
     ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasText(); }));
     editor->Paste();
     ASSERT_EQ(2, document->GetCount());
@@ -931,7 +932,8 @@ TEST_F(EditorCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         document->RemoveAll();
-        ASSERT_EQ(0, Shell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
+        ASSERT_EQ(
+            0, CommandShell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
         ASSERT_TRUE(WaitFor([&c] { return CClipboard::Get()->GetText() == c.offered; }));
         editor->Paste();
         ASSERT_EQ(1, document->GetCount());

@@ -42,18 +42,18 @@ const wxColour kFill(200, 30, 30);
 const wxColour kOther(30, 160, 60);
 
 /// Opens the drag state and the painting steps to the tests.
-class ProbeEditor : public CEditor
+class DragProbeEditor : public CEditor
 {
 public:
-    explicit ProbeEditor(wxWindow* parent) : CEditor(parent) {}
+    explicit DragProbeEditor(wxWindow* parent) : CEditor(parent) {}
     using CEditor::dragImage;
     using CEditor::dragSnapshot;
     using CEditor::DrawRegionLabels;
     const wxString& Hint() const { return hintText; }
 };
 
-tovu::P<CGraphicRectangle> Box(double left, double top, double width, double height,
-                               const wxColour& fill)
+tovu::P<CGraphicRectangle> DragBox(double left, double top, double width, double height,
+                                   const wxColour& fill)
 {
     tovu::P<CGraphicRectangle> box =
         CGraphicRectangle::Create(wxPen(fill), wxBrush(fill), left, top, width, height);
@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         frame = new wxFrame(nullptr, wxID_ANY, "drag", wxPoint(0, 0), wxSize(520, 420));
-        editor = new ProbeEditor(frame);
+        editor = new DragProbeEditor(frame);
         editor->SetSize(0, 0, 480, 360);
         frame->Show();
         document->SetContentBox(ttm::CRect(0, 0, 200, 150));
@@ -130,11 +130,11 @@ protected:
         MoveHeld(c + wxPoint(dx, dy));
     }
     wxFrame* frame = nullptr;
-    ProbeEditor* editor = nullptr;
+    DragProbeEditor* editor = nullptr;
     FakeKeys keys;
     tovu::P<CGraphicDocument> document = CGraphicDocument::Create();
-    tovu::P<CGraphicRectangle> a = Box(40, 40, 40, 20, kFill);
-    tovu::P<CGraphicRectangle> b = Box(120, 90, 30, 30, kOther);
+    tovu::P<CGraphicRectangle> a = DragBox(40, 40, 40, 20, kFill);
+    tovu::P<CGraphicRectangle> b = DragBox(120, 90, 30, 30, kOther);
 };
 
 TEST_F(EditorDragTest, PressMoveAndReleaseMoveTheElementAsOneOperation)
@@ -511,8 +511,8 @@ TEST_F(EditorDragTest, SnapshotLacksTheDraggedElementAndTheImageSitsOnIt)
 TEST_F(EditorDragTest, HugeSelectionsDragLiveAndHiddenElementsStayHidden)
 {
     // Far larger than twice the window: no drag image, the element is painted at each step.
-    const tovu::P<CGraphicRectangle> huge = Box(-400, -400, 1200, 1000, kOther);
-    const tovu::P<CGraphicRectangle> hidden = Box(150, 20, 10, 10, kOther);
+    const tovu::P<CGraphicRectangle> huge = DragBox(-400, -400, 1200, 1000, kOther);
+    const tovu::P<CGraphicRectangle> hidden = DragBox(150, 20, 10, 10, kOther);
     hidden->SetFlag(CGraphicBase::kVisible, false);
     document->AddElement(huge);
     document->AddElement(hidden);
@@ -546,7 +546,7 @@ TEST_F(EditorDragTest, ElementLabelsJoinContentIdAndTags)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        const tovu::P<CGraphicRectangle> box = Box(0, 0, 10, 10, kFill);
+        const tovu::P<CGraphicRectangle> box = DragBox(0, 0, 10, 10, kFill);
         box->SetContentId(c.contentId);
         for (const char* tag : c.tags)
             box->SetTag(tag, true);

@@ -86,8 +86,8 @@ protected:
     }
 };
 
-tovu::P<CGraphicRectangle> Box(double left, double top, double width, double height,
-                               const wxColour& fill = *wxBLUE)
+tovu::P<CGraphicRectangle> ViewBox(double left, double top, double width, double height,
+                                   const wxColour& fill = *wxBLUE)
 {
     tovu::P<CGraphicRectangle> box =
         CGraphicRectangle::Create(wxPen(fill), wxBrush(fill), left, top, width, height);
@@ -148,7 +148,7 @@ TEST_F(ViewTest, AreasLeaveRoomForRulersScrollBarsAndMargins)
     ExpectRect({26, 26, 370, 270}, view->GetDrawingArea());
 
     view->scrollBarMode = 3;
-    view->SetDocument(DocumentOf({Box(0, 0, 100, 100)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 100, 100)}).get());
     view->UpdateScrollBars();
     const int vw = view->Vertical()->GetSize().x;
     const int hh = view->Horizontal()->GetSize().y;
@@ -168,7 +168,7 @@ public:
 
 TEST_F(ViewTest, ResizingRefitsAndNotifies)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 100, 100)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 100, 100)}).get());
     NotifyCounter counter;
     view->GetNotifyHub()->AddHandler(&NotifyCounter::OnNotify, &counter);
     view->drawingAreaPreset = ttm::CRect(0, 0, 52, 52);
@@ -200,7 +200,7 @@ TEST_F(ViewTest, FitPlacesTheZoomRectangleInTheDrawingArea)
         {"tall rectangle", {0, 0, 50, 100}, 0, 1, 0.5, {7 + 88.5, 3 + 1}},
         {"magnified", {0, 0, 100, 50}, 0, 2, 2, {7 + 1, 3 - 24}},
     };
-    view->SetDocument(DocumentOf({Box(0, 0, 1, 1)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 1, 1)}).get());
     view->drawingAreaPreset = ttm::CRect(7, 3, 202, 52);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(ViewTest, FitPlacesTheZoomRectangleInTheDrawingArea)
 
 TEST_F(ViewTest, TextsOutsideTheContentReserveTheirRoom)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 1, 1)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 1, 1)}).get());
     view->drawingAreaPreset = ttm::CRect(0, 0, 202, 74);
     view->showHintBar = true;
     view->SetHintText("hint");
@@ -246,7 +246,7 @@ TEST_F(ViewTest, TextsOutsideTheContentReserveTheirRoom)
 
 TEST_F(ViewTest, ZoomFactorMagnifiesAroundTheCentre)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 1, 1)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 1, 1)}).get());
     view->SetZoomRect(0, 0, 100, 100);
     view->zoomFactor = 2;
     ExpectRect({25, 25, 50, 50}, view->GetZoomRect(true));
@@ -292,7 +292,7 @@ TEST_F(ViewTest, ZoomInHalvesLargeRectanglesAndZoomOutStaysInsideThePaintedArea)
         {{10, 20, 120, 80}, {40, 40, 60, 40}},
         {{0, 0, 120, 50}, {0, 0, 120, 50}},
     };
-    view->SetDocument(DocumentOf({Box(0, 0, 200, 100)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 200, 100)}).get());
     for (const Case& c : zoomIn) {
         view->SetZoomRect(c.zoom.x, c.zoom.y, c.zoom.width, c.zoom.height);
         view->ZoomIn();
@@ -310,13 +310,13 @@ TEST_F(ViewTest, ZoomInHalvesLargeRectanglesAndZoomOutStaysInsideThePaintedArea)
     }
     ExpectRect({-10, -5, 200, 100}, view->zoomRect);
 
-    view->SetDocument(DocumentOf({Box(0, 0, 10, 10)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 10, 10)}).get());
     EXPECT_EQ(0, view->zoomRect.width) << "a new document is shown fitted";
 }
 
 TEST_F(ViewTest, ScrollBarsFollowTheVisiblePartAndMoveTheZoomRectangle)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 400, 300)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 400, 300)}).get());
     view->UpdateScrollBars();
     EXPECT_FALSE(view->Horizontal()->IsShown());
     EXPECT_FALSE(view->Vertical()->IsShown());
@@ -345,7 +345,7 @@ TEST_F(ViewTest, ScrollBarsFollowTheVisiblePartAndMoveTheZoomRectangle)
 
 TEST_F(ViewTest, ScrollIntoViewMovesTheZoomRectangleJustEnough)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 400, 300)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 400, 300)}).get());
     view->drawingAreaPreset = ttm::CRect(0, 0, 102, 102);
     view->SetZoomRect(0, 0, 100, 100);
     EXPECT_TRUE(view->IsRectVisible({10, 10, 20, 20}));
@@ -359,11 +359,11 @@ TEST_F(ViewTest, ScrollIntoViewMovesTheZoomRectangleJustEnough)
 
 TEST_F(ViewTest, HitTestOrderAndBlinkingLayers)
 {
-    const tovu::P<CGraphicRectangle> documentBox = Box(0, 0, 100, 100);
-    const tovu::P<CGraphicRectangle> front = Box(10, 10, 20, 20);
-    const tovu::P<CGraphicRectangle> level = Box(40, 10, 20, 20, *wxRED);
-    const tovu::P<CGraphicRectangle> blinking = Box(70, 10, 20, 20, *wxGREEN);
-    const tovu::P<CGraphicRectangle> behind = Box(0, 0, 200, 200);
+    const tovu::P<CGraphicRectangle> documentBox = ViewBox(0, 0, 100, 100);
+    const tovu::P<CGraphicRectangle> front = ViewBox(10, 10, 20, 20);
+    const tovu::P<CGraphicRectangle> level = ViewBox(40, 10, 20, 20, *wxRED);
+    const tovu::P<CGraphicRectangle> blinking = ViewBox(70, 10, 20, 20, *wxGREEN);
+    const tovu::P<CGraphicRectangle> behind = ViewBox(0, 0, 200, 200);
     view->SetDocument(DocumentOf({documentBox}).get());
     view->AddDocumentLayer(DocumentOf({behind}).get(), -1, false, nullptr);
     view->AddDocumentLayer(DocumentOf({level}).get(), 0, false, nullptr);
@@ -429,7 +429,7 @@ TEST_F(ViewTest, MouseEventsReachTheObjectUnderThePointer)
     view->GetEventHandler()->ProcessEvent(click);
     EXPECT_TRUE(view->doubleClicked.empty()) << "nothing happens without a document";
 
-    const tovu::P<CGraphicRectangle> box = Box(0, 0, 100, 100);
+    const tovu::P<CGraphicRectangle> box = ViewBox(0, 0, 100, 100);
     view->SetDocument(DocumentOf({box}).get());
     Render();
     view->GetEventHandler()->ProcessEvent(click);
@@ -473,7 +473,7 @@ TEST_F(ViewTest, MouseEventsReachTheObjectUnderThePointer)
 
 TEST_F(ViewTest, MousePositionLineShowsTheWorldPointOrDashes)
 {
-    view->SetDocument(DocumentOf({Box(0, 0, 100, 100)}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 100, 100)}).get());
     view->drawingAreaPreset = ttm::CRect(0, 0, 102, 102);
     view->SetZoomRect(0, 0, 100, 100);
     const auto line = [&] {
@@ -526,7 +526,7 @@ TEST_F(ViewTest, RenderShowsGradientHintBarRulersAndStatus)
         EXPECT_NEAR(probe.colour.Blue(), plain.GetBlue(200, probe.y), 2);
     }
 
-    view->SetDocument(DocumentOf({Box(0, 0, 100, 60, wxColour(255, 255, 255))}).get());
+    view->SetDocument(DocumentOf({ViewBox(0, 0, 100, 60, wxColour(255, 255, 255))}).get());
     ASSERT_NE(nullptr, CSkinManager::GetInstance()->GetBitmap(kPicture));
     view->showHintBar = true;
     view->SetHintText(CSkinManager::ImageMarkup(kPicture)
@@ -560,7 +560,7 @@ TEST_F(ViewTest, RenderShowsGradientHintBarRulersAndStatus)
 TEST_F(ViewTest, HugeCoordinatesAndEmptyWindowsRenderWithoutHanging)
 {
     view->showRulers = true;
-    view->SetDocument(DocumentOf({Box(-1e15, 0, 2e15, 1e12)}).get());
+    view->SetDocument(DocumentOf({ViewBox(-1e15, 0, 2e15, 1e12)}).get());
     EXPECT_NO_THROW(Render());
     view->SetZoomRect(0, 0, 100, 100);
     EXPECT_NO_THROW(Render());

@@ -38,7 +38,7 @@ constexpr int kJewelCase = 3;
 constexpr int kBooklet = 1;
 
 /// The dialog with the format editor played by `editor`, whose calls are recorded.
-class TestDialog : public slx::CFormatsDialog
+class FormatsTestDialog : public slx::CFormatsDialog
 {
 public:
     struct Call
@@ -48,7 +48,7 @@ public:
     };
     using Editor = std::function<bool(slx::CDocumentFormat&)>;
 
-    explicit TestDialog(int target, slx::CWizard* help = nullptr)
+    explicit FormatsTestDialog(int target, slx::CWizard* help = nullptr)
         : slx::CFormatsDialog(target, help, nullptr)
     {}
 
@@ -98,7 +98,7 @@ protected:
 };
 
 /// An editor that names the format, gives it an id and a jewel case front, and finishes.
-TestDialog::Editor Naming(const char* id, const char* name)
+FormatsTestDialog::Editor Naming(const char* id, const char* name)
 {
     return [id, name](slx::CDocumentFormat& format) {
         format.id = id;
@@ -119,7 +119,7 @@ TEST(FormatsDialog, ListsTheTargetsFormatsSortedWithoutCaseAndMarksWriteProtecte
     temporary->GetSheet(0)->AddItem(slx::CSheetItemFormat::NewInstance(3));
     slx::CFormatsManager::GetInstance()->AddFormat(temporary);
 
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     EXPECT_EQ(dialog.GetTitle(), "Available paper formats [Jewel Case]");
     for (const char* hidden : {"ImportButton", "DefaultButton", "StandardButton"})
         EXPECT_FALSE(dialog.FindWindow(hidden)->IsShown()) << hidden;
@@ -166,7 +166,7 @@ TEST(FormatsDialog, CompareNamesIgnoresCaseAndPutsPrefixesFirst)
 
 TEST(FormatsDialog, TargetWithoutFormatsShowsNoPreviewAndDisablesTheRowButtons)
 {
-    TestDialog dialog(kBooklet);
+    FormatsTestDialog dialog(kBooklet);
     DialogRecorder answer(wxID_OK);
     EXPECT_TRUE(dialog.Run(nullptr));
     EXPECT_TRUE(dialog.Rows().empty());
@@ -186,7 +186,7 @@ TEST(FormatsDialog, TargetWithoutFormatsShowsNoPreviewAndDisablesTheRowButtons)
 
 TEST(FormatsDialog, RunSelectsTheGivenFormatAndPreviewsTheSelectedRow)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     {
         DialogRecorder cancel(wxID_CANCEL);
         EXPECT_FALSE(dialog.Run(Format("ship.jewel")));
@@ -212,7 +212,7 @@ TEST(FormatsDialog, RunSelectsTheGivenFormatAndPreviewsTheSelectedRow)
 
 TEST(FormatsDialog, AddStoresTheFinishedNewFormatInTheUserFile)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(nullptr);
     const std::string before = FormatsDatabase::UserFileText();
 
@@ -235,7 +235,7 @@ TEST(FormatsDialog, AddStoresTheFinishedNewFormatInTheUserFile)
 
 TEST(FormatsDialog, EditWorksOnACopyAndTakesItOverWhenFinished)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(Format("me.2"));
     slx::CDocumentFormat* edited = Format("me.2");
 
@@ -267,7 +267,7 @@ TEST(FormatsDialog, EditWorksOnACopyAndTakesItOverWhenFinished)
 
 TEST(FormatsDialog, CopyOfAWriteProtectedFormatBecomesAnUnnamedUserFormat)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(Format("ship.jewel"));
     tovu::P<slx::CDocumentFormat> offered;
     dialog.editor = [&offered](slx::CDocumentFormat& format) {
@@ -302,7 +302,7 @@ TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
-        TestDialog dialog(kJewelCase);
+        FormatsTestDialog dialog(kJewelCase);
         dialog.FillList(Format("ship.jewel"));
         DialogRecorder answer(wxID_YES);
         if (c.shortcut)
@@ -319,7 +319,7 @@ TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
 
 TEST(FormatsDialog, DeleteRemovesTheFormatFromTheUserFileOnlyWhenConfirmed)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(Format("me.2"));
     {
         DialogRecorder no(wxID_NO);
@@ -340,7 +340,7 @@ TEST(FormatsDialog, DeleteRemovesTheFormatFromTheUserFileOnlyWhenConfirmed)
 
 TEST(FormatsDialog, DatabaseAndFileErrorsAreShownNotPassedOn)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(nullptr);
     // The editor hands back an id the database holds already.
     dialog.editor = Naming("me.1", "Second alpha");
@@ -366,7 +366,7 @@ TEST(FormatsDialog, DatabaseAndFileErrorsAreShownNotPassedOn)
 TEST(FormatsDialog, HelpShowsTheFormatEditorTopic)
 {
     flowtest::TestWizard wizard(1);
-    TestDialog dialog(kJewelCase, &wizard);
+    FormatsTestDialog dialog(kJewelCase, &wizard);
     dialog.Click("HelpButton");
     dialog.Shortcut("HelpButton");
     EXPECT_EQ(wizard.helpTopics, (std::vector<wxString>{"slx_format_editor", "slx_format_editor"}));
@@ -423,7 +423,7 @@ protected:
 
 TEST(FormatsDialog, AFormatMadeInTheRealEditorIsListedAndStoredInTheUserFile)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.realEditor = true;
     dialog.FillList(nullptr);
     {
@@ -450,13 +450,13 @@ TEST(FormatsDialog, AFormatMadeInTheRealEditorIsListedAndStoredInTheUserFile)
 
 TEST(FormatsDialog, Screenshot)
 {
-    TestDialog dialog(kJewelCase);
+    FormatsTestDialog dialog(kJewelCase);
     dialog.FillList(Format("ship.jewel"));
     dialog.UpdatePreview();
     dialog.Show();
     EXPECT_TRUE(flowtest::SaveScreenshot(&dialog, SCREENSHOT_DIR "/formats-dialog.png"));
 
-    TestDialog empty(kBooklet);
+    FormatsTestDialog empty(kBooklet);
     empty.FillList(nullptr);
     empty.UpdatePreview();
     empty.Show();
@@ -499,7 +499,7 @@ TEST(FormatsDialog, LabelStockIsListedByMakerAndProductWithEveryNameReadable)
 {
     constexpr int kDisc = 5;
     const ShippedFormats shipped;
-    TestDialog dialog(kDisc);
+    FormatsTestDialog dialog(kDisc);
     {
         DialogRecorder cancel(wxID_CANCEL);
         dialog.Run(nullptr);

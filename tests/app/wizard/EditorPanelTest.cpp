@@ -43,7 +43,7 @@
 
 namespace {
 
-const testing::Environment* const resources =
+const testing::Environment* const editorPanelResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 /// Two installed themes, each with a jewel-case front design of one named box.

@@ -39,7 +39,7 @@ namespace {
 using flowtest::ScriptedDialogs;
 using slx::CTmlInetManager;
 
-constexpr const char* kKey = "Software\\Tormelin\\MainMenuTest";
+constexpr const char* kMenuKey = "Software\\Tormelin\\MainMenuTest";
 
 /// The program's main window with the application's services in reach of a test: its own
 /// internet-service manager, help and problem report recorded, no main loop to end.
@@ -52,7 +52,7 @@ public:
         m_manager =
             CTmlInetManager::Create(GetFrame(), tovu::latin1Literal("1720"),
                                     tovu::latin1Literal("1.0"), tovu::latin1Literal("standard"),
-                                    tovu::latin1Literal("en-us"), tovu::latin1Literal(kKey),
+                                    tovu::latin1Literal("en-us"), tovu::latin1Literal(kMenuKey),
                                     tovu::latin1Literal("/opt/vantrel/"), tovu::latin1String(site));
     }
 

@@ -41,7 +41,7 @@ namespace {
 using flowtest::RecordingPage;
 using flowtest::ScriptedDialogs;
 
-const testing::Environment* const resources =
+const testing::Environment* const mainWindowResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 /// The print page and the design pages hold canvases made by their own resource handlers.

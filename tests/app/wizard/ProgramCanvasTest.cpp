@@ -251,7 +251,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     EXPECT_EQ(designs[0].words, "Hello");
 
     // A click selects the picture: its handles show on its corners.
-    Click(window, CentreOf(kPicture));
+    programtest::Click(window, CentreOf(kPicture));
     Park();
     const wxImage selected = ShotAfterChange(window, "canvas-selected", design);
     ASSERT_TRUE(selected.IsOk());
@@ -279,7 +279,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
 
     // A right click opens the context menu over the canvas; its Delete entry (D) deletes.
     const wxImage screen = Shot("root", "canvas-before-menu");
-    Click(window, CentreOf(resized), 1, 3);
+    programtest::Click(window, CentreOf(resized), 1, 3);
     ASSERT_TRUE(ShotAfterChange("root", "canvas-menu", screen).IsOk());
     Press("d");
     designs.push_back(Save());
@@ -290,7 +290,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     // in the middle of the selection.)
     ASSERT_TRUE(designs[3].text.has_value());
     const ttm::CRect text = *designs[3].text;
-    Click(window, At(text.x + text.width / 4, text.y + text.height / 2), 2);
+    programtest::Click(window, At(text.x + text.width / 4, text.y + text.height / 2), 2);
     const std::string editor = WaitForWindow("Text Editor");
     ASSERT_FALSE(editor.empty());
     Output("xdotool windowactivate --sync " + editor);

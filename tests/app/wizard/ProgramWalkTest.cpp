@@ -154,7 +154,7 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     const wxPoint box = EmptyCheckBoxBelowTicked(target);
     ASSERT_GE(box.x, 0);
     ASSERT_GT(box.y, 0);
-    Click(window, box);
+    programtest::Click(window, box);
     wxImage page = ShotAfterChange(window, "walk-target-ticked", target);
     ASSERT_TRUE(page.IsOk());
 
@@ -177,7 +177,7 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     // takes the theme's colours.
     const wxPoint theme = FirstThemeInList(page);
     ASSERT_GE(theme.x, 0);
-    Click(window, theme, 2);
+    programtest::Click(window, theme, 2);
     const wxImage designed = ShotAfterChange(window, "walk-design-themed", page);
     ASSERT_TRUE(designed.IsOk());
     EXPECT_LT(CountPureWhite(designed), CountPureWhite(page) / 2);
@@ -277,7 +277,7 @@ TEST_F(ProgramWalk, F1OnEachPageOpensItsHelpPage)
     RaiseMain(window);
     const wxPoint theme = FirstThemeInList(page);
     ASSERT_GE(theme.x, 0);
-    Click(window, theme, 2);
+    programtest::Click(window, theme, 2);
     page = ShotAfterChange(window, "help-design-themed", page);
     ASSERT_TRUE(page.IsOk());
     const struct

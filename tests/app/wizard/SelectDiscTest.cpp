@@ -21,7 +21,7 @@ namespace {
 
 using tovu::P;
 
-const testing::Environment* const resources =
+const testing::Environment* const selectDiscResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 /// Answers the drive dialog and the prompts in turn, after running each step's action, and
@@ -71,7 +71,7 @@ private:
     std::deque<Step> m_steps;
 };
 
-class MainWindow : public slx::CStandAloneWizard
+class DiscMainWindow : public slx::CStandAloneWizard
 {
 protected:
     void ExitMainLoop() override {}
@@ -113,7 +113,7 @@ TEST_P(SelectDisc, OpensTheChosenDrivesDiscOrGivesUp)
         std::filesystem::copy_file(images.path("audio.bin"), images.path("drive.bin"));
     };
 
-    MainWindow wizard;
+    DiscMainWindow wizard;
     wizard.Show();
     const P<slx::CAnvilDrive> theDrive = session->GetDrive(0);
     const int references = theDrive->getReferenceCount();
@@ -147,14 +147,14 @@ TEST_P(SelectDisc, OpensTheChosenDrivesDiscOrGivesUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    MainWindow, SelectDisc,
+    DiscMainWindow, SelectDisc,
     testing::Values(SelectCase{"DriveDialogCancelled", {wxID_CANCEL}, -1, false},
                     SelectCase{"PromptCancelled", {wxID_OK, wxID_OK, wxID_CANCEL}, -1, false},
                     SelectCase{"DiscInsertedWhileAsked", {wxID_OK, wxID_OK, wxID_OK}, 2, true}),
     flowtest::CaseName<SelectCase>);
 
 /// Opens the disc of an image in place of the user's choice, and counts its calls.
-class DiscFromImage : public MainWindow
+class DiscFromImage : public DiscMainWindow
 {
 public:
     explicit DiscFromImage(std::string image) : m_image(std::move(image)) {}

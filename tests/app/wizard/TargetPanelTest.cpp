@@ -33,9 +33,9 @@ using flowtest::ScriptedDialogs;
 using formatstest::Format;
 using testsupport::DialogRecorder;
 
-const testing::Environment* const resources =
+const testing::Environment* const targetPanelResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
-const testing::Environment* const database =
+const testing::Environment* const targetDatabase =
     testing::AddGlobalTestEnvironment(new formatstest::FormatsDatabase);
 
 constexpr int kDVD = 0, kBooklet = 1, kSlim = 2, kJewel = 3, kDisc = 5;

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const testing::Environment* const resources =
+const testing::Environment* const themeFrameResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 /// Answers the file dialogs from a queue: an empty answer is a cancelled dialog.

@@ -17,14 +17,14 @@ namespace {
 
 using flowtest::ScriptedDialogs;
 
-const testing::Environment* const resources =
+const testing::Environment* const whatNextPanelResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 /// The program's main window, which ends no main loop, with a designed jewel case.
-class MainWindow : public slx::CStandAloneWizard
+class WhatNextMainWindow : public slx::CStandAloneWizard
 {
 public:
-    MainWindow()
+    WhatNextMainWindow()
     {
         const tovu::P<slx::CDocument> jewel = GetProject()->GetDocument(slx::TargetType::JewelCase);
         jewel->enabled = true;
@@ -48,7 +48,7 @@ protected:
 
 TEST(WhatNextPanel, OffersSaveNewAndLoadEveryTimeItIsEntered)
 {
-    MainWindow wizard;
+    WhatNextMainWindow wizard;
     wizard.ShowWhatNext();
     slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
     ASSERT_NE(page, nullptr);
@@ -88,7 +88,7 @@ TEST(WhatNextPanel, OffersSaveNewAndLoadEveryTimeItIsEntered)
 
 TEST(WhatNextPanel, ItsChoicesRunTheProjectCommands)
 {
-    MainWindow wizard;
+    WhatNextMainWindow wizard;
     wizard.ShowWhatNext();
     slx::CWhatNextPanel* page = wizard.GetWhatNextPage();
     ASSERT_NE(page, nullptr);
@@ -119,7 +119,7 @@ TEST(WhatNextPanel, ItsChoicesRunTheProjectCommands)
 
 TEST(WhatNextPanel, Screenshot)
 {
-    MainWindow wizard;
+    WhatNextMainWindow wizard;
     wizard.ShowWhatNext();
     EXPECT_TRUE(
         flowtest::SaveScreenshot(wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/what-next.png"));

@@ -25,7 +25,6 @@
 namespace tovu {
 namespace {
 
-constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
 constexpr const char* kIntegerError = "Error parsing integer.";
 constexpr const char* kDoubleError = "Error parsing floating point value.";
 
@@ -46,7 +45,7 @@ TEST(NumberTextTest, IntToStringWritesDecimalUTF16)
         char expected[16];
         std::snprintf(expected, sizeof expected, "%d", value);
         String text = intToString(value);
-        EXPECT_TRUE(text->hasEncoding(kUTF16));
+        EXPECT_TRUE(text->hasEncoding(kUTF16EncodingID));
         EXPECT_EQ(toUTF8Bytes(text), expected);
     }
 }
@@ -60,7 +59,7 @@ TEST(NumberTextTest, DoubleToStringWritesTheCLibrarysG)
         char expected[32];
         std::snprintf(expected, sizeof expected, "%g", value);
         String text = doubleToString(value);
-        EXPECT_TRUE(text->hasEncoding(kUTF16));
+        EXPECT_TRUE(text->hasEncoding(kUTF16EncodingID));
         EXPECT_EQ(toUTF8Bytes(text), expected);
     }
 }

@@ -15,10 +15,10 @@
 namespace tovu {
 namespace {
 
-class CItem : public CObject
+class CBucketItem : public CObject
 {};
 
-String text(const char* ascii)
+String bucketText(const char* ascii)
 {
     return latin1String(ascii);
 }
@@ -49,9 +49,9 @@ class PartitionedBucketTest : public ::testing::Test
 {
 protected:
     P<CPartitionedBucket> bucket = CPartitionedBucket::create();
-    P<CItem> x = adopt(new CItem());
-    P<CItem> y = adopt(new CItem());
-    P<CItem> z = adopt(new CItem());
+    P<CBucketItem> x = adopt(new CBucketItem());
+    P<CBucketItem> y = adopt(new CBucketItem());
+    P<CBucketItem> z = adopt(new CBucketItem());
     const IBase* bx = x.get();
     const IBase* by = y.get();
     const IBase* bz = z.get();
@@ -59,58 +59,58 @@ protected:
 
 TEST_F(PartitionedBucketTest, NamesMatchWithoutCaseAndTheNullNameSumsAll)
 {
-    bucket->add(text("Printer"), x.get());
-    bucket->add(text("PRINTER"), y.get());
-    bucket->add(text("Worker"), z.get());
-    EXPECT_EQ(bucket->getCount(text("printer")), 2);
-    EXPECT_EQ(bucket->getCount(text("worker")), 1);
-    EXPECT_EQ(bucket->getCount(text("absent")), 0);
+    bucket->add(bucketText("Printer"), x.get());
+    bucket->add(bucketText("PRINTER"), y.get());
+    bucket->add(bucketText("Worker"), z.get());
+    EXPECT_EQ(bucket->getCount(bucketText("printer")), 2);
+    EXPECT_EQ(bucket->getCount(bucketText("worker")), 1);
+    EXPECT_EQ(bucket->getCount(bucketText("absent")), 0);
     EXPECT_EQ(bucket->getCount(kAll), 3);
-    EXPECT_TRUE(bucket->contains(text("printer"), y.get()));
-    EXPECT_FALSE(bucket->contains(text("worker"), y.get()));
-    EXPECT_FALSE(bucket->contains(text("absent"), y.get()));
+    EXPECT_TRUE(bucket->contains(bucketText("printer"), y.get()));
+    EXPECT_FALSE(bucket->contains(bucketText("worker"), y.get()));
+    EXPECT_FALSE(bucket->contains(bucketText("absent"), y.get()));
     EXPECT_TRUE(bucket->contains(kAll, z.get()));
-    EXPECT_EQ(elementsOf(*bucket->getConstEnum(text("pRiNtEr"))),
+    EXPECT_EQ(elementsOf(*bucket->getConstEnum(bucketText("pRiNtEr"))),
               (std::vector<const IBase*>{bx, by}));
 }
 
 TEST_F(PartitionedBucketTest, PartitionsKeepDuplicatesAndRemoveTheFirstOccurrence)
 {
-    bucket->add(text("A"), x.get());
-    bucket->add(text("A"), y.get());
-    bucket->add(text("A"), x.get());
-    EXPECT_EQ(bucket->getCount(text("A")), 3);
-    EXPECT_TRUE(bucket->remove(text("a"), x.get()));
-    EXPECT_EQ(elementsOf(*bucket->getEnum(text("A"))), (std::vector<const IBase*>{by, bx}));
-    EXPECT_FALSE(bucket->remove(text("A"), z.get()));
-    EXPECT_FALSE(bucket->remove(text("absent"), x.get()));
+    bucket->add(bucketText("A"), x.get());
+    bucket->add(bucketText("A"), y.get());
+    bucket->add(bucketText("A"), x.get());
+    EXPECT_EQ(bucket->getCount(bucketText("A")), 3);
+    EXPECT_TRUE(bucket->remove(bucketText("a"), x.get()));
+    EXPECT_EQ(elementsOf(*bucket->getEnum(bucketText("A"))), (std::vector<const IBase*>{by, bx}));
+    EXPECT_FALSE(bucket->remove(bucketText("A"), z.get()));
+    EXPECT_FALSE(bucket->remove(bucketText("absent"), x.get()));
 }
 
 TEST_F(PartitionedBucketTest, NullNameRemovesFromEveryPartition)
 {
-    bucket->add(text("A"), x.get());
-    bucket->add(text("A"), y.get());
-    bucket->add(text("B"), x.get());
-    bucket->add(text("C"), z.get());
+    bucket->add(bucketText("A"), x.get());
+    bucket->add(bucketText("A"), y.get());
+    bucket->add(bucketText("B"), x.get());
+    bucket->add(bucketText("C"), z.get());
     EXPECT_TRUE(bucket->remove(kAll, x.get()));
     EXPECT_FALSE(bucket->contains(kAll, x.get()));
     EXPECT_EQ(bucket->getCount(kAll), 2);
     EXPECT_FALSE(bucket->remove(kAll, x.get()));
 
-    bucket->add(text("B"), x.get());
+    bucket->add(bucketText("B"), x.get());
     P<IEnum> gone = enumOf({x.get(), z.get()});
     bucket->removeAll(kAll, *gone);
     EXPECT_EQ(elementsOf(*bucket->getConstEnum(kAll)), (std::vector<const IBase*>{by}));
 
     P<IEnum> again = enumOf({y.get()});
-    bucket->removeAll(text("absent"), *again);
-    bucket->removeAll(text("a"), *again);
+    bucket->removeAll(bucketText("absent"), *again);
+    bucket->removeAll(bucketText("a"), *again);
     EXPECT_TRUE(bucket->isEmpty(kAll));
 }
 
 TEST_F(PartitionedBucketTest, EnumerationsOfMissingPartitionsAreEmpty)
 {
-    for (const String& name : {text("absent"), kAll}) {
+    for (const String& name : {bucketText("absent"), kAll}) {
         SCOPED_TRACE(name.isNull() ? "all partitions" : "one partition");
         P<IEnum> elements = bucket->getEnum(name);
         ASSERT_TRUE(elements);
@@ -125,10 +125,10 @@ TEST_F(PartitionedBucketTest, EnumerationsOfMissingPartitionsAreEmpty)
 
 TEST_F(PartitionedBucketTest, NullNameEnumeratesPartitionAfterPartition)
 {
-    bucket->add(text("A"), x.get());
-    bucket->add(text("A"), y.get());
-    bucket->add(text("B"), z.get());
-    bucket->addAll(text("Empty"), *enumOf({}));
+    bucket->add(bucketText("A"), x.get());
+    bucket->add(bucketText("A"), y.get());
+    bucket->add(bucketText("B"), z.get());
+    bucket->addAll(bucketText("Empty"), *enumOf({}));
 
     std::vector<const IBase*> all = elementsOf(*bucket->getEnum(kAll));
     std::vector<const IBase*> allConst = elementsOf(*bucket->getConstEnum(kAll));
@@ -139,22 +139,22 @@ TEST_F(PartitionedBucketTest, NullNameEnumeratesPartitionAfterPartition)
 
     // Only the partitions that exist when the enumeration is made are part of it.
     P<IEnum> elements = bucket->getEnum(kAll);
-    bucket->add(text("Late"), x.get());
+    bucket->add(bucketText("Late"), x.get());
     EXPECT_EQ(elements->getCount(), 3);
 }
 
 TEST_F(PartitionedBucketTest, ClearDropsPartitionsAndReleasesTheirElements)
 {
-    bucket->add(text("A"), x.get());
-    bucket->add(text("B"), y.get());
-    bucket->add(text("C"), z.get());
+    bucket->add(bucketText("A"), x.get());
+    bucket->add(bucketText("B"), y.get());
+    bucket->add(bucketText("C"), z.get());
     EXPECT_EQ(x->getReferenceCount(), 2);
 
-    bucket->clear(text("a"));
+    bucket->clear(bucketText("a"));
     EXPECT_EQ(x->getReferenceCount(), 1);
-    EXPECT_TRUE(bucket->isEmpty(text("A")));
+    EXPECT_TRUE(bucket->isEmpty(bucketText("A")));
     EXPECT_EQ(bucket->getCount(kAll), 2);
-    bucket->clearAll(text("B"));
+    bucket->clearAll(bucketText("B"));
     EXPECT_EQ(y->getReferenceCount(), 1);
     EXPECT_FALSE(bucket->isEmpty(kAll));
 
@@ -167,16 +167,16 @@ TEST_F(PartitionedBucketTest, ClearDropsPartitionsAndReleasesTheirElements)
 TEST_F(PartitionedBucketTest, EmptinessOfAllPartitions)
 {
     EXPECT_TRUE(bucket->isEmpty(kAll));
-    bucket->addAll(text("A"), *enumOf({}));
-    bucket->addAll(text("B"), *enumOf({}));
+    bucket->addAll(bucketText("A"), *enumOf({}));
+    bucket->addAll(bucketText("B"), *enumOf({}));
     EXPECT_TRUE(bucket->isEmpty(kAll));
-    EXPECT_TRUE(bucket->isEmpty(text("A")));
-    bucket->addAll(text("b"), *enumOf({x.get(), y.get()}));
+    EXPECT_TRUE(bucket->isEmpty(bucketText("A")));
+    bucket->addAll(bucketText("b"), *enumOf({x.get(), y.get()}));
     EXPECT_FALSE(bucket->isEmpty(kAll));
-    EXPECT_FALSE(bucket->isEmpty(text("B")));
-    EXPECT_EQ(bucket->getCount(text("B")), 2);
+    EXPECT_FALSE(bucket->isEmpty(bucketText("B")));
+    EXPECT_EQ(bucket->getCount(bucketText("B")), 2);
     bucket->compact(kAll);
-    bucket->compact(text("absent"));
+    bucket->compact(bucketText("absent"));
     EXPECT_EQ(bucket->getCount(kAll), 2);
 }
 
@@ -197,8 +197,8 @@ TEST_F(PartitionedBucketTest, AddingUnderTheNullNameIsRefused)
 
 TEST_F(PartitionedBucketTest, DestroyingTheBucketReleasesEveryElement)
 {
-    bucket->add(text("A"), x.get());
-    bucket->add(text("B"), x.get());
+    bucket->add(bucketText("A"), x.get());
+    bucket->add(bucketText("B"), x.get());
     EXPECT_EQ(x->getReferenceCount(), 3);
     bucket = nullptr;
     EXPECT_EQ(x->getReferenceCount(), 1);

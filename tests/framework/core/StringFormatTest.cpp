@@ -19,9 +19,6 @@ namespace {
 
 using test::codePointsOf;
 
-constexpr uint32_t kUTF8 = makeEncodingID('U', 'T', 'F', '8');
-constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
-
 struct Signed
 {
     long long value;
@@ -326,17 +323,17 @@ TEST(StringFormatTest, ResultIsLatin1UntilACharacterNeedsUTF8)
     latin1.pushChar(0xE9);
     latin1.pushString(latin1Literal("\xFF"));
     String text = latin1.toString();
-    EXPECT_TRUE(text->hasEncoding(kLatin1));
+    EXPECT_TRUE(text->hasEncoding(kLatin1EncodingID));
     EXPECT_EQ(pointsOf(text), U"\u00e9\u00ff");
 
     CStringFormat fromArgument(latin1Literal("a%cb"));
     fromArgument.pushChar(0x416);
-    EXPECT_TRUE(fromArgument.toString()->hasEncoding(kUTF8));
+    EXPECT_TRUE(fromArgument.toString()->hasEncoding(kUTF8EncodingID));
     EXPECT_EQ(pointsOf(fromArgument.toString()), U"a\u0416b");
 
     CStringFormat fromFormat(wideLiteral(u"\U0001F600 %d \u00e9"));
     fromFormat.pushInteger(1);
-    EXPECT_TRUE(fromFormat.toString()->hasEncoding(kUTF8));
+    EXPECT_TRUE(fromFormat.toString()->hasEncoding(kUTF8EncodingID));
     EXPECT_EQ(pointsOf(fromFormat.toString()), U"\U0001F600 1 \u00e9");
 }
 

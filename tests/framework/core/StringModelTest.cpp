@@ -30,12 +30,6 @@ using test::bytesOf;
 using test::codePointsOf;
 using Position = IString::Position;
 
-constexpr uint32_t kUTF8 = makeEncodingID('U', 'T', 'F', '8');
-constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
-constexpr uint32_t kUTF32 = makeEncodingID('U', 'F', '3', '2');
-constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
-constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
-
 std::string utf8Bytes(const std::u32string& text)
 {
     std::string out;
@@ -121,45 +115,45 @@ const std::u32string kMixed = U"a\u00e9\u20ac\U0001F600b";
 std::vector<ReceiverCase> receiverCases()
 {
     return {
-        {"UTF8", kUTF8, kMixed,
+        {"UTF8", kUTF8EncodingID, kMixed,
          [](const std::u32string& t) {
              std::string bytes = utf8Bytes(t);
              return P<IString>(adopt(new CUTF8String(int(bytes.size()), bytes.data())));
          },
          utf8Bytes, true},
-        {"UTF16", kUTF16, kMixed,
+        {"UTF16", kUTF16EncodingID, kMixed,
          [](const std::u32string& t) {
              std::u16string units = utf16Units(t);
              return P<IString>(adopt(new CUTF16String(int(units.size() * 2), units.data())));
          },
          utf16Bytes, true},
-        {"WChar", kUTF16, kMixed,
+        {"WChar", kUTF16EncodingID, kMixed,
          [](const std::u32string& t) {
              std::u16string units = utf16Units(t);
              return P<IString>(adopt(new CWCharString(int(units.size() * 2), units.data())));
          },
          utf16Bytes, true},
-        {"UTF32", kUTF32, kMixed,
+        {"UTF32", kUTF32EncodingID, kMixed,
          [](const std::u32string& t) {
              return P<IString>(adopt(
                  new CUTF32String(int(t.size()), reinterpret_cast<const CodePoint*>(t.data()))));
          },
          utf32Bytes, true},
-        {"Latin1", kLatin1, U"a\u00e9\u00ffb",
+        {"Latin1", kLatin1EncodingID, U"a\u00e9\u00ffb",
          [](const std::u32string& t) {
              std::string bytes = latin1Bytes(t);
              return P<IString>(adopt(new CLatin1String(int(bytes.size()), bytes.data())));
          },
          latin1Bytes, true},
         // The code page is the locale's charset: UTF-8 under the fixture's C.UTF-8.
-        {"CodePage", kCodePage, kMixed,
+        {"CodePage", kCodePageEncodingID, kMixed,
          [](const std::u32string& t) {
              std::string bytes = utf8Bytes(t);
              return P<IString>(adopt(new CCPString(int(bytes.size()), bytes.data())));
          },
          utf8Bytes, false},
         // A slice in the middle of a UTF-8 string behaves like a string of its own.
-        {"UTF8Slice", kUTF8, kMixed,
+        {"UTF8Slice", kUTF8EncodingID, kMixed,
          [](const std::u32string& t) {
              std::string bytes = "x\u00e9" + utf8Bytes(t) + "yz";
              P<IString> source = adopt(new CUTF8String(int(bytes.size()), bytes.data()));
@@ -381,21 +375,21 @@ struct NullCase
 TEST(NullStringTest, EverySharedNullStringIsEmptyTerminatedAndNull)
 {
     const NullCase cases[] = {
-        {"UTF8", NullUTF8String::instance(), NullUTF8String::instance(), kUTF8,
+        {"UTF8", NullUTF8String::instance(), NullUTF8String::instance(), kUTF8EncodingID,
          &typeid(CUTF8String), dynamic_cast<CUTF8String*>(NullUTF8String::instance()) != nullptr},
-        {"WChar", NullWCharString::instance(), NullWCharString::instance(), kUTF16,
+        {"WChar", NullWCharString::instance(), NullWCharString::instance(), kUTF16EncodingID,
          &typeid(CWCharString),
          dynamic_cast<CWCharString*>(NullWCharString::instance()) != nullptr},
-        {"UTF16", NullUTF16String::instance(), NullUTF16String::instance(), kUTF16,
+        {"UTF16", NullUTF16String::instance(), NullUTF16String::instance(), kUTF16EncodingID,
          &typeid(CUTF16String),
          dynamic_cast<CUTF16String*>(NullUTF16String::instance()) != nullptr},
-        {"UTF32", NullUTF32String::instance(), NullUTF32String::instance(), kUTF32,
+        {"UTF32", NullUTF32String::instance(), NullUTF32String::instance(), kUTF32EncodingID,
          &typeid(CUTF32String),
          dynamic_cast<CUTF32String*>(NullUTF32String::instance()) != nullptr},
-        {"Latin1", NullLatin1String::instance(), NullLatin1String::instance(), kLatin1,
+        {"Latin1", NullLatin1String::instance(), NullLatin1String::instance(), kLatin1EncodingID,
          &typeid(CLatin1String),
          dynamic_cast<CLatin1String*>(NullLatin1String::instance()) != nullptr},
-        {"CodePage", NullCPString::instance(), NullCPString::instance(), kCodePage,
+        {"CodePage", NullCPString::instance(), NullCPString::instance(), kCodePageEncodingID,
          &typeid(CCPString), dynamic_cast<CCPString*>(NullCPString::instance()) != nullptr},
     };
     for (const NullCase& c : cases) {
@@ -506,7 +500,7 @@ TEST(StringConstructionTest, CopyConstructorMakesATerminatedPlainString)
     EXPECT_EQ(typeid(*copy), typeid(CString));
     EXPECT_NE(copy->getData(), source->getData());
     EXPECT_TRUE(copy->isTerminated());
-    EXPECT_EQ(copy->getEncodingID(), kUTF16);
+    EXPECT_EQ(copy->getEncodingID(), kUTF16EncodingID);
     EXPECT_EQ(bytesOf(copy.get()), bytesOf(source.get()));
     EXPECT_EQ(copy->getLength(), 2);
 }

@@ -25,12 +25,6 @@ using test::bytesOf;
 using test::codePointsOf;
 using Position = IString::Position;
 
-constexpr uint32_t kUTF8 = makeEncodingID('U', 'T', 'F', '8');
-constexpr uint32_t kUTF16 = makeEncodingID('U', 'F', '1', '6');
-constexpr uint32_t kUTF32 = makeEncodingID('U', 'F', '3', '2');
-constexpr uint32_t kLatin1 = makeEncodingID('L', 'A', 'T', '1');
-constexpr uint32_t kCodePage = makeEncodingID('C', 'D', 'P', 'G');
-
 TEST(StringValueTest, DefaultAndNullPointersHoldTheNullUTF8String)
 {
     const String defaults[] = {String(), String(P<IString>()),
@@ -138,77 +132,77 @@ TEST(StringConstructionFunctionTest, EachFunctionBuildsItsClassAndStorage)
              latin1Literal(r, kLatin1Text);
              return r;
          },
-         kLatin1, U"caf\u00e9", true, kLatin1Text},
+         kLatin1EncodingID, U"caf\u00e9", true, kLatin1Text},
         {"wideLiteral",
          [] {
              P<IString> r;
              wideLiteral(r, kWideText);
              return r;
          },
-         kUTF16, U"\u0416ab", true, kWideText},
+         kUTF16EncodingID, U"\u0416ab", true, kWideText},
         {"latin1String",
          [] {
              P<IString> r;
              latin1String(r, kLatin1Text);
              return r;
          },
-         kLatin1, U"caf\u00e9", true, nullptr},
+         kLatin1EncodingID, U"caf\u00e9", true, nullptr},
         {"wideString",
          [] {
              P<IString> r;
              wideString(r, kWideText);
              return r;
          },
-         kUTF16, U"\u0416ab", true, nullptr},
+         kUTF16EncodingID, U"\u0416ab", true, nullptr},
         {"utf32String",
          [] {
              P<IString> r;
              utf32String(r, utf32Text);
              return r;
          },
-         kUTF32, U"\U0001F600x", true, nullptr},
+         kUTF32EncodingID, U"\U0001F600x", true, nullptr},
         {"wideStringN",
          [] {
              P<IString> r;
              wideStringN(r, u"abcdef", 3);
              return r;
          },
-         kUTF16, U"abc", true, nullptr},
+         kUTF16EncodingID, U"abc", true, nullptr},
         {"wideStringN measured",
          [] {
              P<IString> r;
              wideStringN(r, u"abc", -1);
              return r;
          },
-         kUTF16, U"abc", true, nullptr},
+         kUTF16EncodingID, U"abc", true, nullptr},
         {"latin1StringN",
          [] {
              P<IString> r;
              latin1StringN(r, "abcdef", 2);
              return r;
          },
-         kLatin1, U"ab", true, nullptr},
+         kLatin1EncodingID, U"ab", true, nullptr},
         {"utf8StringN",
          [] {
              P<IString> r;
              utf8StringN(r, "\xc3\xa9t\xc3\xa9", 5);
              return r;
          },
-         kUTF8, U"\u00e9t\u00e9", true, nullptr},
+         kUTF8EncodingID, U"\u00e9t\u00e9", true, nullptr},
         {"utf8StringN measured",
          [] {
              P<IString> r;
              utf8StringN(r, "ab\0cd", -1);
              return r;
          },
-         kUTF8, U"ab", true, nullptr},
+         kUTF8EncodingID, U"ab", true, nullptr},
         {"codePageString",
          [] {
              P<IString> r;
              codePageString(r, "plain");
              return r;
          },
-         kCodePage, U"plain", true, nullptr},
+         kCodePageEncodingID, U"plain", true, nullptr},
         {"adoptWideString",
          [] {
              adoptedWide = static_cast<char16_t*>(std::malloc(8));
@@ -217,7 +211,7 @@ TEST(StringConstructionFunctionTest, EachFunctionBuildsItsClassAndStorage)
              adoptWideString(r, adoptedWide);
              return r;
          },
-         kUTF16, U"xyz", true, nullptr},
+         kUTF16EncodingID, U"xyz", true, nullptr},
         {"adoptLatin1String",
          [] {
              adoptedLatin1 = static_cast<char*>(std::malloc(4));
@@ -226,7 +220,7 @@ TEST(StringConstructionFunctionTest, EachFunctionBuildsItsClassAndStorage)
              adoptLatin1String(r, adoptedLatin1);
              return r;
          },
-         kLatin1, U"xyz", true, nullptr},
+         kLatin1EncodingID, U"xyz", true, nullptr},
         {"adoptUTF16String counted",
          [] {
              adoptedUTF16 = std::malloc(8);
@@ -235,7 +229,7 @@ TEST(StringConstructionFunctionTest, EachFunctionBuildsItsClassAndStorage)
              adoptUTF16String(r, adoptedUTF16, 4);
              return r;
          },
-         kUTF16, U"xy", false, nullptr},
+         kUTF16EncodingID, U"xy", false, nullptr},
     };
     for (const BuiltCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,9 +301,9 @@ TEST_P(ConversionTest, SameEncodingComesBackItselfAndOthersAreTranscoded)
         EXPECT_TRUE(converted->isTerminated());
         if (source->hasEncoding(c.encodingID)) {
             EXPECT_EQ(converted.get(), source.get());
-        } else if (c.encodingID == kLatin1) {
+        } else if (c.encodingID == kLatin1EncodingID) {
             EXPECT_EQ(codePointsOf(converted.get()).size(), size_t(source.getLength()));
-        } else if (c.encodingID != kCodePage) {
+        } else if (c.encodingID != kCodePageEncodingID) {
             EXPECT_EQ(codePointsOf(converted.get()), codePointsOf(source.get()));
         }
     }
@@ -318,10 +312,10 @@ TEST_P(ConversionTest, SameEncodingComesBackItselfAndOthersAreTranscoded)
 TEST_P(ConversionTest, UnterminatedInputIsCopiedOnlyByTheToForms)
 {
     const ConversionCase& c = GetParam();
-    String whole = c.encodingID == kLatin1 ? latin1String("abcd")
-        : c.encodingID == kUTF16           ? wideString(u"abcd")
-        : c.encodingID == kCodePage        ? codePageString("abcd")
-                                           : utf8String("abcd");
+    String whole = c.encodingID == kLatin1EncodingID ? latin1String("abcd")
+        : c.encodingID == kUTF16EncodingID           ? wideString(u"abcd")
+        : c.encodingID == kCodePageEncodingID        ? codePageString("abcd")
+                                                     : utf8String("abcd");
     String slice(adopt(new CStringSlice(whole.get(), whole->getData(), whole->getByteLength(), 4,
                                         whole->getEncoding().get())));
     ASSERT_TRUE(slice->hasEncoding(c.encodingID));
@@ -358,17 +352,20 @@ TEST_P(ConversionTest, NullInputGivesTheNullStringOfTheTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, ConversionTest,
-    ::testing::Values(
-        ConversionCase{"toWCharString", toWCharString, kUTF16, NullWCharString::instance(), true},
-        ConversionCase{"toUTF16String", toUTF16String, kUTF16, NullUTF16String::instance(), true},
-        ConversionCase{"toUTF8String", toUTF8String, kUTF8, NullUTF8String::instance(), true},
-        ConversionCase{"toLatin1String", toLatin1String, kLatin1, NullLatin1String::instance(),
-                       true},
-        ConversionCase{"toCodePageString", toCodePageString, kCodePage, NullCPString::instance(),
-                       true},
-        ConversionCase{"asUTF8String", asUTF8String, kUTF8, NullUTF8String::instance(), false},
-        ConversionCase{"asLatin1String", asLatin1String, kLatin1, NullLatin1String::instance(),
-                       false}),
+    ::testing::Values(ConversionCase{"toWCharString", toWCharString, kUTF16EncodingID,
+                                     NullWCharString::instance(), true},
+                      ConversionCase{"toUTF16String", toUTF16String, kUTF16EncodingID,
+                                     NullUTF16String::instance(), true},
+                      ConversionCase{"toUTF8String", toUTF8String, kUTF8EncodingID,
+                                     NullUTF8String::instance(), true},
+                      ConversionCase{"toLatin1String", toLatin1String, kLatin1EncodingID,
+                                     NullLatin1String::instance(), true},
+                      ConversionCase{"toCodePageString", toCodePageString, kCodePageEncodingID,
+                                     NullCPString::instance(), true},
+                      ConversionCase{"asUTF8String", asUTF8String, kUTF8EncodingID,
+                                     NullUTF8String::instance(), false},
+                      ConversionCase{"asLatin1String", asLatin1String, kLatin1EncodingID,
+                                     NullLatin1String::instance(), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionFunctionTest, ToWCharStringOfATerminatedUTF16StringIsThatString)
@@ -426,18 +423,22 @@ TEST(StringValueTest, ConcatenationKeepsTheLeftOperandsEncoding)
         std::string utf8Text;
     };
     const Case cases[] = {
-        {"UTF-16 + narrow", [] { return wideString(u"\u0416") + "ab"; }, kUTF16,
+        {"UTF-16 + narrow", [] { return wideString(u"\u0416") + "ab"; }, kUTF16EncodingID,
          "\xd0\x96"
          "ab"},
-        {"narrow + UTF-16", [] { return "ab" + wideString(u"\u0416"); }, kUTF16, "ab\xd0\x96"},
-        {"Latin-1 + String", [] { return latin1String("x") + utf8String("y"); }, kLatin1, "xy"},
-        {"UTF-8 + wide", [] { return utf8String("x") + u"\u0416"; }, kUTF8, "x\xd0\x96"},
+        {"narrow + UTF-16", [] { return "ab" + wideString(u"\u0416"); }, kUTF16EncodingID,
+         "ab\xd0\x96"},
+        {"Latin-1 + String", [] { return latin1String("x") + utf8String("y"); }, kLatin1EncodingID,
+         "xy"},
+        {"UTF-8 + wide", [] { return utf8String("x") + u"\u0416"; }, kUTF8EncodingID, "x\xd0\x96"},
         // Latin-1 cannot hold U+0416, so the result moves to UTF-8 rather than lose it.
-        {"Latin-1 + wide", [] { return latin1String("x") + u"\u0416"; }, kUTF8, "x\xd0\x96"},
-        {"wide + Latin-1", [] { return u"\u0416" + latin1String("x"); }, kUTF8, "\xd0\x96x"},
-        {"Latin-1 + wide Latin-1", [] { return latin1String("x") + u"\u00e9"; }, kLatin1,
+        {"Latin-1 + wide", [] { return latin1String("x") + u"\u0416"; }, kUTF8EncodingID,
+         "x\xd0\x96"},
+        {"wide + Latin-1", [] { return u"\u0416" + latin1String("x"); }, kUTF8EncodingID,
+         "\xd0\x96x"},
+        {"Latin-1 + wide Latin-1", [] { return latin1String("x") + u"\u00e9"; }, kLatin1EncodingID,
          "x\xc3\xa9"},
-        {"null + narrow", [] { return String() + "ab"; }, kUTF8, "ab"},
+        {"null + narrow", [] { return String() + "ab"; }, kUTF8EncodingID, "ab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,7 +27,7 @@
 namespace tovu {
 namespace {
 
-String text(const char* ascii)
+String valueText(const char* ascii)
 {
     return latin1String(ascii);
 }
@@ -44,10 +44,10 @@ std::vector<std::string> namesOf(IConstEnum& names)
 }
 
 /// Sends every cast to the object it wraps.
-class CRedirecting : public CObject
+class CRedirectingValue : public CObject
 {
 public:
-    explicit CRedirecting(const P<IBase>& target) : m_target(target) {}
+    explicit CRedirectingValue(const P<IBase>& target) : m_target(target) {}
     bool queryCast(const std::type_info&, IBase*& redirect,
                    const CCastAggregate*& aggregates) const override
     {
@@ -98,7 +98,7 @@ constexpr int64_t kInt64 = 7777;
 constexpr float kFloat = 0.25f;
 constexpr double kDouble = 0.125;
 constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
-constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
+constexpr int64_t kValueInt64Min = std::numeric_limits<int64_t>::min();
 
 template <class T, class V>
 std::function<P<IBase>()> boxed(V value)
@@ -126,56 +126,59 @@ TEST(ValueListGetterTest, StoredValuesConvertOrGiveTheDefault)
          static_cast<float>(2147483647.9), 2147483647.9},
         {"double just past int", boxed<CDouble>(2147483648.0), kBool, kIntMin, 2147483648,
          2147483648.0f, 2147483648.0},
-        {"double past every integer", boxed<CDouble>(huge), kBool, kIntMin, kInt64Min,
+        {"double past every integer", boxed<CDouble>(huge), kBool, kIntMin, kValueInt64Min,
          std::numeric_limits<float>::infinity(), huge},
         {"float", boxed<CFloat>(1.5f), kBool, 1, 1, 1.5f, 1.5},
-        {"string", [] { return P<IBase>(text("5").get()); }, kBool, kInt, kInt64, kFloat, kDouble},
-        {"plain object", [] { return P<IBase>(adopt(new CRedirecting(nullptr))); }, kBool, kInt,
-         kInt64, kFloat, kDouble},
+        {"string", [] { return P<IBase>(valueText("5").get()); }, kBool, kInt, kInt64, kFloat,
+         kDouble},
+        {"plain object", [] { return P<IBase>(adopt(new CRedirectingValue(nullptr))); }, kBool,
+         kInt, kInt64, kFloat, kDouble},
         {"null value", [] { return P<IBase>(); }, kBool, kInt, kInt64, kFloat, kDouble},
         {"redirect to a boxed int",
-         [] { return P<IBase>(adopt(new CRedirecting(CInt::create(9)))); }, kBool, 9, 9, 9.0f, 9.0},
+         [] { return P<IBase>(adopt(new CRedirectingValue(CInt::create(9)))); }, kBool, 9, 9, 9.0f,
+         9.0},
         {"int and double at once", [] { return P<IBase>(adopt(new CIntAndDouble())); }, kBool, 1, 2,
          2.5f, 2.5},
     };
     P<CValueList> list = CValueList::create(true);
     for (const GetterCase& c : cases) {
         SCOPED_TRACE(c.name);
-        list->setValue(text("v"), c.make());
-        EXPECT_EQ(list->getBool(text("v"), kBool), c.boolValue);
-        EXPECT_EQ(list->getInt(text("v"), kInt), c.intValue);
-        EXPECT_EQ(list->getInt64(text("v"), kInt64), c.int64Value);
-        EXPECT_EQ(list->getFloat(text("v"), kFloat), c.floatValue);
-        EXPECT_EQ(list->getDouble(text("v"), kDouble), c.doubleValue);
+        list->setValue(valueText("v"), c.make());
+        EXPECT_EQ(list->getBool(valueText("v"), kBool), c.boolValue);
+        EXPECT_EQ(list->getInt(valueText("v"), kInt), c.intValue);
+        EXPECT_EQ(list->getInt64(valueText("v"), kInt64), c.int64Value);
+        EXPECT_EQ(list->getFloat(valueText("v"), kFloat), c.floatValue);
+        EXPECT_EQ(list->getDouble(valueText("v"), kDouble), c.doubleValue);
     }
     // No entry at all.
-    EXPECT_EQ(list->getInt(text("absent"), kInt), kInt);
-    EXPECT_EQ(list->getDouble(text("absent"), kDouble), kDouble);
+    EXPECT_EQ(list->getInt(valueText("absent"), kInt), kInt);
+    EXPECT_EQ(list->getDouble(valueText("absent"), kDouble), kDouble);
 }
 
 TEST(ValueListGetterTest, NaNReadsAsTheMostNegativeInteger)
 {
     P<CValueList> list = CValueList::create(true);
-    list->setDouble(text("nan"), std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(list->getInt(text("nan"), 0), kIntMin);
-    EXPECT_EQ(list->getInt64(text("nan"), 0), kInt64Min);
+    list->setDouble(valueText("nan"), std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(list->getInt(valueText("nan"), 0), kIntMin);
+    EXPECT_EQ(list->getInt64(valueText("nan"), 0), kValueInt64Min);
 }
 
 TEST(ValueListGetterTest, StringsOtherThanTheNullStringAreReturned)
 {
     P<CValueList> list = CValueList::create(true);
-    EXPECT_TRUE(list->setString(text("empty"), emptyString()));
-    EXPECT_FALSE(list->setString(text("empty"), emptyString()));
-    list->setString(text("null"), String());
-    list->setValue(text("wide"), P<IBase>(wideString(u"\u00e9t\u00e9").get()));
+    EXPECT_TRUE(list->setString(valueText("empty"), emptyString()));
+    EXPECT_FALSE(list->setString(valueText("empty"), emptyString()));
+    list->setString(valueText("null"), String());
+    list->setValue(valueText("wide"), P<IBase>(wideString(u"\u00e9t\u00e9").get()));
 
-    EXPECT_TRUE(list->getString(text("empty"), text("dflt")).isEmpty());
-    EXPECT_FALSE(list->getString(text("empty"), text("dflt")).isNull());
-    EXPECT_TRUE(list->hasValue(text("null")));
-    EXPECT_EQ(toUTF8Bytes(list->getString(text("null"), text("dflt"))), "dflt");
-    EXPECT_EQ(toUTF8Bytes(list->getString(text("wide"), text("dflt"))), "\xC3\xA9t\xC3\xA9");
-    list->setInt(text("number"), 5);
-    EXPECT_EQ(toUTF8Bytes(list->getString(text("number"), text("dflt"))), "dflt");
+    EXPECT_TRUE(list->getString(valueText("empty"), valueText("dflt")).isEmpty());
+    EXPECT_FALSE(list->getString(valueText("empty"), valueText("dflt")).isNull());
+    EXPECT_TRUE(list->hasValue(valueText("null")));
+    EXPECT_EQ(toUTF8Bytes(list->getString(valueText("null"), valueText("dflt"))), "dflt");
+    EXPECT_EQ(toUTF8Bytes(list->getString(valueText("wide"), valueText("dflt"))),
+              "\xC3\xA9t\xC3\xA9");
+    list->setInt(valueText("number"), 5);
+    EXPECT_EQ(toUTF8Bytes(list->getString(valueText("number"), valueText("dflt"))), "dflt");
 }
 
 // Entries and names
@@ -183,25 +186,25 @@ TEST(ValueListGetterTest, StringsOtherThanTheNullStringAreReturned)
 TEST(ValueListTest, CaseInsensitiveListKeepsTheFirstSpelling)
 {
     P<CValueList> list = CValueList::create(false);
-    EXPECT_TRUE(list->setInt(text("Width"), 5));
-    EXPECT_EQ(list->getInt(text("WIDTH"), 0), 5);
-    EXPECT_TRUE(list->hasValue(text("width")));
-    EXPECT_FALSE(list->setInt(text("WIDTH"), 6));
-    EXPECT_EQ(list->getInt(text("width"), 0), 6);
+    EXPECT_TRUE(list->setInt(valueText("Width"), 5));
+    EXPECT_EQ(list->getInt(valueText("WIDTH"), 0), 5);
+    EXPECT_TRUE(list->hasValue(valueText("width")));
+    EXPECT_FALSE(list->setInt(valueText("WIDTH"), 6));
+    EXPECT_EQ(list->getInt(valueText("width"), 0), 6);
     EXPECT_EQ(namesOf(*list->enumNames()), std::vector<std::string>{"Width"});
-    EXPECT_EQ(toUTF8Bytes(list->canonicalName(text("WiDtH"))), "width");
-    EXPECT_TRUE(list->removeValue(text("wIdTh")));
-    EXPECT_FALSE(list->hasValue(text("Width")));
+    EXPECT_EQ(toUTF8Bytes(list->canonicalName(valueText("WiDtH"))), "width");
+    EXPECT_TRUE(list->removeValue(valueText("wIdTh")));
+    EXPECT_FALSE(list->hasValue(valueText("Width")));
 }
 
 TEST(ValueListTest, CaseSensitiveListSeparatesSpellings)
 {
     P<CValueList> list = CValueList::create(true);
-    EXPECT_TRUE(list->setInt(text("Key"), 1));
-    EXPECT_TRUE(list->setInt(text("key"), 2));
-    EXPECT_EQ(list->getInt(text("Key"), 0), 1);
-    EXPECT_EQ(list->getInt(text("key"), 0), 2);
-    EXPECT_FALSE(list->hasValue(text("KEY")));
+    EXPECT_TRUE(list->setInt(valueText("Key"), 1));
+    EXPECT_TRUE(list->setInt(valueText("key"), 2));
+    EXPECT_EQ(list->getInt(valueText("Key"), 0), 1);
+    EXPECT_EQ(list->getInt(valueText("key"), 0), 2);
+    EXPECT_FALSE(list->hasValue(valueText("KEY")));
     // Names match by code point whatever their encoding.
     EXPECT_EQ(list->getInt(wideString(u"key"), 0), 2);
 }
@@ -209,32 +212,32 @@ TEST(ValueListTest, CaseSensitiveListSeparatesSpellings)
 TEST(ValueListTest, NullValueIsAnEntry)
 {
     P<CValueList> list = CValueList::create(true);
-    EXPECT_TRUE(list->setValue(text("n"), nullptr));
-    EXPECT_TRUE(list->hasValue(text("n")));
-    EXPECT_EQ(list->getValue(text("n")), nullptr);
-    EXPECT_EQ(list->getInt(text("n"), 3), 3);
-    EXPECT_FALSE(list->setValue(text("n"), nullptr));
+    EXPECT_TRUE(list->setValue(valueText("n"), nullptr));
+    EXPECT_TRUE(list->hasValue(valueText("n")));
+    EXPECT_EQ(list->getValue(valueText("n")), nullptr);
+    EXPECT_EQ(list->getInt(valueText("n"), 3), 3);
+    EXPECT_FALSE(list->setValue(valueText("n"), nullptr));
 }
 
 TEST(ValueListTest, ValuesAreSharedAndReleasedWithTheirEntry)
 {
     P<CValueList> list = CValueList::create(true);
     P<CInt> box = CInt::create(1);
-    list->setValue(text("a"), box);
-    list->setValue(text("b"), box);
+    list->setValue(valueText("a"), box);
+    list->setValue(valueText("b"), box);
     box->setValue(42);
-    EXPECT_EQ(list->getInt(text("a"), 0), 42);
+    EXPECT_EQ(list->getInt(valueText("a"), 0), 42);
     EXPECT_EQ(box->getReferenceCount(), 3);
 
-    EXPECT_TRUE(list->removeValue(text("a")));
-    EXPECT_FALSE(list->removeValue(text("a")));
+    EXPECT_TRUE(list->removeValue(valueText("a")));
+    EXPECT_FALSE(list->removeValue(valueText("a")));
     EXPECT_EQ(box->getReferenceCount(), 2);
-    list->setInt(text("b"), 7);
+    list->setInt(valueText("b"), 7);
     EXPECT_EQ(box->getReferenceCount(), 1);
-    list->setValue(text("c"), box);
+    list->setValue(valueText("c"), box);
     list->clear();
     EXPECT_EQ(box->getReferenceCount(), 1);
-    EXPECT_FALSE(list->hasValue(text("b")));
+    EXPECT_FALSE(list->hasValue(valueText("b")));
     EXPECT_TRUE(namesOf(*list->enumNames()).empty());
 }
 
@@ -267,7 +270,7 @@ TEST(ValueListTest, NamesEnumerateEachEntryOnceAcrossGrowth)
 TEST(ValueListTest, NameEnumerationKeepsTheListAlive)
 {
     P<CValueList> list = CValueList::create(true);
-    list->setInt(text("only"), 1);
+    list->setInt(valueText("only"), 1);
     P<IConstEnum> names = list->enumNames();
     CValueList* raw = list.get();
     list = nullptr;
@@ -284,16 +287,16 @@ TEST(ValueListTest, NameEnumerationDetectsAChangedList)
         size_t namesAfter;
     };
     const Change changes[] = {
-        {"entry added", [](IValueList& l) { l.setInt(text("new"), 1); }, 3},
-        {"entry removed", [](IValueList& l) { l.removeValue(text("b")); }, 1},
+        {"entry added", [](IValueList& l) { l.setInt(valueText("new"), 1); }, 3},
+        {"entry removed", [](IValueList& l) { l.removeValue(valueText("b")); }, 1},
         {"list cleared", [](IValueList& l) { l.clear(); }, 0},
         {"list assigned", [](IValueList& l) { l.assign(*CValueList::create(true)); }, 0},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.name);
         P<CValueList> list = CValueList::create(true);
-        list->setInt(text("a"), 1);
-        list->setInt(text("b"), 2);
+        list->setInt(valueText("a"), 1);
+        list->setInt(valueText("b"), 2);
         P<IConstEnum> names = list->enumNames();
         nextElementAs<IString>(*names);
         c.change(*list);
@@ -307,12 +310,12 @@ TEST(ValueListTest, NameEnumerationDetectsAChangedList)
 
     // Replacing a value keeps every entry where it is.
     P<CValueList> list = CValueList::create(true);
-    list->setInt(text("a"), 1);
-    list->setInt(text("b"), 2);
+    list->setInt(valueText("a"), 1);
+    list->setInt(valueText("b"), 2);
     P<IConstEnum> names = list->enumNames();
     nextElementAs<IString>(*names);
-    list->setInt(text("a"), 3);
-    list->setInt(text("b"), 4);
+    list->setInt(valueText("a"), 3);
+    list->setInt(valueText("b"), 4);
     EXPECT_TRUE(names->hasMoreElements());
     nextElementAs<IString>(*names);
     EXPECT_FALSE(names->hasMoreElements());
@@ -322,39 +325,39 @@ TEST(ValueListTest, AssignCopiesFlagNamesAndSharedValues)
 {
     P<CValueList> source = CValueList::create(true);
     P<CInt> box = CInt::create(5);
-    source->setValue(text("Size"), box);
-    source->setString(text("Name"), text("n"));
+    source->setValue(valueText("Size"), box);
+    source->setString(valueText("Name"), valueText("n"));
 
     P<CValueList> target = CValueList::create(false);
-    target->setInt(text("stale"), 1);
+    target->setInt(valueText("stale"), 1);
     target->assign(*source);
     EXPECT_TRUE(target->isCaseSensitive());
-    EXPECT_FALSE(target->hasValue(text("stale")));
-    EXPECT_FALSE(target->hasValue(text("size")));
-    EXPECT_EQ(target->getValue(text("Size")).get(), static_cast<IBase*>(box.get()));
-    EXPECT_EQ(toUTF8Bytes(target->getString(text("Name"), String())), "n");
+    EXPECT_FALSE(target->hasValue(valueText("stale")));
+    EXPECT_FALSE(target->hasValue(valueText("size")));
+    EXPECT_EQ(target->getValue(valueText("Size")).get(), static_cast<IBase*>(box.get()));
+    EXPECT_EQ(toUTF8Bytes(target->getString(valueText("Name"), String())), "n");
 
     target->assign(*target);
-    EXPECT_EQ(target->getValue(text("Size")).get(), static_cast<IBase*>(box.get()));
-    EXPECT_TRUE(target->hasValue(text("Name")));
+    EXPECT_EQ(target->getValue(valueText("Size")).get(), static_cast<IBase*>(box.get()));
+    EXPECT_TRUE(target->hasValue(valueText("Name")));
 }
 
 TEST(ValueListTest, CloneIsAnIndependentListSharingValues)
 {
     P<CValueList> source = CValueList::create(false);
     P<CInt> box = CInt::create(5);
-    source->setValue(text("Size"), box);
+    source->setValue(valueText("Size"), box);
 
     P<IValueList> copy = source->clone();
     EXPECT_FALSE(copy->isCaseSensitive());
-    EXPECT_EQ(copy->getValue(text("SIZE")).get(), static_cast<IBase*>(box.get()));
+    EXPECT_EQ(copy->getValue(valueText("SIZE")).get(), static_cast<IBase*>(box.get()));
     EXPECT_EQ(namesOf(*copy->enumNames()), std::vector<std::string>{"Size"});
-    copy->setInt(text("extra"), 1);
-    EXPECT_FALSE(source->hasValue(text("extra")));
+    copy->setInt(valueText("extra"), 1);
+    EXPECT_FALSE(source->hasValue(valueText("extra")));
 
     CValueList constructed(*source);
     EXPECT_EQ(constructed.getReferenceCount(), 1);
-    EXPECT_EQ(constructed.getInt(text("size"), 0), 5);
+    EXPECT_EQ(constructed.getInt(valueText("size"), 0), 5);
 }
 
 // Text conversions
@@ -413,11 +416,11 @@ TEST(ValueTextTest, ParseHexRejectsNonDigitsKeepingEarlierBytes)
         }
     }
     P<CMemoryBlock> block = CMemoryBlock::create();
-    EXPECT_THROW(parseHex(block.get(), text("a1b2zz")), CParseError);
+    EXPECT_THROW(parseHex(block.get(), valueText("a1b2zz")), CParseError);
     EXPECT_EQ(block->getSize(), 5);
     EXPECT_EQ(block->getData()[2], 0xA1);
     EXPECT_EQ(block->getData()[3], 0xB2);
-    EXPECT_THROW(parseHex(nullptr, text("00")), CInvalidArgError);
+    EXPECT_THROW(parseHex(nullptr, valueText("00")), CInvalidArgError);
 }
 
 TEST(ValueTextTest, ToStringOfIntIsPlainDecimal)

@@ -20,7 +20,7 @@ namespace {
 
 using test::pollUntil;
 
-constexpr uint32_t kLoopback = 0x7F000001u;
+constexpr uint32_t kLoopbackAddress = 0x7F000001u;
 
 /// Runs the canned-response peer (data/http_peer.py) for the whole suite.
 class HTTPExchangeTest : public test::NetManagersTest
@@ -53,7 +53,7 @@ protected:
                           const std::string& body = "")
     {
         P<IConnection> connection =
-            createConnection(CTCPAddress::create(kLoopback, s_port), 0, true);
+            createConnection(CTCPAddress::create(kLoopbackAddress, s_port), 0, true);
         P<CURI> target = CURI::create(latin1String(path.c_str()));
         P<CHTTPRequest> request = CHTTPRequest::create(latin1String(method.c_str()), target.get(),
                                                        connection->getOutStream());

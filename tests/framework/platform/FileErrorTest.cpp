@@ -10,6 +10,7 @@
 #include "framework/platform/posix/RegistryFile.h"
 #include "framework/platform/posix/SystemFiles.h"
 #include "framework/platform/posix/VolumeQueries.h"
+#include "tests/framework/platform/FileSystemTestSupport.h"
 #include "tests/framework/platform/FailureInChild.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -24,13 +25,10 @@
 namespace tovu::posix {
 namespace {
 
-P<IURI> uriOf(const std::string& path)
-{
-    return pathToURI(utf8String(path.c_str()));
-}
+using tovu::test::uriOf;
 
 /// What `action` raised as CPosixError; a code of -1 when it raised nothing of the kind.
-test::Failure failureOf(const std::function<void()>& action)
+::test::Failure failureOf(const std::function<void()>& action)
 {
     try {
         action();
@@ -64,20 +62,20 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
     struct Case
     {
         const char* name;
-        test::ChildSetting setting;
+        ::test::ChildSetting setting;
         std::function<void()> action;
         /// 0: the error of running out of room.
         int code;
         std::string path;
     };
     const std::vector<Case> cases = {
-        {"disk stream without permission", test::ChildSetting::kUnprivileged,
+        {"disk stream without permission", ::test::ChildSetting::kUnprivileged,
          [&] { CDiskInStream::create(uriOf(locked), IStreamFactory::kShareRead); }, EACCES, locked},
-        {"registry file without permission", test::ChildSetting::kUnprivileged,
+        {"registry file without permission", ::test::ChildSetting::kUnprivileged,
          [&] { RegistryFile(lockedStore).load(); }, EACCES, lockedStore},
-        {"volume of a folder without permission", test::ChildSetting::kUnprivileged,
+        {"volume of a folder without permission", ::test::ChildSetting::kUnprivileged,
          [&] { getFreeSpace(utf8String(inClosed.c_str()), nullptr, nullptr); }, EACCES, inClosed},
-        {"disk stream on a full disk", test::ChildSetting::kSmallDisk,
+        {"disk stream on a full disk", ::test::ChildSetting::kSmallDisk,
          [&] {
              P<CDiskOutStream> out = CDiskOutStream::create(uriOf(full), IStreamFactory::kShareNone,
                                                             IStreamFactory::kCreateAlways);
@@ -85,15 +83,15 @@ TEST(FileErrorTest, SystemFailuresNameTheFileAndKeepTheErrno)
              out->write(block.data(), int32_t(block.size()));
          },
          0, full},
-        {"folder opened as a disk stream", test::ChildSetting::kAsIs,
+        {"folder opened as a disk stream", ::test::ChildSetting::kAsIs,
          [&] { CDiskInStream::create(uriOf(sub), IStreamFactory::kShareRead); }, EISDIR, sub},
-        {"folder created where one is", test::ChildSetting::kAsIs,
+        {"folder created where one is", ::test::ChildSetting::kAsIs,
          [&] { createFolder(uriOf(sub).get(), true); }, EEXIST, sub},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const test::ChildOutcome outcome =
-            test::runInChild(c.setting, small, [&] { return failureOf(c.action); });
+        const ::test::ChildOutcome outcome =
+            ::test::runInChild(c.setting, small, [&] { return failureOf(c.action); });
         ASSERT_TRUE(outcome.reported);
         const int code = c.code != 0 ? c.code : outcome.spaceError;
         EXPECT_EQ(outcome.failure.code, code) << outcome.failure.text;

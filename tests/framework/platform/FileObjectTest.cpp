@@ -40,7 +40,7 @@ void setTimes(const std::string& path)
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
-unsigned modeOf(const std::string& path)
+unsigned linkModeOf(const std::string& path)
 {
     struct stat status
     {};
@@ -150,14 +150,14 @@ TEST_F(FileObjectTest, SetAttributesWritesTheReadOnlyStateAndKeepsTheOtherPermis
     const P<CFileSystemFileObject> object = CFileSystemFileObject::create(uriOf(path));
 
     object->setAttributes(IFileObject::kAttributeReadOnly);
-    EXPECT_EQ(modeOf(path), 0440u);
+    EXPECT_EQ(linkModeOf(path), 0440u);
     EXPECT_EQ(object->getAttributes(), IFileObject::kAttributeReadOnly);
     EXPECT_EQ(CFileSystemFileObject::create(uriOf(path))->getAttributes(),
               IFileObject::kAttributeReadOnly);
 
     // The hidden flag follows the name and cannot be written; read-only is cleared.
     object->setAttributes(IFileObject::kAttributeHidden);
-    EXPECT_EQ(modeOf(path), 0640u & ~0020u);
+    EXPECT_EQ(linkModeOf(path), 0640u & ~0020u);
     EXPECT_EQ(object->getAttributes(), 0);
 
     // An item that went away: the error names no URI, and the record stays as it was.
@@ -222,7 +222,7 @@ TEST_F(FileObjectTest, FolderCursorEntriesDescribeTheEntry)
     EXPECT_EQ(cursor->getLastWriteTime(), kWriteTime);
     EXPECT_EQ(cursor->getLastAccessTime(), kAccessTime);
     cursor->setAttributes(IFileObject::kAttributeReadOnly);
-    EXPECT_EQ(modeOf(scratch / "data.bin") & 0222, 0u);
+    EXPECT_EQ(linkModeOf(scratch / "data.bin") & 0222, 0u);
     EXPECT_EQ(cursor->getAttributes(), IFileObject::kAttributeReadOnly);
 }
 

@@ -2,6 +2,8 @@
 #include "TestInChild.h"
 #include "tests/support/ScratchFolder.h"
 
+#include "tests/framework/platform/FileSystemTestSupport.h"
+
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/CMersenneTwisterRandomNumberGenerator.h"
@@ -30,25 +32,13 @@
 namespace tovu::posix {
 namespace {
 
+using test::modeOf;
+
+using test::description;
+
+using test::uriOf;
+
 namespace fs = std::filesystem;
-
-P<IURI> uriOf(const std::string& path)
-{
-    return pathToURI(utf8String(path.c_str()));
-}
-
-std::string description(const CException& error)
-{
-    return toUTF8Bytes(error.getDescription());
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat status
-    {};
-    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
 
 /// Names in `folder`, so that a test sees every temporary or set-aside item left behind.
 std::vector<std::string> listNames(const std::string& folder)

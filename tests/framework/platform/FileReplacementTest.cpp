@@ -1,5 +1,7 @@
 #include "tests/support/ScratchFolder.h"
 
+#include "tests/framework/platform/FileSystemTestSupport.h"
+
 #include "framework/platform/CFileReplacement.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/posix/PathConversion.h"
@@ -25,20 +27,11 @@
 namespace tovu {
 namespace {
 
+using test::modeOf;
+
+using test::uriOf;
+
 namespace fs = std::filesystem;
-
-P<IURI> uriOf(const std::string& path)
-{
-    return posix::pathToURI(utf8String(path.c_str()));
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat status
-    {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_mode & 07777;
-}
 
 std::vector<std::string> names(const std::string& folder)
 {

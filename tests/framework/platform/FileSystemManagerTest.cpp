@@ -1,4 +1,6 @@
 #include "framework/core/CConstArray.h"
+#include "tests/framework/platform/FileSystemTestSupport.h"
+
 #include "framework/core/CErrors.h"
 #include "framework/core/CException.h"
 #include "framework/core/CObject.h"
@@ -19,10 +21,7 @@
 namespace tovu {
 namespace {
 
-P<IURI> uri(const char* text)
-{
-    return CURI::create(latin1Literal(text));
-}
+using test::parseURI;
 
 /// Answers with objects named after itself.
 class FakeVolume : public CObject, public IFileSystemVolume
@@ -192,9 +191,9 @@ std::string ownerOf(const P<T>& object)
 TEST(FileSystemManagerTest, WithoutFileSystemsNothingIsSupported)
 {
     P<CFileSystemManager> manager = CFileSystemManager::create();
-    EXPECT_FALSE(manager->supportsURI(uri("file:///a")));
+    EXPECT_FALSE(manager->supportsURI(parseURI("file:///a")));
     EXPECT_FALSE(manager->supportsVolumeID(latin1Literal("osfs:x")));
-    EXPECT_THROW(manager->getFileObject(uri("file:///a")), CURITypeNotSupportedError);
+    EXPECT_THROW(manager->getFileObject(parseURI("file:///a")), CURITypeNotSupportedError);
     try {
         manager->getVolume(latin1Literal("osfs:x"));
         ADD_FAILURE() << "no error";
@@ -214,7 +213,7 @@ TEST(FileSystemManagerTest, LastRegisteredClaimantAnswersEveryDispatchedRequest)
     manager->addFileSystem(early);
     manager->addFileSystem(late);
     manager->addFileSystem(shell);
-    const P<IURI> file = uri("FILE:///a.txt");
+    const P<IURI> file = parseURI("FILE:///a.txt");
 
     const std::vector<std::pair<const char*, std::function<std::string(const P<IURI>&)>>> requests =
         {
@@ -234,14 +233,14 @@ TEST(FileSystemManagerTest, LastRegisteredClaimantAnswersEveryDispatchedRequest)
         SCOPED_TRACE(name);
         EXPECT_EQ(request(file), "late");
         try {
-            request(uri("registry:HKEY_USERS"));
+            request(parseURI("registry:HKEY_USERS"));
             ADD_FAILURE() << "answered";
         } catch (const CURITypeNotSupportedError& error) {
             ASSERT_TRUE(error.getURI());
             EXPECT_EQ(toUTF8Bytes(error.getURI()->toString()), "registry:HKEY_USERS");
         }
     }
-    EXPECT_TRUE(manager->supportsURI(uri("shellid:/")));
+    EXPECT_TRUE(manager->supportsURI(parseURI("shellid:/")));
 
     manager->removeFileSystem(late.get());
     EXPECT_EQ(ownerOf(manager->getFileObject(file)), "early");
@@ -266,7 +265,7 @@ TEST(FileSystemManagerTest, ErrorOfTheChosenFileSystemReachesTheCaller)
     manager->addFileSystem(adopt(new FakeFileSystem("good", "file")));
     manager->addFileSystem(adopt(new FakeFileSystem("broken", "file", true)));
     // Neither the next file system is tried nor a partial list returned.
-    EXPECT_THROW(manager->getFreeSpace(uri("file:///a")), CError);
+    EXPECT_THROW(manager->getFreeSpace(parseURI("file:///a")), CError);
     EXPECT_THROW(manager->getRoots(), CError);
 }
 

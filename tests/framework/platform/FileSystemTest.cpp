@@ -26,13 +26,10 @@
 namespace tovu::posix {
 namespace {
 
+using test::description;
+
 using namespace tovu::test;
 namespace fs = std::filesystem;
-
-std::string description(const CException& error)
-{
-    return toUTF8Bytes(error.getDescription());
-}
 
 std::string computerURI()
 {

@@ -1,6 +1,7 @@
 // Test support for the file system's tests: text conversions, URIs of paths, enumerations.
 #pragma once
 
+#include "framework/core/CException.h"
 #include "framework/core/IConstEnum.h"
 #include "framework/core/P.h"
 #include "framework/core/String.h"
@@ -8,7 +9,10 @@
 #include "framework/platform/IURI.h"
 #include "framework/platform/posix/PathConversion.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace tovu::test {
@@ -26,6 +30,21 @@ inline P<IURI> uriOf(const std::string& path)
 inline P<IURI> parseURI(const std::string& uriText)
 {
     return CURI::create(text(uriText));
+}
+
+/// The error's description as UTF-8.
+inline std::string description(const CException& error)
+{
+    return toUTF8Bytes(error.getDescription());
+}
+
+/// The permission bits of the file at `path` (links followed); fails the test if it is missing.
+inline unsigned modeOf(const std::string& path)
+{
+    struct stat status
+    {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
 }
 
 /// The text of a URI ("<null>" for none).

@@ -42,7 +42,7 @@ namespace {
 using namespace tovu::test;
 
 /// One line per registration: "<manager> add|remove <class of the object>", and the objects.
-struct Journal
+struct PackageJournal
 {
     std::vector<std::string> lines;
     std::vector<const IBase*> objects;
@@ -71,7 +71,7 @@ struct Journal
 class RecordingStreamManager : public CObject, public IStreamManager
 {
 public:
-    explicit RecordingStreamManager(Journal& journal) : m_journal(journal) {}
+    explicit RecordingStreamManager(PackageJournal& journal) : m_journal(journal) {}
     void addFactory(const P<IStreamFactory>& factory) override
     {
         m_journal.note("stream", "add", factory.get());
@@ -104,13 +104,13 @@ public:
     P<ISeekableIOStream> openSeekableIOStream(const P<IURI>&, int, int) override { unused(); }
 
 private:
-    Journal& m_journal;
+    PackageJournal& m_journal;
 };
 
 class RecordingFileSystemManager : public CObject, public IFileSystemManager
 {
 public:
-    explicit RecordingFileSystemManager(Journal& journal) : m_journal(journal) {}
+    explicit RecordingFileSystemManager(PackageJournal& journal) : m_journal(journal) {}
     void addFileSystem(const P<IFileSystem>& fileSystem) override
     {
         m_journal.note("files", "add", fileSystem.get());
@@ -136,13 +136,13 @@ public:
     P<IFileObject> getFileObject(const P<IURI>&) override { unused(); }
 
 private:
-    Journal& m_journal;
+    PackageJournal& m_journal;
 };
 
 class RecordingProcessManager : public CObject, public IProcessManager
 {
 public:
-    explicit RecordingProcessManager(Journal& journal) : m_journal(journal) {}
+    explicit RecordingProcessManager(PackageJournal& journal) : m_journal(journal) {}
     void addFactory(const P<IProcessFactory>& factory) override
     {
         m_journal.note("processes", "add", factory.get());
@@ -158,13 +158,13 @@ public:
     P<IProcess> startProcess(const P<IURI>&, const String&, const P<IURI>&) override { unused(); }
 
 private:
-    Journal& m_journal;
+    PackageJournal& m_journal;
 };
 
 class RecordingValueStoreManager : public CObject, public IValueStoreManager
 {
 public:
-    explicit RecordingValueStoreManager(Journal& journal) : m_journal(journal) {}
+    explicit RecordingValueStoreManager(PackageJournal& journal) : m_journal(journal) {}
     void addFactory(const P<IValueStoreFactory>& factory) override
     {
         m_journal.note("values", "add", factory.get());
@@ -176,7 +176,7 @@ public:
     P<IValueStore> openValueStore(const P<IURI>&, int) override { unused(); }
 
 private:
-    Journal& m_journal;
+    PackageJournal& m_journal;
 };
 
 /// The managers that the core package would have made, recording what the package does.
@@ -205,7 +205,7 @@ protected:
         MessageLoopFixture::TearDown();
     }
 
-    Journal journal;
+    PackageJournal journal;
     P<CPackage> package = CPackage::create();
 };
 

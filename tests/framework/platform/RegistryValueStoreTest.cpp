@@ -42,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-String text(const char* utf8Text)
+String storeText(const char* utf8Text)
 {
     return utf8String(utf8Text);
 }
@@ -103,7 +103,7 @@ TEST(RegistryFileFormatTest, RoundTripKeepsEveryValueAndByte)
 {
     const RegistryKey tree = makeSampleTree();
     const std::string written = writeRegistryFile(tree);
-    const RegistryKey read = readRegistryFile(written, text("sample.reg"));
+    const RegistryKey read = readRegistryFile(written, storeText("sample.reg"));
     EXPECT_TRUE(read.sameAs(tree));
     EXPECT_EQ(writeRegistryFile(read), written);
 }
@@ -145,7 +145,7 @@ TEST(RegistryFileFormatTest, ReaderTakesUnsignedNumbersAndUpperCaseHex)
                                               "binary \"b\" ABcd\n"
                                               "sz \"s\" \"\\uD83D\\uDE00\"\n"
                                               "end\n",
-                                              text("x.reg"));
+                                              storeText("x.reg"));
     EXPECT_EQ(root.findValue(u"d")->number, 0xFFFFFFFFu);
     EXPECT_EQ(root.findValue(u"q")->number, ~uint64_t(0));
     EXPECT_EQ(root.findValue(u"b")->bytes, (std::vector<unsigned char>{0xAB, 0xCD}));
@@ -172,20 +172,20 @@ TEST(RegistryFileFormatTest, AFileAtTheSizeLimitStaysSavable)
     for (const char* record : records) {
         SCOPED_TRACE(record);
         const std::string file = fileOfSize(record, kMaxRegistryFileSize);
-        const RegistryKey root = readRegistryFile(file, text("x.reg"));
+        const RegistryKey root = readRegistryFile(file, storeText("x.reg"));
         std::string written;
         ASSERT_NO_THROW(written = writeRegistryFile(root));
         EXPECT_LE(written.size(), file.size());
-        EXPECT_TRUE(readRegistryFile(written, text("x.reg")).sameAs(root));
+        EXPECT_TRUE(readRegistryFile(written, storeText("x.reg")).sameAs(root));
     }
 
     // The writer spells a parent key as first listed: a parent listed as "\u0131" (dotless i)
     // and then named "I" grows by a byte, so that file is refused at the limit.
     const std::string spelling = "key \"\xC4\xB1\"\nkey \"I\" \"x\"\n";
-    EXPECT_THROW(readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize), text("x.reg")),
+    EXPECT_THROW(readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize), storeText("x.reg")),
                  CParseError);
     const RegistryKey root =
-        readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize - 1), text("x.reg"));
+        readRegistryFile(fileOfSize(spelling, kMaxRegistryFileSize - 1), storeText("x.reg"));
     EXPECT_EQ(writeRegistryFile(root).size(), kMaxRegistryFileSize);
 }
 
@@ -204,7 +204,7 @@ TEST_P(DamagedRegistryFileTest, NamesFileLineAndColumn)
 {
     const DamagedCase& damaged = GetParam();
     try {
-        readRegistryFile(damaged.content, text("/some/where.reg"));
+        readRegistryFile(damaged.content, storeText("/some/where.reg"));
         FAIL() << "no error";
     } catch (const CParseError& error) {
         const std::string message = toUTF8Bytes(error.getDescription());
@@ -261,7 +261,7 @@ class RegistryValueStoreTest : public ::testing::Test
 protected:
     P<IValueStore> open(const char* uriText, int mode)
     {
-        return factory->openValueStore(CURI::create(text(uriText)), mode);
+        return factory->openValueStore(CURI::create(storeText(uriText)), mode);
     }
 
     std::string userFile() const { return scratch / "user/HKEY_CURRENT_USER.reg"; }
@@ -276,39 +276,39 @@ TEST_F(RegistryValueStoreTest, ValuesOfEveryTypeReadBackThroughANewStore)
     {
         P<IValueStore> store =
             open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
-        store->setString(text("String"), text("Grüße \"aus\" C:\\Temp"));
-        store->setString(text("Empty"), emptyString());
-        store->setInt(text("Int"), -7);
-        store->setInt64(text("Int64"), INT64_MIN);
-        store->setBool(text("Bool"), true);
-        store->setDouble(text("Double"), -0.125);
+        store->setString(storeText("String"), storeText("Grüße \"aus\" C:\\Temp"));
+        store->setString(storeText("Empty"), emptyString());
+        store->setInt(storeText("Int"), -7);
+        store->setInt64(storeText("Int64"), INT64_MIN);
+        store->setBool(storeText("Bool"), true);
+        store->setDouble(storeText("Double"), -0.125);
         const unsigned char bytes[] = {1, 0, 255};
-        store->setBinary(text("Binary"), bytes, 3);
+        store->setBinary(storeText("Binary"), bytes, 3);
         P<CMemoryBlock> block = CMemoryBlock::create(0);
-        store->setBinary(text("Block"), block.get());
+        store->setBinary(storeText("Block"), block.get());
     }
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kRead);
     bool found = false;
-    EXPECT_EQ(toUTF8Bytes(store->getString(text("String"), nullString(), &found)),
+    EXPECT_EQ(toUTF8Bytes(store->getString(storeText("String"), nullString(), &found)),
               "Grüße \"aus\" C:\\Temp");
     EXPECT_TRUE(found);
-    const String emptyText = store->getString(text("Empty"), nullString(), &found);
+    const String emptyText = store->getString(storeText("Empty"), nullString(), &found);
     EXPECT_FALSE(emptyText.isNull());
     EXPECT_EQ(toUTF8Bytes(emptyText), "");
     EXPECT_TRUE(found);
-    EXPECT_EQ(store->getInt(text("Int"), 0, &found), -7);
+    EXPECT_EQ(store->getInt(storeText("Int"), 0, &found), -7);
     EXPECT_TRUE(found);
-    EXPECT_EQ(store->getInt64(text("Int64"), 0, &found), INT64_MIN);
+    EXPECT_EQ(store->getInt64(storeText("Int64"), 0, &found), INT64_MIN);
     EXPECT_TRUE(found);
-    EXPECT_TRUE(store->getBool(text("Bool"), false, &found));
+    EXPECT_TRUE(store->getBool(storeText("Bool"), false, &found));
     EXPECT_TRUE(found);
-    EXPECT_EQ(store->getDouble(text("Double"), 0, &found), -0.125);
+    EXPECT_EQ(store->getDouble(storeText("Double"), 0, &found), -0.125);
     EXPECT_TRUE(found);
-    P<IMemoryBlock> binary = store->getBinary(text("Binary"), nullptr, &found);
+    P<IMemoryBlock> binary = store->getBinary(storeText("Binary"), nullptr, &found);
     ASSERT_TRUE(binary);
     EXPECT_EQ(std::vector<unsigned char>(binary->getData(), binary->getData() + binary->getSize()),
               (std::vector<unsigned char>{1, 0, 255}));
-    P<IMemoryBlock> empty = store->getBinary(text("Block"), nullptr, &found);
+    P<IMemoryBlock> empty = store->getBinary(storeText("Block"), nullptr, &found);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->getSize(), 0);
     EXPECT_EQ(names(store->enumValueNames()),
@@ -415,27 +415,27 @@ TEST_F(RegistryValueStoreTest, MissingKeyOpenedForReadingReadsNothingAndRefusesC
     P<IValueStore> store =
         open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kRead);
     ASSERT_TRUE(store);
-    EXPECT_FALSE(store->hasValue(text("x")));
+    EXPECT_FALSE(store->hasValue(storeText("x")));
     EXPECT_TRUE(names(store->enumValueNames()).empty());
     EXPECT_TRUE(names(store->enumSubStoreNames()).empty());
     bool found = true;
-    EXPECT_EQ(store->getInt(text("x"), 5, &found), 5);
+    EXPECT_EQ(store->getInt(storeText("x"), 5, &found), 5);
     EXPECT_FALSE(found);
     try {
-        store->setInt(text("x"), 1);
+        store->setInt(storeText("x"), 1);
         FAIL() << "no error";
     } catch (const CError& error) {
         EXPECT_EQ(toUTF8Bytes(error.getDescription()),
                   "Access to the registry key 'HKEY_CURRENT_USER\\Software\\NoSuchKey' is denied.");
     }
-    EXPECT_THROW(store->deleteValue(text("x")), CFileNotFoundError);
-    EXPECT_THROW(store->deleteSubStore(text("x")), CFileNotFoundError);
+    EXPECT_THROW(store->deleteValue(storeText("x")), CFileNotFoundError);
+    EXPECT_THROW(store->deleteSubStore(storeText("x")), CFileNotFoundError);
     EXPECT_FALSE(fs::exists(userFile()));
 
     // A key made later is not seen by the store opened before.
     open("registry:HKEY_CURRENT_USER/Software/NoSuchKey", IValueStore::kReadWrite)
-        ->setInt(text("x"), 1);
-    EXPECT_FALSE(store->hasValue(text("x")));
+        ->setInt(storeText("x"), 1);
+    EXPECT_FALSE(store->hasValue(storeText("x")));
 }
 
 TEST_F(RegistryValueStoreTest, OpeningForWritingMakesTheKeyAndItsParents)
@@ -443,49 +443,50 @@ TEST_F(RegistryValueStoreTest, OpeningForWritingMakesTheKeyAndItsParents)
     open("registry:HKEY_CURRENT_USER/Software/Maker/Product", IValueStore::kReadWrite);
     P<IValueStore> root = open("registry:HKEY_CURRENT_USER", IValueStore::kRead);
     EXPECT_EQ(names(root->enumSubStoreNames()), std::vector<std::string>{"Software"});
-    EXPECT_TRUE(root->hasSubStore(text("Software\\Maker\\Product")));
-    P<IValueStore> maker = root->openSubStore(text("Software\\Maker"), IValueStore::kRead);
+    EXPECT_TRUE(root->hasSubStore(storeText("Software\\Maker\\Product")));
+    P<IValueStore> maker = root->openSubStore(storeText("Software\\Maker"), IValueStore::kRead);
     EXPECT_EQ(names(maker->enumSubStoreNames()), std::vector<std::string>{"Product"});
-    EXPECT_TRUE(names(maker->openSubStore(text("Product"), IValueStore::kRead)->enumSubStoreNames())
-                    .empty());
+    EXPECT_TRUE(
+        names(maker->openSubStore(storeText("Product"), IValueStore::kRead)->enumSubStoreNames())
+            .empty());
 }
 
 TEST_F(RegistryValueStoreTest, AccessFollowsTheMode)
 {
-    open("registry:HKEY_CURRENT_USER/K", IValueStore::kReadWrite)->setInt(text("n"), 1);
+    open("registry:HKEY_CURRENT_USER/K", IValueStore::kReadWrite)->setInt(storeText("n"), 1);
     P<IValueStore> reader = open("registry:HKEY_CURRENT_USER/K", IValueStore::kRead);
-    EXPECT_EQ(reader->getInt(text("n"), 0, nullptr), 1);
-    EXPECT_THROW(reader->setInt(text("n"), 2), CError);
-    EXPECT_THROW(reader->deleteValue(text("n")), CError);
+    EXPECT_EQ(reader->getInt(storeText("n"), 0, nullptr), 1);
+    EXPECT_THROW(reader->setInt(storeText("n"), 2), CError);
+    EXPECT_THROW(reader->deleteValue(storeText("n")), CError);
 
     P<IValueStore> writer = open("registry:HKEY_CURRENT_USER/K", IValueStore::kWrite);
-    writer->setInt(text("n"), 3);
-    EXPECT_THROW(writer->getInt(text("n"), 0, nullptr), CError);
+    writer->setInt(storeText("n"), 3);
+    EXPECT_THROW(writer->getInt(storeText("n"), 0, nullptr), CError);
     EXPECT_THROW(writer->enumValueNames(), CError);
-    EXPECT_EQ(reader->getInt(text("n"), 0, nullptr), 3);
+    EXPECT_EQ(reader->getInt(storeText("n"), 0, nullptr), 3);
 }
 
 TEST_F(RegistryValueStoreTest, NamesDifferingOnlyInCaseAreOneName)
 {
     P<IValueStore> store =
         open("registry:HKEY_CURRENT_USER/Software/Example", IValueStore::kReadWrite);
-    store->setInt(text("Count"), 1);
+    store->setInt(storeText("Count"), 1);
     P<IValueStore> other =
         open("registry:HKEY_CURRENT_USER/SOFTWARE/example", IValueStore::kReadWrite);
-    EXPECT_EQ(other->getInt(text("COUNT"), 0, nullptr), 1);
-    other->setInt(text("count"), 2);
-    store->openSubStore(text("Sub"), IValueStore::kReadWrite);
-    other->openSubStore(text("SUB"), IValueStore::kReadWrite);
+    EXPECT_EQ(other->getInt(storeText("COUNT"), 0, nullptr), 1);
+    other->setInt(storeText("count"), 2);
+    store->openSubStore(storeText("Sub"), IValueStore::kReadWrite);
+    other->openSubStore(storeText("SUB"), IValueStore::kReadWrite);
 
-    EXPECT_EQ(store->getInt(text("Count"), 0, nullptr), 2);
+    EXPECT_EQ(store->getInt(storeText("Count"), 0, nullptr), 2);
     EXPECT_EQ(names(store->enumValueNames()), std::vector<std::string>{"Count"});
     EXPECT_EQ(names(store->enumSubStoreNames()), std::vector<std::string>{"Sub"});
     EXPECT_EQ(names(open("registry:HKEY_CURRENT_USER", IValueStore::kRead)->enumSubStoreNames()),
               std::vector<std::string>{"Software"});
     // Beyond ASCII as well.
-    store->setInt(text("Größe"), 3);
-    EXPECT_EQ(other->getInt(text("GRÖSSE"), 0, nullptr), 0); // "ß" has no one-letter capital
-    EXPECT_EQ(other->getInt(text("GRÖßE"), 0, nullptr), 3);
+    store->setInt(storeText("Größe"), 3);
+    EXPECT_EQ(other->getInt(storeText("GRÖSSE"), 0, nullptr), 0); // "ß" has no one-letter capital
+    EXPECT_EQ(other->getInt(storeText("GRÖßE"), 0, nullptr), 3);
 }
 
 TEST_F(RegistryValueStoreTest, KeyNamesStayInsideTheStoreFile)
@@ -493,10 +494,10 @@ TEST_F(RegistryValueStoreTest, KeyNamesStayInsideTheStoreFile)
     P<IValueStore> root = open("registry:HKEY_CURRENT_USER", IValueStore::kReadWrite);
     const char* const keyNames[] = {"../x", "..", ".", "a/b", "/etc/passwd", "..\\..\\y"};
     for (const char* name : keyNames)
-        root->openSubStore(text(name), IValueStore::kReadWrite)->setInt(text("n"), 1);
+        root->openSubStore(storeText(name), IValueStore::kReadWrite)->setInt(storeText("n"), 1);
     // Escaped "\" in a URI separates keys as well.
     open("registry:HKEY_CURRENT_USER/a%5C..%5C..%5Cz", IValueStore::kReadWrite)
-        ->setInt(text("n"), 1);
+        ->setInt(storeText("n"), 1);
 
     EXPECT_EQ(filesBelow(scratch.path()),
               (std::vector<std::string>{"user/HKEY_CURRENT_USER.reg",
@@ -504,13 +505,14 @@ TEST_F(RegistryValueStoreTest, KeyNamesStayInsideTheStoreFile)
     // "\" separates keys, "/" is part of a name.
     EXPECT_EQ(names(root->enumSubStoreNames()),
               (std::vector<std::string>{"../x", "..", ".", "a/b", "/etc/passwd", "a"}));
-    EXPECT_EQ(
-        root->openSubStore(text("a\\..\\..\\z"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
-        1);
-    EXPECT_EQ(
-        root->openSubStore(text("..\\..\\y"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
-        1);
-    EXPECT_EQ(root->openSubStore(text("../x"), IValueStore::kRead)->getInt(text("n"), 0, nullptr),
+    EXPECT_EQ(root->openSubStore(storeText("a\\..\\..\\z"), IValueStore::kRead)
+                  ->getInt(storeText("n"), 0, nullptr),
+              1);
+    EXPECT_EQ(root->openSubStore(storeText("..\\..\\y"), IValueStore::kRead)
+                  ->getInt(storeText("n"), 0, nullptr),
+              1);
+    EXPECT_EQ(root->openSubStore(storeText("../x"), IValueStore::kRead)
+                  ->getInt(storeText("n"), 0, nullptr),
               1);
 }
 
@@ -518,24 +520,24 @@ TEST_F(RegistryValueStoreTest, DeletingASubStoreRemovesEverythingBelowIt)
 {
     P<IValueStore> root = open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite);
     P<IValueStore> deep =
-        root->openSubStore(text("Gone\\Deeper\\Deepest"), IValueStore::kReadWrite);
-    deep->setInt(text("n"), 1);
-    root->openSubStore(text("Kept"), IValueStore::kReadWrite)->setInt(text("n"), 2);
+        root->openSubStore(storeText("Gone\\Deeper\\Deepest"), IValueStore::kReadWrite);
+    deep->setInt(storeText("n"), 1);
+    root->openSubStore(storeText("Kept"), IValueStore::kReadWrite)->setInt(storeText("n"), 2);
 
-    root->deleteSubStore(text("GONE"));
+    root->deleteSubStore(storeText("GONE"));
     EXPECT_EQ(names(root->enumSubStoreNames()), std::vector<std::string>{"Kept"});
-    EXPECT_FALSE(root->hasSubStore(text("Gone\\Deeper")));
+    EXPECT_FALSE(root->hasSubStore(storeText("Gone\\Deeper")));
     // A store of a deleted key reads nothing and cannot change it.
-    EXPECT_FALSE(deep->hasValue(text("n")));
-    EXPECT_THROW(deep->setInt(text("n"), 3), CError);
-    EXPECT_FALSE(root->hasSubStore(text("Gone")));
+    EXPECT_FALSE(deep->hasValue(storeText("n")));
+    EXPECT_THROW(deep->setInt(storeText("n"), 3), CError);
+    EXPECT_FALSE(root->hasSubStore(storeText("Gone")));
 
-    EXPECT_THROW(root->deleteSubStore(text("Gone")), CFileNotFoundError);
-    EXPECT_THROW(root->deleteValue(text("nothing")), CFileNotFoundError);
+    EXPECT_THROW(root->deleteSubStore(storeText("Gone")), CFileNotFoundError);
+    EXPECT_THROW(root->deleteValue(storeText("nothing")), CFileNotFoundError);
     EXPECT_THROW(root->deleteSubStore(emptyString()), CInvalidArgError);
-    P<IValueStore> kept = root->openSubStore(text("Kept"), IValueStore::kReadWrite);
-    kept->deleteValue(text("N"));
-    EXPECT_FALSE(kept->hasValue(text("n")));
+    P<IValueStore> kept = root->openSubStore(storeText("Kept"), IValueStore::kReadWrite);
+    kept->deleteValue(storeText("N"));
+    EXPECT_FALSE(kept->hasValue(storeText("n")));
 }
 
 TEST_F(RegistryValueStoreTest, FactoryMapsURIsToBaseKeyFiles)
@@ -545,7 +547,7 @@ TEST_F(RegistryValueStoreTest, FactoryMapsURIsToBaseKeyFiles)
     open("registry:HKEY_CLASSES_ROOT/a", IValueStore::kReadWrite);
     open("registry:HKEY_LOCAL_MACHINE/a", IValueStore::kReadWrite);
     open("registry:HKEY_USERS/a", IValueStore::kReadWrite);
-    open("registry:HKEY_USERS", IValueStore::kReadWrite)->setInt(text("on the base key"), 1);
+    open("registry:HKEY_USERS", IValueStore::kReadWrite)->setInt(storeText("on the base key"), 1);
     EXPECT_EQ(filesBelow(scratch.path()),
               (std::vector<std::string>{
                   "system/HKEY_LOCAL_MACHINE.reg", "system/HKEY_LOCAL_MACHINE.reg.lock",
@@ -570,17 +572,17 @@ TEST_F(RegistryValueStoreTest, FoldersComeFromTheEnvironment)
     const ScopedEnvironment configDirs("XDG_CONFIG_DIRS",
                                        "relative/ignored:" + (scratch / "etc") + ":/etc/xdg");
     P<CRegistryValueStoreFactory> fromEnvironment = CRegistryValueStoreFactory::create();
-    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_CURRENT_USER")).getPath(),
+    EXPECT_EQ(fromEnvironment->getBaseKeyFile(storeText("HKEY_CURRENT_USER")).getPath(),
               scratch / "config/tovu/registry/HKEY_CURRENT_USER.reg");
-    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_LOCAL_MACHINE")).getPath(),
+    EXPECT_EQ(fromEnvironment->getBaseKeyFile(storeText("HKEY_LOCAL_MACHINE")).getPath(),
               scratch / "etc/tovu/registry/HKEY_LOCAL_MACHINE.reg");
 
     const ScopedEnvironment noConfigHome("XDG_CONFIG_HOME", nullptr);
     const ScopedEnvironment home("HOME", scratch / "home");
     const ScopedEnvironment noConfigDirs("XDG_CONFIG_DIRS", nullptr);
-    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_CLASSES_ROOT")).getPath(),
+    EXPECT_EQ(fromEnvironment->getBaseKeyFile(storeText("HKEY_CLASSES_ROOT")).getPath(),
               scratch / "home/.config/tovu/registry/HKEY_CLASSES_ROOT.reg");
-    EXPECT_EQ(fromEnvironment->getBaseKeyFile(text("HKEY_USERS")).getPath(),
+    EXPECT_EQ(fromEnvironment->getBaseKeyFile(storeText("HKEY_USERS")).getPath(),
               "/etc/xdg/tovu/registry/HKEY_USERS.reg");
 }
 
@@ -590,9 +592,9 @@ TEST_F(RegistryValueStoreTest, ADamagedFileIsReportedAndNeverOverwritten)
     const std::string damaged = "tovu-registry 1\nkey \"Software\"\ndword \"n\" x\nend\n";
     ScratchFolder::write(userFile(), damaged);
 
-    EXPECT_THROW(store->getInt(text("n"), 0, nullptr), CParseError);
-    EXPECT_THROW(store->setInt(text("n"), 1), CParseError);
-    EXPECT_THROW(store->deleteSubStore(text("x")), CParseError);
+    EXPECT_THROW(store->getInt(storeText("n"), 0, nullptr), CParseError);
+    EXPECT_THROW(store->setInt(storeText("n"), 1), CParseError);
+    EXPECT_THROW(store->deleteSubStore(storeText("x")), CParseError);
     EXPECT_THROW(open("registry:HKEY_CURRENT_USER/Software", IValueStore::kRead), CParseError);
     EXPECT_THROW(open("registry:HKEY_CURRENT_USER/New", IValueStore::kReadWrite), CParseError);
     EXPECT_EQ(ScratchFolder::read(userFile()), damaged);
@@ -603,31 +605,32 @@ TEST_F(RegistryValueStoreTest, ADamagedFileIsReportedAndNeverOverwritten)
 TEST_F(RegistryValueStoreTest, LimitsAreRefusedBeforeAnythingIsSaved)
 {
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER/Software", IValueStore::kReadWrite);
-    store->setInt(text("n"), 1);
+    store->setInt(storeText("n"), 1);
     const std::string before = ScratchFolder::read(userFile());
 
-    EXPECT_THROW(store->openSubStore(text(std::string(256, 'k').c_str()), IValueStore::kReadWrite),
-                 CError);
-    EXPECT_THROW(store->setInt(text(std::string(16384, 'v').c_str()), 1), CError);
+    EXPECT_THROW(
+        store->openSubStore(storeText(std::string(256, 'k').c_str()), IValueStore::kReadWrite),
+        CError);
+    EXPECT_THROW(store->setInt(storeText(std::string(16384, 'v').c_str()), 1), CError);
     std::string deep;
     for (int i = 0; i < 512; ++i)
         deep += "d\\";
-    EXPECT_THROW(store->openSubStore(text(deep.c_str()), IValueStore::kReadWrite), CError);
+    EXPECT_THROW(store->openSubStore(storeText(deep.c_str()), IValueStore::kReadWrite), CError);
     const std::vector<unsigned char> huge(kMaxRegistryFileSize / 2, 0x5A);
-    EXPECT_THROW(store->setBinary(text("huge"), huge.data(), int32_t(huge.size())), CError);
-    EXPECT_THROW(store->setBinary(text("b"), nullptr, 1), CInvalidArgError);
-    EXPECT_THROW(store->setBinary(text("b"), "x", -1), CInvalidArgError);
+    EXPECT_THROW(store->setBinary(storeText("huge"), huge.data(), int32_t(huge.size())), CError);
+    EXPECT_THROW(store->setBinary(storeText("b"), nullptr, 1), CInvalidArgError);
+    EXPECT_THROW(store->setBinary(storeText("b"), "x", -1), CInvalidArgError);
 
     EXPECT_EQ(ScratchFolder::read(userFile()), before);
     EXPECT_EQ(filesBelow(scratch / "user"),
               (std::vector<std::string>{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}));
     // The longest names and the deepest path are kept.
-    store->openSubStore(text(std::string(255, 'k').c_str()), IValueStore::kReadWrite);
-    store->setInt(text(std::string(16383, 'v').c_str()), 1);
-    store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kReadWrite)
-        ->setInt(text("n"), 5);
-    EXPECT_EQ(store->openSubStore(text(deep.substr(2).c_str()), IValueStore::kRead)
-                  ->getInt(text("n"), 0, nullptr),
+    store->openSubStore(storeText(std::string(255, 'k').c_str()), IValueStore::kReadWrite);
+    store->setInt(storeText(std::string(16383, 'v').c_str()), 1);
+    store->openSubStore(storeText(deep.substr(2).c_str()), IValueStore::kReadWrite)
+        ->setInt(storeText("n"), 5);
+    EXPECT_EQ(store->openSubStore(storeText(deep.substr(2).c_str()), IValueStore::kRead)
+                  ->getInt(storeText("n"), 0, nullptr),
               5);
 }
 
@@ -645,12 +648,12 @@ TEST_F(RegistryValueStoreTest, ASaveRemovesOnlyItsOwnStaleTemporaries)
         ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / ("user/" + name)).c_str(), hourAgo, 0), 0);
     }
 
-    store->setInt(text("n"), 1);
+    store->setInt(storeText("n"), 1);
     EXPECT_EQ(
         filesBelow(scratch / "user"),
         (std::vector<std::string>{"HKEY_CLASSES_ROOT.reg.0a1b2c3d.tmp", "HKEY_CURRENT_USER.reg",
                                   "HKEY_CURRENT_USER.reg.bak", "HKEY_CURRENT_USER.reg.lock"}));
-    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 1);
+    EXPECT_EQ(store->getInt(storeText("n"), 0, nullptr), 1);
 }
 
 TEST_F(RegistryValueStoreTest, OnlyARegularFileIsRead)
@@ -692,11 +695,11 @@ TEST_F(RegistryValueStoreTest, TheParsedFileIsKeptWhileTheFileIsUnchanged)
 
     // A save keeps what it wrote; readers see it without reading the file.
     P<IValueStore> store = open("registry:HKEY_CURRENT_USER", IValueStore::kReadWrite);
-    store->setInt(text("n"), 4);
+    store->setInt(storeText("n"), 4);
     const std::shared_ptr<const RegistryKey> saved = file.load();
     EXPECT_EQ(saved->findValue(u"n")->number, 4u);
     EXPECT_EQ(file.load().get(), saved.get());
-    EXPECT_EQ(store->getInt(text("n"), 0, nullptr), 4);
+    EXPECT_EQ(store->getInt(storeText("n"), 0, nullptr), 4);
 
     // Only a few files are kept.
     for (int i = 0; i < 20; ++i) {
@@ -715,10 +718,10 @@ TEST_F(RegistryValueStoreTest, AFolderThatCannotBeWrittenGivesAReadOnlyBaseKey)
     P<CRegistryValueStoreFactory> blocked =
         CRegistryValueStoreFactory::create(scratch / "user", scratch / "blocked/registry");
     P<IValueStore> store = blocked->openValueStore(
-        CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")), IValueStore::kRead);
-    EXPECT_FALSE(store->hasValue(text("n")));
+        CURI::create(storeText("registry:HKEY_LOCAL_MACHINE/Software")), IValueStore::kRead);
+    EXPECT_FALSE(store->hasValue(storeText("n")));
     try {
-        blocked->openValueStore(CURI::create(text("registry:HKEY_LOCAL_MACHINE/Software")),
+        blocked->openValueStore(CURI::create(storeText("registry:HKEY_LOCAL_MACHINE/Software")),
                                 IValueStore::kReadWrite);
         FAIL() << "no error";
     } catch (const CError& error) {
@@ -740,19 +743,20 @@ TEST(RegistryAcrossProcessesTest, ValuesOfEveryTypeSurviveARestart)
         P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(
             std::string(childFolder) + "/user", std::string(childFolder) + "/system");
         P<IValueStore> store = factory->openValueStore(
-            CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")), IValueStore::kRead);
+            CURI::create(storeText("registry:HKEY_CURRENT_USER/Software/Restart")),
+            IValueStore::kRead);
         bool found = false;
-        EXPECT_EQ(toUTF8Bytes(store->getString(text("s"), nullString(), &found)), "text ü");
+        EXPECT_EQ(toUTF8Bytes(store->getString(storeText("s"), nullString(), &found)), "text ü");
         EXPECT_TRUE(found);
-        EXPECT_EQ(store->getInt(text("i"), 0, &found), INT32_MIN);
+        EXPECT_EQ(store->getInt(storeText("i"), 0, &found), INT32_MIN);
         EXPECT_TRUE(found);
-        EXPECT_EQ(store->getInt64(text("l"), 0, &found), INT64_MAX);
+        EXPECT_EQ(store->getInt64(storeText("l"), 0, &found), INT64_MAX);
         EXPECT_TRUE(found);
-        EXPECT_TRUE(store->getBool(text("b"), false, &found));
+        EXPECT_TRUE(store->getBool(storeText("b"), false, &found));
         EXPECT_TRUE(found);
-        EXPECT_EQ(store->getDouble(text("d"), 0, &found), 1e300);
+        EXPECT_EQ(store->getDouble(storeText("d"), 0, &found), 1e300);
         EXPECT_TRUE(found);
-        P<IMemoryBlock> block = store->getBinary(text("x"), nullptr, &found);
+        P<IMemoryBlock> block = store->getBinary(storeText("x"), nullptr, &found);
         ASSERT_TRUE(block);
         EXPECT_EQ(
             std::string(reinterpret_cast<const char*>(block->getData()), size_t(block->getSize())),
@@ -764,14 +768,14 @@ TEST(RegistryAcrossProcessesTest, ValuesOfEveryTypeSurviveARestart)
         P<CRegistryValueStoreFactory> factory =
             CRegistryValueStoreFactory::create(scratch / "user", scratch / "system");
         P<IValueStore> store = factory->openValueStore(
-            CURI::create(text("registry:HKEY_CURRENT_USER/Software/Restart")),
+            CURI::create(storeText("registry:HKEY_CURRENT_USER/Software/Restart")),
             IValueStore::kReadWrite);
-        store->setString(text("s"), text("text ü"));
-        store->setInt(text("i"), INT32_MIN);
-        store->setInt64(text("l"), INT64_MAX);
-        store->setBool(text("b"), true);
-        store->setDouble(text("d"), 1e300);
-        store->setBinary(text("x"), "\0\1\2", 3);
+        store->setString(storeText("s"), storeText("text ü"));
+        store->setInt(storeText("i"), INT32_MIN);
+        store->setInt64(storeText("l"), INT64_MAX);
+        store->setBool(storeText("b"), true);
+        store->setDouble(storeText("d"), 1e300);
+        store->setBinary(storeText("x"), "\0\1\2", 3);
     }
     EXPECT_EQ(runThisTestInChild(kChildVariable, scratch.path()), 0);
 }
@@ -789,7 +793,7 @@ TEST(RegistryAcrossProcessesTest, ConcurrentWritersLoseNoChange)
         const std::string folder = value.substr(0, bar);
         P<CRegistryValueStoreFactory> factory = CRegistryValueStoreFactory::create(folder, folder);
         P<IValueStore> store = factory->openValueStore(
-            CURI::create(text("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kReadWrite);
+            CURI::create(storeText("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kReadWrite);
         for (int i = 0; i < kWritesEach; ++i)
             store->setInt(
                 latin1String(("w" + value.substr(bar + 1) + "-" + std::to_string(i)).c_str()), i);
@@ -814,7 +818,7 @@ TEST(RegistryAcrossProcessesTest, ConcurrentWritersLoseNoChange)
     P<CRegistryValueStoreFactory> factory =
         CRegistryValueStoreFactory::create(scratch.path(), scratch.path());
     P<IValueStore> store = factory->openValueStore(
-        CURI::create(text("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kRead);
+        CURI::create(storeText("registry:HKEY_CURRENT_USER/Shared")), IValueStore::kRead);
     EXPECT_EQ(names(store->enumValueNames()).size(), size_t(kWriters * kWritesEach));
 }
 

@@ -24,6 +24,8 @@
 namespace tovu::posix {
 namespace {
 
+using test::description;
+
 using namespace tovu::test;
 namespace fs = std::filesystem;
 
@@ -33,11 +35,6 @@ P<CItemIDList> listOf(const std::vector<std::string>& items)
     for (const std::string& item : items)
         list->appendItem(item);
     return list;
-}
-
-std::string description(const CException& error)
-{
-    return toUTF8Bytes(error.getDescription());
 }
 
 /// The item list of an absolute path, as the namespace builds it.

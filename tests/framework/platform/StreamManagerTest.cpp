@@ -1,4 +1,6 @@
 #include "framework/core/CException.h"
+#include "tests/framework/platform/FileSystemTestSupport.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 #include "framework/core/String.h"
@@ -19,6 +21,8 @@
 
 namespace tovu {
 namespace {
+
+using test::parseURI;
 
 /// A stream of every kind that only knows which factory made it.
 class FakeStream : public CObject,
@@ -198,11 +202,6 @@ std::string ownerOf(const P<IBase>& stream)
     return fake ? fake->owner : std::string();
 }
 
-P<IURI> uri(const char* text)
-{
-    return CURI::create(latin1Literal(text));
-}
-
 std::string names(const std::vector<std::string>& journal)
 {
     std::string all;
@@ -229,8 +228,8 @@ TEST(StreamManagerTest, EveryKindGoesToTheFirstFactoryThatServesTheURI)
     manager->addFactory(adopt(new FakeFactory("mem", "mem", journal)));
     manager->addFactory(adopt(new FakeFactory("disk", "file", journal)));
     manager->addFactory(adopt(new FakeFactory("disk2", "file", journal)));
-    const P<IURI> served = uri("file:///a.txt");
-    const P<IURI> unserved = uri("http://host/a.txt");
+    const P<IURI> served = parseURI("file:///a.txt");
+    const P<IURI> unserved = parseURI("http://host/a.txt");
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         journal.clear();
@@ -248,7 +247,7 @@ TEST(StreamManagerTest, EveryKindGoesToTheFirstFactoryThatServesTheURI)
 TEST(StreamManagerTest, WithoutFactoriesNothingOpens)
 {
     P<CStreamManager> manager = CStreamManager::create();
-    const P<IURI> target = uri("file:///a.txt");
+    const P<IURI> target = parseURI("file:///a.txt");
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.name);
         EXPECT_FALSE(kind.tryOpen(*manager, target));
@@ -261,8 +260,8 @@ TEST(StreamManagerTest, ArgumentsReachTheFactoryUnchanged)
     std::vector<std::string> journal;
     P<CStreamManager> manager = CStreamManager::create();
     manager->addFactory(adopt(new FakeFactory("disk", "file", journal)));
-    manager->tryOpenSeekableIOStream(uri("file:///a"), 2, 1);
-    manager->openResetableInStream(uri("file:///a"), 3);
+    manager->tryOpenSeekableIOStream(parseURI("file:///a"), 2, 1);
+    manager->openResetableInStream(parseURI("file:///a"), 3);
     EXPECT_EQ(journal, (std::vector<std::string>{"disk:2/1", "disk:3/0"}));
 }
 
@@ -273,7 +272,7 @@ TEST(StreamManagerTest, RegistrationsComeAndGo)
     P<IStreamFactory> first = adopt(new FakeFactory("first", "file", journal));
     P<IStreamFactory> second = adopt(new FakeFactory("second", "file", journal));
     P<IStreamFactory> stranger = adopt(new FakeFactory("stranger", "file", journal));
-    const P<IURI> target = uri("file:///a.txt");
+    const P<IURI> target = parseURI("file:///a.txt");
     manager->addFactory(first);
     manager->addFactory(second);
     manager->addFactory(first);
@@ -296,8 +295,8 @@ TEST(StreamManagerTest, FactoryErrorEndsTheRequest)
     P<CStreamManager> manager = CStreamManager::create();
     manager->addFactory(adopt(new FakeFactory("broken", "file", journal, true)));
     manager->addFactory(adopt(new FakeFactory("disk", "file", journal)));
-    EXPECT_THROW(manager->tryOpenOutStream(uri("file:///a"), 0, 2), CError);
-    EXPECT_THROW(manager->openInStream(uri("file:///a"), 0), CError);
+    EXPECT_THROW(manager->tryOpenOutStream(parseURI("file:///a"), 0, 2), CError);
+    EXPECT_THROW(manager->openInStream(parseURI("file:///a"), 0), CError);
     EXPECT_EQ(names(journal), "broken broken");
 }
 
@@ -308,14 +307,14 @@ TEST(StreamManagerTest, FreeFunctionsUseTheGlobalManager)
     P<CStreamManager> manager = CStreamManager::create();
     manager->addFactory(adopt(new FakeFactory("disk", "file", journal)));
     IStreamManager::global = manager;
-    EXPECT_EQ(ownerOf(P<IBase>(openOutStream(uri("file:///a"), 1))), "disk");
-    EXPECT_EQ(ownerOf(P<IBase>(openInStream(uri("file:///a"), 3))), "disk");
+    EXPECT_EQ(ownerOf(P<IBase>(openOutStream(parseURI("file:///a"), 1))), "disk");
+    EXPECT_EQ(ownerOf(P<IBase>(openInStream(parseURI("file:///a"), 3))), "disk");
     // Output streams are created or cut to length 0.
     EXPECT_EQ(journal, (std::vector<std::string>{"disk:1/2", "disk:3/0"}));
-    expectNotFound([] { openInStream(uri("mem:x"), 1); }, uri("mem:x"));
+    expectNotFound([] { openInStream(parseURI("mem:x"), 1); }, parseURI("mem:x"));
 
     IStreamManager::global = nullptr;
-    expectNotFound([] { openOutStream(uri("file:///a"), 1); }, uri("file:///a"));
+    expectNotFound([] { openOutStream(parseURI("file:///a"), 1); }, parseURI("file:///a"));
     IStreamManager::global = saved;
 }
 
@@ -323,7 +322,7 @@ TEST(StreamManagerTest, DiskFactoryAloneRefusesOtherSchemes)
 {
     P<CStreamManager> manager = CStreamManager::create();
     manager->addFactory(posix::CDiskStreamFactory::create());
-    const P<IURI> other = uri("http://example.org/a.txt");
+    const P<IURI> other = parseURI("http://example.org/a.txt");
     EXPECT_FALSE(manager->tryOpenInStream(other, 1));
     expectNotFound([&] { manager->openInStream(other, 1); }, other);
 

@@ -14,12 +14,12 @@ namespace {
 
 const char* const kNull = nullptr;
 
-String u(const char* text)
+String textOrNull(const char* text)
 {
     return text ? utf8String(text) : String();
 }
 
-P<CURI> parse(const char* text)
+P<CURI> parseText(const char* text)
 {
     return CURI::create(utf8String(text));
 }
@@ -162,7 +162,7 @@ TEST(URITest, ParsingSplitsEveryPart)
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.text);
-        P<CURI> uri = parse(c.text);
+        P<CURI> uri = parseText(c.text);
         EXPECT_EQ(describe(*uri), c.parts);
         EXPECT_EQ(toUTF8Bytes(uri->toString()), c.textBack ? c.textBack : c.text);
     }
@@ -170,7 +170,7 @@ TEST(URITest, ParsingSplitsEveryPart)
 
 TEST(URITest, TheEmptyTextAndTheDefaultURIAreEmpty)
 {
-    P<CURI> parsed = parse("");
+    P<CURI> parsed = parseText("");
     P<CURI> made = adopt(new CURI());
     EXPECT_TRUE(parsed->isEmpty());
     EXPECT_TRUE(made->isEmpty());
@@ -179,7 +179,7 @@ TEST(URITest, TheEmptyTextAndTheDefaultURIAreEmpty)
 
     for (const char* text : {"x:", "?", "#", "//h", "//:1", "a"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(parse(text)->isEmpty());
+        EXPECT_FALSE(parseText(text)->isEmpty());
     }
     // An empty path does not count.
     EXPECT_TRUE(CURI::createFromPath(emptyString())->isEmpty());
@@ -187,25 +187,25 @@ TEST(URITest, TheEmptyTextAndTheDefaultURIAreEmpty)
 
 TEST(URITest, QueriesOnTheParts)
 {
-    P<CURI> png = parse("file:///C:/a.png");
-    P<CURI> plain = parse("/a/README");
-    EXPECT_TRUE(png->isScheme(u("FILE")));
-    EXPECT_FALSE(png->isScheme(u("fil")));
+    P<CURI> png = parseText("file:///C:/a.png");
+    P<CURI> plain = parseText("/a/README");
+    EXPECT_TRUE(png->isScheme(textOrNull("FILE")));
+    EXPECT_FALSE(png->isScheme(textOrNull("fil")));
     EXPECT_FALSE(plain->isScheme(emptyString()));
-    EXPECT_TRUE(parse(":x")->isScheme(emptyString()));
+    EXPECT_TRUE(parseText(":x")->isScheme(emptyString()));
 
-    EXPECT_TRUE(png->isExtension(u(".PNG")));
-    EXPECT_FALSE(png->isExtension(u("png")));
+    EXPECT_TRUE(png->isExtension(textOrNull(".PNG")));
+    EXPECT_FALSE(png->isExtension(textOrNull("png")));
     EXPECT_FALSE(png->isExtension(emptyString()));
     EXPECT_TRUE(plain->isExtension(emptyString()));
     EXPECT_TRUE(plain->isExtension(String()));
-    EXPECT_FALSE(plain->isExtension(u(".txt")));
+    EXPECT_FALSE(plain->isExtension(textOrNull(".txt")));
 
-    EXPECT_TRUE(parse("/a/b/")->isFolder());
+    EXPECT_TRUE(parseText("/a/b/")->isFolder());
     EXPECT_FALSE(png->isFolder());
-    EXPECT_FALSE(parse("?q")->isFolder());
+    EXPECT_FALSE(parseText("?q")->isFolder());
     // Decoded: an escaped slash at the end makes a folder too.
-    EXPECT_TRUE(parse("/a/b%2F")->isFolder());
+    EXPECT_TRUE(parseText("/a/b%2F")->isFolder());
 
     // Getters hand out the stored strings.
     EXPECT_EQ(png->getPath().get(), png->getPath().get());
@@ -257,8 +257,9 @@ TEST(URITest, BuildingFromPartsEncodesEachPart)
     };
     for (const PartsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        P<CURI> uri = adopt(new CURI(u(c.scheme), u(c.path), u(c.host), u(c.portText),
-                                     u(c.userInfo), u(c.query), u(c.fragment)));
+        P<CURI> uri = adopt(new CURI(textOrNull(c.scheme), textOrNull(c.path), textOrNull(c.host),
+                                     textOrNull(c.portText), textOrNull(c.userInfo),
+                                     textOrNull(c.query), textOrNull(c.fragment)));
         EXPECT_EQ(toUTF8Bytes(uri->toString()), c.text);
         EXPECT_EQ(uri->isRelative(), c.scheme == nullptr);
         EXPECT_TRUE(uri->isHierarchical());
@@ -285,8 +286,8 @@ TEST(URITest, BuildingFromPartsEncodesEachPart)
 
 TEST(URITest, WorkedExampleBuiltFromPartsKeepsTheDecodedPath)
 {
-    P<CURI> uri = adopt(new CURI(u("file"), u("C:/Covers/My Disc/a#1.png"), emptyString(), String(),
-                                 String(), String(), String()));
+    P<CURI> uri = adopt(new CURI(textOrNull("file"), textOrNull("C:/Covers/My Disc/a#1.png"),
+                                 emptyString(), String(), String(), String(), String()));
     EXPECT_EQ(
         describe(*uri),
         "scheme=file ssp=///C:/Covers/My%20Disc/a%231.png ssp~=///C:/Covers/My Disc/a#1.png "
@@ -297,13 +298,13 @@ TEST(URITest, WorkedExampleBuiltFromPartsKeepsTheDecodedPath)
 
 TEST(URITest, CreateFromPathGivesARelativeURIWithOnlyAPath)
 {
-    P<CURI> uri = CURI::createFromPath(u("dir/My File.txt"));
+    P<CURI> uri = CURI::createFromPath(textOrNull("dir/My File.txt"));
     EXPECT_EQ(
         describe(*uri),
         "ssp=dir/My%20File.txt ssp~=dir/My File.txt path=dir/My%20File.txt path~=dir/My File.txt "
         "fileName=My%20File.txt fileName~=My File.txt name=My%20File.txt name~=My File.txt "
         "ext=.txt folder=dir/ relative");
-    P<CURI> colon = CURI::createFromPath(u("a:b.txt"));
+    P<CURI> colon = CURI::createFromPath(textOrNull("a:b.txt"));
     EXPECT_EQ(toUTF8Bytes(colon->getPath()), "a:b.txt");
     EXPECT_FALSE(CURI::create(colon->toString())->hasScheme());
 }
@@ -313,24 +314,26 @@ TEST(URITest, APortThatIsNotANumberRefusesTheParts)
     for (const char* port : {"abc", "", "-1", "99999999999", "2147483648"}) {
         SCOPED_TRACE(port);
         try {
-            CURI uri(u("x"), u("/"), u("h"), u(port), String(), String(), String());
+            CURI uri(textOrNull("x"), textOrNull("/"), textOrNull("h"), textOrNull(port), String(),
+                     String(), String());
             FAIL() << "no exception";
         } catch (const CParseError& error) {
             EXPECT_EQ(toUTF8Bytes(error.getDescription()), "Error parsing integer.");
         }
     }
-    CURI largest(u("x"), u("/"), u("h"), u("2147483647"), String(), String(), String());
+    CURI largest(textOrNull("x"), textOrNull("/"), textOrNull("h"), textOrNull("2147483647"),
+                 String(), String(), String());
     EXPECT_EQ(largest.getPort(), 2147483647);
 }
 
 TEST(URITest, EncodedTextEscapesEveryCharacterFromU0080)
 {
-    EXPECT_EQ(toUTF8Bytes(parse("%c3%a9")->toEncodedString()), "%c3%a9");
+    EXPECT_EQ(toUTF8Bytes(parseText("%c3%a9")->toEncodedString()), "%c3%a9");
     EXPECT_EQ(
         toUTF8Bytes(
-            parse("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
+            parseText("x:/a%20\xE2\x82\xAC/\xF0\x9F\x98\x80?\xC3\xA9#\xC3\xA9")->toEncodedString()),
         "x:/a%20%e2%82%ac/%f0%9f%98%80?%c3%a9#%c3%a9");
-    EXPECT_EQ(toUTF8Bytes(parse("x:/plain%41")->toEncodedString()), "x:/plain%41");
+    EXPECT_EQ(toUTF8Bytes(parseText("x:/plain%41")->toEncodedString()), "x:/plain%41");
 }
 
 struct QueryCase
@@ -363,23 +366,25 @@ TEST(URITest, QueryValuesAreFoundByNameAndDecodedOnce)
     };
     for (const QueryCase& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " / " + c.name);
-        P<CURI> uri = parse((std::string("x:/p?") + c.query + "#f").c_str());
-        String value = uri->getQueryValue(u(c.name));
+        P<CURI> uri = parseText((std::string("x:/p?") + c.query + "#f").c_str());
+        String value = uri->getQueryValue(textOrNull(c.name));
         EXPECT_EQ(value.isNull(), c.value == nullptr);
         if (c.value) {
             EXPECT_EQ(toUTF8Bytes(value), c.value);
         }
     }
-    EXPECT_TRUE(parse("x:/p")->getQueryValue(u("a")).isNull());
+    EXPECT_TRUE(parseText("x:/p")->getQueryValue(textOrNull("a")).isNull());
 }
 
 // Inputs that took seconds when each pair or segment rescanned the rest of the text.
 TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
 {
     const std::string ampersands(100000, '&');
-    EXPECT_TRUE(parse(("x:/p?" + ampersands).c_str())->getQueryValue(u("a")).isNull());
-    EXPECT_EQ(toUTF8Bytes(parse(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(u("a"))),
-              "1");
+    EXPECT_TRUE(parseText(("x:/p?" + ampersands).c_str())->getQueryValue(textOrNull("a")).isNull());
+    EXPECT_EQ(
+        toUTF8Bytes(
+            parseText(("x:/p?" + ampersands + "a=1").c_str())->getQueryValue(textOrNull("a"))),
+        "1");
 
     std::string down;
     std::string up;
@@ -387,18 +392,18 @@ TEST(URITest, LongQueriesAndPathsAreHandledInOnePass)
         down += "d/./";
         up += "../";
     }
-    EXPECT_EQ(toUTF8Bytes(parse(("/r/" + down + up + "x").c_str())->getPath()), "/r/x");
-    EXPECT_EQ(toUTF8Bytes(parse((up + "x").c_str())->getPath()), up + "x");
+    EXPECT_EQ(toUTF8Bytes(parseText(("/r/" + down + up + "x").c_str())->getPath()), "/r/x");
+    EXPECT_EQ(toUTF8Bytes(parseText((up + "x").c_str())->getPath()), up + "x");
 }
 
 TEST(URITest, FolderURIKeepsSchemeAndAuthorityAndDropsQueryAndFragment)
 {
-    EXPECT_EQ(toUTF8Bytes(parse("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()),
+    EXPECT_EQ(toUTF8Bytes(parseText("x://u%20v@h:8/a%20b/c/d.txt?q#f")->getFolderURI()->toString()),
               "x://u%20v@h:8/a%20b/c/");
-    EXPECT_EQ(toUTF8Bytes(parse("/a/b/")->getFolderURI()->toString()), "/a/");
-    EXPECT_EQ(toUTF8Bytes(parse("file:///x")->getFolderURI()->toString()), "file:///");
-    EXPECT_EQ(parse("notes")->getFolderURI(), nullptr);
-    EXPECT_EQ(parse("a/")->getFolderURI(), nullptr);
+    EXPECT_EQ(toUTF8Bytes(parseText("/a/b/")->getFolderURI()->toString()), "/a/");
+    EXPECT_EQ(toUTF8Bytes(parseText("file:///x")->getFolderURI()->toString()), "file:///");
+    EXPECT_EQ(parseText("notes")->getFolderURI(), nullptr);
+    EXPECT_EQ(parseText("a/")->getFolderURI(), nullptr);
 }
 
 TEST(URITest, CloneAndAssignCopyEveryPartWithoutParsing)
@@ -406,22 +411,22 @@ TEST(URITest, CloneAndAssignCopyEveryPartWithoutParsing)
     for (const char* text :
          {"x://u@h:8/a/./b/c.txt?q=1#f", "mailto:x?y#z", "", "a/../b", "x://h:abc/p"}) {
         SCOPED_TRACE(text);
-        P<CURI> original = parse(text);
+        P<CURI> original = parseText(text);
         P<IURI> copy = original->clone();
         EXPECT_NE(copy.get(), static_cast<IURI*>(original.get()));
         EXPECT_EQ(describe(*copy), describe(*original));
         EXPECT_EQ(toUTF8Bytes(copy->toString()), toUTF8Bytes(original->toString()));
     }
     // The copy is independent of the original.
-    P<CURI> relative = parse("c");
+    P<CURI> relative = parseText("c");
     P<IURI> copy = relative->clone();
-    relative->resolve(parse("x:/a/b").get());
+    relative->resolve(parseText("x:/a/b").get());
     EXPECT_EQ(toUTF8Bytes(copy->toString()), "c");
     EXPECT_EQ(toUTF8Bytes(relative->toString()), "x:/a/c");
 
-    CURI target(parse("x://h/p?q").get());
-    target.assign(parse("y:z").get());
-    EXPECT_EQ(describe(target), describe(*parse("y:z")));
+    CURI target(parseText("x://h/p?q").get());
+    target.assign(parseText("y:z").get());
+    EXPECT_EQ(describe(target), describe(*parseText("y:z")));
     target.assign(nullptr);
     EXPECT_EQ(describe(target), " relative");
 }
@@ -452,8 +457,8 @@ TEST(URITest, ResolvingAgainstABase)
     };
     for (const ResolveCase& c : cases) {
         SCOPED_TRACE(std::string(c.reference) + " against " + c.base);
-        P<CURI> uri = parse(c.reference);
-        P<CURI> base = parse(c.base);
+        P<CURI> uri = parseText(c.reference);
+        P<CURI> base = parseText(c.base);
         uri->resolve(base.get());
         EXPECT_EQ(toUTF8Bytes(uri->toString()), c.resolved);
         EXPECT_EQ(uri->isRelative(), !uri->hasScheme());
@@ -462,8 +467,8 @@ TEST(URITest, ResolvingAgainstABase)
 
 TEST(URITest, ResolvedPartsAreSplitAndDecodedAgain)
 {
-    P<CURI> uri = parse("../My%20Disc/a.png?x=%41#%42");
-    uri->resolve(parse("http://user@h:81/C:/Covers/x").get());
+    P<CURI> uri = parseText("../My%20Disc/a.png?x=%41#%42");
+    uri->resolve(parseText("http://user@h:81/C:/Covers/x").get());
     EXPECT_EQ(
         describe(*uri),
         "scheme=http ssp=//user@h:81/C:/My%20Disc/a.png?x=%41#%42 "
@@ -474,9 +479,9 @@ TEST(URITest, ResolvedPartsAreSplitAndDecodedAgain)
 
     // A path of its own that begins with "/" is not merged: its dot segments stay in the
     // decoded path as well.
-    P<CURI> rooted = parse("/a/./b");
+    P<CURI> rooted = parseText("/a/./b");
     EXPECT_EQ(toUTF8Bytes(rooted->getPath()), "/a/b");
-    rooted->resolve(parse("x://h/c").get());
+    rooted->resolve(parseText("x://h/c").get());
     EXPECT_EQ(toUTF8Bytes(rooted->getPath()), "/a/./b");
     EXPECT_EQ(toUTF8Bytes(rooted->toString()), "x://h/a/./b");
 }
@@ -535,13 +540,13 @@ TEST(URITest, ResolutionMatchesTheRFC2396Examples)
     };
     for (const auto& [reference, expected] : cases) {
         SCOPED_TRACE(reference);
-        P<CURI> uri = parse(reference);
-        uri->resolve(parse(base).get());
+        P<CURI> uri = parseText(reference);
+        uri->resolve(parseText(base).get());
         EXPECT_EQ(toUTF8Bytes(uri->toString()), expected);
         EXPECT_FALSE(uri->isRelative());
         // The resolved parts agree with those of the answer parsed afresh (the decoded path
         // aside, which keeps the dot segments of a reference that starts with "/").
-        P<CURI> answer = parse(expected);
+        P<CURI> answer = parseText(expected);
         EXPECT_EQ(toUTF8Bytes(uri->getHost()), toUTF8Bytes(answer->getHost()));
         EXPECT_EQ(toUTF8Bytes(uri->getRawPath()), toUTF8Bytes(answer->getRawPath()));
         EXPECT_EQ(toUTF8Bytes(uri->getRawFolder()), toUTF8Bytes(answer->getRawFolder()));
@@ -568,7 +573,7 @@ TEST(URITest, SafeDisplayTextMasksAPassword)
     };
     for (const auto& [text, shown] : cases) {
         SCOPED_TRACE(text);
-        P<CURI> uri = parse(text);
+        P<CURI> uri = parseText(text);
         EXPECT_EQ(toUTF8Bytes(toSafeDisplayText(uri.get())), shown);
         EXPECT_EQ(toUTF8Bytes(uri->toString()), text);
     }

@@ -1,4 +1,6 @@
 #include "framework/core/CException.h"
+#include "tests/framework/platform/FileSystemTestSupport.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 #include "framework/core/String.h"
@@ -17,10 +19,7 @@
 namespace tovu {
 namespace {
 
-P<IURI> uri(const char* text)
-{
-    return CURI::create(latin1Literal(text));
-}
+using test::parseURI;
 
 /// A store that only knows which factory opened it, with which mode.
 class FakeStore : public CObject, public IValueStore
@@ -150,7 +149,7 @@ TEST(ValueStoreManagerTest, FirstRegisteredFactoryThatServesTheURIOpensTheStore)
 {
     std::vector<std::string> journal;
     P<CValueStoreManager> manager = CValueStoreManager::create();
-    EXPECT_FALSE(manager->openValueStore(uri("registry:HKEY_USERS"), IValueStore::kRead));
+    EXPECT_FALSE(manager->openValueStore(parseURI("registry:HKEY_USERS"), IValueStore::kRead));
 
     P<IValueStoreFactory> files = adopt(new FakeStoreFactory("files", "ini", journal));
     P<IValueStoreFactory> first = adopt(new FakeStoreFactory("first", "registry", journal));
@@ -161,20 +160,20 @@ TEST(ValueStoreManagerTest, FirstRegisteredFactoryThatServesTheURIOpensTheStore)
     manager->addFactory(first);
 
     P<IValueStore> store =
-        manager->openValueStore(uri("registry:HKEY_USERS"), IValueStore::kReadWrite);
+        manager->openValueStore(parseURI("registry:HKEY_USERS"), IValueStore::kReadWrite);
     EXPECT_EQ(ownerOf(store), "first");
     EXPECT_EQ(dynamic_cast<FakeStore*>(store.get())->mode, IValueStore::kReadWrite);
     EXPECT_EQ(journal, (std::vector<std::string>{"files", "first"}));
 
     journal.clear();
-    EXPECT_FALSE(manager->openValueStore(uri("http://host/x"), IValueStore::kRead));
+    EXPECT_FALSE(manager->openValueStore(parseURI("http://host/x"), IValueStore::kRead));
     EXPECT_EQ(journal, (std::vector<std::string>{"files", "first", "second", "first"}));
 
     // One removal takes one registration away.
     manager->removeFactory(first.get());
-    EXPECT_EQ(ownerOf(manager->openValueStore(uri("registry:x"), 1)), "second");
+    EXPECT_EQ(ownerOf(manager->openValueStore(parseURI("registry:x"), 1)), "second");
     manager->removeFactory(second.get());
-    EXPECT_EQ(ownerOf(manager->openValueStore(uri("registry:x"), 1)), "first");
+    EXPECT_EQ(ownerOf(manager->openValueStore(parseURI("registry:x"), 1)), "first");
 }
 
 TEST(ValueStoreManagerTest, ErrorOfAServingFactoryEndsTheRequest)
@@ -183,7 +182,7 @@ TEST(ValueStoreManagerTest, ErrorOfAServingFactoryEndsTheRequest)
     P<CValueStoreManager> manager = CValueStoreManager::create();
     manager->addFactory(adopt(new FakeStoreFactory("broken", "registry", journal, true)));
     manager->addFactory(adopt(new FakeStoreFactory("good", "registry", journal)));
-    EXPECT_THROW(manager->openValueStore(uri("registry:x"), 1), CError);
+    EXPECT_THROW(manager->openValueStore(parseURI("registry:x"), 1), CError);
     EXPECT_EQ(journal, (std::vector<std::string>{"broken"}));
 }
 
@@ -199,33 +198,34 @@ TEST(ProcessManagerTest, FirstRegisteredFactoryThatServesTheURIStartsTheProcess)
     manager->addFactory(second);
     manager->addFactory(first);
 
-    P<IProcess> process =
-        manager->startProcess(uri("file:///bin/app"), latin1Literal("-x 1"), uri("file:///tmp/"));
+    P<IProcess> process = manager->startProcess(parseURI("file:///bin/app"), latin1Literal("-x 1"),
+                                                parseURI("file:///tmp/"));
     EXPECT_EQ(ownerOf(process), "first");
     EXPECT_EQ(dynamic_cast<FakeProcess*>(process.get())->commandLine,
               "file:///bin/app -x 1 in file:///tmp/");
     EXPECT_EQ(journal, (std::vector<std::string>{"shell", "first"}));
     EXPECT_EQ(dynamic_cast<FakeProcess*>(
-                  manager->tryStartProcess(uri("file:///a"), String(), nullptr).get())
+                  manager->tryStartProcess(parseURI("file:///a"), String(), nullptr).get())
                   ->commandLine,
               "file:///a <null> in <none>");
 
     manager->removeFactory(first.get());
-    EXPECT_EQ(ownerOf(manager->tryStartProcess(uri("file:///a"), String(), nullptr)), "second");
+    EXPECT_EQ(ownerOf(manager->tryStartProcess(parseURI("file:///a"), String(), nullptr)),
+              "second");
     manager->removeFactory(second.get());
-    EXPECT_EQ(ownerOf(manager->tryStartProcess(uri("file:///a"), String(), nullptr)), "first");
+    EXPECT_EQ(ownerOf(manager->tryStartProcess(parseURI("file:///a"), String(), nullptr)), "first");
 }
 
 TEST(ProcessManagerTest, URINobodyServesIsNotSupported)
 {
     std::vector<std::string> journal;
     P<CProcessManager> manager = CProcessManager::create();
-    EXPECT_FALSE(manager->tryStartProcess(uri("file:///a"), String(), nullptr));
+    EXPECT_FALSE(manager->tryStartProcess(parseURI("file:///a"), String(), nullptr));
     manager->addFactory(adopt(new FakeProcessFactory("disk", "file", journal)));
 
-    EXPECT_FALSE(manager->tryStartProcess(uri("http://host/app"), String(), nullptr));
+    EXPECT_FALSE(manager->tryStartProcess(parseURI("http://host/app"), String(), nullptr));
     try {
-        manager->startProcess(uri("http://host/app"), String(), nullptr);
+        manager->startProcess(parseURI("http://host/app"), String(), nullptr);
         ADD_FAILURE() << "started";
     } catch (const CURITypeNotSupportedError& error) {
         EXPECT_EQ(toUTF8Bytes(error.getDescription()),
@@ -239,7 +239,7 @@ TEST(ProcessManagerTest, ErrorOfAServingFactoryEndsTheRequest)
     P<CProcessManager> manager = CProcessManager::create();
     manager->addFactory(adopt(new FakeProcessFactory("broken", "file", journal, true)));
     manager->addFactory(adopt(new FakeProcessFactory("good", "file", journal)));
-    EXPECT_THROW(manager->startProcess(uri("file:///a"), String(), nullptr), CError);
+    EXPECT_THROW(manager->startProcess(parseURI("file:///a"), String(), nullptr), CError);
     EXPECT_EQ(journal, (std::vector<std::string>{"broken"}));
 }
 

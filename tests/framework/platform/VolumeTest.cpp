@@ -31,7 +31,7 @@ namespace {
 using namespace tovu::test;
 namespace fs = std::filesystem;
 
-std::string runCommand(const std::string& command)
+std::string runVolumeCommand(const std::string& command)
 {
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -49,8 +49,8 @@ std::string runCommand(const std::string& command)
 /// What df tells the user is free on the file system of `path`, in bytes.
 int64_t freeForUser(const std::string& path)
 {
-    return std::strtoll(runCommand("df --output=avail -B1 '" + path + "' | tail -n 1").c_str(),
-                        nullptr, 10);
+    return std::strtoll(
+        runVolumeCommand("df --output=avail -B1 '" + path + "' | tail -n 1").c_str(), nullptr, 10);
 }
 
 std::string withSlash(const std::string& path)
@@ -160,8 +160,8 @@ protected:
 
 TEST_F(VolumeTest, VolumeOfAFolderAgreesWithFindmntAndDf)
 {
-    const std::string target = runCommand("findmnt -no TARGET -T '" + scratch.path() + "'");
-    const std::string label = runCommand("findmnt -no LABEL -T '" + scratch.path() + "'");
+    const std::string target = runVolumeCommand("findmnt -no TARGET -T '" + scratch.path() + "'");
+    const std::string label = runVolumeCommand("findmnt -no LABEL -T '" + scratch.path() + "'");
     ASSERT_FALSE(target.empty());
     struct statvfs info
     {};

@@ -26,17 +26,17 @@ using test::FakeClockFixture;
 using test::LogCapture;
 
 /// A worker with a fixed interval that records its calls.
-class CTestWorker : public CObject, public IWorker
+class CWorkerProbe : public CObject, public IWorker
 {
 public:
-    static P<CTestWorker> create(int32_t interval, std::vector<std::string>* log = nullptr,
-                                 std::string name = {})
+    static P<CWorkerProbe> create(int32_t interval, std::vector<std::string>* log = nullptr,
+                                  std::string name = {})
     {
-        return adopt(new CTestWorker(interval, log, std::move(name)));
+        return adopt(new CWorkerProbe(interval, log, std::move(name)));
     }
 
     /// Leaves its managers when it dies, as a worker must.
-    ~CTestWorker() override
+    ~CWorkerProbe() override
     {
         for (IWorkerManager* manager : std::vector<IWorkerManager*>(managers))
             manager->removeWorker(this);
@@ -75,7 +75,7 @@ public:
     mutable int intervalQueries = 0;
 
 private:
-    CTestWorker(int32_t interval, std::vector<std::string>* log, std::string name)
+    CWorkerProbe(int32_t interval, std::vector<std::string>* log, std::string name)
         : m_interval(interval), m_log(log), m_name(std::move(name))
     {}
 
@@ -122,9 +122,9 @@ TEST(WorkerManagerTest, IntervalIsTheGreatestCommonDivisorOfTheWorkers)
             trace += std::to_string(interval) + " ";
         SCOPED_TRACE(trace);
         P<CWorkerManager> manager = CWorkerManager::create();
-        std::vector<P<CTestWorker>> workers;
+        std::vector<P<CWorkerProbe>> workers;
         for (int32_t interval : testCase.intervals) {
-            workers.push_back(CTestWorker::create(interval));
+            workers.push_back(CWorkerProbe::create(interval));
             manager->addWorker(workers.back().get());
         }
         EXPECT_EQ(manager->getInterval(), testCase.expected);
@@ -134,9 +134,9 @@ TEST(WorkerManagerTest, IntervalIsTheGreatestCommonDivisorOfTheWorkers)
 TEST(WorkerManagerTest, ComputationStopsOnceTheIntervalReachesOne)
 {
     P<CWorkerManager> manager = CWorkerManager::create();
-    P<CTestWorker> seven = CTestWorker::create(7);
-    P<CTestWorker> threeHundred = CTestWorker::create(300);
-    P<CTestWorker> late = CTestWorker::create(50);
+    P<CWorkerProbe> seven = CWorkerProbe::create(7);
+    P<CWorkerProbe> threeHundred = CWorkerProbe::create(300);
+    P<CWorkerProbe> late = CWorkerProbe::create(50);
     manager->addWorker(seven.get());
     manager->addWorker(threeHundred.get());
     late->intervalQueries = 0;
@@ -155,8 +155,8 @@ TEST(WorkerManagerTest, IntervalChangesTravelUpNestedManagers)
 {
     P<CListeningManager> outer = CListeningManager::create();
     P<CWorkerManager> inner = CWorkerManager::create();
-    P<CTestWorker> slow = CTestWorker::create(300);
-    P<CTestWorker> worker = CTestWorker::create(200);
+    P<CWorkerProbe> slow = CWorkerProbe::create(300);
+    P<CWorkerProbe> worker = CWorkerProbe::create(200);
     outer->addWorker(slow.get());
     outer->addWorker(inner.get());
     EXPECT_EQ(outer->getInterval(), 300);
@@ -185,9 +185,9 @@ TEST(WorkerManagerTest, WorkRunsTheLastAddedFirstAndRecordsTheTick)
     MonotonicClock previous = setMonotonicClock([] { return *clock; });
     std::vector<std::string> log;
     P<CWorkerManager> manager = CWorkerManager::create();
-    P<CTestWorker> a = CTestWorker::create(0, &log, "a");
-    P<CTestWorker> b = CTestWorker::create(0, &log, "b");
-    P<CTestWorker> c = CTestWorker::create(0, &log, "c");
+    P<CWorkerProbe> a = CWorkerProbe::create(0, &log, "a");
+    P<CWorkerProbe> b = CWorkerProbe::create(0, &log, "b");
+    P<CWorkerProbe> c = CWorkerProbe::create(0, &log, "c");
     manager->addWorker(a.get());
     manager->addWorker(b.get());
     manager->addWorker(c.get());
@@ -205,13 +205,13 @@ TEST(WorkerManagerTest, AWorkerRemovingOthersDuringWorkIsSafe)
 {
     std::vector<std::string> log;
     P<CWorkerManager> manager = CWorkerManager::create();
-    P<CTestWorker> a = CTestWorker::create(0, &log, "a");
-    P<CTestWorker> b = CTestWorker::create(0, &log, "b");
-    P<CTestWorker> c = CTestWorker::create(0, &log, "c");
+    P<CWorkerProbe> a = CWorkerProbe::create(0, &log, "a");
+    P<CWorkerProbe> b = CWorkerProbe::create(0, &log, "b");
+    P<CWorkerProbe> c = CWorkerProbe::create(0, &log, "c");
     manager->addWorker(a.get());
     manager->addOwnedWorker(b.get());
     manager->addWorker(c.get());
-    CTestWorker* ownedOnly = b.get();
+    CWorkerProbe* ownedOnly = b.get();
     b = nullptr; // the manager's entry holds the last reference
     bool removed = false;
     c->onWork = [&] {
@@ -233,8 +233,8 @@ TEST(WorkerManagerTest, AWorkerRemovingOthersDuringWorkIsSafe)
 TEST(WorkerManagerTest, OwnedWorkersLiveWhileAddedAndManagersAreForgottenAtTheEnd)
 {
     P<CWorkerManager> manager = CWorkerManager::create();
-    P<CTestWorker> owned = CTestWorker::create(10);
-    P<CTestWorker> plain = CTestWorker::create(10);
+    P<CWorkerProbe> owned = CWorkerProbe::create(10);
+    P<CWorkerProbe> plain = CWorkerProbe::create(10);
     manager->addOwnedWorker(owned.get());
     manager->addWorker(plain.get());
     ASSERT_EQ(owned->managers.size(), 1u);
@@ -382,8 +382,8 @@ TEST_F(WindowTimerTest, WorkerManagerDrivenByTheWindowTimer)
     };
     std::vector<std::string> log;
     P<CWorkerManager> manager = CWorkerManager::create();
-    P<CTestWorker> worker = CTestWorker::create(40, &log, "w");
-    P<CTestWorker> other = CTestWorker::create(60, &log, "o");
+    P<CWorkerProbe> worker = CWorkerProbe::create(40, &log, "w");
+    P<CWorkerProbe> other = CWorkerProbe::create(60, &log, "o");
     manager->addWorker(worker.get());
     manager->addWorker(other.get());
     P<posix::CWindowTimer> timer = posix::CWindowTimer::create();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
+constexpr const wchar_t* kProgramSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
 constexpr const wchar_t* kToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard",
                                             L"Autorun_sec_1",  L"Autorun_sec_2",
                                             L"Autorun_sec_3",  L"Autorun_sec_4"};
@@ -180,7 +180,8 @@ struct PrefixEntries
                         REG_EXPAND_SZ);
         run.writeString(kMissingEntry, L"C:\\qvstel-nowhere\\missing.exe -q");
         CopyFileW((tooltest::buildFolder() + L"qvversioned.dll").c_str(), toolFile.c_str(), FALSE);
-        qv::CRegistryKey settings = qv::CRegistryKey::create(HKEY_CURRENT_USER, kSettingsKey);
+        qv::CRegistryKey settings =
+            qv::CRegistryKey::create(HKEY_CURRENT_USER, kProgramSettingsKey);
         settings.writeDword(L"AutorunSkipBad", skipBad ? 1 : 0);
         settings.writeDword(L"Autorun_sec_3", 1);
     }
@@ -195,8 +196,8 @@ struct PrefixEntries
         qv::CRegistryKey::deleteTree(HKEY_CURRENT_USER, L"Software\\Pendravel\\Bootvane");
         DeleteFileW((startupFolder() + kToolFile).c_str());
         DeleteFileW((disabledStartupFolder() + kToolFile).c_str());
-        qv::CRegistryKey settings =
-            qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey, KEY_READ | KEY_SET_VALUE);
+        qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, kProgramSettingsKey,
+                                                           KEY_READ | KEY_SET_VALUE);
         for (const wchar_t* name : kToolSettings)
             settings.deleteValue(name);
     }
@@ -311,7 +312,8 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
     tool.close();
 
     // The sections' states went back to the settings, the third one still collapsed.
-    const qv::CRegistryKey settings = qv::CRegistryKey::open(HKEY_CURRENT_USER, kSettingsKey);
+    const qv::CRegistryKey settings =
+        qv::CRegistryKey::open(HKEY_CURRENT_USER, kProgramSettingsKey);
     const DWORD collapsed[] = {0, 0, 1, 0};
     for (int section = 0; section < 4; ++section)
         WT_CHECK(settings.readDword(kToolSettings[2 + section]) == collapsed[section]);

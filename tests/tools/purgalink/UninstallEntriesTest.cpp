@@ -19,7 +19,7 @@ namespace {
 using purgalink::IUninstallItem;
 using purgatest::Value;
 
-constexpr const wchar_t* kLanguageText = L"[Strings]\nuPurgalo001=Not known\n";
+constexpr const wchar_t* kEntriesLanguageText = L"[Strings]\nuPurgalo001=Not known\n";
 /// 31 December 2007 in days since 30 December 1899.
 constexpr double kLastDayOf2007 = 39447;
 /// A date that depends on the order of the user's date format.
@@ -27,7 +27,7 @@ constexpr double kNotChecked = -1;
 
 qv::TQvRef<purgalink::CUninstalls> loadedList()
 {
-    purgatest::startServices(kLanguageText);
+    purgatest::startServices(kEntriesLanguageText);
     qv::TQvRef<purgalink::CUninstalls> list(new purgalink::CUninstalls());
     WT_REQUIRE(list->Reload() == S_OK);
     return list;

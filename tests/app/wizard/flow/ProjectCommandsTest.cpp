@@ -36,7 +36,7 @@ using flowtest::TestWizard;
 using flowtest::WithoutOverride;
 using Step = ScriptedDialogs::Step;
 
-const testing::Environment* const resources =
+const testing::Environment* const commandResources =
     testing::AddGlobalTestEnvironment(new flowtest::StagedResources);
 
 class ProjectCommands : public testing::Test
