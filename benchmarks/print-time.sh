@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-7}
 build=${2:-$root/build}
 program="$build/benchmarks/print_sheets"
-[[ -x "$program" ]] || { echo "No $program: build first (scripts/build.sh)." >&2; exit 1; }
+[[ -x "$program" ]] || { echo "No $program: build first (scripts/build.sh benchmarks)." >&2; exit 1; }
 
 if [[ -z "${PRINT_TIME_ON_DISPLAY:-}" ]]; then
     source "$root/benchmarks/ensure-glabels.sh"

@@ -19,7 +19,7 @@ settle_ms=${STARTUP_SETTLE_MS:-1000}
 program="$build/stage/bin/Vantrel2009"
 waiter="$build/benchmarks/wait_for_window"
 for file in "$program" "$waiter"; do
-    [[ -x "$file" ]] || { echo "No $file: build first (scripts/build.sh)." >&2; exit 1; }
+    [[ -x "$file" ]] || { echo "No $file: build first (scripts/build.sh Vantrel2009 benchmarks)." >&2; exit 1; }
 done
 
 if [[ -z "${STARTUP_TIME_ON_DISPLAY:-}" ]]; then

@@ -24,15 +24,18 @@ function(project_test target)
 endfunction()
 
 # project_gui_test(<target> LABEL <label> MAIN <test main library> SOURCES <files...>
-#                  LIBRARIES <libs...> [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+#                  LIBRARIES <libs...> [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>]
+#                  [COST <seconds>])
 # A toolkit test program: MAIN starts the toolkit once for all its tests (and gives them a
 # fresh home folder); each test case runs on a virtual X display of its own at 96 dpi and
-# fails after TIMEOUT seconds (120 unless given).
+# fails after TIMEOUT seconds (120 unless given). COST, about how long a case runs, lets a
+# fresh build's `ctest -j` start the long cases first, so that the short ones fill in beside
+# them instead of leaving them to run alone at the end.
 set(PROJECT_XVFB_TEST "${CMAKE_CURRENT_LIST_DIR}/../tests/app/support/xvfb-test.sh")
 # Slow builds (the sanitizers' runs several times slower) give each case more time.
 set(PROJECT_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on the time limit of each toolkit test case")
 function(project_gui_test target)
-    cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "LABEL;MAIN;TIMEOUT;COST" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     if(NOT ARG_MAIN)
         message(FATAL_ERROR "project_gui_test(${target}): MAIN is required")
     endif()
@@ -40,6 +43,9 @@ function(project_gui_test target)
         set(ARG_TIMEOUT 120)
     endif()
     math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${PROJECT_TEST_TIMEOUT_FACTOR}")
+    if(NOT ARG_COST)
+        set(ARG_COST 0)
+    endif()
     add_executable(${target} ${ARG_SOURCES})
     project_warnings(${target})
     target_link_libraries(${target} PRIVATE ${ARG_MAIN} ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
@@ -51,5 +57,6 @@ function(project_gui_test target)
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${ARG_LABEL}"
                    TIMEOUT ${ARG_TIMEOUT}
+                   COST ${ARG_COST}
                    ENVIRONMENT "LC_ALL=C.UTF-8;${ARG_ENVIRONMENT}")
 endfunction()

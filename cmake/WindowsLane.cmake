@@ -31,7 +31,10 @@ foreach(arch IN LISTS WINDOWS_LANE_ARCHITECTURES)
 
     set(binary_dir "${CMAKE_BINARY_DIR}/windows/${arch}")
     set(WINDOWS_LANE_BIN_${arch} "${binary_dir}/bin")
-    # Always step into the sub-build: its own generator knows what is out of date.
+    # Always step into the sub-build: its own generator knows what is out of date. The build
+    # steps share Ninja's console pool, so one sub-build runs at a time beside this build's
+    # jobs; it takes CMAKE_BUILD_PARALLEL_LEVEL jobs (scripts/build.sh sets it), not Ninja's
+    # default of more jobs than processors.
     ExternalProject_Add(windows_${arch}
         SOURCE_DIR "${PROJECT_SOURCE_DIR}/windows"
         BINARY_DIR "${binary_dir}"
@@ -42,6 +45,7 @@ foreach(arch IN LISTS WINDOWS_LANE_ARCHITECTURES)
             "-DPROJECT_UNITY_BUILD=${PROJECT_UNITY_BUILD}"
             "-DPROJECT_UNITY_BATCH_SIZE=${PROJECT_UNITY_BATCH_SIZE}"
         BUILD_ALWAYS ON
+        USES_TERMINAL_BUILD ON
         INSTALL_COMMAND "")
 endforeach()
 

@@ -42,6 +42,7 @@ function(_wine_prefix_fixture)
         FIXTURES_SETUP wine_prefix
         LABELS wine
         TIMEOUT 300
+        COST 100
         ENVIRONMENT "${WINE_TEST_ENVIRONMENT}"
         ENVIRONMENT_MODIFICATION "${WINE_TEST_ENVIRONMENT_MODIFICATION}")
 endfunction()
@@ -84,6 +85,7 @@ function(project_wine_test name)
         ENVIRONMENT_MODIFICATION "${WINE_TEST_ENVIRONMENT_MODIFICATION}")
     # The shared prefix has one Wine desktop, bound to the display (or none) of the first process
     # that needs it; a test on another display cannot create windows meanwhile. So Wine tests run
-    # one at a time.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop)
+    # one at a time. Their cost starts them early in a fresh build's run, so that the one-by-one
+    # chain of them overlaps the other tests instead of running alone at the end.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_desktop COST 30)
 endfunction()

@@ -13,4 +13,6 @@ targets=()
 for target in "$@"; do
     targets+=(--target "$target")
 done
+# The Windows lane's sub-builds take their job count from here as well.
+export CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
 cmake --build "$build" -j "$(nproc)" "${targets[@]}"

@@ -69,9 +69,10 @@ bool listsTestsOnly(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Asked before GoogleTest takes its flags out of argv. Listing needs no display.
+    const bool listOnly = listsTestsOnly(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    // Listing needs no display.
-    if (listsTestsOnly(argc, argv))
+    if (listOnly)
         return RUN_ALL_TESTS();
 
     const FreshHome home;
