@@ -44,6 +44,9 @@ public:
     int64_t size = -1;
     /// Seconds; -1.0 for data entries and tracks of unknown length.
     double length = -1.0;
+    /// The audio track's index in the disc's table of contents, where data tracks count too
+    /// (the numbering of looked-up titles); -1 for data entries.
+    int track = -1;
     bool folder = false;
     /// The drive's path joined with the entry name; empty for audio tracks.
     wxFileName fileName;
