@@ -35,9 +35,9 @@ public:
     static tovu::P<CAnvilDiscItem> Create();
 
     wxFileName GetFileName() const { return fileName; }
-    /// The file name is set and its extension is "mp3" in any case.
+    /// A file (no folder, whatever its name) whose extension is "mp3" in any case.
     bool IsMP3File() const;
-    /// The extension is "pls", "m3u" or "wpl" in any case.
+    /// A file (no folder) whose extension is "pls", "m3u" or "wpl" in any case.
     bool IsPlaylistFile() const;
 
     /// Bytes; -1 for audio tracks.
