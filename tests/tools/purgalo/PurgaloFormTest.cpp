@@ -474,6 +474,8 @@ struct QuestionSeen
     bool box = false;
     bool covered = false;
     bool windowEnabled = true;
+    /// The question took the activation back from the tool's own "Please wait" window.
+    bool activationReturned = false;
 };
 
 /// Whether a visible window of this process lies above `box` and over it.
@@ -519,6 +521,10 @@ WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
                 seen.box = true;
                 seen.covered = coveredByOwnWindow(box);
                 seen.windowEnabled = IsWindowEnabled(window) != FALSE;
+                // As a click on the disabled window activates its "Please wait" window.
+                const HWND progress = FindWindowW(nullptr, L"Please wait");
+                seen.activationReturned = progress != nullptr && SetForegroundWindow(progress)
+                    && tooltest::waitUntil([box] { return GetForegroundWindow() == box; });
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 return;
             }
@@ -532,6 +538,7 @@ WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
     WT_CHECK(seen.box);
     WT_CHECK(!seen.covered);
     WT_CHECK(!seen.windowEnabled);
+    WT_CHECK(seen.activationReturned);
     WT_CHECK(!tooltest::readFile(marker).empty());
     WT_CHECK(IsWindowEnabled(form.handle()));
 }
