@@ -59,6 +59,7 @@ void CAnvilDisc::ReadContents(IProgress* progress)
                 progress->SetProgress(i, count);
             P<CAnvilDiscItem> item = CAnvilDiscItem::Create();
             item->length = m_device->GetSegmentSeconds(i);
+            item->track = m_device->GetSegmentTrackIndex(i);
             wxString title = m_device->GetSegmentText(i, 0);
             title.Trim().Trim(false);
             if (!title.empty()) {

@@ -22,12 +22,12 @@ P<CAnvilDiscItem> CAnvilDiscItem::Create()
 
 bool CAnvilDiscItem::IsMP3File() const
 {
-    return fileName.IsOk() && fileName.GetExt().CmpNoCase("mp3") == 0;
+    return !folder && fileName.IsOk() && fileName.GetExt().CmpNoCase("mp3") == 0;
 }
 
 bool CAnvilDiscItem::IsPlaylistFile() const
 {
-    if (!fileName.IsOk())
+    if (folder || !fileName.IsOk())
         return false;
     const wxString extension = fileName.GetExt();
     return extension.CmpNoCase("pls") == 0 || extension.CmpNoCase("m3u") == 0

@@ -35,15 +35,18 @@ public:
     static tovu::P<CAnvilDiscItem> Create();
 
     wxFileName GetFileName() const { return fileName; }
-    /// The file name is set and its extension is "mp3" in any case.
+    /// A file (no folder, whatever its name) whose extension is "mp3" in any case.
     bool IsMP3File() const;
-    /// The extension is "pls", "m3u" or "wpl" in any case.
+    /// A file (no folder) whose extension is "pls", "m3u" or "wpl" in any case.
     bool IsPlaylistFile() const;
 
     /// Bytes; -1 for audio tracks.
     int64_t size = -1;
     /// Seconds; -1.0 for data entries and tracks of unknown length.
     double length = -1.0;
+    /// The audio track's index in the disc's table of contents, where data tracks count too
+    /// (the numbering of looked-up titles); -1 for data entries.
+    int track = -1;
     bool folder = false;
     /// The drive's path joined with the entry name; empty for audio tracks.
     wxFileName fileName;

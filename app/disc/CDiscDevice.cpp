@@ -427,14 +427,17 @@ wxString CDiscDevice::GetSegmentText(int segment, int field) const
 
 double CDiscDevice::GetSegmentSeconds(int segment) const
 {
-    int index = 0;
-    for (const Track& track : m_tracks) {
-        if (!track.audio)
-            continue;
-        if (index++ == segment)
-            return double(track.length) / kFramesPerSecond;
-    }
-    return -1.0;
+    const int index = GetSegmentTrackIndex(segment);
+    return index < 0 ? -1.0 : double(m_tracks[size_t(index)].length) / kFramesPerSecond;
+}
+
+int CDiscDevice::GetSegmentTrackIndex(int segment) const
+{
+    int audio = 0;
+    for (size_t index = 0; index < m_tracks.size(); ++index)
+        if (m_tracks[index].audio && audio++ == segment)
+            return int(index);
+    return -1;
 }
 
 std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const

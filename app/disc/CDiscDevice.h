@@ -69,6 +69,9 @@ public:
     int GetAudioSegmentCount() const { return m_audioTracks; }
     /// From the segment's block count.
     double GetSegmentSeconds(int segment) const;
+    /// The index in the table of contents of audio segment `segment` (data tracks count
+    /// too); -1 for no such segment.
+    int GetSegmentTrackIndex(int segment) const;
 
     /// Every track of the table of contents, audio and data; blocks from the disc's start.
     int GetTrackCount() const { return int(m_tracks.size()); }

@@ -16,7 +16,6 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace slx {
@@ -108,9 +107,12 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
     disc.SetText(0, wxutil::ToWx(result->getTitle()));
     if (!disc.AreContentsRead())
         disc.ReadContents();
-    const int count = std::min(result->getTrackCount(), disc.GetItemCount());
-    for (int i = 0; i < count; ++i)
-        disc.GetItem(i)->SetText(0, wxutil::ToWx(result->getTrack(i)->getTitle()));
+    // The result numbers every track of the table of contents, data tracks included.
+    for (int i = 0; i < disc.GetItemCount(); ++i) {
+        const tovu::P<CAnvilDiscItem> item = disc.GetItem(i);
+        if (item->track >= 0 && item->track < result->getTrackCount())
+            item->SetText(0, wxutil::ToWx(result->getTrack(item->track)->getTitle()));
+    }
     return true;
 }
 

@@ -25,8 +25,10 @@ public:
     CFreeDB(CWizard* wizard, wxWindow* parent);
 
     /// True when a result was found and its disc title and track titles were copied into
-    /// `disc` and its items. A disc without audio, no result, or the status window's Cancel
-    /// button leave the disc unchanged. Raises what the retriever's step raises.
+    /// `disc` and its items: each audio item takes the title of its own track, whose number
+    /// counts the data tracks of a mixed-mode disc too. A disc without audio, no result, or
+    /// the status window's Cancel button leave the disc unchanged. Raises what the
+    /// retriever's step raises.
     bool Lookup(CAnvilDisc& disc);
 
     void reportError(const tovu::CException& error, const tovu::String& context) override;

@@ -19,6 +19,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@ constexpr int kIconSize = 16;
 constexpr int kReadOnlyImage = 1;
 constexpr int kSizeColumnWidth = 150;
 constexpr int kColumnPadding = 16;
+/// Characters typed within this pause continue the name sought (milliseconds).
+constexpr int kTypeAheadPause = 1000;
 
 wxString noPreviewText()
 {
@@ -110,6 +113,9 @@ CFormatsDialog::CFormatsDialog(int target, CWizard* helpProvider, wxWindow* pare
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, &CFormatsDialog::OnSelectionChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, &CFormatsDialog::OnSelectionChanged, this);
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFormatsDialog::OnActivated, this);
+    // The toolkit's list offers its characters to the list control before it acts on them
+    // itself: its own search knows no blanks, and a blank would start Edit.
+    m_list->Bind(wxEVT_CHAR, &CFormatsDialog::OnListChar, this);
     // The toolkit's list draws its header and rows in windows of their own, which get the
     // pointer.
     for (wxWindow* part : m_list->GetChildren())
@@ -365,6 +371,43 @@ void CFormatsDialog::OnListMotion(wxMouseEvent& event)
         window->UnsetToolTip();
     else
         window->SetToolTip(tip);
+}
+
+void CFormatsDialog::OnListChar(wxKeyEvent& event)
+{
+    const wxChar typed = event.GetUnicodeKey();
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now - m_typedAt > kTypeAheadPause)
+        m_typed.clear();
+    if (typed < ' ' || typed == WXK_DELETE || event.HasModifiers()
+        || (typed == ' ' && m_typed.empty())) {
+        // Any other key ends the name.
+        m_typed.clear();
+        event.Skip();
+        return;
+    }
+    m_typedAt = now;
+    m_typed += typed;
+    const long count = m_list->GetItemCount();
+    if (count == 0)
+        return;
+    // A first letter, and the same letter typed again, go on to the next name that begins
+    // with it; further letters may still fit the current name.
+    const bool repeated = m_typed.find_first_not_of(m_typed[0]) == wxString::npos;
+    const wxString sought = repeated ? wxString(m_typed[0]) : m_typed;
+    const long current = GetSelectedListItem(*m_list);
+    const long start = current < 0 ? 0 : (repeated ? current + 1 : current);
+    for (long step = 0; step < count; ++step) {
+        const long row = (start + step) % count;
+        const wxString name = m_list->GetItemText(row);
+        if (name.length() >= sought.length()
+            && CompareNames(name.Left(sought.length()), sought) == 0) {
+            m_list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                                 wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+            m_list->EnsureVisible(row);
+            return;
+        }
+    }
 }
 
 void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)

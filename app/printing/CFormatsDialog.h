@@ -7,10 +7,12 @@
 #include "framework/core/P.h"
 
 #include <wx/dialog.h>
+#include <wx/longlong.h>
 
 #include <vector>
 
 class wxButton;
+class wxKeyEvent;
 class wxListCtrl;
 class wxListEvent;
 class wxMouseEvent;
@@ -67,6 +69,10 @@ protected:
     void OnActivated(wxListEvent& event);
     /// Shows the whole name of the row under the pointer when its column cuts it.
     void OnListMotion(wxMouseEvent& event);
+    /// Type-ahead: selects the next row whose name begins with the characters typed in a row,
+    /// blanks included ("Herma 8624"); a pause or another key ends the name. A blank typed
+    /// alone is left to the list.
+    void OnListChar(wxKeyEvent& event);
 
 private:
     /// Adds a format the editor finished, saves the database and lists it.
@@ -86,6 +92,9 @@ private:
     wxButton* m_copyButton = nullptr;
     wxButton* m_helpButton = nullptr;
     bool m_filling = false;
+    /// The characters typed in a row and when the last of them came.
+    wxString m_typed;
+    wxLongLong m_typedAt = 0;
     std::vector<tovu::P<CDocumentFormat>> m_edited;
 };
 

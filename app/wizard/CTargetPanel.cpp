@@ -1,6 +1,7 @@
 #include "app/wizard/CTargetPanel.h"
 
 #include "app/printing/CFormatsDialog.h"
+#include "app/wizard/ComboPopupWidth.h"
 #include "app/wizard/flow/CWizard.h"
 
 #include "app/core/CSkinManager.h"
@@ -26,12 +27,16 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace slx {
 
 namespace {
 
 constexpr const char kResource[] = "TargetPanel";
+/// Names of formats run to 150 characters; the format list stays narrower than the screen.
+constexpr int kPopupCharacters = 70;
 
 /// The resource names of one target's windows and the item type its picture shows.
 struct TargetNames
@@ -98,6 +103,7 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
         record.formatButton = targetPanelControl<wxButton>(*this, names.formatButton);
         record.text = targetPanelControl<wxStaticText>(*this, names.text);
         record.comboBox = targetPanelControl<wxComboBox>(*this, names.comboBox);
+        LimitComboPopupWidth(*record.comboBox, kPopupCharacters);
         record.panel = targetPanelControl<wxWindow>(*this, names.panel);
         record.text->SetLabel(TargetTypeToStr(target));
         record.buttonHub =
@@ -278,13 +284,19 @@ void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
                                    const tovu::P<CDocumentFormat>& format)
 {
     comboBox->Clear();
+    // Listed as the formats dialog lists them: by display name, ignoring case.
+    std::vector<std::pair<wxString, tovu::P<CDocumentFormat>>> fitting;
     const CFormatsManager* formats = CFormatsManager::GetInstance();
     for (int index = 0; index < formats->GetFormatCount(); ++index) {
         const tovu::P<CDocumentFormat> candidate = formats->GetFormat(index);
-        if (!candidate->HasTargetType(target))
-            continue;
-        const int entry =
-            comboBox->Append(candidate->GetDisplayName(), new CDocumentFormatClientData(candidate));
+        if (candidate->HasTargetType(target))
+            fitting.emplace_back(candidate->GetDisplayName(), candidate);
+    }
+    std::stable_sort(fitting.begin(), fitting.end(), [](const auto& first, const auto& second) {
+        return CFormatsDialog::CompareNames(first.first, second.first) < 0;
+    });
+    for (const auto& [name, candidate] : fitting) {
+        const int entry = comboBox->Append(name, new CDocumentFormatClientData(candidate));
         if (candidate == format)
             comboBox->SetSelection(entry);
     }

@@ -79,8 +79,8 @@ public:
     /// Opens the formats dialog of the target, with its chosen format selected when
     /// `preselect`; afterwards documents whose format was edited take it again.
     void EditFormats(int target, bool preselect);
-    /// Lists the formats of the database that fit the target, `format` selected; only
-    /// "<Please select>" when none fits.
+    /// Lists the formats of the database that fit the target in the formats dialog's order,
+    /// `format` selected; only "<Please select>" when none fits.
     void FillFormatCombo(int target, wxComboBox* comboBox, const tovu::P<CDocumentFormat>& format);
 
     const CTarget& GetTarget(int target) const { return m_targets.at(target); }

@@ -434,12 +434,15 @@ void CAutorunManagerForm::fillList()
         }
         for (int section = 0; section < kSectionCount; ++section) {
             if (!sectionFilled[section])
+                // It stands for no entry: nothing to tick.
                 items.push_back({m_environment.text(L"uAutorunmanager001"),
                                  {},
                                  m_placeholderImage,
                                  false,
                                  nullptr,
-                                 sectionGroup(section)});
+                                 sectionGroup(section),
+                                 {},
+                                 false});
         }
         selectionKept = m_list->replaceItems(std::move(items));
         m_entryCount = entries.GetCount();
@@ -595,8 +598,9 @@ bool CAutorunManagerForm::confirmRemove(const std::wstring& caption)
 {
     // Joined, not formatted: neither the texts nor the caption are read for placeholders.
     const std::wstring question = m_environment.text(L"uAutorunmanager008") + L"\r\n'" + caption
-        + L"'\r\n" + m_environment.text(L"uAutorunmanager009") + L" Auto-Start List ?";
-    return m_environment.showMessage(question, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        + L"'\r\n" + m_environment.text(L"uAutorunmanager009") + L" Auto-Start List?";
+    // No is the default: a removal cannot be taken back.
+    return m_environment.showMessage(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CAutorunManagerForm::removeSelected()
@@ -695,7 +699,7 @@ void CAutorunManagerForm::showDetails()
         m_description->setText(text);
     };
     if (record == nullptr) {
-        showNothing(L"<no record selected>");
+        showNothing(L"<no items selected>");
         return;
     }
     std::wstring path = record->command.str();

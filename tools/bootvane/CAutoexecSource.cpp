@@ -6,6 +6,8 @@
 #include "tools/common/ModulePaths.h"
 #include "tools/common/TextConvert.h"
 
+#include <algorithm>
+
 namespace bootvane {
 
 namespace {
@@ -102,8 +104,12 @@ void CAutoexecSource::toggle(AutorunEntry& entry)
 {
     std::vector<std::wstring> lines = readLines();
     const size_t index = checkedLine(lines, entry);
-    lines[index] = entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str()
-                                        : entry.record.command.str();
+    // The line keeps its indentation (a command inside a block of the batch file).
+    const std::wstring indent = lines[index].substr(
+        0, std::min(lines[index].find_first_not_of(L" \t"), lines[index].size()));
+    lines[index] = indent
+        + (entry.record.enabled ? std::wstring(kDisabledMarker) + entry.record.command.str()
+                                : entry.record.command.str());
     writeLines(lines);
     entry.line = lines[index];
     entry.record.enabled = !entry.record.enabled;

@@ -306,6 +306,11 @@ void CForm::killTimer(UINT id) noexcept
 
 bool CForm::translateKeyboard(MSG& message)
 {
+    // The system follows a pressed F1 with WM_KEYF1, which the default handling turns into a
+    // second WM_HELP: the key down below already asked for the help.
+    constexpr UINT kKeyF1Message = 0x004D;
+    if (message.message == kKeyF1Message && onHelp)
+        return true;
     if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST)
         return false;
     if (!m_acceleratorsCurrent)

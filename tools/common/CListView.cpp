@@ -308,7 +308,8 @@ int CListView::addItem(const ListItem& item)
     for (const std::wstring& text : item.subItems)
         row->subItems.push_back(text.substr(0, kMaxItemText));
     row->image = item.image;
-    row->checked = item.checked;
+    row->checkBox = item.checkBox;
+    row->checked = item.checkBox && item.checked;
     row->data = item.data;
     row->key = item.key;
 
@@ -363,6 +364,7 @@ ListItem CListView::item(int index) const
     result.group = row.group;
     result.checked = isChecked(index);
     result.key = row.key;
+    result.checkBox = row.checkBox;
     return result;
 }
 
@@ -421,6 +423,8 @@ void CListView::setChecked(int index, bool checked) noexcept
     if (index < 0 || index >= itemCount())
         return;
     Row& row = *m_items[static_cast<size_t>(index)];
+    if (!row.checkBox)
+        return;
     const bool changed = row.checked != checked;
     row.checked = checked;
     const int shown = rowOf(&row);
@@ -495,10 +499,11 @@ LRESULT CListView::notify(NMHDR& header)
 {
     switch (header.code) {
     case LVN_ITEMCHANGING: {
-        // Header rows carry no check box, and only a header's first row takes the focus.
+        // Header rows and items without a box carry no check box, and only a header's first
+        // row takes the focus.
         const auto& change = reinterpret_cast<NMLISTVIEW&>(header);
         const Row* row = rowData(change.iItem);
-        if (m_quiet > 0 || row == nullptr || row->kind == RowKind::Item
+        if (m_quiet > 0 || row == nullptr || (row->kind == RowKind::Item && row->checkBox)
             || !(change.uChanged & LVIF_STATE))
             break;
         const UINT changed = change.uNewState ^ change.uOldState;
@@ -868,7 +873,7 @@ void CListView::setRowChecked(int row, bool checked) noexcept
     const Row* shown = rowData(row);
     LVITEMW item{};
     item.stateMask = LVIS_STATEIMAGEMASK;
-    item.state = shown != nullptr && shown->kind != RowKind::Item
+    item.state = shown != nullptr && (shown->kind != RowKind::Item || !shown->checkBox)
         ? INDEXTOSTATEIMAGEMASK(0)
         : INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
     send(LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
@@ -1079,7 +1084,7 @@ void CListView::drawItemRow(HDC context, const Row& row, int shown, const RECT& 
     int width = 0;
     int height = 0;
     // Where the list looks for clicks: the check box left of the icon, the icon, the label.
-    if (m_checkBoxes) {
+    if (m_checkBoxes && row.checkBox) {
         const auto states = reinterpret_cast<HIMAGELIST>(send(LVM_GETIMAGELIST, LVSIL_STATE));
         if (states != nullptr && ImageList_GetIconSize(states, &width, &height))
             ImageList_Draw(states, row.checked ? 1 : 0, context, icon.left - width,

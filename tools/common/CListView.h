@@ -38,6 +38,9 @@ struct ListItem
     /// What names the item across refills (replaceItems); empty for none. Initialised here, so
     /// that items listed without it need not name it.
     std::wstring key{};
+    /// Whether the item shows a check box in a list with check boxes. An item without one (a
+    /// placeholder, an entry that cannot be chosen) is never checked.
+    bool checkBox = true;
 };
 
 class CListView : public CControl
@@ -154,6 +157,7 @@ private:
         std::vector<std::wstring> subItems;
         int image = -1;
         bool checked = false;
+        bool checkBox = true;
         void* data = nullptr;
         std::wstring key;
     };

@@ -40,24 +40,37 @@ HWND answerableWindow(DWORD processId)
     return search.found;
 }
 
+/// Whether the window the user works in is one of this thread's (all disabled or busy while the
+/// process runs): a click on one of them makes it, or its "Please wait" window, the active one.
+bool ownWindowIsActive()
+{
+    const HWND foreground = GetForegroundWindow();
+    return foreground != nullptr
+        && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
+}
+
 /// Waits for `process` while painting this thread's windows and answering messages sent to them,
 /// so that the tool neither looks dead nor blocks programs that broadcast to every window. Input
-/// stays queued; a click or key given to this thread's (disabled) windows meanwhile brings the
-/// program's own window back to the front, for a window manager may have raised the clicked
-/// window over it.
+/// stays queued. A click or key given to this thread's windows meanwhile, or the activation that
+/// such a click moves to them, goes back to the process's own window (its question): a window
+/// manager may have raised the clicked window over it, and the user can answer nothing else.
 void waitForProcess(HANDLE process, DWORD processId)
 {
     constexpr UINT kInput = QS_MOUSEBUTTON | QS_KEY;
+    // Activation changes reach this thread as direct calls that need not wake the wait.
+    constexpr DWORD kActivationCheckMs = 100;
     for (;;) {
-        const DWORD result = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE,
+        const DWORD result = MsgWaitForMultipleObjects(1, &process, FALSE, kActivationCheckMs,
                                                        QS_PAINT | QS_SENDMESSAGE | kInput);
-        if (result != WAIT_OBJECT_0 + 1)
+        if (result != WAIT_OBJECT_0 + 1 && result != WAIT_TIMEOUT)
             return;
         const bool newInput = (LOWORD(GetQueueStatus(kInput)) & kInput) != 0;
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
             DispatchMessageW(&message);
-        if (const HWND window = newInput ? answerableWindow(processId) : nullptr) {
+        if (!newInput && !ownWindowIsActive())
+            continue;
+        if (const HWND window = answerableWindow(processId)) {
             SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             SetForegroundWindow(window);
         }

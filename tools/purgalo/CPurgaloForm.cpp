@@ -396,10 +396,18 @@ void CPurgaloForm::refreshList()
     killTimer(kRefreshTimer);
     if (!m_uninstalls)
         return;
-    const CProgressShown progress(*m_progress.get(), m_uninstalls->GetCount());
-    m_uninstalls->Reload();
-    fillList();
-    m_sortToggle = true;
+    {
+        const CProgressShown progress(*m_progress.get(), m_uninstalls->GetCount());
+        m_uninstalls->Reload();
+        fillList();
+        m_sortToggle = true;
+    }
+    // The progress window took the keyboard away while it disabled this one: the list gets it,
+    // at the start in any case, later unless the user has gone to another window meanwhile.
+    const HWND focus = GetFocus();
+    if (std::exchange(m_firstFill, false)
+        || (GetActiveWindow() == handle() && (focus == nullptr || !IsChild(handle(), focus))))
+        m_programs->focus();
 }
 
 void CPurgaloForm::releaseEntries() noexcept
@@ -419,6 +427,20 @@ void CPurgaloForm::fillList()
     } endUpdate{*m_programs};
 
     restoreSectionStates();
+    // Should the selected entry go (removed, uninstalled), a neighbour in its section takes
+    // the selection: the entries after it, then those before it, else the section's
+    // placeholder.
+    std::vector<std::wstring> neighbours;
+    int neighbourGroup = -1;
+    if (const int selected = m_programs->selectedItem(); selected >= 0) {
+        neighbourGroup = m_programs->itemGroup(selected);
+        for (int i = selected + 1; i < m_programs->itemCount(); ++i)
+            if (m_programs->itemGroup(i) == neighbourGroup)
+                neighbours.push_back(m_programs->item(i).key);
+        for (int i = selected - 1; i >= 0; --i)
+            if (m_programs->itemGroup(i) == neighbourGroup)
+                neighbours.push_back(m_programs->item(i).key);
+    }
     // The entries of the last filling stay referenced until the list holds the new ones.
     std::vector<qv::TQvRef<IUninstallItem>> previous = std::move(m_entries);
     m_entries.clear();
@@ -463,15 +485,47 @@ void CPurgaloForm::fillList()
     }
     const bool selectionKept = m_programs->replaceItems(std::move(items));
     previous.clear();
-    if (!selectionKept && m_programs->groupItemCount(groupOf(0)) > 0
-        && !m_programs->isGroupCollapsed(groupOf(0)))
-        m_programs->selectItem(0);
+    if (!selectionKept && neighbourGroup >= 0 && !m_programs->isGroupCollapsed(neighbourGroup))
+        selectNeighbour(neighbours, neighbourGroup);
+    else if (!selectionKept)
+        selectFirstEntry();
     showSelection();
     m_statusBar->setPanelText(0, qv::localized(L"uPurgalo006") + L" " + std::to_wstring(count));
     m_statusBar->setPanelText(1,
                               qv::localized(L"uPurgalo007") + L" "
                                   + qv::CSharedGlobals::globals()->GetStatusBarText().str());
     restoreSectionStates();
+}
+
+void CPurgaloForm::selectNeighbour(const std::vector<std::wstring>& keys, int group)
+{
+    for (const std::wstring& key : keys) {
+        for (int i = 0; !key.empty() && i < m_programs->itemCount(); ++i) {
+            if (m_programs->itemGroup(i) == group && m_programs->item(i).key == key) {
+                m_programs->selectItem(i);
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < m_programs->itemCount(); ++i) {
+        if (m_programs->itemGroup(i) == group) {
+            m_programs->selectItem(i);
+            return;
+        }
+    }
+}
+
+void CPurgaloForm::selectFirstEntry()
+{
+    for (int i = 0; i < m_programs->itemCount(); ++i) {
+        if (m_programs->itemData(i) != nullptr
+            && !m_programs->isGroupCollapsed(m_programs->itemGroup(i))) {
+            m_programs->selectItem(i);
+            return;
+        }
+    }
+    if (m_programs->groupItemCount(groupOf(0)) > 0 && !m_programs->isGroupCollapsed(groupOf(0)))
+        m_programs->selectItem(0);
 }
 
 void CPurgaloForm::restoreSectionStates()
@@ -488,7 +542,9 @@ qv::ListItem CPurgaloForm::placeholder(int section) const
             kPlaceholderImage,
             false,
             nullptr,
-            groupOf(section)};
+            groupOf(section),
+            {},
+            false};
 }
 
 int CPurgaloForm::addEntryIcons(const std::wstring& iconLocation)
@@ -547,8 +603,9 @@ void CPurgaloForm::showSelection()
         m_displayName->setText(L"No information");
         m_uninstallString->setVisible(false);
     } else {
-        m_displayName->setText(entry->GetDisplayName().str() + L" "
-                               + entry->GetDisplayVersion().str());
+        const std::wstring version = entry->GetDisplayVersion().str();
+        m_displayName->setText(entry->GetDisplayName().str()
+                               + (version.empty() ? std::wstring() : L" " + version));
         const std::wstring publisher = entry->GetPublisher().str();
         const std::wstring url = entry->GetUrlInfoAbout().str();
         std::wstring markup = L"No additional information";

@@ -9,6 +9,7 @@
 #include "tools/common/TQvRef.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace qv {
@@ -77,6 +78,12 @@ private:
     void whileDisabled(const std::function<void()>& work);
     /// The item that stands in an empty section.
     qv::ListItem placeholder(int section) const;
+    /// Selects the first entry of an expanded section; without one, the first section's
+    /// placeholder when that section is expanded.
+    void selectFirstEntry();
+    /// Selects the first item of `group` whose key is in `keys` (in their order), else the
+    /// group's first item.
+    void selectNeighbour(const std::vector<std::wstring>& keys, int group);
     /// The sections collapsed as stored (the list stores every change at once).
     void restoreSectionStates();
     /// Appends the entry's small and large icons to the image lists; the new index, or 0.
@@ -108,6 +115,8 @@ private:
     std::vector<qv::TQvRef<purgalink::IUninstallItem>> m_entries;
     bool m_sortToggle = true;
     bool m_showsMoreInfo = false;
+    /// Until the list is first filled: then it takes the keyboard.
+    bool m_firstFill = true;
 };
 
 } // namespace purgalo

@@ -1,9 +1,9 @@
 #include "tools/purgalo/CUninstallMoreInfoForm.h"
 
 #include "tools/purgalo/CTextLabel.h"
+#include "tools/purgalo/CTextLinkLabel.h"
 #include "tools/common/CButton.h"
 #include "tools/common/CImage.h"
-#include "tools/common/CLinkLabel.h"
 #include "tools/common/SafeShellOpen.h"
 
 namespace purgalo {
@@ -53,21 +53,21 @@ std::wstring CUninstallMoreInfoForm::shownValue(const std::wstring& value)
 
 void CUninstallMoreInfoForm::addValue(const wchar_t* name, const std::wstring& value,
                                       const qv::Bounds& bounds, bool bold, bool openable,
-                                      bool (*open)(std::wstring_view))
+                                      bool (*open)(std::wstring_view), const std::wstring& text)
 {
+    const std::wstring& shown = text.empty() ? value : text;
     // Created empty and filled after the translation, which would otherwise replace the value with
     // a language file's text for the control's name.
     qv::CControl* control = nullptr;
     if (openable && !value.empty()) {
-        // The value passed the checks of its opener: it holds no markup.
-        auto& link = add<qv::CLinkLabel>(name, L"", bounds);
+        auto& link = add<CTextLinkLabel>(name, L"", bounds);
         link.onLinkClick = [open, value](const std::wstring&) { open(value); };
         link.setCursor(LoadCursorW(nullptr, IDC_HAND));
         control = &link;
-        m_values.push_back({control, L"<a>" + value + L"</a>"});
+        m_values.push_back({control, L"<a>" + CTextLinkLabel::plainMarkup(shown) + L"</a>"});
     } else {
         control = &add<CTextLabel>(name, L"", bounds, qv::Alignment::Left, false);
-        m_values.push_back({control, shownValue(value)});
+        m_values.push_back({control, shownValue(shown)});
     }
     control->setColors(CLR_INVALID, kMoreInfoWhite);
     if (bold)
@@ -78,10 +78,11 @@ void CUninstallMoreInfoForm::createControls()
 {
     add<qv::CImage>(L"prgIcon", qv::Bounds{12, 12, 32, 32}).setColors(CLR_INVALID, kMoreInfoWhite);
 
-    const std::wstring program =
-        m_details.urlInfoAbout.empty() ? m_details.displayName : m_details.urlInfoAbout;
-    addValue(L"hotProgram", program, {56, 12, 430, kRowHeight + 2}, true, qv::isWebLink(program),
-             &qv::openWebLink);
+    // The program's name, which leads to its web page when it has one.
+    const bool programPage = qv::isWebLink(m_details.urlInfoAbout);
+    addValue(L"hotProgram", programPage ? m_details.urlInfoAbout : m_details.displayName,
+             {56, 12, 430, kRowHeight + 2}, true, programPage, &qv::openWebLink,
+             m_details.displayName);
 
     // A caption before its value, or a bold heading of a group of values.
     const auto caption = [this](const wchar_t* name, const wchar_t* text, int x, int y,

@@ -40,9 +40,11 @@ protected:
     void afterCreate() override;
 
 private:
-    /// A link when `openable` (`open` runs on a click), else plain text.
+    /// Shows `text` (`value` when empty): a link when `openable` (`open` runs on `value` on a
+    /// click), else plain text.
     void addValue(const wchar_t* name, const std::wstring& value, const qv::Bounds& bounds,
-                  bool bold, bool openable, bool (*open)(std::wstring_view));
+                  bool bold, bool openable, bool (*open)(std::wstring_view),
+                  const std::wstring& text = {});
 
     ProgramDetails m_details;
     HICON m_icon;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cwchar>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace renovo {
@@ -261,9 +262,11 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
         return state.fail(L"the server answered with status " + std::to_wstring(status));
     wchar_t lengthText[32] = {};
     size = sizeof(lengthText) - sizeof(wchar_t);
+    // The length the server announced; all bytes as yet unknown without one.
+    std::optional<unsigned long long> announced;
     if (HttpQueryInfoW(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &size, nullptr)) {
-        const unsigned long long length = wcstoull(lengthText, nullptr, 10);
-        if (length > state.maxSize)
+        announced = wcstoull(lengthText, nullptr, 10);
+        if (*announced > state.maxSize)
             return state.fail(L"the answer is larger than " + std::to_wstring(state.maxSize)
                               + L" bytes");
     }
@@ -282,8 +285,17 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
             && !InternetReadFile(request.get(), buffer.data(),
                                  std::min<DWORD>(available, kReadChunk), &read))
             return state.fail(winInetText(GetLastError()));
-        if (read == 0)
+        if (read == 0) {
+            // A connection that ends before the announced length broke off: what came is no
+            // whole answer, whatever its checksum will say.
+            const std::lock_guard<std::mutex> guard(state.lock);
+            if (announced && state.received < *announced) {
+                state.error = L"the connection broke off after " + std::to_wstring(state.received)
+                    + L" of " + std::to_wstring(*announced) + L" bytes";
+                state.finished = true;
+            }
             break;
+        }
         {
             const std::lock_guard<std::mutex> guard(state.lock);
             if (state.received + read > state.maxSize) {
@@ -304,8 +316,9 @@ void CHttpDownload::run(std::shared_ptr<Shared> shared)
     }
     {
         const std::lock_guard<std::mutex> guard(state.lock);
+        if (state.error.empty())
+            state.phase = Phase::Finished;
         state.finished = true;
-        state.phase = Phase::Finished;
     }
     SetEvent(state.event);
 }

@@ -35,7 +35,8 @@ public:
 
     /// Starts fetching `url` (checked by the caller) with certificate checking and without
     /// following redirects; `direct` fetches without the system's proxy. The answer must be
-    /// status 200 and at most `maxSize` bytes. Throws CWin32Error when the worker cannot start.
+    /// status 200, at most `maxSize` bytes, and whole: a connection that ends before the
+    /// announced Content-Length is a failure. Throws CWin32Error when the worker cannot start.
     CHttpDownload(std::wstring url, bool direct, const Limits& limits, uint64_t maxSize);
     ~CHttpDownload();
     CHttpDownload(const CHttpDownload&) = delete;

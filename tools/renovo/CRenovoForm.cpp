@@ -16,6 +16,7 @@
 #include "tools/common/ModulePaths.h"
 #include "tools/common/SafeShellOpen.h"
 #include "tools/common/TextFormat.h"
+#include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
 
 #include <commctrl.h>
@@ -31,6 +32,7 @@ namespace {
 constexpr UINT kStatusTimer = 1;
 constexpr UINT kStatusTimerMs = 500;
 constexpr DWORD kSignalTimeoutMs = 5000;
+constexpr int kStatusColumn = 1;
 
 /// The machine's settings of the updater, below HKEY_LOCAL_MACHINE.
 std::wstring settingsKey()
@@ -145,7 +147,10 @@ void CRenovoForm::createControls()
         if (!selected || m_busy || !m_session)
             return;
         const auto entry = static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row)));
-        if (const CUpdateIndex::Entry* item = m_session->index().item(entry))
+        if (m_session->refused(entry))
+            m_description->setText(
+                qv::formatText(qv::localized(L"uLiveUpdate026"), {m_session->failure(entry)}));
+        else if (const CUpdateIndex::Entry* item = m_session->index().item(entry))
             m_description->setText(item->description);
     };
     m_pages[1].push_back(m_updates);
@@ -309,6 +314,7 @@ void CRenovoForm::nextClick()
             return;
         }
         m_step = Step::Finish;
+        showFinishInfo();
         showPage(m_step);
         m_next->setText(qv::localized(L"uLiveUpdate007"));
         m_next->setEnabled(true);
@@ -359,16 +365,8 @@ void CRenovoForm::formDestroy()
     m_session.reset();
     if (m_updateFolder.empty())
         return;
-    // Downloads and extracted files go; sub-folders stay.
-    WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW((m_updateFolder + L"*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-            DeleteFileW((m_updateFolder + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    // Downloads and everything unpacked from them go, folders included.
+    emptyFolder(m_updateFolder);
 }
 
 bool CRenovoForm::checkForUpdates()
@@ -420,11 +418,17 @@ bool CRenovoForm::listUpdates()
     m_updates->beginUpdate();
     for (const int entry : listed) {
         const CUpdateIndex::Entry& item = *m_session->index().item(entry);
+        // An entry refused as it was read (its file lies outside the program folder, say) can
+        // be neither ticked nor downloaded; its reason shows when it is selected.
+        const bool refused = m_session->refused(entry);
         qv::ListItem row;
         row.caption = item.name;
-        row.subItems = {CUpdateSession::sizeText(item.size)};
+        // The status column shows the package's size until the download.
+        row.subItems = {refused ? qv::localized(L"uLiveUpdate025")
+                                : CUpdateSession::sizeText(item.size)};
         row.image = CUpdateSession::imageIndex(item.file);
-        row.checked = true;
+        row.checked = !refused;
+        row.checkBox = !refused;
         row.data = reinterpret_cast<void*>(static_cast<intptr_t>(entry));
         m_updates->addItem(row);
     }
@@ -442,21 +446,41 @@ void CRenovoForm::downloadUpdates()
     m_download->setVisible(true);
     std::vector<int> selected;
     for (int row = 0; row < m_updates->itemCount(); ++row) {
+        const auto entry = static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row)));
         if (m_updates->isChecked(row))
-            selected.push_back(
-                static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row))));
-        else
-            m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate013"));
+            selected.push_back(entry);
+        else if (!m_session->refused(entry))
+            m_updates->setItemText(row, kStatusColumn, qv::localized(L"uLiveUpdate013"));
     }
     m_session->downloadPackages(selected);
     m_busy = false;
+}
+
+void CRenovoForm::showFinishInfo()
+{
+    int selected = 0;
+    int failed = 0;
+    for (int row = 0; row < m_updates->itemCount(); ++row) {
+        if (!m_updates->isChecked(row))
+            continue;
+        ++selected;
+        const auto entry = static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row)));
+        failed += m_session->index().item(entry)->state == CUpdateIndex::State::Failed;
+    }
+    // Without failures the page keeps its own text.
+    if (failed == 0)
+        return;
+    controlByName(L"lblFinishInfo")
+        ->setText(failed == selected
+                      ? qv::localized(L"uLiveUpdate023")
+                      : qv::formatText(qv::localized(L"uLiveUpdate022"), {failed, selected}));
 }
 
 void CRenovoForm::installUpdates()
 {
     qv::CSharedGlobals::helper()->PrepareUpdateInstall();
     const CUpdateSession::Report report = m_session->install();
-    messageBox(reportText(report), MB_ICONINFORMATION);
+    messageBox(reportText(report), report.failed.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
     for (const std::wstring& program : report.programsToStart)
         startProgram(program);
 }
@@ -481,8 +505,8 @@ void CRenovoForm::startProgram(const std::wstring& path)
 
 int CRenovoForm::messageBox(std::wstring_view message, UINT flags)
 {
-    const std::wstring caption = qv::CSharedGlobals::globals()->GetProgramName().str();
-    return MessageBoxW(handle(), std::wstring(message).c_str(), caption.c_str(), flags);
+    return MessageBoxW(handle(), std::wstring(message).c_str(), qv::appMessageCaption().c_str(),
+                       flags);
 }
 
 std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
@@ -496,7 +520,12 @@ std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
         failed += lineBreak + failure.name
             + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
     const std::wstring none = lineBreak + qv::localized(L"uLiveUpdate015");
-    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak
+    const std::wstring failedCount = report.failed.empty()
+        ? std::wstring()
+        : qv::formatText(qv::localized(L"uLiveUpdate024"),
+                         {report.failed.size(), report.failed.size() + report.installed.size()})
+            + lineBreak + lineBreak;
+    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + failedCount
         + qv::localized(L"uLiveUpdate017") + L" " + lineBreak
         + (installed.empty() ? none : installed) + lineBreak + lineBreak
         + qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed)
@@ -580,7 +609,7 @@ void CRenovoForm::packageStarted(int entry)
     m_download->setPosition(0);
     m_description->setText(qv::localized(L"uLiveUpdate009") + L" " + item.name);
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, qv::localized(L"uLiveUpdate010"));
+        m_updates->setItemText(row, kStatusColumn, qv::localized(L"uLiveUpdate010"));
     m_count->setText(L"");
     m_count->setVisible(true);
     qv::CApplication::processMessages();
@@ -593,7 +622,7 @@ void CRenovoForm::packageFinished(int entry)
         : m_cancelled                                                  ? L"uLiveUpdate020"
                                                                        : L"uLiveUpdate011";
     if (const int row = rowOfEntry(entry); row >= 0)
-        m_updates->setItemText(row, 1, qv::localized(key));
+        m_updates->setItemText(row, kStatusColumn, qv::localized(key));
     m_count->setVisible(false);
 }
 

@@ -73,6 +73,8 @@ private:
     bool checkForUpdates();
     bool listUpdates();
     void downloadUpdates();
+    /// The finish page tells how many of the selected updates could not be downloaded.
+    void showFinishInfo();
     void installUpdates();
     void startProgram(const std::wstring& path);
 

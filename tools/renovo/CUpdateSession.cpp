@@ -162,6 +162,12 @@ const std::wstring& CUpdateSession::failure(int entry) const
         : none;
 }
 
+bool CUpdateSession::refused(int entry) const
+{
+    return entry >= 0 && static_cast<size_t>(entry) < m_refused.size()
+        && m_refused[static_cast<size_t>(entry)];
+}
+
 std::wstring CUpdateSession::sizeText(int32_t size)
 {
     const int32_t kilobytes = size > 0 ? size / 1024 : 0;

@@ -88,6 +88,8 @@ public:
     bool cancelled() const { return m_cancelled; }
     /// Why the entry failed or was refused; empty otherwise.
     const std::wstring& failure(int entry) const;
+    /// Whether listUpdates found the entry unsafe or unreadable: it is never downloaded.
+    bool refused(int entry) const;
 
     /// The size column: whole KB (1024 bytes), "< 1 KB" below 1024.
     static std::wstring sizeText(int32_t size);

@@ -65,6 +65,30 @@ void createFolders(const std::wstring& folder)
         throwLastError(L"Cannot create the folder", folder);
 }
 
+void emptyFolder(const std::wstring& folder) noexcept
+{
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = folder + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+            SetFileAttributesW(path.c_str(), found.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            DeleteFileW(path.c_str());
+            continue;
+        }
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            emptyFolder(path + L"\\");
+        RemoveDirectoryW(path.c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 std::wstring parentFolder(std::wstring_view path)
 {
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/'))

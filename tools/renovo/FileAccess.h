@@ -1,4 +1,5 @@
-// File and folder helpers of the updater: capped whole-file reads, exact reads and folder creation.
+// File and folder helpers of the updater: capped whole-file reads, exact reads, folder creation
+// and clean-up.
 #pragma once
 
 #include "tools/common/CFileHandle.h"
@@ -23,6 +24,11 @@ size_t readSome(HANDLE file, void* buffer, size_t size, const std::wstring& path
 
 /// Creates `folder` and its missing parents; an existing folder is fine. Throws CWin32Error.
 void createFolders(const std::wstring& folder);
+
+/// Deletes every file and folder inside `folder` (with a trailing backslash) and keeps the
+/// folder itself. A link to a folder is removed as a link: what it points to is never
+/// touched. What cannot be deleted stays; nothing is thrown.
+void emptyFolder(const std::wstring& folder) noexcept;
 
 /// The folder part of `path` (without the last separator), empty when it has none.
 std::wstring parentFolder(std::wstring_view path);

@@ -38,6 +38,14 @@ constexpr qv::DefaultText kDefaultTexts[] = {
      L"HKEY_CURRENT_USER\\Software\\Pendravel\\Quenthalix (or the same key under "
      L"HKEY_LOCAL_MACHINE), and the public key that signs the index, in PEM form, as the text "
      L"value UpdatePublicKey under HKEY_LOCAL_MACHINE\\Software\\Pendravel\\Quenthalix\\Settings."},
+    {L"uLiveUpdate022",
+     L"%d of the %d selected updates could not be downloaded. Click Finish to install the "
+     L"others; the report tells why the rest failed."},
+    {L"uLiveUpdate023",
+     L"None of the selected updates could be downloaded. Click Finish to see why."},
+    {L"uLiveUpdate024", L"%d of the %d updates could not be installed."},
+    {L"uLiveUpdate025", L"Refused"},
+    {L"uLiveUpdate026", L"This update is refused: %s"},
     {L"uLiveUpdateResolving", L"Looking up the update server..."},
     {L"uLiveUpdateConnecting", L"Connecting to the update server..."},
     {L"uLiveUpdateRequesting", L"Sending the request..."},

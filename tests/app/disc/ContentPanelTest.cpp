@@ -500,6 +500,12 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
          ContentType::Audio,
          {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
           tagged("Third Song", "three ä%20.mp3"), "list.m3u|-"}},
+        // A music file chosen stands for its folder.
+        {album + "/Two.MP3",
+         "Album",
+         ContentType::Audio,
+         {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
+          tagged("Third Song", "three ä%20.mp3"), "list.m3u|-"}},
         {mp3.path("mp3.iso"),
          "MP3DISC",
          ContentType::Data,

@@ -135,7 +135,8 @@ TEST(DiscImage, MixedDiscListsItsAudioTracksUnderTheDataTitle)
 }
 
 // The all-MP3 flag: playlists do not count, the first other entry decides, any later
-// non-MP3 entry clears it. Entries are listed in name order.
+// non-MP3 entry clears it; a folder is neither, whatever its name. Entries are listed in
+// name order; a name ending in "/" is a folder.
 TEST(DiscImage, AllMP3FlagFollowsTheEntries)
 {
     struct Case
@@ -149,13 +150,19 @@ TEST(DiscImage, AllMP3FlagFollowsTheEntries)
         {{"1.mp3", "2.txt", "3.mp3"}, false},
         {{"1.mp3", "2.pls", "3.wpl", "4.mp3"}, true},
         {{"noextension"}, false},
+        {{"1.mp3", "2.mp3/"}, false},
+        {{"1.mp3/", "2.mp3"}, false},
+        {{"1.mp3", "2.m3u/"}, false},
     };
     for (const Case& c : cases) {
         const ScratchFolder folder;
         std::string trace;
         for (const std::string& file : c.files) {
             std::filesystem::create_directories(folder / "tree");
-            std::ofstream(folder / ("tree/" + file)) << file;
+            if (file.back() == '/')
+                std::filesystem::create_directories(folder / ("tree/" + file));
+            else
+                std::ofstream(folder / ("tree/" + file)) << file;
             trace += file + " ";
         }
         SCOPED_TRACE(trace);

@@ -146,6 +146,24 @@ TEST_F(FreeDBLookup, CopiesTheTitlesOfTheResultIntoTheDiscAndAsManyItemsAsBothHa
     EXPECT_TRUE(m_hook.boxes.empty());
 }
 
+// The entry of a mixed-mode disc numbers its data track like the audio tracks: each audio
+// track takes the title of its own number, whether the data comes first or last.
+TEST_F(FreeDBLookup, MixedModeDiscTracksTakeTheTitlesOfTheirOwnNumbers)
+{
+    const DiscImages mixed("mixed");
+    ASSERT_TRUE(mixed.ok());
+    for (const std::string image : {"datafirst", "datalast"}) {
+        SCOPED_TRACE(image);
+        m_disc = openImage(mixed.path(image + ".cue"));
+        ASSERT_TRUE(m_disc);
+        EXPECT_EQ(m_disc->GetDiscInfo()->getTrackCount(), 4);
+        EXPECT_TRUE(lookUp(image.c_str()));
+        EXPECT_EQ(titles(*m_disc),
+                  (std::vector<std::string>{"Enhanced", "First", "Second", "Third"}));
+    }
+    EXPECT_TRUE(m_hook.boxes.empty());
+}
+
 TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchanges)
 {
     struct Case

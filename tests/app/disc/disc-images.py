@@ -4,7 +4,8 @@
 #                   16-bit little-endian tracks padded to 2352 bytes; prints "track <n> <lsn>"
 #                   and "leadout <lsn>" as cd-info reads them, and "discid <id>" of libdiscid
 #   mixed <folder>  mixed.cue: a MODE1/2352 data track (an ISO named "MIXDATA") then an audio
-#                   track titled "Tune"
+#                   track titled "Tune"; datafirst.cue and datalast.cue: that data track
+#                   before and after three untitled audio tracks
 #   mp3 <folder>    an ISO with MP3 files in its top folder and one sub-folder; prints
 #                   "duration <name> <whole seconds>" as ffprobe reads them
 import os
@@ -89,6 +90,30 @@ def raw_mode1(block, lba):
     return b"\0" + b"\xff" * 10 + b"\0" + address + b"\1" + block + b"\0" * 288
 
 
+def tone(folder, seconds, pitch):
+    """Raw CD audio of a sine, padded to whole sectors."""
+    raw = os.path.join(folder, "tone.raw")
+    run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer", "-L", "-t",
+        "raw", raw, "synth", str(seconds), "sine", str(pitch))
+    data = open(raw, "rb").read()
+    os.remove(raw)
+    return data + b"\0" * (-len(data) % SECTOR)
+
+
+def write_image(folder, name, tracks):
+    """name.bin and name.cue of (kind, title, bytes) tracks; kind is AUDIO or MODE1/2352."""
+    lines = ['FILE "%s.bin" BINARY' % name]
+    with open(os.path.join(folder, name + ".bin"), "wb") as out:
+        for number, (kind, title, data) in enumerate(tracks, 1):
+            lines.append("  TRACK %02d %s" % (number, kind))
+            if title:
+                lines.append('    TITLE "%s"' % title)
+            lines.append("    INDEX 01 " + msf(out.tell() // SECTOR))
+            out.write(data)
+    with open(os.path.join(folder, name + ".cue"), "w") as cue:
+        cue.write("\n".join(lines) + "\n")
+
+
 def mixed(folder):
     tree = os.path.join(folder, "tree")
     os.makedirs(tree)
@@ -96,18 +121,14 @@ def mixed(folder):
         out.write("data beside the music\n")
     iso = os.path.join(folder, "data.iso")
     run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MIXDATA", "-o", iso, tree)
-    raw = os.path.join(folder, "tune.raw")
-    run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer", "-L", "-t",
-        "raw", raw, "synth", "2", "sine", "440")
-    data = b"".join(raw_mode1(block, lba)
-                    for lba, block in enumerate(chunks(open(iso, "rb").read(), 2048)))
-    audio_data = open(raw, "rb").read()
-    audio_data += b"\0" * (-len(audio_data) % SECTOR)
-    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
-        out.write(data + audio_data)
-    with open(os.path.join(folder, "mixed.cue"), "w") as cue:
-        cue.write('FILE "mixed.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n'
-                  '  TRACK 02 AUDIO\n    TITLE "Tune"\n    INDEX 01 %s\n' % msf(len(data) // SECTOR))
+    data = ("MODE1/2352", None,
+            b"".join(raw_mode1(block, lba)
+                     for lba, block in enumerate(chunks(open(iso, "rb").read(), 2048))))
+    write_image(folder, "mixed", [data, ("AUDIO", "Tune", tone(folder, 2, 440))])
+    music = [("AUDIO", None, tone(folder, seconds, 300 + 100 * number))
+             for number, seconds in enumerate([2.2, 2.5, 2.1], 1)]
+    write_image(folder, "datafirst", [data] + music)
+    write_image(folder, "datalast", music + [data])
 
 
 def mp3(folder):

@@ -557,6 +557,31 @@ TEST(FormatsDialog, LabelStockIsListedByMakerAndProductWithEveryNameReadable)
     EXPECT_EQ(tipOver(herma), rows[herma]);
     EXPECT_EQ(tipOver(at("Avery L7676")), "");
 
+    // Typed names find their rows, blanks included: a blank starts no Edit (which refuses
+    // write-protected formats with a message).
+    list.SetFocus();
+    testsupport::RunEventLoop(100, [&] { return list.HasFocus(); });
+    size_t typed = 0;
+    for (wxWindow* part : list.GetChildren())
+        part->Bind(wxEVT_CHAR, [&](wxKeyEvent& event) {
+            typed += event.GetUnicodeKey() >= ' ';
+            event.Skip();
+        });
+    const auto typeAhead = [&](const std::string& text) {
+        typed = 0;
+        wxUIActionSimulator keys;
+        keys.Char(WXK_HOME); // ends the name typed before
+        keys.Text(text.c_str());
+        testsupport::RunEventLoop(3000, [&] { return typed == text.size(); });
+        return slx::GetSelectedListItem(list);
+    };
+    DialogRecorder boxes;
+    EXPECT_EQ(typeAhead("herma 8624"), herma);
+    EXPECT_EQ(typeAhead("avery l7"), at("Avery L7676"));
+    EXPECT_EQ(typeAhead("rayfilm cd3"), at("Rayfilm CD32"));
+    EXPECT_EQ(typeAhead("rayfilm cd35"), at("Rayfilm CD35"));
+    EXPECT_TRUE(boxes.GetShown().empty()) << boxes.GetShown().front().message;
+
     dialog.SelectRow(rows[at("Avery L7676")]);
     EXPECT_TRUE(flowtest::SaveScreenshot(&dialog, SCREENSHOT_DIR "/formats-dialog-labels.png"));
 }

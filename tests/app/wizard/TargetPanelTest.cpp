@@ -23,7 +23,11 @@
 #include <wx/paper.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,7 +140,9 @@ TEST(TargetPanel, EnterFillsTheSixRowsFromTheProject)
     EXPECT_EQ(page.GetTarget(kSlim).comboBox->GetSelection(), 0);
     // A new document's format has no id: the default format of the paper is offered.
     EXPECT_EQ(page.GetTarget(kJewel).format.get(), DefaultJewel());
-    EXPECT_EQ(flow.Entries(kJewel).size(), 4u);
+    // Listed as the formats dialog lists them: by name without regard to case.
+    EXPECT_EQ(flow.Entries(kJewel),
+              (std::vector<wxString>{"alpha jewel", "ALPHA JEWEL", "Jewel inserts", "Zeta jewel"}));
     // No format fits the booklet.
     EXPECT_EQ(flow.Entries(kBooklet), (std::vector<wxString>{"<Please select>"}));
     EXPECT_EQ(page.GetTarget(kBooklet).comboBox->GetSelection(), wxNOT_FOUND);
@@ -386,6 +392,61 @@ TEST(TargetPanel, ATemporaryFormatIsExplainedBeforeTheFormatsDialog)
               "The format From the project was loaded with the project.\nIt is not part of the "
               "database and can not be found in the list.");
     EXPECT_EQ(answer.GetShown()[1].title, "Available paper formats [Disc]");
+}
+
+// Names of label stock run to 150 characters: the format list pops up far narrower than the
+// screen and still shows the start of every name.
+TEST(TargetPanel, TheFormatListPopsUpNarrowerThanItsLongestName)
+{
+    const tovu::P<slx::CDocumentFormat> longest = slx::CDocumentFormat::Create();
+    longest->Assign(*Format("me.1"));
+    longest->id = "me.long";
+    longest->name.clear();
+    for (int number = 4000; longest->name.length() < 150; number += 17)
+        longest->name << number << ", ";
+    slx::CFormatsManager::GetInstance()->AddFormat(longest);
+    struct Remove
+    {
+        const slx::CDocumentFormat* format;
+        ~Remove() { slx::CFormatsManager::GetInstance()->RemoveFormat(format); }
+    } remove{longest.get()};
+
+    TargetFlow flow;
+    flow.project->GetDocument(kJewel)->enabled = true;
+    ASSERT_TRUE(flow.wizard.SetPage(0, false));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(flow.page, 1, wxEXPAND);
+    flow.wizard.GetFrame()->SetSizer(sizer);
+    flow.wizard.GetFrame()->SetSize(900, 640);
+    flow.page->Show();
+    flow.wizard.GetFrame()->Show();
+    testsupport::RunEventLoop(300);
+    wxComboBox& combo = *flow.page->GetTarget(kJewel).comboBox;
+    ASSERT_NE(combo.FindString(longest->GetDisplayName()), wxNOT_FOUND);
+
+    const auto popupWidth = [] {
+        int width = 0;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* window = windows; window; window = window->next) {
+            GtkWidget* widget = GTK_WIDGET(window->data);
+            if (gtk_window_get_window_type(GTK_WINDOW(widget)) == GTK_WINDOW_POPUP
+                && gtk_widget_get_mapped(widget))
+                width = std::max(width, gtk_widget_get_allocated_width(widget));
+        }
+        g_list_free(windows);
+        return width;
+    };
+    // A click on the box's arrow, as the user opens the list.
+    const wxRect box = combo.GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(box.GetRight() - box.GetHeight() / 2, box.GetTop() + box.GetHeight() / 2);
+    mouse.MouseClick();
+    testsupport::RunEventLoop(3000, [&] { return popupWidth() > 0; });
+    const int width = popupWidth();
+    gtk_combo_box_popdown(GTK_COMBO_BOX(combo.GetHandle()));
+    testsupport::RunEventLoop(3000, [&] { return popupWidth() == 0; });
+    EXPECT_LT(width, combo.GetTextExtent(longest->GetDisplayName()).x * 2 / 3);
+    EXPECT_GT(width, combo.GetTextExtent("Jewel inserts, alpha jewel and the like").x);
 }
 
 TEST(TargetPanel, Screenshot)

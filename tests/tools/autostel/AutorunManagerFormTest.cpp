@@ -149,6 +149,7 @@ public:
     qv::TQvRef<qv::IOptions> settings;
     int answer = IDYES;
     std::vector<std::wstring> messages;
+    std::vector<UINT> messageFlags;
     std::vector<std::wstring> calls;
 
     CTestEnvironment() { loadSettings(); }
@@ -171,9 +172,10 @@ public:
     {
         return qv::commandFileName(command);
     }
-    int showMessage(std::wstring_view text, UINT) override
+    int showMessage(std::wstring_view text, UINT flags) override
     {
         messages.emplace_back(text);
+        messageFlags.push_back(flags);
         return answer;
     }
     void showFileProperties(HWND, const std::wstring& file) override
@@ -314,6 +316,15 @@ WT_TEST(entries_are_listed_in_their_sections_with_placeholders_for_empty_ones)
     WT_CHECK_EQ(list.itemText(1, 1), window.files.batch + L" /x");
     WT_CHECK_EQ(list.itemText(1, 2), std::wstring(L"place of Helper"));
 
+    // The placeholder stands for no entry: it shows no check box.
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.rowItem(row) >= 0)
+            WT_CHECK_EQ(ListView_GetItemState(list.handle(), row, LVIS_STATEIMAGEMASK) >> 12,
+                        list.rowItem(row) == 3                  ? 0u
+                            : list.isChecked(list.rowItem(row)) ? 2u
+                                                                : 1u);
+    }
+
     // The library's count, the null record included.
     WT_CHECK_EQ(
         static_cast<qv::CStatusBar*>(window.form->controlByName(L"StatusBar"))->panelText(0),
@@ -387,13 +398,13 @@ WT_TEST(check_commands_set_every_mark_and_invalid_files_are_unchecked)
         const wchar_t* before;
         const wchar_t* after;
     };
-    // Rows: Tool, Helper, Gone, placeholder, Old.
+    // Rows: Tool, Helper, Gone, placeholder, Old. The placeholder has no box to tick.
     const Case cases[] = {
-        {L"actCheckAll", L"--x--", L"xxxxx"},
+        {L"actCheckAll", L"--x--", L"xxx-x"},
         {L"actUncheckAll", L"xx-xx", L"-----"},
-        {L"actInvert", L"x-x--", L"-x-xx"},
-        // Marked by whether the program file exists; the placeholder keeps its mark.
-        {L"actCheckInvalid", L"--xx-", L"xx-xx"},
+        {L"actInvert", L"x-x--", L"-x--x"},
+        // Marked by whether the program file exists.
+        {L"actCheckInvalid", L"--x--", L"xx--x"},
     };
     Window window;
     for (const Case& test : cases) {
@@ -511,7 +522,9 @@ WT_TEST(removal_asks_first_and_refills_the_list_without_a_rescan)
     WT_REQUIRE(window.environment.messages.size() == 1);
     WT_CHECK_EQ(
         window.environment.messages[0],
-        std::wstring(L"Do you really want to remove\r\n'Gone'\r\nfrom the Auto-Start List ?"));
+        std::wstring(L"Do you really want to remove\r\n'Gone'\r\nfrom the Auto-Start List?"));
+    // No is the default answer.
+    WT_CHECK_EQ(window.environment.messageFlags[0] & MB_DEFMASK, UINT{MB_DEFBUTTON2});
     WT_CHECK_EQ(entries.places.size(), size_t{5});
     WT_CHECK(!window.list().isChecked(window.row(L"Old")));
 
@@ -540,7 +553,7 @@ WT_TEST(details_show_the_version_texts_of_the_program_file)
         {L"Tool", L"tool.exe (Qv test library)", L"Company: Qv Test Company", L"Version: 1.2.3.4"},
         {L"Helper", L"plain.bat <no description>", L"<no company information>", L" <no version>"},
         {L"Gone", L"<file not found>", nullptr, nullptr},
-        {L"(no entries)", L"<no record selected>", nullptr, nullptr},
+        {L"(no entries)", L"<no items selected>", nullptr, nullptr},
     };
     Window window;
     for (const Case& test : cases) {

@@ -2,6 +2,7 @@
 // folder listed in their sections, switched off and on and removed through the window so that the
 // registry and the folder change, all of it kept across restarts of the tool, and the sections'
 // states kept in the settings.
+#include "tests/tools/common/CRemoteList.h"
 #include "tests/tools/common/ToolTestSupport.h"
 #include "tools/bootvane/CRunKeySource.h"
 #include "tools/bootvane/CStartupFolderSource.h"
@@ -24,123 +25,6 @@ constexpr const wchar_t* kToolSettings[] = {L"AutorunSkipBad", L"Autorun OnGuard
 constexpr const wchar_t* kNotepadEntry = L"QvStelNotepad";
 constexpr const wchar_t* kMissingEntry = L"QvStelMissing.exe";
 constexpr const wchar_t* kToolFile = L"QvStel Tool.exe";
-
-/// The list view (and status bar) of another process, read and changed through a buffer in that
-/// process: the list's messages carry pointers that must be valid there.
-class CRemoteList
-{
-public:
-    explicit CRemoteList(HWND list) : m_list(list)
-    {
-        DWORD process = 0;
-        GetWindowThreadProcessId(list, &process);
-        m_process =
-            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
-        if (m_process != nullptr)
-            m_buffer = static_cast<BYTE*>(
-                VirtualAllocEx(m_process, nullptr, kBufferSize, MEM_COMMIT, PAGE_READWRITE));
-    }
-    ~CRemoteList()
-    {
-        if (m_buffer != nullptr)
-            VirtualFreeEx(m_process, m_buffer, 0, MEM_RELEASE);
-        if (m_process != nullptr)
-            CloseHandle(m_process);
-    }
-    CRemoteList(const CRemoteList&) = delete;
-    CRemoteList& operator=(const CRemoteList&) = delete;
-
-    bool ready() const noexcept { return m_buffer != nullptr; }
-    int count() const { return static_cast<int>(SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0)); }
-
-    std::wstring text(int item, int column = 0) const
-    {
-        LVITEMW row{};
-        row.iSubItem = column;
-        row.pszText = reinterpret_cast<wchar_t*>(m_buffer + sizeof(LVITEMW));
-        row.cchTextMax = kTextLength;
-        put(row);
-        const auto length =
-            SendMessageW(m_list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), remoteItem());
-        return readText(sizeof(LVITEMW), static_cast<size_t>(std::max<LRESULT>(length, 0)));
-    }
-    /// The item's group as the list view reports it; none from a list view that keeps no groups.
-    std::optional<int> group(int item) const
-    {
-        constexpr int kUnanswered = -99;
-        LVITEMW row{};
-        row.mask = LVIF_GROUPID;
-        row.iItem = item;
-        row.iGroupId = kUnanswered;
-        put(row);
-        SendMessageW(m_list, LVM_GETITEMW, 0, remoteItem());
-        ReadProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr);
-        if (row.iGroupId == kUnanswered)
-            return std::nullopt;
-        return row.iGroupId;
-    }
-    bool checked(int item) const
-    {
-        return (SendMessageW(m_list, LVM_GETITEMSTATE, static_cast<WPARAM>(item),
-                             LVIS_STATEIMAGEMASK)
-                >> 12)
-            == 2;
-    }
-    /// As a click on the item's check box.
-    void setChecked(int item, bool checked) const
-    {
-        setState(item, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1), LVIS_STATEIMAGEMASK);
-    }
-    void select(int item) const
-    {
-        setState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    }
-    int find(std::wstring_view caption) const
-    {
-        for (int item = 0; item < count(); ++item) {
-            if (text(item) == caption)
-                return item;
-        }
-        return -1;
-    }
-    std::wstring statusText(HWND statusBar, int panel) const
-    {
-        const auto length =
-            LOWORD(SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(panel),
-                                reinterpret_cast<LPARAM>(m_buffer + sizeof(LVITEMW))));
-        return readText(sizeof(LVITEMW), std::min<size_t>(length, kTextLength - 1));
-    }
-
-private:
-    static constexpr size_t kBufferSize = 64 * 1024;
-    static constexpr int kTextLength = 4096;
-
-    LPARAM remoteItem() const { return reinterpret_cast<LPARAM>(m_buffer); }
-    void put(const LVITEMW& row) const
-    {
-        WriteProcessMemory(m_process, m_buffer, &row, sizeof(row), nullptr);
-    }
-    void setState(int item, UINT state, UINT mask) const
-    {
-        LVITEMW row{};
-        row.state = state;
-        row.stateMask = mask;
-        put(row);
-        SendMessageW(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), remoteItem());
-    }
-    std::wstring readText(size_t offset, size_t length) const
-    {
-        std::wstring text(length, L'\0');
-        if (length > 0)
-            ReadProcessMemory(m_process, m_buffer + offset, text.data(), length * sizeof(wchar_t),
-                              nullptr);
-        return text;
-    }
-
-    HWND m_list;
-    HANDLE m_process = nullptr;
-    BYTE* m_buffer = nullptr;
-};
 
 std::wstring startupFolder()
 {
@@ -219,7 +103,7 @@ struct RunningTool
                                     tooltest::buildFolder()};
     HWND window = process.waitForWindow(L"QvForm");
     HWND listWindow = window != nullptr ? tooltest::findChild(window, WC_LISTVIEWW) : nullptr;
-    std::optional<CRemoteList> list;
+    std::optional<tooltest::CRemoteList> list;
 
     RunningTool()
     {
@@ -271,7 +155,7 @@ WT_TEST(tool_lists_the_entries_of_the_prefix_in_their_sections)
 {
     const PrefixEntries entries(true);
     RunningTool tool;
-    const CRemoteList& list = *tool.list;
+    const tooltest::CRemoteList& list = *tool.list;
 
     struct Row
     {
@@ -326,7 +210,7 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
     const PrefixEntries entries(false);
     {
         RunningTool tool;
-        const CRemoteList& list = *tool.list;
+        const tooltest::CRemoteList& list = *tool.list;
         WT_CHECK(tool.applyBecomes(false));
         list.setChecked(list.find(L"QvStelNotepad"), false);
         list.setChecked(list.find(L"QvStel Tool"), false);
@@ -340,7 +224,7 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
     }
     {
         RunningTool tool;
-        const CRemoteList& list = *tool.list;
+        const tooltest::CRemoteList& list = *tool.list;
         WT_CHECK(!list.checked(list.find(L"QvStelNotepad")));
         WT_CHECK(!list.checked(list.find(L"QvStel Tool")));
         WT_CHECK(list.checked(list.find(L"QvStelMissing")));
@@ -369,7 +253,7 @@ WT_TEST(switched_and_removed_entries_stay_so_after_a_restart)
     }
     {
         RunningTool tool;
-        const CRemoteList& list = *tool.list;
+        const tooltest::CRemoteList& list = *tool.list;
         WT_CHECK(list.checked(list.find(L"QvStelNotepad")));
         WT_CHECK_EQ(list.find(L"QvStel Tool"), -1);
         tool.close();

@@ -97,9 +97,10 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
 {
     tooltest::CTempFolder folder;
     const std::wstring path = folder.path() + L"AUTOEXEC.BAT";
+    // Lines keep their indentation when they are switched.
     tooltest::writeFile(path,
-                        "@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\n"
-                        "REM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n");
+                        "@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\n  C:\\DOS\\MOUSE.COM /Y\r\n"
+                        "\tREM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n");
     std::vector<std::unique_ptr<CAutorunSource>> sources;
     sources.push_back(std::make_unique<CAutoexecSource>(path));
     qv::TQvRef<qv::IAutoruns> autoruns(new CAutoruns(std::move(sources)));
@@ -120,8 +121,8 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     WT_CHECK(!mouse->enabled);
     WT_CHECK_EQ(
         tooltest::readFile(path),
-        std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nREM [bootvane] C:\\DOS\\MOUSE.COM /Y\r\n"
-                    "REM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n"));
+        std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\n  REM [bootvane] C:\\DOS\\MOUSE.COM /Y\r\n"
+                    "\tREM [bootvane] C:\\TOOLS\\OLD.EXE\r\nC:\\DOS\\KEYB.COM gr\r\n"));
     WT_CHECK_EQ(autoruns->ToggleEnabled(mouse), S_OK);
     WT_CHECK_EQ(autoruns->ToggleEnabled(old), S_OK);
     WT_CHECK(mouse->enabled && old->enabled);
@@ -131,7 +132,7 @@ WT_TEST(autoexec_commands_are_switched_by_a_comment_and_removed)
     // The lines after it moved up: the next entry is still found.
     WT_CHECK_EQ(autoruns->ToggleEnabled(keyboard), S_OK);
     WT_CHECK_EQ(tooltest::readFile(path),
-                std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\nC:\\DOS\\MOUSE.COM /Y\r\nREM "
+                std::string("@ECHO OFF\r\nSET TEMP=C:\\TEMP\r\n  C:\\DOS\\MOUSE.COM /Y\r\nREM "
                             "[bootvane] C:\\DOS\\KEYB.COM gr\r\n"));
 
     // Changed by someone else since it was read: refused, the file left as it is.

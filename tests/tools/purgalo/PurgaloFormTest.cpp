@@ -342,6 +342,7 @@ WT_TEST(actions_follow_the_selected_entry)
     CShownForm shown;
     const std::wstring full = shown.entries.create(HKEY_CURRENT_USER, L"Full",
                                                    {{L"DisplayName", L"Golf"},
+                                                    {L"DisplayVersion", L"2.0"},
                                                     {L"UninstallString", L"x.exe /u"},
                                                     {L"ModifyPath", L"x.exe /m"},
                                                     {L"InstallLocation", L"C:\\Golf"},
@@ -365,10 +366,14 @@ WT_TEST(actions_follow_the_selected_entry)
             enabled += form.actionByName(action)->isEnabled() ? L'1' : L'0';
         return enabled;
     };
+    // The details panel names the selected program and its version, if any.
+    const auto shownName = [&form] { return form.controlByName(L"lblDisplayName")->text(); };
     shown.select(full);
     WT_CHECK_EQ(states(), std::wstring(L"111111111"));
+    WT_CHECK_EQ(shownName(), std::wstring(L"Golf 2.0"));
     shown.select(bare);
     WT_CHECK_EQ(states(), std::wstring(L"001000011"));
+    WT_CHECK_EQ(shownName(), std::wstring(L"Hotel"));
     // The product's own entry can be neither uninstalled, modified nor removed.
     shown.select(own);
     WT_CHECK_EQ(states(), std::wstring(L"000000011"));
@@ -469,6 +474,8 @@ struct QuestionSeen
     bool box = false;
     bool covered = false;
     bool windowEnabled = true;
+    /// The question took the activation back from the tool's own "Please wait" window.
+    bool activationReturned = false;
 };
 
 /// Whether a visible window of this process lies above `box` and over it.
@@ -514,6 +521,10 @@ WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
                 seen.box = true;
                 seen.covered = coveredByOwnWindow(box);
                 seen.windowEnabled = IsWindowEnabled(window) != FALSE;
+                // As a click on the disabled window activates its "Please wait" window.
+                const HWND progress = FindWindowW(nullptr, L"Please wait");
+                seen.activationReturned = progress != nullptr && SetForegroundWindow(progress)
+                    && tooltest::waitUntil([box] { return GetForegroundWindow() == box; });
                 PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
                 return;
             }
@@ -527,6 +538,7 @@ WT_TEST(an_uninstaller_s_question_is_not_covered_and_the_window_waits_disabled)
     WT_CHECK(seen.box);
     WT_CHECK(!seen.covered);
     WT_CHECK(!seen.windowEnabled);
+    WT_CHECK(seen.activationReturned);
     WT_CHECK(!tooltest::readFile(marker).empty());
     WT_CHECK(IsWindowEnabled(form.handle()));
 }
@@ -576,8 +588,12 @@ WT_TEST(remove_asks_first_and_deletes_only_on_yes)
 {
     CShownForm shown;
     const std::wstring keyName =
-        shown.entries.create(HKEY_CURRENT_USER, L"Removed", {{L"DisplayName", L"Juliett"}});
+        shown.entries.create(HKEY_CURRENT_USER, L"Removed", {{L"DisplayName", L"Juliett B"}});
+    for (const wchar_t* name : {L"Juliett A", L"Juliett C"})
+        shown.entries.create(HKEY_CURRENT_USER, name, {{L"DisplayName", name}});
     CPurgaloForm& form = shown.show();
+    // The list sorted by name: the entry's neighbours are those of the test.
+    clickHeader(shown.list(), 0);
     for (const int answer : {IDNO, IDYES}) {
         WT_TRACE(answer == IDYES ? "yes" : "no");
         shown.select(keyName);
@@ -588,6 +604,9 @@ WT_TEST(remove_asks_first_and_deletes_only_on_yes)
         WT_CHECK_EQ(purgatest::CTestEntries::entryExists(HKEY_CURRENT_USER, keyName),
                     answer == IDNO);
         WT_CHECK_EQ(shown.indexOf(keyName) >= 0, answer == IDNO);
+        // The entry after the removed one in its section takes the selection.
+        WT_CHECK_EQ(shown.list().itemText(shown.list().selectedItem()),
+                    std::wstring(answer == IDNO ? L"Juliett B" : L"Juliett C"));
     }
 }
 
@@ -643,6 +662,14 @@ void CALLBACK inspectDetails(HWND, UINT, UINT_PTR timer, DWORD)
         if (child != nullptr && tooltest::windowClass(child) == L"Static")
             detailsSeen.emplace_back(name, tooltest::windowText(child));
     }
+    // The heading names the program and leads to its page.
+    const std::wstring heading = tooltest::windowText(namedChild(details, L"hotProgram"));
+    detailsSeen.emplace_back(L"heading",
+                             heading.find(L"calc.exe") != std::wstring::npos
+                                     && heading.find(L"example") == std::wstring::npos
+                                 ? L"name"
+                                 : heading);
+    clickLink(namedChild(details, L"hotProgram"));
     clickLink(namedChild(details, L"hotPublisher"));
     // A second window is not opened while one is.
     detailsTest->form().showMoreInfo(detailsTest->form().selectedEntry(), 0);
@@ -658,6 +685,7 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         shown.entries.create(HKEY_CURRENT_USER, L"Details",
                              {{L"DisplayName", L"calc.exe"},
                               {L"DisplayVersion", L"1.0"},
+                              {L"UrlInfoAbout", L"https://calc.example/about"},
                               {L"Publisher", L"https://publisher.example/"},
                               {L"Contact", L"AT&T support"},
                               {L"HelpLink", L"file:///C:/windows/notepad.exe"},
@@ -674,8 +702,7 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
 
     const std::vector<std::pair<std::wstring, std::wstring>> expected{
         {L"open", L"yes"},
-        {L"hotProgram", L"Static"},
-        {L"hotProgram", L"calc.exe"},
+        {L"hotProgram", L"SysLink"},
         {L"hotPublisher", L"SysLink"},
         {L"HotSupport", L"Static"},
         {L"HotSupport", L"file:///C:/windows/notepad.exe"},
@@ -690,13 +717,15 @@ WT_TEST(details_window_shows_values_as_text_unless_they_are_links)
         {L"lblProductID", L"Unknown"},
         {L"lblLocation", L"Static"},
         {L"lblLocation", L"C:\\Calc"},
+        {L"heading", L"name"},
     };
     WT_REQUIRE(detailsSeen.size() == expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         WT_TRACE(wintest::utf8(expected[i].first));
         WT_CHECK_EQ(detailsSeen[i].second, expected[i].second);
     }
-    WT_CHECK_EQ(shown.shell.targets(), std::wstring(L"https://publisher.example/"));
+    WT_CHECK_EQ(shown.shell.targets(),
+                std::wstring(L"https://calc.example/about | https://publisher.example/"));
 }
 
 WT_TEST(collapsed_sections_come_from_the_settings_and_go_back_on_close)

@@ -43,6 +43,14 @@ WT_TEST(tool_shows_the_installed_programs_and_ends_with_its_window)
         WT_CHECK(
             tooltest::waitUntil([&] { return controlText(status).starts_with(L"Programs: "); }));
         WT_CHECK(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) >= 5);
+        // The keyboard works at once: the list has the focus, with an entry selected.
+        GUITHREADINFO thread{};
+        thread.cbSize = sizeof(thread);
+        WT_CHECK(tooltest::waitUntil([&] {
+            return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)
+                && thread.hwndFocus == list;
+        }));
+        WT_CHECK(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0);
 
         PostMessageW(window, WM_CLOSE, 0, 0);
         WT_CHECK(tool.waitForExit());

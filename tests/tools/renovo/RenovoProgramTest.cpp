@@ -1,6 +1,7 @@
 // renovo.exe from outside, in a program folder of its own against the local update site: driven
 // hidden ("/Q") through its three pages to an installed update and its report, its boxes when the
 // check ends early, and "/U" signalling a running updater's window.
+#include "tests/tools/common/CRemoteList.h"
 #include "tests/tools/common/ToolTestSupport.h"
 #include "tests/tools/renovo/SiteSupport.h"
 #include "tests/windows/WinTest.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr const wchar_t* kProductKey = L"Software\\Pendravel\\Quenthalix";
 constexpr const wchar_t* kSettingsKey = L"Software\\Pendravel\\Quenthalix\\Settings";
 constexpr const wchar_t* kCaption = L"Pendravel Quenthalix Live Update Version: 1.0";
+/// Every box of the tools: the company and the program.
+constexpr const wchar_t* kBoxCaption = L"Pendravel Quenthalix";
 constexpr UINT kRenovoSignal = WM_USER + 2;
 
 std::wstring ascii(const std::string& bytes)
@@ -132,23 +135,52 @@ bool fileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+/// The updater's window with its Next button and its list of updates.
+struct UpdaterWindow
+{
+    HWND form = nullptr;
+    HWND next = nullptr;
+    HWND list = nullptr;
+};
+
+/// Clicks Next on the updater's first page and waits until the check listed `count` updates;
+/// null handles when it did not.
+UpdaterWindow listUpdates(const tooltest::CChildProcess& renovo, int count)
+{
+    UpdaterWindow window;
+    window.form = waitForForm(renovo);
+    if (window.form == nullptr)
+        return {};
+    window.next = childWithText(window.form, L"Next >");
+    window.list = tooltest::findChild(window.form, WC_LISTVIEWW);
+    if (window.next == nullptr || window.list == nullptr)
+        return {};
+    click(window.form, window.next);
+    if (!tooltest::waitUntil([&] {
+            return ListView_GetItemCount(window.list) == count && IsWindowEnabled(window.next);
+        }))
+        return {};
+    return window;
+}
+
+/// Clicks Next on the list page and waits for the finish page with its enabled Finish button.
+bool downloadToFinishPage(HWND form, HWND next)
+{
+    click(form, next);
+    return tooltest::waitUntil(
+        [&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); });
+}
+
 WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 {
     const UpdaterFolder folder;
     const UpdaterSettings settings(renovotest::indexUrl(L"good"));
     tooltest::CChildProcess renovo = folder.start(L"/Q");
-    const HWND form = waitForForm(renovo);
+    // Check: the two outdated entries are listed and checked.
+    const auto [form, next, list] = listUpdates(renovo, 2);
     WT_REQUIRE(form != nullptr);
     WT_CHECK_EQ(tooltest::windowText(form), std::wstring(kCaption));
     WT_CHECK(!IsWindowVisible(form));
-    const HWND next = childWithText(form, L"Next >");
-    const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
-    WT_REQUIRE(next != nullptr && list != nullptr);
-
-    // Check: the two outdated entries are listed and checked.
-    click(form, next);
-    WT_REQUIRE(tooltest::waitUntil(
-        [&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
     for (int row = 0; row < 2; ++row)
         WT_CHECK(ListView_GetCheckState(list, row) != 0);
     // Next is enabled exactly while an item is checked (the keyboard toggles the focused item's box).
@@ -169,14 +201,12 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
     WT_CHECK(tooltest::waitUntil([&] { return ListView_GetCheckState(list, 0) != 0; }, 5000));
 
     // Download: the finish page's button.
-    click(form, next);
-    WT_REQUIRE(tooltest::waitUntil(
-        [&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); }));
+    WT_REQUIRE(downloadToFinishPage(form, next));
 
     // Install: the report, then the programs are started and the window closes.
     click(form, next);
     const tooltest::ShownMessageBox report = renovo.answerMessageBox();
-    WT_CHECK_EQ(report.caption, std::wstring(L"Quenthalix"));
+    WT_CHECK_EQ(report.caption, std::wstring(kBoxCaption));
     WT_CHECK_EQ(report.text,
                 std::wstring(L"Live Update has finished. \r\n\r\n"
                              L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
@@ -295,13 +325,8 @@ WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
     const UpdaterFolder folder;
     const UpdaterSettings settings(renovotest::indexUrl(L"slow"));
     tooltest::CChildProcess renovo = folder.start(L"/Q");
-    const HWND form = waitForForm(renovo);
+    const auto [form, next, list] = listUpdates(renovo, 2);
     WT_REQUIRE(form != nullptr);
-    const HWND next = childWithText(form, L"Next >");
-    const HWND list = tooltest::findChild(form, WC_LISTVIEWW);
-    click(form, next);
-    WT_REQUIRE(tooltest::waitUntil(
-        [&] { return ListView_GetItemCount(list) == 2 && IsWindowEnabled(next); }));
     click(form, next);
     // The helper's package takes minutes at this pace; Close asks while it arrives.
     WT_REQUIRE(tooltest::waitUntil([&] { return !IsWindowEnabled(next); }));
@@ -317,6 +342,59 @@ WT_TEST(ProgramStopsADownloadWhenCloseIsConfirmed)
              == tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
     WT_CHECK(!fileExists(folder.path(L"helper.exe")));
     WT_CHECK(!fileExists(folder.path(L"quenthalix.exe.started")));
+}
+
+WT_TEST(ProgramRefusesUnsafeEntriesAtOnceAndSaysHowManyUpdatesFailed)
+{
+    const UpdaterFolder folder;
+    const UpdaterSettings settings(renovotest::indexUrl(L"partly"));
+    tooltest::CChildProcess renovo = folder.start(L"/Q");
+    // The entry whose file lies outside the program folder is refused as the index is read:
+    // no box to tick, the reason when it is selected. The others wait, ticked, with their sizes.
+    const auto [form, next, listWindow] = listUpdates(renovo, 3);
+    WT_REQUIRE(form != nullptr);
+    const tooltest::CRemoteList list(listWindow);
+    WT_REQUIRE(list.ready());
+    const int outside = list.find(L"Outside");
+    WT_REQUIRE(outside >= 0);
+    WT_CHECK(!list.hasCheckBox(outside));
+    WT_CHECK_EQ(list.text(outside, 1), std::wstring(L"Refused"));
+    for (const wchar_t* name : {L"Tool", L"Gone"}) {
+        WT_TRACE(wintest::utf8(name));
+        WT_CHECK(list.checked(list.find(name)));
+        WT_CHECK(list.text(list.find(name), 1).ends_with(L" KB"));
+    }
+    list.select(outside);
+    HWND reason = nullptr;
+    WT_CHECK(tooltest::waitUntil([&] {
+        reason = childWithText(form, L"This update is refused: ", true);
+        return reason != nullptr;
+    }));
+    if (reason != nullptr)
+        WT_CHECK(tooltest::windowText(reason).find(L"..\\outside.dat") != std::wstring::npos);
+
+    // One of the two packages is missing on the server: the finish page says so.
+    WT_REQUIRE(downloadToFinishPage(form, next));
+    WT_CHECK(childWithText(form, L"1 of the 2 selected updates could not be downloaded.", true)
+             != nullptr);
+    WT_CHECK(childWithText(form, L"All the selected updates were downloaded", true) == nullptr);
+    WT_CHECK_EQ(list.text(list.find(L"Gone"), 1), std::wstring(L"Failed"));
+
+    click(form, next);
+    const tooltest::ShownMessageBox report = renovo.answerMessageBox();
+    WT_CHECK_EQ(report.caption, std::wstring(kBoxCaption));
+    WT_TRACE(wintest::utf8(report.text));
+    WT_CHECK(report.text.starts_with(L"Live Update has finished. \r\n\r\n"
+                                     L"1 of the 2 updates could not be installed.\r\n\r\n"
+                                     L"Installed updates: \r\n\r\nTool\r\n"));
+    WT_CHECK(report.text.find(L"\r\nGone: ") != std::wstring::npos);
+    WT_REQUIRE(renovo.waitForExit());
+    WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
+             == tooltest::readFile(renovotest::sitePath(L"src\\tool.dll")));
+    WT_CHECK(!fileExists(folder.folder.path() + L"..\\outside.dat"));
+    // The package's folder went with the rest of what was unpacked.
+    WT_CHECK(!fileExists(folder.path(L"Update\\sub")));
+    WT_CHECK(!fileExists(folder.path(L"Update\\tool.zip")));
 }
 
 /// A window of the updater's class and caption, as a running updater has, counting the signals it gets.
@@ -376,6 +454,7 @@ WT_TEST(ProgramReadsItsCommandLine)
         CreateDirectoryW(folder.path(L"Update\\sub").c_str(), nullptr);
         tooltest::writeFile(folder.path(L"Update\\old.zip"), "old");
         tooltest::writeFile(folder.path(L"Update\\sub\\kept.txt"), "kept");
+        SetFileAttributesW(folder.path(L"Update\\sub\\kept.txt").c_str(), FILE_ATTRIBUTE_READONLY);
         tooltest::CChildProcess renovo = folder.start(test.arguments);
         if (test.ends) {
             WT_CHECK(renovo.waitForExit());
@@ -395,9 +474,10 @@ WT_TEST(ProgramReadsItsCommandLine)
         WT_CHECK(renovo.waitForExit());
         WT_CHECK_EQ(renovo.exitCode(), 0ul);
         WT_CHECK_EQ(CRunningUpdaterWindow::signals, 0);
-        // Files of the update folder go when the window closes; sub-folders stay.
+        // What the update folder holds goes when the window closes, folders included.
         WT_CHECK(!fileExists(folder.path(L"Update\\old.zip")));
-        WT_CHECK(fileExists(folder.path(L"Update\\sub\\kept.txt")));
+        WT_CHECK(!fileExists(folder.path(L"Update\\sub")));
+        WT_CHECK(fileExists(folder.path(L"Update")));
     }
 }
 

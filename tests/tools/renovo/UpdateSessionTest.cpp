@@ -187,6 +187,8 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
         {L"unsafefile", L"files", Stage::Package, L"..\\tool.dll"},
         {L"unsafezip", L"files", Stage::Package, L"../evil.txt"},
         {L"stall", L"files", Stage::Package, L"nothing came from the server for 2 seconds"},
+        // The whole length announced, half of it sent: a broken connection, not a bad package.
+        {L"cut", L"files", Stage::Package, L"the connection broke off after"},
         {L"silent", L"files", Stage::Package, L"nothing came from the server"},
         {L"missing", L"files", Stage::Package, L"status 404"},
         {L"tls", L"files", Stage::Package, L"certificate"},

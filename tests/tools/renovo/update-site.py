@@ -11,6 +11,8 @@ RENOVO_TEST_SITE (the folder, as a Wine path), RENOVO_TEST_SERVER and RENOVO_TES
 Paths served, below the site folder:
   /files/<path>   the file
   /stall/<path>   status, headers and the first half of the file, then nothing
+  /cut/<path>     status, headers with the whole length and the first half of the file, then the
+                  connection is closed
   /silent/<path>  nothing at all: the request is read and never answered
   /slow/<path>    the file in pieces of 256 bytes every 100 ms
 """
@@ -18,6 +20,7 @@ import hashlib
 import http.server
 import os
 import shutil
+import socket
 import ssl
 import subprocess
 import sys
@@ -82,11 +85,14 @@ def build_site(site, fake_program, port, tls_port):
     write(os.path.join(src, "helper.exe"), read(fake_program))
     write(os.path.join(src, "readme.txt"), readme)
     write(os.path.join(src, "XX", "evil.txt"), b"evil")
+    write(os.path.join(src, "sub", "readme.txt"), b"a file in a folder of the package")
 
     packages = os.path.join(site, "packages")
     tool_zip = make_zip(os.path.join(packages, "tool.zip"), src, "tool.dll")
     helper_zip = make_zip(os.path.join(packages, "helper.zip"), src, "helper.exe")
     make_zip(os.path.join(packages, "readme.zip"), src, "readme.txt")
+    # The tool with a folder of its own beside it; the store has no package for "gone".
+    nested_zip = make_zip(os.path.join(site, "nested", "tool.zip"), src, "tool.dll", "sub/readme.txt")
     # A package with the right file and an entry that climbs out of the folder ("XX/" patched to "../").
     evil_zip = make_zip(os.path.join(site, "evil", "tool.zip"), src, "tool.dll", "XX/evil.txt")
     data = read(evil_zip)
@@ -128,6 +134,12 @@ def build_site(site, fake_program, port, tls_port):
     index("unsafefile", [dict(tool, File="..\\tool.dll")])
     index("unsafezip", [dict(tool, Size=os.path.getsize(evil_zip), SHA256=sha(evil_zip))], store=f"{base}/files/evil/")
     index("stall", [tool], store=f"{base}/stall/packages/")
+    index("cut", [tool], store=f"{base}/cut/packages/")
+    # Downloads that partly fail, and an entry refused as soon as it is read.
+    index("partly", [dict(tool, Size=os.path.getsize(nested_zip), SHA256=sha(nested_zip)),
+                     dict(tool, Name="Gone", File="gone.exe"),
+                     dict(current, Name="Outside", File="..\\outside.dat", CRC="0")],
+          store=f"{base}/files/nested/")
     index("silent", [tool], store=f"{base}/silent/packages/")
     index("slow", [tool, helper], store=f"{base}/slow/packages/")
     index("missing", [tool], store=f"{base}/files/nowhere/")
@@ -162,6 +174,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(data[:len(data) // 2])
                 self.wfile.flush()
                 STOP.wait(300)
+            elif mode == "cut":
+                self.wfile.write(data[:len(data) // 2])
+                self.wfile.flush()
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
             elif mode == "slow":
                 for at in range(0, len(data), 256):
                     if STOP.wait(0.1):

@@ -49,6 +49,11 @@ READ = {
            b"TTITLE1=Second\r\n.\r\n",
     "five": b"210 rock 0601d202 entry\r\nDTITLE=Band / Five\r\nTTITLE0=T1\r\nTTITLE1=T2\r\n"
             b"TTITLE2=T3\r\nTTITLE3=T4\r\nTTITLE4=T5\r\n.\r\n",
+    # Entries of mixed-mode discs number the data track like the audio tracks.
+    "datafirst": b"210 misc 0601d202 entry\r\nDTITLE=Band / Enhanced\r\nTTITLE0=Data Track\r\n"
+                 b"TTITLE1=First\r\nTTITLE2=Second\r\nTTITLE3=Third\r\n.\r\n",
+    "datalast": b"210 misc 0601d202 entry\r\nDTITLE=Band / Enhanced\r\nTTITLE0=First\r\n"
+                b"TTITLE1=Second\r\nTTITLE2=Third\r\nTTITLE3=Data Track\r\n.\r\n",
 }
 
 
