@@ -118,15 +118,21 @@ void Parse(const std::string& xml, const std::string& name)
     xmlFreeDoc(document);
 }
 
+/// Saves the large project as `file`.
+void WriteProject(const std::string& file)
+{
+    slx::testing_support::LoadShippedFormats();
+    slx::testing_support::FilledProject(kTableRows, kPictureWidth)
+        ->Save(wxFileName(wxString::FromUTF8(file)));
+}
+
 /// The large project, saved once.
 const std::string& ProjectFile()
 {
     static const ScratchFolder folder;
     static const std::string path = [] {
-        slx::testing_support::LoadShippedFormats();
         const std::string file = folder / "large.slxprj";
-        slx::testing_support::FilledProject(kTableRows, kPictureWidth)
-            ->Save(wxFileName(wxString::FromUTF8(file)));
+        WriteProject(file);
         return file;
     }();
     return path;
@@ -452,6 +458,9 @@ int main(int argc, char** argv)
             result = OpenFiles(count - 2, args + 2);
         } else if (count == 3 && std::string(args[1]) == "--first-load") {
             result = FirstLoad(args[2]);
+        } else if (count == 3 && std::string(args[1]) == "--write") {
+            WriteProject(args[2]);
+            result = 0;
         }
         return result;
     });

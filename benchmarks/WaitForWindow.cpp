@@ -6,7 +6,8 @@
 // PATTERN is a regular expression (ECMAScript) searched in the window's title, START_MS the
 // wall-clock start in milliseconds since the epoch, PID the process that makes the window
 // (the wait ends when it ends). Prints the milliseconds and exits with 0, or prints "timeout"
-// and exits with 1. Without a window manager a mapped top-level window is viewable.
+// and exits with 1. The window counts once it is viewable: without a window manager when it is
+// mapped, under one when the frame it was moved into is mapped as well.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -75,6 +76,35 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
+/// The first viewable window in the tree below `window` (itself included, a few levels deep,
+/// as a window manager's frame holds the program's window) whose title matches; 0 when there
+/// is none. Every viewable window passed is handed to `watch`.
+template <class Matches, class Watch>
+Window FindViewable(Display* display, Window window, const Matches& matches, const Watch& watch,
+                    int depth = 0)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return 0;
+    if (matches(window))
+        return window;
+    watch(window);
+    if (depth >= 3)
+        return 0;
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = FindViewable(display, children[i], matches, watch, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -103,44 +133,43 @@ int main(int argc, char** argv)
         XCloseDisplay(display);
         return 0;
     };
+    // Viewable windows whose title is not yet the one looked for are watched for a new title;
+    // top-level windows (a window manager's frames) for windows mapped inside them.
+    std::set<Window> watched;
+    const auto watch = [&](Window window) {
+        if (watched.insert(window).second)
+            XSelectInput(display, window, PropertyChangeMask | SubstructureNotifyMask);
+    };
 
-    // Windows mapped before the selection took effect; mapped ones whose title is not yet
-    // the one looked for are watched for a new title.
-    std::set<Window> mapped;
+    // Windows mapped before the selection took effect.
     Window rootReturn = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, children[i], &attributes)
-                || attributes.map_state != IsViewable)
-                continue;
-            if (matches(children[i])) {
-                XFree(children);
-                return found();
-            }
-            XSelectInput(display, children[i], PropertyChangeMask);
-            mapped.insert(children[i]);
-        }
+        Window match = 0;
+        for (unsigned int i = 0; i < count && !match; ++i)
+            match = FindViewable(display, children[i], matches, watch);
         if (children)
             XFree(children);
+        if (match)
+            return found();
     }
 
     while (NowMs() < deadline && Running(pid)) {
         while (XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && event.xmap.event == root) {
-                if (matches(event.xmap.window))
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+                // A frame of a window manager, into which the program's window will move.
+                XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask);
+            } else if (event.type == MapNotify) {
+                if (FindViewable(display, event.xmap.window, matches, watch))
                     return found();
-                XSelectInput(display, event.xmap.window, PropertyChangeMask);
-                mapped.insert(event.xmap.window);
             } else if (event.type == UnmapNotify || event.type == DestroyNotify) {
-                mapped.erase(event.type == UnmapNotify ? event.xunmap.window
-                                                       : event.xdestroywindow.window);
-            } else if (event.type == PropertyNotify && mapped.count(event.xproperty.window) != 0
+                watched.erase(event.type == UnmapNotify ? event.xunmap.window
+                                                        : event.xdestroywindow.window);
+            } else if (event.type == PropertyNotify && watched.count(event.xproperty.window) != 0
                        && matches(event.xproperty.window)) {
                 return found();
             }

@@ -6,6 +6,8 @@
 #include <wx/window.h>
 #include <wx/xrc/xmlres.h>
 
+class wxPanel;
+
 namespace slx {
 
 /// The control `name` of type T in the resource window `resource`, which is a `kind` ("dialog",
@@ -19,5 +21,11 @@ T* FindResourceControl(wxWindow& window, const char* kind, const char* resource,
                                + "\" has no control \"" + name + "\".");
     return control;
 }
+
+/// Fills `panel`, created earlier and empty, with the controls and the sizer of the resource
+/// panel `resource`, so that it holds them as though it had been loaded from the resource
+/// (the resource panel's own settings, which our panels leave at their defaults, are not
+/// taken over). Throws CWXError when the resource cannot be loaded.
+void LoadPanelContents(wxPanel& panel, const char* resource);
 
 } // namespace slx

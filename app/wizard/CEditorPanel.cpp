@@ -6,6 +6,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
+#include "app/core/ResourceControls.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicElement.h"
 #include "app/document/CSheetItemFormat.h"
@@ -64,14 +65,62 @@ wxBEGIN_EVENT_TABLE(CEditorPanel, CWizardPage)
     EVT_BUTTON(Id::kIdLoadBackground, CEditorPanel::OnCommand)
 wxEND_EVENT_TABLE()
 
-CEditorPanel::CEditorPanel(int targetIndex, wxWindow* parent) : m_targetIndex(targetIndex)
+CEditorPanel::CEditorPanel(int targetIndex, wxWindow* parent)
+    : m_targetIndex(targetIndex), m_hub(CCustomEventHub::Create())
 {
     if (!wxXmlResource::Get()->LoadPanel(this, parent, "EditorPanel"))
         throw wxutil::CWXError("The resource panel \"EditorPanel\" cannot be loaded.");
+    FindControls();
+    BindCommands();
+}
+
+CEditorPanel::CEditorPanel(int targetIndex, wxWindow* parent, const tovu::P<CItemBase>& item)
+    : m_targetIndex(targetIndex),
+      m_item(item),
+      m_hub(CCustomEventHub::Create()),
+      m_buildPending(true)
+{
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "EditorPanel");
+    BindCommands();
+}
+
+void CEditorPanel::Build()
+{
+    if (IsBuilt())
+        return;
+    // Making the controls moves the focus into them (the resource's notebook focuses its page).
+    // It goes back where it was, the empty page passing it on to its first control; where
+    // there was none, to the notebook that holds the page, from which the page takes it when
+    // it is selected. So the focus is where a page built earlier would have it.
+    wxWindow* const focus = FindFocus();
+    LoadPanelContents(*this, "EditorPanel");
+    // Loaded once, whatever follows.
+    m_buildPending = false;
+    FindControls();
+    CreateControls();
+    if (m_item)
+        SetItem(m_item);
+    if (FindFocus() != focus) {
+        // Out of the page first: a page that holds the focus keeps it where it is.
+        if (wxWindow* parent = GetParent())
+            parent->SetFocus();
+        if (focus)
+            focus->SetFocus();
+    }
+    // Built where it is shown (its tab was clicked): the clicked notebook takes the focus after
+    // this, and the page then passes it on, as a page built earlier does when selected.
+    if (IsShownOnScreen())
+        CallAfter([this] {
+            if (FindFocus() == GetParent())
+                SetFocus();
+        });
+}
+
+void CEditorPanel::FindControls()
+{
     m_elementList = findChild<wxListCtrl>(*this, "ElementsList");
     m_notebook = findChild<wxNotebook>(*this, "m_notebook3");
     m_notebook->SetSelection(0);
-    m_hub = CCustomEventHub::Create();
 
     findChild<wxWindow>(*this, "ThemesButton")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_notebook->SetSelection(0);
@@ -83,6 +132,10 @@ CEditorPanel::CEditorPanel(int targetIndex, wxWindow* parent) : m_targetIndex(ta
     m_elementList->Bind(wxEVT_LIST_ITEM_DESELECTED, &CEditorPanel::OnListSelection, this);
     m_elementList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CEditorPanel::OnListRightClick, this);
     m_elementList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CEditorPanel::OnListActivated, this);
+}
+
+void CEditorPanel::BindCommands()
+{
     for (const Table::Command& command : Table::Commands()) {
         if (!Table::Answers(command, Table::Scope::Page))
             continue;
@@ -171,8 +224,9 @@ void CEditorPanel::CreateControls()
     UpdateControls();
     // GTK places the panel and the notebook's pages before their sizers run again: until then
     // they keep the sizes given here. In no room at all the lists' scroll bars would get
-    // negative sizes.
-    SetSize(GetBestSize());
+    // negative sizes. A page built where it is already shown keeps the room it was given.
+    if (!IsShownOnScreen())
+        SetSize(GetBestSize());
     Layout();
     for (size_t page = 0; page < m_notebook->GetPageCount(); ++page) {
         m_notebook->GetPage(page)->SetSize(m_notebook->GetClientSize());
@@ -183,6 +237,8 @@ void CEditorPanel::CreateControls()
 void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
 {
     m_item = item;
+    if (!m_editor)
+        return;
     m_editor->SetDocument(item->GetDocument().get());
     if (const tovu::P<CSheetItemFormat> format = item->GetFormat()) {
         const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
@@ -204,6 +260,7 @@ void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
     }
     UpdateElementList(false);
     Refresh();
+    OnItemShown();
 }
 
 void CEditorPanel::UpdateElementList(bool selectOnly)
@@ -294,6 +351,17 @@ bool CEditorPanel::CanLeavePage(CProject*, int, int)
 bool CEditorPanel::CanEnterPage(CProject*, int, int)
 {
     return true;
+}
+
+bool CEditorPanel::AcceptsFocus() const
+{
+    return IsBuilt() && CWizardPage::AcceptsFocus();
+}
+
+void CEditorPanel::OnFirstShow()
+{
+    if (!IsBuilt())
+        RunReported("CEditorPanel build", [&] { Build(); });
 }
 
 void CEditorPanel::CreateMenus(wxMenuBar* menuBar)
@@ -406,6 +474,8 @@ wxMenu* CEditorPanel::MakeNewTableMenu()
 
 void CEditorPanel::RunCommand(int id)
 {
+    if (!m_editor)
+        return;
     Table::Target target{*m_editor, kNoPosition, kNoPosition, this};
     Table::Run(id, Table::Scope::Page, target);
 }

@@ -28,8 +28,9 @@ class CEditor;
 class CThemeList;
 
 /// Loaded from the resource panel "EditorPanel". Build it in three steps: the constructor,
-/// CreateControls, SetItem. Menu and tool commands reach it through the frame's forwarding;
-/// every command runs one operation of the editor.
+/// CreateControls, SetItem; or make it for later with the subclasses' constructor that takes
+/// the item, and it builds itself the first time it is shown. Menu and tool commands reach it
+/// through the frame's forwarding; every command runs one operation of the editor.
 class CEditorPanel : public CWizardPage, public IEditorCommandPage
 {
 public:
@@ -40,8 +41,15 @@ public:
     /// Creates the editor, the buttons, the layers and the element list's column and images,
     /// and subscribes to the editor. Once, right after construction.
     void CreateControls();
-    /// Shows the item's design with its format's preview, outline, regions and mask.
+    /// Shows the item's design with its format's preview, outline, regions and mask. A page
+    /// made for later only keeps the item until it is built.
     void SetItem(const tovu::P<CItemBase>& item);
+    /// False while a page made for later is still an empty panel: no controls, no editor.
+    bool IsBuilt() const { return !m_buildPending; }
+    /// Builds a page made for later as the three steps would have: the resource's controls,
+    /// CreateControls, SetItem with its item. Nothing once built. Throws wxutil::CWXError as
+    /// the constructor.
+    void Build();
 
     /// Fired with id 0 whenever the user modified the design.
     tovu::P<CCustomEventHub> GetNotificationHub() const { return m_hub; }
@@ -61,6 +69,10 @@ public:
 
     bool CanLeavePage(CProject* project, int from, int to) override;
     bool CanEnterPage(CProject* project, int from, int to) override;
+    /// Builds a page made for later; a failure is reported and leaves the page empty.
+    void OnFirstShow() override;
+    /// Not while the page waits to be built: an empty panel would take the focus itself.
+    bool AcceptsFocus() const override;
     void CreateMenus(wxMenuBar* menuBar) override;
     void CreateToolBarItems(wxToolBar* toolBar) override;
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
@@ -92,6 +104,11 @@ public:
     virtual void OnElementAdded(CNotifyEvent& event);
 
 protected:
+    /// A page made for later: an empty panel that keeps `item` and builds itself when it is
+    /// first shown (Build), so that a page the user never opens costs next to nothing.
+    CEditorPanel(int targetIndex, wxWindow* parent, const tovu::P<CItemBase>& item);
+    /// After SetItem showed the item.
+    virtual void OnItemShown() {}
     /// The pop-up menus of the New Text and New Table buttons.
     static wxMenu* MakeNewTextMenu();
     static wxMenu* MakeNewTableMenu();
@@ -120,8 +137,15 @@ protected:
     wxMenu* m_viewMenu = nullptr;
     /// The owner's project, once the design reported to it.
     tovu::P<CProject> m_project;
+    /// True while a page made for later waits for Build.
+    bool m_buildPending = false;
 
 private:
+    /// The commands of the menus, tools and keys, which reach the page itself.
+    void BindCommands();
+    /// Looks up the resource's controls and binds their events. Throws wxutil::CWXError
+    /// when one is missing.
+    void FindControls();
     void OnCommand(wxCommandEvent& event);
     void OnNewTextButton(wxCommandEvent& event);
     void OnNewTableButton(wxCommandEvent& event);

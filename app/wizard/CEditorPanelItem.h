@@ -10,7 +10,8 @@ namespace slx {
 
 class CContent;
 
-/// Built like the editor page: construct, CreateControls, SetItem.
+/// Built like the editor page: construct, CreateControls, SetItem; or made for later with its
+/// item, to be built the first time it is shown.
 class CEditorPanelItem : public CEditorPanel
 {
 public:
@@ -22,6 +23,8 @@ public:
     };
 
     CEditorPanelItem(int targetIndex, wxWindow* parent);
+    /// A design page made for later: an empty panel until it is first shown (Build).
+    CEditorPanelItem(int targetIndex, wxWindow* parent, const tovu::P<CItem>& item);
 
     /// Also selects and marks the item's theme in the theme list.
     void SetItem(const tovu::P<CItem>& item);
@@ -34,6 +37,10 @@ public:
     void SetupThemeArea() override;
     /// Fills the new element from the project's content and translates the design's texts.
     void OnElementAdded(CNotifyEvent& event) override;
+
+protected:
+    /// Selects and marks the item's theme in the theme list.
+    void OnItemShown() override;
 
 private:
     /// Throws tovu::CCastError when the page's item is no CItem.

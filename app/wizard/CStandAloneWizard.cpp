@@ -367,9 +367,8 @@ void CStandAloneWizard::AddDesignPages()
                 continue;
             const int type = format->GetType();
             const wxString name = ItemTypeToStr(type);
-            auto* page = new CEditorPanelItem(target, m_notebook);
-            page->CreateControls();
-            page->SetItem(item);
+            // Built when first shown: the user sees one page at a time.
+            auto* page = new CEditorPanelItem(target, m_notebook, item);
             m_notebook->AddPage(page, name, false, type);
             const wxString hint = FormatPlaceholder(
                 LocalText("slx.CWindowWizard.DesignYourCover",

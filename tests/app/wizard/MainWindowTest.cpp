@@ -7,6 +7,7 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CProject.h"
+#include "app/editor/CEditor.h"
 #include "app/editor/CEditorXmlHandler.h"
 #include "app/printing/CPrintPanel.h"
 #include "app/printing/CPrintPreviewXmlHandler.h"
@@ -29,6 +30,7 @@
 #include <wx/notebook.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -508,6 +510,54 @@ TEST(MainWindow, DesignPagesShareTheNotebookWhichLeavesThePageAreaForPrint)
     EXPECT_FALSE(notebook->IsShown());
     EXPECT_EQ(notebook->GetContainingSizer(), nullptr);
     EXPECT_EQ(wizard.GetPrintPage()->GetContainingSizer(), pageArea);
+}
+
+TEST(MainWindow, ADesignPageIsBuiltTheFirstTimeItIsShownByButtonOrTab)
+{
+    const struct
+    {
+        const char* name;
+        bool byTab;
+    } ways[] = {{"the Next button", false}, {"its tab", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        MainWindow wizard;
+        wizardtest::DesignTheJewelCase(wizard);
+        wizard.Show();
+        auto design = [&](int index) {
+            return dynamic_cast<slx::CEditorPanelItem*>(wizard.GetPageInfo(index)->page);
+        };
+        ASSERT_NE(design(2), nullptr);
+        ASSERT_NE(design(3), nullptr);
+        EXPECT_FALSE(design(2)->IsBuilt());
+        EXPECT_FALSE(design(3)->IsBuilt());
+        EXPECT_EQ(design(3)->GetEditor(), nullptr);
+
+        ASSERT_TRUE(wizard.SetPage(2, false));
+        EXPECT_TRUE(design(2)->IsBuilt());
+        EXPECT_FALSE(design(3)->IsBuilt());
+        if (way.byTab)
+            wizard.GetNotebook()->SetSelection(1);
+        else
+            ASSERT_TRUE(wizard.SetPage(3, false));
+        ASSERT_EQ(wizard.GetCurrentPageIndex(), 3);
+
+        // The back shows its design as a page built with the window would.
+        slx::CEditorPanelItem* back = design(3);
+        ASSERT_TRUE(back->IsBuilt());
+        ASSERT_NE(back->GetEditor(), nullptr);
+        const tovu::P<slx::CItem> item =
+            wizard.GetProject()->GetDocument(slx::TargetType::JewelCase)->GetItem(1);
+        EXPECT_EQ(back->GetEditor()->GetDocument().get(),
+                  static_cast<slx::CGraphicContainer*>(item->GetDocument().get()));
+        EXPECT_EQ(back->GetElementList()->GetItemCount(), item->GetDocument()->GetCount());
+        EXPECT_NE(back->GetThemeList(), nullptr);
+        // ... in the room the front had, once the notebook placed it.
+        testsupport::RunEventLoop(5000, [&] { return back->GetSize() == design(2)->GetSize(); });
+        EXPECT_EQ(back->GetSize(), design(2)->GetSize());
+        // Its menus are the design pages'.
+        EXPECT_NE(wizard.GetFrame()->GetMenuBar()->FindMenu("Element"), wxNOT_FOUND);
+    }
 }
 
 } // namespace
