@@ -605,7 +605,8 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
         remembered().push_back({bitmap, pixelHash(image), std::move(encoded)});
 }
 
-wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes)
+wxBitmap StoredPictureBitmap(const wxImage& image, int type,
+                             std::shared_ptr<const std::string> bytes)
 {
     wxBitmap bitmap(image);
     if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
@@ -618,13 +619,17 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes)
 
 wxBitmap DecodeCheckedPicture(const CheckedPicture& picture)
 {
+    if (picture.decoded.IsOk() || !picture.bytes)
+        return picture.decoded;
     wxImage image;
     try {
-        image = DecodePicture(picture.bytes, picture.type, wxString());
+        image = DecodePicture(*picture.bytes, picture.type, wxString());
     } catch (const wxutil::CWXError&) {
         return wxBitmap();
     }
-    return image.IsOk() ? StoredPictureBitmap(image, picture.type, picture.bytes) : wxBitmap();
+    if (image.IsOk())
+        picture.decoded = StoredPictureBitmap(image, picture.type, picture.bytes);
+    return picture.decoded;
 }
 
 const EncodedPicture* FindEncodedPicture(const wxBitmap& bitmap, const wxImage& image)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace slx {
@@ -51,26 +52,31 @@ wxImage LoadPictureFile(const wxString& path);
 
 struct EncodedPicture
 {
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     /// "png" or "jpg".
     wxString extension;
 };
 
 /// A picture read from a container and found to decode, kept as its encoded bytes until it
 /// is first used: a project's pictures take the memory of their pixels only once shown.
+/// Every element that names the same stored picture shares one.
 struct CheckedPicture
 {
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     /// The toolkit bitmap type it decodes as.
     int type = 0;
+    /// The bitmap once decoded (DecodeCheckedPicture): the elements showing the picture
+    /// share its pixels.
+    mutable wxBitmap decoded;
 };
 
 /// The bitmap of `image`, decoded from `bytes` of the toolkit bitmap type `type`; for PNG and
 /// JPEG the bytes are remembered (RememberEncodedPicture).
-wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes);
+wxBitmap StoredPictureBitmap(const wxImage& image, int type,
+                             std::shared_ptr<const std::string> bytes);
 
-/// The bitmap of a checked picture, decoded now (StoredPictureBitmap); invalid should it no
-/// longer decode.
+/// The bitmap of a checked picture, decoded (StoredPictureBitmap) when it is first asked for
+/// and shared from then on; invalid should it no longer decode.
 wxBitmap DecodeCheckedPicture(const CheckedPicture& picture);
 
 /// Remembers the bytes `bitmap` was decoded from (as `image`). The memory lives as long as

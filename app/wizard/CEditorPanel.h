@@ -16,6 +16,8 @@
 
 #include <wx/listctrl.h>
 
+#include <vector>
+
 class wxCustomButton;
 class wxImageList;
 class wxMenu;
@@ -60,7 +62,13 @@ public:
     void ZoomToSelection() override;
 
     bool CanLeavePage(CProject* project, int from, int to) override;
+    /// Once the page shows, tells of the design's texts that could not be read
+    /// (ReportUnreadableTexts).
     bool CanEnterPage(CProject* project, int from, int to) override;
+    /// Tells the user, in one box, of every element of the design whose stored text could
+    /// not be read in full and that was not told of before: it shows what could be read and
+    /// is saved back unchanged until edited. False when there was nothing to tell.
+    bool ReportUnreadableTexts();
     void CreateMenus(wxMenuBar* menuBar) override;
     void CreateToolBarItems(wxToolBar* toolBar) override;
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
@@ -120,6 +128,8 @@ protected:
     wxMenu* m_viewMenu = nullptr;
     /// The owner's project, once the design reported to it.
     tovu::P<CProject> m_project;
+    /// The elements of the item whose unreadable texts the user was told of.
+    std::vector<tovu::P<CGraphicElement>> m_toldUnreadable;
 
 private:
     void OnCommand(wxCommandEvent& event);
