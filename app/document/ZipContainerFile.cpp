@@ -164,10 +164,16 @@ CZipContainerReader::~CZipContainerReader() = default;
 const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
 {
     wxZipEntry* entry = m_catalogue->FindEntry(xmlEntry);
-    std::string bytes;
-    if (!entry || !m_catalogue->ReadEntry(*entry, bytes))
+    if (!entry)
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);
+    std::string bytes;
+    // Encrypted, or compressed by a method other than storing or deflating.
+    if (!m_catalogue->ReadEntry(*entry, bytes))
+        throw ContainerError("slx.ZipContainer.EntryUnreadable",
+                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
+                             "form that cannot be read.",
+                             m_path, xmlEntry);
     bool parsed = false;
     try {
         parsed = ParseXmlDocument(m_document, bytes.data(), bytes.size(),
