@@ -3,13 +3,18 @@
 large): a table of 100 000 cells without alignment (about 6 KB), 50 MB of text in one run,
 50 MB of text in paragraphs of 200 characters (the XML within the 64 MiB an entry may
 hold), and a table of 20 000 cells each with its text in an entry of its own (an open of
-many entries, which shows its progress).
+many entries, which shows its progress). Then files whose limits only add up over the
+whole file: forty text elements naming one text of 60 MiB, forty directory entries sharing
+the local header of that text, and ten or two hundred image elements naming one PNG of
+120 million pixels (a few KB).
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
 import os
+import struct
 import sys
 import zipfile
+import zlib
 
 
 def richtext(paragraphs):
@@ -29,6 +34,39 @@ def write(path, entries):
     with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
         for name, data in entries:
             z.writestr(name, data)
+
+
+def flat_png(width, height):
+    """A PNG of one colour, its rows deflated in one stream."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    compressor = zlib.compressobj(9)
+    row = b'\0' + b'\x80\x40\x20' * width
+    data = b''.join(compressor.compress(row) for _ in range(height)) + compressor.flush()
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+            + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+
+
+def with_aliases(path, name, aliases):
+    """Adds directory records named `aliases` to the archive, copies of the record of `name`:
+    they share its local header and bytes."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    end = data.rfind(b'PK\x05\x06')
+    count, size, at = struct.unpack('<HII', data[end + 10:end + 20])
+    record = None
+    pos = at
+    while pos < end:
+        name_length, extra, comment = struct.unpack('<HHH', data[pos + 28:pos + 34])
+        if data[pos + 46:pos + 46 + name_length] == name.encode():
+            record = data[pos:pos + 46]
+        pos += 46 + name_length + extra + comment
+    added = b''.join(record[:28] + struct.pack('<HHH', len(a), 0, 0) + record[34:46] + a.encode()
+                     for a in aliases)
+    tail = bytearray(data[end:])
+    struct.pack_into('<HHI', tail, 8, count + len(aliases), count + len(aliases), size + len(added))
+    with open(path, 'wb') as f:
+        f.write(data[:end] + added + bytes(tail))
 
 
 def main():
@@ -57,6 +95,23 @@ def main():
     write(os.path.join(folder, 'text-50mb-paragraphs.slxprj'),
           [('text0.xml', richtext([line * 4] * (50_000_000 // len(line * 4)))),
            ('project.xml', project(text))])
+
+    paragraph = len('<paragraph><text>"%s"</text></paragraph>' % (line * 4))
+    big = richtext([line * 4] * (60 * 2**20 // paragraph))
+    named = ('<text x="0" y="0" width="100" height="100"><attachment-richtextbuffer name="%s"/>'
+             '</text>')
+    write(os.path.join(folder, 'text-60mib-named-40-times.slxprj'),
+          [('text0.xml', big), ('project.xml', project(''.join(named % 'text0.xml' for _ in range(40))))])
+    shared = os.path.join(folder, 'text-60mib-40-entries-one-header.slxprj')
+    aliases = ['t%d.xml' % i for i in range(40)]
+    write(shared, [('text0.xml', big), ('project.xml', project(''.join(named % a for a in aliases)))])
+    with_aliases(shared, 'text0.xml', aliases)
+    picture = flat_png(12000, 10000)
+    image = ('<image><center x="50" y="50"/><size width="100" height="80"/>'
+             '<attachment-bitmap name="image1.png"/></image>')
+    for count in (10, 200):
+        write(os.path.join(folder, 'png-120mp-named-%d-times.slxprj' % count),
+              [('image1.png', picture), ('project.xml', project(image * count))])
 
 
 if __name__ == '__main__':

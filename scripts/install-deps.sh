@@ -61,6 +61,9 @@ packages=(
     # the picture decoders' libraries read the sizes in picture headers before decoding and
     # check a project's pictures at load without keeping their pixels
     libexpat1-dev libjpeg-dev libpng-dev libtiff-dev
+    # giflib decodes the GIF pictures a user inserts: the toolkit's own GIF decoder is not safe
+    # on hostile files
+    libgif-dev
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

@@ -46,10 +46,11 @@ void XMLCALL endElement(void* data, const XML_Char*)
 
 using ParserPtr = std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)>;
 
-/// A parser that reads every document as UTF-8, whatever it declares.
-ParserPtr newParser()
+/// A parser that reads documents in `encoding`; null for the encoding a document declares
+/// (UTF-8 when it declares none).
+ParserPtr newParser(const char* encoding)
 {
-    ParserPtr parser(XML_ParserCreate("UTF-8"), &XML_ParserFree);
+    ParserPtr parser(XML_ParserCreate(encoding), &XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
     return parser;
@@ -70,6 +71,19 @@ bool parseAll(XML_Parser parser, const void* data, size_t size, const bool& stop
     return XML_Parse(parser, bytes, 0, XML_TRUE) == XML_STATUS_OK || stop;
 }
 
+/// Runs `attempt(encoding)`, a whole parse that is true when the document is well-formed,
+/// in the encoding the document declares: expat reads UTF-8, UTF-16, ISO-8859-1 and US-ASCII
+/// itself. A document declaring another encoding is read as UTF-8 instead, as all documents
+/// were before declarations were heeded.
+template <class Attempt>
+bool parseDeclared(Attempt attempt)
+{
+    XML_Error error = XML_ERROR_NONE;
+    if (attempt(nullptr, error))
+        return true;
+    return error == XML_ERROR_UNKNOWN_ENCODING && attempt("UTF-8", error);
+}
+
 /// Small documents, the thousands of texts of a project among them, share a parser a thread
 /// that is reset for each: making one allocates its tables and asks the system for a random
 /// hash salt, drawn here once a thread instead. A larger document (a project's own, say) gets
@@ -82,7 +96,8 @@ constexpr size_t kSharedParserLimit = size_t(64) << 10;
 class CParserLease
 {
 public:
-    explicit CParserLease(size_t size)
+    /// `encoding` as for newParser.
+    CParserLease(size_t size, const char* encoding)
     {
         thread_local ParserPtr shared(nullptr, &XML_ParserFree);
         thread_local bool sharedBusy = false;
@@ -91,13 +106,13 @@ public:
             return static_cast<unsigned long>(random()) << 16 ^ random();
         }();
         if (size > kSharedParserLimit || sharedBusy) {
-            m_own = newParser();
+            m_own = newParser(encoding);
             m_parser = m_own.get();
             return;
         }
         if (!shared)
-            shared = newParser();
-        else if (!XML_ParserReset(shared.get(), "UTF-8"))
+            shared = newParser(encoding);
+        else if (!XML_ParserReset(shared.get(), encoding))
             throw std::bad_alloc();
         XML_SetHashSalt(shared.get(), salt);
         m_parser = shared.get();
@@ -354,17 +369,41 @@ private:
 /// One pass of the parser that builds nothing; true when an element nests too deep.
 bool checkDepth(const void* data, size_t size)
 {
-    const CParserLease parser(size);
-    DepthCount count{parser.get()};
-    XML_SetUserData(parser.get(), &count);
-    XML_SetElementHandler(parser.get(), startElement, endElement);
-    parseAll(parser.get(), data, size, count.tooDeep);
-    return count.tooDeep;
+    bool tooDeep = false;
+    parseDeclared([&](const char* encoding, XML_Error& error) {
+        const CParserLease parser(size, encoding);
+        DepthCount count{parser.get()};
+        XML_SetUserData(parser.get(), &count);
+        XML_SetElementHandler(parser.get(), startElement, endElement);
+        const bool parsed = parseAll(parser.get(), data, size, count.tooDeep);
+        error = XML_GetErrorCode(parser.get());
+        tooDeep = count.tooDeep;
+        return parsed;
+    });
+    return tooDeep;
 }
 
 wxutil::CWXError tooDeep(const wxString& name)
 {
     return wxutil::CWXError(TooDeepMessage(name));
+}
+
+/// One attempt of parseDeclared: the document in `encoding` into `tree` below `top`. Throws
+/// tooDeep naming the document as `name`.
+template <class Tree, class Node>
+bool buildTree(Tree& tree, Node* top, const void* data, size_t size, const wxString& name,
+               const char* encoding, XML_Error& error)
+{
+    const CParserLease parser(size, encoding);
+    CBuilder<Tree, Node> builder(parser.get(), tree, top);
+    if (!parseAll(parser.get(), data, size, builder.tooDeep)) {
+        error = XML_GetErrorCode(parser.get());
+        return false;
+    }
+    if (builder.tooDeep)
+        throw tooDeep(name);
+    builder.Finish();
+    return true;
 }
 
 } // namespace
@@ -384,14 +423,13 @@ wxString TooDeepMessage(const wxString& name)
 
 bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
-    const CParserLease parser(size);
     CToolkitTree tree;
-    CBuilder<CToolkitTree, wxXmlNode> builder(parser.get(), tree, tree.root.get());
-    if (!parseAll(parser.get(), data, size, builder.tooDeep))
+    const bool parsed = parseDeclared([&](const char* encoding, XML_Error& error) {
+        tree = CToolkitTree();
+        return buildTree(tree, tree.root.get(), data, size, name, encoding, error);
+    });
+    if (!parsed)
         return false;
-    if (builder.tooDeep)
-        throw tooDeep(name);
-    builder.Finish();
     const wxXmlNode* element = tree.root->GetChildren();
     while (element && element->GetType() != wxXML_ELEMENT_NODE)
         element = element->GetNext();
@@ -408,17 +446,12 @@ bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, co
 bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
     CXmlDocument read;
-    {
-        const CParserLease parser(size);
+    const bool parsed = parseDeclared([&](const char* encoding, XML_Error& error) {
+        read.Clear();
         CCompactTree tree(read);
-        CBuilder<CCompactTree, CXmlNode> builder(parser.get(), tree, read.GetDocumentNode());
-        if (!parseAll(parser.get(), data, size, builder.tooDeep))
-            return false;
-        if (builder.tooDeep)
-            throw tooDeep(name);
-        builder.Finish();
-    }
-    if (!read.GetRoot())
+        return buildTree(tree, read.GetDocumentNode(), data, size, name, encoding, error);
+    });
+    if (!parsed || !read.GetRoot())
         return false;
     document.Swap(read);
     return true;

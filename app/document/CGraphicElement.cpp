@@ -91,6 +91,16 @@ void CGraphicElement::Assign(const CGraphicBase& source)
         SetTag(tag, true);
 }
 
+bool CGraphicElement::HasUnreadableText() const
+{
+    return false;
+}
+
+wxString CGraphicElement::GetUnreadableTextReason() const
+{
+    return wxString();
+}
+
 void CGraphicElement::WriteXml(CXmlNode* node, CZipResources*) const
 {
     CXmlNode* center = AppendXmlChild(node, "center");

@@ -44,6 +44,13 @@ public:
     virtual void Clear();
     /// Defined for circles and rectangles; false for any other pair.
     virtual bool Overlaps(const CGraphicElement& other) const;
+    /// Whether a text the element holds as read from a file (its own, or a table cell's)
+    /// could not be read in full: the element shows what could be read, and saves the text
+    /// back as it was stored until the user gives it a new one. Reads the texts not read
+    /// yet. False for elements without texts.
+    virtual bool HasUnreadableText() const;
+    /// Why, a line a text; empty when HasUnreadableText is false.
+    virtual wxString GetUnreadableTextReason() const;
 
     wxString GetContentId() const { return m_contentId; }
     void SetContentId(const wxString& contentId) { m_contentId = contentId; }

@@ -223,9 +223,20 @@ CGraphicTable::CCell::~CCell() = default;
 
 wxRichTextBuffer* CGraphicTable::CCell::GetBuffer() const
 {
-    if (!m_buffer && !m_stored.xml.empty())
-        m_buffer = m_stored.TakeBuffer();
+    if (!m_buffer && m_stored.HasXml())
+        m_buffer = m_stored.MakeBuffer();
     return m_buffer.get();
+}
+
+bool CGraphicTable::CCell::HasUnreadableText() const
+{
+    GetBuffer();
+    return m_stored.IsUnreadable();
+}
+
+wxString CGraphicTable::CCell::GetUnreadableTextReason() const
+{
+    return HasUnreadableText() ? m_stored.failure : wxString();
 }
 
 void CGraphicTable::CCell::SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer)
@@ -263,13 +274,18 @@ void CGraphicTable::CCell::Assign(const CCell& source)
     m_contentId = source.m_contentId;
     m_verticalAlign = source.m_verticalAlign;
     m_table->SetLayoutNeeded();
+    // A text not read yet, or one that cannot be read in full, stays as it is stored.
+    if (source.m_stored.HasXml()) {
+        m_stored = source.m_stored;
+        m_buffer.reset();
+    } else if (source.m_buffer) {
+        m_stored = StoredRichText();
+    } else {
+        return;
+    }
     if (source.m_buffer) {
         m_buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer(source.m_buffer.get()));
         m_buffer->Invalidate(wxRICHTEXT_ALL);
-        m_stored = StoredRichText();
-    } else if (!source.m_stored.xml.empty()) {
-        m_buffer.reset();
-        m_stored = source.m_stored;
     }
 }
 
@@ -525,6 +541,33 @@ bool CGraphicTable::IsEmpty() const
     return m_rows.empty();
 }
 
+bool CGraphicTable::HasUnreadableText() const
+{
+    bool unreadable = false;
+    // Every cell is read: the reasons are asked for next.
+    for (const auto& row : m_cells) {
+        for (const auto& cell : row)
+            unreadable = cell->HasUnreadableText() || unreadable;
+    }
+    return unreadable;
+}
+
+wxString CGraphicTable::GetUnreadableTextReason() const
+{
+    wxString reasons;
+    for (const auto& row : m_cells) {
+        for (const auto& cell : row) {
+            const wxString reason = cell->GetUnreadableTextReason();
+            if (reason.empty())
+                continue;
+            if (!reasons.empty())
+                reasons += '\n';
+            reasons += reason;
+        }
+    }
+    return reasons;
+}
+
 wxString CGraphicTable::GetHint() const
 {
     if (!m_hint.empty())
@@ -581,11 +624,12 @@ void CGraphicTable::WriteXml(CXmlNode* node, CZipResources* attachments) const
     for (const auto& cellList : m_cells) {
         for (const auto& cell : cellList) {
             CXmlNode* cellNode = AppendXmlChild(cells, "cell");
-            if (attachments != nullptr && cell->m_buffer)
+            // A text not used since it was read, or one that cannot be read in full, is
+            // written back as it was read.
+            if (attachments != nullptr && cell->m_stored.HasXml())
+                attachments->WriteRichTextXml(cellNode, kRichTextElement, *cell->m_stored.xml);
+            else if (attachments != nullptr && cell->m_buffer)
                 attachments->WriteRichText(cellNode, kRichTextElement, *cell->m_buffer);
-            // A text not used since it was read is written back as it was read.
-            else if (attachments != nullptr && !cell->m_stored.xml.empty())
-                attachments->WriteRichTextXml(cellNode, kRichTextElement, cell->m_stored.xml);
             SetXmlDouble(cellNode, "margin", cell->m_margin);
             if (!cell->m_contentId.empty())
                 SetXmlString(cellNode, "content-id", cell->m_contentId);

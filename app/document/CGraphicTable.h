@@ -125,7 +125,12 @@ public:
         /// Null when the cell has no text; stays owned by the cell. A text read from a file
         /// is kept as its stored XML until it is first asked for here.
         wxRichTextBuffer* GetBuffer() const;
-        bool HasText() const { return m_buffer || !m_stored.xml.empty(); }
+        bool HasText() const { return m_buffer || m_stored.HasXml(); }
+        /// Whether the cell's stored text could not be read in full: it shows what could be
+        /// read and is saved back as stored until the cell gets a new text. Reads it first.
+        bool HasUnreadableText() const;
+        /// Why, when it could not; empty otherwise.
+        wxString GetUnreadableTextReason() const;
         /// Takes ownership; null leaves the cell without text. Marks the layout.
         void SetBuffer(std::unique_ptr<wxRichTextBuffer> buffer);
         /// Deletes the text.
@@ -185,6 +190,9 @@ public:
     void Paint(CPaintInfo& info) override;
     /// True exactly when there are no rows.
     bool IsEmpty() const override;
+    /// Whether a cell's text could not be read in full (CCell::HasUnreadableText).
+    bool HasUnreadableText() const override;
+    wxString GetUnreadableTextReason() const override;
     /// The own hint, else a prompt to edit the table, whatever the edit flags.
     wxString GetHint() const override;
     /// Copies the element part and, from another table, its rows, columns and cells.

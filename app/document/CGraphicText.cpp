@@ -66,14 +66,36 @@ void CGraphicText::SetSize(double width, double height)
 
 bool CGraphicText::IsEmpty() const
 {
-    return m_buffer == nullptr && m_stored.xml.empty();
+    return m_buffer == nullptr && !m_stored.HasXml();
 }
 
 wxRichTextBuffer* CGraphicText::GetRichTextBuffer() const
 {
-    if (!m_buffer && !m_stored.xml.empty())
-        m_buffer = m_stored.TakeBuffer();
+    if (!m_buffer && m_stored.HasXml())
+        m_buffer = m_stored.MakeBuffer();
     return m_buffer.get();
+}
+
+bool CGraphicText::HasUnreadableText() const
+{
+    GetRichTextBuffer();
+    return m_stored.IsUnreadable();
+}
+
+wxString CGraphicText::GetUnreadableTextReason() const
+{
+    return HasUnreadableText() ? m_stored.failure : wxString();
+}
+
+StoredRichText CGraphicText::GetUnreadableText() const
+{
+    return HasUnreadableText() ? m_stored : StoredRichText();
+}
+
+void CGraphicText::RestoreUnreadableText(const StoredRichText& text)
+{
+    if (text.IsUnreadable())
+        m_stored = text;
 }
 
 wxString CGraphicText::GetHint() const
@@ -89,8 +111,19 @@ void CGraphicText::Assign(const CGraphicBase& source)
 {
     CGraphicElement::Assign(source);
     const auto* text = dynamic_cast<const CGraphicText*>(&source);
-    if (text != nullptr && text != this && text->GetRichTextBuffer())
-        SetRichTextBuffer(*text->GetRichTextBuffer());
+    if (text == nullptr || text == this)
+        return;
+    if (text->m_stored.HasXml()) {
+        // A text not read yet, or one that cannot be read in full, stays as it is stored.
+        m_stored = text->m_stored;
+        m_buffer.reset(text->m_buffer
+                           ? CSkinManager::GetInstance()->CreateRichTextBuffer(text->m_buffer.get())
+                           : nullptr);
+        if (m_buffer)
+            m_buffer->Invalidate(wxRICHTEXT_ALL);
+    } else if (text->m_buffer) {
+        SetRichTextBuffer(*text->m_buffer);
+    }
 }
 
 void CGraphicText::WriteXml(CXmlNode* node, CZipResources* attachments) const
@@ -98,11 +131,12 @@ void CGraphicText::WriteXml(CXmlNode* node, CZipResources* attachments) const
     CGraphicElement::WriteXml(node, attachments);
     if (attachments == nullptr)
         return;
-    if (m_buffer)
+    // A text not used since it was read, or one that cannot be read in full, is written back
+    // as it was read.
+    if (m_stored.HasXml())
+        attachments->WriteRichTextXml(node, kAttachment, *m_stored.xml);
+    else if (m_buffer)
         attachments->WriteRichText(node, kAttachment, *m_buffer);
-    // A text not used since it was read is written back as it was read.
-    else if (!m_stored.xml.empty())
-        attachments->WriteRichTextXml(node, kAttachment, m_stored.xml);
 }
 
 void CGraphicText::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)

@@ -30,7 +30,8 @@ public:
     bool IsEmpty() const override;
     /// The own hint, else a prompt to edit whenever the element edits on double click.
     wxString GetHint() const override;
-    /// Takes over the text of another text element that holds one.
+    /// Takes over the text of another text element that holds one; a text still kept as
+    /// stored stays so in the copy.
     void Assign(const CGraphicBase& source) override;
     /// The text becomes the attachment "attachment-richtextbuffer" of the archive.
     void WriteXml(CXmlNode* node, CZipResources* attachments) const override;
@@ -45,8 +46,17 @@ public:
     /// becomes the text; the name becomes its plain text on one line.
     void SetRichTextBuffer(const wxRichTextBuffer& source);
     /// Null while empty. Stays owned by the element. A text read from a file is kept as its
-    /// stored XML until it is first asked for here (laid out, drawn or edited).
+    /// stored XML until it is first asked for here (laid out, drawn or edited); one that
+    /// cannot be read in full gives what could be read and stays stored as well.
     wxRichTextBuffer* GetRichTextBuffer() const;
+    bool HasUnreadableText() const override;
+    wxString GetUnreadableTextReason() const override;
+    /// The stored text that could not be read in full, for an undo of a new text to bring
+    /// back with RestoreUnreadableText; none when the text was read in full.
+    StoredRichText GetUnreadableText() const;
+    /// Keeps `text` (as GetUnreadableText gave it) to be written back beside the current
+    /// buffer, as it was before a new text was set; nothing for a text read in full.
+    void RestoreUnreadableText(const StoredRichText& text);
     /// Whether the last layout came out taller than the element.
     bool HasTextOverflow() const { return m_textOverflow; }
 

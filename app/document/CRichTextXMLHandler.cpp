@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace slx {
 
@@ -555,13 +556,14 @@ std::string fromHex(const wxString& hex)
     return bytes;
 }
 
-/// `name` names the document in messages.
-void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, const wxString& name)
+/// The picture data of an "image" element, as hexadecimal text and as bytes, and its type;
+/// false when it has none. Types other than the forms the containers store (PNG, JPEG, BMP)
+/// become wxBITMAP_TYPE_INVALID.
+bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& bytes)
 {
-    long type = wxBITMAP_TYPE_PNG;
+    type = wxBITMAP_TYPE_PNG;
     node->GetAttribute(names::imagetype, wxString::Format("%d", wxBITMAP_TYPE_PNG)).ToLong(&type);
     const wxXmlNode* data = FindXmlChild(node, names::data);
-    wxString hex;
     if (data) {
         const wxXmlNode* last = data->GetChildren();
         while (last && last->GetNext())
@@ -570,16 +572,40 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, const wx
             hex = last->GetContent();
     }
     if (hex.empty())
+        return false;
+    bytes = fromHex(hex);
+    // The forms the attachments of the containers take; the toolkit would decode more.
+    if (type != wxBITMAP_TYPE_PNG && type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_BMP)
+        type = wxBITMAP_TYPE_INVALID;
+    return true;
+}
+
+/// What is read of a document: its name in messages, and the messages of what was left out.
+struct Import
+{
+    const wxString& name;
+    wxString leftOut;
+};
+
+void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& import)
+{
+    long type = 0;
+    wxString hex;
+    std::string bytes;
+    if (!imageData(node, type, hex, bytes))
         return;
-    const std::string bytes = fromHex(hex);
     try {
-        // The forms the attachments of the containers take; the toolkit would decode more.
-        if (type != wxBITMAP_TYPE_PNG && type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_BMP)
-            type = wxBITMAP_TYPE_INVALID;
-        CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type),
-                         QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), name));
+        CheckPictureSize(
+            bytes.data(), bytes.size(), static_cast<int>(type),
+            QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name));
     } catch (const wxutil::CWXError& error) {
-        wxLogWarning("%s It was left out.", error.GetMessage());
+        const wxString message =
+            FormatPlaceholder(LocalText("slx.RichText.PictureLeftOut", "%REASON% It was left out."),
+                              "REASON", error.GetMessage());
+        wxLogWarning("%s", message);
+        if (!import.leftOut.empty())
+            import.leftOut += "\n";
+        import.leftOut += message;
         return;
     }
     wxRichTextImageBlock block;
@@ -589,7 +615,7 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, const wx
     paragraph->AppendChild(new wxRichTextImage(block, paragraph));
 }
 
-void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxString& name)
+void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, Import& import)
 {
     auto* paragraph = new wxRichTextParagraph(buffer);
     buffer->AppendChild(paragraph);
@@ -609,31 +635,48 @@ void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxSt
             paragraph->AppendChild(new wxRichTextPlainText(
                 wxString(wxUniChar(static_cast<wxUint32>(code))), paragraph, &attr));
         } else if (element == names::image) {
-            importImage(child, paragraph, name);
+            importImage(child, paragraph, import);
         }
     }
 }
 
-/// Recurses as deep as the document nests, which ParseXmlDocument bounds.
-void importElement(const wxXmlNode* node, wxRichTextBuffer* buffer, const wxString& documentName)
+/// Calls `visit` for every element that reading the document imports (style sheets are
+/// skipped) and `image` for every picture of a paragraph. Recurses as deep as the document
+/// nests, which ParseXmlDocument bounds.
+template <class Visit, class Image>
+void walkElement(const wxXmlNode* node, Visit&& visit, Image&& image)
 {
     const wxString& name = node->GetName();
     if (name == names::stylesheet)
         return;
+    if (!visit(node))
+        return;
     if (name == names::paragraph) {
-        importParagraph(node, buffer, documentName);
+        for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() == names::image)
+                image(child);
+        }
         return;
     }
-    if (name == names::paragraphlayout && node->GetAttribute(names::partialparagraph) == "true")
-        buffer->SetPartialParagraph(true);
     for (const wxXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
         if (child->GetType() == wxXML_ELEMENT_NODE)
-            importElement(child, buffer, documentName);
+            walkElement(child, visit, image);
+    }
+}
+
+/// The elements of the document that reading it imports, in order (not "richtext-version").
+template <class Visit, class Image>
+void walkDocument(const wxXmlDocument& document, Visit&& visit, Image&& image)
+{
+    for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
+         child = child->GetNext()) {
+        if (child->GetType() == wxXML_ELEMENT_NODE && child->GetName() != "richtext-version")
+            walkElement(child, visit, image);
     }
 }
 
 /// The value of the reference at `pos` ("&#123;" or "&#x7b;") and its length; 0 when none.
-size_t parseReference(const std::string& text, size_t pos, unsigned long& value)
+size_t parseReference(std::string_view text, size_t pos, unsigned long& value)
 {
     size_t i = pos + 2;
     int base = 10;
@@ -657,7 +700,7 @@ size_t parseReference(const std::string& text, size_t pos, unsigned long& value)
 
 /// Joins surrogate-pair references (as texts written on Windows hold) into one character
 /// and turns unpaired ones into U+FFFD: the parser rejects any surrogate reference.
-std::string mendSurrogateReferences(const std::string& text)
+std::string mendSurrogateReferences(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -722,7 +765,7 @@ bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& st
         text.append(chunk, stream.LastRead());
     }
     try {
-        return LoadDocument(buffer, std::move(text), "'richtext'");
+        return LoadDocument(buffer, text, "'richtext'");
     } catch (const tovu::CException&) {
         // Too deep: the buffer is left empty, as for any document that cannot be read.
         buffer->UpdateRanges();
@@ -730,30 +773,70 @@ bool CRichTextXMLHandler::DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& st
     }
 }
 
-bool CRichTextXMLHandler::LoadDocument(wxRichTextBuffer* buffer, std::string text,
-                                       const wxString& name)
+bool CRichTextXMLHandler::LoadDocument(wxRichTextBuffer* buffer, std::string_view text,
+                                       const wxString& name, wxString* leftOut)
 {
     buffer->ResetAndClearCommands();
     buffer->Clear();
     bool loaded = false;
+    Import import{name, wxString()};
     if (text.size() <= kMaxDocumentSize) {
-        text = mendSurrogateReferences(text);
+        const std::string mended = mendSurrogateReferences(text);
         wxXmlDocument document;
-        if (ParseXmlDocument(document, text.data(), text.size(), name)
+        if (ParseXmlDocument(document, mended.data(), mended.size(), name)
             && document.GetRoot()->GetName() == "richtext") {
             loaded = true;
-            for (const wxXmlNode* child = document.GetRoot()->GetChildren(); child;
-                 child = child->GetNext()) {
-                if (child->GetType() == wxXML_ELEMENT_NODE
-                    && child->GetName() != "richtext-version")
-                    importElement(child, buffer, name);
-            }
+            // A paragraph imports its own children; the other elements are walked through.
+            walkDocument(
+                document,
+                [&](const wxXmlNode* node) {
+                    if (node->GetName() == names::paragraph) {
+                        importParagraph(node, buffer, import);
+                        return false;
+                    }
+                    if (node->GetName() == names::paragraphlayout
+                        && node->GetAttribute(names::partialparagraph) == "true")
+                        buffer->SetPartialParagraph(true);
+                    return true;
+                },
+                [](const wxXmlNode*) {});
         } else {
             buffer->ResetAndClearCommands();
         }
     }
     buffer->UpdateRanges();
+    if (leftOut)
+        *leftOut = import.leftOut;
     return loaded;
+}
+
+uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text, const wxString& name)
+{
+    // An element named "image" is written so, never through a reference.
+    if (text.size() > kMaxDocumentSize || text.find("<image") == std::string_view::npos)
+        return 0;
+    const std::string mended = mendSurrogateReferences(text);
+    wxXmlDocument document;
+    if (!ParseXmlDocument(document, mended.data(), mended.size(), name)
+        || document.GetRoot()->GetName() != "richtext")
+        return 0;
+    uint64_t pixels = 0;
+    walkDocument(
+        document, [](const wxXmlNode*) { return true; },
+        [&](const wxXmlNode* node) {
+            long type = 0;
+            wxString hex;
+            std::string bytes;
+            if (!imageData(node, type, hex, bytes))
+                return;
+            const wxSize size =
+                ReadPictureHeader(bytes.data(), bytes.size(), static_cast<int>(type));
+            // Pictures beyond the limits are left out before they are decoded.
+            if (size != wxDefaultSize && size.x <= kMaxPictureSide && size.y <= kMaxPictureSide
+                && static_cast<long long>(size.x) * size.y <= kMaxPicturePixels)
+                pixels += static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y);
+        });
+    return pixels;
 }
 
 } // namespace slx

@@ -4,7 +4,9 @@
 
 #include <wx/richtext/richtextbuffer.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace slx {
 
@@ -22,9 +24,15 @@ public:
     /// empty). Pictures in forms other than PNG, JPEG and BMP, with a header that cannot be
     /// read or beyond the limits of CheckPictureSize are left out with a logged warning.
     bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
-    /// As DoLoadFile, from the bytes of a document. Throws wxutil::CWXError naming the
-    /// document as `name` (quoted) when its elements nest deeper than kMaxXmlDepth.
-    bool LoadDocument(wxRichTextBuffer* buffer, std::string text, const wxString& name);
+    /// As DoLoadFile, from the bytes of a document. `leftOut` (when given) receives the
+    /// warnings of the pictures left out, a line each; empty when none was. Throws
+    /// wxutil::CWXError naming the document as `name` (quoted) when its elements nest deeper
+    /// than kMaxXmlDepth.
+    bool LoadDocument(wxRichTextBuffer* buffer, std::string_view text, const wxString& name,
+                      wxString* leftOut = nullptr);
+    /// The pixels in all of the pictures that loading the document would decode (those it
+    /// does not leave out); 0 for a document that does not load. Throws as LoadDocument.
+    static uint64_t PicturePixels(std::string_view text, const wxString& name);
     /// False only when the stream is not usable or a write fails.
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
 

@@ -81,20 +81,26 @@ int pictureType(const wxString& name)
 } // namespace
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin,
-                                             const wxString& archiveName)
+                                             const wxString& archiveName, uint64_t archiveSize)
 {
-    return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName));
+    return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName, archiveSize));
 }
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(const std::string& archive, CSkinManager* skin,
                                              const wxString& archiveName)
 {
-    return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName));
+    return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName, archive.size()));
 }
 
 CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archive,
-                             CSkinManager* skin, const wxString& archiveName)
-    : m_stream(stream), m_archive(archive), m_skin(skin), m_archiveName(archiveName)
+                             CSkinManager* skin, const wxString& archiveName, uint64_t archiveSize)
+    : m_stream(stream),
+      m_archive(archive),
+      m_skin(skin),
+      m_archiveName(archiveName),
+      m_budget(archiveSize,
+               archiveName.empty() ? LocalText("slx.CZipCatalogue.UnnamedArchive", "'archive'")
+                                   : "'" + archiveName + "'")
 {
     if (!archiveName.empty())
         m_sharedArchiveName = std::make_shared<const wxString>(archiveName);
@@ -262,18 +268,19 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
     return made.get();
 }
 
-bool CZipCatalogue::readNamed(const wxString& name, std::string& bytes)
+CZipCatalogue::EntryData CZipCatalogue::readNamed(const wxString& name, size_t limit)
 {
     if (!m_archive) {
         wxZipEntry* entry = FindEntry(name);
-        return entry && ReadEntry(*entry, bytes);
+        return entry ? readStreamed(*entry, limit) : EntryData();
     }
     const DirectoryEntry* entry = findStored(name);
-    return entry && readStored(*entry, bytes);
+    return entry ? readStored(*entry, limit) : EntryData();
 }
 
 bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
 {
+    EntryData data;
     if (m_archive) {
         // Entries of other archives cannot be opened.
         const auto* stored = dynamic_cast<const CStoredEntry*>(&entry);
@@ -283,40 +290,63 @@ bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
                 m_progress(++m_entriesRead, entryCount());
             return false;
         }
-        return readStored(m_directory[stored->place], bytes);
+        data = readStored(m_directory[stored->place], kMaxEntrySize, false);
+    } else {
+        data = readStreamed(entry, kMaxEntrySize, false);
     }
+    if (!data.bytes)
+        return false;
+    // Bytes read for this call alone (made as a string that is not const) are handed over.
+    if (data.bytes.use_count() == 1)
+        bytes = std::move(const_cast<std::string&>(*data.bytes));
+    else
+        bytes = *data.bytes;
+    return true;
+}
+
+CZipCatalogue::EntryData CZipCatalogue::readStreamed(wxZipEntry& entry, size_t limit, bool keep)
+{
     if (m_progress)
         m_progress(++m_entriesRead, entryCount());
     const wxString name = entry.GetName(wxPATH_UNIX);
     const wxFileOffset announced = entry.GetSize();
-    if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(kMaxEntrySize))
-        throw tooLarge(name);
+    if (announced != wxInvalidOffset && announced > static_cast<wxFileOffset>(limit))
+        throw tooLarge(name, limit);
+    const DataKey key{
+        static_cast<uint64_t>(entry.GetOffset()), static_cast<uint64_t>(entry.GetCompressedSize()),
+        static_cast<uint64_t>(announced),         entry.GetCrc(),
+        static_cast<uint16_t>(entry.GetFlags()),  static_cast<uint16_t>(entry.GetMethod())};
+    if (const auto read = m_read.find(key); read != m_read.end())
+        return {read->second, false};
 
     wxLogNull quiet;
     if (!m_stream->OpenEntry(entry))
-        return false;
-    bytes.clear();
+        return {};
+    auto bytes = std::make_shared<std::string>();
     char chunk[65536];
     for (;;) {
         m_stream->Read(chunk, sizeof chunk);
         const size_t got = m_stream->LastRead();
-        if (bytes.size() + got > kMaxEntrySize)
-            throw tooLarge(name);
-        bytes.append(chunk, got);
+        if (bytes->size() + got > limit)
+            throw tooLarge(name, limit);
+        m_budget.SpendBytes(got);
+        bytes->append(chunk, got);
         if (got == 0 || !m_stream->IsOk())
             break;
     }
     if (m_stream->GetLastError() != wxSTREAM_EOF)
         throw damagedEntry(name);
-    return true;
+    if (keep)
+        m_read[key] = bytes;
+    return {bytes, true};
 }
 
-CArchiveError CZipCatalogue::tooLarge(const wxString& name) const
+CArchiveError CZipCatalogue::tooLarge(const wxString& name, size_t limit) const
 {
     return CArchiveError(FormatPlaceholders(
         LocalText("slx.CZipCatalogue.EntryTooLarge",
                   "The archive entry %ENTRY% is larger than %SIZE% MiB."),
-        "SIZE", wxString::Format("%zu", kMaxEntrySize >> 20), "ENTRY", quoteEntry(name)));
+        "SIZE", wxString::Format("%zu", limit >> 20), "ENTRY", quoteEntry(name)));
 }
 
 CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
@@ -326,17 +356,24 @@ CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
         "ENTRY", quoteEntry(name)));
 }
 
-bool CZipCatalogue::readStored(const DirectoryEntry& entry, std::string& bytes)
+CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, size_t limit,
+                                                   bool keep)
 {
     if (m_progress)
         m_progress(++m_entriesRead, entryCount());
     const wxString name = wxString::FromUTF8(entry.name);
-    if (entry.size > kMaxEntrySize)
-        throw tooLarge(name);
+    if (entry.size > limit)
+        throw tooLarge(name, limit);
     // Encrypted entries and unknown methods cannot be opened.
     if (entry.flags & kEncrypted
         || (entry.method != wxZIP_METHOD_STORE && entry.method != wxZIP_METHOD_DEFLATE))
-        return false;
+        return {};
+    // Names (here or in the elements that name them) that share their bytes share one copy.
+    const DataKey key{entry.offset, entry.packed, entry.size, entry.crc, entry.flags, entry.method};
+    if (const auto read = m_read.find(key); read != m_read.end())
+        return {read->second, false};
+    // Counted before the memory is taken: a bomb is refused before it goes off.
+    m_budget.SpendBytes(entry.size);
     const std::string& archive = *m_archive;
     const uint64_t header = entry.offset;
     const uint64_t packed = entry.packed;
@@ -351,18 +388,19 @@ bool CZipCatalogue::readStored(const DirectoryEntry& entry, std::string& bytes)
     if (data > archive.size() || packed > archive.size() - data)
         throw damagedEntry(name);
     const char* in = archive.data() + data;
+    auto bytes = std::make_shared<std::string>();
     if (entry.method == wxZIP_METHOD_STORE) {
         if (packed != size)
             throw damagedEntry(name);
-        bytes.assign(in, packed);
+        bytes->assign(in, packed);
     } else {
-        bytes.resize(size);
+        bytes->resize(size);
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
             throw std::bad_alloc();
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
         stream.avail_in = static_cast<uInt>(packed);
-        stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+        stream.next_out = reinterpret_cast<Bytef*>(bytes->data());
         stream.avail_out = static_cast<uInt>(size);
         const int result = inflate(&stream, Z_FINISH);
         const bool whole = result == Z_STREAM_END && stream.total_out == size;
@@ -370,11 +408,13 @@ bool CZipCatalogue::readStored(const DirectoryEntry& entry, std::string& bytes)
         if (!whole)
             throw damagedEntry(name);
     }
-    const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
-                            static_cast<uInt>(bytes.size()));
+    const uLong crc =
+        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes->data()), bytes->size());
     if (crc != entry.crc)
         throw damagedEntry(name);
-    return true;
+    if (keep)
+        m_read[key] = bytes;
+    return {bytes, true};
 }
 
 wxString CZipCatalogue::attachmentName(const CXmlNode* node, const wxString& elementName)
@@ -389,16 +429,18 @@ wxString StoredRichText::QuotedName() const
     return archive ? QuoteEntryInFile(name, *archive) : "'" + name + "'";
 }
 
-std::unique_ptr<wxRichTextBuffer> StoredRichText::TakeBuffer()
+std::unique_ptr<wxRichTextBuffer> StoredRichText::MakeBuffer()
 {
     std::unique_ptr<wxRichTextBuffer> buffer;
     try {
-        buffer = CZipCatalogue::MakeRichText(std::move(*this));
+        buffer = CZipCatalogue::MakeRichText(*this, nullptr, &failure);
     } catch (const wxutil::CWXError& error) {
-        wxLogError("%s", error.GetMessage());
+        failure = error.GetMessage();
+        wxLogError("%s", failure);
         buffer.reset(CSkinManager::GetInstance()->CreateRichTextBuffer());
     }
-    *this = StoredRichText();
+    if (failure.empty())
+        *this = StoredRichText();
     return buffer;
 }
 
@@ -406,31 +448,58 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elemen
                                     StoredRichText& text)
 {
     const wxString name = attachmentName(node, elementName);
-    if (!readNamed(name, text.xml))
+    const EntryData data = readNamed(name, kMaxEntrySize);
+    if (!data.bytes)
         return false;
-    // The names are only made into a message when one is needed.
-    if (NestsTooDeep(text.xml.data(), text.xml.size()))
-        throw CArchiveError(TooDeepMessage(quoteEntry(name)));
+    const std::string& xml = *data.bytes;
+    // Each element makes a buffer of its own from the text, with its pictures: each counts.
+    if (!data.fresh)
+        m_budget.SpendBytes(xml.size());
+    auto checked = m_textPicturePixels.find(data.bytes.get());
+    if (checked == m_textPicturePixels.end()) {
+        // The names are only made into a message when one is needed.
+        if (NestsTooDeep(xml.data(), xml.size()))
+            throw CArchiveError(TooDeepMessage(quoteEntry(name)));
+        checked = m_textPicturePixels
+                      .emplace(data.bytes.get(),
+                               CRichTextXMLHandler::PicturePixels(xml, quoteEntry(name)))
+                      .first;
+    }
+    m_budget.SpendPixels(checked->second);
+    text.xml = data.bytes;
     text.entry = name.utf8_string();
     text.archive = m_sharedArchiveName;
+    text.failure.clear();
     return true;
 }
 
-std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(StoredRichText text,
-                                                              CSkinManager* skin)
+std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(const StoredRichText& text,
+                                                              CSkinManager* skin, wxString* failure)
 {
     std::unique_ptr<wxRichTextBuffer> buffer(
         (skin ? skin : CSkinManager::GetInstance())->CreateRichTextBuffer());
     const wxString quotedName = text.QuotedName();
+    wxString leftOut;
     bool loaded = false;
     try {
-        loaded = CRichTextXMLHandler().LoadDocument(buffer.get(), std::move(text.xml), quotedName);
+        loaded = CRichTextXMLHandler().LoadDocument(
+            buffer.get(), text.xml ? std::string_view(*text.xml) : std::string_view(), quotedName,
+            &leftOut);
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
+    wxString why;
     // A text lost here would vanish from the next save: say so.
     if (!loaded)
-        wxLogError("The rich text %s cannot be read and is left empty.", quotedName);
+        why = FormatPlaceholder(LocalText("slx.CZipCatalogue.RichTextUnreadable",
+                                          "The rich text %NAME% cannot be read."),
+                                "NAME", quotedName);
+    else
+        why = leftOut;
+    if (!why.empty())
+        wxLogError("%s", why);
+    if (failure)
+        *failure = why;
     buffer->Invalidate(wxRICHTEXT_ALL);
     return buffer;
 }
@@ -441,7 +510,7 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* no
     StoredRichText text;
     if (!ReadRichTextXml(node, elementName, text))
         return nullptr;
-    return MakeRichText(std::move(text), m_skin);
+    return MakeRichText(text, m_skin);
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node,
@@ -452,48 +521,71 @@ std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node,
     return type == 0 ? nullptr : LoadBitmap(name, type);
 }
 
+CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, int type)
+{
+    EntryData data = readNamed(name, kMaxPictureEntrySize);
+    if (!data.bytes)
+        return {};
+    // A picture whose header cannot be read is left out like one that does not decode.
+    const wxSize size = ReadPictureHeader(data.bytes->data(), data.bytes->size(), type);
+    if (size == wxDefaultSize)
+        return {};
+    return data;
+}
+
 std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
                                                                  const wxString& elementName)
 {
     const wxString name = attachmentName(node, elementName);
     const int type = pictureType(name);
-    std::string bytes;
-    if (type == 0 || !readPictureEntry(name, type, bytes))
+    if (type == 0)
         return nullptr;
+    const EntryData data = readPictureEntry(name, type);
+    if (!data.bytes)
+        return nullptr;
+    const auto key = std::make_pair(data.bytes.get(), type);
+    if (const auto checked = m_pictures.find(key); checked != m_pictures.end())
+        return checked->second;
+    std::shared_ptr<const CheckedPicture>& picture = m_pictures[key];
     try {
-        if (!PictureDecodes(bytes, type, quoteEntry(name)))
-            return nullptr;
+        const wxSize size =
+            CheckPictureSize(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
+        // Counted before the decoder runs over it.
+        m_budget.SpendPixels(uint64_t(size.x) * uint64_t(size.y));
+        if (PictureDecodes(*data.bytes, type, quoteEntry(name)))
+            picture = std::make_shared<const CheckedPicture>(CheckedPicture{data.bytes, type, {}});
+    } catch (const CArchiveError&) {
+        throw;
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
-    return std::make_shared<const CheckedPicture>(CheckedPicture{std::move(bytes), type});
-}
-
-bool CZipCatalogue::readPictureEntry(const wxString& name, int type, std::string& bytes)
-{
-    // A picture whose header cannot be read is left out like one that does not decode.
-    return readNamed(name, bytes)
-        && ReadPictureHeader(bytes.data(), bytes.size(), type) != wxDefaultSize;
-}
-
-wxImage CZipCatalogue::decodeEntry(const wxString& name, int type, std::string& bytes)
-{
-    if (!readPictureEntry(name, type, bytes))
-        return wxImage();
-    try {
-        return DecodePicture(bytes, type, quoteEntry(name));
-    } catch (const wxutil::CWXError& error) {
-        throw CArchiveError(error.GetMessage());
-    }
+    return picture;
 }
 
 std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int type)
 {
-    std::string bytes;
-    const wxImage image = decodeEntry(name, type, bytes);
+    const EntryData data = readPictureEntry(name, type);
+    if (!data.bytes)
+        return nullptr;
+    const auto key = std::make_pair(data.bytes.get(), type);
+    if (const auto made = m_bitmaps.find(key); made != m_bitmaps.end())
+        return made->second.IsOk() ? std::make_unique<wxBitmap>(made->second) : nullptr;
+    wxBitmap& bitmap = m_bitmaps[key];
+    wxImage image;
+    try {
+        const wxSize size =
+            CheckPictureSize(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
+        m_budget.SpendPixels(uint64_t(size.x) * uint64_t(size.y));
+        image = DecodePicture(*data.bytes, type, quoteEntry(name));
+    } catch (const CArchiveError&) {
+        throw;
+    } catch (const wxutil::CWXError& error) {
+        throw CArchiveError(error.GetMessage());
+    }
     if (!image.IsOk())
         return nullptr;
-    return std::make_unique<wxBitmap>(StoredPictureBitmap(image, type, std::move(bytes)));
+    bitmap = StoredPictureBitmap(image, type, data.bytes);
+    return std::make_unique<wxBitmap>(bitmap);
 }
 
 } // namespace slx

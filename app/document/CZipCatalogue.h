@@ -2,13 +2,17 @@
 // attachments the XML names.
 #pragma once
 
+#include "app/document/CReadBudget.h"
+
 #include "app/core/CWXError.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/bitmap.h>
 #include <wx/string.h>
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class wxBitmap;
 class wxRichTextBuffer;
 class wxZipEntry;
 class wxZipInputStream;
@@ -29,22 +32,30 @@ class CXmlNode;
 class CSkinManager;
 struct CheckedPicture;
 
-/// A rich text as read from an archive, made into a buffer when it is first needed.
+/// A rich text as read from an archive, made into a buffer when it is first needed. A text
+/// that cannot be read in full keeps its stored XML, to be written back unchanged.
 struct StoredRichText
 {
-    /// The text's rich-text XML as stored; empty for none.
-    std::string xml;
+    /// The text's rich-text XML as stored, shared by every element that names its entry;
+    /// null for none.
+    std::shared_ptr<const std::string> xml;
     /// Its entry (UTF-8) and the archive it was read from, shared by all the archive's
     /// texts: how errors name it.
     std::string entry;
     std::shared_ptr<const wxString> archive;
+    /// Why the text could not be read in full, once MakeBuffer found so; empty otherwise.
+    wxString failure;
 
+    /// Whether there is stored XML (an empty entry counts as none).
+    bool HasXml() const { return xml && !xml->empty(); }
+    /// Whether MakeBuffer found that the text cannot be read in full.
+    bool IsUnreadable() const { return !failure.empty(); }
     /// How errors name the text ("'entry' in 'file'").
     wxString QuotedName() const;
-    /// The buffer made from the text (CZipCatalogue::MakeRichText), which is left empty. The
-    /// text was checked when read: should it still fail, that is logged and the buffer is
-    /// empty.
-    std::unique_ptr<wxRichTextBuffer> TakeBuffer();
+    /// A buffer made from the text (CZipCatalogue::MakeRichText). A text that reads in full
+    /// is dropped, the buffer taking its place; one that does not is kept, `failure` says
+    /// why (and is logged), and the buffer holds what could be read, possibly nothing.
+    std::unique_ptr<wxRichTextBuffer> MakeBuffer();
 };
 
 /// An error in reading an archive whose message already names the archive and the entry.
@@ -60,12 +71,17 @@ class CZipCatalogue : public tovu::CObject
 public:
     /// Larger entries are refused, by their header and by what is read.
     static constexpr size_t kMaxEntrySize = size_t(64) << 20;
+    /// Picture entries may be larger: every picture within the limits of CheckPictureSize,
+    /// stored as the program stores it (PNG or JPEG), takes less.
+    static constexpr size_t kMaxPictureEntrySize = size_t(512) << 20;
 
     /// The stream is borrowed and must outlive the object; nothing is read yet. New rich-text
     /// buffers take their basic style from `skin`, the program's skin manager when null.
-    /// Errors name the archive as `archiveName` (a file's path) where it is given.
+    /// Errors name the archive as `archiveName` (a file's path) where it is given; its size
+    /// in bytes sets what it may unpack and decode (CReadBudget).
     static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr,
-                                         const wxString& archiveName = wxString());
+                                         const wxString& archiveName = wxString(),
+                                         uint64_t archiveSize = 0);
     /// As above, over a whole archive in memory (borrowed, must outlive the object): the
     /// directory is read in place and entries are inflated straight from the bytes.
     static tovu::P<CZipCatalogue> Create(const std::string& archive, CSkinManager* skin = nullptr,
@@ -81,40 +97,49 @@ public:
     using Progress = std::function<void(size_t read, size_t total)>;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
-    /// The whole entry. Throws CArchiveError when it is above kMaxEntrySize or its data
-    /// is damaged; false when it cannot be opened.
+    /// The whole entry. Throws CArchiveError when it is above kMaxEntrySize, its data is
+    /// damaged or the archive's budget is spent; false when it cannot be opened (encrypted,
+    /// compressed by another method).
     bool ReadEntry(wxZipEntry& entry, std::string& bytes);
 
     /// A new buffer with the rich text named by the first child `elementName` of `node`;
     /// null when there is none or its entry cannot be opened. A text that does not parse is
-    /// logged and gives the (possibly empty) buffer. Throws as ReadEntry, and CArchiveError
-    /// for a text nested deeper than kMaxXmlDepth.
+    /// logged and gives the (possibly empty) buffer. Throws as ReadRichTextXml.
     std::unique_ptr<wxRichTextBuffer> ReadRichText(const CXmlNode* node,
                                                    const wxString& elementName);
     /// The stored XML of the rich text named as for ReadRichText, with its names (the entry
-    /// and the archive); false when there is none or its entry cannot be opened. Throws as
-    /// ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
+    /// and the archive); false when there is none or its entry cannot be opened. Every
+    /// element naming a text counts it against the budget, with the pictures it holds.
+    /// Throws as ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
     bool ReadRichTextXml(const CXmlNode* node, const wxString& elementName, StoredRichText& text);
     /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
-    /// from stored rich-text XML; a text that does not parse is logged and gives the
-    /// (possibly empty) buffer. Throws CArchiveError for a text nested deeper than
-    /// kMaxXmlDepth.
-    static std::unique_ptr<wxRichTextBuffer> MakeRichText(StoredRichText text,
-                                                          CSkinManager* skin = nullptr);
+    /// from stored rich-text XML. A text that does not parse gives an empty buffer, one with
+    /// pictures that are left out a buffer without them; either is logged, and `failure`
+    /// (when given) says why (it is left empty for a text read in full). Throws CArchiveError
+    /// for a text nested deeper than kMaxXmlDepth.
+    static std::unique_ptr<wxRichTextBuffer> MakeRichText(const StoredRichText& text,
+                                                          CSkinManager* skin = nullptr,
+                                                          wxString* failure = nullptr);
     /// The bitmap named by the first child `elementName` of `node` (extension bmp, jpg or
     /// png in any case); null when there is none or it does not decode. Throws as
-    /// ReadEntry and for a picture beyond the limits of CheckPictureSize.
+    /// ReadEntry, for a picture beyond the limits of CheckPictureSize, and once the
+    /// archive's pictures pass their budget.
     std::unique_ptr<wxBitmap> ReadBitmap(const CXmlNode* node, const wxString& elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
+    /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
     /// The picture ReadBitmap would give, checked to decode (PictureDecodes) and kept as its
     /// stored bytes (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
+    /// Elements naming the same stored bytes share one picture, counted once.
     std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
                                                       const wxString& elementName);
 
+    /// What this archive unpacked and decoded so far.
+    const CReadBudget& GetBudget() const { return m_budget; }
+
 private:
     CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
-                  const wxString& archiveName);
+                  const wxString& archiveName, uint64_t archiveSize);
 
     /// How errors name the entry: with the archive where its name is known.
     wxString quoteEntry(const wxString& entry) const;
@@ -136,21 +161,40 @@ private:
         uint16_t method = 0;
         bool isDir = false;
     };
+    /// Where an entry's bytes lie and what its directory says of them: entries alike here
+    /// hold the same bytes, which are read once.
+    struct DataKey
+    {
+        uint64_t offset;
+        uint64_t packed;
+        uint64_t size;
+        uint32_t crc;
+        uint16_t flags;
+        uint16_t method;
+        auto operator<=>(const DataKey&) const = default;
+    };
+    /// The bytes of a read entry; `fresh` when they were unpacked by this read (and counted).
+    struct EntryData
+    {
+        std::shared_ptr<const std::string> bytes;
+        bool fresh = false;
+    };
     /// The entry of the archive in memory stored under `name`; null when none.
     const DirectoryEntry* findStored(const wxString& name);
-    /// Reads an entry found in the directory as ReadEntry does.
-    bool readStored(const DirectoryEntry& entry, std::string& bytes);
-    /// FindEntry and ReadEntry in one, with no toolkit entry made for an archive in memory.
-    bool readNamed(const wxString& name, std::string& bytes);
+    /// An entry found in the directory, unpacked once while `keep` holds it for the names
+    /// read later (not so what is read only once, the XML document); no bytes when it
+    /// cannot be opened. Throws CArchiveError above `limit`, for damage, and past the budget.
+    EntryData readStored(const DirectoryEntry& entry, size_t limit, bool keep = true);
+    /// An entry through the stream, as readStored.
+    EntryData readStreamed(wxZipEntry& entry, size_t limit, bool keep = true);
+    /// The entry named `name`, as readStored; no bytes when it is missing too.
+    EntryData readNamed(const wxString& name, size_t limit);
     size_t entryCount() const { return m_archive ? m_directory.size() : m_index.size(); }
     CArchiveError damagedEntry(const wxString& name) const;
-    CArchiveError tooLarge(const wxString& name) const;
-    /// readNamed for a picture of the toolkit bitmap type `type`: false also when the
-    /// decoder cannot read its header.
-    bool readPictureEntry(const wxString& name, int type, std::string& bytes);
-    /// The entry `name` decoded as the toolkit bitmap type `type`, its bytes left in `bytes`;
-    /// an invalid image as LoadBitmap gives null.
-    wxImage decodeEntry(const wxString& name, int type, std::string& bytes);
+    CArchiveError tooLarge(const wxString& name, size_t limit) const;
+    /// readNamed for a picture of the toolkit bitmap type `type`, its pixels counted when it
+    /// is first read: no bytes also when the decoder cannot read its header.
+    EntryData readPictureEntry(const wxString& name, int type);
     /// The "name" of the first child `elementName`; empty when none.
     static wxString attachmentName(const CXmlNode* node, const wxString& elementName);
 
@@ -160,6 +204,7 @@ private:
     wxString m_archiveName;
     /// The archive's name as stored texts share it; null when it has none.
     std::shared_ptr<const wxString> m_sharedArchiveName;
+    CReadBudget m_budget;
     bool m_indexed = false;
     /// The entries read through the stream.
     std::map<wxString, std::unique_ptr<wxZipEntry>> m_index;
@@ -167,6 +212,12 @@ private:
     std::vector<DirectoryEntry> m_directory;
     /// The toolkit entries FindEntry made of them, by their place in m_directory.
     std::map<size_t, std::unique_ptr<wxZipEntry>> m_made;
+    /// Every entry's bytes read so far, and what was made of them: the pixels of the
+    /// pictures a text holds, the checked pictures and the bitmaps (by bytes and type).
+    std::map<DataKey, std::shared_ptr<const std::string>> m_read;
+    std::map<const std::string*, uint64_t> m_textPicturePixels;
+    std::map<std::pair<const std::string*, int>, std::shared_ptr<const CheckedPicture>> m_pictures;
+    std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;
     size_t m_entriesRead = 0;
 };

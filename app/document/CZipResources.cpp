@@ -1,11 +1,14 @@
 #include "app/document/CZipResources.h"
 
+#include "app/document/CReadBudget.h"
 #include "app/document/CRichTextXMLHandler.h"
+#include "app/document/CZipCatalogue.h"
 #include "app/document/CZipWriter.h"
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 
@@ -34,6 +37,31 @@ tovu::P<CZipResources> CZipResources::Create(CZipWriter& zip)
 
 CZipResources::CZipResources(CZipWriter& zip) : m_zip(zip) {}
 
+struct CZipResources::EntryKind
+{
+    size_t limit;
+    const char* key;
+    const char* english;
+};
+
+const CZipResources::EntryKind CZipResources::kText{
+    CZipCatalogue::kMaxEntrySize, "slx.CZipResources.TextTooLarge",
+    "The text of %ELEMENT% would take %SIZE% in the file, more than the %LIMIT% that can be "
+    "read back."};
+const CZipResources::EntryKind CZipResources::kPicture{
+    CZipCatalogue::kMaxPictureEntrySize, "slx.CZipResources.PictureTooLarge",
+    "The picture of %ELEMENT% would take %SIZE% in the file, more than the %LIMIT% that can be "
+    "read back."};
+
+namespace {
+
+uint64_t pixelsOf(const wxSize& size)
+{
+    return size == wxDefaultSize ? 0 : uint64_t(size.x) * uint64_t(size.y);
+}
+
+} // namespace
+
 void CZipResources::WriteRichText(CXmlNode* parent, const wxString& elementName,
                                   wxRichTextBuffer& buffer)
 {
@@ -42,13 +70,21 @@ void CZipResources::WriteRichText(CXmlNode* parent, const wxString& elementName,
     CStringOutputStream stream(bytes);
     if (!CRichTextXMLHandler().DoSaveFile(&buffer, stream))
         throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
-    addEntry(name, bytes, parent, elementName);
+    addText(name, bytes, parent, elementName);
 }
 
 void CZipResources::WriteRichTextXml(CXmlNode* parent, const wxString& elementName,
                                      const std::string& xml)
 {
-    addEntry(entryName("text", m_ids->NextId(), "xml"), xml, parent, elementName);
+    addText(entryName("text", m_ids->NextId(), "xml"), xml, parent, elementName);
+}
+
+void CZipResources::addText(const wxString& name, const std::string& xml, CXmlNode* parent,
+                            const wxString& elementName)
+{
+    addEntry(name, xml, parent, elementName, kText);
+    // The pictures a text holds are decoded when it is read back.
+    m_pixels += CRichTextXMLHandler::PicturePixels(xml, "'" + name + "'");
 }
 
 void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
@@ -59,7 +95,7 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     if (stored && pngOnly && stored->extension != "png")
         stored = nullptr;
     if (stored) {
-        writePictureBytes(stored->bytes, stored->extension, parent, elementName);
+        writePictureBytes(*stored->bytes, stored->extension, parent, elementName);
         return;
     }
 
@@ -73,7 +109,8 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     CStringOutputStream stream(bytes);
     if (!image.IsOk() || !image.SaveFile(stream, type))
         throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
-    addEntry(name, bytes, parent, elementName);
+    addEntry(name, bytes, parent, elementName, kPicture);
+    m_pixels += pixelsOf(image.GetSize());
 }
 
 bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
@@ -82,20 +119,34 @@ bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode*
     const bool png = picture.type == wxBITMAP_TYPE_PNG;
     if (!png && (picture.type != wxBITMAP_TYPE_JPEG || pngOnly))
         return false;
-    writePictureBytes(picture.bytes, png ? "png" : "jpg", parent, elementName);
+    writePictureBytes(*picture.bytes, png ? "png" : "jpg", parent, elementName);
     return true;
 }
 
 void CZipResources::writePictureBytes(const std::string& bytes, const wxString& extension,
                                       CXmlNode* parent, const wxString& elementName)
 {
-    addEntry(entryName("image", m_ids->NextId(), extension), bytes, parent, elementName);
+    addEntry(entryName("image", m_ids->NextId(), extension), bytes, parent, elementName, kPicture);
+    const int type = extension == "png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
+    m_pixels += pixelsOf(ReadPictureHeader(bytes.data(), bytes.size(), type));
 }
 
 void CZipResources::addEntry(const wxString& name, const std::string& bytes, CXmlNode* parent,
-                             const wxString& elementName)
+                             const wxString& elementName, const EntryKind& kind)
 {
+    if (bytes.size() > kind.limit) {
+        // The element by its name where it has one (a table cell has none), else the entry.
+        const char* elementTitle = parent->FindAttribute("name");
+        const wxString element = elementTitle && *elementTitle
+            ? "\"" + wxString::FromUTF8(elementTitle) + "\""
+            : "'" + name + "'";
+        const wxString text = FormatPlaceholders(LocalText(kind.key, kind.english),
+                                                 {{"SIZE", CReadBudget::FormatSize(bytes.size())},
+                                                  {"LIMIT", CReadBudget::FormatSize(kind.limit)}});
+        throw wxutil::CWXError(FormatPlaceholder(text, "ELEMENT", element));
+    }
     m_zip.AddEntry(name, bytes);
+    m_bytes += bytes.size();
     SetXmlString(AppendXmlChild(parent, elementName), "name", name);
 }
 

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 class wxBitmap;
@@ -45,18 +46,34 @@ public:
     /// Every bitmap is stored as PNG (the clipboard's form).
     bool pngOnly = false;
 
+    /// The bytes of every entry written so far, unpacked, and the pixels of the pictures
+    /// they hold (texts' pictures included): what reading the archive back will count
+    /// (CReadBudget).
+    uint64_t GetBytes() const { return m_bytes; }
+    uint64_t GetPixels() const { return m_pixels; }
+
 private:
     explicit CZipResources(CZipWriter& zip);
 
     /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`.
     void writePictureBytes(const std::string& bytes, const wxString& extension, CXmlNode* parent,
                            const wxString& elementName);
-    /// Adds the entry and records it under `parent`.
+    /// Adds the text entry and records it under `parent`.
+    void addText(const wxString& name, const std::string& xml, CXmlNode* parent,
+                 const wxString& elementName);
+    /// What an entry holds: the most a reader takes of it and the message that says so.
+    struct EntryKind;
+    static const EntryKind kText;
+    static const EntryKind kPicture;
+    /// Adds the entry and records it under `parent`. Throws wxutil::CWXError, adding nothing,
+    /// when it is larger than a reader of its kind takes, naming the element.
     void addEntry(const wxString& name, const std::string& bytes, CXmlNode* parent,
-                  const wxString& elementName);
+                  const wxString& elementName, const EntryKind& kind);
 
     CZipWriter& m_zip;
     tovu::P<CIdGenerator> m_ids = CIdGenerator::Create();
+    uint64_t m_bytes = 0;
+    uint64_t m_pixels = 0;
 };
 
 } // namespace slx

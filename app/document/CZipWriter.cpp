@@ -56,9 +56,10 @@ void put64(std::string& out, uint64_t value)
     put32(out, static_cast<uint32_t>(value >> 32));
 }
 
-uint32_t limit32(uint64_t value)
+/// The 32-bit field of a value: 0xffffffff (its value is in the Zip64 field) from `wide` on.
+uint32_t field32(uint64_t value, uint64_t wide)
 {
-    return static_cast<uint32_t>(std::min<uint64_t>(value, 0xffffffff));
+    return value >= wide ? 0xffffffff : static_cast<uint32_t>(value);
 }
 
 /// The entry's name in UTF-8; `flags` gets the mark of a name beyond ASCII.
@@ -135,10 +136,11 @@ struct CZipWriter::Compressor
     std::vector<Bytef> output;
 };
 
-CZipWriter::CZipWriter(wxOutputStream& out)
+CZipWriter::CZipWriter(wxOutputStream& out, uint64_t zip64From)
     : m_out(out),
       m_compressor(std::make_unique<Compressor>()),
-      m_dosTime(static_cast<uint32_t>(wxDateTime::Now().GetAsDOS()))
+      m_dosTime(static_cast<uint32_t>(wxDateTime::Now().GetAsDOS())),
+      m_zip64From(std::min<uint64_t>(zip64From, 0xffffffff))
 {}
 
 CZipWriter::~CZipWriter() = default;
@@ -245,8 +247,9 @@ void CZipWriter::putLocalHeader(const std::string& name, uint16_t flags, uint16_
     put16(m_pending, method);
     put32(m_pending, m_dosTime);
     put32(m_pending, sumsFollow ? 0 : crc);
-    put32(m_pending, sumsFollow ? 0 : limit32(storedSize));
-    put32(m_pending, sumsFollow ? 0 : limit32(size));
+    // Only entries of a few KiB carry their sizes here.
+    put32(m_pending, sumsFollow ? 0 : static_cast<uint32_t>(storedSize));
+    put32(m_pending, sumsFollow ? 0 : static_cast<uint32_t>(size));
     put16(m_pending, static_cast<uint32_t>(name.size()));
     put16(m_pending, 0);
     m_pending += name;
@@ -257,13 +260,14 @@ void CZipWriter::addDirectoryRecord(const std::string& name, uint16_t flags, uin
                                     uint32_t crc, uint64_t storedSize, uint64_t size,
                                     uint64_t offset)
 {
-    // Zip64 fields for what does not fit in 32 bits, in this order.
+    // Zip64 fields for what does not fit in 32 bits, in the order of the format: the size,
+    // the stored size, the offset of the local header.
     std::string wide;
-    if (storedSize > 0xffffffff)
-        put64(wide, storedSize);
-    if (size > 0xffffffff)
+    if (size >= m_zip64From)
         put64(wide, size);
-    if (offset > 0xffffffff)
+    if (storedSize >= m_zip64From)
+        put64(wide, storedSize);
+    if (offset >= m_zip64From)
         put64(wide, offset);
     put32(m_directory, kDirectoryEntry);
     put16(m_directory, kVersionMadeBy);
@@ -272,15 +276,15 @@ void CZipWriter::addDirectoryRecord(const std::string& name, uint16_t flags, uin
     put16(m_directory, method);
     put32(m_directory, m_dosTime);
     put32(m_directory, crc);
-    put32(m_directory, limit32(storedSize));
-    put32(m_directory, limit32(size));
+    put32(m_directory, field32(storedSize, m_zip64From));
+    put32(m_directory, field32(size, m_zip64From));
     put16(m_directory, static_cast<uint32_t>(name.size()));
     put16(m_directory, wide.empty() ? 0 : static_cast<uint32_t>(4 + wide.size()));
     put16(m_directory, 0); // comment
     put16(m_directory, 0); // disk
     put16(m_directory, 0); // internal attributes
     put32(m_directory, 0); // external attributes
-    put32(m_directory, limit32(offset));
+    put32(m_directory, field32(offset, m_zip64From));
     m_directory += name;
     if (!wide.empty()) {
         put16(m_directory, 1);
@@ -318,7 +322,10 @@ void CZipWriter::Close()
     const uint64_t directorySize = m_directory.size();
     const wxString failure = "The archive's directory cannot be written.";
     write(m_directory, failure);
-    if (m_entries > 0xffff || directorySize > 0xffffffff || directoryOffset > 0xffffffff) {
+    const uint64_t wideCount = std::min<uint64_t>(m_zip64From, 0xffff);
+    const bool zip64 =
+        m_entries >= wideCount || directorySize >= m_zip64From || directoryOffset >= m_zip64From;
+    if (zip64) {
         const uint64_t zip64End = directoryOffset + directorySize;
         put32(m_pending, kZip64End);
         put64(m_pending, 44); // the size of the rest of the record
@@ -338,10 +345,11 @@ void CZipWriter::Close()
     put32(m_pending, kEndOfDirectory);
     put16(m_pending, 0);
     put16(m_pending, 0);
-    put16(m_pending, static_cast<uint32_t>(std::min<uint64_t>(m_entries, 0xffff)));
-    put16(m_pending, static_cast<uint32_t>(std::min<uint64_t>(m_entries, 0xffff)));
-    put32(m_pending, limit32(directorySize));
-    put32(m_pending, limit32(directoryOffset));
+    const uint32_t count = m_entries >= wideCount ? 0xffff : static_cast<uint32_t>(m_entries);
+    put16(m_pending, count);
+    put16(m_pending, count);
+    put32(m_pending, field32(directorySize, m_zip64From));
+    put32(m_pending, field32(directoryOffset, m_zip64From));
     put16(m_pending, 0); // comment
     m_directory.clear();
     flush(failure);

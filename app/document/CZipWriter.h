@@ -17,8 +17,10 @@ class CZipWriter
 {
 public:
     /// The stream is borrowed and must outlive the writer; it need not be able to seek.
-    /// Every entry is dated now (local time, to two seconds, as zip archives keep it).
-    explicit CZipWriter(wxOutputStream& out);
+    /// Every entry is dated now (local time, to two seconds, as zip archives keep it). Sizes,
+    /// offsets and counts from `zip64From` on go into Zip64 fields, as those from 2^32 - 1
+    /// (2^16 - 1 for counts) on must; tests lower it to check those fields with other readers.
+    explicit CZipWriter(wxOutputStream& out, uint64_t zip64From = 0xffffffff);
     CZipWriter(const CZipWriter&) = delete;
     CZipWriter& operator=(const CZipWriter&) = delete;
     ~CZipWriter();
@@ -42,6 +44,9 @@ public:
     /// Writes the directory. Throws wxutil::CWXError when the stream fails. No entry may be
     /// added afterwards.
     void Close();
+
+    /// The bytes handed to the stream so far: after Close, the archive's size.
+    uint64_t GetSize() const { return m_offset; }
 
     /// A string to build an entry's bytes in, kept between entries so that its memory is
     /// reused; empty when handed out.
@@ -87,6 +92,7 @@ private:
     uint64_t m_offset = 0;
     uint64_t m_entries = 0;
     uint32_t m_dosTime = 0;
+    uint64_t m_zip64From;
     bool m_closed = false;
 };
 

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
@@ -229,50 +230,134 @@ PictureSize bmpSize(const unsigned char* data, size_t size)
     return {std::llabs(static_cast<long long>(width)), std::llabs(static_cast<long long>(height))};
 }
 
-/// The decoder keeps every frame of a GIF at its own size: the largest frame (or the screen)
-/// counts, and all frames together may not hold more than the limit either.
-PictureSize gifSize(const unsigned char* data, size_t size)
+int onGifRead(GifFileType* gif, GifByteType* out, int length)
 {
-    if (size < 13 || (std::memcmp(data, "GIF87a", 6) != 0 && std::memcmp(data, "GIF89a", 6) != 0))
-        return {};
-    PictureSize largest{littleEndian16(data + 6), littleEndian16(data + 8)};
-    long long total = 0;
-    size_t pos = 13;
-    if (data[10] & 0x80)
-        pos += 3u << ((data[10] & 7) + 1);
-    const auto skipSubBlocks = [&] {
-        while (pos < size && data[pos] != 0)
-            pos += 1 + data[pos];
-        ++pos;
-    };
-    while (pos < size) {
-        const unsigned char block = data[pos];
-        if (block == 0x3b)
-            break;
-        if (block == 0x21) {
-            pos += 2;
-            skipSubBlocks();
-        } else if (block == 0x2c) {
-            if (pos + 10 > size)
-                return {};
-            const long long width = littleEndian16(data + pos + 5);
-            const long long height = littleEndian16(data + pos + 7);
-            total += width * height;
-            if (width * height > largest.width * largest.height)
-                largest = {width, height};
-            const unsigned char flags = data[pos + 9];
-            pos += 10;
-            if (flags & 0x80)
-                pos += 3u << ((flags & 7) + 1);
-            ++pos; // the code size
-            skipSubBlocks();
-        } else {
-            break;
+    auto* input = static_cast<MemoryInput*>(gif->UserData);
+    const uint64_t n = std::min<uint64_t>(std::max(length, 0), input->size - input->at);
+    std::memcpy(out, input->data + input->at, n);
+    input->at += n;
+    return static_cast<int>(n);
+}
+
+/// A GIF opened by giflib over bytes in memory, read up to the descriptor of its first
+/// picture: the one picture a design takes from the file. Later pictures are not read.
+class CGifReader
+{
+public:
+    CGifReader(const unsigned char* data, size_t size) : m_input{data, size}
+    {
+        int error = 0;
+        m_gif = DGifOpen(&m_input, onGifRead, &error);
+        m_ok = m_gif != nullptr && readToFirstPicture();
+    }
+    CGifReader(const CGifReader&) = delete;
+    CGifReader& operator=(const CGifReader&) = delete;
+    ~CGifReader()
+    {
+        if (m_gif)
+            DGifCloseFile(m_gif, nullptr);
+    }
+
+    /// Whether the records up to the first picture's descriptor could be read.
+    bool IsOk() const { return m_ok; }
+    PictureSize Size() const { return {m_gif->Image.Width, m_gif->Image.Height}; }
+
+    /// Decodes the first picture into `image`, which is Size() large; transparent pixels
+    /// get an alpha of 0. False when its data or colours are damaged.
+    bool Decode(wxImage& image)
+    {
+        const ColorMapObject* colours =
+            m_gif->Image.ColorMap ? m_gif->Image.ColorMap : m_gif->SColorMap;
+        if (!colours || colours->ColorCount <= 0)
+            return false;
+        const int width = m_gif->Image.Width;
+        const int height = m_gif->Image.Height;
+        const bool transparent = m_transparent >= 0 && m_transparent < colours->ColorCount;
+        if (transparent)
+            image.SetAlpha();
+        std::vector<GifPixelType> line(static_cast<size_t>(width));
+        // Interlaced pictures store every eighth row from 0, then from 4, every fourth from 2
+        // and every second from 1.
+        static const int firstRow[4] = {0, 4, 2, 1};
+        static const int rowStep[4] = {8, 8, 4, 2};
+        const int passes = m_gif->Image.Interlace ? 4 : 1;
+        for (int pass = 0; pass < passes; ++pass) {
+            const int first = passes == 1 ? 0 : firstRow[pass];
+            const int step = passes == 1 ? 1 : rowStep[pass];
+            for (int y = first; y < height; y += step) {
+                if (DGifGetLine(m_gif, line.data(), width) == GIF_ERROR)
+                    return false;
+                unsigned char* rgb = image.GetData() + size_t(y) * size_t(width) * 3;
+                unsigned char* alpha =
+                    transparent ? image.GetAlpha() + size_t(y) * size_t(width) : nullptr;
+                for (int x = 0; x < width; ++x) {
+                    const int index = line[size_t(x)];
+                    // An index past the colour table shows its first colour.
+                    const GifColorType& colour =
+                        colours->Colors[index < colours->ColorCount ? index : 0];
+                    rgb[0] = colour.Red;
+                    rgb[1] = colour.Green;
+                    rgb[2] = colour.Blue;
+                    rgb += 3;
+                    if (alpha)
+                        *alpha++ = index == m_transparent ? 0 : 255;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    bool readToFirstPicture()
+    {
+        for (;;) {
+            GifRecordType record = UNDEFINED_RECORD_TYPE;
+            if (DGifGetRecordType(m_gif, &record) == GIF_ERROR)
+                return false;
+            if (record == IMAGE_DESC_RECORD_TYPE)
+                return DGifGetImageDesc(m_gif) == GIF_OK;
+            if (record != EXTENSION_RECORD_TYPE)
+                return false;
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(m_gif, &code, &block) == GIF_ERROR)
+                return false;
+            // The graphics control before a picture names its transparent colour.
+            GraphicsControlBlock control{};
+            if (code == GRAPHICS_EXT_FUNC_CODE && block
+                && DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK)
+                m_transparent = control.TransparentColor;
+            while (block) {
+                if (DGifGetExtensionNext(m_gif, &block) == GIF_ERROR)
+                    return false;
+            }
         }
     }
-    if (total > kMaxPicturePixels)
-        return {kMaxPictureSide + 1LL, 1};
-    return largest;
+
+    MemoryInput m_input;
+    GifFileType* m_gif = nullptr;
+    bool m_ok = false;
+    int m_transparent = NO_TRANSPARENT_COLOR;
+};
+
+/// The first picture's size, read by the decoder's own library as it reads it to decode.
+PictureSize gifSize(const unsigned char* data, size_t size)
+{
+    const CGifReader gif(data, size);
+    return gif.IsOk() ? gif.Size() : PictureSize{};
+}
+
+/// The first picture of a GIF, decoded by giflib; invalid when it does not decode.
+wxImage decodeGif(const std::string& data)
+{
+    CGifReader gif(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    if (!gif.IsOk())
+        return wxImage();
+    const PictureSize size = gif.Size();
+    wxImage image(static_cast<int>(size.width), static_cast<int>(size.height), false);
+    if (!image.IsOk() || !gif.Decode(image))
+        return wxImage();
+    return image;
 }
 
 tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
@@ -388,8 +473,6 @@ void ensureImageHandlers()
         wxImage::AddHandler(new wxJPEGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
-        wxImage::AddHandler(new wxGIFHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_TIFF))
         wxImage::AddHandler(new wxTIFFHandler);
 }
@@ -479,13 +562,14 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
     const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
     // Pictures no design holds any more are let go before a new one takes their room.
     remembered();
+    // The toolkit's GIF decoder is not safe on hostile files: giflib decodes them.
+    if (type == wxBITMAP_TYPE_GIF)
+        return decodeGif(data);
     ensureImageHandlers();
     wxMemoryInputStream in(data.data(), data.size());
     wxLogNull quiet;
     wxImage image;
-    // A GIF's first frame may be smaller than the largest, which the check counted.
-    if (!image.LoadFile(in, static_cast<wxBitmapType>(type))
-        || (type != wxBITMAP_TYPE_GIF && image.GetSize() != size))
+    if (!image.LoadFile(in, static_cast<wxBitmapType>(type)) || image.GetSize() != size)
         return wxImage();
     return image;
 }
@@ -521,7 +605,8 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
         remembered().push_back({bitmap, pixelHash(image), std::move(encoded)});
 }
 
-wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes)
+wxBitmap StoredPictureBitmap(const wxImage& image, int type,
+                             std::shared_ptr<const std::string> bytes)
 {
     wxBitmap bitmap(image);
     if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
@@ -534,13 +619,17 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes)
 
 wxBitmap DecodeCheckedPicture(const CheckedPicture& picture)
 {
+    if (picture.decoded.IsOk() || !picture.bytes)
+        return picture.decoded;
     wxImage image;
     try {
-        image = DecodePicture(picture.bytes, picture.type, wxString());
+        image = DecodePicture(*picture.bytes, picture.type, wxString());
     } catch (const wxutil::CWXError&) {
         return wxBitmap();
     }
-    return image.IsOk() ? StoredPictureBitmap(image, picture.type, picture.bytes) : wxBitmap();
+    if (image.IsOk())
+        picture.decoded = StoredPictureBitmap(image, picture.type, picture.bytes);
+    return picture.decoded;
 }
 
 const EncodedPicture* FindEncodedPicture(const wxBitmap& bitmap, const wxImage& image)

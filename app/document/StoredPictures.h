@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace slx {
@@ -19,7 +20,7 @@ constexpr int kMaxPictureSide = 30000;
 
 /// The size that the decoder of the toolkit bitmap type `type` (PNG, JPEG, BMP, GIF or TIFF)
 /// takes from the header of `data`; wxDefaultSize when the header cannot be read or the
-/// type is another.
+/// type is another. Of a GIF only the first picture is read and counts.
 wxSize ReadPictureHeader(const void* data, size_t size, int type);
 
 /// The size that the decoder of the toolkit bitmap type `type` takes from the header of
@@ -34,7 +35,8 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name);
 
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureSize, which throws as
 /// said there; an invalid image when it does not decode. Image handlers are registered on
-/// first use.
+/// first use. A GIF gives its first picture, decoded by giflib, with an alpha channel when
+/// it has a transparent colour.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
@@ -50,26 +52,31 @@ wxImage LoadPictureFile(const wxString& path);
 
 struct EncodedPicture
 {
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     /// "png" or "jpg".
     wxString extension;
 };
 
 /// A picture read from a container and found to decode, kept as its encoded bytes until it
 /// is first used: a project's pictures take the memory of their pixels only once shown.
+/// Every element that names the same stored picture shares one.
 struct CheckedPicture
 {
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     /// The toolkit bitmap type it decodes as.
     int type = 0;
+    /// The bitmap once decoded (DecodeCheckedPicture): the elements showing the picture
+    /// share its pixels.
+    mutable wxBitmap decoded;
 };
 
 /// The bitmap of `image`, decoded from `bytes` of the toolkit bitmap type `type`; for PNG and
 /// JPEG the bytes are remembered (RememberEncodedPicture).
-wxBitmap StoredPictureBitmap(const wxImage& image, int type, std::string bytes);
+wxBitmap StoredPictureBitmap(const wxImage& image, int type,
+                             std::shared_ptr<const std::string> bytes);
 
-/// The bitmap of a checked picture, decoded now (StoredPictureBitmap); invalid should it no
-/// longer decode.
+/// The bitmap of a checked picture, decoded (StoredPictureBitmap) when it is first asked for
+/// and shared from then on; invalid should it no longer decode.
 wxBitmap DecodeCheckedPicture(const CheckedPicture& picture);
 
 /// Remembers the bytes `bitmap` was decoded from (as `image`). The memory lives as long as

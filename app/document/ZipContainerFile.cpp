@@ -1,5 +1,6 @@
 #include "app/document/ZipContainerFile.h"
 
+#include "app/document/CReadBudget.h"
 #include "app/document/CZipResources.h"
 #include "app/document/CZipWriter.h"
 
@@ -13,6 +14,7 @@
 
 #include <wx/log.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -57,6 +59,49 @@ private:
     std::unique_ptr<CXmlDocument> m_document;
 };
 
+/// Throws wxutil::CWXError, saying what is too large, when the reader would refuse an archive
+/// of `size` bytes whose XML document `xmlEntry` takes `xmlSize` bytes, whose entries take
+/// `unpacked` bytes in all and whose pictures hold `pixels`.
+void checkReadable(const wxString& path, const wxString& xmlEntry, uint64_t xmlSize, uint64_t size,
+                   uint64_t unpacked, uint64_t pixels)
+{
+    const auto refuse = [&](const char* key, const char* english, const wxString& amount,
+                            const wxString& limit) {
+        const wxString text = FormatPlaceholders(LocalText(key, english),
+                                                 {{"AMOUNT", amount},
+                                                  {"LIMIT", limit},
+                                                  {"SIZE", CReadBudget::FormatSize(size)},
+                                                  {"ENTRY", xmlEntry}});
+        return wxutil::CWXError(FormatPlaceholder(text, "FILE", path));
+    };
+    if (xmlSize > CZipCatalogue::kMaxEntrySize)
+        throw refuse("slx.ZipContainer.XmlTooLarge",
+                     "The file '%FILE%' cannot be saved: its '%ENTRY%' would take %AMOUNT%, "
+                     "more than the %LIMIT% that can be read back.",
+                     CReadBudget::FormatSize(xmlSize),
+                     CReadBudget::FormatSize(CZipCatalogue::kMaxEntrySize));
+    if (size > static_cast<uint64_t>(CZipContainerReader::kMaxFileSize))
+        throw refuse("slx.ZipContainer.FileTooLarge",
+                     "The file '%FILE%' cannot be saved: it would take %SIZE%, more than the "
+                     "%LIMIT% that can be read back.",
+                     wxString(), CReadBudget::FormatSize(CZipContainerReader::kMaxFileSize));
+    if (unpacked > CReadBudget::ByteLimit(size))
+        throw refuse("slx.ZipContainer.UnpacksTooLarge",
+                     "The file '%FILE%' cannot be saved: its texts and pictures would unpack to "
+                     "%AMOUNT%, more than the %LIMIT% a file of %SIZE% may unpack to when it "
+                     "is read back.",
+                     CReadBudget::FormatSize(unpacked),
+                     CReadBudget::FormatSize(CReadBudget::ByteLimit(size)));
+    if (pixels > CReadBudget::PixelLimit(size))
+        throw refuse(
+            "slx.ZipContainer.TooManyPixels",
+            "The file '%FILE%' cannot be saved: its pictures would hold %AMOUNT% "
+            "million pixels, more than the %LIMIT% million a file of %SIZE% may hold "
+            "when it is read back.",
+            wxString::Format("%.1f", static_cast<double>(pixels) / 1e6),
+            wxString::Format("%.1f", static_cast<double>(CReadBudget::PixelLimit(size)) / 1e6));
+}
+
 } // namespace
 
 void SaveZipContainer(
@@ -73,13 +118,19 @@ void SaveZipContainer(
         const tovu::P<CZipResources> resources = CZipResources::Create(zip);
         writeRoot(root, *resources);
         zip.BeginEntry(xmlEntry);
-        const bool written = document.Write(
-            1, [&](const std::string& piece) { zip.WriteEntry(piece.data(), piece.size()); });
+        uint64_t xmlSize = 0;
+        const bool written = document.Write(1, [&](const std::string& piece) {
+            zip.WriteEntry(piece.data(), piece.size());
+            xmlSize += piece.size();
+        });
         if (!written)
             throw ContainerError("slx.ZipContainer.WriteFailed",
                                  "The file '%FILE%' cannot be written.", file.GetFullPath());
         zip.EndEntry();
         zip.Close();
+        // Before the old file is replaced: a file the reader would refuse is not written.
+        checkReadable(file.GetFullPath(), xmlEntry, xmlSize, zip.GetSize(),
+                      resources->GetBytes() + xmlSize, resources->GetPixels());
     } catch (const wxutil::CWXError&) {
         // The archive only sees that a write failed; the file's own error says why.
         out.CheckWritten();
@@ -113,10 +164,16 @@ CZipContainerReader::~CZipContainerReader() = default;
 const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
 {
     wxZipEntry* entry = m_catalogue->FindEntry(xmlEntry);
-    std::string bytes;
-    if (!entry || !m_catalogue->ReadEntry(*entry, bytes))
+    if (!entry)
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);
+    std::string bytes;
+    // Encrypted, or compressed by a method other than storing or deflating.
+    if (!m_catalogue->ReadEntry(*entry, bytes))
+        throw ContainerError("slx.ZipContainer.EntryUnreadable",
+                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
+                             "form that cannot be read.",
+                             m_path, xmlEntry);
     bool parsed = false;
     try {
         parsed = ParseXmlDocument(m_document, bytes.data(), bytes.size(),

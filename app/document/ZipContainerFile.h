@@ -44,8 +44,8 @@ public:
     ~CZipContainerReader();
 
     /// Parses the entry `xmlEntry` and gives its root element, owned by the reader. Throws
-    /// CArchiveError naming the file when the entry is missing, is no XML document or nests
-    /// deeper than kMaxXmlDepth.
+    /// CArchiveError naming the file when the entry is missing, encrypted or compressed by an
+    /// unknown method, is no XML document or nests deeper than kMaxXmlDepth.
     const CXmlNode* ReadXml(const wxString& xmlEntry);
     /// Runs `read`, which reads the model from the document; an error it raises that does
     /// not name the file yet comes out as a CArchiveError that does.

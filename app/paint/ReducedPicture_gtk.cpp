@@ -6,6 +6,13 @@
 
 namespace slx {
 
+namespace {
+
+/// Pictures up to this size are filtered from all of their pixels.
+constexpr long long kPixelsReadWhole = 16LL << 20;
+
+} // namespace
+
 wxImage ReducedPicture(const wxBitmap& bitmap, const wxSize& size)
 {
     if (!bitmap.IsOk() || size.x < 1 || size.y < 1)
@@ -14,7 +21,22 @@ wxImage ReducedPicture(const wxBitmap& bitmap, const wxSize& size)
     GdkPixbuf* source = bitmap.GetPixbuf();
     if (source == nullptr)
         return wxImage();
-    GdkPixbuf* reduced = gdk_pixbuf_scale_simple(source, size.x, size.y, GDK_INTERP_BILINEAR);
+    // Filtering reads every source pixel for each reduction, a good part of a second for the
+    // largest pictures: those are first sampled down to four times the size asked for, whose
+    // pixels the filter then averages.
+    const int width = gdk_pixbuf_get_width(source);
+    const int height = gdk_pixbuf_get_height(source);
+    GdkPixbuf* sampled = nullptr;
+    if (width / 4 > size.x && height / 4 > size.y
+        && static_cast<long long>(width) * height > kPixelsReadWhole) {
+        sampled = gdk_pixbuf_scale_simple(source, size.x * 4, size.y * 4, GDK_INTERP_NEAREST);
+        if (sampled == nullptr)
+            return wxImage();
+    }
+    GdkPixbuf* reduced =
+        gdk_pixbuf_scale_simple(sampled ? sampled : source, size.x, size.y, GDK_INTERP_BILINEAR);
+    if (sampled != nullptr)
+        g_object_unref(sampled);
     if (reduced == nullptr)
         return wxImage();
     const bool alpha = gdk_pixbuf_get_has_alpha(reduced);

@@ -7,6 +7,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
+#include "app/core/XmlConversion.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicElement.h"
 #include "app/document/CSheetItemFormat.h"
@@ -17,10 +18,12 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace slx {
@@ -237,6 +240,7 @@ void CEditorPanel::CreateControls()
 void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
 {
     m_item = item;
+    m_toldUnreadable.clear();
     if (!m_editor)
         return;
     m_editor->SetDocument(item->GetDocument().get());
@@ -261,6 +265,9 @@ void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
     UpdateElementList(false);
     Refresh();
     OnItemShown();
+    // A design that replaces the one on show is shown at once.
+    if (IsShownOnScreen())
+        CallAfter([this] { ReportUnreadableTexts(); });
 }
 
 void CEditorPanel::UpdateElementList(bool selectOnly)
@@ -350,6 +357,35 @@ bool CEditorPanel::CanLeavePage(CProject*, int, int)
 
 bool CEditorPanel::CanEnterPage(CProject*, int, int)
 {
+    // After the page change, over the page that shows the design.
+    CallAfter([this] { ReportUnreadableTexts(); });
+    return true;
+}
+
+bool CEditorPanel::ReportUnreadableTexts()
+{
+    const tovu::P<CGraphicDocument> design = m_item ? m_item->GetDocument() : nullptr;
+    if (!design)
+        return false;
+    wxString list;
+    for (int i = 0; i < design->GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = design->GetElement(i);
+        if (std::find(m_toldUnreadable.begin(), m_toldUnreadable.end(), element)
+                != m_toldUnreadable.end()
+            || !element->HasUnreadableText())
+            continue;
+        m_toldUnreadable.push_back(element);
+        list += "\n\n\"" + element->GetName() + "\": " + element->GetUnreadableTextReason();
+    }
+    if (list.empty())
+        return false;
+    const wxString text =
+        LocalText("slx.CEditorPanel.UnreadableTexts",
+                  "Texts of this design could not be read in full:%LIST%\n\nThey show what "
+                  "could be read and are saved back unchanged until you edit them.");
+    wxMessageBox(FormatPlaceholder(text, "LIST", list),
+                 LocalText("slx.CEditorPanel.UnreadableTextsTitle", "Unreadable texts"),
+                 wxOK | wxICON_WARNING, wxGetTopLevelParent(this));
     return true;
 }
 

@@ -16,6 +16,8 @@
 
 #include <wx/listctrl.h>
 
+#include <vector>
+
 class wxCustomButton;
 class wxImageList;
 class wxMenu;
@@ -68,11 +70,17 @@ public:
     void ZoomToSelection() override;
 
     bool CanLeavePage(CProject* project, int from, int to) override;
+    /// Once the page shows, tells of the design's texts that could not be read
+    /// (ReportUnreadableTexts).
     bool CanEnterPage(CProject* project, int from, int to) override;
     /// Builds a page made for later; a failure is reported and leaves the page empty.
     void OnFirstShow() override;
     /// Not while the page waits to be built: an empty panel would take the focus itself.
     bool AcceptsFocus() const override;
+    /// Tells the user, in one box, of every element of the design whose stored text could
+    /// not be read in full and that was not told of before: it shows what could be read and
+    /// is saved back unchanged until edited. False when there was nothing to tell.
+    bool ReportUnreadableTexts();
     void CreateMenus(wxMenuBar* menuBar) override;
     void CreateToolBarItems(wxToolBar* toolBar) override;
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;
@@ -139,6 +147,8 @@ protected:
     tovu::P<CProject> m_project;
     /// True while a page made for later waits for Build.
     bool m_buildPending = false;
+    /// The elements of the item whose unreadable texts the user was told of.
+    std::vector<tovu::P<CGraphicElement>> m_toldUnreadable;
 
 private:
     /// The commands of the menus, tools and keys, which reach the page itself.

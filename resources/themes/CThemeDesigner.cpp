@@ -325,7 +325,8 @@ wxBitmap StoredPicture(const wxImage& picture)
     const wxImage decoded = DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "picture");
     const wxBitmap bitmap(decoded);
     // Saving the theme then writes these bytes instead of encoding the picture again.
-    RememberEncodedPicture(bitmap, bitmap.ConvertToImage(), {std::move(bytes), "jpg"});
+    RememberEncodedPicture(bitmap, bitmap.ConvertToImage(),
+                           {std::make_shared<const std::string>(std::move(bytes)), "jpg"});
     return bitmap;
 }
 

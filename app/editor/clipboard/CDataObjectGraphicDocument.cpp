@@ -90,8 +90,8 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
         return false;
     wxMemoryInputStream memory(data.GetData(), size);
     wxZipInputStream zip(memory, wxConvUTF8);
-    const tovu::P<CZipCatalogue> catalogue =
-        CZipCatalogue::Create(zip, nullptr, LocalText("slx.CClipboard.Name", "the clipboard"));
+    const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(
+        zip, nullptr, LocalText("slx.CClipboard.Name", "the clipboard"), size);
     wxZipEntry* entry = nullptr;
     try {
         entry = catalogue->FindEntry(kDocumentEntry);

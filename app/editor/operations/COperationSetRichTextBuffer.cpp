@@ -27,9 +27,11 @@ bool COperationSetRichTextBuffer::Do()
     if (!m_newBuffer || m_elements.empty())
         return false;
     CGraphicText* text = tovu::castOrThrow<CGraphicText>(m_elements.front().get());
-    if (text->GetRichTextBuffer() && !m_oldBuffer)
+    if (text->GetRichTextBuffer() && !m_oldBuffer) {
         m_oldBuffer.reset(
             CSkinManager::GetInstance()->CreateRichTextBuffer(text->GetRichTextBuffer()));
+        m_oldUnreadable = text->GetUnreadableText();
+    }
     text->SetRichTextBuffer(*m_newBuffer);
     return true;
 }
@@ -39,9 +41,10 @@ void COperationSetRichTextBuffer::Undo()
     if (m_elements.empty())
         return;
     CGraphicText* text = tovu::castOrThrow<CGraphicText>(m_elements.front().get());
-    if (m_oldBuffer)
+    if (m_oldBuffer) {
         text->SetRichTextBuffer(*m_oldBuffer);
-    else
+        text->RestoreUnreadableText(m_oldUnreadable);
+    } else
         text->Clear();
 }
 

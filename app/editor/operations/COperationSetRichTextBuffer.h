@@ -3,6 +3,8 @@
 
 #include "app/editor/operations/COperation.h"
 
+#include "app/document/CZipCatalogue.h"
+
 #include <memory>
 
 class wxRichTextBuffer;
@@ -21,7 +23,8 @@ public:
     /// tovu::CCastError when the first element is no text element. The text it replaces is
     /// kept from the first run; a redo keeps it.
     bool Do() override;
-    /// Puts the kept text back, or empties the element when it had none.
+    /// Puts the kept text back, or empties the element when it had none; a stored text that
+    /// could not be read in full is kept as stored again.
     void Undo() override;
 
 protected:
@@ -31,6 +34,7 @@ protected:
 private:
     std::unique_ptr<wxRichTextBuffer> m_newBuffer;
     std::unique_ptr<wxRichTextBuffer> m_oldBuffer;
+    StoredRichText m_oldUnreadable;
 };
 
 } // namespace slx

@@ -51,6 +51,10 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
         "<a>" + longText() + "</a>",
         "<a><![CDATA[" + longText() + "]]></a>",
         "<a>Grüße</a>",
+        // Read in the encoding it declares; another the parser does not know, as UTF-8.
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a t=\"Gr\xfc\xdf"
+        "e\">\xc4\xe9</a>",
+        "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<a>plain</a>",
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 80));

@@ -12,6 +12,7 @@
 #include <wx/stream.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -49,11 +50,12 @@ private:
 };
 
 /// The bytes of the archive that `write` fills through the program's writer.
-inline std::string WriteArchive(const std::function<void(CZipWriter&)>& write)
+inline std::string WriteArchive(const std::function<void(CZipWriter&)>& write,
+                                uint64_t zip64From = 0xffffffff)
 {
     std::string bytes;
     CStringOutputStream out(bytes);
-    CZipWriter zip(out);
+    CZipWriter zip(out, zip64From);
     write(zip);
     zip.Close();
     return bytes;

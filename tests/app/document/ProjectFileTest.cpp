@@ -403,6 +403,66 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
+TEST_F(ProjectFileTest, ProjectXmlDeclaredLatin1IsReadAsLatin1)
+{
+    WriteArchive(scratch / "latin1.slxprj",
+                 {{"project.xml",
+                   "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                   "<project><content title=\"Gr\xfc\xdf"
+                   "e aus K\xf6ln\"/></project>"}});
+    const auto project = CProject::Create();
+    project->Load(File("latin1.slxprj"));
+    EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
+}
+
+TEST_F(ProjectFileTest, ProjectXmlThatIsEncryptedOrOfAnotherMethodIsNotCalledMissing)
+{
+    const std::string xml = "<project><content title=\"T\"/></project>";
+    const std::string path = scratch / "other.slxprj";
+    const struct
+    {
+        const char* name;
+        std::function<void()> write;
+        const char* said;
+    } cases[] = {
+        {"compressed with bzip2",
+         [&] {
+             RunCommand("python3 -c 'import sys, zipfile\n"
+                        "zipfile.ZipFile(sys.argv[1], \"w\", zipfile.ZIP_BZIP2)"
+                        ".writestr(\"project.xml\", sys.argv[2])' '"
+                        + path + "' '" + xml + "'");
+         },
+         "encrypted or compressed"},
+        {"encrypted",
+         [&] {
+             WriteArchive(path, {{"project.xml", xml}}, "project.xml");
+             // The flag of an encrypted entry, in its local header and its directory record.
+             std::string bytes = ScratchFolder::read(path);
+             bytes[bytes.find("PK\x03\x04") + 6] |= 1;
+             bytes[bytes.find("PK\x01\x02") + 8] |= 1;
+             ScratchFolder::write(path, bytes);
+         },
+         "encrypted or compressed"},
+        {"missing",
+         [&] {
+             WriteArchive(path, {{"theme.xml", xml}});
+         },
+         "holds no"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.write();
+        try {
+            CProject::Create()->Load(File("other.slxprj"));
+            ADD_FAILURE() << "no error";
+        } catch (const wxutil::CWXError& error) {
+            const std::string message = error.GetMessage().utf8_string();
+            EXPECT_NE(message.find(c.said), std::string::npos) << message;
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(ProjectFileTest, FailedSaveReportsAndKeepsFileNameFlagAndOldFile)
 {
     const auto project = FilledProject(2, 16);

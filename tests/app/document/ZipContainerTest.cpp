@@ -60,7 +60,8 @@ struct OpenArchive
     explicit OpenArchive(const std::string& bytes, bool inPlace = false)
         : memory(bytes.data(), bytes.size()),
           zip(memory, wxConvUTF8),
-          catalogue(inPlace ? CZipCatalogue::Create(bytes) : CZipCatalogue::Create(zip))
+          catalogue(inPlace ? CZipCatalogue::Create(bytes)
+                            : CZipCatalogue::Create(zip, nullptr, wxString(), bytes.size()))
     {}
 
     wxMemoryInputStream memory;
@@ -452,16 +453,23 @@ TEST_P(ZipCatalogueTest, DamageAndOversizeAreErrors)
         EXPECT_NE(errorOf([&] { catalogue->ReadEntry(*entry, bytes); }), "no error");
     }
 
-    // An entry above the cap: ReadEntry (and so LoadBitmap) raises.
+    // An entry above the cap: ReadEntry raises. A picture may be larger; what it unpacks to
+    // counts against what the whole archive may unpack to.
     const std::string large = makeArchive([](wxZipOutputStream& zip) {
+        putRaw(zip, "big.xml", std::string(CZipCatalogue::kMaxEntrySize + 1, '\0'));
         putRaw(zip, "big.png", std::string(CZipCatalogue::kMaxEntrySize + 1, '\0'));
     });
     {
         OpenArchive opened(large, GetParam());
         auto& catalogue = opened.catalogue;
+        std::string bytes;
+        wxZipEntry* entry = catalogue->FindEntry("big.xml");
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(errorOf([&] { catalogue->ReadEntry(*entry, bytes); }).find("larger than 64 MiB"),
+                  std::string::npos);
         EXPECT_NE(errorOf([&] {
                       catalogue->LoadBitmap("big.png", wxBITMAP_TYPE_PNG);
-                  }).find("larger than 64 MiB"),
+                  }).find("is refused: unpacked"),
                   std::string::npos);
     }
 

@@ -181,6 +181,27 @@ TEST(ZipWriterTest, EntriesReadBackWithOurReaderAndOutsideTools)
     expectReadBack(WriteArchive([&](CZipWriter& zip) { addAll(zip, entries); }), entries);
 }
 
+TEST(ZipWriterTest, Zip64FieldsGiveTheSizeBeforeTheStoredSize)
+{
+    // Every size, offset and count in Zip64 fields, as entries beyond 4 GiB have them: a
+    // reader that takes the fields in the format's order finds each entry whole. (unzip
+    // warns of a name beyond ASCII in such a record that its local header spells alike.)
+    Entries entries = sampleEntries();
+    std::erase_if(entries, [](const auto& entry) { return !entry.first.IsAscii(); });
+    const std::string bytes =
+        WriteArchive([&](CZipWriter& zip) { addAll(zip, entries); }, /*zip64From=*/0);
+    expectReadBack(bytes, entries);
+    ScratchFolder folder;
+    const std::string path = folder / "zip64.zip";
+    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_EQ(RunCommand("python3 -c 'import sys, struct, zipfile\n"
+                         "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                         "    tag, length = struct.unpack(\"<HH\", i.extra[:4])\n"
+                         "    print(tag, length)' '"
+                         + path + "' | sort -u"),
+              "1 24\n");
+}
+
 TEST(ZipWriterTest, AnEntryGivenInPiecesIsTheEntryGivenWhole)
 {
     // Pieces of every size, an empty one among them; from 4 KiB on the bytes are the same.

@@ -7,14 +7,21 @@
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipWriter.h"
+
+#include "app/core/CStringOutputStream.h"
+#include "app/core/XmlTree.h"
 
 #include "framework/core/CErrors.h"
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <memory>
+#include <string>
 
 namespace slx {
 namespace {
@@ -98,6 +105,33 @@ TEST_F(ContentOperationsTest, RichTextChangeRestoresTheFirstTextItReplaced)
     ASSERT_TRUE(history->Redo());
     history->Undo();
     EXPECT_EQ(plainText(*text), "before");
+}
+
+TEST_F(ContentOperationsTest, UndoingANewTextKeepsAStoredTextThatCannotBeReadAsStored)
+{
+    const wxLogNull quiet;
+    std::string archive;
+    {
+        CStringOutputStream out(archive);
+        CZipWriter zip(out);
+        zip.AddEntry("text0.xml", std::string("<richtext><paragraph>"));
+        zip.Close();
+    }
+    CXmlDocument xml;
+    CXmlNode* node = xml.SetRoot("text");
+    node->AppendChild("attachment-richtextbuffer")->SetAttribute("name", "text0.xml");
+    auto text = CGraphicText::Create();
+    text->ReadXml(node, CZipCatalogue::Create(archive).get());
+    ASSERT_TRUE(text->HasUnreadableText());
+
+    auto operation = COperationSetRichTextBuffer::Create(document);
+    operation->SetNewBuffer(std::make_unique<wxRichTextBuffer>(MakeText("typed")));
+    operation->AddElement(text);
+    ASSERT_TRUE(history->Add(operation));
+    EXPECT_FALSE(text->HasUnreadableText());
+    history->Undo();
+    EXPECT_TRUE(text->HasUnreadableText());
+    EXPECT_EQ(*text->GetUnreadableText().xml, "<richtext><paragraph>");
 }
 
 TEST_F(ContentOperationsTest, RichTextChangeOfAnEmptyTextUndoesToEmpty)

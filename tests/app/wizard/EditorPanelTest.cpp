@@ -14,6 +14,10 @@
 #include "app/document/CThemeManager.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/document/CZipCatalogue.h"
+#include "app/document/CZipWriter.h"
+#include "app/core/CStringOutputStream.h"
+#include "app/core/XmlTree.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/CEditorCommandTable.h"
 #include "app/editor/controls/CThemeList.h"
@@ -28,6 +32,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/richtext/richtextbuffer.h>
@@ -274,6 +279,41 @@ TEST_F(EditorPanelTest, ShowsTheElementsButtonsAndMenusOfTheDesign)
     page->GetNotebook()->SetSelection(1);
     EXPECT_TRUE(flowtest::SaveScreenshot(window->GetFrame(),
                                          wxString(SCREENSHOT_DIR) + "/design-page-objects.png"));
+}
+
+TEST_F(EditorPanelTest, TellsOnceOfTheTextsThatCouldNotBeReadWhenTheDesignShows)
+{
+    const wxLogNull quiet;
+    std::string archive;
+    {
+        slx::CStringOutputStream out(archive);
+        slx::CZipWriter zip(out);
+        zip.AddEntry("text0.xml", std::string("<richtext><paragraph>"));
+        zip.Close();
+    }
+    slx::CXmlDocument xml;
+    slx::CXmlNode* node = xml.SetRoot("text");
+    node->SetAttribute("name", "Liner notes");
+    node->AppendChild("attachment-richtextbuffer")->SetAttribute("name", "text0.xml");
+    const auto text = slx::CGraphicText::Create();
+    text->ReadXml(node, slx::CZipCatalogue::Create(archive).get());
+
+    testsupport::DialogRecorder dialogs;
+    window->item->GetDocument()->AddElement(text);
+    page->SetItem(window->item);
+    // As the main window enters the page.
+    page->CanEnterPage(nullptr, 0, 0);
+    testsupport::RunEventLoop(1000, [&] { return !dialogs.GetShown().empty(); });
+    testsupport::RunEventLoop(100);
+    ASSERT_EQ(dialogs.GetShown().size(), 1u);
+    const wxString message = dialogs.GetShown().front().message;
+    EXPECT_NE(message.Find("\"Liner notes\""), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find("'text0.xml'"), wxNOT_FOUND) << message;
+
+    // Entered again, the page tells nothing new.
+    page->CanEnterPage(nullptr, 0, 0);
+    testsupport::RunEventLoop(100);
+    EXPECT_EQ(dialogs.GetShown().size(), 1u);
 }
 
 TEST_F(EditorPanelTest, CommandTextsComeFromTheTable)

@@ -27,6 +27,20 @@ std::string save(wxRichTextBuffer& buffer)
     return bytes;
 }
 
+/// The basic style and layout every buffer of the program has before it is saved: the
+/// saved form carries the basic style.
+void prepare(wxRichTextBuffer& buffer)
+{
+    wxBitmap bitmap(200, 100);
+    wxMemoryDC dc(bitmap);
+    wxRichTextDrawingContext context(&buffer);
+    wxRichTextAttr basic;
+    basic.SetFont(*wxNORMAL_FONT);
+    buffer.SetBasicStyle(basic);
+    buffer.Layout(dc, context, wxRect(0, 0, 200, 100), wxRect(0, 0, 200, 100),
+                  wxRICHTEXT_FIXED_WIDTH);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -45,17 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const tovu::CException&) {
         return 0;
     }
-    wxBitmap bitmap(200, 100);
-    wxMemoryDC dc(bitmap);
-    wxRichTextDrawingContext context(&buffer);
-    wxRichTextAttr basic;
-    basic.SetFont(*wxNORMAL_FONT);
-    buffer.SetBasicStyle(basic);
-    buffer.Layout(dc, context, wxRect(0, 0, 200, 100), wxRect(0, 0, 200, 100),
-                  wxRICHTEXT_FIXED_WIDTH);
+    prepare(buffer);
     const std::string once = save(buffer);
     wxRichTextBuffer again;
-    if (!slx::CRichTextXMLHandler().LoadDocument(&again, once, "'again'") || save(again) != once)
+    if (!slx::CRichTextXMLHandler().LoadDocument(&again, once, "'again'"))
+        std::abort();
+    prepare(again);
+    if (save(again) != once)
         std::abort();
     return 0;
 }

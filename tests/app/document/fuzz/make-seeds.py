@@ -23,6 +23,73 @@ HUGE_TGA = bytes([0, 0, 2] + [0] * 9) + struct.pack('<HHBB', 20000, 20000, 24, 0
 HUGE_PNM = b'P6\n60000 60000\n255\n' + bytes(64)
 
 
+def gif(width, height, frames=1, interlaced=False, transparent=None, screen=None):
+    """A GIF of `frames` pictures with a 256-colour table, its pixel data in 9-bit codes
+    (a clear code before every 254 pixels keeps the code width)."""
+    def little(value):
+        return struct.pack('<H', value)
+    screen_w, screen_h = screen or (width, height)
+    out = b'GIF89a' + little(screen_w) + little(screen_h) + bytes([0xf7, 0, 0])
+    out += bytes(c for i in range(256) for c in (i, 255 - i, (i * 7) & 255))
+    for frame in range(frames):
+        if transparent is not None:
+            out += b'\x21\xf9\x04\x01\x0a\x00' + bytes([transparent]) + b'\x00'
+        out += b',' + little(0) + little(0) + little(width) + little(height)
+        out += bytes([0x40 if interlaced else 0, 8])
+        codes = []
+        pixels = [(x + y + frame) & 255 for y in range(height) for x in range(width)]
+        for i in range(0, len(pixels), 254):
+            codes.append(256)
+            codes += pixels[i:i + 254]
+        codes.append(257)
+        bits, count, data = 0, 0, bytearray()
+        for code in codes:
+            bits |= code << count
+            count += 9
+            while count >= 8:
+                data.append(bits & 255)
+                bits >>= 8
+                count -= 8
+        if count:
+            data.append(bits & 255)
+        for i in range(0, len(data), 255):
+            block = data[i:i + 255]
+            out += bytes([len(block)]) + bytes(block)
+        out += b'\x00'
+    return out + b';'
+
+
+def bmp(width, height):
+    row = (width * 3 + 3) & ~3
+    pixels = b''.join(bytes((x * 9 + y) & 255 for x in range(width * 3)) + bytes(row - width * 3)
+                      for y in range(height))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(pixels), 0, 0, 14 + len(header)) \
+        + header + pixels
+
+
+def tiff(width, height):
+    """An uncompressed RGB TIFF, one strip."""
+    pixels = bytes((x * 5 + y * 3) & 255 for y in range(height) for x in range(width * 3))
+    entries = [(256, 3, 1, width), (257, 3, 1, height), (258, 3, 3, 8 + 12 * 2 + 2 + 4),
+               (259, 3, 1, 1), (262, 3, 1, 2), (273, 4, 1, 0), (277, 3, 1, 3),
+               (278, 3, 1, height), (279, 4, 1, len(pixels))]
+    directory_at = 8
+    bits_at = directory_at + 2 + 12 * len(entries) + 4
+    data_at = bits_at + 6
+    out = b'II*\x00' + struct.pack('<I', directory_at) + struct.pack('<H', len(entries))
+    for tag, kind, count, value in entries:
+        if tag == 258:
+            value = bits_at
+        if tag == 273:
+            value = data_at
+        if kind == 3 and count == 1:
+            out += struct.pack('<HHIHH', tag, kind, count, value, 0)
+        else:
+            out += struct.pack('<HHII', tag, kind, count, value)
+    return out + struct.pack('<I', 0) + struct.pack('<HHH', 8, 8, 8) + pixels
+
+
 def richtext(images=(), depth=0):
     parts = ['<?xml version="1.0" encoding="UTF-8"?>\n<richtext version="1.0.0.0">',
              '<b>' * depth, '<paragraphlayout><paragraph fontsize="12"><text>"Hello "</text>',
@@ -108,6 +175,38 @@ def main():
             'png-above-limit': archive([('text0.xml', text), ('image1.png', png(12000, 10001, False)),
                                         ('graphic-document.xml', doc('image1.png'))]),
         }
+    elif target == 'xmltree':
+        seeds = {
+            'project': project('image1.png'),
+            'richtext': richtext(),
+            'latin1': b'<?xml version="1.0" encoding="ISO-8859-1"?>\n<a t="Gr\xfc\xdfe">\xc4</a>',
+            'utf16': '<?xml version="1.0" encoding="UTF-16"?><a>\u00e9</a>'.encode('utf-16'),
+            'entities': b'<!DOCTYPE a [<!ENTITY e "x&#38;y">]><a b="&lt;">&e;<![CDATA[<c>]]>'
+                        b'<!-- c --><?pi d?></a>',
+            'deep': b'<a>' * 64 + b'</a>' * 64,
+        }
+    elif target == 'picture-png':
+        seeds = {'small': png(4, 3), 'wide': png(300, 2), 'header-only': png(12000, 10001, False)}
+    elif target == 'picture-jpeg':
+        data = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
+        with open(os.path.join(data, 'progressive.jpg'), 'rb') as f:
+            seeds = {'progressive': f.read(), 'stray-byte': HUGE_JPEG}
+    elif target == 'picture-bmp':
+        seeds = {'small': bmp(5, 4), 'huge-header': bmp(3, 2)[:18] + struct.pack('<i', 40000)
+                 + bmp(3, 2)[22:]}
+    elif target == 'picture-gif':
+        stray = bytearray(gif(1, 1, screen=(20000, 20000)))
+        stray.insert(13 + 768, 0)
+        seeds = {
+            'small': gif(7, 5),
+            'interlaced': gif(9, 11, interlaced=True),
+            'transparent': gif(6, 6, transparent=3),
+            'frames': gif(4, 4, frames=3),
+            'stray-byte': bytes(stray),
+            'hidden-frames': gif(1, 1) [:-1] + gif(1, 1)[13 + 768:-1] * 8 + b';',
+        }
+    elif target == 'picture-tiff':
+        seeds = {'small': tiff(5, 4), 'tall': tiff(1, 300)}
     else:
         sys.exit('unknown target ' + target)
     for name, data in seeds.items():

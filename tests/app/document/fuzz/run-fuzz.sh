@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the document readers with clang's libFuzzer, ASan and UBSan and
 # runs one of them on a virtual display; not part of CI.
-# Usage: run-fuzz.sh container|richtext|clipboard [seconds] (60 by default).
+# Usage: run-fuzz.sh TARGET [seconds] (60 by default), TARGET one of container, xmltree,
+# richtext, clipboard, picture-png, picture-jpeg, picture-bmp, picture-gif, picture-tiff.
 # Work folder: $DOCUMENT_FUZZ_DIR or /tmp/document-fuzz. Needs clang++ and libFuzzer (Debian:
 # clang, libclang-rt-14-dev, from scripts/install-deps.sh) and xvfb-run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../../.." && pwd)
-target=${1:?usage: run-fuzz.sh container|richtext|clipboard [seconds]}
+target=${1:?usage: run-fuzz.sh TARGET [seconds]}
 seconds=${2:-60}
 work=${DOCUMENT_FUZZ_DIR:-/tmp/document-fuzz}
 case "$target" in
 container) program=ContainerFuzzer ;;
+xmltree) program=XmlTreeFuzzer ;;
 richtext) program=RichTextFuzzer ;;
 clipboard) program=ClipboardFuzzer ;;
+picture-png | picture-jpeg | picture-bmp | picture-gif | picture-tiff)
+    program=PictureFuzzer
+    export PICTURE_FORM=${target#picture-}
+    ;;
 *) echo "unknown target: $target" >&2; exit 2 ;;
 esac
 
@@ -22,7 +28,7 @@ cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPROJECT_WI
     -DPROJECT_FUZZ_TARGETS=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="-O1 $sanitizers" \
     -DCMAKE_CXX_FLAGS="-O1 $sanitizers -fsanitize=fuzzer-no-link" >/dev/null
-cmake --build "$work/build" --target "$program" -j4
+cmake --build "$work/build" --target "$program" -j2
 
 # Seeds: hostile files of each kind (deep nesting, picture headers announcing far more than
 # they hold, pictures in forms the files do not name) and small good ones.
