@@ -12,9 +12,12 @@ packages=(
     # the English names of language and country codes (their generated table is checked
     # against this data at build time)
     iso-codes
-    # independent implementations the tests compare against: ICU's case mapping, cairo's
-    # matrices, ID3 tag writers and readers
-    libicu-dev libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
+    # Unicode's full case mapping for text set in capitals (ä to Ä, ß to SS, in any locale);
+    # the framework's tests compare their own case mapping against it too
+    libicu-dev
+    # independent implementations the tests compare against: cairo's matrices, ID3 tag
+    # writers and readers
+    libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
     # zlib for compressed ID3v2 frames and the entries of container files read in memory
     zlib1g-dev
     # fuzz targets, run by hand: clang's libFuzzer

@@ -1,5 +1,6 @@
 #include "app/core/CSleevixApp.h"
 
+#include "app/core/CHelpController.h"
 #include "app/core/CLocaleManager.h"
 #include "app/core/CLogManager.h"
 #include "app/core/CSplashFrame.h"
@@ -247,7 +248,7 @@ wxHtmlHelpController* CSleevixApp::GetHelpController()
 {
     // The book is read when help is first asked for, not while the program starts.
     if (!m_help && m_initialised && !m_shutDown) {
-        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE);
         wxLogNull noLog;
         m_help->Initialize(m_helpFile.GetFullPath());
     }

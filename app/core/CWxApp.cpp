@@ -6,10 +6,18 @@
 #include "framework/core/CException.h"
 
 #include <wx/cmdline.h>
+#include <wx/toplevel.h>
 
 #include <exception>
 
 namespace slx {
+
+namespace {
+
+/// Less than this in either direction is no area a window is shown in.
+constexpr int kLeastClientSide = 8;
+
+} // namespace
 
 CWxApp::CWxApp() = default;
 
@@ -59,6 +67,21 @@ bool CWxApp::OnExceptionInMainLoop()
     }
     // Anything else is no error of ours: the toolkit ends the program.
     return true;
+}
+
+int CWxApp::FilterEvent(wxEvent& event)
+{
+    if (event.GetEventType() == wxEVT_SIZE) {
+        const auto* window = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
+        if (window && IsPassingSize(window->GetClientSize()))
+            return Event_Processed;
+    }
+    return Event_Skip;
+}
+
+bool CWxApp::IsPassingSize(const wxSize& client)
+{
+    return client.x < kLeastClientSide || client.y < kLeastClientSide;
 }
 
 wxAppTraits* CWxApp::CreateTraits()

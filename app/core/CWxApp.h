@@ -25,6 +25,14 @@ public:
     bool OnInit() override;
     /// Logs the exception, shows the error box and keeps the program running.
     bool OnExceptionInMainLoop() override;
+    /// Drops the size events of a top-level window whose client area is almost nothing
+    /// (IsPassingSize): GTK gives a window a few pixels for a moment while a window manager
+    /// maps it, and complains about every scroll bar and button laid out in them.
+    int FilterEvent(wxEvent& event) override;
+
+    /// Whether a top-level window's client area of `client` pixels is one of those passing
+    /// sizes, too small for a layout.
+    static bool IsPassingSize(const wxSize& client);
 
 protected:
     wxAppTraits* CreateTraits() override;

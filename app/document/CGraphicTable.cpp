@@ -430,8 +430,8 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
             const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
             if (width < 1)
                 continue;
-            const wxSize text = LayoutRichText(*cell.GetBuffer(), dc, width,
-                                               layoutPixels(height - 2 * margin, k.y));
+            const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), dc, width,
+                                                    layoutPixels(height - 2 * margin, k.y));
             const double textHeight = text.y / k.y;
             if (textHeight > height)
                 height = textHeight + 2 * margin;
@@ -462,7 +462,7 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
             cell.m_layoutRect = ttm::CRect(0, 0, width, height);
             cell.m_contentSize = ttm::CPoint();
             if (cell.HasText() && width >= 1) {
-                const wxSize text = LayoutRichText(*cell.GetBuffer(), dc, width, height);
+                const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), dc, width, height);
                 cell.m_contentSize = ttm::CPoint(text.x, text.y);
             }
             x = col.m_position.x;
@@ -516,7 +516,8 @@ void CGraphicTable::paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& t
             dc.SetTransformMatrix(TextLayoutMatrix(centreX, centreY, scaleX, scaleY, rotation,
                                                    width, height, offset));
             if (cell.m_buffer && width >= 1 && !cell.m_buffer->IsDirty())
-                DrawRichText(*cell.m_buffer, dc, static_cast<int>(width), static_cast<int>(height));
+                cell.m_shown.Draw(*cell.m_buffer, dc, static_cast<int>(width),
+                                  static_cast<int>(height));
         }
     }
 }

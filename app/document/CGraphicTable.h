@@ -5,6 +5,7 @@
 #include "app/document/CGraphicElement.h"
 #include "app/document/CPoint.h"
 #include "app/document/CRect.h"
+#include "app/document/CShownRichText.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "framework/core/CObject.h"
@@ -163,6 +164,8 @@ public:
         explicit CCell(CGraphicTable* table);
 
         mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
+        /// The text as last laid out and drawn.
+        mutable CShownRichText m_shown;
         /// The text as read while no buffer is made from it.
         mutable StoredRichText m_stored;
         double m_width = 0;

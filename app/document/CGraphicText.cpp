@@ -241,10 +241,10 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, rotation, width, height));
     effects.SetClippingRegion(0, 0, width, std::max(height, 0));
     if (m_buffer->IsDirty()) {
-        const wxSize laidOut = LayoutRichText(*m_buffer, effects, width, height);
+        const wxSize laidOut = m_shown.Layout(*m_buffer, effects, width, height);
         m_textOverflow = std::trunc(laidOut.y / k.y) > m_size.y;
     }
-    DrawRichText(*m_buffer, effects, width, height);
+    m_shown.Draw(*m_buffer, effects, width, height);
     effects.SetUserScale(1, 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/document/CGraphicElement.h"
 #include "app/document/CRect.h"
+#include "app/document/CShownRichText.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "framework/core/P.h"
@@ -86,6 +87,8 @@ protected:
 
     /// Use GetRichTextBuffer: null while the text is still kept as read.
     mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
+    /// The buffer as last laid out and drawn.
+    CShownRichText m_shown;
     bool m_textOverflow = false;
 
 private:

@@ -74,12 +74,12 @@ void CGraphicTextCircle::paintCircularText(CPaintInfo& info, const ttm::CRect& d
     // Not turned: the rotation moves where the text starts instead.
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, 0, 0, 0));
     if (m_buffer->IsDirty())
-        LayoutRichText(*m_buffer, effects, kLayoutBox, kLayoutBox);
+        m_shown.Layout(*m_buffer, effects, kLayoutBox, kLayoutBox);
     effects.SetCircularText(true);
     effects.SetCircleCenter(0, 0);
     effects.SetCircleAngle((m_rotation - 90) * kCircleRadiansPerDegree);
     effects.SetCircleRadius(diameter / 2);
-    DrawRichText(*m_buffer, effects, kLayoutBox, kLayoutBox);
+    m_shown.Draw(*m_buffer, effects, kLayoutBox, kLayoutBox);
     effects.SetUserScale(1, 1);
 }
 

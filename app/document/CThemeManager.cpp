@@ -30,9 +30,7 @@ wxBitmap listImage(const wxBitmap* picture)
 
 } // namespace
 
-CThemeManager::CThemeManager()
-    : m_images(std::make_unique<wxImageList>(kThumbnailWidth, kThumbnailHeight, true, 1))
-{}
+CThemeManager::CThemeManager() = default;
 
 CThemeManager::~CThemeManager() = default;
 
@@ -81,13 +79,25 @@ void CThemeManager::LoadFolder(const wxFileName& themesDir, CSkinManager* skin)
         const tovu::P<CTheme> theme = CTheme::Create();
         if (!CTheme::Load(wxFileName(themesDir.GetFullPath(), fileName), *theme, nullptr, true))
             continue;
-        const wxBitmap* thumbnail = theme->GetThumbnail();
-        if (!thumbnail)
-            thumbnail =
-                (skin ? skin : CSkinManager::GetInstance())->GetBitmap("theme_empty_thumb.PNG");
-        m_images->Add(listImage(thumbnail));
+        if (!theme->GetThumbnail() && !m_emptyThumbnail.IsOk()) {
+            CSkinManager* pictures = skin ? skin : CSkinManager::GetInstance();
+            if (const wxBitmap* empty = pictures->GetBitmap("theme_empty_thumb.PNG"))
+                m_emptyThumbnail = *empty;
+        }
         m_themes.push_back(theme);
     }
+}
+
+wxImageList* CThemeManager::GetImageList() const
+{
+    if (m_images)
+        return m_images.get();
+    m_images = std::make_unique<wxImageList>(kThumbnailWidth, kThumbnailHeight, true, 1);
+    for (const tovu::P<CTheme>& theme : m_themes) {
+        const wxBitmap* thumbnail = theme->GetThumbnail();
+        m_images->Add(listImage(thumbnail ? thumbnail : &m_emptyThumbnail));
+    }
+    return m_images.get();
 }
 
 tovu::P<CTheme> CThemeManager::GetTheme(int index) const

@@ -1,5 +1,6 @@
 // The process-wide list of installed themes: the thumbnails of the theme files in the themes
-// folder, read once at start-up, with an image list for the theme list of the editor.
+// folder, read once at start-up, with an image list for the theme list of the editor that is
+// made when that list is first shown.
 #pragma once
 
 #include "app/document/CTheme.h"
@@ -7,6 +8,7 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -45,8 +47,11 @@ public:
     tovu::P<CTheme> GetTheme(int index) const;
     /// The first theme whose name equals `name` ignoring case; null when none.
     tovu::P<CTheme> FindTheme(const wxString& name) const;
-    /// Image i belongs to theme i. Owned by the manager.
-    wxImageList* GetImageList() const { return m_images.get(); }
+    /// Image i belongs to theme i. Made on the first call from the thumbnails of the themes
+    /// loaded by then, each at the list's size. Owned by the manager.
+    wxImageList* GetImageList() const;
+    /// Whether GetImageList has made the list yet.
+    bool HasImageList() const { return m_images != nullptr; }
 
 private:
     CThemeManager();
@@ -54,7 +59,9 @@ private:
     void LoadFolder(const wxFileName& themesDir, CSkinManager* skin);
 
     std::vector<tovu::P<CTheme>> m_themes;
-    std::unique_ptr<wxImageList> m_images;
+    /// The skin's picture of a theme without thumbnail, once one needs it.
+    wxBitmap m_emptyThumbnail;
+    mutable std::unique_ptr<wxImageList> m_images;
     bool m_loaded = false;
 };
 

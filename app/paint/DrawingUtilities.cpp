@@ -140,6 +140,23 @@ wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed,
     return wxColour(grey, grey, grey, alpha);
 }
 
+double RelativeLuminance(const wxColour& colour)
+{
+    const auto linear = [](unsigned char level) {
+        const double c = level / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.Red()) + 0.7152 * linear(colour.Green())
+        + 0.0722 * linear(colour.Blue());
+}
+
+double ContrastRatio(const wxColour& a, const wxColour& b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 wxBitmap ApplyAlphaMask(const wxBitmap& bitmap, const wxBitmap& mask, unsigned char maximumAlpha)
 {
     wxImage image = bitmap.ConvertToImage();

@@ -52,6 +52,12 @@ bool IsZero(double value, double epsilon);
 wxColour MakeGrey(const wxColour& colour, unsigned char alpha, double weightRed, double weightGreen,
                   double weightBlue);
 
+/// WCAG's relative luminance of the sRGB colour, 0 (black) to 1 (white); alpha is ignored.
+double RelativeLuminance(const wxColour& colour);
+
+/// WCAG's contrast ratio of two colours, 1 (alike) to 21 (black on white), in either order.
+double ContrastRatio(const wxColour& a, const wxColour& b);
+
 /// `bitmap` with an alpha channel of min(maximumAlpha, red of `mask`) at each pixel.
 /// Throws tovu::CInvalidArgError when the mask is smaller than the bitmap.
 wxBitmap ApplyAlphaMask(const wxBitmap& bitmap, const wxBitmap& mask, unsigned char maximumAlpha);

@@ -30,27 +30,30 @@ protected:
     {
         const double width = designer.GetWidth();
         const double height = designer.GetHeight();
-        CPictureCanvas canvas(width, height, 150, kNight);
+        CPictureCanvas canvas(width, height, kNight);
         const ttm::CRect whole = designer.GetItemRect();
         const bool disc = designer.GetKind() == ItemType::Disc;
         const ttm::CRect front = disc ? whole : designer.GetFront().rect;
         canvas.FillRadial(whole, front.x + front.width / 2, front.y + front.height * 0.4,
                           std::max(front.width, front.height) * 0.9,
                           {{0, wxColour(106, 48, 140)}, {0.6, wxColour(62, 30, 104)}, {1, kNight}});
-        // Where the texts stand the confetti thins out.
-        std::vector<ttm::CRect> quiet;
+        // Where the texts stand there is no confetti, and around them it thins out.
         std::vector<ttm::CRect> empty;
         if (disc) {
-            quiet.push_back(ttm::CRect(width / 2 - 36, width / 2 - 50, 72, 22));
+            empty.push_back(ttm::CRect(width / 2 - 36, width / 2 - 50, 72, 22));
+            empty.push_back(ttm::CRect(width / 2 - 34, width / 2 + 25, 68, 11));
         } else {
             if (designer.GetKind() != ItemType::JewelCaseBack)
-                quiet.push_back(Part(front, 0.04, 0.28, 0.92, 0.5));
+                empty.push_back(Part(front, 0.04, 0.28, 0.92, 0.5));
             if (const std::optional<CFace> back = designer.GetBack())
                 empty.push_back(
                     Inset(back->rect, back->rect.width * 0.06, back->rect.height * 0.06));
             for (const CFace& spine : designer.GetSpines())
-                quiet.push_back(Inset(spine.rect, 0, 5));
+                empty.push_back(Inset(spine.rect, 0, 5));
         }
+        std::vector<ttm::CRect> quiet;
+        for (const ttm::CRect& rect : empty)
+            quiet.push_back(Inset(rect, -4, -4));
         const auto within = [](const std::vector<ttm::CRect>& rects, double x, double y) {
             for (const ttm::CRect& rect : rects) {
                 if (rect.contains(x, y))

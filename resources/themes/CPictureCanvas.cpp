@@ -35,13 +35,12 @@ double CRandom::Uniform()
     return static_cast<double>(Next() >> 11) * 0x1.0p-53;
 }
 
-CPictureCanvas::CPictureCanvas(double width, double height, double dpi, const wxColour& fill,
-                               bool alpha)
+CPictureCanvas::CPictureCanvas(double width, double height, const wxColour& fill, bool alpha)
     : m_width(width),
       m_height(height),
-      m_scale(dpi / 25.4),
-      m_image(std::max(1, static_cast<int>(std::lround(width * dpi / 25.4))),
-              std::max(1, static_cast<int>(std::lround(height * dpi / 25.4))), false)
+      m_scale(kPixelsPerInch / 25.4),
+      m_image(std::max(1, static_cast<int>(std::lround(width * kPixelsPerInch / 25.4))),
+              std::max(1, static_cast<int>(std::lround(height * kPixelsPerInch / 25.4))), false)
 {
     m_image.SetRGB(wxRect(0, 0, m_image.GetWidth(), m_image.GetHeight()), fill.Red(), fill.Green(),
                    fill.Blue());

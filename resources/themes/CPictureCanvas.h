@@ -37,9 +37,13 @@ private:
 class CPictureCanvas
 {
 public:
-    /// A picture of `width` x `height` millimetres at `dpi`, filled with `fill`; with
-    /// `alpha` it starts fully transparent and keeps its alpha channel.
-    CPictureCanvas(double width, double height, double dpi, const wxColour& fill = *wxWHITE,
+    /// Pictures are painted at the resolution of print templates: printed at their size
+    /// they stay sharp.
+    static constexpr double kPixelsPerInch = 300;
+
+    /// A picture of `width` x `height` millimetres at kPixelsPerInch, filled with `fill`;
+    /// with `alpha` it starts fully transparent and keeps its alpha channel.
+    CPictureCanvas(double width, double height, const wxColour& fill = *wxWHITE,
                    bool alpha = false);
     ~CPictureCanvas();
     CPictureCanvas(const CPictureCanvas&) = delete;

@@ -26,7 +26,7 @@ protected:
     {
         const double width = designer.GetWidth();
         const double height = designer.GetHeight();
-        CPictureCanvas canvas(width, height, 150, kWhite);
+        CPictureCanvas canvas(width, height, kWhite);
         if (designer.GetKind() == ItemType::Disc) {
             const double middle = width / 2;
             canvas.FillRect(ttm::CRect(0, 0, width, middle), kRed);

@@ -14,8 +14,10 @@ namespace {
 
 const wxColour kCream(244, 236, 216);
 const wxColour kGold(166, 128, 48);
+/// Gold deep enough for small type to read on the cream paper.
+const wxColour kGoldInk(120, 90, 28);
 const wxColour kBrown(58, 40, 26);
-const wxColour kFaded(120, 96, 66);
+const wxColour kFaded(100, 78, 50);
 const char* const kFace = "EB Garamond";
 
 /// Three lozenges in a row, the middle one larger, centred on (x, y).
@@ -54,7 +56,7 @@ public:
 protected:
     wxImage PaintBackground(const CThemeDesigner& designer) override
     {
-        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), 150, kCream);
+        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), kCream);
         const ttm::CRect whole = designer.GetItemRect();
         canvas.FillRadial(
             whole, whole.width / 2, whole.height / 2, std::hypot(whole.width, whole.height) / 2,
@@ -119,7 +121,7 @@ protected:
         CTrackListStyle list;
         list.text = serif(9.5, kBrown);
         list.figures = serif(9.5, kFaded);
-        list.header = serif(7.5, kGold);
+        list.header = serif(7.5, kGoldInk);
         list.header->capitals = true;
         list.total = list.figures;
         list.total->italic = true;

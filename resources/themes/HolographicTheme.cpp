@@ -12,7 +12,7 @@ namespace slx::themes {
 namespace {
 
 const wxColour kInk(52, 38, 84);
-const wxColour kSoft(104, 86, 140);
+const wxColour kSoft(80, 62, 116);
 const char* const kLightFace = "DejaVu Sans Light";
 const char* const kFace = "DejaVu Sans";
 
@@ -51,7 +51,7 @@ protected:
                 foil.SetRGB(px, py, colour.Red(), colour.Green(), colour.Blue());
             }
         }
-        CPictureCanvas canvas(width, height, 100);
+        CPictureCanvas canvas(width, height);
         wxGraphicsContext& gc = canvas.Gc();
         gc.DrawBitmap(gc.CreateBitmapFromImage(foil), 0, 0, width, height);
         // A sheen of light across the item.

@@ -25,7 +25,7 @@ public:
 protected:
     wxImage PaintBackground(const CThemeDesigner& designer) override
     {
-        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), 150, kBlack);
+        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), kBlack);
         const ttm::CRect whole = designer.GetItemRect();
         if (designer.GetKind() == ItemType::Disc) {
             const double middle = whole.width / 2;

@@ -11,7 +11,7 @@ namespace {
 
 const wxColour kPaper(245, 242, 235);
 const wxColour kInk(34, 34, 34);
-const wxColour kGrey(128, 126, 122);
+const wxColour kGrey(96, 94, 90);
 const char* const kLightFace = "DejaVu Sans Light";
 const char* const kFace = "DejaVu Sans";
 
@@ -23,7 +23,7 @@ public:
 protected:
     wxImage PaintBackground(const CThemeDesigner& designer) override
     {
-        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), 100, kPaper);
+        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), kPaper);
         if (designer.GetKind() == ItemType::Disc) {
             const double middle = designer.GetWidth() / 2;
             canvas.FillRect(ttm::CRect(middle - 6, middle - 50, 12, 0.8), kInk);

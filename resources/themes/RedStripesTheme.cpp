@@ -13,6 +13,8 @@ namespace {
 
 const wxColour kCream(246, 234, 208);
 const wxColour kBrown(98, 56, 34);
+/// The red of the stripes, deep enough for small type on the cream paper.
+const wxColour kRedInk(170, 44, 34);
 const wxColour kStripes[] = {wxColour(232, 178, 58), wxColour(226, 120, 44), wxColour(198, 54, 42),
                              kBrown};
 const char* const kScriptFace = "Lobster Two";
@@ -31,7 +33,7 @@ protected:
     {
         const double width = designer.GetWidth();
         const double height = designer.GetHeight();
-        CPictureCanvas canvas(width, height, 150, kCream);
+        CPictureCanvas canvas(width, height, kCream);
         wxGraphicsContext& gc = canvas.Gc();
         if (designer.GetKind() == ItemType::Disc) {
             // Rings along the rim, like the label of a record.
@@ -97,7 +99,7 @@ protected:
         }
         CTrackListStyle list;
         list.text = {kFace, 8.5, false, false, false, kBrown, wxTEXT_ALIGNMENT_LEFT};
-        list.figures = list.text.Coloured(kStripes[2]);
+        list.figures = list.text.Coloured(kRedInk);
         list.figures.bold = true;
         designer.AddTrackList(list, Part(area, 0, listTop, 1, 1 - listTop), back.region);
     }
@@ -130,7 +132,7 @@ private:
     }
     static CTextStyle sans(double points)
     {
-        CTextStyle style{kFace, points, true, false, true, kStripes[2], wxTEXT_ALIGNMENT_LEFT};
+        CTextStyle style{kFace, points, true, false, true, kRedInk, wxTEXT_ALIGNMENT_LEFT};
         return style;
     }
 };

@@ -10,7 +10,7 @@ namespace slx::themes {
 namespace {
 
 const wxColour kNavy(34, 44, 74);
-const wxColour kSteel(92, 102, 124);
+const wxColour kSteel(72, 80, 100);
 const wxColour kLight(236, 238, 243);
 
 class CSilverTheme : public CShippedTheme
@@ -21,7 +21,7 @@ public:
 protected:
     wxImage PaintBackground(const CThemeDesigner& designer) override
     {
-        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight(), 150);
+        CPictureCanvas canvas(designer.GetWidth(), designer.GetHeight());
         const ttm::CRect whole = designer.GetItemRect();
         canvas.FillLinear(whole, 0, 0, whole.width, whole.height,
                           {{0, wxColour(214, 218, 226)},

@@ -29,7 +29,7 @@ protected:
         const double width = designer.GetWidth();
         const double height = designer.GetHeight();
         const bool disc = designer.GetKind() == ItemType::Disc;
-        CPictureCanvas canvas(width, height, 150);
+        CPictureCanvas canvas(width, height);
         const ttm::CRect whole = designer.GetItemRect();
         const double horizon = height * kHorizon;
         canvas.FillLinear(ttm::CRect(0, 0, width, horizon), 0, 0, 0, horizon,
@@ -67,16 +67,17 @@ protected:
             canvas.Line(x - length / 2, y, x + length / 2, y, 0.25 + 0.35 * depth,
                         path ? wxColour(255, 214, 150, alpha) : wxColour(220, 200, 230, alpha));
         }
-        // Shaded panels under the tracks and along the spines.
+        // Shaded panels under the tracks and along the spines, dark enough for white type
+        // where they cross the bright horizon.
         if (const std::optional<CFace> back = designer.GetBack()) {
             const ttm::CRect panel =
                 Inset(back->rect, back->rect.width * 0.06, back->rect.height * 0.06);
             gc.SetPen(*wxTRANSPARENT_PEN);
-            gc.SetBrush(wxBrush(wxColour(10, 12, 36, 110)));
+            gc.SetBrush(wxBrush(wxColour(10, 12, 36, 165)));
             gc.DrawRoundedRectangle(panel.x, panel.y, panel.width, panel.height, 3);
         }
         for (const CFace& spine : designer.GetSpines())
-            canvas.FillRect(spine.rect, wxColour(10, 12, 36, 90));
+            canvas.FillRect(spine.rect, wxColour(10, 12, 36, 160));
         canvas.AddGrain(4, 0x5a11, false);
         return canvas.TakeImage();
     }

@@ -187,7 +187,19 @@ void CEditTextDialog::CreateControls(bool withMenuBar)
     buttons->Add(cancel, 0, wxALL, 5);
     outer->Add(buttons, 0, wxEXPAND | wxALL, 5);
     SetSizer(outer);
+    FitToolBar();
     Layout();
+}
+
+void CEditTextDialog::FitToolBar()
+{
+    // The tools take more than the default width in most languages and themes: the frame
+    // is never narrower than they need, so none is cut and GTK need not squeeze them.
+    const wxSize frame = GetSize();
+    const int width = GetToolBar()->GetBestSize().x + frame.x - GetClientSize().x;
+    SetMinSize(wxSize(width, -1));
+    if (frame.x < width)
+        SetSize(width, frame.y);
 }
 
 void CEditTextDialog::CreateMenuBar()
@@ -277,6 +289,8 @@ void CEditTextDialog::PlaceOver(const wxRect& rectangle)
     target.height = std::max(target.height, 50);
     const wxSize frameSize = GetSize();
     const wxSize textSize = textCtrl->GetSize();
+    // Never narrower than the tools.
+    target.width = std::max(target.width, GetMinSize().x - frameSize.x + textSize.x);
     // Before the frame is shown GTK has placed neither the bars nor the client area on the
     // screen, so the text's offset in the frame comes from the sizes: the bars lie above the
     // client area and the frame border is the same on every side.

@@ -45,16 +45,18 @@ public:
         ID_SELECT_ALL_ELEMENTS = 11850,
     };
 
-    /// `style` is the frame style: with caption for the editor, without for a table cell.
+    /// `style` is the frame style: with caption for the editor, without for a table cell. The
+    /// frame is 600 x 400 pixels, wider when its tool bar needs it, and never narrower.
     CEditTextDialog(wxWindow* parent, long style, bool withMenuBar);
     ~CEditTextDialog() override;
 
-    /// Places the window (over `rectangle`, in screen pixels, at least 450 x 50, or centred
-    /// when its width is 0), edits a copy of `buffer`, runs modally and, when the user
-    /// accepts, writes the result into `buffer`. `initialEvent` (may be null) is passed to
-    /// the text first, after the text already there. True exactly when the user accepted;
-    /// `buffer` is changed only then. Edit mode 1 (theme editor) hands the text back as plain
-    /// text in the style of its first character. Run once per dialog; the caller destroys it.
+    /// Places the window (its text over `rectangle`, in screen pixels, at least 450 x 50
+    /// and as wide as the tool bar needs, or centred on the parent when its width is 0),
+    /// edits a copy of `buffer`, runs modally and, when the user accepts, writes the result
+    /// into `buffer`. `initialEvent` (may be null) is passed to the text first, after the
+    /// text already there. True exactly when the user accepted; `buffer` is changed only
+    /// then. Edit mode 1 (theme editor) hands the text back as plain text in the style of its
+    /// first character. Run once per dialog; the caller destroys it.
     bool Execute(int editMode, wxRichTextBuffer* buffer, const wxRect& rectangle,
                  wxEvent* initialEvent);
 
@@ -103,6 +105,7 @@ private:
     void CreateControls(bool withMenuBar);
     void CreateMenuBar();
     void CreateToolBar();
+    void FitToolBar();
     void PlaceOver(const wxRect& rectangle);
     void WriteResult(int editMode, wxRichTextBuffer& buffer);
     /// Changes one paragraph attribute at the insertion point, or over the selection.

@@ -29,6 +29,11 @@ bool CModalFrame::Create(wxWindow* parent, const wxString& title, const wxSize& 
     if (!wxFrame::Create(parent, wxID_ANY, title, wxDefaultPosition, size, style | wxTAB_TRAVERSAL,
                          name))
         return false;
+    // Shown at once where it was placed. The toolkit would hold the first show back until a
+    // window manager tells the size of its decorations, realising the frame in 2 x 1 pixels
+    // meanwhile: GTK then complains about the squeezed tool bar, and the frame can come up
+    // in the screen's corner at the size of its bars.
+    m_deferShow = false;
     if (!m_hasFont)
         SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_CLOSE_WINDOW, &CModalFrame::OnClose, this);

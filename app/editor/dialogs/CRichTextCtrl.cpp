@@ -2,12 +2,44 @@
 
 #include "app/document/CRichTextXMLHandler.h"
 #include "app/paint/CEffectDC.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include <wx/caret.h>
 #include <wx/dcclient.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace slx {
+
+namespace {
+
+/// Text this far from its background reads well (WCAG's level for ordinary text).
+constexpr double kReadableContrast = 4.5;
+
+/// The colours a run of `buffer` is drawn in, and the colour new text is typed in; black
+/// where no colour is set.
+std::vector<wxColour> textColours(wxRichTextBuffer& buffer, const wxRichTextAttr& typing)
+{
+    const auto colourOf = [](const wxRichTextAttr& attr) {
+        return attr.HasTextColour() && attr.GetTextColour().IsOk() ? attr.GetTextColour()
+                                                                   : *wxBLACK;
+    };
+    wxRichTextAttr typed = buffer.GetBasicStyle();
+    typed.Apply(typing);
+    std::vector<wxColour> colours = {colourOf(typed)};
+    for (wxRichTextObject* child : buffer.GetChildren()) {
+        auto* paragraph = wxDynamicCast(child, wxRichTextParagraph);
+        if (!paragraph)
+            continue;
+        for (wxRichTextObject* run : paragraph->GetChildren())
+            colours.push_back(colourOf(paragraph->GetCombinedAttributes(run->GetAttributes())));
+    }
+    return colours;
+}
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(CRichTextCtrl, wxRichTextCtrl)
     EVT_PAINT(CRichTextCtrl::OnPaint)
@@ -21,11 +53,12 @@ CRichTextCtrl::CRichTextCtrl(wxWindow* parent, wxWindowID id, const wxString& va
 
 CRichTextCtrl::~CRichTextCtrl() = default;
 
-// Paints through an effect context with every effect off, so the pixels are the toolkit's.
-// As the toolkit does on GTK, the text is clipped to the buffer's margins, paragraph guide
-// lines are drawn unless the extra style turns them off, and the caret (the toolkit's own
-// caret, which is drawn by the paint handler rather than by itself) is drawn last; it is not
-// hidden, shown or moved here, since each of those asks for another paint.
+// Paints through an effect context with every effect off, so the pixels are the toolkit's,
+// on the paper of GetTextBackground. As the toolkit does on GTK, the text is clipped to the
+// buffer's margins, paragraph guide lines are drawn unless the extra style turns them off,
+// and the caret (the toolkit's own caret, which is drawn by the paint handler rather than by
+// itself) is drawn last; it is not hidden, shown or moved here, since each of those asks for
+// another paint.
 void CRichTextCtrl::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paint(this);
@@ -48,7 +81,14 @@ void CRichTextCtrl::OnPaint(wxPaintEvent&)
         SetupScrollbars(false, true);
     }
 
-    PaintBackground(dc);
+    // As the toolkit paints its background, in the paper's colour.
+    const wxColour paper = GetTextBackground();
+    dc.SetBrush(wxBrush(paper));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    wxRect whole(GetClientSize());
+    whole.Inflate(2);
+    whole.SetPosition(GetLogicalPoint(whole.GetPosition()));
+    dc.DrawRectangle(whole);
 
     wxRect clip(availableSpace);
     clip.x += buffer.GetLeftMargin();
@@ -63,19 +103,42 @@ void CRichTextCtrl::OnPaint(wxPaintEvent&)
     dc.DestroyClippingRegion();
 
     PaintAboveContent(dc);
-    DrawCaret(dc);
+    DrawCaret(dc, paper);
 }
 
-// The toolkit's caret is a bar in the text colour of the basic style (black without one),
-// hollow while the control has no focus. It is drawn steadily: the blink phase is the
-// caret's own and not to be read.
-void CRichTextCtrl::DrawCaret(wxDC& dc)
+wxColour CRichTextCtrl::GetTextBackground()
+{
+    const std::vector<wxColour> colours = textColours(GetBuffer(), GetDefaultStyleEx());
+    const auto leastContrast = [&colours](const wxColour& paper) {
+        double least = 21;
+        for (const wxColour& colour : colours)
+            least = std::min(least, ContrastRatio(colour, paper));
+        return least;
+    };
+    // The toolkit's white paper while every colour reads on it; else a grey that suits the
+    // colours best: light text, such as a theme's white, goes on dark grey.
+    const wxColour candidates[] = {*wxWHITE, wxColour(128, 128, 128), wxColour(48, 48, 48)};
+    if (leastContrast(candidates[0]) >= kReadableContrast)
+        return candidates[0];
+    const wxColour* best = &candidates[0];
+    for (const wxColour& candidate : candidates) {
+        if (leastContrast(candidate) > leastContrast(*best))
+            best = &candidate;
+    }
+    return *best;
+}
+
+// The toolkit's caret is a bar in the text colour of the basic style (black without one, and
+// white on a dark paper), hollow while the control has no focus. It is drawn steadily: the
+// blink phase is the caret's own and not to be read.
+void CRichTextCtrl::DrawCaret(wxDC& dc, const wxColour& paper)
 {
     wxCaret* caret = GetCaret();
     if (!caret || !caret->IsVisible())
         return;
-    const wxColour colour =
-        GetBasicStyle().HasTextColour() ? GetBasicStyle().GetTextColour() : *wxBLACK;
+    wxColour colour = GetBasicStyle().HasTextColour() ? GetBasicStyle().GetTextColour() : *wxBLACK;
+    if (ContrastRatio(colour, paper) < kReadableContrast)
+        colour = RelativeLuminance(paper) < 0.2 ? *wxWHITE : *wxBLACK;
     dc.SetPen(wxPen(colour));
     dc.SetBrush(HasFocus() ? wxBrush(colour) : *wxTRANSPARENT_BRUSH);
     const wxPoint at = GetLogicalPoint(caret->GetPosition());

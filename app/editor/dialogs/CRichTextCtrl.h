@@ -26,8 +26,13 @@ public:
 
     void OnPaint(wxPaintEvent& event);
 
+    /// The paper the text is shown on: white while every colour of the text (and the colour
+    /// of new text) reads on white, otherwise the grey on which the least readable of them
+    /// reads best, so that a theme's white text is not shown on white.
+    wxColour GetTextBackground();
+
 private:
-    void DrawCaret(wxDC& dc);
+    void DrawCaret(wxDC& dc, const wxColour& paper);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -66,7 +66,10 @@ TEST_F(EditTextDialogTest, OpenedByTheEditorIsAWindowCentredOnItsOwnerWithThreeM
         dialogtest::SaveScreenshot(editor, "text-editor-empty");
         editor.EndModal(wxID_CANCEL);
     });
-    EXPECT_EQ(wxSize(600, 400), size);
+    // 600 x 400 pixels, or wider where the tool bar needs it: every tool shows.
+    EXPECT_EQ(400, size.y);
+    EXPECT_GE(size.x, 600);
+    EXPECT_GE(editor.GetClientSize().x, editor.GetToolBar()->GetBestSize().x);
     EXPECT_LE(std::abs(centreOffset.x), 1);
     EXPECT_LE(std::abs(centreOffset.y), 1);
     EXPECT_EQ("Text Editor", editor.GetTitle());
@@ -98,7 +101,12 @@ TEST_F(EditTextDialogTest, OpenedForATableCellTheTextLiesOverTheCell)
             editor.EndModal(wxID_OK);
         },
         0, wxRect(100, 200, 80, 20));
-    EXPECT_EQ(wxRect(96, 196, 450, 50), text);
+    // The text lies 4 pixels left of and above the cell, at least 450 x 50 pixels, as wide
+    // as the tool bar needs.
+    EXPECT_EQ(wxPoint(96, 196), text.GetPosition());
+    EXPECT_EQ(50, text.height);
+    EXPECT_GE(text.width, 450);
+    EXPECT_GE(editor.GetClientSize().x, editor.GetToolBar()->GetBestSize().x);
     EXPECT_EQ(nullptr, editor.GetMenuBar());
 }
 

@@ -1,6 +1,7 @@
 // The rich-text control: buffers in and out, and its paint against the toolkit's own control.
 #include "app/core/CSkinManager.h"
 #include "app/editor/dialogs/CRichTextCtrl.h"
+#include "app/paint/DrawingUtilities.h"
 #include "tests/app/editor/DialogTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,40 @@ TEST_F(RichTextCtrlTest, PaintsTheSamePixelsAsTheToolkitControl)
         }
     EXPECT_EQ(0, differing);
     EXPECT_GT(dark, 50) << "the text was painted";
+}
+
+// A text in colours that do not read on white, such as a theme's white title, is shown on a
+// grey it reads on; dark text stays on white.
+TEST_F(RichTextCtrlTest, TextIsShownOnAPaperItReadsOn)
+{
+    struct Case
+    {
+        const char* name;
+        wxColour text;
+        bool white;
+    };
+    const Case cases[] = {
+        {"black", *wxBLACK, true},
+        {"dark red", wxColour(180, 0, 0), true},
+        {"white", *wxWHITE, false},
+        {"pale gold", wxColour(255, 209, 92), false},
+    };
+    frame->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto buffer = MakeBuffer({"Lichter der Stadt"});
+        buffer->SetStyle(buffer->GetOwnRange(), wxRichTextAttr(wxTextAttr(c.text)));
+        control->LoadBuffer(*buffer);
+        const wxColour paper = control->GetTextBackground();
+        EXPECT_EQ(c.white, paper == *wxWHITE);
+        EXPECT_GE(ContrastRatio(c.text, paper), 4.5);
+        // The paper is what the control shows where there is no text.
+        const wxImage shown = Shown(*control);
+        const wxPoint blank(shown.GetWidth() - 30, shown.GetHeight() - 30);
+        EXPECT_EQ(paper,
+                  wxColour(shown.GetRed(blank.x, blank.y), shown.GetGreen(blank.x, blank.y),
+                           shown.GetBlue(blank.x, blank.y)));
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <wx/imaglist.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -50,14 +52,25 @@ protected:
     }
     void TearDown() override { frame->Destroy(); }
 
+    /// The list filling the frame, shown and painted once.
     CThemeList* MakeList(CThemeManager& database)
+    {
+        CThemeList* list = MakeHiddenList(database);
+        frame->Show();
+        frame->Layout();
+        testsupport::RunEventLoop(5000, [list] { return list->HasThumbnails(); });
+        // Laid out again for the pictures and painted.
+        list->Refresh();
+        list->Update();
+        return list;
+    }
+
+    CThemeList* MakeHiddenList(CThemeManager& database)
     {
         auto* list = new CThemeList(frame, &database);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(list, 1, wxEXPAND);
         frame->SetSizer(sizer);
-        frame->Show();
-        frame->Layout();
         return list;
     }
 
@@ -94,6 +107,95 @@ TEST_F(ThemeListTest, ShowsEveryThemeWithItsNameAndThumbnail)
         EXPECT_EQ(item.GetImage(), row);
     }
     EXPECT_EQ(list->GetSelectedItemCount(), 0);
+}
+
+TEST_F(ThemeListTest, ThumbnailsAreMadeWhenTheListIsFirstPainted)
+{
+    CThemeList* list = MakeHiddenList(*themes);
+    // Rows with their names, but no picture decoded yet.
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_FALSE(themes->HasImageList());
+    EXPECT_FALSE(list->HasThumbnails());
+    frame->Show();
+    testsupport::RunEventLoop(5000, [list] { return list->HasThumbnails(); });
+    ASSERT_TRUE(themes->HasImageList());
+    EXPECT_EQ(themes->GetImageList()->GetImageCount(), 3);
+}
+
+/// A thumbnail of `colour` and the dark text under it, as a list shows them: the
+/// picture's box and the box of the text's pixels up to 30 rows below it (empty when none).
+struct ShownRow
+{
+    wxRect picture;
+    wxRect name;
+};
+
+/// How far a thumbnail's colours may drift in the theme file's compression.
+constexpr int kStoredSlack = 6;
+
+ShownRow FindRow(const wxImage& shown, const wxColour& colour)
+{
+    ShownRow row;
+    const auto grow = [](wxRect& box, int x, int y) {
+        box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    };
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            if (std::abs(shown.GetRed(x, y) - colour.Red()) <= kStoredSlack
+                && std::abs(shown.GetGreen(x, y) - colour.Green()) <= kStoredSlack
+                && std::abs(shown.GetBlue(x, y) - colour.Blue()) <= kStoredSlack)
+                grow(row.picture, x, y);
+    if (row.picture.IsEmpty())
+        return row;
+    for (int y = row.picture.GetBottom() + 1;
+         y < std::min(shown.GetHeight(), row.picture.GetBottom() + 30); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x)
+            if (shown.GetRed(x, y) < 100 && shown.GetGreen(x, y) < 100 && shown.GetBlue(x, y) < 100)
+                grow(row.name, x, y);
+    return row;
+}
+
+// The side panel is little wider than a thumbnail: one theme under the other, each name
+// whole and centred right under its picture, the column scrolling to the last theme.
+TEST_F(ThemeListTest, OneColumnOfPicturesWithTheirNamesUnderThem)
+{
+    const wxColour colours[] = {wxColour(90, 160, 60), wxColour(150, 40, 150),
+                                wxColour(20, 150, 150), wxColour(230, 200, 40)};
+    const char* const names[] = {"Colour Blocks", "Holographic", "Red Stripes", "Zebra"};
+    for (int i = 0; i < 4; ++i)
+        SaveTheme(other.path(), names[i], colours[i]);
+    const tovu::P<CThemeManager> many = CThemeManager::Create();
+    many->Load(wxFileName::DirName(wxString::FromUTF8(other.path())));
+    frame->SetClientSize(180, 300);
+    CThemeList* list = MakeList(*many);
+    ASSERT_EQ(list->GetItemCount(), 4);
+
+    const auto expectWholeRow = [&](const wxImage& shown, int index) -> ShownRow {
+        SCOPED_TRACE(names[index]);
+        const ShownRow row = FindRow(shown, colours[index]);
+        EXPECT_EQ(row.picture.GetSize(),
+                  wxSize(CThemeManager::kThumbnailWidth, CThemeManager::kThumbnailHeight));
+        EXPECT_FALSE(row.name.IsEmpty()) << "a name under the picture";
+        EXPECT_LE(row.name.GetTop() - row.picture.GetBottom(), 16);
+        EXPECT_NEAR(row.name.x + row.name.width / 2.0, row.picture.x + row.picture.width / 2.0, 4);
+        EXPECT_GT(row.name.x, 0);
+        EXPECT_LT(row.name.GetRight(), shown.GetWidth() - 1);
+        return row;
+    };
+    const wxImage top = testsupport::CaptureClient(*list);
+    top.SaveFile(wxString(SCREENSHOT_DIR) + "/theme-list-column.png", wxBITMAP_TYPE_PNG);
+    const ShownRow first = expectWholeRow(top, 0);
+    const ShownRow second = expectWholeRow(top, 1);
+    EXPECT_EQ(first.picture.x, second.picture.x);
+    EXPECT_GT(second.picture.y, first.name.GetBottom());
+    // The last theme lies below and is reached by scrolling.
+    EXPECT_TRUE(FindRow(top, colours[3]).picture.IsEmpty());
+    list->EnsureVisible(3);
+    list->Update();
+    const wxImage scrolled = testsupport::CaptureClient(*list);
+    scrolled.SaveFile(wxString(SCREENSHOT_DIR) + "/theme-list-scrolled.png", wxBITMAP_TYPE_PNG);
+    const ShownRow last = expectWholeRow(scrolled, 3);
+    EXPECT_EQ(first.picture.x, last.picture.x);
 }
 
 TEST_F(ThemeListTest, SelectsTheThemeWithTheExactName)

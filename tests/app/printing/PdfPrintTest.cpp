@@ -296,6 +296,34 @@ TEST_F(PdfPrintTest, TextsAreEmbeddedFonts)
     }
 }
 
+// A title set in capitals prints in capitals of every letter, ß as SS, whatever the
+// process locale: poppler reads the text back from the PDF.
+TEST_F(PdfPrintTest, CapitalsPrintWithUmlautsAccentsAndSharpS)
+{
+    auto front = m_project->GetDocument(TargetType::JewelCase)->GetItem(0);
+    auto title = CGraphicText::Create();
+    title->SetSize(100, 40);
+    title->SetCenter(front->GetFormat()->width / 2, 20);
+    wxRichTextBuffer buffer = testing_support::MakeText(
+        wxString::FromUTF8("Die lange Straße nach Süden\nÉté à Noël\nΏρα της νύχτας"), *wxBLACK,
+        14);
+    wxRichTextAttr capitals;
+    capitals.SetTextEffects(wxTEXT_ATTR_EFFECT_CAPITALS);
+    capitals.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_CAPITALS);
+    buffer.SetStyle(buffer.GetOwnRange(), capitals);
+    title->SetRichTextBuffer(buffer);
+    front->GetDocument()->AddElement(title);
+    const auto sheet = CPrintoutGenerator::Create()->GenerateFromProject(*m_project)->GetSheet(0);
+    const std::string pdf = m_folder / "capitals.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    const wxString text = wxString::FromUTF8(RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -"));
+    for (const char* line : {"DIE LANGE STRASSE NACH SÜDEN", "ÉTÉ À NOËL", "ΏΡΑ ΤΗΣ ΝΎΧΤΑΣ"}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(wxNOT_FOUND, text.Find(wxString::FromUTF8(line))) << text;
+    }
+    EXPECT_EQ(wxNOT_FOUND, text.Find(wxString::FromUTF8("ß")));
+}
+
 TEST_F(PdfPrintTest, CropMarksOnlyWhenChosen)
 {
     const wxImage with = raster(print(true, 1, "with.pdf"));

@@ -119,54 +119,24 @@ Design ReadDesign(const std::string& file)
 /// the program saves it.
 void WriteProject(const std::string& file)
 {
-    const auto format = slx::CDocumentFormat::Create();
-    format->id = "a4.dvd-case";
-    format->GetSheet(0)->AddItem(slx::CSheetItemFormat::NewInstance(slx::ItemType::DVDCase));
-    const auto project = slx::CProject::Create();
-    const tovu::P<slx::CDocument> dvd = project->GetDocument(slx::TargetType::DVDCase);
-    dvd->enabled = true;
-    dvd->SetFormat(format);
-    const tovu::P<slx::CGraphicDocument> design = dvd->GetItem(0)->GetDocument();
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) {
+        wxImage magenta(60, 40);
+        magenta.SetRGB(wxRect(0, 0, 60, 40), 255, 0, 255);
+        const auto picture = slx::CGraphicImage::Create(kPicture, wxBitmap(magenta));
+        picture->SetName("magenta");
+        design.AddElement(picture);
 
-    wxImage magenta(60, 40);
-    magenta.SetRGB(wxRect(0, 0, 60, 40), 255, 0, 255);
-    const auto picture = slx::CGraphicImage::Create(kPicture, wxBitmap(magenta));
-    picture->SetName("magenta");
-    design->AddElement(picture);
-
-    const std::unique_ptr<wxRichTextBuffer> words(
-        slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
-    words->Clear();
-    words->AddParagraph("Hello");
-    const auto text = slx::CGraphicText::Create();
-    text->SetRichTextBuffer(*words);
-    text->SetSize(kText.width, kText.height);
-    text->SetTopLeft(kText.x, kText.y);
-    design->AddElement(text);
-    project->Save(wxFileName(wxString::FromUTF8(file)));
+        const std::unique_ptr<wxRichTextBuffer> words(
+            slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
+        words->Clear();
+        words->AddParagraph("Hello");
+        const auto text = slx::CGraphicText::Create();
+        text->SetRichTextBuffer(*words);
+        text->SetSize(kText.width, kText.height);
+        text->SetTopLeft(kText.x, kText.y);
+        design.AddElement(text);
+    });
 }
-
-/// openbox on the test's display while it exists.
-class WindowManager
-{
-public:
-    // The test's XDG folders hide the system's settings: they are named.
-    WindowManager()
-        : m_process({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
-                    "/dev/null")
-    {
-        m_running =
-            m_process.Started() && WaitUntil(20000, [] {
-                return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
-                    != std::string::npos;
-            });
-    }
-    bool Running() const { return m_running; }
-
-private:
-    Process m_process;
-    bool m_running = false;
-};
 
 /// The program under openbox, opened on the project from the command line and shown on its
 /// design page, with the picture found on the screen.

@@ -5,6 +5,14 @@
 
 #include "tests/app/support/WxTestSupport.h"
 
+#include "app/core/Enumerations.h"
+#include "app/document/CDocument.h"
+#include "app/document/CDocumentFormat.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CItem.h"
+#include "app/document/CProject.h"
+#include "app/document/CSheetItemFormat.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
@@ -251,6 +259,44 @@ inline void Click(const std::string& window, const wxPoint& at, int clicks = 1, 
            + std::to_string(at.y) + " click --repeat " + std::to_string(clicks) + " "
            + std::to_string(button));
 }
+
+/// Saves to `file` a project of one DVD case on A4 whose design `fill` fills, as the program
+/// saves it.
+inline void WriteDvdCaseProject(const std::string& file,
+                                const std::function<void(slx::CGraphicDocument&)>& fill)
+{
+    const auto format = slx::CDocumentFormat::Create();
+    format->id = "a4.dvd-case";
+    format->GetSheet(0)->AddItem(slx::CSheetItemFormat::NewInstance(slx::ItemType::DVDCase));
+    const auto project = slx::CProject::Create();
+    const tovu::P<slx::CDocument> dvd = project->GetDocument(slx::TargetType::DVDCase);
+    dvd->enabled = true;
+    dvd->SetFormat(format);
+    fill(*dvd->GetItem(0)->GetDocument());
+    project->Save(wxFileName(wxString::FromUTF8(file)));
+}
+
+/// openbox on the test's display while it exists.
+class WindowManager
+{
+public:
+    // The test's XDG folders hide the system's settings: they are named.
+    WindowManager()
+        : m_process({"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"},
+                    "/dev/null")
+    {
+        m_running =
+            m_process.Started() && WaitUntil(20000, [] {
+                return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
+                    != std::string::npos;
+            });
+    }
+    bool Running() const { return m_running; }
+
+private:
+    Process m_process;
+    bool m_running = false;
+};
 
 /// The program's settings file, remembering a DVD case on A4 as the last choice.
 inline std::filesystem::path RememberDvdCase()

@@ -1,0 +1,32 @@
+// A rich text of the model as it is laid out and drawn: the buffer itself or, while runs of
+// it are set in capitals, a copy that holds them spelled out in capitals.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <memory>
+
+class wxDC;
+class wxRichTextBuffer;
+
+namespace slx {
+
+class CShownRichText
+{
+public:
+    CShownRichText();
+    ~CShownRichText();
+
+    /// Lays `buffer` out as LayoutRichText does (it is not dirty afterwards) and, when runs
+    /// of it are set in capitals, a fresh copy with them spelled out (SpellOutCapitals).
+    /// Returns the laid-out size in pixels of what Draw draws.
+    wxSize Layout(wxRichTextBuffer& buffer, wxDC& dc, int width, int height);
+    /// Draws what the last Layout of `buffer` laid out, as DrawRichText does.
+    void Draw(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) const;
+
+private:
+    /// Null while the buffer is drawn itself.
+    std::unique_ptr<wxRichTextBuffer> m_spelledOut;
+};
+
+} // namespace slx

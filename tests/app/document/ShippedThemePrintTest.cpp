@@ -1,0 +1,203 @@
+// The shipped themes as they print: their pictures hold 300 pixels per inch of their printed
+// size, and every text of every design keeps WCAG's contrast of 4.5:1 against what lies under
+// its letters, filled with a German album.
+#include "app/document/CContentItem.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CItem.h"
+#include "app/document/CTheme.h"
+#include "app/document/GraphicElements.h"
+#include "app/document/GraphicType.h"
+
+#include "tests/app/document/ItemTestSupport.h"
+
+#include "app/paint/CPaintInfo.h"
+#include "app/paint/DrawingUtilities.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace slx {
+namespace {
+
+constexpr double kPrintPpi = 300;
+/// The pictures are measured at this resolution, which resolves the strokes of 5 pt type.
+constexpr double kPixelsPerMm = 8;
+constexpr double kReadableContrast = 4.5;
+/// Of the pixels under a text's letters this share may fall short: grain and the odd speck.
+constexpr double kShortShare = 0.02;
+/// A pixel counts as part of a letter from this coverage on.
+constexpr double kLetterCoverage = 0.6;
+
+/// The album of a German user: umlauts and ß in the title, subtitle and twelve tracks.
+tovu::P<CContent> germanAlbum()
+{
+    static const char* const kTracks[] = {
+        "Straße nach Süden",   "Mädchen aus Görlitz", "Über die Brücke", "Größer als wir",
+        "Nächte am Fluss",     "Fünf Uhr früh",       "Weiße Segel",     "Zwölf Lichter",
+        "Hände voller Sterne", "Müde Straßenbahn",    "Schöne Grüße",    "Heimkehr",
+    };
+    const tovu::P<CContent> content = CContent::Create();
+    content->title = "Lichter der Stadt";
+    content->subtitle = wxString::FromUTF8("Live im Görlitzer Park");
+    int seconds = 187;
+    for (const char* title : kTracks) {
+        const tovu::P<CContentItem> item = CContentItem::Create();
+        item->title = wxString::FromUTF8(title);
+        item->hasTitle = true;
+        item->duration = seconds;
+        item->hasDuration = true;
+        seconds += 23;
+        content->AddItem(item);
+    }
+    return content;
+}
+
+bool showsText(const CGraphicElement& element)
+{
+    switch (element.GetType()) {
+    case GraphicType::Text:
+    case GraphicType::TextCircle:
+    case GraphicType::Table:
+    case GraphicType::TableContent:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class ShippedThemePrintTest : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGraphicElements();
+        theme = CTheme::Create();
+        ASSERT_TRUE(CTheme::Load(
+            wxFileName(SHIPPED_THEMES_DIR, wxString::FromUTF8(GetParam()) + ".slxtheme"), *theme,
+            nullptr, false));
+    }
+
+    /// The item's whole design area painted on `paper` by `paint`.
+    wxImage paintItem(const CSheetItemFormat& format, const wxColour& paper,
+                      const std::function<void(CPaintInfo&)>& paint) const
+    {
+        const int width = static_cast<int>(std::ceil(format.width * kPixelsPerMm));
+        const int height = static_cast<int>(std::ceil(format.height * kPixelsPerMm));
+        wxBitmap bitmap(width, height, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(paper));
+            dc.Clear();
+            CPaintInfo info;
+            info.dc = &dc;
+            info.matrix = ttm::CMatrix::scaling(kPixelsPerMm, kPixelsPerMm);
+            info.deviceRect = ttm::CRect(0, 0, width, height);
+            info.paintMode = PaintModePrintPreview;
+            paint(info);
+        }
+        return bitmap.ConvertToImage();
+    }
+
+    tovu::P<CTheme> theme;
+};
+
+TEST_P(ShippedThemePrintTest, PicturesHold300PixelsPerInchOfTheirPrintedSize)
+{
+    int pictures = 0;
+    for (int i = 0; i < theme->GetItemCount(); ++i) {
+        const tovu::P<CGraphicDocument> design = theme->GetItem(i)->GetDocument();
+        SCOPED_TRACE(theme->GetItem(i)->GetDisplayName());
+        for (int e = 0; e < design->GetCount(); ++e) {
+            const auto* image = dynamic_cast<const CGraphicImage*>(design->GetElement(e).get());
+            if (!image)
+                continue;
+            ++pictures;
+            const wxBitmap& bitmap = image->GetBitmap();
+            ASSERT_TRUE(bitmap.IsOk());
+            const ttm::CPoint size = image->GetSize();
+            EXPECT_GE(bitmap.GetWidth() / (size.x / 25.4), kPrintPpi - 0.5) << size.x << " mm";
+            EXPECT_GE(bitmap.GetHeight() / (size.y / 25.4), kPrintPpi - 0.5) << size.y << " mm";
+        }
+    }
+    EXPECT_GE(pictures, theme->GetItemCount());
+}
+
+TEST_P(ShippedThemePrintTest, EveryTextReadsAgainstWhatLiesUnderItsLetters)
+{
+    const tovu::P<CContent> content = germanAlbum();
+    for (int i = 0; i < theme->GetItemCount(); ++i) {
+        const tovu::P<CThemeItem> themeItem = theme->GetItem(i);
+        SCOPED_TRACE(themeItem->GetDisplayName());
+        const tovu::P<CItem> item = CItem::Create();
+        item->SetItemFormat(themeItem->GetFormat()->Clone());
+        item->ApplyTheme(*content, *themeItem, theme);
+        const CSheetItemFormat& format = *item->GetFormat();
+        const tovu::P<CGraphicDocument> design = item->GetDocument();
+
+        std::vector<tovu::P<CGraphicElement>> texts;
+        for (int e = 0; e < design->GetCount(); ++e) {
+            if (showsText(*design->GetElement(e)))
+                texts.push_back(design->GetElement(e));
+        }
+        ASSERT_FALSE(texts.empty());
+        // What lies under the texts: the design without them.
+        for (const auto& text : texts)
+            text->SetFlag(CGraphicBase::kVisible, false);
+        const wxImage under =
+            paintItem(format, *wxWHITE, [&](CPaintInfo& info) { design->Paint(info); });
+        for (const auto& text : texts)
+            text->SetFlag(CGraphicBase::kVisible, true);
+
+        for (const auto& text : texts) {
+            SCOPED_TRACE(text->GetName());
+            // Painted alone on black and on white, a pixel tells its coverage and colour.
+            const auto alone = [&](CPaintInfo& info) { text->Paint(info); };
+            const wxImage onBlack = paintItem(format, *wxBLACK, alone);
+            const wxImage onWhite = paintItem(format, *wxWHITE, alone);
+            std::vector<double> contrasts;
+            for (int y = 0; y < under.GetHeight(); ++y) {
+                for (int x = 0; x < under.GetWidth(); ++x) {
+                    const int black[] = {onBlack.GetRed(x, y), onBlack.GetGreen(x, y),
+                                         onBlack.GetBlue(x, y)};
+                    const int white[] = {onWhite.GetRed(x, y), onWhite.GetGreen(x, y),
+                                         onWhite.GetBlue(x, y)};
+                    const double coverage = 1
+                        - (white[0] - black[0] + white[1] - black[1] + white[2] - black[2]) / 765.0;
+                    if (coverage < kLetterCoverage)
+                        continue;
+                    const auto level = [&](int c) {
+                        return static_cast<unsigned char>(
+                            std::clamp(black[c] / coverage, 0.0, 255.0));
+                    };
+                    const wxColour letter(level(0), level(1), level(2));
+                    const wxColour ground(under.GetRed(x, y), under.GetGreen(x, y),
+                                          under.GetBlue(x, y));
+                    contrasts.push_back(ContrastRatio(letter, ground));
+                }
+            }
+            ASSERT_GT(contrasts.size(), 20u) << "the text shows letters";
+            const size_t shortOnes = static_cast<size_t>(contrasts.size() * kShortShare);
+            std::nth_element(contrasts.begin(), contrasts.begin() + shortOnes, contrasts.end());
+            EXPECT_GE(contrasts[shortOnes], kReadableContrast);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedThemePrintTest,
+                         testing::ValuesIn(testing_support::kShippedThemes),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+} // namespace
+} // namespace slx
