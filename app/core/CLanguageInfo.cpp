@@ -3,6 +3,8 @@
 #include "app/core/CLanguageFile.h"
 #include "app/core/LanguageTables.h"
 
+#include <wx/intl.h>
+
 #include <cstring>
 
 namespace wxutil {
@@ -22,6 +24,12 @@ bool cellHolds(const char* cell, const wxString& code)
     return false;
 }
 
+/// "first (second)"; the first alone when there is no second.
+wxString withCountry(const wxString& first, const wxString& second)
+{
+    return second.empty() ? first : first + " (" + second + ")";
+}
+
 } // namespace
 
 tovu::P<CLanguageInfo> CLanguageInfo::Create(const wxString& path)
@@ -39,6 +47,27 @@ tovu::P<CLanguageInfo> CLanguageInfo::Create(const wxString& path)
     if (info->m_tag.GetPartCount() >= 2)
         info->m_countryName = FindCountryName(info->m_tag.GetPart(1));
     return info;
+}
+
+wxString CLanguageInfo::GetToolkitName() const
+{
+    wxString name = GetTagText();
+    name.Replace("-", "_");
+    const int separator = name.Find('_');
+    if (separator != wxNOT_FOUND)
+        name = name.Left(static_cast<size_t>(separator) + 1)
+            + name.Mid(static_cast<size_t>(separator) + 1).Upper();
+    return name;
+}
+
+wxString CLanguageInfo::GetOwnName() const
+{
+    if (const wxLanguageInfo* known = wxLocale::FindLanguageInfo(GetToolkitName());
+        known && !known->DescriptionNative.empty())
+        return known->DescriptionNative;
+    if (!m_displayTexts[0].empty())
+        return withCountry(m_displayTexts[0], m_displayTexts[1]);
+    return withCountry(m_languageName, m_countryName);
 }
 
 wxString CLanguageInfo::FindLanguageName(const wxString& code)

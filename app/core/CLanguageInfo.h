@@ -31,6 +31,12 @@ public:
     /// 0 or 1: the display texts of the file.
     const wxString& GetDisplayText(int index) const { return m_displayTexts[index]; }
     const wxString& GetComment() const { return m_comment; }
+    /// The tag as the toolkit names languages: "de-de" is "de_DE".
+    wxString GetToolkitName() const;
+    /// The language named in itself, as people who speak it look for it: the toolkit's
+    /// native name of the tag ("Deutsch (Deutschland)"), else the file's display texts in the
+    /// same form, else the English names.
+    wxString GetOwnName() const;
 
 private:
     CLanguageInfo() = default;

@@ -135,7 +135,10 @@ tovu::P<CLocaleManager> CLocaleManager::Create()
     return tovu::adopt(new CLocaleManager());
 }
 
-CLocaleManager::CLocaleManager() : m_localizer(tovu::adopt(new CMyStringLocalizer())) {}
+CLocaleManager::CLocaleManager() : m_localizer(tovu::adopt(new CMyStringLocalizer()))
+{
+    ReadNumberConventions();
+}
 
 CLocaleManager::~CLocaleManager()
 {
@@ -171,6 +174,7 @@ void CLocaleManager::LoadLanguages(const wxString& folder, const wxString& prefi
     m_current = -1;
     m_localizer->clear();
     m_toolkitCatalogue.clear();
+    ReadNumberConventions();
     InitLocale(*wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH_US));
     tovu::IStringLocalizer::global = m_localizer;
 }
@@ -212,6 +216,7 @@ bool CLocaleManager::SelectLanguage(int index)
             file.ReadAll(info->GetPath());
         } catch (const std::exception&) {
             m_localizer->clear();
+            ReadNumberConventions();
             return false;
         }
         std::map<std::string, std::string> toolkitTexts;
@@ -225,15 +230,9 @@ bool CLocaleManager::SelectLanguage(int index)
         });
         m_toolkitCatalogue = BuildMessageCatalogue(toolkitTexts);
 
-        // "de-de" becomes "de_DE".
-        wxString name = info->GetTagText();
-        name.Replace("-", "_");
-        const int separator = name.Find('_');
-        if (separator != wxNOT_FOUND)
-            name = name.Left(static_cast<size_t>(separator) + 1)
-                + name.Mid(static_cast<size_t>(separator) + 1).Upper();
-        language = wxLocale::FindLanguageInfo(name);
+        language = wxLocale::FindLanguageInfo(info->GetToolkitName());
     }
+    ReadNumberConventions();
     if (!language)
         language = wxLocale::GetLanguageInfo(wxLANGUAGE_DEFAULT);
     // Neither the file's nor the system's language is known to the toolkit: English (U.S.).
@@ -241,6 +240,16 @@ bool CLocaleManager::SelectLanguage(int index)
         language = wxLocale::GetLanguageInfo(wxLANGUAGE_ENGLISH_US);
     InitLocale(*language);
     return true;
+}
+
+void CLocaleManager::ReadNumberConventions()
+{
+    // Numbers follow the language the texts are in, whatever the system's locale says (the
+    // system may not even have that language's locale).
+    m_decimalSeparator = ToWx(m_localizer->localize(
+        tovu::latin1Literal("wxutil.CLocaleManager.DecimalSeparator"), tovu::latin1Literal(".")));
+    m_thousandsSeparator = ToWx(m_localizer->localize(
+        tovu::latin1Literal("wxutil.CLocaleManager.ThousandsSeparator"), tovu::latin1Literal(",")));
 }
 
 void CLocaleManager::InitLocale(const wxLanguageInfo& language)

@@ -58,6 +58,11 @@ public:
 
     /// The translation of a toolkit text: the file's "id:" entry, else the toolkit's own.
     wxString Translate(const char* text) const;
+    /// How the current language writes numbers, as its file says: the decimal separator
+    /// ("," in German) and the thousands separator ("" for none); English ones while no
+    /// file is current.
+    const wxString& GetDecimalSeparator() const { return m_decimalSeparator; }
+    const wxString& GetThousandsSeparator() const { return m_thousandsSeparator; }
     /// The localizer that LoadLanguages makes global.
     tovu::P<tovu::IStringLocalizer> GetLocalizer() const;
     /// The toolkit locale, null before LoadLanguages.
@@ -77,12 +82,16 @@ private:
 
     /// Creates and initialises a new toolkit locale, with the file's toolkit texts added.
     void InitLocale(const wxLanguageInfo& language);
+    /// Takes the number separators from the current texts.
+    void ReadNumberConventions();
 
     std::vector<tovu::P<CLanguageInfo>> m_languages;
     int m_current = -1;
     tovu::P<CLocale> m_locale;
     tovu::P<CMyStringLocalizer> m_localizer;
     std::string m_toolkitCatalogue;
+    wxString m_decimalSeparator;
+    wxString m_thousandsSeparator;
     /// The toolkit language number registered for each language a file was selected for.
     std::map<int, int> m_registeredLanguages;
 };

@@ -41,8 +41,6 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include <clocale>
-
 namespace slx {
 
 namespace {
@@ -459,12 +457,12 @@ void CSleevixApp::Shutdown()
 
 wxString CSleevixApp::GetDecimalSeparator()
 {
-    return wxString(std::localeconv()->decimal_point, *wxConvCurrent);
+    return wxutil::CLocaleManager::GetInstance()->GetDecimalSeparator();
 }
 
 wxString CSleevixApp::GetThousandsSeparator()
 {
-    return wxString(std::localeconv()->thousands_sep, *wxConvCurrent);
+    return wxutil::CLocaleManager::GetInstance()->GetThousandsSeparator();
 }
 
 wxPrintPaperDatabase* CSleevixApp::GetPaperDatabase()

@@ -101,6 +101,7 @@ public:
     int GetMeasurementSystem() const { return m_measurementSystem; }
     /// A toolkit paper id: wxPAPER_LETTER or wxPAPER_A4.
     int GetDefaultPaper() const { return m_defaultPaper; }
+    /// The separators of numbers in the program's language (the locale manager's).
     static wxString GetDecimalSeparator();
     static wxString GetThousandsSeparator();
     /// Created on the first call, owned by this object.

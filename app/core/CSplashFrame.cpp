@@ -1,6 +1,7 @@
 #include "app/core/CSplashFrame.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/SkinSubtitle.h"
 
 #include <wx/dcclient.h>
 
@@ -16,7 +17,7 @@ CSplashFrame::CSplashFrame(CSkinManager* skin)
     if (!skin)
         skin = CSkinManager::GetInstance();
     if (const wxBitmap* picture = skin->GetBitmap(kPictureName))
-        m_bitmap = *picture;
+        m_bitmap = WithSkinSubtitle(*picture, kPictureName);
     if (m_bitmap.IsOk())
         SetClientSize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
     else

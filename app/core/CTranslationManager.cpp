@@ -63,6 +63,29 @@ constexpr Word kDictionary[] = {
     {"autumn", "Autumn", "slx.CTranslationManager.autumn"},
     {"printer", "Printer", "slx.CTranslationManager.printer"},
     {"tray_type", "Tray Type", "slx.CTranslationManager.TryType"},
+    // Whole phrases of the shipped names, which other languages cannot put together word by
+    // word ("Jewel Case Inserts" is one German noun phrase, its words in another order).
+    {"colour blocks", "Colour Blocks", "slx.CTranslationManager.ColourBlocks"},
+    {"jewel_case_inserts", "Jewel Case Inserts", "slx.CTranslationManager.JewelCaseInserts"},
+    {"jewel_case_insert", "Jewel Case Insert", "slx.CTranslationManager.JewelCaseInsert"},
+    {"jewel_case_inserts_folded_booklet", "Jewel Case Inserts, Folded Booklet",
+     "slx.CTranslationManager.JewelCaseInsertsFoldedBooklet"},
+    {"jewel_case_booklet", "Jewel Case Booklet", "slx.CTranslationManager.JewelCaseBooklet"},
+    {"slim_case_inserts", "Slim Case Inserts", "slx.CTranslationManager.SlimCaseInserts"},
+    {"slim_case_insert_folded", "Slim Case Insert, Folded",
+     "slx.CTranslationManager.SlimCaseInsertFolded"},
+    {"dvd_case_cover", "DVD Case Cover", "slx.CTranslationManager.DVDCaseCover"},
+    {"blu_ray_case_cover", "Blu-ray Case Cover", "slx.CTranslationManager.BluRayCaseCover"},
+    {"dvd_booklet", "DVD Booklet", "slx.CTranslationManager.DVDBooklet"},
+    {"cd_booklet", "CD Booklet", "slx.CTranslationManager.CDBooklet"},
+    {"disc_labels", "Disc Labels", "slx.CTranslationManager.DiscLabels"},
+    {"cd_dvd_labels", "CD/DVD Labels", "slx.CTranslationManager.CDDVDLabels"},
+    {"cd_dvd_hub_labels", "CD/DVD Hub Labels", "slx.CTranslationManager.CDDVDHubLabels"},
+    {"mini_cd_labels", "Mini CD Labels", "slx.CTranslationManager.MiniCDLabels"},
+    {"full_face_cd_dvd_labels", "Full Face CD/DVD Labels",
+     "slx.CTranslationManager.FullFaceCDDVDLabels"},
+    {"full_face_disc", "Full Face Disc", "slx.CTranslationManager.FullFaceDisc"},
+    {"cd_dvd_tray_type_j", "Type J CD/DVD Tray", "slx.CTranslationManager.CDDVDTrayTypeJ"},
 };
 
 bool isWordChar(wxUniChar c)

@@ -23,8 +23,8 @@ struct NumberConventions
 };
 
 // The conventions in force: those set with SetNumberConventions, else the application
-// object's measurement system (asking for it creates the object) and the C runtime's
-// separators.
+// object's measurement system (asking for it creates the object) and the separators of the
+// program's language.
 int CurrentMeasurementSystem();
 wxString CurrentDecimalSeparator();
 wxString CurrentThousandsSeparator();

@@ -1,6 +1,8 @@
 #include "app/core/StockLabels.h"
 
 #include <gtk/gtk.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/translation.h>
 
 #include <list>
@@ -37,6 +39,29 @@ gchar* translateStockLabel(const gchar* label, gpointer)
         return const_cast<gchar*>(g_dpgettext2(kStockDomain, kStockContext, label));
     return const_cast<gchar*>(keep(label, ToolkitLabelToStock(translated).utf8_string()));
 }
+
+/// A message box without labels of its own gets GTK's plain button sets ("_Yes" and "_No"
+/// in GTK's own translation, which follows the system's locale); with the standard buttons
+/// named as stock items it draws them from the translated stock labels instead, like a box
+/// with Cancel beside Yes and No already does.
+class CStockButtonsHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box || box->HasCustomLabels())
+            return wxID_NONE;
+        const long style = box->GetMessageDialogStyle();
+        if (style & wxYES_NO)
+            box->SetYesNoLabels(wxID_YES, wxID_NO);
+        else if (style & wxCANCEL)
+            box->SetOKCancelLabels(wxID_OK, wxID_CANCEL);
+        else
+            box->SetOKLabel(wxID_OK);
+        return wxID_NONE;
+    }
+};
 
 } // namespace
 
@@ -94,6 +119,8 @@ void RouteStockLabelsThroughTranslations()
     gtk_stock_lookup("gtk-ok", &item);
     gtk_stock_set_translate_func(kStockDomain, translateStockLabel, nullptr, nullptr);
 #pragma GCC diagnostic pop
+    static CStockButtonsHook messageBoxes;
+    messageBoxes.Register();
 }
 
 } // namespace wxutil

@@ -73,8 +73,9 @@ wxString CDocumentFormat::GetSizeText() const
     if (m_sheets.empty())
         return wxString();
     const CSheetFormat& sheet = *m_sheets.front();
-    return wxString::Format("%s x %s", FormatLength(sheet.width, 2, true),
-                            FormatLength(sheet.height, 2, true));
+    return FormatPlaceholders(LocalText("slx.CDocumentFormat.SheetSize", "%WIDTH% x %HEIGHT%"),
+                              "WIDTH", FormatLength(sheet.width, 2, true), "HEIGHT",
+                              FormatLength(sheet.height, 2, true));
 }
 
 tovu::P<CSheetItemFormat> CDocumentFormat::FindItemFormat(int type) const

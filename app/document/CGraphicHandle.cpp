@@ -78,14 +78,14 @@ wxString CGraphicHandle::GetHint() const
         const char* text;
     };
     static const Hint hints[] = {
-        {"slx.CGraphicBase.ResizeTopLeft", "Resize proportional from top left"},
+        {"slx.CGraphicBase.ResizeTopLeft", "Resize proportionally from top left"},
         {"slx.CGraphicBase.ResizeTop", "Resize from top"},
-        {"slx.CGraphicBase.ResizeTopRight", "Resize proportional from top right"},
+        {"slx.CGraphicBase.ResizeTopRight", "Resize proportionally from top right"},
         {"slx.CGraphicBase.ResizeLeft", "Resize from left"},
         {"slx.CGraphicBase.ResizeRight", "Resize from right"},
         {"slx.CGraphicBase.ResizeBottomLeft", "Resize proportionally from bottom left"},
         {"slx.CGraphicBase.ResizeBottom", "Resize from bottom"},
-        {"slx.CGraphicBase.ResizeBottomRight", "Resize proportional from bottom right"},
+        {"slx.CGraphicBase.ResizeBottomRight", "Resize proportionally from bottom right"},
     };
     if (m_position < TopLeft || m_position > BottomRight)
         return wxString();

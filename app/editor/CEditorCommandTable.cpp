@@ -253,7 +253,7 @@ const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBa
     static const std::vector<MenuBarMenu> menus = {
         {Place::EditMenu, {"slx.CEditorPanel.EditMenu", "&Edit"}},
         {Place::ViewMenu, {"slx.CEditorPanel.ViewMenu", "&View"}},
-        {Place::InsertMenu, {"slx.CEditorPanel.InsertMenu", "&Insert"}},
+        {Place::InsertMenu, {"slx.CEditorPanel.InsertMenu", "Inser&t"}},
         {Place::ElementMenu, {"slx.CEditorPanel.ElementMenu", "Element"}},
     };
     return menus;

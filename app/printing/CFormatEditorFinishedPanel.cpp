@@ -13,6 +13,7 @@
 #include <wx/paper.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include <cmath>
 
@@ -61,6 +62,19 @@ void CFormatEditorFinishedPanel::CreateControls(CFormatEditorWizard* wizard)
     if (skin->GetStyleSheet())
         m_summary->SetStyleSheet(skin->GetStyleSheet());
     m_summary->SetDefaultStyle(skin->GetNormalTextStyle());
+    // The heading breaks into lines where the page is narrower than it (longer languages).
+    m_heading = Control<wxStaticText>("FinishedHeaderLabel");
+    m_headingText = m_heading->GetLabel();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const int width = event.GetSize().x;
+        if (width <= 0)
+            return;
+        m_heading->SetLabel(m_headingText);
+        m_heading->Wrap(width);
+        m_heading->InvalidateBestSize();
+        CallAfter([this] { Layout(); });
+    });
 }
 
 void CFormatEditorFinishedPanel::AddHeading(const wxString& text)
@@ -106,7 +120,7 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
                                              "Custom (%WIDTH% x %HEIGHT%)"),
                                    "WIDTH", Length(first->width), "HEIGHT", Length(first->height));
         }
-        AddLine(LocalText("slx.CFormatEditorFinishedPanel.Paperformat", "Paperformat:"), paper);
+        AddLine(LocalText("slx.CFormatEditorFinishedPanel.Paperformat", "Paper format:"), paper);
         AddLine(LocalText("slx.CFormatEditorFinishedPanel.MediaType", "Media type:"),
                 MediaTypeToStr(format->mediaType));
         AddLine(LocalText("slx.CFormatEditorFinishedPanel.Orientation", "Orientation:"),

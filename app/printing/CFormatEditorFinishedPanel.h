@@ -4,6 +4,7 @@
 #include "app/printing/CFormatEditorPage.h"
 
 class wxRichTextCtrl;
+class wxStaticText;
 
 namespace slx {
 
@@ -25,6 +26,9 @@ public:
 
 private:
     wxRichTextCtrl* m_summary = nullptr;
+    /// The heading above the summary, wrapped into the page's width.
+    wxStaticText* m_heading = nullptr;
+    wxString m_headingText;
 };
 
 } // namespace slx

@@ -221,7 +221,7 @@ wxString CFormatEditorMeasuresPanel::GetDimensionHint(int measure)
                          "edges of the disc");
     case Dimension::InnerDiameter:
         return LocalText("slx.CFormatEditorMeasuresPanel.InnerDiameter",
-                         "The inner diameter is the size of the hole in the middle of of the "
+                         "The inner diameter is the size of the hole in the middle of the "
                          "printable area.");
     case Dimension::DistanceFromTop:
         return LocalText(
@@ -432,7 +432,7 @@ bool CFormatEditorMeasuresPanel::CanLeavePage(CProject*, int from, int to)
              "The background overlap is invalid");
     if (ov > 0 && !inside(l - ov, t - ov))
         fail("slx.CFormatEditorMeasuresPanel.ItemBGOutsideSheet",
-             "The item including background overlap lies (parially) outside the sheet");
+             "The item including background overlap lies (partially) outside the sheet");
     if (ov > 0 && !inside(l + w + ov, t + h + ov))
         fail("slx.CFormatEditorMeasuresPanel.ItemBGTooLarge",
              "The item size including background overlap is too large for the sheet");

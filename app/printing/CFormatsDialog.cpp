@@ -308,7 +308,7 @@ void CFormatsDialog::OnDelete(wxCommandEvent&)
             return;
         if (selected->isBuiltIn) {
             ShowRefusal(LocalText("slx.CFormatsDialog.FormatIsReadonlyDelete",
-                                  "You can't delete this paperformat."));
+                                  "You can't delete this paper format."));
             return;
         }
         wxMessageDialog question(

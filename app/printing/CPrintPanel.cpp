@@ -89,7 +89,7 @@ bool CPrintPanel::CanEnterPage(CProject* project, int, int)
     if (m_printout->GetSheetCount() > 0)
         return true;
     wxMessageBox(LocalText("slx.CPrintPanel.NothingToPrint",
-                           "There ist nothing to print. Please create a design first."),
+                           "There is nothing to print. Please create a design first."),
                  LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
                  nullptr);
     return false;

@@ -2,6 +2,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
+#include "app/core/SkinSubtitle.h"
 #include "app/wizard/flow/CWizard.h"
 #include "app/wizard/flow/CWizardPage.h"
 #include "app/core/LocalText.h"
@@ -71,7 +72,7 @@ void CWizardDialog::CreateControls()
     wxPanel* header = loadPanel(this, "WizardDialogHeaderPanel");
     if (auto* image = dynamic_cast<wxStaticBitmap*>(FindWindow("HeaderImage"))) {
         if (const wxBitmap* bitmap = CSkinManager::GetInstance()->GetBitmap("PopupTitle.png")) {
-            image->SetBitmap(*bitmap);
+            image->SetBitmap(WithSkinSubtitle(*bitmap, "PopupTitle.png"));
             image->SetSize(bitmap->GetSize());
             // The picture runs wider than any dialog and is cut at the right; it sets no width.
             header->SetMinSize(wxSize(0, bitmap->GetHeight()));
@@ -111,11 +112,19 @@ bool CWizardDialog::Run()
     if (m_quit)
         SetEscapeId(m_quit->GetId());
     SetPage(0);
-    // GTK fonts and controls are larger than the fixed size assumes.
+    GrowToFit();
+    return ShowModal() == wxID_OK;
+}
+
+void CWizardDialog::GrowToFit()
+{
+    InvalidateBestSize();
     const wxSize best = GetBestSize();
     const wxSize size = GetSize();
-    SetSize(std::max(size.x, best.x), std::max(size.y, best.y));
-    return ShowModal() == wxID_OK;
+    if (best.x > size.x || best.y > size.y) {
+        SetSize(std::max(size.x, best.x), std::max(size.y, best.y));
+        Layout();
+    }
 }
 
 CWizardPage* CWizardDialog::GetCurrentPage() const
@@ -159,6 +168,9 @@ bool CWizardDialog::SetPage(int index)
         newPage->TransferDataToWindow();
         newPage->Show();
         m_pageSizer->Layout();
+        // Once shown, a page that needs more room than the last gets it.
+        if (IsShown())
+            GrowToFit();
     }
     UpdateButtons();
     return true;

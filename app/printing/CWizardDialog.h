@@ -76,6 +76,9 @@ protected:
     std::vector<CWizardPage*> m_pages;
 
 private:
+    /// Widens and heightens the dialog where its content needs more than it has (GTK's
+    /// fonts, a longer language, a page with more rows); it never shrinks.
+    void GrowToFit();
     void OnClose(wxCloseEvent& event);
     /// True when Next would finish: no enabled page follows and there are two pages or more.
     bool IsAtEnd();

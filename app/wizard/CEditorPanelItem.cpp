@@ -59,7 +59,7 @@ void CEditorPanelItem::ChangeTheme(const tovu::P<CTheme>& theme)
     CItem& item = GetDesignItem();
     const wxString name = FormatPlaceholder(
         LocalText("slx.CEditorPanel.ChangeTheme", "Change theme to \"%THEMENAME%\""), "THEMENAME",
-        theme->GetName());
+        theme->GetDisplayName());
     const tovu::P<COperationChangeTheme> operation =
         tovu::adopt(new COperationChangeTheme(item.GetDocument(), name));
     operation->item = tovu::P<CItem>(&item);

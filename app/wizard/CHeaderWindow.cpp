@@ -1,6 +1,7 @@
 #include "app/wizard/CHeaderWindow.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/SkinSubtitle.h"
 
 #include <wx/dc.h>
 #include <wx/image.h>
@@ -41,6 +42,9 @@ void CHeaderWindow::Paint(wxDC& dc)
         dc.DrawBitmap(m_fixed, 0, 0, false);
     if (m_band.IsOk())
         dc.DrawBitmap(m_band, fixedWidth, 0, false);
+    // Over both pictures: a subtitle in a longer language runs on over the band.
+    if (m_fixed.IsOk())
+        DrawSkinSubtitle(dc, "title_fixed.png");
 }
 
 void CHeaderWindow::OnEraseBackground(wxEraseEvent&) {}

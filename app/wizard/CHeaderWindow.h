@@ -1,5 +1,5 @@
 // The title band at the top of the main window: the skin's "title_fixed.png" at the left,
-// "title.png" stretched over the rest.
+// "title.png" stretched over the rest, and the translated subtitle on them.
 #pragma once
 
 #include "app/core/CCustomWindow.h"

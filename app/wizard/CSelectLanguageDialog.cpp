@@ -99,8 +99,8 @@ void CSelectLanguageDialog::FillList()
     bool flagShown = false;
     for (int i = 0; i < m_locales.GetLanguageCount(); ++i) {
         const tovu::P<wxutil::CLanguageInfo> info = m_locales.GetLanguage(i);
-        const long row = m_list->InsertItem(
-            m_list->GetItemCount(), joined(info->GetLanguageName(), info->GetCountryName()));
+        // Each language in its own words, so that its speakers find it.
+        const long row = m_list->InsertItem(m_list->GetItemCount(), info->GetOwnName());
         m_list->SetItemData(row, i);
         m_list->SetItem(row, 1, joined(info->GetDisplayText(0), info->GetDisplayText(1)));
         m_list->SetItem(row, 2, info->GetComment());
@@ -122,6 +122,18 @@ void CSelectLanguageDialog::FillList()
         }
     }
     m_flag->Show(flagShown);
+    // Every column as wide as its widest text or its heading; the dialog widens when the
+    // columns need more than the list has.
+    int needed = 0;
+    for (int column = 0; column < m_list->GetColumnCount(); ++column) {
+        m_list->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        needed += m_list->GetColumnWidth(column);
+    }
+    const int missing = needed - m_list->GetClientSize().x;
+    if (missing > 0) {
+        SetSize(GetSize().x + missing, GetSize().y);
+        ShowPopupHeader(*findControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin, GetSize().x);
+    }
     Layout();
 }
 

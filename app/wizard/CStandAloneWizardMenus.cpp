@@ -63,6 +63,10 @@ wxMenu* makeFileMenu(wxMenuItem*& saveAs)
                             LocalText("slx.CFrameWizard.SaveProjectAs", "Save project as"),
                             skinBitmap("16x16_Save As.png"));
     menu->AppendSeparator();
+    // The theme editor's command, which the user reaches here.
+    AppendMenuItem(*menu, kCommandThemeEditor,
+                   LocalText("slx.CFrameWizard.ThemeEditor", "Theme Editor"));
+    menu->AppendSeparator();
     AppendMenuItem(*menu, kCommandExit, LocalText("slx.CFrameWizard.ExitProgram", "Exit"),
                    skinBitmap("16x16_Exit.png"), "Alt+F4");
     return menu;
@@ -120,22 +124,26 @@ wxMenu* makeHelpMenu()
     return menu;
 }
 
-/// Without the maker's site the web-link commands lead nowhere: they are disabled, and their
-/// tool tip says why and which setting to fill.
+/// Without the maker's site the web-link commands lead nowhere, and neither does the online
+/// update, whose update page lies on that site: they are disabled, and their tool tip says
+/// why and which setting to fill.
 void disableLinksWithoutSite(wxMenuBar& bar, const CTmlInetManager* manager)
 {
     if (manager && manager->HasSite())
         return;
     const wxString hint = CTmlInetManager::GetNoSiteHint();
-    for (size_t menu = 0; menu < bar.GetMenuCount(); ++menu) {
-        for (int id = kCommandLinkFirst; id <= kCommandLinkSupport; ++id) {
-            // The support link stands in two menus.
+    const auto disable = [&](int id) {
+        // The support link stands in two menus.
+        for (size_t menu = 0; menu < bar.GetMenuCount(); ++menu) {
             if (wxMenuItem* item = bar.GetMenu(menu)->FindChildItem(id)) {
                 item->Enable(false);
                 SetMenuItemToolTip(*item, hint);
             }
         }
-    }
+    };
+    for (int id = kCommandLinkFirst; id <= kCommandLinkSupport; ++id)
+        disable(id);
+    disable(kCommandOnlineUpdate);
 }
 
 /// Counts a running menu or tool command for as long as it runs.

@@ -704,8 +704,63 @@ HELP_WINDOW_TEXTS = [
     "Search contents of help book(s) for all occurrences of the text you typed above",
     "Searching...", "No matching page found yet", "Found %i matches", "%i of %u",
     "Help Browser Options", "Normal font:", "Fixed font:", "Font size:", "Preview:", "Done",
+    # The index's counter in its other forms (all entries shown, entries found).
+    "%u of %u", "%lu of %lu", "%d of %lu",
+    "Help Topics", "Displays help as you browse the books on the left.",
+    "Please choose the page to display:", "Help Printing",
 ]
 
+
+# The toolkit's paper names, which the format editor lists (the toolkit asks for each
+# translation as it hands a name out).
+PAPER_NAMES = [
+    "Letter, 8 1/2 x 11 in", "Legal, 8 1/2 x 14 in", "A4 sheet, 210 x 297 mm",
+    "C sheet, 17 x 22 in", "D sheet, 22 x 34 in", "E sheet, 34 x 44 in",
+    "Letter Small, 8 1/2 x 11 in", "Tabloid, 11 x 17 in", "Ledger, 17 x 11 in",
+    "Statement, 5 1/2 x 8 1/2 in", "Executive, 7 1/4 x 10 1/2 in", "A3 sheet, 297 x 420 mm",
+    "A4 small sheet, 210 x 297 mm", "A5 sheet, 148 x 210 mm", "B4 sheet, 250 x 354 mm",
+    "B5 sheet, 182 x 257 millimeter", "Folio, 8 1/2 x 13 in", "Quarto, 215 x 275 mm",
+    "10 x 14 in", "11 x 17 in", "Note, 8 1/2 x 11 in", "#9 Envelope, 3 7/8 x 8 7/8 in",
+    "#10 Envelope, 4 1/8 x 9 1/2 in", "#11 Envelope, 4 1/2 x 10 3/8 in",
+    "#12 Envelope, 4 3/4 x 11 in", "#14 Envelope, 5 x 11 1/2 in", "DL Envelope, 110 x 220 mm",
+    "C5 Envelope, 162 x 229 mm", "C3 Envelope, 324 x 458 mm", "C4 Envelope, 229 x 324 mm",
+    "C6 Envelope, 114 x 162 mm", "C65 Envelope, 114 x 229 mm", "B4 Envelope, 250 x 353 mm",
+    "B5 Envelope, 176 x 250 mm", "B6 Envelope, 176 x 125 mm", "Italy Envelope, 110 x 230 mm",
+    "Monarch Envelope, 3 7/8 x 7 1/2 in", "6 3/4 Envelope, 3 5/8 x 6 1/2 in",
+    "US Std Fanfold, 14 7/8 x 11 in", "German Std Fanfold, 8 1/2 x 12 in",
+    "German Legal Fanfold, 8 1/2 x 13 in", "B4 (ISO) 250 x 353 mm",
+    "Japanese Postcard 100 x 148 mm", "9 x 11 in", "10 x 11 in", "15 x 11 in",
+    "Envelope Invite 220 x 220 mm", "Letter Extra 9 1/2 x 12 in", "Legal Extra 9 1/2 x 15 in",
+    "Tabloid Extra 11.69 x 18 in", "A4 Extra 9.27 x 12.69 in",
+    "Letter Transverse 8 1/2 x 11 in", "A4 Transverse 210 x 297 mm",
+    "Letter Extra Transverse 9.275 x 12 in", "SuperA/SuperA/A4 227 x 356 mm",
+    "SuperB/SuperB/A3 305 x 487 mm", "Letter Plus 8 1/2 x 12.69 in", "A4 Plus 210 x 330 mm",
+    "A5 Transverse 148 x 210 mm", "B5 (JIS) Transverse 182 x 257 mm", "A3 Extra 322 x 445 mm",
+    "A5 Extra 174 x 235 mm", "B5 (ISO) Extra 201 x 276 mm", "A2 420 x 594 mm",
+    "A3 Transverse 297 x 420 mm", "A3 Extra Transverse 322 x 445 mm",
+    "Japanese Double Postcard 200 x 148 mm", "A6 105 x 148 mm", "Japanese Envelope Kaku #2",
+    "Japanese Envelope Kaku #3", "Japanese Envelope Chou #3", "Japanese Envelope Chou #4",
+    "Letter Rotated 11 x 8 1/2 in", "A3 Rotated 420 x 297 mm", "A4 Rotated 297 x 210 mm",
+    "A5 Rotated 210 x 148 mm", "B4 (JIS) Rotated 364 x 257 mm", "B5 (JIS) Rotated 257 x 182 mm",
+    "Japanese Postcard Rotated 148 x 100 mm", "Double Japanese Postcard Rotated 148 x 200 mm",
+    "A6 Rotated 148 x 105 mm", "Japanese Envelope Kaku #2 Rotated",
+    "Japanese Envelope Kaku #3 Rotated", "Japanese Envelope Chou #3 Rotated",
+    "Japanese Envelope Chou #4 Rotated", "B6 (JIS) 128 x 182 mm",
+    "B6 (JIS) Rotated 182 x 128 mm", "12 x 11 in", "Japanese Envelope You #4",
+    "Japanese Envelope You #4 Rotated", "PRC 16K 146 x 215 mm", "PRC 32K 97 x 151 mm",
+    "PRC 32K(Big) 97 x 151 mm", "PRC Envelope #1 102 x 165 mm", "PRC Envelope #2 102 x 176 mm",
+    "PRC Envelope #3 125 x 176 mm", "PRC Envelope #4 110 x 208 mm",
+    "PRC Envelope #5 110 x 220 mm", "PRC Envelope #6 120 x 230 mm",
+    "PRC Envelope #7 160 x 230 mm", "PRC Envelope #8 120 x 309 mm",
+    "PRC Envelope #9 229 x 324 mm", "PRC Envelope #10 324 x 458 mm", "PRC 16K Rotated",
+    "PRC 32K Rotated", "PRC 32K(Big) Rotated", "PRC Envelope #1 Rotated 165 x 102 mm",
+    "PRC Envelope #2 Rotated 176 x 102 mm", "PRC Envelope #3 Rotated 176 x 125 mm",
+    "PRC Envelope #4 Rotated 208 x 110 mm", "PRC Envelope #5 Rotated 220 x 110 mm",
+    "PRC Envelope #6 Rotated 230 x 120 mm", "PRC Envelope #7 Rotated 230 x 160 mm",
+    "PRC Envelope #8 Rotated 309 x 120 mm", "PRC Envelope #9 Rotated 324 x 229 mm",
+    "PRC Envelope #10 Rotated 458 x 324 mm", "A0 sheet, 841 x 1189 mm",
+    "A1 sheet, 594 x 841 mm",
+]
 
 def xrc_text(raw):
     """A resource text as the toolkit shows it: "_" marks a mnemonic ("&"), "__" is "_",
@@ -773,7 +828,7 @@ def collect(root):
     keys = {key: text for key, (text, where) in collector.keys.items()}
     toolkit = [text for text, where in translate_calls(files)]
     toolkit += resource_texts(os.path.join(root, "resources/skins/vantrel2009/slx.xrc"))
-    toolkit += STOCK_TEXTS + HELP_WINDOW_TEXTS
+    toolkit += STOCK_TEXTS + HELP_WINDOW_TEXTS + PAPER_NAMES
     for text in toolkit:
         keys.setdefault("id:" + text, text)
     return OrderedDict(sorted(keys.items())), problems

@@ -166,16 +166,22 @@ draw 16 16x16_Import.png "${disc[@]}" -fill "$accent" \
     -draw "polygon 180,96 252,170 208,170 208,250 152,250 152,170 108,170"
 
 # The main window's title band: "title.png" is stretched to the window's width, so it
-# changes only from top to bottom; "title_fixed.png" at its left shares that gradient.
+# changes only from top to bottom; "title_fixed.png" at its left shares that gradient. The
+# program writes the subtitle in the user's language below the name (app/core/SkinSubtitle.cpp
+# knows where: from x 71, baseline 50, 12 pixels high).
 band=(-size 64x64 gradient:"$dark"-"$mid" -fill "$light" -draw "rectangle 0,62 64,63")
 /usr/bin/convert "${band[@]}" -depth 8 -strip "PNG24:$out/title.png"
 /usr/bin/convert "${band[@]}" -resize '320x64!' \
     -stroke none -fill "$mid" -draw "circle 36,31 36,9" -fill "$light" -draw "circle 36,31 36,18" \
     -fill "$paper" -draw "circle 36,31 36,26" -fill "$dark" -draw "circle 36,31 36,29" \
     -fill "$paper" -font "$fonts/LiberationSans-Bold.ttf" -pointsize 24 -draw "text 70,32 'Vantrel 2009'" \
-    -fill "$light" -font "$fonts/LiberationSans-Regular.ttf" -pointsize 12 \
-    -draw "text 71,50 'Covers, inlays and disc labels'" \
     -depth 8 -strip "PNG24:$out/title_fixed.png"
+# The dialogs' header band, wider than any dialog; the subtitle goes from x 71, baseline 42.
+/usr/bin/convert -size 1020x48 gradient:"$dark"-"$mid" \
+    -stroke none -fill "$mid" -draw "circle 36,24 36,2" -fill "$light" -draw "circle 36,24 36,11" \
+    -fill "$paper" -draw "circle 36,24 36,19" -fill "$dark" -draw "circle 36,24 36,22" \
+    -fill "$paper" -font "$fonts/LiberationSans-Bold.ttf" -pointsize 22 -draw "text 70,25 'Vantrel 2009'" \
+    -depth 8 -strip "PNG24:$out/PopupTitle.png"
 # The formats list's marks: a closed padlock for write-protected formats, a pencil for others.
 draw 16 16x16_Readonly.png -fill none -stroke "$dark" -strokewidth 28 \
     -draw "roundrectangle 72,24 184,150 50,50" -stroke none -fill "$accent" \

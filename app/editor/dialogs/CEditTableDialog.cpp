@@ -295,7 +295,7 @@ void CEditTableDialog::CreateMenuBar()
             LocalText("slx.CEditTableDialog.EditCellContentId", "Edit Cell(s) content Id(s)"));
         AppendMenuItem(
             *table, ID_COLUMN_CONTENT_IDS,
-            LocalText("slx.CEditTableDialog.EditColContentId", "Edit Columns(s) content Id(s)"));
+            LocalText("slx.CEditTableDialog.EditColContentId", "Edit Column(s) content Id(s)"));
         AppendMenuItem(
             *table, ID_ROW_CONTENT_IDS,
             LocalText("slx.CEditTableDialog.EditRowContentId", "Edit Row(s) content Id(s)"));

@@ -213,7 +213,7 @@ void CEditTextDialog::CreateMenuBar()
                               ID_PARAGRAPH_SPACING_MORE, ID_PARAGRAPH_SPACING_LESS, 0,
                               ID_LINE_SPACING_SINGLE, ID_LINE_SPACING_HALF, ID_LINE_SPACING_DOUBLE,
                               0, ID_FONT}),
-                LocalText("slx.CEditTextDialog.Format", "F&ormat"));
+                LocalText("slx.CEditTextDialog.Format", "Fo&rmat"));
     bar->Append(MakeTextMenu({ID_INSERT_SYMBOL, ID_INSERT_URL}),
                 LocalText("slx.CEditTextDialog.Insert", "&Insert"));
     SetMenuBar(bar);

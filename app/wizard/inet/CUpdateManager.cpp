@@ -41,7 +41,9 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
     if (address.isEmpty()) {
         if (!quiet)
             wxMessageBox(
-                slx::LocalText("tinet.Update.NoAddress", "No address for update checks is set up."),
+                slx::LocalText("tinet.Update.NoAddress",
+                               "No address for update checks is set up. Enter the \"Address of "
+                               "the information check\" under Settings > Automatic Information."),
                 title(), wxOK | wxICON_INFORMATION, parent);
         return kFailed;
     }

@@ -214,12 +214,21 @@ TEST_F(ApplicationObject, UserDataFolderIsCreatedForTheUserAlone)
               std::filesystem::perms::owner_all);
 }
 
-TEST_F(ApplicationObject, HelpFallsBackToTheEnglishBookOfTheLanguageFolder)
+TEST_F(ApplicationObject, HelpIsTheBookOfTheLanguageElseTheEnglishOne)
 {
-    testsupport::WriteFile(ConfigFile(), "language=de-de\n");
-    App().Init();
-    EXPECT_EQ(App().GetHelpFile().GetFullPath(),
-              wxString(Base().string()) + "/lang/sleevix-en-us.htb");
+    // German has a book of its own; French has none.
+    const struct
+    {
+        const char* language;
+        const char* book;
+    } cases[] = {{"de-de", "sleevix-de-de.htb"}, {"fr-fr", "sleevix-en-us.htb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        testsupport::WriteFile(ConfigFile(), std::string("language=") + c.language + "\n");
+        App().Init();
+        EXPECT_EQ(App().GetHelpFile().GetFullPath(), wxString(Base().string()) + "/lang/" + c.book);
+        RestartApp();
+    }
 }
 
 TEST_F(ApplicationObject, HelpShowsTheTopicPageWithUnderscoresForHyphens)

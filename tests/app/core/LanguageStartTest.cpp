@@ -1,5 +1,6 @@
 // The main window in German once German was chosen and the program started again: menus,
-// pages and the standard buttons, whose labels GTK draws from its own stock items.
+// pages and the standard buttons, whose labels GTK draws from its own stock items, in every
+// kind of message box too.
 #include "tests/app/core/ProgramStart.h"
 
 #include "app/core/StockLabels.h"
@@ -9,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/stockitem.h>
 
@@ -20,16 +22,23 @@ namespace {
 using apptest::Startup;
 
 class GermanStart : public Startup
-{};
+{
+protected:
+    /// Chooses German as the language dialog does and starts the program again: its main
+    /// window, null when it did not start.
+    wxFrame* StartInGerman()
+    {
+        App().Init();
+        App().SetLanguage("de-de");
+        RestartApp();
+        return Start({}) ? App().GetWizard()->GetFrame() : nullptr;
+    }
+};
 
 TEST_F(GermanStart, TheChosenLanguageShowsOnMenusPagesAndStandardButtonsAtTheNextStart)
 {
     // The language dialog stores the choice; the next start reads it.
-    App().Init();
-    App().SetLanguage("de-de");
-    RestartApp();
-    ASSERT_TRUE(Start({}));
-    wxFrame* frame = App().GetWizard()->GetFrame();
+    wxFrame* frame = StartInGerman();
     ASSERT_NE(frame, nullptr);
     testsupport::RunEventLoop(200);
 
@@ -41,7 +50,7 @@ TEST_F(GermanStart, TheChosenLanguageShowsOnMenusPagesAndStandardButtonsAtTheNex
         menus.push_back(bar->GetMenuLabel(i));
     EXPECT_EQ(
         menus,
-        (std::vector<wxString>{"&Datei", "&Papierformate", "Einstellu&ngen", "&Internet", "&?"}));
+        (std::vector<wxString>{"&Datei", "&Papierformate", "&Einstellungen", "&Internet", "&?"}));
     auto* next = dynamic_cast<wxButton*>(frame->FindWindow("NextButton"));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetLabel(), "&Weiter >>");
@@ -72,6 +81,56 @@ TEST_F(GermanStart, TheChosenLanguageShowsOnMenusPagesAndStandardButtonsAtTheNex
 #pragma GCC diagnostic pop
     EXPECT_TRUE(testsupport::CaptureClient(*frame).SaveFile(
         wxString(SCREENSHOT_DIR) + "/german-start.png", wxBITMAP_TYPE_PNG));
+    CloseMainWindow();
+}
+
+/// The texts of the labels inside the widget, in their order.
+void collectLabels(GtkWidget* widget, std::vector<std::string>& labels)
+{
+    if (GTK_IS_LABEL(widget)) {
+        labels.push_back(gtk_label_get_text(GTK_LABEL(widget)));
+        return;
+    }
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(
+            GTK_CONTAINER(widget),
+            [](GtkWidget* child, gpointer out) {
+                collectLabels(child, *static_cast<std::vector<std::string>*>(out));
+            },
+            &labels);
+}
+
+TEST_F(GermanStart, EveryKindOfMessageBoxNamesItsButtonsInTheProgramsLanguage)
+{
+    wxFrame* frame = StartInGerman();
+    ASSERT_NE(frame, nullptr);
+    // Whatever GTK's own translation of its plain button sets says (the system's locale).
+    const struct
+    {
+        long style;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, {"Nein", "Ja"}},
+        {wxYES_NO | wxCANCEL | wxICON_QUESTION, {"Nein", "Abbrechen", "Ja"}},
+        {wxOK | wxICON_INFORMATION, {"OK"}},
+        {wxOK | wxCANCEL | wxICON_INFORMATION, {"OK", "Abbrechen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.style);
+        std::vector<std::string> shown;
+        wxMessageDialog box(frame, "Fortfahren?", "Warnung", c.style);
+        wxTheApp->CallAfter([&] {
+            auto* dialog = GTK_DIALOG(box.GetHandle());
+            GtkWidget* buttons = gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_NO)
+                ? gtk_widget_get_parent(gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_NO))
+                : gtk_widget_get_parent(
+                    gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_OK));
+            collectLabels(buttons, shown);
+            gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+        });
+        box.ShowModal();
+        EXPECT_EQ(shown, c.buttons);
+    }
     CloseMainWindow();
 }
 

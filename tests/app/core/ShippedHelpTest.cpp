@@ -1,8 +1,13 @@
-// The help book the program ships, seen through the program: a page for every topic the
-// sources ask for, named in the contents by its title and shown by the help controller.
+// The help books the program ships, English and German, seen through the program: a page for
+// every topic the sources ask for, named in the contents by its title and shown by the help
+// controller in the program's language; the names the pages set in bold are those the
+// program shows in that language, and the index holds the words users look for.
 #include "tests/app/core/StagedInstall.h"
 
+#include "app/core/CLanguageFile.h"
 #include "app/core/CSleevixApp.h"
+
+#include "framework/core/String.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +21,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,16 +65,87 @@ wxString titleOf(const wxString& html)
     return start == wxNOT_FOUND || end < start ? wxString() : html.Mid(start + 7, end - start - 7);
 }
 
-const wxString kBook = wxString(STAGE_DIR) + "/lang/sleevix-en-us.htb";
+/// The staged help book of the language.
+wxString bookOf(const std::string& language)
+{
+    return wxString(STAGE_DIR) + "/lang/sleevix-" + language + ".htb";
+}
 
-TEST(ShippedHelp, EveryTopicTheProgramAsksForHasAPageNamedInTheContents)
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// The text of HTML with its entities resolved and its white space runs made one blank.
+std::string plainText(const std::string& html)
+{
+    static const std::map<std::string, std::string> named = {{"lt", "<"},          {"gt", ">"},
+                                                             {"amp", "&"},         {"quot", "\""},
+                                                             {"hellip", "\u2026"}, {"nbsp", " "}};
+    std::string text;
+    for (size_t i = 0; i < html.size(); ++i) {
+        const size_t end = html[i] == '&' ? html.find(';', i) : std::string::npos;
+        if (end != std::string::npos && end - i < 10) {
+            const std::string entity = html.substr(i + 1, end - i - 1);
+            if (const auto found = named.find(entity); found != named.end()) {
+                text += found->second;
+                i = end;
+                continue;
+            }
+        }
+        const bool space = html[i] == ' ' || html[i] == '\n' || html[i] == '\t';
+        if (space && (text.empty() || text.back() == ' '))
+            continue;
+        text += space ? ' ' : html[i];
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+/// A label as a user reads it: without its mnemonic marks, its accelerator and a closing
+/// colon.
+std::string asShown(std::string label)
+{
+    label = label.substr(0, label.find('\t'));
+    std::string shown;
+    for (size_t i = 0; i < label.size(); ++i) {
+        if (label[i] == '&' && i + 1 < label.size())
+            ++i;
+        shown += label[i];
+    }
+    while (!shown.empty() && (shown.back() == ':' || shown.back() == ' '))
+        shown.pop_back();
+    return shown;
+}
+
+/// Every text of the language's file as the program shows it.
+std::set<std::string> shownTexts(const std::string& language)
+{
+    wxutil::CLanguageFile file;
+    file.ReadAll(wxString(STAGE_DIR) + "/lang/sleevix-" + language + ".tmlLang");
+    std::set<std::string> texts;
+    file.GetStrings().ForEach([&](const std::u16string&, const std::u16string& text) {
+        texts.insert(asShown(
+            tovu::toUTF8Bytes(tovu::wideStringN(text.data(), static_cast<int>(text.size())))));
+    });
+    return texts;
+}
+
+class ShippedHelp : public testing::TestWithParam<std::string>
+{};
+
+TEST_P(ShippedHelp, EveryTopicTheProgramAsksForHasAPageNamedInTheContents)
 {
     const std::set<std::string> topics = helpTopicsOfTheSources();
     // The pages, the format editor's pages and dialogs of the program.
     ASSERT_GE(topics.size(), 11u);
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxHtmlHelpData book;
-    ASSERT_TRUE(book.AddBook(kBook));
+    ASSERT_TRUE(book.AddBook(bookOf(GetParam())));
     for (const std::string& topic : topics) {
         SCOPED_TRACE(topic);
         const wxString page = book.FindPageByName(topic + ".htm");
@@ -76,7 +154,7 @@ TEST(ShippedHelp, EveryTopicTheProgramAsksForHasAPageNamedInTheContents)
         std::unique_ptr<wxFSFile> file(files.OpenFile(page));
         ASSERT_TRUE(file);
         wxString html;
-        wxStringOutputStream out(&html);
+        wxStringOutputStream out(&html, wxConvUTF8);
         file->GetStream()->Read(out);
         const wxString title = titleOf(html);
         EXPECT_FALSE(title.empty());
@@ -89,11 +167,87 @@ TEST(ShippedHelp, EveryTopicTheProgramAsksForHasAPageNamedInTheContents)
     }
 }
 
-class ShippedHelpShown : public StagedInstall
+TEST_P(ShippedHelp, EveryNameInBoldIsOneTheProgramShowsInThatLanguage)
+{
+    // The help names buttons, fields and menus in bold, exactly as the program labels them.
+    const std::set<std::string> shown = shownTexts(GetParam());
+    static const std::regex bold("<b>([^<]*)</b>");
+    int names = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(PROJECT_SOURCE_DIR) / "resources/lang"
+                                                    / ("help-" + GetParam()))) {
+        if (entry.path().extension() != ".htm")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::string html = readFile(entry.path());
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), bold);
+             it != std::sregex_iterator(); ++it) {
+            const std::string name = plainText((*it)[1].str());
+            ++names;
+            EXPECT_TRUE(shown.count(name)) << name;
+        }
+    }
+    EXPECT_GT(names, 150);
+}
+
+TEST_P(ShippedHelp, TheIndexLeadsToTheWordsUsersLookFor)
+{
+    const std::map<std::string, std::vector<std::string>> words = {
+        {"en-us",
+         {"Spine", "Fold", "Inlay", "Disc label", "Hub", "Booklet", "Bleed", "Language",
+          "Theme editor", "Undo", "Folder", "MP3", "Disc image", "Settings", "Internet menu",
+          "Problem report", "ProblemReportAddress", "MakerSiteAddress", "About Vantrel 2009"}},
+        {"de-de",
+         {"R\u00fccken",
+          "Falz",
+          "Inlay",
+          "Disc-Etikett",
+          "Innenring",
+          "Booklet",
+          "Anschnitt",
+          "Sprache",
+          "Vorlageneditor",
+          "R\u00fcckg\u00e4ngig",
+          "Ordner",
+          "MP3",
+          "Disc-Abbild",
+          "Schnittmarken",
+          "Einstellungen",
+          "Internet (Men\u00fc)",
+          "Problembericht",
+          "ProblemReportAddress",
+          "MakerSiteAddress",
+          "\u00dcber Vantrel 2009"}},
+    };
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxHtmlHelpData book;
+    ASSERT_TRUE(book.AddBook(bookOf(GetParam())));
+    std::set<std::string> index;
+    const wxHtmlHelpDataItems& items = book.GetIndexArray();
+    for (size_t i = 0; i < items.size(); ++i) {
+        index.insert(items[i].name.utf8_string());
+        // Each entry leads to a page of the book.
+        EXPECT_FALSE(book.FindPageByName(items[i].page).empty()) << items[i].page;
+    }
+    for (const std::string& word : words.at(GetParam()))
+        EXPECT_TRUE(index.count(word)) << word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, ShippedHelp, testing::Values("en-us", "de-de"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param == "en-us" ? std::string("English")
+                                                          : std::string("German");
+                         });
+
+class ShippedHelpShown : public StagedInstall,
+                         public testing::WithParamInterface<std::pair<std::string, std::string>>
 {};
 
-TEST_F(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindow)
+TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
 {
+    const auto& [language, helpTitle] = GetParam();
+    App().Init();
+    App().SetLanguage(language);
+    RestartApp();
     App().Init();
     for (const std::string& topic : helpTopicsOfTheSources()) {
         SCOPED_TRACE(topic);
@@ -103,15 +257,25 @@ TEST_F(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindow)
         ASSERT_NE(help, nullptr);
         ASSERT_NE(help->GetHelpWindow(), nullptr);
         const wxString opened = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
-        // A page of the book: "...sleevix-en-us.htb#zip:<topic>.htm".
+        // A page of the language's book: "...sleevix-<language>.htb#zip:<topic>.htm".
+        EXPECT_NE(opened.Find("sleevix-" + language + ".htb"), wxNOT_FOUND) << opened;
         EXPECT_EQ(opened.AfterLast(':').AfterLast('/'), topic + ".htm") << opened;
         // The frame's title names the page as the page does.
         EXPECT_EQ(help->GetFrame()->GetTitle(),
-                  "Help: " + help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle());
+                  helpTitle + ": " + help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle());
     }
     if (wxHtmlHelpController* help = App().GetHelpController(); help && help->GetFrame())
         help->GetFrame()->Close(true);
     testsupport::RunEventLoop(50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedHelpShown,
+                         testing::Values(std::make_pair(std::string("en-us"), std::string("Help")),
+                                         std::make_pair(std::string("de-de"),
+                                                        std::string("Hilfe"))),
+                         [](const auto& info) {
+                             return info.param.first == "en-us" ? std::string("English")
+                                                                : std::string("German");
+                         });
 
 } // namespace

@@ -119,6 +119,26 @@ TEST(ShippedLanguages, TheListNamesEnglishAndGermanWithTheirOwnNames)
     locales->ReleaseLocale();
 }
 
+TEST(ShippedLanguages, NumbersAreWrittenAsTheLanguageOfTheTextsWritesThem)
+{
+    const tovu::P<CLocaleManager> locales = CLocaleManager::Create();
+    locales->LoadLanguages(kLanguageFolder, "sleevix-", "Sleevix");
+    const struct
+    {
+        const char* tag;
+        const char* decimal;
+        const char* thousands;
+    } cases[] = {{"de-de", ",", "."}, {"en-us", ".", ","}, {"", ".", ","}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        // Whatever the system's locale: here the plain C locale, which has neither.
+        ASSERT_TRUE(locales->SelectLanguage(*c.tag ? locales->FindLanguage(c.tag) : -1));
+        EXPECT_EQ(locales->GetDecimalSeparator(), c.decimal);
+        EXPECT_EQ(locales->GetThousandsSeparator(), c.thousands);
+    }
+    locales->ReleaseLocale();
+}
+
 /// What a text hands to the program: its placeholders ("%NAME%", "%d") and whether it has a
 /// mnemonic ("&" before a letter) or a line break.
 struct Shape

@@ -60,14 +60,14 @@ TEST(GraphicControlsTest, HandleCursorsAndHintsFollowThePosition)
         int cursor;
         const char* hint;
     } cases[] = {
-        {0, wxCURSOR_SIZENWSE, "Resize proportional from top left"},
+        {0, wxCURSOR_SIZENWSE, "Resize proportionally from top left"},
         {1, wxCURSOR_SIZENS, "Resize from top"},
-        {2, wxCURSOR_SIZENESW, "Resize proportional from top right"},
+        {2, wxCURSOR_SIZENESW, "Resize proportionally from top right"},
         {3, wxCURSOR_SIZEWE, "Resize from left"},
         {4, wxCURSOR_SIZEWE, "Resize from right"},
         {5, wxCURSOR_SIZENESW, "Resize proportionally from bottom left"},
         {6, wxCURSOR_SIZENS, "Resize from bottom"},
-        {7, wxCURSOR_SIZENWSE, "Resize proportional from bottom right"},
+        {7, wxCURSOR_SIZENWSE, "Resize proportionally from bottom right"},
         {8, wxCURSOR_HAND, ""},
         {9, -1, ""},
         {-1, -1, ""},

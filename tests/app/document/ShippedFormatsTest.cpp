@@ -1,8 +1,10 @@
 // Checks the program's own "formats.xml" against the toolkit's paper sizes and the label
 // makers' layouts.
 #include "app/document/CFormatsManager.h"
+#include "tests/app/core/ModelTextSupport.h"
 #include "tests/app/core/XmlTreeSupport.h"
 
+#include "app/core/CLanguageFile.h"
 #include "app/core/Enumerations.h"
 #include "tests/app/document/GLabelsTemplates.h"
 #include "tests/support/ScratchFolder.h"
@@ -18,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -168,6 +171,93 @@ TEST_F(ShippedFormatsTest, EveryTargetHasADefaultOnA4AndLetterNamedForIt)
             EXPECT_TRUE(format->isDefault);
             EXPECT_TRUE(format->GetDisplayName().StartsWith(kinds[target]))
                 << format->GetDisplayName();
+        }
+    }
+}
+
+/// The texts of the shipped language file of `tag` answer every lookup for the test's life;
+/// the previous localizer returns afterwards.
+class ShippedLanguage
+{
+public:
+    explicit ShippedLanguage(const char* tag) : m_previous(tovu::IStringLocalizer::global)
+    {
+        wxutil::CLanguageFile file;
+        file.ReadAll(wxString(SHIPPED_LANGUAGE_DIR) + "/sleevix-" + tag + ".tmlLang");
+        const tovu::P<tovu::CStringLocalizer> texts = tovu::CStringLocalizer::create();
+        file.GetStrings().ForEach([&](const std::u16string& key, const std::u16string& text) {
+            texts->setText(tovu::wideStringN(key.data(), static_cast<int>(key.size())),
+                           tovu::wideStringN(text.data(), static_cast<int>(text.size())));
+        });
+        tovu::IStringLocalizer::global = texts;
+    }
+    ~ShippedLanguage() { tovu::IStringLocalizer::global = m_previous; }
+    ShippedLanguage(const ShippedLanguage&) = delete;
+    ShippedLanguage& operator=(const ShippedLanguage&) = delete;
+
+private:
+    tovu::P<tovu::IStringLocalizer> m_previous;
+};
+
+TEST_F(ShippedFormatsTest, EveryNameReadsAsAWholeInEachShippedLanguage)
+{
+    // Phrases translate as a whole: no marker stays unknown, and no English word of a
+    // phrase is left in a German name ("Jewel Case" is the one name German keeps).
+    static const std::regex english("\\b(Inserts?|Labels?|Sheet|Folded|Hub|Tray|Face)\\b|"
+                                    "Case(?!\\))");
+    const struct
+    {
+        const char* tag;
+        /// The language's separators, and the A4 sheet's size in them.
+        const char* decimal;
+        const char* thousands;
+        const char* a4Size;
+        std::map<wxString, wxString> names;
+    } languages[] = {
+        {"en-us",
+         ".",
+         ",",
+         "21.0 cm x 29.7 cm",
+         {{"a4.jewel-case-folded", "Jewel Case Inserts, Folded Booklet, A4 Sheet"},
+          {"letter.slim-case-folded", "Slim Case Insert, Folded, Letter Sheet"},
+          {"online-labels.ol9990", "Online Labels OL9990 CD/DVD Hub Labels"}}},
+        {"de-de",
+         ",",
+         ".",
+         "21,0 cm \u00d7 29,7 cm",
+         {{"a4.jewel-case-folded",
+           wxString::FromUTF8("CD-Hülle (Jewel Case): Einleger und gefalztes Booklet, A4")},
+          {"letter.slim-case-folded",
+           wxString::FromUTF8("Slim-Hülle: gefalzter Einleger, US-Letter")},
+          {"online-labels.ol9990",
+           wxString::FromUTF8("Online Labels OL9990 CD/DVD-Innenringetiketten")},
+          {"a4.disc", wxString::FromUTF8("Disc-Etiketten 120/41 mm, A4")},
+          {"disc.120-22",
+           wxString::FromUTF8("Vollflächig bedruckbare Disc 120/22 mm "
+                              "(Direktdruck auf Disc)")}}},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.tag);
+        const ShippedLanguage current(language.tag);
+        // Sizes are written as the language writes numbers and products.
+        const test::ScopedConventions conventions(MeasurementSystem::Metric, language.decimal,
+                                                  language.thousands);
+        EXPECT_EQ(manager->FindFormat("a4.dvd-case")->GetSizeText(),
+                  wxString::FromUTF8(language.a4Size));
+        for (int i = 0; i < manager->GetFormatCount(); ++i) {
+            const tovu::P<CDocumentFormat> format = manager->GetFormat(i);
+            const wxString name = format->GetDisplayName();
+            SCOPED_TRACE(format->GetId().utf8_string());
+            EXPECT_EQ(name.Find("XX"), wxNOT_FOUND) << name;
+            // The maker's name ("Online Labels") is no word of ours.
+            const wxString own = name.Mid(format->vendor.empty() ? 0 : format->vendor.length());
+            if (wxString(language.tag) == "de-de") {
+                EXPECT_FALSE(std::regex_search(own.utf8_string(), english)) << name;
+            }
+            const auto expected = language.names.find(format->GetId());
+            if (expected != language.names.end()) {
+                EXPECT_EQ(name, expected->second);
+            }
         }
     }
 }

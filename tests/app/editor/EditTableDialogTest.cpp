@@ -180,7 +180,7 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
         *table, [&](TestTableDialog& editor) { editor.EndModal(wxID_CANCEL); }, 1));
     EXPECT_TRUE(MenuLabels(*dialog->GetMenuBar()->GetMenu(2))
                     .EndsWith("Move Row down;-;Edit Cell(s) content Id(s);"
-                              "Edit Columns(s) content Id(s);Edit Row(s) content Id(s);"));
+                              "Edit Column(s) content Id(s);Edit Row(s) content Id(s);"));
     EXPECT_EQ("Hidden Columns:", dialog->FindWindow("staticText")->GetLabel());
 }
 

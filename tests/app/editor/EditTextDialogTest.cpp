@@ -77,7 +77,7 @@ TEST_F(EditTextDialogTest, OpenedByTheEditorIsAWindowCentredOnItsOwnerWithThreeM
     ASSERT_NE(nullptr, bar);
     ASSERT_EQ(3u, bar->GetMenuCount());
     EXPECT_EQ("&Edit", bar->GetMenuLabel(0));
-    EXPECT_EQ("F&ormat", bar->GetMenuLabel(1));
+    EXPECT_EQ("Fo&rmat", bar->GetMenuLabel(1));
     EXPECT_EQ("&Insert", bar->GetMenuLabel(2));
     EXPECT_EQ("&Bold\tCtrl+B", bar->FindItem(CEditTextDialog::ID_BOLD)->GetItemLabel());
     EXPECT_TRUE(bar->FindItem(CEditTextDialog::ID_BOLD)->IsCheckable());

@@ -597,7 +597,7 @@ TEST_F(FormatEditorWizardTest, MeasuresPageChecksEveryValueAtOnce)
     const char* const fold = "The fold width is invalid";
     const char* const overlap = "The background overlap is invalid";
     const char* const overlapOutside =
-        "The item including background overlap lies (parially) outside the sheet";
+        "The item including background overlap lies (partially) outside the sheet";
     const struct
     {
         bool disc;
@@ -741,7 +741,7 @@ TEST_F(FormatEditorWizardTest, FinishedPageSummarisesTheFormat)
     });
     wizard.Run(format, false);
     const wxString expected[] = {
-        "Paperformat:\tCustom (21,0 cm x 29,7 cm)",
+        "Paper format:\tCustom (21,0 cm x 29,7 cm)",
         "Media type:\tSheet of paper",
         "Number of Sheets:\t1",
         "Sheet #1",

@@ -297,8 +297,8 @@ TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
     } cases[] = {
         {"EditButton", false,
          "This format is write protected. Please make a copy first and edit the duplicate."},
-        {"DeleteButton", false, "You can't delete this paperformat."},
-        {"DeleteButton", true, "You can't delete this paperformat."},
+        {"DeleteButton", false, "You can't delete this paper format."},
+        {"DeleteButton", true, "You can't delete this paper format."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);

@@ -19,6 +19,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -216,6 +217,16 @@ TEST_F(LanguageDialogTest, ListsTheLanguagesWithFlagsAndStoresTheChoiceForTheNex
                             + (list->GetItemState(row, wxLIST_STATE_SELECTED) ? "selected" : "-"))
                                .utf8_string());
         }
+        // No column cuts its heading or a text.
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            wxListItem heading;
+            heading.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(column, heading);
+            int widest = list->GetTextExtent(heading.GetText()).x;
+            for (long row = 0; row < list->GetItemCount(); ++row)
+                widest = std::max(widest, list->GetTextExtent(list->GetItemText(row, column)).x);
+            EXPECT_GT(list->GetColumnWidth(column), widest) << column;
+        }
         EXPECT_TRUE(Control<wxStaticBitmap>(shown, "FlagImage").IsShown());
         EXPECT_EQ(shown.GetSize().x, CSelectLanguageDialog::kWidth);
         EXPECT_TRUE(wizardtest::SaveScreenshot(shown, "language-dialog"));
@@ -225,9 +236,10 @@ TEST_F(LanguageDialogTest, ListsTheLanguagesWithFlagsAndStoresTheChoiceForTheNex
     EXPECT_TRUE(dialog->Run(m_manager));
     EXPECT_EQ(rows,
               (std::vector<std::string>{
-                  "German - Germany | Deutsch - Deutschland | Deutsche Texte | 0 0 selected",
-                  "French - France | Francais - France | Textes | 1 -1 -",
-                  "Serbian | Srpski - Srbija | Latinica | 2 1 -",
+                  // Each in its own language as the toolkit names it, else as the file does.
+                  "Deutsch (Deutschland) | Deutsch - Deutschland | Deutsche Texte | 0 0 selected",
+                  "fran\u00e7ais (France) | Francais - France | Textes | 1 -1 -",
+                  "Srpski (Srbija) | Srpski - Srbija | Latinica | 2 1 -",
               }));
     EXPECT_EQ(StoredLanguage(), "sr-latn-rs");
     EXPECT_EQ(driver.GetMessages(),

@@ -248,7 +248,8 @@ TEST_F(InetManager, WithoutAnAddressNoCheckRuns)
     const testsupport::DialogRecorder dialogs;
     EXPECT_TRUE(m_manager->CheckForUpdates(3, 0));
     ASSERT_EQ(dialogs.GetShown().size(), 1u);
-    EXPECT_EQ(dialogs.GetShown()[0].message, "No address for update checks is set up.");
+    EXPECT_TRUE(
+        dialogs.GetShown()[0].message.StartsWith("No address for update checks is set up."));
 }
 
 TEST_F(InetManager, AnAddressThatIsNotHttpFailsToStart)

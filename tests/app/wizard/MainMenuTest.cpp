@@ -136,7 +136,7 @@ TEST_F(MainMenu, TheFileMenuListsTheProjectCommandsWithTheirShortcuts)
     EXPECT_EQ(Entries(MenuTitled(frame, "&File")),
               (std::vector<wxString>{"10500 New project\tCtrl+N", "10012 Open project\tCtrl+O",
                                      "10013 Save project\tCtrl+S", "10014 Save project as", "-",
-                                     "10001 Exit\tAlt+F4"}));
+                                     "11646 Theme Editor", "-", "10001 Exit\tAlt+F4"}));
     for (const int id : {slx::kCommandNewProject, slx::kCommandOpen, slx::kCommandSave,
                          slx::kCommandSaveAs, slx::kCommandExit}) {
         EXPECT_TRUE(frame.GetMenuBar()->FindItem(id)->GetBitmap().IsOk()) << id;
@@ -178,8 +178,8 @@ TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
     } pages[] = {
         {"target", bar({"&Paper formats"}), "slx_target", 0},
         {"content", bar({"Items", "Import"}), "slx_content", 0},
-        {"front", bar({"&Edit", "&View", "&Insert", "Element"}), "slx_editor", 11857},
-        {"back", bar({"&Edit", "&View", "&Insert", "Element"}), "slx_editor", 11857},
+        {"front", bar({"&Edit", "&View", "Inser&t", "Element"}), "slx_editor", 11857},
+        {"back", bar({"&Edit", "&View", "Inser&t", "Element"}), "slx_editor", 11857},
         {"print", bar({"&Print"}), "slx_print_preview", -1},
         {"what next", bar({}), "slx_what_next", 0},
     };
@@ -333,7 +333,8 @@ TEST_F(MainMenu, EveryServiceCommandReachesItsAction)
          nullptr},
         // The update check runs, here without an address to ask.
         {"online update", slx::kCommandOnlineUpdate, nullptr,
-         "No address for update checks is set up."},
+         "No address for update checks is set up. Enter the \"Address of the information "
+         "check\" under Settings > Automatic Information."},
     };
     for (const ServiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,9 +429,12 @@ TEST_F(MainMenu, WithoutTheMakersSiteTheLinkEntriesAreDisabledAndSayWhichSetting
         }
         // Seven web links in the Internet menu, the support link again in the help menu.
         EXPECT_EQ(links, 8);
-        // The other entries of both menus stay.
-        EXPECT_TRUE(
-            MenuTitled(frame, "&Internet").FindChildItem(slx::kCommandOnlineUpdate)->IsEnabled());
+        // The online update opens its update page on the same site: the same rule.
+        const wxMenuItem* update =
+            MenuTitled(frame, "&Internet").FindChildItem(slx::kCommandOnlineUpdate);
+        EXPECT_EQ(update->IsEnabled(), hasSite);
+        EXPECT_EQ(slx::GetMenuItemToolTip(*update).Contains("\"MakerSiteAddress\""), !hasSite);
+        // The problem report has a setting of its own.
         EXPECT_TRUE(MenuTitled(frame, "&?").FindChildItem(slx::kCommandProblemReport)->IsEnabled());
     }
 }
@@ -446,7 +450,7 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
     ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(file))));
     const std::vector<wxString> targetBar{"&File", "&Paper formats", "&Settings", "&Internet",
                                           "&?"};
-    const std::vector<wxString> designBar{"&File",   "&Edit",     "&View",     "&Insert",
+    const std::vector<wxString> designBar{"&File",   "&Edit",     "&View",     "Inser&t",
                                           "Element", "&Settings", "&Internet", "&?"};
 
     const struct

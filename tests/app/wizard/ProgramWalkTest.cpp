@@ -335,9 +335,10 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     ASSERT_TRUE(ShotAfterChange(window, "language-german-main", wxImage()).IsOk());
     RaiseMain(window);
     Press("F1");
-    // The help window's own texts are German; the pages are the English book.
-    EXPECT_FALSE(WaitForHelpPage("Hilfe", "Choose Target", "language-german-help").empty());
-    const std::string german = OpenLanguageDialog(window, "n", "Sprache auswählen");
+    // The help window and its pages are German.
+    EXPECT_FALSE(
+        WaitForHelpPage("Hilfe", "Was möchten Sie gestalten?", "language-german-help").empty());
+    const std::string german = OpenLanguageDialog(window, "e", "Sprache auswählen");
     ASSERT_FALSE(german.empty());
     Shot(german, "language-dialog-german");
     Output("xdotool windowfocus --sync " + german + " key Escape");
@@ -345,6 +346,89 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     // Quit is "&Beenden" now.
     Press("alt+b");
     EXPECT_EQ(program->WaitForExit(10000), 0);
+}
+
+/// What a user of one language meets on the way through the first pages.
+struct LanguageWalk
+{
+    const char* prefix;
+    const char* unnamed;
+    const char* helpWindow;
+    const char* targetHelp;
+    const char* contentHelp;
+    const char* warning;
+    /// The access keys of Next, of the content page's New and Import, and of Quit.
+    const char* next;
+    const char* newRow;
+    const char* import;
+    const char* quit;
+};
+
+class ProgramLanguage : public RealProgram
+{
+public:
+    std::string Window() const { return window; }
+    int WaitForExit(int milliseconds) { return program->WaitForExit(milliseconds); }
+};
+
+/// The program in the language: its window and help, a question of the content page (whose
+/// buttons the screenshot shows in the language), and every page up to the design page; each
+/// step saved as a screenshot beside the test.
+void WalkInLanguage(ProgramLanguage& test, const LanguageWalk& walk)
+{
+    const std::string window = test.Window();
+    EXPECT_EQ(Output("xdotool getwindowname " + window),
+              std::string("Tormelin Vantrel 2009 [") + walk.unnamed + "]");
+    const std::string prefix = walk.prefix;
+    const wxImage target = ShotAfterChange(window, prefix + "-1-target", wxImage());
+    ASSERT_TRUE(target.IsOk());
+    Press("F1");
+    EXPECT_FALSE(
+        WaitForHelpPage(walk.helpWindow, walk.targetHelp, prefix + "-help-target").empty());
+
+    RaiseMain(window);
+    const wxImage content =
+        ShotAfterKeys(window, std::string("alt+") + walk.next, prefix + "-2-content", target);
+    ASSERT_TRUE(content.IsOk());
+    Press("F1");
+    EXPECT_FALSE(
+        WaitForHelpPage(walk.helpWindow, walk.contentHelp, prefix + "-help-content").empty());
+    RaiseMain(window);
+    // A row typed in: importing asks before it replaces it.
+    const wxImage row = ShotAfterKeys(window, std::string("alt+") + walk.newRow,
+                                      prefix + "-2-content-row", content);
+    ASSERT_TRUE(row.IsOk());
+    Press(std::string("alt+") + walk.import);
+    const std::string question = WaitForWindow(std::string("^") + walk.warning + "$");
+    ASSERT_FALSE(question.empty());
+    ASSERT_TRUE(ShotAfterChange(question, prefix + "-import-question", wxImage()).IsOk());
+    // No, the default, keeps the row.
+    ASSERT_TRUE(Answer(std::string("^") + walk.warning + "$", "Return"));
+
+    RaiseMain(window);
+    const wxImage design =
+        ShotAfterKeys(window, std::string("alt+") + walk.next, prefix + "-3-design", row);
+    ASSERT_TRUE(design.IsOk());
+    // The changed project asks before it quits; No quits without saving.
+    Press(std::string("alt+") + walk.quit);
+    ASSERT_TRUE(Answer(std::string("^") + walk.warning + "$", "Return"));
+    EXPECT_EQ(test.WaitForExit(10000), 0);
+}
+
+TEST_F(ProgramLanguage, AnEnglishUserWalksTheFirstPagesWithHelpAndQuestionsInEnglish)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    WalkInLanguage(*this,
+                   {"english", "unnamed", "Help", "Choose Target", "Enter Data", "Warning", "n",
+                    "w", "m", "q"});
+}
+
+TEST_F(ProgramLanguage, AGermanUserWalksTheFirstPagesWithHelpAndQuestionsInGerman)
+{
+    ASSERT_NO_FATAL_FAILURE(Start({}, "language=de-de\n"));
+    WalkInLanguage(*this,
+                   {"german", "unbenannt", "Hilfe", "Was möchten Sie gestalten?", "Daten eingeben",
+                    "Warnung", "w", "n", "m", "b"});
 }
 
 } // namespace

@@ -298,12 +298,13 @@ private:
     bool m_running = false;
 };
 
-/// The program's settings file, remembering a DVD case on A4 as the last choice.
-inline std::filesystem::path RememberDvdCase()
+/// The program's settings file, remembering a DVD case on A4 as the last choice, after the
+/// settings `first` of its first group ("language=de-de\n").
+inline std::filesystem::path RememberDvdCase(const std::string& first = {})
 {
     const std::filesystem::path config =
         std::filesystem::path(wxGetenv("XDG_CONFIG_HOME")) / "Tormelin/Tormelin Vantrel 2009.conf";
-    testsupport::WriteFile(config, "[target0]\ndesign=1\nformat=a4.dvd-case\n");
+    testsupport::WriteFile(config, first + "[target0]\ndesign=1\nformat=a4.dvd-case\n");
     return config;
 }
 
@@ -311,11 +312,12 @@ inline std::filesystem::path RememberDvdCase()
 class RealProgram : public testing::Test
 {
 protected:
-    /// Starts the program with `arguments` and finds its main window. What the program prints
-    /// goes to a file beside the screenshots, named for the test.
-    void Start(const std::vector<std::string>& arguments = {})
+    /// Starts the program with `arguments` and the settings `first` of the settings file's
+    /// first group, and finds its main window. What the program prints goes to a file beside
+    /// the screenshots, named for the test.
+    void Start(const std::vector<std::string>& arguments = {}, const std::string& first = {})
     {
-        config = RememberDvdCase();
+        config = RememberDvdCase(first);
         std::vector<std::string> command = {STAGE_DIR "/bin/Vantrel2009"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();

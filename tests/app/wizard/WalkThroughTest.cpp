@@ -16,6 +16,7 @@
 #include "app/wizard/CServiceFactory.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/AccessKeys.h"
 #include "tests/app/wizard/MainWindowSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 
@@ -29,7 +30,6 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,32 +66,6 @@ class MainWindow : public slx::CStandAloneWizard
 protected:
     void ExitMainLoop() override {}
 };
-
-/// The access keys ("&Next") of the shown controls below `window`, lower case.
-void CollectAccessKeys(wxWindow& window, std::map<wxChar, wxString>& keys,
-                       std::vector<std::string>& clashes)
-{
-    for (wxWindow* child : window.GetChildren()) {
-        if (!child->IsShown())
-            continue;
-        if (auto* control = dynamic_cast<wxControl*>(child)) {
-            const wxString label = control->GetLabel();
-            for (size_t i = 0; i + 1 < label.length(); ++i) {
-                if (label[i] != '&')
-                    continue;
-                if (label[i + 1] == '&') {
-                    ++i;
-                    continue;
-                }
-                const wxChar key = wxTolower(label[i + 1]);
-                if (const auto [known, added] = keys.emplace(key, label); !added)
-                    clashes.push_back((known->second + " / " + label).utf8_string());
-                break;
-            }
-        }
-        CollectAccessKeys(*child, keys, clashes);
-    }
-}
 
 TEST(WalkThrough, ANewDvdCaseProjectFromTheSettingsToWhatNext)
 {
@@ -133,11 +107,8 @@ TEST(WalkThrough, ANewDvdCaseProjectFromTheSettingsToWhatNext)
         EXPECT_TRUE(frame->GetClientRect().Contains(info->window->GetRect()));
         if (auto* hint = dynamic_cast<wxStaticText*>(info->page->GetHintLabel()))
             wizardtest::ExpectTheWholeHintShows(*hint, info->hint);
-        // Alt and a letter reaches one control of the window: Alt+N is Next on every page.
-        std::map<wxChar, wxString> keys;
-        std::vector<std::string> clashes;
-        CollectAccessKeys(*frame, keys, clashes);
-        EXPECT_EQ(clashes, std::vector<std::string>());
+        // Alt and a letter reaches one menu or control of the window.
+        EXPECT_EQ(wizardtest::WindowKeys(*frame).Clashes(), std::vector<std::string>());
 
         if (i == 1) {
             // The user names the disc before going on.

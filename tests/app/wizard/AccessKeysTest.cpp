@@ -1,0 +1,270 @@
+// Alt and a letter reaches one menu or control in each window of the program, in English and
+// in German: the main window on each of its pages with its menus and the design page's
+// context menu, the dialogs its pages and menus open (formats, the format editor's pages,
+// drives, about, language, information checks, disc choice) and the windows of the editors.
+#include "app/core/CLocaleManager.h"
+#include "app/disc/CFreeDBSelectDiscDialog.h"
+#include "app/editor/CEditor.h"
+#include "app/editor/dialogs/CEditTableDialog.h"
+#include "app/editor/dialogs/CEditTextDialog.h"
+#include "app/printing/CWizardDialog.h"
+#include "app/wizard/CEditorPanel.h"
+#include "app/wizard/CStandAloneWizard.h"
+#include "app/wizard/CThemeFrame.h"
+#include "app/wizard/flow/CommandIds.h"
+#include "app/wizard/flow/CWizardPage.h"
+#include "app/wizard/inet/CInfoCheckSettingsDialog.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/AccessKeys.h"
+#include "tests/app/wizard/InteractionSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/listctrl.h>
+#include <wx/sstream.h>
+#include <wx/textctrl.h>
+#include <wx/xrc/xmlres.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using wizardtest::AccessKeys;
+
+/// The shipped language file of `tag` current for the test's life; English afterwards.
+class ProgramLanguage
+{
+public:
+    explicit ProgramLanguage(const char* tag)
+    {
+        wxutil::CLocaleManager* locales = wxutil::CLocaleManager::GetInstance();
+        locales->LoadLanguages(wxString(STAGE_DIR) + "/lang", "sleevix-", "Sleevix");
+        selected = locales->SelectLanguage(locales->FindLanguage(tag));
+    }
+    ~ProgramLanguage() { wxutil::CLocaleManager::GetInstance()->SelectLanguage(-1); }
+    ProgramLanguage(const ProgramLanguage&) = delete;
+    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
+
+    bool selected = false;
+};
+
+class MainWindow : public slx::CStandAloneWizard
+{
+public:
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(GetFrame());
+        GetFrame()->ProcessWindowEvent(event);
+    }
+
+protected:
+    void ExitMainLoop() override {}
+};
+
+class AccessKeysTest : public testing::TestWithParam<const char*>
+{
+protected:
+    /// Notes the clashes of the window and of its menus under its name, and with `sized` (a
+    /// window at the size the program shows it) the controls too small for their text.
+    void Check(wxWindow& window, const std::string& name, bool sized = true)
+    {
+        const AccessKeys keys = wizardtest::WindowKeys(window);
+        for (const std::string& clash : keys.Clashes())
+            clashes.push_back(name + ": " + clash);
+        if (auto* frame = dynamic_cast<wxFrame*>(&window))
+            for (const std::string& clash : wizardtest::MenuClashes(*frame))
+                clashes.push_back(name + ": " + clash);
+        std::vector<std::string> small;
+        if (sized)
+            wizardtest::AddCutControls(window, small);
+        for (const std::string& control : small)
+            cut.push_back(name + ": " + control);
+        checked.push_back(name);
+    }
+
+    /// Clicks the button and checks each dialog it opens, the dialogs those open too, each
+    /// of which `inside` may drive further before it is cancelled.
+    void CheckDialogsOf(wxWindow& button, const std::function<void(wxDialog&)>& inside = {})
+    {
+        const wizardtest::ModalDriver driver([&](wxDialog& dialog) {
+            // As the user sees it once it settled.
+            testsupport::RunEventLoop(100);
+            Check(dialog, dialog.GetTitle().utf8_string());
+            if (inside)
+                inside(dialog);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        wizardtest::Click(button);
+        testsupport::RunEventLoop(100);
+    }
+
+    std::vector<std::string> clashes;
+    std::vector<std::string> cut;
+    std::vector<std::string> checked;
+};
+
+/// Ticks the first kind of item the editor's items page shows, as a click does.
+void TickFirstItem(slx::CWizardDialog& editor)
+{
+    wxWindow* page = editor.GetCurrentPage();
+    for (const char* kind :
+         {"DVD", "Booklet", "SlimCase", "JewelCaseFront", "JewelCaseBack", "Disc", "BluRay"}) {
+        auto* box = dynamic_cast<wxCheckBox*>(
+            page->FindWindow(XRCID((std::string(kind) + "Checkbox").c_str())));
+        if (box && box->IsShown()) {
+            box->SetValue(true);
+            wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+            click.SetEventObject(box);
+            click.SetInt(1);
+            box->ProcessWindowEvent(click);
+            return;
+        }
+    }
+}
+
+/// Steps through the format editor's pages with the Next button, checking each: the sheet
+/// named, one kind of item ticked, its measures, then the summary.
+void WalkFormatEditor(slx::CWizardDialog& editor,
+                      const std::function<void(wxWindow&, const std::string&)>& check)
+{
+    if (auto* name = dynamic_cast<wxTextCtrl*>(editor.FindWindow(XRCID("NameTextCtrl2"))))
+        name->ChangeValue("Access keys");
+    for (int page = 2; page <= 4; ++page) {
+        wizardtest::Click(*editor.GetNextButton());
+        testsupport::RunEventLoop(100);
+        check(editor, "format editor page " + std::to_string(page));
+        if (page == 2)
+            TickFirstItem(editor);
+    }
+}
+
+TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWholeLabels)
+{
+    const ProgramLanguage language(GetParam());
+    ASSERT_TRUE(language.selected);
+    wxStringInputStream remembered("[target0]\ndesign=1\nformat=a4.dvd-case\n");
+    wxFileConfig settings(remembered);
+    MainWindow wizard;
+    wizard.NewProject(&settings);
+    wizard.Show();
+    // The window at the size the program gives it.
+    wxFrame* frame = wizard.GetFrame();
+    testsupport::RunEventLoop(300);
+
+    const auto check = [this](wxWindow& window, const std::string& name) { Check(window, name); };
+    for (int page = 0; page < 5; ++page) {
+        if (page > 0) {
+            const wizardtest::ModalDriver answered(
+                [](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+            wizardtest::Click(*wizard.GetNextButton());
+            testsupport::RunEventLoop(300);
+        }
+        const auto info = wizard.GetPageInfo(wizard.GetCurrentPageIndex());
+        ASSERT_TRUE(info);
+        const std::string name = "main window, " + info->title.utf8_string();
+        Check(*frame, name);
+        if (page == 0) {
+            // Each target's formats, and from there the format editor with the kinds of
+            // items that target holds.
+            for (const char* target :
+                 {"DVD", "Booklet", "SlimCase", "JewelCase", "BluRay", "Disc"}) {
+                wxWindow* formats =
+                    frame->FindWindow(XRCID((std::string(target) + "FormatButton").c_str()));
+                ASSERT_NE(formats, nullptr) << target;
+                CheckDialogsOf(*formats, [&](wxDialog& dialog) {
+                    if (auto* editor = dynamic_cast<slx::CWizardDialog*>(&dialog)) {
+                        WalkFormatEditor(*editor, check);
+                        return;
+                    }
+                    // The sizes are written as the language writes numbers.
+                    if (auto* list = dynamic_cast<wxListCtrl*>(
+                            dialog.FindWindow(XRCID("FormatsListctrl")))) {
+                        ASSERT_GT(list->GetItemCount(), 0);
+                        const wxString size = list->GetItemText(0, 1);
+                        EXPECT_TRUE(size.Contains(GetParam() == std::string("de-de") ? "," : "."))
+                            << size;
+                    }
+                    if (wxWindow* add = dialog.FindWindow(XRCID("AddButton")))
+                        wizardtest::Click(*add);
+                });
+            }
+        }
+        if (page == 1) {
+            // The drives to import from.
+            wxWindow* import = frame->FindWindow(XRCID("ImportButton"));
+            ASSERT_NE(import, nullptr);
+            CheckDialogsOf(*import);
+        }
+        if (auto* design = dynamic_cast<slx::CEditorPanel*>(info->page)) {
+            wxMenu menu;
+            design->GetEditor()->FillContextMenu(menu, 10, 10, true);
+            wizardtest::AddMenuClashes(menu, wxString::FromUTF8(name + ", context menu"), clashes);
+        }
+    }
+
+    // The dialogs of the menus.
+    for (const int command : {slx::kCommandAbout, slx::kCommandLanguage}) {
+        const wizardtest::ModalDriver driver([&](wxDialog& dialog) {
+            // As the user sees it once it settled.
+            testsupport::RunEventLoop(100);
+            Check(dialog, dialog.GetTitle().utf8_string());
+            dialog.EndModal(wxID_CANCEL);
+        });
+        wizard.Command(command);
+        testsupport::RunEventLoop(100);
+    }
+    wizard.Command(slx::kCommandThemeEditor);
+    testsupport::RunEventLoop(300);
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* editor = dynamic_cast<slx::CThemeFrame*>(window)) {
+            Check(*editor, "theme editor");
+            editor->Destroy();
+        }
+    }
+    {
+        // The dialogs the program shows as they are made.
+        const wizardtest::ModalDriver driver([&](wxDialog& dialog) {
+            // As the user sees it once it settled.
+            testsupport::RunEventLoop(100);
+            Check(dialog, dialog.GetTitle().utf8_string());
+            dialog.EndModal(wxID_CANCEL);
+        });
+        tinet::CProductIdentity identity;
+        identity.parent = frame;
+        tinet::CInfoCheckSettingsDialog checks(frame, identity);
+        checks.ShowModal();
+        slx::CFreeDBSelectDiscDialog discs(&wizard, frame);
+        discs.ShowModal();
+    }
+    // The editors' windows, whose size their element gives: their menus and access keys.
+    auto* text = new slx::CEditTextDialog(frame, wxDEFAULT_FRAME_STYLE, true);
+    Check(*text, "text editor", false);
+    text->Destroy();
+    auto* table = new slx::CEditTableDialog(frame);
+    Check(*table, "table editor", false);
+    table->Destroy();
+    testsupport::RunEventLoop(100);
+
+    EXPECT_EQ(clashes, std::vector<std::string>());
+    // At the windows' default sizes every label and button shows its whole text.
+    EXPECT_EQ(cut, std::vector<std::string>());
+    // Five pages, six times the formats and four editor pages, drives, about, language,
+    // theme editor, checks, discs, text and table editors.
+    EXPECT_GE(checked.size(), 42u) << testing::PrintToString(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AccessKeysTest, testing::Values("en-us", "de-de"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "en-us" ? std::string("English")
+                                                                       : std::string("German");
+                         });
+
+} // namespace
