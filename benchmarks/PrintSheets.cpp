@@ -3,11 +3,16 @@
 //
 //   print_sheets --write PROJECT     writes the project: the jewel case designed with a
 //                                    picture, a text and a table of 20 rows on each item
+//   print_sheets --write-photos PROJECT
+//                                    the same with a photograph of 3000 x 2000 pixels (a
+//                                    JPEG of about 2.7 MB, made now) in place of each
+//                                    picture; prints the photographs' bytes
 //   print_sheets PROJECT SHEETS PDF  loads the project and prints its sheet SHEETS times
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 
 #include "app/core/CWXError.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/GraphicType.h"
 #include "app/core/ToolkitStart.h"
@@ -15,9 +20,15 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -45,10 +56,62 @@ public:
     bool OnInit() override { return true; }
 };
 
+constexpr int kPhotoWidth = 3000;
+constexpr int kPhotoHeight = 2000;
+
+/// A picture with a photograph's detail: a scene of soft shapes under fine grain, which a
+/// JPEG keeps at about the size of a camera's picture.
+wxImage photograph(unsigned seed)
+{
+    wxImage image(kPhotoWidth, kPhotoHeight);
+    unsigned char* pixel = image.GetData();
+    std::minstd_rand random(seed);
+    std::uniform_int_distribution<int> grain(-40, 40);
+    for (int y = 0; y < kPhotoHeight; ++y) {
+        for (int x = 0; x < kPhotoWidth; ++x) {
+            const double u = double(x) / kPhotoWidth, v = double(y) / kPhotoHeight;
+            const double sky = 0.5 + 0.5 * std::sin(6 * u + 3 * v + seed);
+            const double hills = 0.5 + 0.5 * std::sin(17 * u * v + 11 * v);
+            const int base[3] = {int(60 + 150 * sky), int(80 + 120 * hills),
+                                 int(90 + 100 * sky * hills)};
+            for (int c = 0; c < 3; ++c)
+                *pixel++ = static_cast<unsigned char>(std::clamp(base[c] + grain(random), 0, 255));
+        }
+    }
+    return image;
+}
+
+/// Each item's picture becomes a photograph; the pictures' elements keep their places.
+void usePhotographs(slx::CProject& project)
+{
+    const auto jewelCase = project.GetDocument(slx::TargetType::JewelCase);
+    for (int item = 0; item < jewelCase->GetItemCount(); ++item) {
+        const auto design = jewelCase->GetItem(item)->GetDocument();
+        for (int index = 0; index < design->GetCount(); ++index) {
+            if (auto* picture = dynamic_cast<slx::CGraphicImage*>(design->GetElement(index).get()))
+                picture->SetBitmap(wxBitmap(photograph(unsigned(item) + 1)));
+        }
+    }
+}
+
+/// Bytes of the archive's JPEG entries.
+size_t jpegBytes(const wxFileName& file)
+{
+    wxFFileInputStream stream(file.GetFullPath());
+    wxZipInputStream zip(stream);
+    size_t bytes = 0;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        if (entry->GetName().EndsWith(".jpg"))
+            bytes += static_cast<size_t>(entry->GetSize());
+    }
+    return bytes;
+}
+
 int run(int argc, char** argv)
 {
     slx::testing_support::LoadShippedFormats();
-    if (argc == 3 && std::string(argv[1]) == "--write") {
+    const bool photos = argc == 3 && std::string(argv[1]) == "--write-photos";
+    if (argc == 3 && (std::string(argv[1]) == "--write" || photos)) {
         auto project = slx::testing_support::FilledProject(kTableRows, kPictureWidth);
         for (int target = 0; target < slx::CProject::kTargetCount; ++target)
             project->GetDocument(target)->enabled = target == slx::TargetType::JewelCase;
@@ -65,11 +128,18 @@ int run(int argc, char** argv)
                     giveRoom(*table);
             }
         }
-        project->Save(wxFileName(wxString::FromUTF8(argv[2])));
+        const wxFileName file(wxString::FromUTF8(argv[2]));
+        if (photos)
+            usePhotographs(*project);
+        project->Save(file);
+        if (photos)
+            std::printf("%zu\n", jpegBytes(file));
         return 0;
     }
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s --write PROJECT | PROJECT SHEETS PDF\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s --write PROJECT | --write-photos PROJECT | PROJECT SHEETS PDF\n",
+                     argv[0]);
         return 2;
     }
     auto project = slx::CProject::Create();

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times printing the jewel-case sheet of a full project into a PDF file, one sheet and 20
-# sheets, as whole processes on a virtual display, and reports the medians of several runs
-# (wall time, processor time and peak memory); for comparison glabels-3-batch printing a
+# sheets, and one sheet with two photographs of 3000 x 2000 pixels (JPEG, made for the run)
+# in place of its pictures, as whole processes on a virtual display, and reports the medians
+# of several runs (wall time, processor time and peak memory) and the size of each PDF file,
+# then the photographs' sheet against its goals; for comparison glabels-3-batch printing a
 # 2-up CD-label sheet (data/cd-label.glabels: two filled labels with text), one sheet and
 # 20 sheets (glabels is installed here from Debian when it is missing). Every page of every
 # PDF must show ink (non-white pixels): a run that prints empty pages fails. The programs take
@@ -69,15 +71,20 @@ run() {
     peaks[$label]+="$(( peak / 1024 )) "
 }
 
+# medianOf LIST LABEL: the median of the label's runs in walls, cpus or peaks.
+medianOf() {
+    local -n list=$1
+    tr ' ' '\n' <<<"${list[$2]}" | grep . | median
+}
+
 # report LABEL: the medians of its runs, the pages of its last PDF and the ink on each.
 report() {
     local label=$1 pdf=${pdfs[$1]} ink="" pages
     [[ -f "$pdf" ]] && ink=$(inked "$pdf")
     pages=$(wc -w <<<"$ink")
-    printf '%-28s %6s ms wall %6s ms CPU %4s MiB peak  %s pages\n' "$label" \
-        "$(tr ' ' '\n' <<<"${walls[$label]}" | grep . | median)" \
-        "$(tr ' ' '\n' <<<"${cpus[$label]}" | grep . | median)" \
-        "$(tr ' ' '\n' <<<"${peaks[$label]}" | grep . | median)" "$pages"
+    printf '%-34s %6s ms wall %6s ms CPU %4s MiB peak  %s pages %9s bytes\n' "$label" \
+        "$(medianOf walls "$label")" "$(medianOf cpus "$label")" "$(medianOf peaks "$label")" \
+        "$pages" "$(stat -c %s "$pdf" 2>/dev/null || echo 0)"
     if [[ $pages -eq 0 ]] || grep -qw 0 <<<"$ink"; then
         echo "  no PDF or an empty page (non-white pixels a page: ${ink:-none})" >&2
         blank=1
@@ -85,10 +92,12 @@ report() {
 }
 
 "$program" --write "$work/jewel-case.slxprj"
+photoBytes=$("$program" --write-photos "$work/photos.slxprj")
 glabels=""
 command -v glabels-3-batch >/dev/null && glabels="$root/benchmarks/data/cd-label.glabels"
 for ((i = 0; i < runs; i++)); do
     run "print_sheets, 1 sheet" "$work/one.pdf" "$program" "$work/jewel-case.slxprj" 1 "$work/one.pdf"
+    run "print_sheets, photographs, 1 sheet" "$work/photos.pdf" "$program" "$work/photos.slxprj" 1 "$work/photos.pdf"
     [[ -z "$glabels" ]] || run "glabels-3-batch, 1 sheet" "$work/g1.pdf" glabels-3-batch -o "$work/g1.pdf" "$glabels"
     run "print_sheets, 20 sheets" "$work/twenty.pdf" "$program" "$work/jewel-case.slxprj" 20 "$work/twenty.pdf"
     [[ -z "$glabels" ]] || run "glabels-3-batch, 20 sheets" "$work/g20.pdf" glabels-3-batch -s 20 -o "$work/g20.pdf" "$glabels"
@@ -97,4 +106,18 @@ uptime
 for label in "${labels[@]}"; do
     report "$label"
 done
+
+# The goals of the photographs' sheet: processor time at most 1.5x the sheet without them,
+# the PDF at most the photographs' JPEG bytes plus 1.2x that sheet's PDF, peak memory at most
+# 1.5x glabels-3-batch's.
+plain="print_sheets, 1 sheet" photo="print_sheets, photographs, 1 sheet"
+echo "photographs' JPEG bytes: $photoBytes"
+awk -v cp="$(medianOf cpus "$photo")" -v c="$(medianOf cpus "$plain")" \
+    -v sp="$(stat -c %s "${pdfs[$photo]}")" -v s="$(stat -c %s "${pdfs[$plain]}")" -v j="$photoBytes" \
+    -v mp="$(medianOf peaks "$photo")" -v mg="${glabels:+$(medianOf peaks "glabels-3-batch, 1 sheet")}" \
+    'BEGIN {
+        printf "photographs: CPU %.2fx the sheet without them (goal 1.5x)\n", cp / c
+        printf "photographs: PDF %d bytes, %.2fx of (JPEG bytes + 1.2x the PDF without them) (goal 1x)\n", sp, sp / (j + 1.2 * s)
+        if (mg > 0) printf "photographs: peak memory %.2fx glabels-3-batch'"'"'s (goal 1.5x)\n", mp / mg
+    }'
 exit "$blank"

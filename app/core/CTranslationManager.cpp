@@ -52,6 +52,7 @@ constexpr Word kDictionary[] = {
     {"laser", "Laser", "slx.CTranslationManager.Laser"},
     {"a4_sheet", "A4 Sheet", "slx.CTranslationManager.A4Sheet"},
     {"letter_sheet", "Letter Sheet", "slx.CTranslationManager.LetterSheet"},
+    {"borderless_printing", "borderless printing", "slx.CTranslationManager.BorderlessPrinting"},
     {"inkjet", "Inkjet", "slx.CTranslationManager.Inkjet"},
     {"movie", "Movie", "slx.CTranslationManager.Movie"},
     {"birthday", "Birthday", "slx.CTranslationManager.Birthday"},

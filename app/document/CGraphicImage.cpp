@@ -6,12 +6,15 @@
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
+#include "app/paint/CEffectDC.h"
 #include "app/paint/DrawingUtilities.h"
+#include "app/paint/PrintedPicture.h"
 #include "app/paint/ReducedPicture.h"
 
 #include "framework/core/String.h"
@@ -183,10 +186,12 @@ CGraphicImage::~CGraphicImage()
 
 const wxBitmap& CGraphicImage::GetBitmap() const
 {
-    if (m_stored) {
+    if (m_stored && !m_bitmap.IsOk()) {
         const wxBitmap decoded = DecodeCheckedPicture(*m_stored);
         m_bitmap = hasPixels(decoded) ? decoded : wxBitmap();
-        m_stored.reset();
+        // A picture that no longer decodes leaves the element empty.
+        if (!m_bitmap.IsOk())
+            m_stored.reset();
     }
     return m_bitmap;
 }
@@ -302,8 +307,52 @@ void CGraphicImage::SetFlag(int index, bool value)
     m_resized->Clear();
 }
 
+bool CGraphicImage::printStored(CPaintInfo& info) const
+{
+    // Grey pictures and effect contexts (masks, grey designs) take the toolkit's way.
+    if (!m_stored || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
+        || !TakesPrintedPictures(*info.dc))
+        return false;
+    const ttm::CRect rect = info.matrix.transformRect(GetBounds());
+    if (!std::isfinite(rect.x) || !std::isfinite(rect.y) || !(rect.width >= 1)
+        || !(rect.height >= 1) || !std::isfinite(rect.width) || !std::isfinite(rect.height))
+        return false;
+    const wxRect2DDouble box(rect.x, rect.y, rect.width, rect.height);
+    const int turns = quarterTurns(GetRotation());
+    const PictureLie lie{turns, GetFlag(kMirrorY), GetFlag(kMirrorX)};
+    const std::string& bytes = m_stored->bytes;
+    if (m_stored->type == wxBITMAP_TYPE_JPEG
+        && PrintJpegPicture(
+            *info.dc, box, lie, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+            ReadPictureHeader(bytes.data(), bytes.size(), m_stored->type), m_stored))
+        return true;
+    // A picture decoded already is drawn from its bitmap; otherwise its pixels go to the page
+    // once, without a bitmap of their own.
+    if (m_bitmap.IsOk())
+        return false;
+    wxImage image;
+    try {
+        image = DecodePicture(bytes, m_stored->type, wxString());
+    } catch (const wxutil::CWXError&) {
+        return false;
+    }
+    if (!image.IsOk())
+        return false;
+    // More pixels than the page has for it are reduced to its place.
+    const double placeWidth = turns % 2 ? rect.height : rect.width;
+    const double placeHeight = turns % 2 ? rect.width : rect.height;
+    if (image.GetWidth() > placeWidth || image.GetHeight() > placeHeight)
+        image.Rescale(
+            std::max(1, static_cast<int>(std::min<double>(image.GetWidth(), placeWidth))),
+            std::max(1, static_cast<int>(std::min<double>(image.GetHeight(), placeHeight))),
+            wxIMAGE_QUALITY_HIGH);
+    return PrintPicturePixels(*info.dc, box, lie, image);
+}
+
 void CGraphicImage::Paint(CPaintInfo& info)
 {
+    if (info.printing && printStored(info))
+        return;
     const std::optional<wxRect> box = deviceBox(*this, info.matrix);
     if (!box)
         return;
@@ -399,8 +448,8 @@ void CGraphicImage::Assign(const CGraphicBase& source)
     if (image == nullptr)
         return;
     if (image->m_stored) {
-        // A picture not decoded yet stays so in the copy.
-        m_bitmap = wxBitmap();
+        // The copy shares the picture as read and, once decoded, its pixels.
+        m_bitmap = image->m_bitmap;
         m_stored = image->m_stored;
         m_resized->Clear();
     } else if (image->m_bitmap.IsOk()) {

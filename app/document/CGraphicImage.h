@@ -83,7 +83,13 @@ private:
     /// nothing is resampled. False when it has more, for the caller to draw it reduced.
     bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const;
 
-    /// The picture as read, while it is not decoded into m_bitmap yet; shared by copies.
+    /// On a printed page, a picture as read is put on the page by its own bytes (a JPEG) or
+    /// its pixels decoded once for the page, over the element's exact bounds. False when it
+    /// takes the toolkit's way: no vector page, a grey picture, an effect context.
+    bool printStored(CPaintInfo& info) const;
+
+    /// The picture as read, for as long as the element shows it unchanged: decoded into
+    /// m_bitmap when first used, written back and printed as read; shared by copies.
     mutable std::shared_ptr<const CheckedPicture> m_stored;
     mutable wxBitmap m_bitmap;
     tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();

@@ -43,6 +43,8 @@ const wxString kRichTextElement = "attachment-richtextbuffer";
 
 /// Rows are never laid out lower than this, whatever their height says.
 constexpr double kMinimumRowHeight = 4.0;
+/// A row may pass the frame's lower edge by this much and still count as fitting.
+constexpr double kFitTolerance = 0.05;
 /// Smaller turns are not applied to the cells' texts.
 constexpr double kLeastRotation = 0.0001;
 constexpr unsigned kHighlightedFrameColour = 7;
@@ -470,6 +472,20 @@ void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
         y = m_rows[row]->m_position.y;
     }
     m_layoutNeeded = false;
+}
+
+int CGraphicTable::FirstRowCut(wxDC& dc)
+{
+    if (m_layoutNeeded) {
+        CEffectGCDC effects(dc);
+        UseAntialiasedText(effects);
+        layout(effects, PixelsPerMillimetre(dc));
+    }
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->m_position.y > m_size.y + kFitTolerance)
+            return static_cast<int>(row);
+    }
+    return GetRowCount();
 }
 
 void CGraphicTable::paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice,

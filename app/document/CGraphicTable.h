@@ -236,6 +236,11 @@ public:
     /// Sets the indices of rows, columns and cells to their places.
     void Renumber();
 
+    /// Lays the table out on `dc` as a paint would, where it needs it, and gives the index of
+    /// the first row that runs past the table's frame (the rows after it do too); the row
+    /// count when every row fits.
+    int FirstRowCut(wxDC& dc);
+
     bool IsLayoutNeeded() const { return m_layoutNeeded; }
     void SetLayoutNeeded() { m_layoutNeeded = true; }
     double GetTotalWidth() const { return m_totalWidth; }

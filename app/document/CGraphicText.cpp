@@ -240,12 +240,31 @@ void CGraphicText::paintText(CPaintInfo& info, const ttm::CRect& device)
     const double rotation = std::abs(m_rotation) > kTextLeastRotation ? m_rotation : 0;
     effects.SetTransformMatrix(GetLayoutMatrix(info, device, k, rotation, width, height));
     effects.SetClippingRegion(0, 0, width, std::max(height, 0));
-    if (m_buffer->IsDirty()) {
-        const wxSize laidOut = m_shown.Layout(*m_buffer, effects, width, height);
-        m_textOverflow = std::trunc(laidOut.y / k.y) > m_size.y;
-    }
+    if (m_buffer->IsDirty())
+        layoutText(effects, k, width, height);
     m_shown.Draw(*m_buffer, effects, width, height);
     effects.SetUserScale(1, 1);
+}
+
+bool CGraphicText::MeasureTextOverflow(wxDC& dc)
+{
+    if (!GetRichTextBuffer())
+        return false;
+    const wxRealPoint k = GetPixelsPerMillimetre(dc);
+    const int width = ToIntSaturated(m_size.x * k.x);
+    const int height = ToIntSaturated(m_size.y * k.y);
+    if (width < 1 || !m_buffer->IsDirty())
+        return m_textOverflow;
+    CEffectGCDC effects(dc);
+    UseAntialiasedText(effects);
+    layoutText(effects, k, width, height);
+    return m_textOverflow;
+}
+
+void CGraphicText::layoutText(wxDC& dc, const wxRealPoint& k, int width, int height)
+{
+    const wxSize laidOut = m_shown.Layout(*m_buffer, dc, width, height);
+    m_textOverflow = std::trunc(laidOut.y / k.y) > m_size.y;
 }
 
 void CGraphicText::paintOverflowMark(CPaintInfo& info) const

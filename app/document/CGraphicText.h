@@ -60,6 +60,9 @@ public:
     void RestoreUnreadableText(const StoredRichText& text);
     /// Whether the last layout came out taller than the element.
     bool HasTextOverflow() const { return m_textOverflow; }
+    /// Lays the text out on `dc` as a paint on it would, where it needs a layout; whether it
+    /// comes out taller than the element, whose frame then cuts it off.
+    bool MeasureTextOverflow(wxDC& dc);
 
     /// The plain text of a buffer on one line: line breaks and other control characters
     /// become blanks.
@@ -96,6 +99,9 @@ private:
     mutable StoredRichText m_stored;
 
     void paintText(CPaintInfo& info, const ttm::CRect& device);
+    /// Lays the buffer out `width` layout pixels wide at `k` pixels per millimetre and notes
+    /// whether it overflows.
+    void layoutText(wxDC& dc, const wxRealPoint& k, int width, int height);
     void paintOverflowMark(CPaintInfo& info) const;
 };
 

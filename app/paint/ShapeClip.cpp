@@ -1,10 +1,10 @@
 #include "app/paint/ShapeClip.h"
 
 #include "app/paint/CEffectDC.h"
+#include "app/paint/CairoTarget.h"
 
 #include <cairo.h>
 #include <wx/dc.h>
-#include <wx/graphics.h>
 
 #include <cmath>
 
@@ -25,13 +25,6 @@ bool isWhite(const CRecordedDraw& draw)
 {
     const wxColour colour = draw.brush.GetColour();
     return colour.Red() == 255 && colour.Green() == 255 && colour.Blue() == 255;
-}
-
-cairo_t* cairoOf(wxDC& dc)
-{
-    if (wxGraphicsContext* gc = dc.GetGraphicsContext())
-        return static_cast<cairo_t*>(gc->GetNativeContext());
-    return static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
 }
 
 /// Adds the shape to the path, turning the positive way (`forward`) or the other.
@@ -83,45 +76,13 @@ void addShape(cairo_t* cr, const CRecordedDraw& draw, bool forward)
     }
 }
 
-/// The context's logical coordinates as cairo user coordinates: a graphics context maps
-/// them itself; other cairo contexts (the printer's) are drawn in device coordinates.
-cairo_matrix_t logicalToUser(wxDC& dc)
-{
-    cairo_matrix_t matrix;
-    if (dc.GetGraphicsContext()) {
-        cairo_matrix_init_identity(&matrix);
-        return matrix;
-    }
-    constexpr wxCoord kSpan = 1 << 16;
-    const wxPoint origin = dc.LogicalToDevice(0, 0);
-    const wxPoint x = dc.LogicalToDevice(kSpan, 0);
-    const wxPoint y = dc.LogicalToDevice(0, kSpan);
-    cairo_matrix_init(&matrix, double(x.x - origin.x) / kSpan, double(x.y - origin.y) / kSpan,
-                      double(y.x - origin.x) / kSpan, double(y.y - origin.y) / kSpan, origin.x,
-                      origin.y);
-    return matrix;
-}
-
-/// Surfaces on which a group is a recording of drawing operations, not a bitmap.
-bool isVectorSurface(cairo_t* cr)
-{
-    switch (cairo_surface_get_type(cairo_get_target(cr))) {
-    case CAIRO_SURFACE_TYPE_PDF:
-    case CAIRO_SURFACE_TYPE_PS:
-    case CAIRO_SURFACE_TYPE_SVG:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
                           const std::function<void()>& paint)
 {
     wxDC& target = GetPaintingTarget(dc);
-    cairo_t* cr = cairoOf(target);
+    cairo_t* cr = CairoOf(target);
     if (!cr) {
         wxRect visible;
         for (const CRecordedDraw& draw : mask) {
@@ -142,7 +103,7 @@ void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
     cairo_push_group(cr);
     paint();
     cairo_pop_group_to_source(cr);
-    const cairo_matrix_t matrix = logicalToUser(target);
+    const cairo_matrix_t matrix = LogicalToUser(target);
     cairo_transform(cr, &matrix);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_new_path(cr);
@@ -177,8 +138,8 @@ void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
                           const std::function<void()>& paint)
 {
     wxDC& target = GetPaintingTarget(dc);
-    cairo_t* cr = cairoOf(target);
-    if (!cr || !isVectorSurface(cr)) {
+    cairo_t* cr = CairoOf(target);
+    if (!cr || !IsVectorSurface(cr)) {
         paint();
         return;
     }
@@ -186,7 +147,7 @@ void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
     if (found != m_kept.end()) {
         // User coordinates become the logical ones, moved to the new origin; the pattern's
         // matrix maps logical coordinates as they were when it was recorded.
-        const cairo_matrix_t toUser = logicalToUser(target);
+        const cairo_matrix_t toUser = LogicalToUser(target);
         cairo_save(cr);
         cairo_transform(cr, &toUser);
         cairo_translate(cr, x - found->second.x, y - found->second.y);
@@ -210,7 +171,7 @@ void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
     // The group's matrix maps user coordinates at this moment; keep it for logical ones.
     cairo_matrix_t matrix;
     cairo_pattern_get_matrix(pattern, &matrix);
-    const cairo_matrix_t toUser = logicalToUser(target);
+    const cairo_matrix_t toUser = LogicalToUser(target);
     cairo_matrix_multiply(&matrix, &toUser, &matrix);
     cairo_pattern_set_matrix(pattern, &matrix);
     m_kept.emplace(key, Kept{pattern, x, y});

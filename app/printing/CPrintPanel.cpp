@@ -1,8 +1,10 @@
 #include "app/printing/CPrintPanel.h"
 
+#include "app/printing/CPrintOmissions.h"
 #include "app/printing/CPrintPreview.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/CSheetPreview.h"
 #include "app/printing/CSheetScene.h"
 #include "app/printing/wxCustomButton.h"
 
@@ -14,12 +16,9 @@
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/XmlConversion.h"
-#include "app/document/CGraphicArrow.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicDocumentMask.h"
-#include "app/document/CGraphicHotspot.h"
 #include "app/document/CMatrix.h"
 #include "app/document/CProject.h"
 
@@ -37,8 +36,6 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include <cmath>
-
 namespace slx {
 
 namespace {
@@ -48,11 +45,6 @@ constexpr int kTopMarginPixels = 35;
 constexpr int kControlLayerZ = 100;
 /// Above every item (slot index + 1), below the controls.
 constexpr int kCropMarksZ = kControlLayerZ - 1;
-
-ttm::CPoint centreOf(const CSheetItemFormat& outline)
-{
-    return {outline.leftDistance + outline.width / 2, outline.topDistance + outline.height / 2};
-}
 
 } // namespace
 
@@ -188,101 +180,21 @@ void CPrintPanel::UpdatePreview()
     const bool cutMarks = CutMarksChecked();
     double offsetX = 0;
     for (int i = 0; i < m_printout->GetSheetCount(); ++i) {
-        const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(i);
-        const tovu::P<CSheetFormat> layout = sheet->GetSheetFormat();
-        const tovu::P<CDocumentFormat> paper = sheet->GetDocumentFormat();
-        if (!layout || !paper)
-            throw wxutil::CWXError("A printout sheet has no layout or no paper format.");
-        const ttm::CMatrix offset = ttm::CMatrix::translation(offsetX, 0);
-        const tovu::P<CSheetScene> scene = CSheetScene::Create(*sheet, cutMarks);
-        const tovu::P<CGraphicContainer> sheetDocument = CGraphicDocument::Create();
-        const tovu::P<CGraphicControls> controls = CGraphicControls::Create();
-        const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
-
-        sheetDocument->AppendElements(*scene->GetPaper());
-        if (scene->IsDirectDisc() && scene->GetPaper()->GetCount() > 0
-            && !paper->printerName.empty()) {
-            const tovu::P<CGraphicHotspot> region =
-                CGraphicHotspot::Create(0, 0, layout->width, layout->height);
-            region->SetLabel(paper->printerName);
-            regions->AddElement(region);
-        }
-
-        const ttm::CRect box = sheetDocument->GetBoundingBox();
-        const tovu::P<CGraphicHotspot> hotspot =
-            CGraphicHotspot::Create(box.x, box.y, box.width, box.height);
-        hotspot->SetEditFlags(hotspot->GetEditFlags() & ~CGraphicBase::kClickRunsCommand);
-        hotspot->SetLabel(
-            FormatPlaceholder(LocalText("slx.CPrintPanel.PrintHotSpot", "Print %ITEMS%"), "ITEMS",
-                              sheet->GetItemNames()));
-        hotspot->SetHint(sheet->GetItemNames());
-        hotspot->SetCommandId(kCommandPrintSheet + i);
-        controls->AddElement(hotspot);
-
-        AddSheetButton(sheetDocument);
-
-        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
-            const tovu::P<CPrintoutItem> slot = sheet->GetSlot(j);
-            const tovu::P<CSheetItemFormat> outline = slot->GetOutline();
-            if (!slot->IsFree() || !outline)
-                continue;
-            const int type = outline->GetType();
-            const tovu::P<CPrintoutItem> filled = sheet->FindFilledSlot(type);
-            if (!filled || !filled->GetOutline())
-                continue;
-            const tovu::P<CGraphicContainer> shape = CGraphicDocument::Create();
-            outline->CreatePreviewShape(*shape, 0);
-            const tovu::P<CGraphicButtonSwap> swap = CGraphicButtonSwap::Create();
-            swap->SetDocument(shape);
-            const ttm::CPoint to = centreOf(*outline);
-            swap->SetCenter(to.x, to.y);
-            swap->SetItems(filled, slot);
-            swap->SetCaption(LocalText("slx.CPrintPanel.ClicktoPrintHere", "Click to print here!"));
-            const wxString typeName = ItemTypeToStr(type);
-            swap->SetLabel(FormatPlaceholder(
-                LocalText("slx.CPrintPanel.SwapToHere", "Move %ITEM% here"), "ITEM", typeName));
-            swap->SetHint(FormatPlaceholder(LocalText("slx.CPrintPanel.ClickToPrintHereToolTip",
-                                                      "Click to print %ITEM% at this place"),
-                                            "ITEM", typeName));
-            swap->SetCommandId(kCommandSwap);
-            controls->AddElement(swap);
-
-            const ttm::CPoint from = centreOf(*filled->GetOutline());
-            const double dx = to.x - from.x;
-            const double dy = to.y - from.y;
-            const double length = std::sqrt(dx * dx + dy * dy + 1);
-            sheetDocument->AddElement(CGraphicArrow::Create(
-                wxPen(wxColour(128, 128, 128), 1), wxBrush(wxColour(200, 200, 200)), from.x, from.y,
-                to.x - 10 * dx / length, to.y - 10 * dy / length));
-        }
-
-        // The preview's layers take copies, which the editor may select.
-        for (const CSheetScene::Placement& placed : scene->GetPlacements()) {
-            const ttm::CMatrix place = offset * placed.place;
-            const tovu::P<CGraphicContainer> copy = CGraphicDocument::Create();
-            copy->CopyElementsFrom(*placed.design);
-            copy->DeselectAll();
-            const tovu::P<CGraphicDocumentMask> mask = CGraphicDocumentMask::Create();
-            mask->CopyElementsFrom(*placed.mask);
-            mask->TransformAll(place);
-            copy->TransformAll(place);
-            m_preview->AddDocumentLayer(copy.get(), placed.slot + 1, false, mask.get());
-        }
-        sheetDocument->AppendElements(*scene->GetCropMarks());
-
-        sheetDocument->TransformAll(offset);
-        controls->TransformAll(offset);
-        regions->TransformAll(offset);
-        offsetX += sheetDocument->GetBoundingBox().width + kSheetGapMm;
-        overall->AppendElements(*sheetDocument);
-        cropMarks->AppendElements(*scene->GetCropMarks());
-        overallControls->AppendElements(*controls);
-        overallRegions->AppendElements(*regions);
+        const tovu::P<CSheetPreview> sheet = CSheetPreview::Create(
+            m_printout->GetSheet(i), cutMarks, kCommandPrintSheet + i, kCommandSwap);
+        sheet->Transform(ttm::CMatrix::translation(offsetX, 0));
+        AddSheetButton(sheet->GetSheetDocument());
+        for (const CSheetPreview::ItemLayer& layer : sheet->GetItemLayers())
+            m_preview->AddDocumentLayer(layer.design.get(), layer.z, false, layer.mask.get());
+        offsetX += sheet->GetBounds().width + kSheetGapMm;
+        overall->AppendElements(*sheet->GetSheetDocument());
+        cropMarks->AppendElements(*sheet->GetCropMarks());
+        overallControls->AppendElements(*sheet->GetControls());
+        overallRegions->AppendElements(*sheet->GetRegions());
     }
     m_preview->SetDocument(overall.get());
     m_preview->SetRegionControls(overallRegions);
-    // The document lists the crop marks with the sheets; this layer paints them once more
-    // above the items, where the printed page has them.
+    // Above every item, where the printed page has them.
     if (cropMarks->GetCount() > 0)
         m_preview->AddDocumentLayer(cropMarks.get(), kCropMarksZ, false, nullptr);
     if (overallControls->GetCount() > 0)
@@ -356,6 +268,8 @@ void CPrintPanel::PrintSheet(int index)
         return;
     bool cutMarks = CutMarksChecked();
     const tovu::P<CPrintoutSheet> sheet = m_printout->GetSheet(index);
+    if (!CPrintOmissions::Find(*sheet, m_printout.get())->Confirm(wxGetTopLevelParent(this)))
+        return;
     if (CSheetScene::IsDirectDisc(*sheet)) {
         cutMarks = false;
         const wxString printer = sheet->GetDocumentFormat()->printerName;

@@ -51,8 +51,9 @@ public:
 
     /// Rebuilds the preview from the printout document.
     void UpdatePreview();
-    /// Warns first for a sheet printed directly on a disc; nothing for an index outside the
-    /// printout.
+    /// Lists first what of the sheet will not print as designed and warns for a sheet printed
+    /// directly on a disc, either of which lets the user go back; nothing for an index
+    /// outside the printout.
     void PrintSheet(int index);
 
     CPrintPreview* GetPreview() const { return m_preview; }

@@ -2,6 +2,7 @@
 
 #include "app/document/CMatrix.h"
 #include "app/paint/CPaintInfo.h"
+#include "app/paint/CairoTarget.h"
 
 #include "framework/platform/ISystem.h"
 
@@ -96,9 +97,14 @@ bool CPrintout::OnPrintPage(int page)
     info.owner = this;
     dc->SetPen(wxPen(*wxBLACK, 1, wxPENSTYLE_SOLID));
 
-    // Sheet millimetres to device pixels of the paper.
+    // Sheet millimetres to device pixels of the paper. On a vector page the surface's corner
+    // is the paper's: the toolkit moves the origin back by the upright page's margins where
+    // GTK moved it by the turned page's, 7.9 mm apart on a landscape A4 or Letter sheet.
     const wxRect paper = GetPaperRectPixels();
-    const ttm::CMatrix toPage = ttm::CMatrix::translation(paper.x, paper.y)
+    const std::optional<wxPoint2DDouble> origin =
+        PaperOrigin(*dc, paper.IsEmpty() ? wxSize(width, height) : paper.GetSize());
+    const ttm::CMatrix toPage =
+        ttm::CMatrix::translation(origin ? origin->m_x : paper.x, origin ? origin->m_y : paper.y)
         * ttm::CMatrix::scaling(pixelsPerMmX, pixelsPerMmY);
     const tovu::P<CSheetScene> scene =
         CSheetScene::Create(*m_sheets[static_cast<size_t>(page - 1)], m_cutMarks);
@@ -131,8 +137,8 @@ void CPrintout::PrintItem(const CSheetScene::Placement& placed, const CPaintInfo
     const ttm::CRect area = toPage.transformRect(placed.area);
     const double x0 = area.x;
     const double y0 = area.y;
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(area.width)
-        || !std::isfinite(area.height) || area.width <= 0 || area.height <= 0) {
+    // The print page lists such an item before it prints.
+    if (!placed.IsPrintable()) {
         wxLogWarning("The item '%s' has no printable size and was not printed.", itemName(placed));
         return;
     }

@@ -3,6 +3,9 @@
 
 #include "app/printing/CPrintoutSheet.h"
 
+#include "app/document/CDocumentFormat.h"
+#include "app/document/CItem.h"
+
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
@@ -21,11 +24,22 @@ public:
     /// Appends the sheet.
     void AddSheet(const tovu::P<CPrintoutSheet>& sheet);
 
+    /// An item that should have been printed on a sheet of the paper format but has no place
+    /// on any.
+    struct LeftOut
+    {
+        tovu::P<CItem> item;
+        tovu::P<CDocumentFormat> paperFormat;
+    };
+    const std::vector<LeftOut>& GetLeftOut() const { return m_leftOut; }
+    void AddLeftOut(const LeftOut& leftOut) { m_leftOut.push_back(leftOut); }
+
 private:
     CPrintoutDocument() = default;
     ~CPrintoutDocument() override = default;
 
     std::vector<tovu::P<CPrintoutSheet>> m_sheets;
+    std::vector<LeftOut> m_leftOut;
 };
 
 } // namespace slx

@@ -74,6 +74,7 @@ bool CPrintoutGenerator::PlaceItem(CPrintoutDocument& document,
     const tovu::P<CSheetItemFormat> own = item ? item->GetFormat() : nullptr;
     if (!own || !paperFormat) {
         wxLogWarning("An item without item format or paper format was not printed.");
+        document.AddLeftOut({item, paperFormat});
         return false;
     }
     const int type = own->GetType();
@@ -82,11 +83,15 @@ bool CPrintoutGenerator::PlaceItem(CPrintoutDocument& document,
         if (paperFormat->GetSheet(i)->HasItemType(type))
             layout = paperFormat->GetSheet(i);
     }
-    if (!layout) {
+    // Told to the user when a sheet of the paper format is printed.
+    const auto leaveOut = [&] {
         wxLogWarning("The paper format '%s' has no place for the item '%s'; it was not printed.",
                      paperFormat->GetId(), own->GetDisplayName());
+        document.AddLeftOut({item, paperFormat});
         return false;
-    }
+    };
+    if (!layout)
+        return leaveOut();
 
     for (int i = 0; i < document.GetSheetCount(); ++i) {
         const tovu::P<CPrintoutSheet> sheet = document.GetSheet(i);
@@ -105,9 +110,7 @@ bool CPrintoutGenerator::PlaceItem(CPrintoutDocument& document,
     if (!slot) {
         // The layout carries the type, but not with the item's folds: a new sheet would stay
         // empty.
-        wxLogWarning("The paper format '%s' has no place for the item '%s'; it was not printed.",
-                     paperFormat->GetId(), own->GetDisplayName());
-        return false;
+        return leaveOut();
     }
     slot->SetItem(item);
     document.AddSheet(sheet);

@@ -28,7 +28,8 @@ public:
     tovu::P<CPrintoutDocument> GenerateCopies(const CPrintoutSheet& sheet, int copies) const;
     /// Puts the item into the first free matching slot of a sheet of the paper format's first
     /// layout that carries the item's type, opening a new sheet when none has room. False,
-    /// with a log line, when the item cannot be placed; the document then stays as it was.
+    /// with a log line, when the item cannot be placed; the document's sheets then stay as
+    /// they were and it lists the item as left out.
     bool PlaceItem(CPrintoutDocument& document, const tovu::P<CDocumentFormat>& paperFormat,
                    const tovu::P<CItem>& item) const;
 

@@ -7,11 +7,19 @@
 #include <wx/brush.h>
 #include <wx/pen.h>
 
+#include <cmath>
+
 namespace slx {
 
 CSheetScene::CSheetScene()
     : m_paper(CGraphicDocument::Create()), m_cropMarks(CGraphicDocument::Create())
 {}
+
+bool CSheetScene::Placement::IsPrintable() const
+{
+    return std::isfinite(area.x) && std::isfinite(area.y) && std::isfinite(area.width)
+        && std::isfinite(area.height) && area.width > 0 && area.height > 0;
+}
 
 bool CSheetScene::IsDirectDisc(const CPrintoutSheet& sheet)
 {

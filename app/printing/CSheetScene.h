@@ -38,6 +38,10 @@ public:
         ttm::CMatrix place;
         /// The slot's outline grown by its background overlap, in sheet millimetres.
         ttm::CRect area;
+
+        /// Whether the printed area has a size a page can take: the printed page leaves out
+        /// a placement without one.
+        bool IsPrintable() const;
     };
 
     /// Lays the sheet out; crop marks only when `cutMarks` is set and the sheet is not

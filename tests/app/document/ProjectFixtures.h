@@ -22,16 +22,24 @@
 
 namespace slx::testing_support {
 
-/// Reads the shipped paper formats into the process-wide database (once; the user data
-/// folder is an empty one of its own); registers the element classes and image handlers.
+/// Reads the shipped paper formats into the process-wide database once (the user data
+/// folder is an empty one of its own); registers the element classes and, where none are
+/// yet, the image handlers.
 inline void LoadShippedFormats()
 {
-    static const ScratchFolder userDir;
-    wxInitAllImageHandlers();
-    RegisterGraphicElements();
-    const wxFileName shipped(wxString::FromUTF8(SHIPPED_FORMATS_FILE));
-    CFormatsManager::GetInstance()->Load(wxFileName::DirName(shipped.GetPath()),
-                                         wxFileName::DirName(wxString::FromUTF8(userDir.path())));
+    static const bool loaded = [] {
+        static const ScratchFolder userDir;
+        // The toolkit complains of every handler added twice.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
+        RegisterGraphicElements();
+        const wxFileName shipped(wxString::FromUTF8(SHIPPED_FORMATS_FILE));
+        CFormatsManager::GetInstance()->Load(
+            wxFileName::DirName(shipped.GetPath()),
+            wxFileName::DirName(wxString::FromUTF8(userDir.path())));
+        return true;
+    }();
+    (void)loaded;
 }
 
 /// An opaque picture (stored as JPEG) whose colours run across it; `seed` shifts them.

@@ -1,13 +1,15 @@
-// Every disc-label format printed by the program and its gLabels template printed by
-// glabels-3-batch, each label filled black, both rasterised at 300 dpi by poppler: the discs
-// must lie in the same places with the same sizes.
-#include "app/printing/CPrintoutGenerator.h"
+// Every format that has a gLabels template printed by the program and its templates printed
+// by glabels-3-batch, each label filled black, both rasterised at 300 dpi by poppler: discs
+// must lie in the same places with the same sizes, and the edges of inserts and covers where
+// the labels have them, on landscape sheets too, whose labels gLabels gives upright.
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/CPrintoutSheet.h"
 
 #include "app/document/CGraphicRectangle.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/GLabelsTemplates.h"
 #include "tests/app/document/ProjectFixtures.h"
+#include "tests/app/printing/GreyPages.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,25 +21,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace slx {
 namespace {
 
+using testing_support::GLabelsLabel;
 using testing_support::GLabelsMillimetres;
 using testing_support::GLabelsTemplates;
+using testing_support::GreyPage;
+using testing_support::PrintedEdges;
 using testing_support::RunCommand;
 
 constexpr int kDpi = 300;
 constexpr double kPixelsPerMm = kDpi / 25.4;
 constexpr double kToleranceMm = 0.3;
+/// An edge of a label lies on an item's edge when they are this close.
+constexpr double kSameEdgeMm = 0.01;
 /// Formats rasterised per poppler run: keeps the pictures on disk few.
 constexpr size_t kBatch = 12;
 
@@ -45,75 +49,6 @@ bool OnPath(const char* program)
 {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
-
-/// A grey picture as pdftoppm writes it (binary PGM), mapped rather than read: the pages
-/// are large and many.
-class GreyPage
-{
-public:
-    explicit GreyPage(const std::filesystem::path& file)
-    {
-        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info = {};
-        if (fd < 0 || fstat(fd, &info) != 0 || info.st_size < 16) {
-            if (fd >= 0)
-                close(fd);
-            return;
-        }
-        void* mapped = mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        close(fd);
-        if (mapped == MAP_FAILED)
-            return;
-        m_mapped = static_cast<const unsigned char*>(mapped);
-        m_mappedSize = size_t(info.st_size);
-        int maximum = 0, used = 0;
-        const std::string header(reinterpret_cast<const char*>(m_mapped),
-                                 std::min<size_t>(m_mappedSize, 32));
-        if (std::sscanf(header.c_str(), "P5 %d %d %d%n", &m_width, &m_height, &maximum, &used) == 3
-            && maximum == 255 && m_width > 0 && m_height > 0
-            && size_t(used) + 1 + size_t(m_width) * m_height <= m_mappedSize)
-            m_pixels = m_mapped + used + 1;
-    }
-    ~GreyPage()
-    {
-        if (m_mapped)
-            munmap(const_cast<unsigned char*>(m_mapped), m_mappedSize);
-    }
-    GreyPage(const GreyPage&) = delete;
-    GreyPage& operator=(const GreyPage&) = delete;
-
-    bool IsOk() const { return m_pixels != nullptr; }
-
-    /// Bilinear grey at a point in millimetres; white outside the page.
-    double At(double xMm, double yMm) const
-    {
-        const double x = xMm * kPixelsPerMm - 0.5, y = yMm * kPixelsPerMm - 0.5;
-        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-        const double fx = x - x0, fy = y - y0;
-        const auto pixel = [&](int px, int py) -> double {
-            if (px < 0 || py < 0 || px >= m_width || py >= m_height)
-                return 255;
-            return m_pixels[size_t(py) * m_width + px];
-        };
-        return (pixel(x0, y0) * (1 - fx) + pixel(x0 + 1, y0) * fx) * (1 - fy)
-            + (pixel(x0, y0 + 1) * (1 - fx) + pixel(x0 + 1, y0 + 1) * fx) * fy;
-    }
-
-    /// Square millimetres of dark pixels.
-    double DarkArea() const
-    {
-        size_t dark = 0;
-        for (size_t i = 0, n = size_t(m_width) * m_height; i < n; ++i)
-            dark += m_pixels[i] < 128;
-        return dark / (kPixelsPerMm * kPixelsPerMm);
-    }
-
-private:
-    const unsigned char* m_mapped = nullptr;
-    size_t m_mappedSize = 0;
-    const unsigned char* m_pixels = nullptr;
-    int m_width = 0, m_height = 0;
-};
 
 struct Circle
 {
@@ -210,12 +145,48 @@ MeasuredDisc Measure(const GreyPage& page, double cx, double cy, double rim, dou
     return {FitCircle(rimPoints), FitCircle(holePoints)};
 }
 
-/// One disc-label format and the gLabels template of the same stock.
+/// A format and the gLabels templates of the same stock, one for each kind of label on it.
 struct Case
 {
     tovu::P<CDocumentFormat> format;
-    const wxXmlNode* gLabelsTemplate;
+    std::vector<const wxXmlNode*> templates;
 };
+
+/// A rectangle in millimetres.
+struct Box
+{
+    double x, y, width, height;
+};
+
+/// A rectangle of the upright sheet as it lies on the sheet of `layout`: a landscape sheet is
+/// the upright one turned, its bottom edge becoming the left edge.
+Box Lying(const CSheetFormat& layout, const Box& upright)
+{
+    if (layout.orientation == Orientation::Portrait)
+        return upright;
+    return {layout.height - (upright.y + upright.height), upright.x, upright.height, upright.width};
+}
+
+/// The edges measured on an upright page, as they lie on the sheet of `layout`.
+PrintedEdges Lying(const CSheetFormat& layout, const PrintedEdges& upright)
+{
+    if (layout.orientation == Orientation::Portrait)
+        return upright;
+    const auto flip = [&](const std::optional<double>& e) -> std::optional<double> {
+        if (!e)
+            return std::nullopt;
+        return layout.height - *e;
+    };
+    return {flip(upright.bottom), upright.left, flip(upright.top), upright.right};
+}
+
+/// The inverse of Lying for boxes: where a box of the sheet lies on the upright sheet.
+Box Upright(const CSheetFormat& layout, const Box& lying)
+{
+    if (layout.orientation == Orientation::Portrait)
+        return lying;
+    return {lying.y, layout.height - (lying.x + lying.width), lying.height, lying.width};
+}
 
 class GLabelsComparisonTest : public testing::Test
 {
@@ -231,8 +202,8 @@ protected:
             GTEST_SKIP() << "gLabels' template data is not installed";
     }
 
-    /// Every format with a gLabels template whose items are all discs.
-    std::vector<Case> DiscFormats() const
+    /// Every format that names gLabels templates.
+    std::vector<Case> Cases() const
     {
         std::vector<Case> cases;
         const CFormatsManager* formats = CFormatsManager::GetInstance();
@@ -240,44 +211,46 @@ protected:
              testing_support::ReadGLabelsReferences(FORMATS_TABLE_FILE)) {
             tovu::P<CDocumentFormat> format(formats->FindFormat(id));
             EXPECT_TRUE(format) << id;
-            if (!format || format->GetSheetCount() != 1)
+            if (!format)
                 continue;
-            bool discs = true;
-            for (int i = 0; i < format->GetSheet(0)->GetItemCount(); ++i)
-                discs = discs && format->GetSheet(0)->GetItem(i)->GetType() == ItemType::Disc;
-            if (!discs)
-                continue;
-            const wxXmlNode* node = m_templates.Find(references[0].brand, references[0].part);
-            EXPECT_NE(node, nullptr) << id;
-            if (node)
-                cases.push_back({format, node});
+            EXPECT_EQ(format->GetSheetCount(), 1) << id;
+            Case c{format, {}};
+            for (const auto& reference : references) {
+                const wxXmlNode* node = m_templates.Find(reference.brand, reference.part);
+                EXPECT_NE(node, nullptr) << id;
+                if (node)
+                    c.templates.push_back(node);
+            }
+            if (!c.templates.empty())
+                cases.push_back(c);
         }
         return cases;
     }
 
-    /// The sheet with every disc filled black, overlap included, printed by the program.
+    /// The sheet with every item filled black and printed by the program: a disc over its
+    /// bleed, other items exactly over their outline (gLabels' labels have no bleed of the
+    /// same width on every side).
     void PrintOurs(const tovu::P<CDocumentFormat>& format, const std::string& pdf)
     {
-        auto project = CProject::Create();
-        auto document = project->GetDocument(TargetType::Disc);
-        document->enabled = true;
-        document->SetFormat(format);
-        ASSERT_EQ(document->GetItemCount(), 1);
-        const CSheetItemFormat& outline = *document->GetItem(0)->GetFormat();
-        const double o = outline.backgroundOverlap;
-        document->GetItem(0)->GetDocument()->AddElement(
-            CGraphicRectangle::Create(*wxTRANSPARENT_PEN, *wxBLACK_BRUSH, -o, -o,
-                                      outline.width + 2 * o, outline.height + 2 * o));
-        const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
-        ASSERT_EQ(printout->GetSheetCount(), 1);
-        // As many copies as the sheet has labels fill every label of the one sheet.
-        const auto sheet = printout->GetSheet(0);
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, sheet->GetSlotCount(),
-                                               wxString::FromUTF8(pdf));
+        auto sheet = CPrintoutSheet::Create();
+        sheet->SetDocumentFormat(format);
+        sheet->SetSheetFormat(format->GetSheet(0));
+        for (int i = 0; i < sheet->GetSlotCount(); ++i) {
+            const tovu::P<CSheetItemFormat> outline = sheet->GetSlot(i)->GetOutline();
+            auto item = CItem::Create();
+            item->SetItemFormat(outline);
+            const double o = outline->GetType() == ItemType::Disc ? outline->backgroundOverlap : 0;
+            item->GetDocument()->AddElement(
+                CGraphicRectangle::Create(*wxTRANSPARENT_PEN, *wxBLACK_BRUSH, -o, -o,
+                                          outline->width + 2 * o, outline->height + 2 * o));
+            sheet->GetSlot(i)->SetItem(item);
+        }
+        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
     }
 
-    /// A gLabels document of the template whose one object, a black box far larger than
-    /// the label, gLabels clips to each label and its bleed.
+    /// A gLabels document of the template whose one object is a black box: for discs far
+    /// larger than the label, which gLabels clips to each label and its bleed; for other
+    /// labels exactly the label.
     void WriteGLabelsDocument(const wxXmlNode& templateNode, const std::string& file)
     {
         wxXmlDocument document;
@@ -289,17 +262,21 @@ protected:
         objects->AddAttribute("id", "0");
         objects->AddAttribute("rotate", "False");
         auto* box = new wxXmlNode(objects, wxXML_ELEMENT_NODE, "Object-box");
-        const double size =
-            2
-                * GLabelsMillimetres(
-                    GLabelsTemplates::Label(&templateNode).shape->GetAttribute("radius"))
-            + 100;
+        const GLabelsLabel label = GLabelsTemplates::Label(&templateNode);
+        double x = 0, y = 0, width = 0, height = 0;
+        if (label.IsDisc()) {
+            x = y = -50;
+            width = height = 2 * label.Length("radius") + 100;
+        } else {
+            width = label.Length("width");
+            height = label.Length("height");
+        }
         // Without its matrix gLabels draws nothing at all.
         for (const auto& [name, value] : std::vector<std::pair<const char*, wxString>>{
-                 {"x", "-50mm"},
-                 {"y", "-50mm"},
-                 {"w", wxString::FromCDouble(size) + "mm"},
-                 {"h", wxString::FromCDouble(size) + "mm"},
+                 {"x", wxString::FromCDouble(x) + "mm"},
+                 {"y", wxString::FromCDouble(y) + "mm"},
+                 {"w", wxString::FromCDouble(width) + "mm"},
+                 {"h", wxString::FromCDouble(height) + "mm"},
                  {"a0", "1"},
                  {"a1", "0"},
                  {"a2", "0"},
@@ -359,66 +336,177 @@ protected:
         return {pages("a"), pages("b")};
     }
 
+    /// The discs of a disc template lie where gLabels prints them, with its sizes.
+    void CompareDiscs(const CSheetFormat& sheet, const GreyPage& mine, const GreyPage& gLabels)
+    {
+        for (int d = 0; d < sheet.GetItemCount(); ++d) {
+            const CSheetItemFormat& disc = *sheet.GetItem(d);
+            if (disc.GetType() != ItemType::Disc)
+                continue;
+            const double cx = disc.leftDistance + disc.width / 2;
+            const double cy = disc.topDistance + disc.width / 2;
+            const double rim = (disc.width + disc.backgroundOverlap) / 2;
+            const double hole = (disc.innerDiameter - disc.backgroundOverlap) / 2;
+            const MeasuredDisc a = Measure(mine, cx, cy, rim, hole);
+            const MeasuredDisc b = Measure(gLabels, cx, cy, rim, hole);
+            std::ostringstream where;
+            where << "disc " << d + 1 << " at " << cx << ", " << cy << " mm";
+            ASSERT_TRUE(b.outer.found) << where.str() << ": gLabels printed no disc there";
+            ASSERT_TRUE(a.outer.found) << where.str() << ": we printed no disc there";
+            EXPECT_LE(std::hypot(a.outer.x - b.outer.x, a.outer.y - b.outer.y), kToleranceMm)
+                << where.str() << ": the centre is off by " << a.outer.x - b.outer.x << ", "
+                << a.outer.y - b.outer.y << " mm";
+            EXPECT_NEAR(a.outer.r, b.outer.r, kToleranceMm)
+                << where.str() << ": the radius is off by " << a.outer.r - b.outer.r << " mm";
+            EXPECT_EQ(a.hole.found, b.hole.found) << where.str() << ": a hole in one only";
+            if (a.hole.found && b.hole.found) {
+                EXPECT_NEAR(a.hole.r, b.hole.r, kToleranceMm)
+                    << where.str() << ": the hole's radius is off by " << a.hole.r - b.hole.r
+                    << " mm";
+            }
+        }
+    }
+
+    /// Each item within a label of the template has the label's edges where its outline
+    /// does; gLabels prints its labels upright, the program as the sheet lies. Returns the
+    /// items compared.
+    int CompareRectangles(const CSheetFormat& sheet, const wxXmlNode& templateNode,
+                          const GreyPage& mine, const GreyPage& gLabels)
+    {
+        constexpr double kReach = 3;
+        const GLabelsLabel label = GLabelsTemplates::Label(&templateNode);
+        int compared = 0;
+        for (const auto& [x0, y0] : label.origins) {
+            const Box labelBox =
+                Lying(sheet, Box{x0, y0, label.Length("width"), label.Length("height")});
+            for (int i = 0; i < sheet.GetItemCount(); ++i) {
+                const CSheetItemFormat& item = *sheet.GetItem(i);
+                const Box box{item.leftDistance, item.topDistance, item.width, item.height};
+                const double cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+                if (item.GetType() == ItemType::Disc || cx < labelBox.x
+                    || cx > labelBox.x + labelBox.width || cy < labelBox.y
+                    || cy > labelBox.y + labelBox.height)
+                    continue;
+                ++compared;
+                std::ostringstream where;
+                where << item.GetDisplayName() << " at " << box.x << ", " << box.y << " mm";
+                // A walk that starts in the ink of a touching label measures nothing, in
+                // either print.
+                const PrintedEdges ours = testing_support::MeasureEdges(
+                    mine, cx, cy, box.x, box.y, box.width, box.height, kReach);
+                const Box up = Upright(sheet, box);
+                const PrintedEdges theirs =
+                    Lying(sheet,
+                          testing_support::MeasureEdges(gLabels, up.x + up.width / 2,
+                                                        up.y + up.height / 2, up.x, up.y, up.width,
+                                                        up.height, kReach));
+                struct Edge
+                {
+                    const char* name;
+                    const std::optional<double>& ours;
+                    const std::optional<double>& theirs;
+                    double itemEdge, labelEdge;
+                };
+                const Edge edges[] = {
+                    {"left", ours.left, theirs.left, box.x, labelBox.x},
+                    {"right", ours.right, theirs.right, box.x + box.width,
+                     labelBox.x + labelBox.width},
+                    {"top", ours.top, theirs.top, box.y, labelBox.y},
+                    {"bottom", ours.bottom, theirs.bottom, box.y + box.height,
+                     labelBox.y + labelBox.height},
+                };
+                for (const Edge& edge : edges) {
+                    if (std::abs(edge.itemEdge - edge.labelEdge) > kSameEdgeMm)
+                        continue;
+                    EXPECT_EQ(edge.ours.has_value(), edge.theirs.has_value())
+                        << where.str() << ": the " << edge.name << " edge shows in one only";
+                    if (edge.ours && edge.theirs) {
+                        EXPECT_NEAR(*edge.ours, *edge.theirs, kToleranceMm)
+                            << where.str() << ": the " << edge.name << " edge";
+                        EXPECT_NEAR(*edge.ours, edge.itemEdge, kToleranceMm)
+                            << where.str() << ": the " << edge.name << " edge";
+                    }
+                }
+            }
+        }
+        return compared;
+    }
+
     GLabelsTemplates m_templates;
     ScratchFolder m_folder;
 };
 
-TEST_F(GLabelsComparisonTest, DiscsLieWhereGLabelsPrintsThem)
+TEST_F(GLabelsComparisonTest, ItemsLieWhereGLabelsPrintsItsLabels)
 {
-    const std::vector<Case> cases = DiscFormats();
-    ASSERT_GT(cases.size(), 70u);
+    const std::vector<Case> cases = Cases();
+    ASSERT_GT(cases.size(), 80u);
+    // Each case's print and the gLabels prints of its templates, in order.
     std::vector<std::string> documents, ours, theirs;
+    std::vector<size_t> firstTemplate;
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string n = std::to_string(i);
-        documents.push_back(m_folder / ("format" + n + ".glabels"));
         ours.push_back(m_folder / ("ours" + n + ".pdf"));
-        theirs.push_back(m_folder / ("theirs" + n + ".pdf"));
-        WriteGLabelsDocument(*cases[i].gLabelsTemplate, documents.back());
         PrintOurs(cases[i].format, ours.back());
+        firstTemplate.push_back(documents.size());
+        for (size_t t = 0; t < cases[i].templates.size(); ++t) {
+            const std::string name = n + "-" + std::to_string(t);
+            documents.push_back(m_folder / ("format" + name + ".glabels"));
+            theirs.push_back(m_folder / ("theirs" + name + ".pdf"));
+            WriteGLabelsDocument(*cases[i].templates[t], documents.back());
+        }
     }
     PrintWithGLabels(documents, theirs);
     ASSERT_FALSE(HasFatalFailure());
 
+    std::set<int> orientations;
+    int rectangles = 0;
     for (size_t first = 0; first < cases.size(); first += kBatch) {
         const size_t last = std::min(cases.size(), first + kBatch);
+        const size_t firstTheirs = firstTemplate[first];
+        const size_t lastTheirs = last < cases.size() ? firstTemplate[last] : theirs.size();
         const auto [ourPages, theirPages] =
             Rasterise({ours.begin() + first, ours.begin() + last},
-                      {theirs.begin() + first, theirs.begin() + last});
+                      {theirs.begin() + firstTheirs, theirs.begin() + lastTheirs});
         ASSERT_EQ(ourPages.size(), last - first);
-        ASSERT_EQ(theirPages.size(), last - first);
+        ASSERT_EQ(theirPages.size(), lastTheirs - firstTheirs);
         for (size_t i = first; i < last; ++i) {
             const CDocumentFormat& format = *cases[i].format;
             SCOPED_TRACE(format.id.utf8_string() + " (" + format.GetDisplayName().utf8_string()
                          + ")");
-            const GreyPage mine(ourPages[i - first]), gLabels(theirPages[i - first]);
-            ASSERT_TRUE(mine.IsOk());
-            ASSERT_TRUE(gLabels.IsOk());
-            // The same ink: no label printed by one program only.
-            EXPECT_NEAR(mine.DarkArea() / gLabels.DarkArea(), 1, 0.03);
             const CSheetFormat& sheet = *format.GetSheet(0);
-            for (int d = 0; d < sheet.GetItemCount(); ++d) {
-                const CSheetItemFormat& disc = *sheet.GetItem(d);
-                const double cx = disc.leftDistance + disc.width / 2;
-                const double cy = disc.topDistance + disc.width / 2;
-                const double rim = (disc.width + disc.backgroundOverlap) / 2;
-                const double hole = (disc.innerDiameter - disc.backgroundOverlap) / 2;
-                const MeasuredDisc a = Measure(mine, cx, cy, rim, hole);
-                const MeasuredDisc b = Measure(gLabels, cx, cy, rim, hole);
-                std::ostringstream where;
-                where << "disc " << d + 1 << " at " << cx << ", " << cy << " mm";
-                ASSERT_TRUE(b.outer.found) << where.str() << ": gLabels printed no disc there";
-                ASSERT_TRUE(a.outer.found) << where.str() << ": we printed no disc there";
-                EXPECT_LE(std::hypot(a.outer.x - b.outer.x, a.outer.y - b.outer.y), kToleranceMm)
-                    << where.str() << ": the centre is off by " << a.outer.x - b.outer.x << ", "
-                    << a.outer.y - b.outer.y << " mm";
-                EXPECT_NEAR(a.outer.r, b.outer.r, kToleranceMm)
-                    << where.str() << ": the radius is off by " << a.outer.r - b.outer.r << " mm";
-                EXPECT_EQ(a.hole.found, b.hole.found) << where.str() << ": a hole in one only";
-                if (a.hole.found && b.hole.found) {
-                    EXPECT_NEAR(a.hole.r, b.hole.r, kToleranceMm)
-                        << where.str() << ": the hole's radius is off by " << a.hole.r - b.hole.r
-                        << " mm";
+            orientations.insert(sheet.orientation);
+            const GreyPage mine(ourPages[i - first], kPixelsPerMm);
+            ASSERT_TRUE(mine.IsOk());
+            // Several disc templates name the same stock under other part numbers: each
+            // holds every disc of the sheet.
+            std::optional<double> discInk;
+            bool onlyDiscs = true;
+            int items = 0;
+            for (size_t t = 0; t < cases[i].templates.size(); ++t) {
+                const wxXmlNode& node = *cases[i].templates[t];
+                const GreyPage gLabels(theirPages[firstTemplate[i] + t - firstTheirs],
+                                       kPixelsPerMm);
+                ASSERT_TRUE(gLabels.IsOk());
+                if (GLabelsTemplates::Label(&node).IsDisc()) {
+                    CompareDiscs(sheet, mine, gLabels);
+                    if (!discInk) {
+                        discInk = gLabels.DarkArea();
+                        for (int d = 0; d < sheet.GetItemCount(); ++d)
+                            items += sheet.GetItem(d)->GetType() == ItemType::Disc;
+                    }
+                } else {
+                    onlyDiscs = false;
+                    const int compared = CompareRectangles(sheet, node, mine, gLabels);
+                    rectangles += compared;
+                    items += compared;
                 }
+            }
+            // Every item lies within a label of the templates.
+            EXPECT_EQ(items, sheet.GetItemCount());
+            // The same ink, where the labels are the items: no label printed by one
+            // program only.
+            if (onlyDiscs && discInk) {
+                EXPECT_NEAR(mine.DarkArea() / *discInk, 1, 0.03);
             }
         }
         for (const auto& page : ourPages)
@@ -426,6 +514,9 @@ TEST_F(GLabelsComparisonTest, DiscsLieWhereGLabelsPrintsThem)
         for (const auto& page : theirPages)
             std::filesystem::remove(page);
     }
+    // Inserts and covers, on upright and on turned sheets.
+    EXPECT_GE(rectangles, 10);
+    EXPECT_EQ(orientations.size(), 2u);
 }
 
 } // namespace

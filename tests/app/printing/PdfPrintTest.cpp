@@ -19,6 +19,7 @@
 #include <wx/image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,13 +94,25 @@ protected:
         return pdf;
     }
 
-    /// A page of the PDF at 254 dpi.
-    wxImage raster(const std::string& pdf, int number = 1)
+    /// The sheet of the project saved and opened again: its pictures as stored, not decoded.
+    tovu::P<CPrintoutSheet> readBack()
+    {
+        const wxFileName file(wxString::FromUTF8(m_folder / "case.slxprj"));
+        m_project->Save(file);
+        auto read = CProject::Create();
+        read->Load(file);
+        const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*read);
+        return printout->GetSheetCount() == 1 ? printout->GetSheet(0) : nullptr;
+    }
+
+    /// A page of the PDF at 254 dpi, by poppler's own rasteriser or by cairo's, which draws
+    /// turned pictures without moving their pixels by one.
+    wxImage raster(const std::string& pdf, int number = 1, bool cairo = false)
     {
         const std::string prefix = m_folder / "page";
         const std::string page = std::to_string(number);
-        RunCommand("pdftoppm -r 254 -f " + page + " -l " + page + " -singlefile -png '" + pdf
-                   + "' '" + prefix + "'");
+        RunCommand(std::string(cairo ? "pdftocairo" : "pdftoppm") + " -r 254 -f " + page + " -l "
+                   + page + " -singlefile -png '" + pdf + "' '" + prefix + "'");
         wxImage image;
         EXPECT_TRUE(image.LoadFile(wxString::FromUTF8(prefix + ".png"), wxBITMAP_TYPE_PNG));
         return image;
@@ -192,11 +205,15 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
     // A picture whose left half is green and right half yellow, on the front.
     const Fill green{0, 20, 200, 40};
     const Fill yellow{0, 240, 220, 20};
-    const auto picture = [&](int width, int height) {
+    const auto picture = [&](int width, int height, bool alpha) {
         wxImage image(width, height);
         image.SetRGB(wxRect(0, 0, width / 2, height), green.red, green.green, green.blue);
         image.SetRGB(wxRect(width / 2, 0, width - width / 2, height), yellow.red, yellow.green,
                      yellow.blue);
+        if (alpha) {
+            image.InitAlpha();
+            memset(image.GetAlpha(), 255, size_t(width) * height);
+        }
         return wxBitmap(image);
     };
     struct Case
@@ -205,30 +222,60 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
         wxSize pixels;
         double rotation;
         bool mirrored;
+        /// Printed from a project read back from its file: the picture as stored.
+        bool stored;
+        bool alpha;
         /// The picture's pixels as the PDF keeps them; empty when it has more pixels than
         /// its place on the page, which keeps the page's resolution.
         wxSize kept;
+        /// How the PDF keeps them: "image" (pixels) or "jpeg" (the stored bytes).
+        const char* encoding;
     };
     const std::vector<Case> cases = {
-        {"OwnPixels", {40, 30}, 0, false, {40, 30}},
-        {"Mirrored", {40, 30}, 0, true, {40, 30}},
-        {"TurnedAQuarter", {40, 30}, 90, false, {30, 40}},
-        {"MorePixelsThanThePage", {2400, 1600}, 0, false, {}},
+        {"OwnPixels", {40, 30}, 0, false, false, false, {40, 30}, "image"},
+        {"Mirrored", {40, 30}, 0, true, false, false, {40, 30}, "image"},
+        {"TurnedAQuarter", {40, 30}, 90, false, false, false, {30, 40}, "image"},
+        {"MorePixelsThanThePage", {2400, 1600}, 0, false, false, false, {}, "image"},
+        // A stored JPEG keeps its bytes however it lies and however many pixels it has.
+        {"StoredJpeg", {40, 30}, 0, false, true, false, {40, 30}, "jpeg"},
+        {"StoredJpegTurnedAndMirrored", {40, 30}, 90, true, true, false, {40, 30}, "jpeg"},
+        {"StoredJpegOfMorePixelsThanThePage",
+         {2400, 1600},
+         0,
+         false,
+         true,
+         false,
+         {2400, 1600},
+         "jpeg"},
+        // A stored PNG goes in as its pixels, reduced to its place as before.
+        {"StoredPng", {40, 30}, 270, false, true, true, {40, 30}, "image"},
+        {"StoredPngOfMorePixelsThanThePage", {2400, 1600}, 0, false, true, true, {}, "image"},
     };
     const CSheetItemFormat& front = *m_sheet->GetSlot(0)->GetOutline();
     const auto design = m_sheet->GetSlot(0)->GetItem()->GetDocument();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto element =
-            CGraphicImage::Create(ttm::CRect(10, 8, 30, 20), picture(c.pixels.x, c.pixels.y));
+        auto element = CGraphicImage::Create(ttm::CRect(10, 8, 30, 20),
+                                             picture(c.pixels.x, c.pixels.y, c.alpha));
         element->SetRotation(c.rotation);
         // Mirror-y swaps left and right.
         element->SetFlag(CGraphicBase::kMirrorY, c.mirrored);
         design->AddElement(element);
-        const std::string pdf = print(false, 1, "picture.pdf");
+        std::string pdf;
+        std::string storedJpeg;
+        if (c.stored) {
+            const auto read = readBack();
+            ASSERT_TRUE(read);
+            pdf = m_folder / "stored.pdf";
+            CPrintoutPrinter::Create()->PrintToPdf(read, false, 1, wxString::FromUTF8(pdf));
+            if (std::string(c.encoding) == "jpeg")
+                storedJpeg = RunCommand("unzip -p '" + m_folder / "case.slxprj" + "' '*.jpg'");
+        } else {
+            pdf = print(false, 1, "picture.pdf");
+        }
         design->RemoveElement(element.get());
 
-        const wxImage page = raster(pdf);
+        const wxImage page = raster(pdf, 1, true);
         ASSERT_TRUE(page.IsOk());
         // The page up to the far corner of the front: the back holds no picture.
         const wxImage inside =
@@ -238,30 +285,39 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
         const ttm::CRect bounds = element->GetBounds();
         const double x = front.leftDistance + bounds.x;
         const double y = front.topDistance + bounds.y;
-        // The green half: the left one, the right one mirrored, the top one turned clockwise.
-        const wxRect2DDouble greenHalf = c.rotation != 0
-            ? wxRect2DDouble(x, y, bounds.width, bounds.height / 2)
-            : wxRect2DDouble(c.mirrored ? x + bounds.width / 2 : x, y, bounds.width / 2,
-                             bounds.height);
+        // The green half: the left one, the right one mirrored, the top one turned clockwise
+        // and the bottom one turned three quarters, mirrored or not.
+        wxRect2DDouble greenHalf(c.mirrored ? x + bounds.width / 2 : x, y, bounds.width / 2,
+                                 bounds.height);
+        if (c.rotation != 0)
+            greenHalf = wxRect2DDouble(x, c.rotation == 90 ? y : y + bounds.height / 2,
+                                       bounds.width, bounds.height / 2);
         const wxRect2DDouble found = findColour(inside, green);
-        EXPECT_NEAR(found.m_x, greenHalf.m_x, kPictureToleranceMm);
-        EXPECT_NEAR(found.m_y, greenHalf.m_y, kPictureToleranceMm);
-        EXPECT_NEAR(found.GetRight(), greenHalf.GetRight(), kPictureToleranceMm);
-        EXPECT_NEAR(found.GetBottom(), greenHalf.GetBottom(), kPictureToleranceMm);
+        // A JPEG's colours run over into the next of its pixels, 0.75 mm here.
+        const double halves = std::string(c.encoding) == "jpeg" ? 0.75 : kPictureToleranceMm;
+        EXPECT_NEAR(found.m_x, greenHalf.m_x, halves);
+        EXPECT_NEAR(found.m_y, greenHalf.m_y, halves);
+        EXPECT_NEAR(found.GetRight(), greenHalf.GetRight(), halves);
+        EXPECT_NEAR(found.GetBottom(), greenHalf.GetBottom(), halves);
         const wxRect2DDouble whole = found.CreateUnion(findColour(inside, yellow));
         EXPECT_NEAR(whole.m_x, x, kPictureToleranceMm);
         EXPECT_NEAR(whole.m_y, y, kPictureToleranceMm);
         EXPECT_NEAR(whole.m_width, bounds.width, kPictureToleranceMm);
         EXPECT_NEAR(whole.m_height, bounds.height, kPictureToleranceMm);
 
-        // pdfimages lists each picture with its width and height in pixels.
+        // pdfimages lists each picture with its width and height in pixels and encoding.
         const std::string images = RunCommand("pdfimages -list '" + pdf + "'");
-        const std::string kept =
-            " " + std::to_string(c.kept.x) + " +" + std::to_string(c.kept.y) + " +rgb ";
+        const std::string kept = " " + std::to_string(c.kept.x) + " +" + std::to_string(c.kept.y)
+            + " +rgb +3 +8 +" + c.encoding + " ";
         if (c.kept != wxSize())
             EXPECT_TRUE(std::regex_search(images, std::regex(kept))) << images;
         else
             EXPECT_FALSE(std::regex_search(images, std::regex(" 2400 +1600 "))) << images;
+        // A JPEG is the very bytes the project stores.
+        if (std::string(c.encoding) == "jpeg") {
+            RunCommand("pdfimages -j '" + pdf + "' '" + m_folder / "extracted" + "'");
+            EXPECT_EQ(testsupport::ReadFile(m_folder / "extracted-000.jpg"), storedJpeg);
+        }
     }
 }
 

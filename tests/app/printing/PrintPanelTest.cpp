@@ -17,6 +17,7 @@
 #include "app/paint/CPaintInfo.h"
 #include "tests/app/core/ModelTextSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
+#include "tests/app/printing/GreyPages.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -551,6 +552,100 @@ TEST_F(PrintPanelTest, CopiesChosenInThePrintDialogAreLaidOutAndPrintedOnce)
     EXPECT_EQ(pages, 2) << answer.writtenFile;
 }
 
+TEST_F(PrintPanelTest, SystemPrintDialogPrintsEveryItemWhereItsFormatPlacesIt)
+{
+    struct Case
+    {
+        const char* name;
+        int target;
+        const char* format;
+    };
+    const std::vector<Case> cases = {
+        {"Landscape", TargetType::DVDCase, "a4.dvd-case"},
+        {"Portrait", TargetType::JewelCase, "a4.jewel-case"},
+    };
+    constexpr int kDpi = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_project = CProject::Create();
+        ASSERT_NO_FATAL_FAILURE(UseFormat(c.target, c.format));
+        // Each item filled past its bleed, which the mask cuts back.
+        auto document = m_project->GetDocument(c.target);
+        for (int i = 0; i < document->GetItemCount(); ++i) {
+            const CSheetItemFormat& outline = *document->GetItem(i)->GetFormat();
+            const double past = outline.backgroundOverlap + 2;
+            document->GetItem(i)->GetDocument()->AddElement(
+                CGraphicRectangle::Create(*wxTRANSPARENT_PEN, *wxBLACK_BRUSH, -past, -past,
+                                          outline.width + 2 * past, outline.height + 2 * past));
+        }
+        ASSERT_NO_FATAL_FAILURE(ShowPage());
+        const ScratchFolder scratch;
+        PrintToFileAnswer answer;
+        answer.file = scratch / "sheet.pdf";
+        const guint poll = g_timeout_add(100, &PrintToFileAnswer::Poll, &answer);
+        m_panel->PrintSheet(0);
+        if (!answer.done)
+            g_source_remove(poll);
+        ASSERT_TRUE(answer.answered);
+        testsupport::RunEventLoop(10000, [&] { return PdfPages(answer.writtenFile) > 0; });
+        const auto pages =
+            testing_support::RasterisePages(answer.writtenFile, 1, 1, kDpi, scratch.path(), "page");
+        ASSERT_EQ(pages.size(), 1u);
+        const testing_support::GreyPage page(pages[0], kDpi / 25.4);
+        ASSERT_TRUE(page.IsOk());
+        const auto sheet = Sheet(0);
+        for (int j = 0; j < sheet->GetSlotCount(); ++j) {
+            const CSheetItemFormat& outline = *sheet->GetSlot(j)->GetOutline();
+            SCOPED_TRACE(outline.GetDisplayName());
+            const ttm::CRect area = testing_support::PrintedArea(outline);
+            const testing_support::PrintedEdges edges = testing_support::MeasureEdges(
+                page, area.x + area.width / 2, area.y + area.height / 2, area.x, area.y, area.width,
+                area.height, 3);
+            ASSERT_TRUE(edges.left && edges.right && edges.top && edges.bottom);
+            EXPECT_NEAR(*edges.left, area.x, 0.1);
+            EXPECT_NEAR(*edges.right, area.right(), 0.1);
+            EXPECT_NEAR(*edges.top, area.y, 0.1);
+            EXPECT_NEAR(*edges.bottom, area.bottom(), 0.1);
+        }
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+TEST_F(PrintPanelTest, PrintingListsWhatWillNotPrintAsDesignedFirst)
+{
+    m_project = CProject::Create();
+    ASSERT_NO_FATAL_FAILURE(Design(TargetType::JewelCase, "a4.jewel-case", kJewelColour));
+    auto text = CGraphicText::Create();
+    text->SetRichTextBuffer(*testing_support::PlainText("Far too many words for so small a frame"));
+    text->SetSize(20, 5);
+    text->SetCenter(30, 30);
+    m_project->GetDocument(TargetType::JewelCase)->GetItem(0)->GetDocument()->AddElement(text);
+    ASSERT_NO_FATAL_FAILURE(ShowPage());
+    struct Case
+    {
+        const char* name;
+        int answer;
+        std::vector<std::string> log;
+    };
+    const std::vector<Case> cases = {
+        {"GoBack", wxID_CANCEL, {"box Before Printing"}},
+        {"PrintAnyway", wxID_OK, {"box Before Printing", "print 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintRecorder dialogs(c.answer);
+        m_panel->PrintSheet(0);
+        EXPECT_EQ(dialogs.log, c.log);
+        ASSERT_FALSE(dialogs.GetShown().empty());
+        EXPECT_NE(dialogs.GetShown()[0].message.Find(
+                      "Text \"Far too many words for so small a frame\" on Jewel Case (Front): "
+                      "the end of the text does not fit its frame"),
+                  wxNOT_FOUND)
+            << dialogs.GetShown()[0].message;
+    }
+}
+
 TEST_F(PrintPanelTest, CutMarksBoxAddsCropMarksExceptOnDirectDiscSheets)
 {
     struct Case
@@ -566,12 +661,17 @@ TEST_F(PrintPanelTest, CutMarksBoxAddsCropMarksExceptOnDirectDiscSheets)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Open(c.designs));
-        const int without = m_panel->GetPreview()->GetDocument()->GetCount();
+        const int sheetElements = m_panel->GetPreview()->GetDocument()->GetCount();
         wxWindow* box = wxWindow::FindWindowByName("check", m_frame);
         ASSERT_TRUE(box);
+        // On, off and on again: the marks come as one layer over the items, once, and never
+        // into the sheets' document.
         Click(box, wxPoint(8, box->GetSize().y / 2));
-        const int with = m_panel->GetPreview()->GetDocument()->GetCount();
-        EXPECT_EQ(with > without, c.marksShown);
+        const int with = m_panel->GetPreview()->GetLayerCount();
+        EXPECT_EQ(m_panel->GetPreview()->GetDocument()->GetCount(), sheetElements);
+        Click(box, wxPoint(8, box->GetSize().y / 2));
+        EXPECT_EQ(with, m_panel->GetPreview()->GetLayerCount() + (c.marksShown ? 1 : 0));
+        Click(box, wxPoint(8, box->GetSize().y / 2));
         m_panel->LeavePage(m_project.get());
         EXPECT_TRUE(m_project->printCutmarks);
         EXPECT_TRUE(m_project->printColoured);

@@ -1,0 +1,34 @@
+// The cairo context under a drawing context, for the work the toolkit's drawing calls cannot
+// do: clipping printed designs with paths, referring to earlier paintings, placing pictures
+// by their own bytes and finding where the paper lies.
+#pragma once
+
+#include <cairo.h>
+#include <wx/gdicmn.h>
+
+#include <optional>
+
+class wxDC;
+
+namespace slx {
+
+/// The cairo context `dc` draws with: that of its graphics context, or a printer's own;
+/// null for contexts without one (an SVG file, for example).
+cairo_t* CairoOf(wxDC& dc);
+
+/// Maps `dc`'s logical coordinates to the user coordinates of its cairo context: a graphics
+/// context maps them itself (identity); other cairo contexts (a printer's) take device
+/// coordinates.
+cairo_matrix_t LogicalToUser(wxDC& dc);
+
+/// Surfaces that keep what is drawn as drawing operations (PDF, PostScript, SVG): a group
+/// is a recording there, a picture keeps its own encoding.
+bool IsVectorSurface(cairo_t* cr);
+
+/// The paper's top-left corner in `dc`'s logical coordinates, when `dc` draws on a vector
+/// surface whose pages are the paper (a print job's, a PDF file's); `paper` is the paper's
+/// size in logical units. Empty for other contexts. The answer comes from the surface itself,
+/// so it holds whatever margins and turns the print system applied to the page.
+std::optional<wxPoint2DDouble> PaperOrigin(wxDC& dc, const wxSize& paper);
+
+} // namespace slx

@@ -1,0 +1,172 @@
+#include "app/paint/PrintedPicture.h"
+
+#include "app/paint/CairoTarget.h"
+
+#include <cairo.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+
+#include <cstdint>
+
+namespace slx {
+namespace {
+
+struct SurfaceDeleter
+{
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+
+/// Whether a PDF or PostScript page can carry the JPEG as it is: 8-bit samples, grey or
+/// colour, baseline, extended or progressive. Others (CMYK, arithmetic or lossless coding)
+/// would leave the page to the picture's pixels, which are not set.
+bool embeddableJpeg(const unsigned char* data, size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF)
+            return false;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
+            && marker != 0xCC) {
+            if (marker > 0xC2 || length < 8 || at + 2 + length > size)
+                return false;
+            const unsigned char precision = data[at + 4];
+            const unsigned char components = data[at + 9];
+            return precision == 8 && (components == 1 || components == 3);
+        }
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+cairo_t* vectorCairo(wxDC& dc)
+{
+    cairo_t* cr = CairoOf(dc);
+    return cr && IsVectorSurface(cr) ? cr : nullptr;
+}
+
+/// Paints the picture surface of `width` x `height` pixels over the box as it lies.
+void paintLying(wxDC& dc, cairo_t* cr, cairo_surface_t* picture, double width, double height,
+                const wxRect2DDouble& box, const PictureLie& lie)
+{
+    const int turns = ((lie.quarterTurns % 4) + 4) % 4;
+    // The picture as turned, in pixels.
+    const double shownWidth = turns % 2 ? height : width;
+    const double shownHeight = turns % 2 ? width : height;
+    cairo_save(cr);
+    const cairo_matrix_t toUser = LogicalToUser(dc);
+    cairo_transform(cr, &toUser);
+    cairo_translate(cr, box.m_x, box.m_y);
+    cairo_scale(cr, box.m_width / shownWidth, box.m_height / shownHeight);
+    if (lie.leftRight) {
+        cairo_translate(cr, shownWidth, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    if (lie.topBottom) {
+        cairo_translate(cr, 0, shownHeight);
+        cairo_scale(cr, 1, -1);
+    }
+    // Picture pixels to turned pixels, clockwise on the page.
+    cairo_matrix_t turn;
+    switch (turns) {
+    case 1:
+        cairo_matrix_init(&turn, 0, 1, -1, 0, height, 0);
+        break;
+    case 2:
+        cairo_matrix_init(&turn, -1, 0, 0, -1, width, height);
+        break;
+    case 3:
+        cairo_matrix_init(&turn, 0, -1, 1, 0, 0, width);
+        break;
+    default:
+        cairo_matrix_init_identity(&turn);
+    }
+    cairo_transform(cr, &turn);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+bool TakesPrintedPictures(wxDC& dc)
+{
+    return vectorCairo(dc) != nullptr;
+}
+
+bool PrintJpegPicture(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                      const unsigned char* data, size_t size, const wxSize& pixels,
+                      std::shared_ptr<const void> keeper)
+{
+    cairo_t* cr = vectorCairo(dc);
+    if (!cr || pixels.x <= 0 || pixels.y <= 0 || !embeddableJpeg(data, size))
+        return false;
+    // The surface's pixels stay unset: a vector surface writes the JPEG bytes themselves.
+    // Untouched, the memory behind them is never even faulted in.
+    const Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.x, pixels.y));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    auto* kept = new std::shared_ptr<const void>(std::move(keeper));
+    const cairo_status_t status = cairo_surface_set_mime_data(
+        picture.get(), CAIRO_MIME_TYPE_JPEG, data, size,
+        [](void* closure) { delete static_cast<std::shared_ptr<const void>*>(closure); }, kept);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        delete kept;
+        return false;
+    }
+    paintLying(dc, cr, picture.get(), pixels.x, pixels.y, box, lie);
+    return true;
+}
+
+bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                        const wxImage& image)
+{
+    cairo_t* cr = vectorCairo(dc);
+    if (!cr || !image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return false;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool alpha = image.HasAlpha();
+    // A mask colour counts as transparent, as the toolkit draws it.
+    const bool masked = image.HasMask() && !alpha;
+    const Surface picture(cairo_image_surface_create(
+        alpha || masked ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
+    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    cairo_surface_flush(picture.get());
+    unsigned char* rows = cairo_image_surface_get_data(picture.get());
+    const int stride = cairo_image_surface_get_stride(picture.get());
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alphas = alpha ? image.GetAlpha() : nullptr;
+    const unsigned char maskRed = image.GetMaskRed();
+    const unsigned char maskGreen = image.GetMaskGreen();
+    const unsigned char maskBlue = image.GetMaskBlue();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            std::uint32_t a = alphas ? *alphas++ : 255;
+            if (masked && rgb[0] == maskRed && rgb[1] == maskGreen && rgb[2] == maskBlue)
+                a = 0;
+            // Cairo keeps premultiplied colour in native-endian words.
+            row[x] = a << 24 | (rgb[0] * a / 255) << 16 | (rgb[1] * a / 255) << 8
+                | (rgb[2] * a / 255);
+        }
+    }
+    cairo_surface_mark_dirty(picture.get());
+    paintLying(dc, cr, picture.get(), width, height, box, lie);
+    return true;
+}
+
+} // namespace slx

@@ -1,0 +1,208 @@
+// What a printed sheet leaves off is listed before it is printed: table rows below the frame,
+// texts cut off by their frames, texts whose stored form does not read, items left out. The
+// print itself stays as it is: poppler's text of the printed page ends where the list says.
+#include "app/printing/CPrintOmissions.h"
+#include "app/printing/CPrintoutGenerator.h"
+#include "app/printing/CPrintoutPrinter.h"
+
+#include "app/document/CGraphicTableContent.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/app/document/ProjectFixtures.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/mstream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using testing_support::PlainText;
+using testing_support::RunCommand;
+
+constexpr int kTracks = 12;
+/// Rows of the table of contents that fit its frame: the header and nine tracks.
+constexpr int kRowsShown = 10;
+/// A row may pass the frame by less than this and still fit: the tenth row does, so that
+/// the eleventh begins below the frame.
+constexpr double kPastTheFrame = 0.02;
+
+tovu::P<CGraphicText> TextAt(double x, double y, double width, double height,
+                             const wxString& words)
+{
+    auto text = CGraphicText::Create();
+    text->SetRichTextBuffer(*PlainText(words));
+    text->SetSize(width, height);
+    text->SetCenter(x + width / 2, y + height / 2);
+    return text;
+}
+
+/// The archive with the entry whose bytes hold `marker` replaced by `replacement`.
+void RewriteEntry(const std::string& path, const std::string& marker,
+                  const std::string& replacement)
+{
+    std::vector<std::pair<wxString, std::string>> entries;
+    {
+        wxFFileInputStream file(wxString::FromUTF8(path));
+        wxZipInputStream zip(file, wxConvUTF8);
+        while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+            wxMemoryOutputStream data;
+            zip.Read(data);
+            std::string content(data.GetLength(), '\0');
+            data.CopyTo(content.data(), content.size());
+            if (entry->GetName() != "project.xml" && content.find(marker) != std::string::npos)
+                content = replacement;
+            entries.emplace_back(entry->GetName(), content);
+        }
+    }
+    wxFFileOutputStream file(wxString::FromUTF8(path));
+    wxZipOutputStream zip(file, -1, wxConvUTF8);
+    for (const auto& [name, content] : entries) {
+        ASSERT_TRUE(zip.PutNextEntry(name));
+        zip.Write(content.data(), content.size());
+    }
+    ASSERT_TRUE(zip.Close());
+}
+
+class PrintOmissionsTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testing_support::LoadShippedFormats(); }
+
+    /// A jewel case of the shipped A4 format: on the front a title that fits, a text too long
+    /// for its frame and one whose stored form will not read; on the back a table of contents
+    /// of twelve tracks whose frame holds ten rows. Saved, broken and read back as a user
+    /// opens it.
+    void SetUp() override
+    {
+        auto project = CProject::Create();
+        for (int i = 0; i < kTracks; ++i) {
+            auto track = CContentItem::Create();
+            track->title = wxString::Format("Song number %d", i + 1);
+            track->hasTitle = true;
+            project->GetContent()->AddItem(track);
+        }
+        auto document = project->GetDocument(TargetType::JewelCase);
+        document->enabled = true;
+        document->SetFormat(tovu::P<CDocumentFormat>(
+            CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
+        ASSERT_EQ(document->GetItemCount(), 2);
+        auto front = document->GetItem(0)->GetDocument();
+        front->AddElement(TextAt(10, 10, 100, 12, "Fits"));
+        front->AddElement(TextAt(10, 40, 30, 6,
+                                 "A title much too long for the small frame it was given"));
+        front->AddElement(TextAt(10, 80, 100, 12, "Lost words"));
+
+        auto table = CGraphicTableContent::Create();
+        table->SetCenter(75, 60);
+        document->GetItem(1)->GetDocument()->AddElement(table);
+        ASSERT_TRUE(project->ApplyContent());
+        ASSERT_EQ(table->GetRowCount(), kTracks + 1);
+        // The frame ends a hair above the tenth row's lower edge.
+        table->SetSize(table->GetSize().x, 1000);
+        wxBitmap bitmap(1, 1);
+        wxMemoryDC measure(bitmap);
+        ASSERT_EQ(table->FirstRowCut(measure), kTracks + 1);
+        const double height = table->GetRow(kRowsShown - 1)->GetPosition().y - kPastTheFrame;
+        table->SetSize(table->GetSize().x, height);
+        table->SetTopLeft(0, 2);
+
+        const std::string path = m_folder / "case.slxprj";
+        project->Save(wxFileName(wxString::FromUTF8(path)));
+        // Well-formed, but no rich text.
+        RewriteEntry(path, "Lost words", "<notes>Lost words</notes>");
+        m_project = CProject::Create();
+        m_project->Load(wxFileName(wxString::FromUTF8(path)));
+        m_printout = CPrintoutGenerator::Create()->GenerateFromProject(*m_project);
+        ASSERT_EQ(m_printout->GetSheetCount(), 1);
+    }
+
+    ScratchFolder m_folder;
+    tovu::P<CProject> m_project;
+    tovu::P<CPrintoutDocument> m_printout;
+};
+
+TEST_F(PrintOmissionsTest, ListsEveryElementThatWillNotPrintAsDesigned)
+{
+    const auto omissions = CPrintOmissions::Find(*m_printout->GetSheet(0), m_printout.get());
+    const std::vector<wxString> expected = {
+        wxString::FromUTF8("Text \"A title much too long for the small fra\xE2\x80\xA6\" on "
+                           "Jewel Case (Front): the end of the text does not fit its frame"),
+        "Text \"Lost words\" on Jewel Case (Front): left empty, its stored text could not be read",
+        "Table of Contents on Jewel Case (Back): rows 11-13 of 13 do not fit",
+    };
+    EXPECT_EQ(omissions->GetLines(), expected);
+    const wxString message = omissions->GetMessage();
+    for (const wxString& line : omissions->GetLines())
+        EXPECT_NE(message.Find(line), wxNOT_FOUND) << message;
+}
+
+TEST_F(PrintOmissionsTest, PrintedPageEndsWhereTheListSays)
+{
+    // As the print page does: the list first, and the print keeps the layout it measured.
+    ASSERT_FALSE(CPrintOmissions::Find(*m_printout->GetSheet(0), m_printout.get())->IsEmpty());
+    const std::string pdf = m_folder / "case.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(m_printout->GetSheet(0), false, 1,
+                                           wxString::FromUTF8(pdf));
+    const std::string text = RunCommand("pdftotext '" + pdf + "' -");
+    // The header and the tracks of the rows that fit print, the tracks below do not.
+    for (int track = 1; track <= kTracks; ++track) {
+        SCOPED_TRACE(track);
+        const bool shown = track + 1 <= kRowsShown;
+        const std::regex title("Song number " + std::to_string(track) + "(?![0-9])");
+        EXPECT_EQ(std::regex_search(text, title), shown) << text;
+    }
+    EXPECT_NE(text.find("Fits"), std::string::npos);
+    EXPECT_EQ(text.find("Lost words"), std::string::npos);
+}
+
+TEST(PrintOmissions, ItemsWithoutPlaceOrSizeAreListedForTheirPaper)
+{
+    testing_support::LoadShippedFormats();
+    tovu::P<CDocumentFormat> jewelCase(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case"));
+    tovu::P<CDocumentFormat> discs(CFormatsManager::GetInstance()->FindFormat("a4.disc"));
+    ASSERT_TRUE(jewelCase && discs);
+    const auto designed = [](const tovu::P<CSheetItemFormat>& outline) {
+        auto item = CItem::Create();
+        item->SetItemFormat(outline);
+        item->GetDocument()->AddElement(TextAt(0, 0, 10, 10, "x"));
+        return item;
+    };
+    const auto generator = CPrintoutGenerator::Create();
+    const auto printout = CPrintoutDocument::Create();
+    // A disc has no place on the jewel-case sheet; the case's front has.
+    EXPECT_FALSE(generator->PlaceItem(*printout, jewelCase, designed(discs->GetSheet(0)->GetItem(0))));
+    EXPECT_TRUE(generator->PlaceItem(*printout, jewelCase,
+                                     designed(jewelCase->GetSheet(0)->GetItem(0))));
+    ASSERT_EQ(printout->GetSheetCount(), 1);
+    ASSERT_EQ(printout->GetLeftOut().size(), 1u);
+    EXPECT_EQ(CPrintOmissions::Find(*printout->GetSheet(0), printout.get())->GetLines(),
+              std::vector<wxString>{"Disc: left out, its paper format has no place for it"});
+
+    // A place of no size on a sheet of another paper: only the place is listed there, as
+    // the disc's paper shows on a sheet.
+    auto outline = CSheetItemFormat::NewInstance(ItemType::Disc);
+    outline->width = 0;
+    outline->height = 0;
+    auto format = CDocumentFormat::Create();
+    format->SetSheetCount(1);
+    format->GetSheet(0)->AddItem(outline);
+    auto sheet = CPrintoutSheet::Create();
+    sheet->SetDocumentFormat(format);
+    sheet->SetSheetFormat(format->GetSheet(0));
+    sheet->GetSlot(0)->SetItem(designed(outline));
+    printout->AddSheet(sheet);
+    EXPECT_EQ(CPrintOmissions::Find(*sheet, printout.get())->GetLines(),
+              std::vector<wxString>{
+                  "Disc: left out, its place on the sheet has no size to print"});
+}
+
+} // namespace
+} // namespace slx
