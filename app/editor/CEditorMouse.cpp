@@ -239,11 +239,12 @@ void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
         text = object->GetHint();
     } else if (document) {
         const ttm::CRect bounds = document->GetBounds();
-        text = LocalText("slx.CEditor.Size", "Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%");
-        ReplacePlaceholder(text, "XPOS", FormatLength(bounds.x, 2, true));
-        ReplacePlaceholder(text, "YPOS", FormatLength(bounds.y, 2, true));
-        ReplacePlaceholder(text, "WIDTH", FormatLength(bounds.width, 2, true));
-        ReplacePlaceholder(text, "HEIGHT", FormatLength(bounds.height, 2, true));
+        text = FormatPlaceholders(
+            LocalText("slx.CEditor.Size", "Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%"),
+            {{"XPOS", FormatLength(bounds.x, 2, true)},
+             {"YPOS", FormatLength(bounds.y, 2, true)},
+             {"WIDTH", FormatLength(bounds.width, 2, true)},
+             {"HEIGHT", FormatLength(bounds.height, 2, true)}});
     }
     ShowToolTip(text);
 }

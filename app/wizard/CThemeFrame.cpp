@@ -36,9 +36,8 @@ constexpr const char* kThemeExtensions = "*.slxtheme";
 
 wxString themeWildcard(const char* key)
 {
-    return FormatPlaceholder(FormatPlaceholder("%THEMEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%",
-                                               "THEMEFILE", LocalText(key, "Theme file")),
-                             "FILEEXTENSIONS", kThemeExtensions);
+    return FormatPlaceholders("%THEMEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%", "THEMEFILE",
+                              LocalText(key, "Theme file"), "FILEEXTENSIONS", kThemeExtensions);
 }
 
 template <class T>
@@ -440,10 +439,10 @@ void CThemeFrame::LoadThumbnail(const wxString& file)
 void CThemeFrame::OnLoadThumbnail(wxCommandEvent&)
 {
     RunReported("CThemeFrame load thumbnail", [&] {
-        const wxString wildcard = FormatPlaceholder(
-            FormatPlaceholder("%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
-                              LocalText("slx.CThemeFrame.ImageFiles", "Image files")),
-            "FILEXTENSIONS", wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
+        const wxString wildcard = FormatPlaceholders(
+            "%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
+            LocalText("slx.CThemeFrame.ImageFiles", "Image files"), "FILEXTENSIONS",
+            wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
         const wxString file =
             ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"), wildcard,
                        wxFD_OPEN, CSleevixApp::GetInstance()->GetImagesDir());
