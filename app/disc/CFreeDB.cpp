@@ -116,8 +116,7 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
 
 void CFreeDB::reportError(const tovu::CException& error, const tovu::String& context)
 {
-    LogException(context, error);
-    ShowErrorMessage(wxutil::ToWx(error.getDescription()));
+    ReportException(context, error, wxutil::ToWx(error.getDescription()));
 }
 
 tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>& matches,

@@ -167,14 +167,16 @@ wxImage CEditor::LoadPicture(const wxString& path)
         picture = LoadPictureFile(path);
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
-        ShowErrorMessage(wxutil::ToWx(error.getDescription()), GetTopLevelParent(this));
+        ReportException(tovu::latin1Literal("CEditor"), error, wxutil::ToWx(error.getDescription()),
+                        GetTopLevelParent(this));
         return wxImage();
     }
     if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
-        ShowErrorMessage(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
-                                                     "The picture \"%FILE%\" could not be loaded."),
-                                           "FILE", path),
-                         GetTopLevelParent(this));
+        ReportError(tovu::latin1Literal("CEditor"),
+                    FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
+                                                "The picture \"%FILE%\" could not be loaded."),
+                                      "FILE", path),
+                    GetTopLevelParent(this));
         return wxImage();
     }
     return picture;

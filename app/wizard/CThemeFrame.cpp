@@ -259,10 +259,10 @@ bool CThemeFrame::OpenTheme(const wxFileName& file)
         loaded = CTheme::Load(file, *theme, nullptr, false);
     }
     if (!loaded) {
-        ShowErrorMessage(
-            FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
-                                        "The theme file \"%FILENAME%\" cannot be read."),
-                              "FILENAME", file.GetFullPath()));
+        ReportError(tovu::latin1Literal("CThemeFrame open"),
+                    FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
+                                                "The theme file \"%FILENAME%\" cannot be read."),
+                                      "FILENAME", file.GetFullPath()));
         return false;
     }
     m_theme = theme;
@@ -353,8 +353,7 @@ bool CThemeFrame::SaveThemeTo(const wxFileName& file)
         m_theme->Save(file);
     } catch (const tovu::CException& error) {
         // The theme keeps its mark and its old file name; the old file is whole.
-        LogException(tovu::latin1String("CThemeFrame save"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("CThemeFrame save"), error);
         return false;
     }
     m_theme->modified = false;
@@ -422,13 +421,15 @@ void CThemeFrame::LoadThumbnail(const wxString& file)
             bitmap = wxBitmap(picture);
     } catch (const tovu::CException& error) {
         // Refused before decoding: the theme keeps its thumbnail.
-        ShowErrorMessage(wxutil::ToWx(error.getDescription()));
+        ReportException(tovu::latin1Literal("CThemeFrame thumbnail"), error,
+                        wxutil::ToWx(error.getDescription()));
         return;
     }
     if (!bitmap.IsOk() || bitmap.GetWidth() != CThemeManager::kThumbnailWidth
         || bitmap.GetHeight() != CThemeManager::kThumbnailHeight) {
-        ShowErrorMessage(LocalText("slx.CThemeFrame.InvalidThumbSize",
-                                   "The size of the thumbnail is not valid."));
+        ReportError(tovu::latin1Literal("CThemeFrame thumbnail"),
+                    LocalText("slx.CThemeFrame.InvalidThumbSize",
+                              "The size of the thumbnail is not valid."));
         return;
     }
     m_theme->SetThumbnail(bitmap);

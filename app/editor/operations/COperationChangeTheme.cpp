@@ -73,8 +73,7 @@ bool COperationChangeTheme::Do()
     }
     ProcessPendingEvents();
     if (refused) {
-        LogException(tovu::latin1Literal("Change theme"), *refused);
-        ShowErrorBox(*refused);
+        ReportException(tovu::latin1Literal("Change theme"), *refused);
     }
     return applied;
 }
