@@ -28,8 +28,7 @@ namespace {
 
 const wxBitmap* lookupPicture()
 {
-    return CSleevixApp::GetInstance() ? CSkinManager::GetInstance()->GetBitmap("24x24_FreeDB.png")
-                                      : nullptr;
+    return CSkinManager::GetInstance()->GetBitmap("24x24_FreeDB.png");
 }
 
 } // namespace

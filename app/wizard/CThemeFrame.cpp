@@ -157,7 +157,7 @@ bool CThemeFrame::HasFileName() const
 
 void CThemeFrame::SetModified()
 {
-    m_theme->modified = true;
+    m_theme->SetModified(true);
     UpdateTitle();
 }
 
@@ -165,7 +165,7 @@ void CThemeFrame::UpdateTitle()
 {
     wxString name = HasFileName() ? m_theme->GetFileName().GetFullName()
                                   : LocalText("slx.CThemeFrame.Unnamed", "unnamed");
-    if (m_theme->modified)
+    if (m_theme->IsModified())
         name += "*";
     SetTitle(FormatPlaceholder(LocalText("slx.CThemeFrame.Title", "Theme Editor [%FILENAME%]"),
                                "FILENAME", name));
@@ -266,7 +266,6 @@ bool CThemeFrame::OpenTheme(const wxFileName& file)
         return false;
     }
     m_theme = theme;
-    m_theme->modified = false;
     UpdateTitle();
     RebuildPages();
     UpdateControls();
@@ -311,7 +310,7 @@ void CThemeFrame::OpenFromDatabase(wxCommandEvent& event)
 
 bool CThemeFrame::AskSaveChanges()
 {
-    if (!m_theme->modified)
+    if (!m_theme->IsModified())
         return true;
     wxMessageDialog dialog(
         wxGetTopLevelParent(this),
@@ -356,7 +355,6 @@ bool CThemeFrame::SaveThemeTo(const wxFileName& file)
         ReportException(tovu::latin1Literal("CThemeFrame save"), error);
         return false;
     }
-    m_theme->modified = false;
     UpdateTitle();
     UpdateControls();
     return true;
