@@ -106,7 +106,7 @@ void CEditor::EndDrag(bool cancel)
     // elements back and running the operation again would write the document twice more.
     const tovu::P<COperation> operation = controller->GetOperation();
     if (!operation || controller->GetDragInfos()->GetElements().empty()) {
-        controller->Finish();
+        controller->Cancel();
         return;
     }
     try {
