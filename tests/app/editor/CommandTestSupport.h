@@ -54,9 +54,10 @@ public:
         ++editorRuns;
         return cancelEditor ? nullptr : FillOperation::Create();
     }
-    wxString AskForPictureFile(const wxString&, const char*, int) override
+    wxString AskForPictureFile(const wxString& title, const char*, int) override
     {
         ++pictureQuestions;
+        pictureTitle = title;
         return pictureFile;
     }
     bool AskForContentId(wxString& contentId) override
@@ -85,6 +86,7 @@ public:
     int editorRuns = 0;
     wxString pictureFile;
     int pictureQuestions = 0;
+    wxString pictureTitle;
     bool confirmContentId = true;
     wxString typedContentId;
     wxString shownContentId;

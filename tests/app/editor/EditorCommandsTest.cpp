@@ -490,6 +490,7 @@ TEST_F(EditorCommandsTest, LoadedBackgroundsCoverTheRegionsAndReplaceTheirImages
     user.pictureFile = file;
     commands.ChangeBackground();
     EXPECT_EQ(1, user.pictureQuestions);
+    EXPECT_EQ("Open Background Image", user.pictureTitle);
     EXPECT_EQ("Change Background", UndoName());
     ASSERT_EQ(3, document->GetCount());
     const tovu::P<CGraphicElement> background = document->GetElement(0);

@@ -239,8 +239,9 @@ TEST_F(EditorWindowCommandsTest, LoadingABackgroundAsksForAPictureFile)
 {
     const testsupport::DialogRecorder dialogs(wxID_CANCEL);
     editor->Command(CEditor::kIdLoadBackground);
+    // The toolkit's file chooser keeps its title to itself: EditorCommandsTest checks it.
     ASSERT_EQ(1u, dialogs.GetShown().size());
-    EXPECT_EQ("Open Background Image", dialogs.GetShown()[0].title);
+    EXPECT_EQ("", dialogs.GetShown()[0].message);
     EXPECT_EQ(nullptr, editor->GetUndoOperation());
 }
 
