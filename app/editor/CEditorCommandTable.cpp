@@ -662,6 +662,10 @@ bool CEditorCommandTable::Run(int id, Scope scope, Target& target)
     const Command* command = Find(id);
     if (!command || !Answers(*command, scope))
         return false;
+    // An accelerator can fire during a drag (Ctrl+Z while Ctrl snaps): the command must not
+    // change the document under the live drag, which would then record a step over it.
+    if (target.editor.GetDragController())
+        target.editor.EndDrag(true);
     command->run(target, id - command->id);
     return true;
 }
