@@ -284,7 +284,7 @@ bool CSleevixApp::LoadXrc()
         m_loadedXrc = file.GetFullPath();
         return true;
     }
-    ShowErrorMessage("Error loading XRC file");
+    ReportError(tovu::latin1Literal("Load XRC file"), "Error loading XRC file");
     return false;
 }
 

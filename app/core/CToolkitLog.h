@@ -11,7 +11,7 @@ namespace slx {
 
 /// Lines go to the framework's log on the channel "slx": errors as errors, warnings as
 /// warnings, messages and status texts as information, the rest as debug lines. A user
-/// hears of a failed command only through ShowErrorMessage.
+/// hears of a failed command only through ReportError or ReportException.
 class CToolkitLog : public wxLog
 {
 public:

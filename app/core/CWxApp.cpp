@@ -58,12 +58,10 @@ bool CWxApp::OnExceptionInMainLoop()
     try {
         throw;
     } catch (const tovu::CException& exception) {
-        LogException(tovu::String(), exception);
-        ShowErrorBox(exception);
+        ReportException(tovu::String(), exception);
     } catch (const std::exception& exception) {
         const tovu::CError error(tovu::utf8String(exception.what()));
-        LogException(tovu::String(), error);
-        ShowErrorBox(error);
+        ReportException(tovu::String(), error);
     }
     // Anything else is no error of ours: the toolkit ends the program.
     return true;

@@ -11,27 +11,33 @@ class wxWindow;
 namespace slx {
 
 /// "Exception during '<operation>' (<title>): <description>" at error level on the channel
-/// "slx"; a null operation gives "Exception during (<title>): ...". Raises nothing.
+/// "slx"; a null operation gives "Exception during (<title>): ...". Raises nothing. For a
+/// failure that no user is told of; one the user sees goes through ReportException.
 void LogException(const tovu::String& operation, const tovu::CException& exception);
 
-/// The program's one error box, for a command that failed: modal, titled "Error"
-/// (translated), reading `text`; over `parent` when one is given. Raises nothing.
-void ShowErrorMessage(const wxString& text, wxWindow* parent = nullptr);
+/// A failure the user is told of: "Error during '<operation>': <text>" at error level on the
+/// channel "slx" ("Error during: <text>" for a null operation), then the program's one error
+/// box, modal, titled "Error" (translated), reading `text`, over `parent` when one is given.
+/// Raises nothing.
+void ReportError(const tovu::String& operation, const wxString& text, wxWindow* parent = nullptr);
 
-/// The error box without parent reading "An error occurred:" and the exception's
-/// description (translated). Raises nothing.
-void ShowErrorBox(const tovu::CException& exception);
+/// A caught exception the user is told of: LogException's line, then the error box reading
+/// "An error occurred:" and the exception's description (translated). Raises nothing.
+void ReportException(const tovu::String& operation, const tovu::CException& exception,
+                     wxWindow* parent = nullptr);
+/// The same with the box reading `text`.
+void ReportException(const tovu::String& operation, const tovu::CException& exception,
+                     const wxString& text, wxWindow* parent = nullptr);
 
-/// Runs an event callback: a framework exception is logged under `operation` and shown,
-/// never passed into the toolkit's event loop.
+/// Runs an event callback: a framework exception is reported under `operation`
+/// (ReportException), never passed into the toolkit's event loop.
 template <class Action>
 void RunReported(const char* operation, Action&& action)
 {
     try {
         action();
     } catch (const tovu::CException& error) {
-        LogException(tovu::latin1String(operation), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1String(operation), error);
     }
 }
 

@@ -40,8 +40,7 @@ int RunApplication(CSleevixApp& app, int argc, char** argv)
         if (app.OnInit())
             wxTheApp->OnRun();
     } catch (const tovu::CException& exception) {
-        LogException(tovu::latin1Literal("start-up"), exception);
-        ShowErrorBox(exception);
+        ReportException(tovu::latin1Literal("start-up"), exception);
         exitCode = 1;
     }
     app.Shutdown();

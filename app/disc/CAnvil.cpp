@@ -180,7 +180,7 @@ wxString CAnvil::ErrorText(int code, const wxString& detail)
 
 void CAnvil::ShowLastError() const
 {
-    ShowErrorMessage(GetLastErrorText());
+    ReportError(tovu::latin1Literal("Disc access"), GetLastErrorText());
 }
 
 } // namespace slx

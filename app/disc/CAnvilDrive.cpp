@@ -27,10 +27,9 @@ CAnvilDrive::~CAnvilDrive() = default;
 
 wxString CAnvilDrive::GetDisplayName() const
 {
-    wxString text = LocalText("slx.CAnvilDrive.DisplayName", "Drive %DRIVEPATH% [%DRIVENAME%]");
-    ReplacePlaceholder(text, "DRIVEPATH", m_path);
-    ReplacePlaceholder(text, "DRIVENAME", m_name);
-    return text;
+    return FormatPlaceholders(
+        LocalText("slx.CAnvilDrive.DisplayName", "Drive %DRIVEPATH% [%DRIVENAME%]"), "DRIVEPATH",
+        m_path, "DRIVENAME", m_name);
 }
 
 P<CAnvilDisc> CAnvilDrive::OpenDisc()

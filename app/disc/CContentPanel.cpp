@@ -11,7 +11,6 @@
 #include "app/disc/IDiscSelector.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
@@ -44,10 +43,10 @@ T* findControl(wxWindow& panel, const char* name)
     return FindResourceControl<T>(panel, "panel", "ContentPanel", name);
 }
 
-/// Null while the program's skin is not loaded.
+/// Null when the skin has no such picture.
 const wxBitmap* skinBitmap(const char* name)
 {
-    return CSleevixApp::GetInstance() ? CSkinManager::GetInstance()->GetBitmap(name) : nullptr;
+    return CSkinManager::GetInstance()->GetBitmap(name);
 }
 
 } // namespace

@@ -27,8 +27,7 @@ namespace {
 
 const wxBitmap* lookupPicture()
 {
-    return CSleevixApp::GetInstance() ? CSkinManager::GetInstance()->GetBitmap("24x24_FreeDB.png")
-                                      : nullptr;
+    return CSkinManager::GetInstance()->GetBitmap("24x24_FreeDB.png");
 }
 
 } // namespace
@@ -118,8 +117,7 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
 
 void CFreeDB::reportError(const tovu::CException& error, const tovu::String& context)
 {
-    LogException(context, error);
-    ShowErrorMessage(wxutil::ToWx(error.getDescription()));
+    ReportException(context, error, wxutil::ToWx(error.getDescription()));
 }
 
 tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>& matches,

@@ -5,7 +5,6 @@
 #include "app/disc/CAnvilDrive.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/ToolkitText.h"
 
@@ -46,11 +45,8 @@ CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow*
     m_drives = driveDialogControl<wxComboBox>(*this, "DrivesComboBox");
     m_noDrive = driveDialogControl<wxStaticText>(*this, "NoDriveLabel");
     m_noDrive->SetLabel(LocalText("slx.CSelectDriveDialog.NoDrive", "No optical drive was found."));
-    // The skin exists once the application has started.
-    if (CSleevixApp::GetInstance()) {
-        if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))
-            driveDialogControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
-    }
+    if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))
+        driveDialogControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
     FillDrives();
     GetSizer()->Fit(this);
 }

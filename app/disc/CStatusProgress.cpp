@@ -1,7 +1,6 @@
 #include "app/disc/CStatusProgress.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 
 namespace slx {
 
@@ -9,8 +8,7 @@ namespace {
 
 const wxBitmap* openPicture()
 {
-    return CSleevixApp::GetInstance() ? CSkinManager::GetInstance()->GetBitmap("24x24_Open.png")
-                                      : nullptr;
+    return CSkinManager::GetInstance()->GetBitmap("24x24_Open.png");
 }
 
 } // namespace

@@ -41,7 +41,7 @@ P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
             LocalText("slx.CStandAloneWizard.CannotReadImageOrFolder",
                       "\"%PATH%\" cannot be read as a disc image or folder.\n\n%REASON%"),
             "REASON", session->GetLastErrorText(), "PATH", path);
-        ShowErrorMessage(text, owner);
+        ReportError(tovu::latin1Literal("Open disc image or folder"), text, owner);
     }
     return disc;
 }
@@ -69,7 +69,7 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
     P<CAnvilDisc> disc = drive->OpenDisc();
     while (!disc) {
         if (session->GetLastError() == kDiscNoPermission) {
-            ShowErrorMessage(session->GetLastErrorText(), owner);
+            ReportError(tovu::latin1Literal("Open disc"), session->GetLastErrorText(), owner);
             return nullptr;
         }
         wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",

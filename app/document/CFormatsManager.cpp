@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <string>
 
 namespace slx {
@@ -30,31 +29,6 @@ const char kFileName[] = "formats.xml";
 bool HasPaper(const CDocumentFormat& format, int paperId)
 {
     return format.GetSheetCount() > 0 && format.GetSheet(0)->paperId == paperId;
-}
-
-/// Every "%NAME%" of `text` that `values` names, replaced in one pass: a value (a path) is
-/// never scanned for placeholders again.
-wxString FillPlaceholders(const wxString& text, const std::map<wxString, wxString>& values)
-{
-    wxString result;
-    size_t at = 0;
-    while (at < text.length()) {
-        const size_t open = text.find('%', at);
-        const size_t close = open == wxString::npos ? open : text.find('%', open + 1);
-        if (close == wxString::npos) {
-            result += text.substr(at);
-            break;
-        }
-        const auto value = values.find(text.substr(open + 1, close - open - 1));
-        if (value == values.end()) {
-            result += text.substr(at, close - at);
-            at = close;
-            continue;
-        }
-        result += text.substr(at, open - at) + value->second;
-        at = close + 1;
-    }
-    return result;
 }
 
 /// The longest stretch of the file between two markup characters: a tag, a comment or a text.
@@ -160,13 +134,13 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
                                                    wxString& reason)
 {
     const wxString tooLarge =
-        FillPlaceholders(LocalText("slx.CFormatsManager.TooLarge",
-                                   "it is larger than a formats file may be (at most %MB% MB, "
-                                   "%ENTRIES% formats, sheets and items, and %KB% KB in one tag, "
-                                   "comment or text)"),
-                         {{"MB", wxString::Format("%d", static_cast<int>(kMaxFileSize >> 20))},
-                          {"ENTRIES", wxString::Format("%d", kMaxEntries)},
-                          {"KB", wxString::Format("%d", static_cast<int>(kMaxStretch >> 10))}});
+        FormatPlaceholders(LocalText("slx.CFormatsManager.TooLarge",
+                                     "it is larger than a formats file may be (at most %MB% MB, "
+                                     "%ENTRIES% formats, sheets and items, and %KB% KB in one tag, "
+                                     "comment or text)"),
+                           {{"MB", wxString::Format("%d", static_cast<int>(kMaxFileSize >> 20))},
+                            {"ENTRIES", wxString::Format("%d", kMaxEntries)},
+                            {"KB", wxString::Format("%d", static_cast<int>(kMaxStretch >> 10))}});
     std::string bytes;
     {
         // Opened without blocking: a FIFO or a device in the file's place cannot hang the start.
@@ -203,9 +177,9 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
             return Outcome::Damaged;
         }
     } catch (const wxutil::CWXError&) {
-        reason = FillPlaceholders(LocalText("slx.CFormatsManager.TooDeep",
-                                            "its elements nest deeper than %DEPTH% levels"),
-                                  {{"DEPTH", wxString::Format("%d", kMaxXmlDepth)}});
+        reason = FormatPlaceholder(LocalText("slx.CFormatsManager.TooDeep",
+                                             "its elements nest deeper than %DEPTH% levels"),
+                                   "DEPTH", wxString::Format("%d", kMaxXmlDepth));
         return Outcome::Damaged;
     }
     if (CountEntries(document.GetRoot()) > kMaxEntries) {
@@ -224,7 +198,7 @@ CFormatsManager::Outcome CFormatsManager::ReadFile(const wxFileName& file, bool 
 void CFormatsManager::AddProblem(const wxString& text, const wxFileName& file,
                                  const wxString& reason, const wxFileName& aside)
 {
-    m_loadProblems.push_back(tovu::adopt(new wxutil::CWXError(FillPlaceholders(
+    m_loadProblems.push_back(tovu::adopt(new wxutil::CWXError(FormatPlaceholders(
         text,
         {{"FILE", file.GetFullPath()}, {"REASON", reason}, {"ASIDE", aside.GetFullPath()}}))));
 }
@@ -232,11 +206,11 @@ void CFormatsManager::AddProblem(const wxString& text, const wxFileName& file,
 void CFormatsManager::Save()
 {
     if (m_keepUserFile && m_userFile.Exists())
-        throw wxutil::CWXError(FillPlaceholders(
+        throw wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.CFormatsManager.NotOverwritten",
                       "The paper formats file '%FILE%' could not be used when the program "
                       "started, so it is not overwritten. Move it away to save paper formats."),
-            {{"FILE", m_userFile.GetFullPath()}}));
+            "FILE", m_userFile.GetFullPath()));
     CXmlDocument document;
     CXmlNode* root = document.SetRoot("formats");
     SetXmlInt(root, "version", 1);

@@ -403,16 +403,16 @@ wxString CGraphicImage::GetHint() const
     if (IsEmpty())
         return LocalText("slx.CGraphicImage.DoubleClickToLoadImage",
                          "Double click to load an image");
-    wxString hint = LocalText("slx.CGraphicImage.ImageFormat",
-                              "%IMAGENAME% bounds: %CENTERX%,%CENTERY% (%WIDTH% x %HEIGHT%)");
     const ttm::CPoint center = GetCenter();
     const ttm::CPoint size = GetSize();
-    ReplacePlaceholder(hint, "IMAGENAME", GetName());
-    ReplacePlaceholder(hint, "CENTERX", FormatLength(center.x, 2, true));
-    ReplacePlaceholder(hint, "CENTERY", FormatLength(center.y, 2, true));
-    ReplacePlaceholder(hint, "WIDTH", FormatLength(size.x, 2, true));
-    ReplacePlaceholder(hint, "HEIGHT", FormatLength(size.y, 2, true));
-    return hint;
+    return FormatPlaceholders(
+        LocalText("slx.CGraphicImage.ImageFormat",
+                  "%IMAGENAME% bounds: %CENTERX%,%CENTERY% (%WIDTH% x %HEIGHT%)"),
+        {{"IMAGENAME", GetName()},
+         {"CENTERX", FormatLength(center.x, 2, true)},
+         {"CENTERY", FormatLength(center.y, 2, true)},
+         {"WIDTH", FormatLength(size.x, 2, true)},
+         {"HEIGHT", FormatLength(size.y, 2, true)}});
 }
 
 bool CGraphicImage::IsTransparentAt(int x, int y, CPaintInfo& info) const

@@ -91,7 +91,7 @@ void CProject::SetModified(bool modified)
     });
 }
 
-void CProject::SetDesignModified(const void* design, bool modified)
+void CProject::SetDesignModified(const CGraphicDocument* design, bool modified)
 {
     ChangeModified([&] {
         if (modified)
@@ -101,7 +101,7 @@ void CProject::SetDesignModified(const void* design, bool modified)
     });
 }
 
-void CProject::ForgetDesign(const void* design)
+void CProject::ForgetDesign(const CGraphicDocument* design)
 {
     if (m_modifiedDesigns.erase(design) > 0)
         m_modified = true;

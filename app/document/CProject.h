@@ -23,6 +23,7 @@ class wxConfigBase;
 
 namespace slx {
 
+class CGraphicDocument;
 class CXmlNode;
 class CZipResources;
 
@@ -94,11 +95,12 @@ public:
     /// matches its file (loaded, saved, or its changes dropped): every change is forgotten,
     /// and the designs take their present state as the saved one.
     void SetModified(bool modified);
-    /// Whether `design` (a key, one per design editor) stands away from the state the
-    /// project was saved in; undoing back to that state clears it.
-    void SetDesignModified(const void* design, bool modified);
-    /// The design goes: a change it still holds stays as one that nothing takes back.
-    void ForgetDesign(const void* design);
+    /// Whether `design` (an item's design, as its editor reports it) stands away from the
+    /// state the project was saved in; undoing back to that state clears it. Only compared,
+    /// never read.
+    void SetDesignModified(const CGraphicDocument* design, bool modified);
+    /// The design's editor goes: a change it still holds stays as one that nothing takes back.
+    void ForgetDesign(const CGraphicDocument* design);
     /// Fired with id 0 whenever IsModified changes; the window title and menus follow it,
     /// and the designs mark their saved state when it turns false.
     tovu::P<CCustomEventHub> GetModifiedHub() const { return m_modifiedHub; }
@@ -120,7 +122,7 @@ private:
     void ChangeModified(Change change);
 
     bool m_modified = false;
-    std::set<const void*> m_modifiedDesigns;
+    std::set<const CGraphicDocument*> m_modifiedDesigns;
     tovu::P<CCustomEventHub> m_modifiedHub;
     std::array<tovu::P<CDocument>, kTargetCount> m_documents;
     tovu::P<CContent> m_content;

@@ -76,6 +76,7 @@ bool CTheme::Load(const wxFileName& file, CTheme& theme, const CSheetItemFormat*
         return false;
     }
     theme.m_fileName = file;
+    theme.m_modified = false;
     return true;
 }
 
@@ -134,6 +135,7 @@ void CTheme::Save(const wxFileName& file)
         }
     });
     m_fileName = file;
+    m_modified = false;
 }
 
 wxString CTheme::FindInexactItems() const

@@ -64,10 +64,12 @@ public:
     /// Keeps a copy that shares the picture's data; an invalid bitmap removes the thumbnail.
     void SetThumbnail(const wxBitmap& thumbnail);
 
+    /// Changed since it was created, loaded or saved; Load and Save clear it.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+
     /// The theme was last read with its thumbnail only.
     bool thumbnailsOnly = false;
-    /// Set and cleared by the theme editor.
-    bool modified = false;
 
 protected:
     CTheme() = default;
@@ -82,6 +84,7 @@ private:
     std::vector<tovu::P<CThemeItem>> m_items;
     wxFileName m_fileName;
     std::unique_ptr<wxBitmap> m_thumbnail;
+    bool m_modified = false;
 };
 
 } // namespace slx

@@ -109,14 +109,13 @@ bool fillTableOfContents(CGraphicTable& table, const CContent& content)
     const std::vector<PlannedRow> plan = planRows(table, content.GetItemCount());
     const int columns = table.GetColumnCount();
     if (!CGraphicTable::FitsCellLimit(plan.size(), static_cast<size_t>(columns))) {
-        wxString text = LocalText("slx.CItem.TableOfContentsTooLarge",
-                                  "The table of contents cannot list %ITEMS% items: it would "
-                                  "need %CELLS% cells, and a table holds at most %LIMIT%. It "
-                                  "keeps its rows.");
-        ReplacePlaceholder(text, "ITEMS", content.GetItemCount());
-        ReplacePlaceholder(text, "CELLS", wxString(std::to_string(plan.size() * columns)));
-        ReplacePlaceholder(text, "LIMIT", CGraphicTable::kMaxCells);
-        throw CTableOfContentsTooLarge(text);
+        throw CTableOfContentsTooLarge(FormatPlaceholders(
+            LocalText("slx.CItem.TableOfContentsTooLarge",
+                      "The table of contents cannot list %ITEMS% items: it would need %CELLS% "
+                      "cells, and a table holds at most %LIMIT%. It keeps its rows."),
+            {{"ITEMS", wxString(std::to_string(content.GetItemCount()))},
+             {"CELLS", wxString(std::to_string(plan.size() * columns))},
+             {"LIMIT", wxString(std::to_string(CGraphicTable::kMaxCells))}}));
     }
     const tovu::P<CGraphicTable> templ = CGraphicTable::Create();
     templ->Assign(table);

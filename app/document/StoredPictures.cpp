@@ -514,14 +514,14 @@ std::vector<Remembered>& remembered()
 void tooLarge(long long width, long long height, const wxString& name)
 {
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
-        // The name goes in last: it is not scanned for placeholders again.
-        const wxString text = FormatPlaceholders(
+        throw wxutil::CWXError(FormatPlaceholders(
             LocalText("slx.Picture.TooLarge",
                       "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
-            "SIZE", wxString::Format("%lld x %lld", width, height), "LIMIT",
-            wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
-                             kMaxPicturePixels));
-        throw wxutil::CWXError(FormatPlaceholder(text, "NAME", name));
+            {{"NAME", name},
+             {"SIZE", wxString::Format("%lld x %lld", width, height)},
+             {"LIMIT",
+              wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                               kMaxPicturePixels)}}));
     }
 }
 

@@ -1,6 +1,7 @@
+// The editor window: construction, the handles around the selection, its background and the
+// labels of the regions.
 #include "app/editor/CEditor.h"
 
-#include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
@@ -30,7 +31,11 @@ CEditor::CEditor(wxWindow* parent) : CView(parent, wxID_ANY, wxDefaultSize)
     Init();
 }
 
-CEditor::~CEditor() = default;
+CEditor::~CEditor()
+{
+    if (model)
+        model->SetView(nullptr);
+}
 
 void CEditor::Init()
 {
@@ -41,28 +46,16 @@ void CEditor::Init()
     handleControls = nullptr;
     paintMode = 1;
     SetToolTip(wxString());
-    elementChangedHub = CCustomEventHub::Create();
-    documentChangedHub = CCustomEventHub::Create();
-    selectionChangedHub = CCustomEventHub::Create();
-    elementListChangedHub = CCustomEventHub::Create();
-    modifiedHub = CCustomEventHub::Create();
-    elementAddedHub = CCustomEventHub::Create();
-    controlCommandHub = CCustomEventHub::Create();
-    history = COperationHistory::Create();
+    model = CEditorModel::Create();
+    model->SetView(this);
     BindDragEvents();
     BindCommands();
 }
 
 void CEditor::SetDocument(CGraphicContainer* newDocument)
 {
-    history->Clear();
-    ClearSelection(true);
     CView::SetDocument(newDocument);
-    // Flags left over from another editor of the same document.
-    if (newDocument)
-        newDocument->DeselectAll();
-    NotifyDocumentChanged();
-    NotifySelectionChanged();
+    model->SetDocument(newDocument);
 }
 
 bool CEditor::IsThemeEditor() const
@@ -75,110 +68,6 @@ int CEditor::GetEditMode() const
     return kEditMode;
 }
 
-void CEditor::Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object)
-{
-    CNotifyEvent event(id, 0, 0, object);
-    hub->Fire(event);
-}
-
-void CEditor::NotifyElementChanged()
-{
-    Fire(elementChangedHub, 0, nullptr);
-}
-
-void CEditor::NotifyDocumentChanged()
-{
-    Fire(documentChangedHub, 0, nullptr);
-}
-
-void CEditor::NotifySelectionChanged()
-{
-    Fire(selectionChangedHub, 0, nullptr);
-}
-
-void CEditor::NotifyElementListChanged()
-{
-    Fire(elementListChangedHub, 0, nullptr);
-}
-
-void CEditor::NotifyModified()
-{
-    Fire(modifiedHub, 0, nullptr);
-}
-
-void CEditor::NotifyUnrecordedChange()
-{
-    unrecordedChange = true;
-    NotifyModified();
-}
-
-void CEditor::MarkSaved()
-{
-    history->MarkSaved();
-    unrecordedChange = false;
-}
-
-void CEditor::NotifyElementAdded(CGraphicElement* element)
-{
-    Fire(elementAddedHub, 0, element);
-}
-
-void CEditor::NotifyControlCommand(int commandId, CGraphicControl* control)
-{
-    Fire(controlCommandHub, commandId, control);
-}
-
-tovu::P<CGraphicElement> CEditor::GetSelectedElement(int index) const
-{
-    return selection.at(static_cast<size_t>(index));
-}
-
-void CEditor::Select(const tovu::P<CGraphicElement>& element, bool updateHandles)
-{
-    if (std::find(selection.begin(), selection.end(), element) == selection.end())
-        selection.push_back(element);
-    element->SetEditFlags(element->GetEditFlags() | CGraphicBase::kSelected);
-    if (updateHandles)
-        UpdateHandles();
-    Refresh(false);
-}
-
-void CEditor::ClearSelection(bool updateHandles)
-{
-    for (const tovu::P<CGraphicElement>& element : selection)
-        element->SetEditFlags(element->GetEditFlags() & ~CGraphicBase::kSelected);
-    selection.clear();
-    if (updateHandles)
-        UpdateHandles();
-    Refresh(false);
-}
-
-void CEditor::SelectAll()
-{
-    ClearSelection(false);
-    if (document)
-        for (int i = 0; i < document->GetCount(); ++i)
-            Select(document->GetElement(i), false);
-    UpdateHandles();
-    NotifySelectionChanged();
-}
-
-ttm::CRect CEditor::GetSelectionBounds() const
-{
-    if (selection.empty())
-        return ttm::CRect(0, 0, 0, 0);
-    ttm::CRect bounds = selection.front()->GetBounds();
-    for (size_t i = 1; i < selection.size(); ++i)
-        bounds.unite(selection[i]->GetBounds());
-    return bounds;
-}
-
-void CEditor::AddSelectionTo(const tovu::P<COperation>& operation) const
-{
-    for (const tovu::P<CGraphicElement>& element : selection)
-        operation->AddElement(element);
-}
-
 void CEditor::UpdateHandles()
 {
     if (!handleControls) {
@@ -186,8 +75,9 @@ void CEditor::UpdateHandles()
         AddControlLayer(handleControls.get(), kHandleLayerZ);
     }
     handleControls->Clear();
+    const bool selected = model->GetSelectionCount() > 0;
     for (size_t k = 0; k < handles.size(); ++k) {
-        if (selection.empty()) {
+        if (!selected) {
             handles[k] = nullptr;
             continue;
         }
@@ -199,9 +89,9 @@ void CEditor::UpdateHandles()
 
 void CEditor::RepositionHandles()
 {
-    if (selection.empty())
+    if (model->GetSelectionCount() == 0)
         return;
-    const ttm::CAnchorPoints anchors = GetSelectionBounds().getAnchorPoints();
+    const ttm::CAnchorPoints anchors = model->GetSelectionBounds().getAnchorPoints();
     for (size_t k = 0; k < handles.size(); ++k)
         if (handles[k])
             handles[k]->SetCenter(anchors.x[k], anchors.y[k]);
@@ -210,48 +100,6 @@ void CEditor::RepositionHandles()
 tovu::P<CGraphicHandle> CEditor::GetHandle(int position) const
 {
     return handles.at(static_cast<size_t>(position));
-}
-
-void CEditor::SetRegionControls(const tovu::P<CGraphicControls>& controls)
-{
-    regionControls = controls;
-}
-
-bool CEditor::ApplyOperation(const tovu::P<COperation>& operation)
-{
-    NotifyModified();
-    const bool kept = history->Add(operation);
-    NotifyDocumentChanged();
-    Refresh(false);
-    return kept;
-}
-
-void CEditor::Undo()
-{
-    // An accelerator fires even while its menu item is disabled.
-    if (!history->GetCurrent())
-        return;
-    history->Undo();
-    AfterHistoryStep();
-}
-
-bool CEditor::Redo()
-{
-    if (!history->Redo())
-        return false;
-    AfterHistoryStep();
-    return true;
-}
-
-void CEditor::AfterHistoryStep()
-{
-    Refresh(false);
-    ClearSelection(true);
-    NotifyDocumentChanged();
-    NotifyElementListChanged();
-    NotifySelectionChanged();
-    // "Modified" follows the saved point: stepping away from it, or back, is a change too.
-    NotifyModified();
 }
 
 CPaintInfo& CEditor::InitPaintInfo(CPaintInfo& info)
@@ -279,6 +127,7 @@ void CEditor::DrawMousePosition(CPaintInfo& info)
 
 void CEditor::DrawRegionLabels(CPaintInfo& info)
 {
+    const tovu::P<CGraphicControls> regionControls = model->GetRegionControls();
     if (!regionControls || regionControls->GetCount() == 0)
         return;
     wxDC& dc = *info.dc;

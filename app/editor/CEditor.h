@@ -1,5 +1,6 @@
-// The interactive editor of one graphic document: a canvas view with a selection, resize
-// handles around it, an undo history of operations and hubs that report every change.
+// The interactive editor window of one graphic document: a canvas view with resize handles
+// around the selection, mouse drags and the context menu. The design, its selection and history
+// live in its model (commands/CEditorModel); what its commands do lives in commands/.
 #pragma once
 
 #include "app/core/CEventHubBase.h"
@@ -9,11 +10,15 @@
 #include "app/document/CGraphicHandle.h"
 #include "app/document/CPoint.h"
 #include "app/document/CRect.h"
-#include "app/editor/operations/COperation.h"
-#include "app/editor/operations/COperationHistory.h"
+#include "app/editor/commands/CClipboardCommands.h"
+#include "app/editor/commands/CEditorCommands.h"
+#include "app/editor/commands/CEditorModel.h"
+#include "app/editor/commands/IEditorUser.h"
+#include "app/editor/commands/IEditorView.h"
 #include "app/editor/drag/CDragController.h"
 #include "app/editor/drag/CDragInfos.h"
 #include "app/editor/drag/IDragKeyState.h"
+#include "app/editor/operations/COperation.h"
 #include "app/editor/view/CView.h"
 
 #include "framework/core/P.h"
@@ -23,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,9 +42,10 @@ class CGraphicImage;
 class CGraphicTable;
 class CGraphicText;
 
-/// Every change of the document goes through ApplyOperation and lands in the history. The
-/// hubs are fired by the editor's own steps; owners subscribe to them.
-class CEditor : public CView
+/// The commands' names are one-line forwarders to the model and the commands; the window
+/// itself keeps the canvas, the handles, the mouse, the drags, painting and the dialogs that
+/// the commands ask for.
+class CEditor : public CView, public IEditorView, public IEditorUser
 {
     /// Its rows build the context menu and run the commands.
     friend class CEditorCommandTable;
@@ -69,96 +76,100 @@ public:
     /// The common set-up of both constructions; runs once, after the window exists.
     void Init();
 
-    /// Empties the history and the selection, takes the document, clears the selected
-    /// flag of its elements and fires document changed, then selection changed.
-    /// `document` is not null.
+    /// The view and the model take the document (CEditorModel::SetDocument). `document` is
+    /// not null.
     void SetDocument(CGraphicContainer* document) override;
 
-    virtual bool IsThemeEditor() const;
+    bool IsThemeEditor() const override;
     virtual int GetEditMode() const;
     /// Written into every paint info from the next paint on: 1 designs, 2 themes.
     std::int32_t GetPaintMode() const { return paintMode; }
     void SetPaintMode(std::int32_t mode) { paintMode = mode; }
 
-    // Notification hubs, in this order.
-    tovu::P<CCustomEventHub> GetElementChangedHub() const { return elementChangedHub; }
-    tovu::P<CCustomEventHub> GetDocumentChangedHub() const { return documentChangedHub; }
-    tovu::P<CCustomEventHub> GetSelectionChangedHub() const { return selectionChangedHub; }
-    tovu::P<CCustomEventHub> GetElementListChangedHub() const { return elementListChangedHub; }
-    tovu::P<CCustomEventHub> GetModifiedHub() const { return modifiedHub; }
-    tovu::P<CCustomEventHub> GetElementAddedHub() const { return elementAddedHub; }
-    tovu::P<CCustomEventHub> GetControlCommandHub() const { return controlCommandHub; }
-    void NotifyElementChanged();
-    void NotifyDocumentChanged();
-    void NotifySelectionChanged();
-    void NotifyElementListChanged();
-    /// Fired before a user's change runs.
-    void NotifyModified();
-    /// NotifyModified for a change the history does not hold: the document then stays
-    /// away from its saved state until MarkSaved.
-    void NotifyUnrecordedChange();
-    /// The event carries the element as its object.
-    void NotifyElementAdded(CGraphicElement* element);
-    /// The event's id is `commandId`; it carries the control as its object.
-    void NotifyControlCommand(int commandId, CGraphicControl* control);
+    /// Null before Init.
+    tovu::P<CEditorModel> GetModel() const { return model; }
+    /// The commands on the model, asking the user through this window.
+    CEditorCommands GetCommands() { return CEditorCommands(*model, *this); }
+    CClipboardCommands GetClipboardCommands() { return CClipboardCommands(*model); }
 
-    // Selection, in the order selected.
-    int GetSelectionCount() const { return static_cast<int>(selection.size()); }
-    /// `index` lies in 0 .. count-1.
-    tovu::P<CGraphicElement> GetSelectedElement(int index) const;
-    /// Adds the element once and sets its selected flag; fires nothing.
-    void Select(const tovu::P<CGraphicElement>& element, bool updateHandles);
-    /// Fires nothing.
-    void ClearSelection(bool updateHandles);
-    /// Selects every element of the document whatever its flags; fires selection changed.
-    void SelectAll();
-    /// Union of the selected elements' bounds; (0, 0, 0, 0) when nothing is selected.
-    ttm::CRect GetSelectionBounds() const;
-    /// Adds the selected elements to the operation in selection order.
-    void AddSelectionTo(const tovu::P<COperation>& operation) const;
+    // Notification hubs, in this order (CEditorModel).
+    tovu::P<CCustomEventHub> GetElementChangedHub() const { return model->GetElementChangedHub(); }
+    tovu::P<CCustomEventHub> GetDocumentChangedHub() const
+    {
+        return model->GetDocumentChangedHub();
+    }
+    tovu::P<CCustomEventHub> GetSelectionChangedHub() const
+    {
+        return model->GetSelectionChangedHub();
+    }
+    tovu::P<CCustomEventHub> GetElementListChangedHub() const
+    {
+        return model->GetElementListChangedHub();
+    }
+    tovu::P<CCustomEventHub> GetModifiedHub() const { return model->GetModifiedHub(); }
+    tovu::P<CCustomEventHub> GetElementAddedHub() const { return model->GetElementAddedHub(); }
+    tovu::P<CCustomEventHub> GetControlCommandHub() const { return model->GetControlCommandHub(); }
+    void NotifyElementChanged() { model->NotifyElementChanged(); }
+    void NotifyDocumentChanged() { model->NotifyDocumentChanged(); }
+    void NotifySelectionChanged() { model->NotifySelectionChanged(); }
+    void NotifyElementListChanged() { model->NotifyElementListChanged(); }
+    void NotifyModified() { model->NotifyModified(); }
+    void NotifyElementAdded(CGraphicElement* element) { model->NotifyElementAdded(element); }
+    void NotifyControlCommand(int commandId, CGraphicControl* control)
+    {
+        model->NotifyControlCommand(commandId, control);
+    }
+
+    // Selection, in the order selected (CEditorModel).
+    int GetSelectionCount() const { return model->GetSelectionCount(); }
+    tovu::P<CGraphicElement> GetSelectedElement(int index) const
+    {
+        return model->GetSelectedElement(index);
+    }
+    void Select(const tovu::P<CGraphicElement>& element, bool updateHandles)
+    {
+        model->Select(element, updateHandles);
+    }
+    void ClearSelection(bool updateHandles) { model->ClearSelection(updateHandles); }
+    void SelectAll() { model->SelectAll(); }
+    ttm::CRect GetSelectionBounds() const { return model->GetSelectionBounds(); }
+    void AddSelectionTo(const tovu::P<COperation>& operation) const
+    {
+        model->AddSelectionTo(operation);
+    }
     /// Nine new handles for a selection, none without one; the first call adds the handle
     /// layer.
-    void UpdateHandles();
+    void UpdateHandles() override;
     /// Moves the existing handles onto the anchors of the selection bounds.
-    void RepositionHandles();
+    void RepositionHandles() override;
     /// Null (no handle) while nothing is selected; `position` lies in 0 .. 8.
     tovu::P<CGraphicHandle> GetHandle(int position) const;
     /// Null until the first UpdateHandles.
     tovu::P<CGraphicControls> GetHandleControls() const { return handleControls; }
 
-    /// The controls that mark the named regions of the sheet item; null for none.
-    void SetRegionControls(const tovu::P<CGraphicControls>& controls);
-    tovu::P<CGraphicControls> GetRegionControls() const { return regionControls; }
+    void SetRegionControls(const tovu::P<CGraphicControls>& controls)
+    {
+        model->SetRegionControls(controls);
+    }
+    tovu::P<CGraphicControls> GetRegionControls() const { return model->GetRegionControls(); }
 
-    // Operations and the history.
-    /// Fires modified, lets the history run and keep the operation, fires document changed
-    /// (also when the operation failed); true when the history kept it.
-    bool ApplyOperation(const tovu::P<COperation>& operation);
-    /// Runs the element editor of the one selected element and applies its change; nothing
-    /// unless exactly one element is selected or when the editor was cancelled.
-    void EditSelectedElement();
+    // Operations and the history (CEditorModel).
+    bool ApplyOperation(const tovu::P<COperation>& operation)
+    {
+        return model->ApplyOperation(operation);
+    }
+    void EditSelectedElement() { GetCommands().EditSelectedElement(); }
     /// What the table editor shows behind the table: the world layers behind the document
     /// and the document's elements (shared, not copied), with the document's content box,
     /// or its elements' bounding box when it has none.
     tovu::P<CGraphicDocument> CreateTablePreview();
-    /// Reverts the current operation, clears the selection and fires document changed,
-    /// element list changed, selection changed and modified, in this order. Nothing at all
-    /// when there is nothing to undo.
-    void Undo();
-    /// Runs the next operation again with Undo's notifications; false, with the history,
-    /// the selection and the hubs untouched, when there is none or it fails.
-    bool Redo();
-    /// Takes the present state of the document as the saved one.
-    void MarkSaved();
-    /// True while undo and redo stand at the saved state and no change outside the history
-    /// came since.
-    bool IsAtSavedPoint() const { return history->IsAtSavedPoint() && !unrecordedChange; }
-    /// The operation Undo reverts, or null.
-    tovu::P<COperation> GetUndoOperation() const { return history->GetCurrent(); }
-    /// The operation Redo applies, or null.
-    tovu::P<COperation> GetRedoOperation() const { return history->GetNext(); }
+    void Undo() { model->Undo(); }
+    bool Redo() { return model->Redo(); }
+    void MarkSaved() { model->MarkSaved(); }
+    bool IsAtSavedPoint() const { return model->IsAtSavedPoint(); }
+    tovu::P<COperation> GetUndoOperation() const { return model->GetUndoOperation(); }
+    tovu::P<COperation> GetRedoOperation() const { return model->GetRedoOperation(); }
 
-    // Commands: menu ids, insertion, transforms, deletion, background and marks.
     /// Menu command ids shared by the context menu and the editor side panel.
     enum CommandId : int {
         kIdEdit = 10006,
@@ -194,55 +205,46 @@ public:
         kIdTransparentHit = 12125,
         kIdAddTable = 12141,
     };
-    /// The content ids of the automatic texts, in the order of their menu ids.
-    static const std::array<const char*, 5> kAutomaticTexts;
 
-    // Insertion: a negative x or y places the element by itself. Each returns the new
-    // element, or null when nothing was inserted.
-    tovu::P<CGraphicElement> AddText(const wxString& contentId, double x, double y);
-    tovu::P<CGraphicElement> AddCircularText(const wxString& contentId, double x, double y);
-    /// A table of contents for "$items", else a one-cell table.
-    tovu::P<CGraphicElement> AddTable(const wxString& contentId, bool select, double x, double y);
-    tovu::P<CGraphicElement> AddImage(double x, double y);
-
-    /// Turns the selection as a whole about the centre of its bounds; degrees.
-    void RotateSelection(double angle);
-    /// Axis 0 flips top to bottom (mirror-x), axis 1 left to right (mirror-y).
-    void MirrorSelection(int axis);
-    void ChangeZOrder(bool front);
-    /// Centres or fits the selection on the rectangle; `type` is an ArrangeType.
-    void Arrange(int type, double x, double y, double width, double height);
-    /// Shrinks the first selected image to its bitmap's aspect ratio; nothing without one.
-    void FitPlaceholderToImage();
-
-    void DeleteSelection();
-    void ClearSelectedElements();
-    void ClearBackground();
-    /// Asks for a picture file and makes it the background.
-    void ChangeBackground();
-    /// A copy of `image` becomes the background in its place.
-    void UseAsBackground(const tovu::P<CGraphicImage>& image);
-    /// Asks for the content id of the first selected element.
-    void EditContentId();
-    void ToggleTransparentHitTest();
-    /// Toggles the region's tag on the selection; `index` is a position of the region
-    /// controls, others are ignored.
-    void AssignSelectionToRegion(int index);
-
-    /// Puts the selected elements on the system clipboard.
-    void Copy();
-    /// Copies, then deletes the selection as one step; nothing when the clipboard could not
-    /// be opened.
-    void Cut();
-    /// Whether the clipboard offers a graphic document, a bitmap or text; cached by the
-    /// clipboard and refreshed when it changes.
-    bool CanPaste() const;
-    /// Inserts the clipboard's content as one step and selects it.
-    void Paste();
-    /// Inserts a copied design fitted to this document's bounds.
-    void PasteAndResize();
-    /// Inserts independent copies of the selection, offset along the diagonal.
-    void Duplicate();
+    // The commands (CEditorCommands, CClipboardCommands).
+    tovu::P<CGraphicElement> AddText(const wxString& contentId, double x, double y)
+    {
+        return GetCommands().AddText(contentId, x, y);
+    }
+    tovu::P<CGraphicElement> AddCircularText(const wxString& contentId, double x, double y)
+    {
+        return GetCommands().AddCircularText(contentId, x, y);
+    }
+    tovu::P<CGraphicElement> AddTable(const wxString& contentId, bool select, double x, double y)
+    {
+        return GetCommands().AddTable(contentId, select, x, y);
+    }
+    tovu::P<CGraphicElement> AddImage(double x, double y) { return GetCommands().AddImage(x, y); }
+    void RotateSelection(double angle) { GetCommands().RotateSelection(angle); }
+    void MirrorSelection(int axis) { GetCommands().MirrorSelection(axis); }
+    void ChangeZOrder(bool front) { GetCommands().ChangeZOrder(front); }
+    void Arrange(int type, double x, double y, double width, double height)
+    {
+        GetCommands().Arrange(type, x, y, width, height);
+    }
+    void FitPlaceholderToImage() { GetCommands().FitPlaceholderToImage(); }
+    void DeleteSelection() { GetCommands().DeleteSelection(); }
+    void ClearSelectedElements() { GetCommands().ClearSelectedElements(); }
+    void ClearBackground() { GetCommands().ClearBackground(); }
+    void ChangeBackground() { GetCommands().ChangeBackground(); }
+    void UseAsBackground(const tovu::P<CGraphicImage>& image)
+    {
+        GetCommands().UseAsBackground(image);
+    }
+    void EditContentId() { GetCommands().EditContentId(); }
+    void ToggleTransparentHitTest() { GetCommands().ToggleTransparentHitTest(); }
+    void AssignSelectionToRegion(int index) { GetCommands().AssignSelectionToRegion(index); }
+    void Copy() { GetClipboardCommands().Copy(); }
+    void Cut() { GetClipboardCommands().Cut(); }
+    bool CanPaste() const { return CClipboardCommands::CanPaste(); }
+    void Paste() { GetClipboardCommands().Paste(); }
+    void PasteAndResize() { GetClipboardCommands().PasteAndResize(); }
+    void Duplicate() { GetClipboardCommands().Duplicate(); }
 
     /// Fills `menu` with the commands that fit the selection and the window point (x, y);
     /// (-1, -1) when there is none. Stores the context point and the arrange targets.
@@ -280,7 +282,7 @@ protected:
     // stack's own elements and applies it. Null when the user cancelled.
     /// By the element's type: images, texts and tables; null for the other types. Throws
     /// tovu::CCastError when the element's class does not match its type.
-    virtual tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element);
+    tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element) override;
     /// The text editor on a copy of the element's text: "Change Text".
     virtual tovu::P<COperation> MakeChangeTextOperation(const tovu::P<CGraphicText>& text);
     /// The table editor on a copy of the table: "Change Table".
@@ -293,41 +295,24 @@ protected:
     /// showLabels; true when the user accepted it.
     virtual bool RunTableEditor(const tovu::P<CGraphicTable>& table,
                                 const tovu::P<CGraphicTable>& copy);
-    /// Asks for a picture file in the folder remembered for `pathType` and remembers the
-    /// chosen one's; empty when cancelled. `formatsKey` names the picture formats' filter.
-    wxString AskForPictureFile(const wxString& title, const char* formatsKey, int pathType);
-    /// The picture in the file; an error box names a file that gives none (or one without
-    /// pixels), and the result is then not ok.
-    wxImage LoadPicture(const wxString& path);
 
-    // Commands.
+    // What the commands ask of the user (IEditorUser) and the model tells the view.
+    wxString AskForPictureFile(const wxString& title, const char* formatsKey,
+                               int pathType) override;
+    /// A text prompt titled "Insert Content Id".
+    bool AskForContentId(wxString& contentId) override;
+    /// The status window has the skin's "24x24_Open.png"; pending events run after it went.
+    void RunWithStatus(const wxString& text, const std::function<void()>& work) override;
+    /// Titled "Information", without parent.
+    void ShowInformation(const wxString& text) override;
+    /// Over the top-level window around the editor.
+    void ReportError(const wxString& text) override;
+    void ReportException(const tovu::CException& error, const wxString& text) override;
+    void RepaintView(bool erase) override { Refresh(erase); }
+
+    // The context menu's commands.
     /// Binds the command ids to their handlers; called once by Init.
     void BindCommands();
-    /// Loads the picture file and makes it the background; an error box names a file that
-    /// gives no picture, and nothing changes.
-    void LoadBackground(const wxString& path);
-    /// A point on the diagonal from `start` on which no element is centred.
-    ttm::CPoint FindFreePosition(const ttm::CPoint& start, double step) const;
-    /// Fills the new element through its editor, unless this is a theme editor or `edit`
-    /// is false; false when the editor was cancelled.
-    bool EditOnInsert(const tovu::P<CGraphicElement>& element, bool edit);
-    /// Records the insertion, selects the element and announces it (before selecting with
-    /// `announceFirst`); null when the history refused it.
-    tovu::P<CGraphicElement> InsertElement(const tovu::P<CGraphicElement>& element,
-                                           const wxString& name, bool select, bool announceFirst);
-    /// The document the operations act on; throws when the view shows another container.
-    tovu::P<CGraphicDocument> GetGraphicDocument() const;
-    /// The images carrying a region's tag, each once.
-    std::vector<tovu::P<CGraphicElement>> GetRegionImages() const;
-    /// Sizes and tags `image` to cover the regions (or the document) and records it behind
-    /// everything, after deleting `replaced`, as one step.
-    void SetBackgroundImage(const tovu::P<CGraphicImage>& image, const wxSize& bitmapSize,
-                            const std::vector<tovu::P<CGraphicElement>>& replaced);
-    /// False when the clipboard could not be opened.
-    bool PutSelectionOnClipboard();
-    bool CanPasteGraphicDocument() const;
-    /// Records the insertion of the pasted elements and selects them.
-    void InsertPasted(const tovu::P<COperation>& operation);
     /// The Arrange submenu: per arrange type the regions under the context point, then the
     /// others; fills the arrange targets up to the ids there are.
     wxMenu* MakeArrangeMenu();
@@ -340,25 +325,15 @@ protected:
     /// Fires the remembered control's command; nothing without one.
     void OnControlMenuCommand();
 
+    /// Null before Init.
+    tovu::P<CEditorModel> model;
     /// Null until the first UpdateHandles; then shown as the control layer kHandleLayerZ.
     tovu::P<CGraphicControls> handleControls;
-    tovu::P<COperationHistory> history;
-    /// A change outside the history came since MarkSaved.
-    bool unrecordedChange = false;
     std::array<tovu::P<CGraphicHandle>, 9> handles;
-    tovu::P<CCustomEventHub> elementChangedHub;
-    tovu::P<CCustomEventHub> documentChangedHub;
-    tovu::P<CCustomEventHub> selectionChangedHub;
-    tovu::P<CCustomEventHub> elementListChangedHub;
-    tovu::P<CCustomEventHub> modifiedHub;
-    tovu::P<CCustomEventHub> elementAddedHub;
-    tovu::P<CCustomEventHub> controlCommandHub;
     /// The canvas control whose command the context menu offers.
     tovu::P<CGraphicControl> rememberedControl;
-    tovu::P<CGraphicControls> regionControls;
     /// Document coordinates of the last context menu.
     ttm::CPoint contextPoint;
-    std::vector<tovu::P<CGraphicElement>> selection;
     std::vector<ArrangeTarget> arrangeTargets;
     /// Written into every paint info the editor prepares; 1 after Init.
     std::int32_t paintMode = 1;
@@ -427,10 +402,6 @@ private:
     wxPoint lastMousePoint;
 
 private:
-    void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);
-    /// The notifications of a step through the history.
-    void AfterHistoryStep();
-
     wxDECLARE_DYNAMIC_CLASS(CEditor);
 };
 

@@ -17,6 +17,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <array>
 
 namespace slx {
 
@@ -35,6 +36,10 @@ constexpr unsigned kSeparatorBefore = CEditorCommandTable::kSeparatorBefore;
 constexpr unsigned kSeparatorAfter = CEditorCommandTable::kSeparatorAfter;
 
 using PageId = CEditorCommandTable::PageCommand;
+
+/// The content ids of the automatic texts, in the order of their menu ids.
+const std::array<const char*, 5> kAutomaticTexts = {"$title", "$type-string", "$subtitle", "$items",
+                                                    "$current-date"};
 
 /// Regions beyond this get no Assign-to entry.
 constexpr int kMaxAssignRegions = CEditor::kIdAssignLast - CEditor::kIdAssignFirst + 1;
@@ -84,9 +89,9 @@ bool HasElements(const CEditor& editor)
     return ElementCount(editor) > 0;
 }
 
-bool CanPaste(const CEditor& editor)
+bool CanPaste(const CEditor&)
 {
-    return editor.CanPaste();
+    return CClipboardCommands::CanPaste();
 }
 
 bool HasBackground(const CEditor& editor)
@@ -183,7 +188,7 @@ wxString TransparentHitText(const CEditor& editor)
 
 wxString AutomaticText(int index)
 {
-    return ContentIdToStr(CEditor::kAutomaticTexts[static_cast<size_t>(index)]);
+    return ContentIdToStr(kAutomaticTexts[static_cast<size_t>(index)]);
 }
 
 /// One entry of a place: a command and where it stands there.
@@ -201,7 +206,7 @@ struct Group
     bool separatorAfter = false;
 };
 
-/// The place's groups in slot order; without a state every entry shows.
+/// The place's groups in order; without a state every entry shows.
 std::vector<Group> GroupsAt(Place place, const MenuState* state)
 {
     std::vector<Entry> entries;
@@ -210,15 +215,14 @@ std::vector<Group> GroupsAt(Place place, const MenuState* state)
             if (placement.place == place)
                 entries.push_back({&command, placement});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.placement.slot < b.placement.slot;
+        return std::pair(a.placement.group, a.placement.order)
+            < std::pair(b.placement.group, b.placement.order);
     });
     std::vector<Group> groups;
-    int current = -1;
-    for (const Entry& entry : entries) {
-        if (entry.placement.slot / 10 != current) {
-            current = entry.placement.slot / 10;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (i == 0 || entry.placement.group != entries[i - 1].placement.group)
             groups.emplace_back();
-        }
         const Command& command = *entry.command;
         if (state && command.shown && !command.shown(*state))
             continue;
@@ -248,6 +252,21 @@ bool AnswersIn(Place place, Scope scope)
 
 } // namespace
 
+CEditorModel& CEditorCommandTable::Target::Model() const
+{
+    return *editor.GetModel();
+}
+
+CEditorCommands CEditorCommandTable::Target::Commands() const
+{
+    return editor.GetCommands();
+}
+
+CClipboardCommands CEditorCommandTable::Target::Clipboard() const
+{
+    return editor.GetClipboardCommands();
+}
+
 const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBar()
 {
     static const std::vector<MenuBarMenu> menus = {
@@ -259,7 +278,8 @@ const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBa
     return menus;
 }
 
-// Slots: tens make the groups, a separator flag on an entry closes or opens its group.
+// Placements: place, group, order within the group, flags. A separator flag on an entry opens
+// or closes its group.
 const std::vector<Command>& CEditorCommandTable::Commands()
 {
     static const std::vector<Command> commands = {
@@ -267,105 +287,105 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .text = {"slx.CEditorPanel.Edit", "Edit"},
          .contextText = {"slx.CEditor.EditMenu", "&Edit"},
          .accelerator = "Ctrl+E",
-         .places = {{Place::ElementMenu, 11, kSeparatorAfter}, {Place::ContextMenu, 32}},
+         .places = {{Place::ElementMenu, 1, 1, kSeparatorAfter}, {Place::ContextMenu, 3, 2}},
          .enabled = OneSelected,
          .shown = OneSelectedInMenu,
-         .run = [](Target& t, int) { t.editor.EditSelectedElement(); }},
+         .run = [](Target& t, int) { t.Commands().EditSelectedElement(); }},
         {.id = Id::kIdDelete,
          .text = {"slx.CEditorPanel.Delete", "Delete"},
          .contextText = {"slx.CEditor.DeleteMenu", "&Delete"},
          .picture = "16x16_Remove (Delete).png",
          .accelerator = "Delete",
-         .places = {{Place::EditMenu, 31, kShowKey | kSeparatorAfter},
-                    {Place::ToolBar, 31, kSeparatorAfter},
-                    {Place::ContextMenu, 86, kShowKey}},
+         .places = {{Place::EditMenu, 3, 1, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 3, 1, kSeparatorAfter},
+                    {Place::ContextMenu, 8, 6, kShowKey}},
          .enabled = HasSelection,
-         .run = [](Target& t, int) { t.editor.DeleteSelection(); }},
+         .run = [](Target& t, int) { t.Commands().DeleteSelection(); }},
         {.id = Id::kIdCopy,
          .text = {"slx.CEditorPanel.Copy", "Copy"},
          .contextText = {"slx.CEditor.CopyMenu", "Copy"},
          .picture = "16x16_Copy.png",
          .accelerator = "Ctrl+C",
-         .places = {{Place::EditMenu, 22, kShowKey},
-                    {Place::ToolBar, 22},
-                    {Place::ContextMenu, 82, kShowKey | kFollowEnable}},
+         .places = {{Place::EditMenu, 2, 2, kShowKey},
+                    {Place::ToolBar, 2, 2},
+                    {Place::ContextMenu, 8, 2, kShowKey | kFollowEnable}},
          .enabled = HasSelection,
-         .run = [](Target& t, int) { t.editor.Copy(); }},
+         .run = [](Target& t, int) { t.Clipboard().Copy(); }},
         {.id = Id::kIdPaste,
          .text = {"slx.CEditorPanel.Paste", "Paste"},
          .contextText = {"slx.CEditor.PasteMenu", "Paste"},
          .picture = kPastePicture,
          .accelerator = "Ctrl+V",
-         .places = {{Place::EditMenu, 23, kShowKey},
-                    {Place::ToolBar, 23},
-                    {Place::ContextMenu, 83, kShowKey | kFollowEnable}},
+         .places = {{Place::EditMenu, 2, 3, kShowKey},
+                    {Place::ToolBar, 2, 3},
+                    {Place::ContextMenu, 8, 3, kShowKey | kFollowEnable}},
          .enabled = CanPaste,
-         .run = [](Target& t, int) { t.editor.Paste(); }},
+         .run = [](Target& t, int) { t.Clipboard().Paste(); }},
         {.id = Id::kIdCut,
          .text = {"slx.CEditorPanel.Cut", "Cut"},
          .contextText = {"slx.CEditor.CutMenu", "Cut"},
          .picture = "16x16_Cut.png",
          .accelerator = "Ctrl+X",
-         .places = {{Place::EditMenu, 21, kShowKey | kSeparatorAfter},
-                    {Place::ToolBar, 21, kSeparatorAfter},
-                    {Place::ContextMenu, 81, kShowKey | kFollowEnable}},
+         .places = {{Place::EditMenu, 2, 1, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 2, 1, kSeparatorAfter},
+                    {Place::ContextMenu, 8, 1, kShowKey | kFollowEnable}},
          .enabled = HasSelection,
-         .run = [](Target& t, int) { t.editor.Cut(); }},
+         .run = [](Target& t, int) { t.Clipboard().Cut(); }},
         {.id = Id::kIdDuplicate,
          .text = {"slx.CEditorPanel.Duplicate", "Duplicate"},
          .contextText = {"slx.CEditor.DuplicateMenu", "Duplicate"},
          .toolPicture = "16x16_duplicate.png",
          .accelerator = "Ctrl+D",
-         .places = {{Place::EditMenu, 24, kShowKey},
-                    {Place::ToolBar, 24},
-                    {Place::ContextMenu, 85, kShowKey | kFollowEnable}},
+         .places = {{Place::EditMenu, 2, 4, kShowKey},
+                    {Place::ToolBar, 2, 4},
+                    {Place::ContextMenu, 8, 5, kShowKey | kFollowEnable}},
          .enabled = HasSelection,
-         .run = [](Target& t, int) { t.editor.Duplicate(); }},
+         .run = [](Target& t, int) { t.Clipboard().Duplicate(); }},
         {.id = Id::kIdToFront,
          .text = {"slx.CEditorPanel.ToFront", "Send to front"},
          .contextText = {"slx.CEditor.ToFrontMenu", "&Send to front"},
          .picture = "16_16_frontbutton.png",
          .accelerator = "Ctrl+F",
-         .places = {{Place::ElementMenu, 31, kShowKey | kSeparatorAfter},
-                    {Place::ToolBar, 51, kSeparatorAfter},
-                    {Place::ContextMenu, 51, kSeparatorAfter}},
+         .places = {{Place::ElementMenu, 3, 1, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 5, 1, kSeparatorAfter},
+                    {Place::ContextMenu, 5, 1, kSeparatorAfter}},
          .enabled = CanRestack,
          .shown = OffersRestack,
-         .run = [](Target& t, int) { t.editor.ChangeZOrder(true); }},
+         .run = [](Target& t, int) { t.Commands().ChangeZOrder(true); }},
         {.id = Id::kIdToBack,
          .text = {"slx.CEditorPanel.ToBack", "Send to back"},
          .contextText = {"slx.CEditor.ToBackMenu", "&Send to back"},
          .picture = "16x16_backbutton.png",
          .accelerator = "Ctrl+B",
-         .places = {{Place::ElementMenu, 32, kShowKey},
-                    {Place::ToolBar, 52},
-                    {Place::ContextMenu, 52}},
+         .places = {{Place::ElementMenu, 3, 2, kShowKey},
+                    {Place::ToolBar, 5, 2},
+                    {Place::ContextMenu, 5, 2}},
          .enabled = CanRestack,
          .shown = OffersRestack,
-         .run = [](Target& t, int) { t.editor.ChangeZOrder(false); }},
+         .run = [](Target& t, int) { t.Commands().ChangeZOrder(false); }},
         {.id = Id::kIdAddText,
          .text = {"slx.CEditorPanel.AddText", "Text"},
          .contextText = {"slx.CEditor.AddTextMenu", "Text"},
          .picture = kTextPicture,
          .accelerator = "Ctrl+T",
-         .places = {{Place::InsertMenu, 11, kShowKey},
-                    {Place::NewTextMenu, 11, kShowKey | kSeparatorAfter},
-                    {Place::ContextInsertMenu, 11}},
-         .run = [](Target& t, int) { t.editor.AddText(wxString(), t.x, t.y); }},
+         .places = {{Place::InsertMenu, 1, 1, kShowKey},
+                    {Place::NewTextMenu, 1, 1, kShowKey | kSeparatorAfter},
+                    {Place::ContextInsertMenu, 1, 1}},
+         .run = [](Target& t, int) { t.Commands().AddText(wxString(), t.x, t.y); }},
         {.id = Id::kIdAddImage,
          .text = {"slx.CEditorPanel.AddImage", "Image"},
          .contextText = {"slx.CEditor.AddImageMenu", "Image"},
          .picture = "16x16_imagebutton.png",
          .accelerator = "Ctrl+I",
-         .places = {{Place::InsertMenu, 16, kShowKey}, {Place::ContextInsertMenu, 16}},
-         .run = [](Target& t, int) { t.editor.AddImage(t.x, t.y); }},
+         .places = {{Place::InsertMenu, 1, 6, kShowKey}, {Place::ContextInsertMenu, 1, 6}},
+         .run = [](Target& t, int) { t.Commands().AddImage(t.x, t.y); }},
         {.id = Id::kIdControlCommand,
          .places = {{Place::Canvas}},
          .run = [](Target& t, int) { t.editor.OnControlMenuCommand(); }},
         {.id = Id::kIdArrangeFirst,
          .lastId = Id::kIdArrangeLast,
          .contextText = {"slx.CEditor.ArrangeMenu", "&Arrange"},
-         .places = {{Place::ContextMenu, 71, kSeparatorAfter}},
+         .places = {{Place::ContextMenu, 7, 1, kSeparatorAfter}},
          .shown =
              [](const MenuState& s) {
                  const tovu::P<CGraphicControls> regions = s.editor.GetRegionControls();
@@ -379,34 +399,34 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .contextText = {"slx.CEditor.RotateLeftMenu", "Rotate Left"},
          .picture = "16x16_RotateLeft.png",
          .accelerator = "Ctrl+L",
-         .places = {{Place::ElementMenu, 41, kShowKey | kSeparatorAfter},
-                    {Place::ToolBar, 61},
-                    {Place::ContextMenu, 61, kSeparatorAfter}},
+         .places = {{Place::ElementMenu, 4, 1, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 6, 1},
+                    {Place::ContextMenu, 6, 1, kSeparatorAfter}},
          .enabled = HasSelection,
          .shown = AnySelected,
-         .run = [](Target& t, int) { t.editor.RotateSelection(-90.0); }},
+         .run = [](Target& t, int) { t.Commands().RotateSelection(-90.0); }},
         {.id = Id::kIdRotateRight,
          .text = {"slx.CEditorPanel.RotateRight", "Rotate Right"},
          .contextText = {"slx.CEditor.RotateRightMenu", "Rotate Right"},
          .picture = "16x16_RotateRight.png",
          .accelerator = "Ctrl+R",
-         .places = {{Place::ElementMenu, 42, kShowKey},
-                    {Place::ToolBar, 62},
-                    {Place::ContextMenu, 62}},
+         .places = {{Place::ElementMenu, 4, 2, kShowKey},
+                    {Place::ToolBar, 6, 2},
+                    {Place::ContextMenu, 6, 2}},
          .enabled = HasSelection,
          .shown = AnySelected,
-         .run = [](Target& t, int) { t.editor.RotateSelection(90.0); }},
+         .run = [](Target& t, int) { t.Commands().RotateSelection(90.0); }},
         {.id = PageId::kIdZoomIn,
          .text = {"slx.CEditorPanel.ZoomPlus", "Zoom In"},
          .picture = "16x16_Zoom_Plus.png",
          .accelerator = "Ctrl+U",
-         .places = {{Place::ViewMenu, 12, kShowKey}, {Place::ToolBar, 42}},
+         .places = {{Place::ViewMenu, 1, 2, kShowKey}, {Place::ToolBar, 4, 2}},
          .run = [](Target& t, int) { t.editor.ZoomIn(); }},
         {.id = PageId::kIdZoomOut,
          .text = {"slx.CEditorPanel.ZoomMinus", "Zoom Out"},
          .picture = "16x16_Zoom_Minus.png",
          .accelerator = "Ctrl+J",
-         .places = {{Place::ViewMenu, 13, kShowKey}, {Place::ToolBar, 43}},
+         .places = {{Place::ViewMenu, 1, 3, kShowKey}, {Place::ToolBar, 4, 3}},
          .run = [](Target& t, int) { t.editor.ZoomOut(); }},
         {.id = PageId::kIdZoomFactorFirst,
          .lastId = PageId::kIdZoomFactorLast,
@@ -420,7 +440,7 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .text = {"slx.CEditorPanel.ZoomSelection", "Zoom all Objects"},
          .toolPicture = "16x16_Zoom_All.png",
          .accelerator = "F8",
-         .places = {{Place::ViewMenu, 11, kShowKey}, {Place::ToolBar, 41, kSeparatorAfter}},
+         .places = {{Place::ViewMenu, 1, 1, kShowKey}, {Place::ToolBar, 4, 1, kSeparatorAfter}},
          .run =
              [](Target& t, int) {
                  if (t.page)
@@ -431,47 +451,47 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .contextText = {"slx.CEditor.MirrorXMenu", "Flip vertical"},
          .picture = "16x16_mirror_x.png",
          .accelerator = "Ctrl+Q",
-         .places = {{Place::ElementMenu, 43, kShowKey},
-                    {Place::ToolBar, 63},
-                    {Place::ContextMenu, 63}},
+         .places = {{Place::ElementMenu, 4, 3, kShowKey},
+                    {Place::ToolBar, 6, 3},
+                    {Place::ContextMenu, 6, 3}},
          .enabled = HasSelection,
          .shown = AnySelected,
-         .run = [](Target& t, int) { t.editor.MirrorSelection(0); }},
+         .run = [](Target& t, int) { t.Commands().MirrorSelection(0); }},
         {.id = Id::kIdFlipHorizontal,
          .text = {"slx.CEditorPanel.MirrorY", "Flip horizontal"},
          .contextText = {"slx.CEditor.MirrorYMenu", "Flip horizontal"},
          .picture = "16x16_mirror_y.png",
          .accelerator = "Ctrl+W",
-         .places = {{Place::ElementMenu, 44, kShowKey},
-                    {Place::ToolBar, 64},
-                    {Place::ContextMenu, 64}},
+         .places = {{Place::ElementMenu, 4, 4, kShowKey},
+                    {Place::ToolBar, 6, 4},
+                    {Place::ContextMenu, 6, 4}},
          .enabled = HasSelection,
          .shown = AnySelected,
-         .run = [](Target& t, int) { t.editor.MirrorSelection(1); }},
+         .run = [](Target& t, int) { t.Commands().MirrorSelection(1); }},
         {.id = Id::kIdFitPlaceholder,
          .contextText = {"slx.CEditor.FitToBitmapMenu", "Fit placeholder to image"},
-         .places = {{Place::ContextMenu, 33}},
+         .places = {{Place::ContextMenu, 3, 3}},
          .shown = OnePicture,
-         .run = [](Target& t, int) { t.editor.FitPlaceholderToImage(); }},
+         .run = [](Target& t, int) { t.Commands().FitPlaceholderToImage(); }},
         {.id = PageId::kIdSelectAll,
          .text = {"slx.CEditorPanel.SelectAll", "Select all"},
          .accelerator = "Ctrl+A",
-         .places = {{Place::EditMenu, 41, kShowKey}},
+         .places = {{Place::EditMenu, 4, 1, kShowKey}},
          .enabled = HasElements,
-         .run = [](Target& t, int) { t.editor.SelectAll(); }},
+         .run = [](Target& t, int) { t.Model().SelectAll(); }},
         {.id = Id::kIdAddTableOfContents,
          .text = {"slx.CEditorPanel.AddTable", "Table of Contents"},
          .contextText = {"slx.CEditor.AddTableMenu", "Table of Contents"},
          .picture = kTablePicture,
-         .places = {{Place::InsertMenu, 15},
-                    {Place::NewTableMenu, 21},
-                    {Place::ContextInsertMenu, 14}},
-         .run = [](Target& t, int) { t.editor.AddTable("$items", true, t.x, t.y); }},
+         .places = {{Place::InsertMenu, 1, 5},
+                    {Place::NewTableMenu, 2, 1},
+                    {Place::ContextInsertMenu, 1, 4}},
+         .run = [](Target& t, int) { t.Commands().AddTable("$items", true, t.x, t.y); }},
         {.id = PageId::kIdZoomSelection,
          .text = {"slx.CEditorPanel.ZoomElement", "Zoom selection"},
          .toolPicture = "16x16_Zoom_Selection.png",
          .accelerator = "F5",
-         .places = {{Place::ViewMenu, 14, kShowKey}, {Place::ToolBar, 44}},
+         .places = {{Place::ViewMenu, 1, 4, kShowKey}, {Place::ToolBar, 4, 4}},
          .enabled = HasSelection,
          .run =
              [](Target& t, int) {
@@ -480,99 +500,98 @@ const std::vector<Command>& CEditorCommandTable::Commands()
              }},
         {.id = Id::kIdContentId,
          .contextText = {"slx.CEditor.EditContentIdMenu", "Edit Content-Id"},
-         .places = {{Place::ContextMenu, 34}},
+         .places = {{Place::ContextMenu, 3, 4}},
          .shown = OneSelectedInThemeEditor,
-         .run = [](Target& t, int) { t.editor.EditContentId(); }},
+         .run = [](Target& t, int) { t.Commands().EditContentId(); }},
         {.id = PageId::kIdUndo,
          .text = {"slx.CEditorPanel.Undo", "Undo"},
          .picture = "16x16_Undo.png",
          .accelerator = "Ctrl+Z",
-         .places = {{Place::EditMenu, 11, kShowKey | kSeparatorAfter},
-                    {Place::ToolBar, 11, kSeparatorAfter}},
+         .places = {{Place::EditMenu, 1, 1, kShowKey | kSeparatorAfter},
+                    {Place::ToolBar, 1, 1, kSeparatorAfter}},
          .enabled = [](const CEditor& editor) { return editor.GetUndoOperation() != nullptr; },
          .stateText = UndoText,
-         .run = [](Target& t, int) { t.editor.Undo(); }},
+         .run = [](Target& t, int) { t.Model().Undo(); }},
         {.id = PageId::kIdRedo,
          .text = {"slx.CEditorPanel.Redo", "Redo"},
          .picture = "16x16_Redo.png",
          .accelerator = "Ctrl+Y",
-         .places = {{Place::EditMenu, 12, kShowKey}, {Place::ToolBar, 12}},
+         .places = {{Place::EditMenu, 1, 2, kShowKey}, {Place::ToolBar, 1, 2}},
          .enabled = [](const CEditor& editor) { return editor.GetRedoOperation() != nullptr; },
          .stateText = RedoText,
-         .run = [](Target& t, int) { t.editor.Redo(); }},
+         .run = [](Target& t, int) { t.Model().Redo(); }},
         {.text = {"slx.CEditorPanel.AddTextFieldMenu", "Automatic Text"},
          .contextText = {"slx.CEditor.AddTextFieldMenu", "Automatic Text"},
-         .places = {{Place::InsertMenu, 13}, {Place::ContextInsertMenu, 13}},
+         .places = {{Place::InsertMenu, 1, 3}, {Place::ContextInsertMenu, 1, 3}},
          .opens = Place::AutomaticTextMenu},
         {.id = Id::kIdAutoTextFirst,
          .lastId = Id::kIdAutoTextLast,
          .picture = kTextPicture,
-         .places = {{Place::AutomaticTextMenu, 11}, {Place::NewTextMenu, 21}},
-         .entries = static_cast<int>(CEditor::kAutomaticTexts.size()),
+         .places = {{Place::AutomaticTextMenu, 1, 1}, {Place::NewTextMenu, 2, 1}},
+         .entries = static_cast<int>(kAutomaticTexts.size()),
          .entryText = AutomaticText,
          .run =
              [](Target& t, int index) {
                  // Only the first ids of the range stand for a content id.
-                 if (index < static_cast<int>(CEditor::kAutomaticTexts.size()))
-                     t.editor.AddText(CEditor::kAutomaticTexts[static_cast<size_t>(index)], t.x,
-                                      t.y);
+                 if (index < static_cast<int>(kAutomaticTexts.size()))
+                     t.Commands().AddText(kAutomaticTexts[static_cast<size_t>(index)], t.x, t.y);
              }},
         {.id = Id::kIdClear,
          .text = {"slx.CEditorPanel.Clear", "Clear"},
          .contextText = {"slx.CEditor.ClearMenu", "&Clear"},
          .picture = "16x16_clear_content.png",
-         .places = {{Place::ElementMenu, 21, kSeparatorAfter},
-                    {Place::ContextMenu, 41, kSeparatorBefore | kSeparatorAfter}},
+         .places = {{Place::ElementMenu, 2, 1, kSeparatorAfter},
+                    {Place::ContextMenu, 4, 1, kSeparatorBefore | kSeparatorAfter}},
          .enabled = HasSelection,
          .shown = AnySelected,
-         .run = [](Target& t, int) { t.editor.ClearSelectedElements(); }},
+         .run = [](Target& t, int) { t.Commands().ClearSelectedElements(); }},
         {.id = Id::kIdLoadBackground,
          .text = {"slx.CEditorPanel.EditBackground", "&Load Background"},
          .contextText = {"slx.CEditor.EditBackgroundMenu", "&Load Background"},
          .picture = kBackgroundPicture,
-         .places = {{Place::ElementMenu, 51}, {Place::ContextMenu, 21, kSeparatorAfter}},
+         .places = {{Place::ElementMenu, 5, 1}, {Place::ContextMenu, 2, 1, kSeparatorAfter}},
          .shown = OffersBackground,
-         .run = [](Target& t, int) { t.editor.ChangeBackground(); }},
+         .run = [](Target& t, int) { t.Commands().ChangeBackground(); }},
         {.id = Id::kIdClearBackground,
          .text = {"slx.CEditorPanel.ClearBackground", "&Clear Background"},
          .contextText = {"slx.CEditor.ClearBackgroundMenu", "&Clear Background"},
-         .places = {{Place::ElementMenu, 52}, {Place::ContextMenu, 22}},
+         .places = {{Place::ElementMenu, 5, 2}, {Place::ContextMenu, 2, 2}},
          .enabled = HasBackground,
          .shown = OffersClearBackground,
-         .run = [](Target& t, int) { t.editor.ClearBackground(); }},
+         .run = [](Target& t, int) { t.Commands().ClearBackground(); }},
         {.id = Id::kIdAddCircularText,
          .text = {"slx.CEditorPanel.AddTextCircle", "Circular Text"},
          .contextText = {"slx.CEditor.AddTextCircleMenu", "Circular Text"},
          .picture = kTextPicture,
-         .places = {{Place::InsertMenu, 12},
-                    {Place::NewTextMenu, 12},
-                    {Place::ContextInsertMenu, 12}},
-         .run = [](Target& t, int) { t.editor.AddCircularText(wxString(), t.x, t.y); }},
+         .places = {{Place::InsertMenu, 1, 2},
+                    {Place::NewTextMenu, 1, 2},
+                    {Place::ContextInsertMenu, 1, 2}},
+         .run = [](Target& t, int) { t.Commands().AddCircularText(wxString(), t.x, t.y); }},
         {.id = Id::kIdUseAsBackground,
          .contextText = {"slx.CEditor.UseAsBackgroundMenu", "Use as background"},
          .picture = kBackgroundPicture,
-         .places = {{Place::ContextMenu, 31}},
+         .places = {{Place::ContextMenu, 3, 1}},
          .shown = OffersUseAsBackground,
          .run =
              [](Target& t, int) {
                  // A key fires whatever the selection; only an image can be used.
-                 if (t.editor.GetSelectionCount() == 0)
+                 if (t.Model().GetSelectionCount() == 0)
                      return;
-                 const tovu::P<CGraphicElement> first = t.editor.GetSelectedElement(0);
+                 const tovu::P<CGraphicElement> first = t.Model().GetSelectedElement(0);
                  if (CGraphicImage* image = tovu::cast<CGraphicImage>(first.get()))
-                     t.editor.UseAsBackground(tovu::P<CGraphicImage>(image));
+                     t.Commands().UseAsBackground(tovu::P<CGraphicImage>(image));
              }},
         {.id = Id::kIdPasteAndResize,
          .contextText = {"slx.CEditor.PasteAndResizeMenu", "Paste and Resize"},
          .picture = kPastePicture,
-         .places = {{Place::ContextMenu, 84, kFollowEnable}},
-         .enabled = [](const CEditor& editor) { return editor.CanPasteGraphicDocument(); },
+         .places = {{Place::ContextMenu, 8, 4, kFollowEnable}},
+         .enabled = [](const CEditor&) { return CClipboardCommands::CanPasteGraphicDocument(); },
          .shown = InThemeEditor,
-         .run = [](Target& t, int) { t.editor.PasteAndResize(); }},
+         .run = [](Target& t, int) { t.Clipboard().PasteAndResize(); }},
         {.id = Id::kIdAssignFirst,
          .lastId = Id::kIdAssignLast,
          .contextText = {"slx.CEditor.AssignToMenu", "&Assign to"},
-         .places = {{Place::ContextMenu, 35}},
+         .places = {{Place::ContextMenu, 3, 5}},
          .shown = OneSelectedInThemeEditor,
          .fill =
              [](CEditor& editor) {
@@ -584,23 +603,23 @@ const std::vector<Command>& CEditorCommandTable::Commands()
                                     regions->GetControl(i)->GetLabel());
                  return assign;
              },
-         .run = [](Target& t, int index) { t.editor.AssignSelectionToRegion(index); }},
+         .run = [](Target& t, int index) { t.Commands().AssignSelectionToRegion(index); }},
         {.id = Id::kIdTransparentHit,
          .contextText = {"slx.CEditor.ActiveTransparentHitTest", "Activate Transparent Hittest"},
-         .places = {{Place::ContextMenu, 36}},
+         .places = {{Place::ContextMenu, 3, 6}},
          .shown = OneSelectedInThemeEditor,
          .stateText = TransparentHitText,
-         .run = [](Target& t, int) { t.editor.ToggleTransparentHitTest(); }},
+         .run = [](Target& t, int) { t.Commands().ToggleTransparentHitTest(); }},
         {.id = Id::kIdAddTable,
          .text = {"slx.GraphicElementType.Table", "Table"},
          .picture = kTablePicture,
-         .places = {{Place::InsertMenu, 14},
-                    {Place::NewTableMenu, 11, kSeparatorAfter},
-                    {Place::ContextInsertMenu, 15}},
-         .run = [](Target& t, int) { t.editor.AddTable(wxString(), true, t.x, t.y); }},
+         .places = {{Place::InsertMenu, 1, 4},
+                    {Place::NewTableMenu, 1, 1, kSeparatorAfter},
+                    {Place::ContextInsertMenu, 1, 5}},
+         .run = [](Target& t, int) { t.Commands().AddTable(wxString(), true, t.x, t.y); }},
         {.contextText = {"slx.CEditor.InsertMenu", "&Insert"},
          .picture = kTextPicture,
-         .places = {{Place::ContextMenu, 11, kSeparatorAfter}},
+         .places = {{Place::ContextMenu, 1, 1, kSeparatorAfter}},
          .shown = WithInsert,
          .opens = Place::ContextInsertMenu},
     };
@@ -643,6 +662,10 @@ bool CEditorCommandTable::Run(int id, Scope scope, Target& target)
     const Command* command = Find(id);
     if (!command || !Answers(*command, scope))
         return false;
+    // An accelerator can fire during a drag (Ctrl+Z while Ctrl snaps): the command must not
+    // change the document under the live drag, which would then record a step over it.
+    if (target.editor.GetDragController())
+        target.editor.EndDrag(true);
     command->run(target, id - command->id);
     return true;
 }

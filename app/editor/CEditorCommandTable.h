@@ -16,7 +16,10 @@ class wxUpdateUIEvent;
 
 namespace slx {
 
+class CClipboardCommands;
 class CEditor;
+class CEditorCommands;
+class CEditorModel;
 class CGraphicElement;
 class IEditorCommandPage;
 
@@ -62,7 +65,7 @@ public:
         kShowKey = 0x1,
         /// A context menu entry is enabled by the command's rule (else always).
         kFollowEnable = 0x2,
-        /// The entry's group (its slot / 10) opens with a separator when the entry shows.
+        /// The entry's group opens with a separator when the entry shows.
         kSeparatorBefore = 0x4,
         /// The entry's group closes with a separator when the entry shows.
         kSeparatorAfter = 0x8,
@@ -74,11 +77,12 @@ public:
         const char* key = nullptr;
         const char* english = nullptr;
     };
-    /// Entries of a place are ordered by slot.
+    /// Entries of a place stand in groups, in ascending group and then order.
     struct Placement
     {
         Place place = Place::None;
-        int slot = 0;
+        int group = 0;
+        int order = 0;
         unsigned flags = 0;
     };
     /// What the context menu's conditions read.
@@ -98,6 +102,12 @@ public:
         double y;
         /// Null in the editor's own dispatch.
         IEditorCommandPage* page;
+
+        /// The editor's design, selection and history.
+        CEditorModel& Model() const;
+        /// What the commands do to the design.
+        CEditorCommands Commands() const;
+        CClipboardCommands Clipboard() const;
     };
 
     /// One command, or one range of ids sharing a handler (`index` is id − `id`).

@@ -1,8 +1,10 @@
-// The editor's context menu: every command that fits the selection and the point clicked.
+// The editor's context menu: every command that fits the selection and the point clicked, and
+// the dispatch of its commands.
 #include "app/editor/CEditor.h"
 #include "app/editor/CEditorCommandTable.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
 #include "app/editor/drag/IDragKeyState.h"
 #include "app/paint/ControlUtilities.h"
 
@@ -33,9 +35,41 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
     CEditorCommandTable::FillContextMenu(*this, menu, withInsert, keyState->IsKeyDown(WXK_SHIFT));
 }
 
+void CEditor::BindCommands()
+{
+    for (const auto& [first, last] : CEditorCommandTable::Ids(CEditorCommandTable::Scope::Editor))
+        Bind(wxEVT_MENU, &CEditor::OnCommand, this, first, last);
+}
+
+void CEditor::OnCommand(wxCommandEvent& event)
+{
+    RunReported("CEditor::OnCommand", [&] { RunCommand(event.GetId()); });
+}
+
+void CEditor::RunCommand(int id)
+{
+    CEditorCommandTable::Target target{*this, contextPoint.x, contextPoint.y, nullptr};
+    CEditorCommandTable::Run(id, CEditorCommandTable::Scope::Editor, target);
+}
+
+void CEditor::OnArrangeCommand(int index)
+{
+    if (index < 0 || index >= static_cast<int>(arrangeTargets.size()))
+        return;
+    const ArrangeTarget target = arrangeTargets[static_cast<size_t>(index)];
+    GetCommands().Arrange(target.type, target.x, target.y, target.width, target.height);
+}
+
+void CEditor::OnControlMenuCommand()
+{
+    if (rememberedControl)
+        model->NotifyControlCommand(rememberedControl->GetCommandId(), rememberedControl.get());
+}
+
 wxMenu* CEditor::MakeArrangeMenu()
 {
     auto* arrange = new wxMenu;
+    const tovu::P<CGraphicControls> regionControls = model->GetRegionControls();
     const int regions = regionControls->GetCount();
     for (int type = ArrangeType::Center; type <= ArrangeType::FittoHorizontal; ++type) {
         auto* targets = new wxMenu;
@@ -71,12 +105,12 @@ void CEditor::FillRightClickMenu(wxMenu& menu, int x, int y, CGraphicBase* objec
     const tovu::P<CGraphicControl> control(dynamic_cast<CGraphicControl*>(object));
     // A click on an element outside the selection makes it the selection, unannounced.
     if (element && !(element->GetEditFlags() & CGraphicBase::kSelected) && !locked) {
-        ClearSelection(false);
-        Select(element, true);
+        model->ClearSelection(false);
+        model->Select(element, true);
         Refresh(false);
     }
     FillContextMenu(menu, x, y, true);
-    if (control && selection.empty()
+    if (control && model->GetSelectionCount() == 0
         && (control->GetEditFlags() & CGraphicBase::kContextMenuCommand)
         && control->GetCommandId() >= 0 && !control->GetLabel().empty()) {
         AppendMenuItem(menu, kIdControlCommand, control->GetLabel());

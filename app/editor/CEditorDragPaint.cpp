@@ -99,6 +99,7 @@ void CEditor::PrepareDragImage(CPaintInfo& info)
     if (!width || !height || *width <= 0 || *height <= 0)
         return;
 
+    const std::vector<tovu::P<CGraphicElement>>& selection = model->GetSelection();
     dragDocument = CGraphicDocument::Create();
     for (const tovu::P<CGraphicElement>& element : selection)
         dragDocument->AddElement(element);

@@ -29,9 +29,9 @@ void CEditor::BindDragEvents()
 
 tovu::P<CDragInfos> CEditor::CreateDragInfos()
 {
-    const tovu::P<CDragInfos> infos =
-        CDragInfos::Create(dynamic_cast<CGraphicDocument*>(document.get()), regionControls.get());
-    for (const tovu::P<CGraphicElement>& element : selection)
+    const tovu::P<CDragInfos> infos = CDragInfos::Create(
+        dynamic_cast<CGraphicDocument*>(document.get()), model->GetRegionControls().get());
+    for (const tovu::P<CGraphicElement>& element : model->GetSelection())
         infos->AddElement(element);
     return infos;
 }
@@ -106,18 +106,17 @@ void CEditor::EndDrag(bool cancel)
     // elements back and running the operation again would write the document twice more.
     const tovu::P<COperation> operation = controller->GetOperation();
     if (!operation || controller->GetDragInfos()->GetElements().empty()) {
-        controller->Finish();
+        controller->Cancel();
         return;
     }
     try {
-        NotifyModified();
-        history->Record(operation);
+        model->Record(operation);
     } catch (...) {
         // A change that the history does not hold could not be undone: take it back.
         controller->Cancel();
         throw;
     }
-    NotifyDocumentChanged();
+    model->NotifyDocumentChanged();
     Refresh(false);
 }
 
@@ -176,9 +175,9 @@ void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
     const tovu::P<CGraphicControl> control(dynamic_cast<CGraphicControl*>(object));
     RunReported("CEditor::OnElementMouseDown", [&] {
         if (!object) {
-            if (!selection.empty()) {
-                ClearSelection(true);
-                NotifySelectionChanged();
+            if (model->GetSelectionCount() > 0) {
+                model->ClearSelection(true);
+                model->NotifySelectionChanged();
             }
             return;
         }
@@ -186,7 +185,7 @@ void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
         if (control && (flags & CGraphicBase::kClickRunsCommand)) {
             const int id = control->GetCommandId();
             if (id >= 0) {
-                NotifyControlCommand(id, control.get());
+                model->NotifyControlCommand(id, control.get());
                 UpdateCursor(nullptr);
             }
         }
@@ -208,6 +207,7 @@ void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
 
 void CEditor::ApplySelectionRule(const tovu::P<CGraphicElement>& element, const wxMouseEvent& event)
 {
+    const std::vector<tovu::P<CGraphicElement>>& selection = model->GetSelection();
     const bool selected = std::find(selection.begin(), selection.end(), element) != selection.end();
     const bool ctrl = event.ControlDown();
     const bool shift = event.ShiftDown();
@@ -215,18 +215,18 @@ void CEditor::ApplySelectionRule(const tovu::P<CGraphicElement>& element, const 
         if (selection.size() == 1 || ctrl)
             return;
         if (!shift)
-            ClearSelection(true);
+            model->ClearSelection(true);
     } else if (!ctrl && !shift) {
-        ClearSelection(true);
+        model->ClearSelection(true);
     }
-    Select(element, true);
-    NotifySelectionChanged();
+    model->Select(element, true);
+    model->NotifySelectionChanged();
     Refresh(false);
 }
 
 void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
 {
-    if (!dragController && event.LeftIsDown() && !selection.empty() && !locked && object
+    if (!dragController && event.LeftIsDown() && model->GetSelectionCount() > 0 && !locked && object
         && dynamic_cast<CGraphicElement*>(object)
         && (object->GetEditFlags() & CGraphicBase::kSelectable)) {
         const wxPoint at = event.GetPosition();
@@ -239,11 +239,12 @@ void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
         text = object->GetHint();
     } else if (document) {
         const ttm::CRect bounds = document->GetBounds();
-        text = LocalText("slx.CEditor.Size", "Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%");
-        ReplacePlaceholder(text, "XPOS", FormatLength(bounds.x, 2, true));
-        ReplacePlaceholder(text, "YPOS", FormatLength(bounds.y, 2, true));
-        ReplacePlaceholder(text, "WIDTH", FormatLength(bounds.width, 2, true));
-        ReplacePlaceholder(text, "HEIGHT", FormatLength(bounds.height, 2, true));
+        text = FormatPlaceholders(
+            LocalText("slx.CEditor.Size", "Content: %XPOS% , %YPOS% %WIDTH% x %HEIGHT%"),
+            {{"XPOS", FormatLength(bounds.x, 2, true)},
+             {"YPOS", FormatLength(bounds.y, 2, true)},
+             {"WIDTH", FormatLength(bounds.width, 2, true)},
+             {"HEIGHT", FormatLength(bounds.height, 2, true)}});
     }
     ShowToolTip(text);
 }

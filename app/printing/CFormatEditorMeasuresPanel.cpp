@@ -111,14 +111,12 @@ void CFormatEditorMeasuresPanel::Setup(int sheetIndex, int itemType, const CShee
     m_itemIndex = itemIndex;
     m_itemNumber = itemNumber;
 
-    wxString header = LocalText("CFormatEditorMeasuresPanel.DefineMeasures",
-                                "Define the measures for %ITEMTYPE% #%ITEMIMDEX% on sheet "
-                                "#%SHEETINDEX%");
-    // The name last: it is not scanned again for placeholders.
-    ReplacePlaceholder(header, "ITEMIMDEX", itemNumber + 1);
-    ReplacePlaceholder(header, "SHEETINDEX", sheetIndex + 1);
-    ReplacePlaceholder(header, "ITEMTYPE", ItemTypeToStr(itemType));
-    m_header->SetLabel(header);
+    m_header->SetLabel(FormatPlaceholders(
+        LocalText("CFormatEditorMeasuresPanel.DefineMeasures",
+                  "Define the measures for %ITEMTYPE% #%ITEMIMDEX% on sheet #%SHEETINDEX%"),
+        {{"ITEMIMDEX", wxString::Format("%d", itemNumber + 1)},
+         {"SHEETINDEX", wxString::Format("%d", sheetIndex + 1)},
+         {"ITEMTYPE", ItemTypeToStr(itemType)}}));
 
     const bool disc = itemType == ItemType::Disc;
     ShowMeasure(Dimension::OuterDiameter, disc);

@@ -85,12 +85,11 @@ void CFormatEditorSheetPanel::AppendPaper(CPaperClientData* paper)
 {
     wxString text = paper->name;
     if (paper->width > 0) {
-        text = LocalText("CFormatEditorSheetPanel.PaperFormat",
-                         "%PAPERNAME% (%PAPERWIDTH%mm x %PAPERHEIGHT%mm)");
-        // The name last: it is not scanned again for placeholders.
-        ReplacePlaceholder(text, "PAPERWIDTH", paper->width);
-        ReplacePlaceholder(text, "PAPERHEIGHT", paper->height);
-        ReplacePlaceholder(text, "PAPERNAME", paper->name);
+        text = FormatPlaceholders(LocalText("CFormatEditorSheetPanel.PaperFormat",
+                                            "%PAPERNAME% (%PAPERWIDTH%mm x %PAPERHEIGHT%mm)"),
+                                  {{"PAPERWIDTH", wxString::Format("%d", paper->width)},
+                                   {"PAPERHEIGHT", wxString::Format("%d", paper->height)},
+                                   {"PAPERNAME", paper->name}});
     }
     m_paper->Append(text, paper);
 }

@@ -421,7 +421,7 @@ void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)
 
 void CFormatsDialog::ShowRefusal(const wxString& message)
 {
-    ShowErrorMessage(message);
+    ReportError(tovu::latin1Literal("CFormatsDialog"), message);
 }
 
 } // namespace slx

@@ -84,8 +84,7 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
         return;
     const wxutil::CWXError error(
         LocalText("slx.CPrinter.PrintFailed", "The sheet could not be printed."));
-    LogException(tovu::latin1Literal("Print"), error);
-    ShowErrorBox(error);
+    ReportException(tovu::latin1Literal("Print"), error);
 }
 
 void CPrintoutPrinter::PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,

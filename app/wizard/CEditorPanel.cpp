@@ -153,8 +153,8 @@ void CEditorPanel::BindCommands()
 
 CEditorPanel::~CEditorPanel()
 {
-    if (m_project)
-        m_project->ForgetDesign(this);
+    if (m_project && m_item)
+        m_project->ForgetDesign(m_item->GetDocument().get());
     if (m_elementList)
         m_elementList->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     delete m_elementImages;
@@ -485,8 +485,8 @@ void CEditorPanel::ReportDesignState()
     }
     // Before an applied change runs the history still stands where it was: the document
     // changed notification that follows reports the change.
-    if (m_project && m_editor)
-        m_project->SetDesignModified(this, !m_editor->IsAtSavedPoint());
+    if (m_project && m_editor && m_item)
+        m_project->SetDesignModified(m_item->GetDocument().get(), !m_editor->IsAtSavedPoint());
 }
 
 void CEditorPanel::OnProjectModified(CNotifyEvent&)

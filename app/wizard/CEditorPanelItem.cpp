@@ -5,14 +5,12 @@
 
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
 #include "app/document/CContent.h"
 #include "app/document/CGraphicElement.h"
 #include "app/document/CProject.h"
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/controls/CThemeList.h"
-#include "app/editor/operations/COperationChangeTheme.h"
 #include "app/paint/ControlUtilities.h"
 
 #include "framework/core/CException.h"
@@ -36,19 +34,10 @@ CEditorPanelItem::CEditorPanelItem(int targetIndex, wxWindow* parent)
     : CEditorPanel(targetIndex, parent)
 {}
 
-CEditorPanelItem::CEditorPanelItem(int targetIndex, wxWindow* parent, const tovu::P<CItem>& item)
-    : CEditorPanel(targetIndex, parent, item)
-{}
-
 void CEditorPanelItem::SetItem(const tovu::P<CItem>& item)
 {
     CEditorPanel::SetItem(item);
-}
-
-void CEditorPanelItem::OnItemShown()
-{
-    const auto* item = dynamic_cast<const CItem*>(m_item.get());
-    if (const tovu::P<CTheme> theme = item ? item->GetTheme() : nullptr; theme && m_themeList) {
+    if (const tovu::P<CTheme> theme = item->GetTheme(); theme && m_themeList) {
         m_themeList->SelectTheme(*theme);
         m_themeList->SetCurrentTheme(*theme);
     }
@@ -56,18 +45,11 @@ void CEditorPanelItem::OnItemShown()
 
 void CEditorPanelItem::ChangeTheme(const tovu::P<CTheme>& theme)
 {
-    CItem& item = GetDesignItem();
-    const wxString name = FormatPlaceholder(
-        LocalText("slx.CEditorPanel.ChangeTheme", "Change theme to \"%THEMENAME%\""), "THEMENAME",
-        theme->GetDisplayName());
-    const tovu::P<COperationChangeTheme> operation =
-        tovu::adopt(new COperationChangeTheme(item.GetDocument(), name));
-    operation->item = tovu::P<CItem>(&item);
-    operation->theme = theme;
-    operation->content = GetProjectContent();
-    if (!operation->content)
-        operation->content = CContent::Create();
-    if (!m_editor->ApplyOperation(operation))
+    const tovu::P<CItem> item(&GetDesignItem());
+    tovu::P<CContent> content = GetProjectContent();
+    if (!content)
+        content = CContent::Create();
+    if (!m_editor->GetCommands().ChangeTheme(theme, item, content))
         return;
     m_editor->ClearSelection(true);
     UpdateElementList(false);

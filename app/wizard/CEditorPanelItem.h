@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/wizard/CEditorPanel.h"
+#include "app/wizard/flow/CommandIds.h"
 
 #include "app/document/CItem.h"
 #include "app/document/CTheme.h"
@@ -16,7 +17,7 @@ class CEditorPanelItem : public CEditorPanel
 {
 public:
     enum PageCommand : int {
-        kIdThemeEditor = 11646,
+        kIdThemeEditor = kCommandThemeEditor,
         kIdOpenThemeEditor = 11848,
         kIdChangeTheme = 11854,
         kIdTogglePaintMode = 11856,

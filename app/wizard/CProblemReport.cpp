@@ -116,8 +116,7 @@ void CProblemReport::Run(const CLogManager& logs, wxWindow* parent)
         page = asUtf8(readStream(tovu::CURI::createFromPath(m_templateFile),
                                  tovu::IStreamFactory::kShareRead, kMaxTemplateBytes, false));
     } catch (const tovu::CException& error) {
-        LogException(tovu::latin1Literal("read problemreport.html"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("read problemreport.html"), error);
         return;
     }
     std::string log;
@@ -130,8 +129,7 @@ void CProblemReport::Run(const CLogManager& logs, wxWindow* parent)
                              kMaxLogBytes);
         }
     } catch (const tovu::CException& error) {
-        LogException(tovu::latin1Literal("read log.txt"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("read log.txt"), error);
         return;
     }
     const std::string filled = FillTemplate(page, MakePlaceholders(std::move(log)));
@@ -142,8 +140,7 @@ void CProblemReport::Run(const CLogManager& logs, wxWindow* parent)
     try {
         SendPage(filled);
     } catch (const tovu::CException& error) {
-        LogException(tovu::latin1Literal("send problem report"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("send problem report"), error);
     }
 }
 
@@ -349,8 +346,7 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
         stream.Write(page.data(), page.size());
         stream.Commit();
     } catch (const tovu::CException& error) {
-        LogException(tovu::latin1Literal("save problem report"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("save problem report"), error);
     }
 }
 

@@ -30,8 +30,7 @@ void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& u
     CFormatsManager* formats = CFormatsManager::GetInstance();
     formats->Load(dataDir, userDataDir);
     for (const tovu::P<tovu::CException>& problem : formats->GetLoadProblems()) {
-        LogException(tovu::latin1Literal("Load paper formats"), *problem);
-        ShowErrorBox(*problem);
+        ReportException(tovu::latin1Literal("Load paper formats"), *problem);
     }
 }
 

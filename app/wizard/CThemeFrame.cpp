@@ -36,9 +36,8 @@ constexpr const char* kThemeExtensions = "*.slxtheme";
 
 wxString themeWildcard(const char* key)
 {
-    return FormatPlaceholder(FormatPlaceholder("%THEMEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%",
-                                               "THEMEFILE", LocalText(key, "Theme file")),
-                             "FILEEXTENSIONS", kThemeExtensions);
+    return FormatPlaceholders("%THEMEFILE% (%FILEEXTENSIONS%)|%FILEEXTENSIONS%", "THEMEFILE",
+                              LocalText(key, "Theme file"), "FILEEXTENSIONS", kThemeExtensions);
 }
 
 template <class T>
@@ -158,7 +157,7 @@ bool CThemeFrame::HasFileName() const
 
 void CThemeFrame::SetModified()
 {
-    m_theme->modified = true;
+    m_theme->SetModified(true);
     UpdateTitle();
 }
 
@@ -166,7 +165,7 @@ void CThemeFrame::UpdateTitle()
 {
     wxString name = HasFileName() ? m_theme->GetFileName().GetFullName()
                                   : LocalText("slx.CThemeFrame.Unnamed", "unnamed");
-    if (m_theme->modified)
+    if (m_theme->IsModified())
         name += "*";
     SetTitle(FormatPlaceholder(LocalText("slx.CThemeFrame.Title", "Theme Editor [%FILENAME%]"),
                                "FILENAME", name));
@@ -260,14 +259,13 @@ bool CThemeFrame::OpenTheme(const wxFileName& file)
         loaded = CTheme::Load(file, *theme, nullptr, false);
     }
     if (!loaded) {
-        ShowErrorMessage(
-            FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
-                                        "The theme file \"%FILENAME%\" cannot be read."),
-                              "FILENAME", file.GetFullPath()));
+        ReportError(tovu::latin1Literal("CThemeFrame open"),
+                    FormatPlaceholder(LocalText("slx.CThemeFrame.CannotOpen",
+                                                "The theme file \"%FILENAME%\" cannot be read."),
+                                      "FILENAME", file.GetFullPath()));
         return false;
     }
     m_theme = theme;
-    m_theme->modified = false;
     UpdateTitle();
     RebuildPages();
     UpdateControls();
@@ -312,7 +310,7 @@ void CThemeFrame::OpenFromDatabase(wxCommandEvent& event)
 
 bool CThemeFrame::AskSaveChanges()
 {
-    if (!m_theme->modified)
+    if (!m_theme->IsModified())
         return true;
     wxMessageDialog dialog(
         wxGetTopLevelParent(this),
@@ -354,11 +352,9 @@ bool CThemeFrame::SaveThemeTo(const wxFileName& file)
         m_theme->Save(file);
     } catch (const tovu::CException& error) {
         // The theme keeps its mark and its old file name; the old file is whole.
-        LogException(tovu::latin1String("CThemeFrame save"), error);
-        ShowErrorBox(error);
+        ReportException(tovu::latin1Literal("CThemeFrame save"), error);
         return false;
     }
-    m_theme->modified = false;
     UpdateTitle();
     UpdateControls();
     return true;
@@ -423,13 +419,15 @@ void CThemeFrame::LoadThumbnail(const wxString& file)
             bitmap = wxBitmap(picture);
     } catch (const tovu::CException& error) {
         // Refused before decoding: the theme keeps its thumbnail.
-        ShowErrorMessage(wxutil::ToWx(error.getDescription()));
+        ReportException(tovu::latin1Literal("CThemeFrame thumbnail"), error,
+                        wxutil::ToWx(error.getDescription()));
         return;
     }
     if (!bitmap.IsOk() || bitmap.GetWidth() != CThemeManager::kThumbnailWidth
         || bitmap.GetHeight() != CThemeManager::kThumbnailHeight) {
-        ShowErrorMessage(LocalText("slx.CThemeFrame.InvalidThumbSize",
-                                   "The size of the thumbnail is not valid."));
+        ReportError(tovu::latin1Literal("CThemeFrame thumbnail"),
+                    LocalText("slx.CThemeFrame.InvalidThumbSize",
+                              "The size of the thumbnail is not valid."));
         return;
     }
     m_theme->SetThumbnail(bitmap);
@@ -440,10 +438,10 @@ void CThemeFrame::LoadThumbnail(const wxString& file)
 void CThemeFrame::OnLoadThumbnail(wxCommandEvent&)
 {
     RunReported("CThemeFrame load thumbnail", [&] {
-        const wxString wildcard = FormatPlaceholder(
-            FormatPlaceholder("%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
-                              LocalText("slx.CThemeFrame.ImageFiles", "Image files")),
-            "FILEXTENSIONS", wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
+        const wxString wildcard = FormatPlaceholders(
+            "%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
+            LocalText("slx.CThemeFrame.ImageFiles", "Image files"), "FILEXTENSIONS",
+            wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
         const wxString file =
             ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"), wildcard,
                        wxFD_OPEN, CSleevixApp::GetInstance()->GetImagesDir());

@@ -4,9 +4,8 @@
 #include "tools/bootvane/CRunKeySource.h"
 #include "tools/bootvane/CStartupFolderSource.h"
 #include "tools/bootvane/CWinIniSource.h"
-#include "tools/common/CDiagnostics.h"
 #include "tools/common/CToolError.h"
-#include "tools/common/TextConvert.h"
+#include "tools/common/ExceptionResult.h"
 
 namespace bootvane {
 
@@ -56,7 +55,7 @@ const qv::AutorunRecord* CAutoruns::GetItem(int index) noexcept
 
 HRESULT CAutoruns::Refresh(bool full) noexcept
 {
-    try {
+    return qv::guardedResult(L"Autoruns::Refresh", [&]() -> HRESULT {
         if (!full) {
             for (const auto& entry : m_entries)
                 CAutorunSource::describeProgram(entry->record, entry->record.detail3.str());
@@ -68,15 +67,14 @@ HRESULT CAutoruns::Refresh(bool full) noexcept
         for (const auto& source : m_sources) {
             try {
                 source->scan(entries);
-            } catch (const qv::CToolError& error) {
-                result = failed(error, S_FALSE);
+            } catch (const qv::CToolError&) {
+                qv::currentExceptionResult(L"Autoruns::Refresh");
+                result = S_FALSE;
             }
         }
         m_entries = std::move(entries);
         return result;
-    } catch (...) {
-        return failed(E_FAIL);
-    }
+    });
 }
 
 HRESULT CAutoruns::Remove(const qv::AutorunRecord* record) noexcept
@@ -84,17 +82,13 @@ HRESULT CAutoruns::Remove(const qv::AutorunRecord* record) noexcept
     const auto entry = find(record);
     if (entry == m_entries.end())
         return E_INVALIDARG;
-    try {
+    return qv::guardedResult(L"Autoruns::Remove", [&]() -> HRESULT {
         (*entry)->source->remove(**entry);
         const std::unique_ptr<AutorunEntry> removed = std::move(*entry);
         m_entries.erase(entry);
         removed->source->afterRemove(*removed, m_entries);
         return S_OK;
-    } catch (const qv::CToolError& error) {
-        return failed(error, E_FAIL);
-    } catch (...) {
-        return failed(E_FAIL);
-    }
+    });
 }
 
 HRESULT CAutoruns::ToggleEnabled(const qv::AutorunRecord* record) noexcept
@@ -102,14 +96,10 @@ HRESULT CAutoruns::ToggleEnabled(const qv::AutorunRecord* record) noexcept
     const auto entry = find(record);
     if (entry == m_entries.end())
         return E_INVALIDARG;
-    try {
+    return qv::guardedResult(L"Autoruns::ToggleEnabled", [&]() -> HRESULT {
         (*entry)->source->toggle(**entry);
         return S_OK;
-    } catch (const qv::CToolError& error) {
-        return failed(error, E_FAIL);
-    } catch (...) {
-        return failed(E_FAIL);
-    }
+    });
 }
 
 AutorunEntries::iterator CAutoruns::find(const qv::AutorunRecord* record) noexcept
@@ -119,23 +109,6 @@ AutorunEntries::iterator CAutoruns::find(const qv::AutorunRecord* record) noexce
             return entry;
     }
     return m_entries.end();
-}
-
-HRESULT CAutoruns::failed(const qv::CToolError& error, HRESULT result) noexcept
-{
-    try {
-        m_lastError = error.message();
-        qv::CDiagnostics::reportError(L"Autoruns: " + error.message());
-    } catch (...) {
-        m_lastError.clear();
-    }
-    return result;
-}
-
-HRESULT CAutoruns::failed(HRESULT result) noexcept
-{
-    m_lastError = L"Unexpected error.";
-    return result;
 }
 
 } // namespace bootvane

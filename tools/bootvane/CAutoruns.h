@@ -9,10 +9,6 @@
 #include <memory>
 #include <vector>
 
-namespace qv {
-class CToolError;
-}
-
 namespace bootvane {
 
 class CAutoruns : public qv::TQvInterfaced<qv::IAutoruns>
@@ -28,19 +24,12 @@ public:
     HRESULT STDMETHODCALLTYPE Remove(const qv::AutorunRecord* entry) noexcept override;
     HRESULT STDMETHODCALLTYPE ToggleEnabled(const qv::AutorunRecord* entry) noexcept override;
 
-    /// The error of the last failed operation, for the debug log.
-    const std::wstring& lastError() const noexcept { return m_lastError; }
-
 private:
     /// The entry of a record of the current list; null for any other pointer.
     AutorunEntries::iterator find(const qv::AutorunRecord* record) noexcept;
-    /// Records and reports a failure of a source; returns `result`.
-    HRESULT failed(const qv::CToolError& error, HRESULT result) noexcept;
-    HRESULT failed(HRESULT result) noexcept;
 
     std::vector<std::unique_ptr<CAutorunSource>> m_sources;
     AutorunEntries m_entries;
-    std::wstring m_lastError;
 };
 
 } // namespace bootvane

@@ -267,8 +267,7 @@ wxBitmap CClipboard::GetBitmap()
         CheckPictureDimensions(data.GetBitmap().GetSize(),
                                "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
     } catch (const wxutil::CWXError& error) {
-        LogException(tovu::latin1Literal("Paste"), error);
-        ShowErrorMessage(error.GetMessage());
+        ReportException(tovu::latin1Literal("Paste"), error, error.GetMessage());
         return wxNullBitmap;
     }
     return data.GetBitmap();

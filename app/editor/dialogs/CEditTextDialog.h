@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/CEventForwarder.h"
+#include "app/editor/CEditorCommandTable.h"
 #include "app/editor/dialogs/CModalFrame.h"
 
 #include <wx/string.h>
@@ -42,7 +43,7 @@ public:
         ID_COLOUR = 136,
         /// What Ctrl+A sends: the main window's select-all of a design, which this frame
         /// neither handles nor lets through.
-        ID_SELECT_ALL_ELEMENTS = 11850,
+        ID_SELECT_ALL_ELEMENTS = CEditorCommandTable::kIdSelectAll,
     };
 
     /// `style` is the frame style: with caption for the editor, without for a table cell. The

@@ -52,10 +52,10 @@ void CDragController::ToDocument(const ttm::CMatrix& viewMatrix, int x, int y, t
 
 wxString CDragController::KeyHint(const char* english, const char* key)
 {
-    wxString text = LocalText(key, english);
-    text = FormatPlaceholder(text, "ALTKEY", CSkinManager::ImageMarkup("KEY_ALT"));
-    text = FormatPlaceholder(text, "CONTROLKEY", CSkinManager::ImageMarkup("KEY_CONTROL"));
-    return FormatPlaceholder(text, "SHIFTKEY", CSkinManager::ImageMarkup("KEY_SHIFT"));
+    return FormatPlaceholders(LocalText(key, english),
+                              {{"ALTKEY", CSkinManager::ImageMarkup("KEY_ALT")},
+                               {"CONTROLKEY", CSkinManager::ImageMarkup("KEY_CONTROL")},
+                               {"SHIFTKEY", CSkinManager::ImageMarkup("KEY_SHIFT")}});
 }
 
 void CDragController::RestoreStart(const std::vector<ttm::CPoint>& centers,

@@ -1,6 +1,6 @@
 // The contract of one mouse drag on the editor's canvas: the editor feeds mouse positions,
 // lets the controller paint guides and asks it for a cursor and a hint line, and at the end
-// turns its result into one undoable operation.
+// records the change the drag made live as one undoable operation.
 #pragma once
 
 #include "app/editor/drag/CDragInfos.h"
@@ -21,23 +21,23 @@ namespace slx {
 class CPaintInfo;
 
 /// Order of use: Begin, any number of Drag steps (with Paint, GetCursor and GetHintText in
-/// between), then Cancel, or GetOperation to keep the change the steps made live, or Finish
-/// followed by GetOperation to run the change again from the start state.
+/// between), then either GetOperation, whose change the steps have already made live and the
+/// editor records without running it, or Cancel: an abandoned drag, or one whose GetOperation
+/// is null.
 class CDragController : public tovu::CObject
 {
 public:
     /// (x, y): mouse position in window pixels; true when the canvas must be repainted.
     /// Throws ttm::CNotInvertable for a singular `viewMatrix`, applying nothing of the step.
     virtual bool Drag(int x, int y, const ttm::CMatrix& viewMatrix) = 0;
-    /// The change of the drag: from the start state its Do makes what the steps made live,
-    /// and its Undo takes that back. Null when the drag changed nothing.
+    /// The change of the drag: its Undo takes back what the steps made live, and a redo's Do
+    /// makes it again from the start state. Null when the drag changed nothing.
     virtual tovu::P<COperation> GetOperation() = 0;
     /// Remembers the dragged elements' start state.
     virtual void Begin() = 0;
-    /// Puts every element back to its start state: the drag was abandoned.
+    /// Puts every element back to its start state; when one fails the others still go back
+    /// and the first error passes on.
     virtual void Cancel() = 0;
-    /// Puts every element back to its start state, for the operation to run from there.
-    virtual void Finish() = 0;
     /// Guides and marks over the canvas; nothing here.
     virtual void Paint(CPaintInfo& info);
     /// A wxStockCursor value, or -1 for none.

@@ -104,11 +104,6 @@ void CDragMoveController::Cancel()
     RestoreStart(m_startCenters);
 }
 
-void CDragMoveController::Finish()
-{
-    RestoreStart(m_startCenters);
-}
-
 void CDragMoveController::Paint(CPaintInfo& info)
 {
     for (const auto& result : m_results) {

@@ -23,9 +23,8 @@ public:
     /// The move when it goes further than 0.01 on some axis, else null.
     tovu::P<COperation> GetOperation() override;
     void Begin() override;
-    /// Both put the elements back to their start centres; the operation keeps its offset.
+    /// Puts the elements back to their start centres; the operation keeps its offset.
     void Cancel() override;
-    void Finish() override;
     /// The locks' guides and the locked elements framed in red; with Ctrl held the region
     /// centres (and with Shift the element centres) as dotted lines across the document.
     void Paint(CPaintInfo& info) override;

@@ -206,11 +206,6 @@ void CDragResizeController::Cancel()
     RestoreStart(m_startCenters, &m_startSizes);
 }
 
-void CDragResizeController::Finish()
-{
-    RestoreStart(m_startCenters, &m_startSizes);
-}
-
 void CDragResizeController::Paint(CPaintInfo& info)
 {
     for (const auto& result : m_results) {

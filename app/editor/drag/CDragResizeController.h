@@ -27,9 +27,8 @@ public:
     /// applied.
     tovu::P<COperation> GetOperation() override;
     void Begin() override;
-    /// Both put every element back to its start centre and rotated size.
+    /// Puts every element back to its start centre and rotated size.
     void Cancel() override;
-    void Finish() override;
     /// The locks' guides, the locked elements framed in red, and the guides once more
     /// above the frames.
     void Paint(CPaintInfo& info) override;

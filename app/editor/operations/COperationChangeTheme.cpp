@@ -1,15 +1,6 @@
 #include "app/editor/operations/COperationChangeTheme.h"
 
-#include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
-#include "app/core/CStatusFrame.h"
-#include "app/core/ErrorReporting.h"
-#include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
-
-#include <wx/msgdlg.h>
-
-#include <optional>
+#include "app/document/CThemeItem.h"
 
 namespace slx {
 
@@ -30,53 +21,32 @@ COperationChangeTheme::~COperationChangeTheme() = default;
 
 bool COperationChangeTheme::Do()
 {
-    bool applied = false;
-    std::optional<CTableOfContentsTooLarge> refused;
-    {
-        const wxString text = FormatPlaceholder(
-            LocalText("slx.COperationChangeTheme.AssignThemeName", "Loading theme %NAME%"), "NAME",
-            theme->GetDisplayName());
-        CStatusFrameGuard status(nullptr, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"),
-                                 text);
-
-        tovu::P<CTheme> full = theme;
-        const tovu::P<CSheetItemFormat> format = item->GetFormat();
+    m_refusal.reset();
+    const tovu::P<CSheetItemFormat> format = item->GetFormat();
+    if (!m_fullTheme) {
+        m_fullTheme = theme;
         if (theme->thumbnailsOnly) {
-            full = CTheme::Create();
-            CTheme::Load(theme->GetFileName(), *full, format.get(), false);
-        }
-        const tovu::P<CThemeItem> themeItem = format ? full->FindItem(*format) : nullptr;
-        if (themeItem && themeItem->GetDocument()->GetCount() > 0) {
-            // The theme's application rewrites the marks of the previous elements it keeps.
-            m_savedMarks.clear();
-            for (int i = 0; i < m_previousDesign->GetCount(); ++i) {
-                const tovu::P<CGraphicElement> element = m_previousDesign->GetElement(i);
-                m_savedMarks.push_back(
-                    {element->IsModified(), element->GetContentId(), element->HasTag(kThemeTag)});
-            }
-            try {
-                item->ApplyTheme(*content, *themeItem, full);
-            } catch (const CTableOfContentsTooLarge& error) {
-                // The theme is applied; only that table keeps its rows.
-                refused.emplace(error);
-            }
-            applied = true;
-        } else {
-            status->Hide();
-            wxMessageBox(FormatPlaceholder(LocalText("slx.CEditorPanel.NoFittingDesignInTheme",
-                                                     "There is no fitting design in theme "
-                                                     "\"%NAME%\""),
-                                           "NAME", theme->GetName()),
-                         LocalText("slx.CStandAloneWizard.Information", "Information"),
-                         wxOK | wxCENTRE, nullptr);
+            m_fullTheme = CTheme::Create();
+            CTheme::Load(theme->GetFileName(), *m_fullTheme, format.get(), false);
         }
     }
-    ProcessPendingEvents();
-    if (refused) {
-        LogException(tovu::latin1Literal("Change theme"), *refused);
-        ShowErrorBox(*refused);
+    const tovu::P<CThemeItem> themeItem = format ? m_fullTheme->FindItem(*format) : nullptr;
+    if (!themeItem || themeItem->GetDocument()->GetCount() == 0)
+        return false;
+    // The theme's application rewrites the marks of the previous elements it keeps.
+    m_savedMarks.clear();
+    for (int i = 0; i < m_previousDesign->GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = m_previousDesign->GetElement(i);
+        m_savedMarks.push_back(
+            {element->IsModified(), element->GetContentId(), element->HasTag(kThemeTag)});
     }
-    return applied;
+    try {
+        item->ApplyTheme(*content, *themeItem, m_fullTheme);
+    } catch (const CTableOfContentsTooLarge& error) {
+        // The theme is applied; only that table keeps its rows.
+        m_refusal.emplace(error);
+    }
+    return true;
 }
 
 void COperationChangeTheme::Undo()

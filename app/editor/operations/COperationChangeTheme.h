@@ -8,6 +8,7 @@
 
 #include "framework/core/P.h"
 
+#include <optional>
 #include <vector>
 
 namespace slx {
@@ -20,12 +21,17 @@ public:
     /// tovu::adopt.
     COperationChangeTheme(const tovu::P<CGraphicDocument>& document, const wxString& name);
 
-    /// Applies the theme's design for the item's format while a status window shows; false,
-    /// after telling the user, when the theme has no design for it or an empty one.
+    /// Applies the theme's design for the item's format (read in full first when the theme
+    /// was read with its thumbnail only); false, changing nothing, when the theme has no
+    /// design for it or an empty one. Shows nothing: the caller tells the user.
     bool Do() override;
     /// The item's design holds the previous elements again, each with the modified flag,
     /// content id and theme tag it had before Do; the item keeps the theme.
     void Undo() override;
+
+    /// The table of contents that the last Do could not fill (it kept its rows); null when
+    /// every one was filled.
+    const CTableOfContentsTooLarge* GetRefusal() const { return m_refusal ? &*m_refusal : nullptr; }
 
     tovu::P<CTheme> theme;
     tovu::P<CItem> item;
@@ -45,6 +51,9 @@ private:
 
     tovu::P<CGraphicDocument> m_previousDesign;
     std::vector<SavedMarks> m_savedMarks;
+    /// `theme` read in full, once.
+    tovu::P<CTheme> m_fullTheme;
+    std::optional<CTableOfContentsTooLarge> m_refusal;
 };
 
 } // namespace slx

@@ -32,8 +32,7 @@ constexpr const char* kCoverExtension = "*.slxcovers";
 
 void reportFailure(const char* operation, const tovu::CException& error)
 {
-    LogException(tovu::latin1String(operation), error);
-    ShowErrorBox(error);
+    ReportException(tovu::latin1String(operation), error);
 }
 
 /// The chosen path, empty when cancelled. The dialog is gone before pending events run:

@@ -14,9 +14,8 @@ enum CommandId : int {
     kCommandSaveAs = 10014,
     kCommandHelp = 10020,
     kCommandNewProject = 10500,
+    /// Also the design page's command that opens the theme editor.
     kCommandThemeEditor = 11646,
-    kCommandUndo = 11857,
-    kCommandRedo = 11858,
     kCommandLanguage = 12111,
     kCommandInfoCheckSettings = 12112,
     /// The web links, one command per link: friend, My Tormelin, offers, newsletter,

@@ -66,7 +66,8 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
         wxString reason = exchange->GetState() == CCheckExchange::State::kDone
             ? wxString::Format("HTTP status %d", exchange->GetStatusCode())
             : wxutil::ToWx(exchange->GetError());
-        slx::ShowErrorMessage(
+        slx::ReportError(
+            tovu::latin1Literal("Update check"),
             slx::FormatPlaceholder(
                 slx::LocalText("tinet.Update.Failed", "The update check failed:\n\n%TEXT%"), "TEXT",
                 reason),

@@ -17,7 +17,9 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -202,6 +204,43 @@ TEST_F(LogManager, AFailedCommandShowsOneBoxAndLogsItsWarnings)
         << log;
 }
 
+TEST_F(LogManager, EveryErrorShownIsOneLineOfTheLog)
+{
+    const tovu::P<slx::CLogManager> manager = CreateManager();
+    const tovu::CError error(tovu::latin1Literal("The file is locked."));
+    const struct
+    {
+        const char* name;
+        std::function<void()> report;
+        const char* shown;
+        const char* line;
+    } cases[] = {
+        {"text",
+         [] { slx::ReportError(tovu::latin1Literal("Open disc"), "No disc in the drive."); },
+         "No disc in the drive.",
+         "[slx] ERROR - Error during 'Open disc': No disc in the drive.\n"},
+        {"exception with its own text",
+         [&] { slx::ReportException(tovu::latin1Literal("Load picture"), error, "Not loaded."); },
+         "Not loaded.",
+         "[slx] ERROR - Exception during 'Load picture' (Error): The file is locked.\n"},
+        {"exception", [&] { slx::ReportException(tovu::latin1Literal("Save"), error); },
+         "An error occurred:\n\nThe file is locked.",
+         "[slx] ERROR - Exception during 'Save' (Error): The file is locked.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = testsupport::ReadFile(File("log.txt")).size();
+        const testsupport::DialogRecorder dialogs;
+        c.report();
+        ASSERT_EQ(dialogs.GetShown().size(), 1u);
+        EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
+        EXPECT_EQ(dialogs.GetShown()[0].message, c.shown);
+        const std::string added = testsupport::ReadFile(File("log.txt")).substr(before);
+        EXPECT_TRUE(contains(added, c.line)) << added;
+        EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), 1) << added;
+    }
+}
+
 TEST_F(LogManager, ErrorBoxShowsTheDescriptionInTheTranslatedText)
 {
     const tovu::CError error(tovu::latin1Literal("Disk full (%TEXT%)."));
@@ -220,7 +259,7 @@ TEST_F(LogManager, ErrorBoxShowsTheDescriptionInTheTranslatedText)
             tovu::IStringLocalizer::global->setText(tovu::latin1Literal("slx.Error.Text"),
                                                     tovu::latin1String(c.translation));
         const testsupport::DialogRecorder dialogs;
-        slx::ShowErrorBox(error);
+        slx::ReportException(tovu::String(), error);
         ASSERT_EQ(dialogs.GetShown().size(), 1u);
         EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
         EXPECT_EQ(dialogs.GetShown()[0].message, c.expected);

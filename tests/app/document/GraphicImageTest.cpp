@@ -522,6 +522,9 @@ TEST_F(GraphicImageTest, HintNamesTheActionOrThePicture)
     EXPECT_EQ(image->GetHint(), "Double click to load an image");
     image->SetBitmap(wxBitmap(filled(2, 2, kRed)));
     EXPECT_TRUE(image->GetHint().StartsWith("Image bounds: ")) << image->GetHint();
+    // A file name that looks like a placeholder is shown as it is.
+    image->SetName("%WIDTH% shot.png");
+    EXPECT_TRUE(image->GetHint().StartsWith("%WIDTH% shot.png bounds: ")) << image->GetHint();
     image->SetHint("Own");
     EXPECT_EQ(image->GetHint(), "Own");
     image->SetHint("");

@@ -1,6 +1,7 @@
 // The project file: what outside tools see in a saved project, the round trip through the
 // program, the reading rules, failed loads and saves, and the remembered settings.
 #include "app/document/CFormatsManager.h"
+#include "app/document/CGraphicDocument.h"
 #include "app/document/CProject.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/StoredPictures.h"
@@ -709,8 +710,10 @@ TEST(ProjectModifiedTest, FollowsPageChangesAndDesignsAndTellsWhenItChanges)
 {
     const tovu::P<CProject> project = CProject::Create();
     ModifiedCounter counter(*project);
-    const int front = 0;
-    const int back = 0;
+    const tovu::P<CGraphicDocument> frontDesign = CGraphicDocument::Create();
+    const tovu::P<CGraphicDocument> backDesign = CGraphicDocument::Create();
+    const CGraphicDocument& front = *frontDesign;
+    const CGraphicDocument& back = *backDesign;
     struct Step
     {
         const char* what;

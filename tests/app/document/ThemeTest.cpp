@@ -125,9 +125,11 @@ TEST_F(ThemeTest, SavedThemeHoldsPicturesFirstAndThemeXmlLastAndLoadsBack)
     theme->FindItem(*booklet)->GetDocument()->AddElement(
         CGraphicImage::Create(ttm::CRect(0, 0, 50, 40), Filled(8, 6, 90)));
     Draw(*theme, ItemType::Disc, false);
+    theme->SetModified(true);
     const std::string path = folder / "Blue Sky.slxtheme";
     theme->Save(wxFileName(wxString::FromUTF8(path)));
     EXPECT_EQ("Blue Sky", theme->GetName());
+    EXPECT_FALSE(theme->IsModified());
 
     EXPECT_EQ("image0.jpg\nimage1.jpg\ntheme.xml\n", RunCommand("unzip -Z1 '" + path + "'"));
     RunCommand("unzip -tq '" + path + "'");
@@ -141,7 +143,9 @@ TEST_F(ThemeTest, SavedThemeHoldsPicturesFirstAndThemeXmlLastAndLoadsBack)
     EXPECT_NE(std::string::npos, xml.find("</booklet>\n <disc>\n  <format ")) << xml;
 
     const auto read = CTheme::Create();
+    read->SetModified(true);
     ASSERT_TRUE(CTheme::Load(wxFileName(wxString::FromUTF8(path)), *read, nullptr, false));
+    EXPECT_FALSE(read->IsModified());
     EXPECT_FALSE(read->thumbnailsOnly);
     ASSERT_TRUE(read->GetThumbnail());
     EXPECT_EQ(128, read->GetThumbnail()->GetWidth());
@@ -245,9 +249,11 @@ TEST_F(ThemeTest, FailedSaveThrowsAndKeepsFileAndName)
     theme->Save(wxFileName(wxString::FromUTF8(path)));
     const std::string before = ScratchFolder::read(path);
     Draw(*theme, ItemType::Disc, false);
+    theme->SetModified(true);
     EXPECT_ANY_THROW(
         theme->Save(wxFileName(wxString::FromUTF8(folder / "no/such/folder/x.slxtheme"))));
     EXPECT_EQ("kept", theme->GetName());
+    EXPECT_TRUE(theme->IsModified());
     EXPECT_EQ(before, ScratchFolder::read(path));
 }
 

@@ -1,5 +1,6 @@
 // Changing an item's theme through the editor: the design applied and undone, the status
-// window shown and gone on every path, and themes without a fitting design refused.
+// window shown and gone on every path, themes without a fitting design refused, and a redo
+// that changes the design only.
 #include "app/core/CStatusFrame.h"
 #include "app/core/Enumerations.h"
 #include "app/document/CContent.h"
@@ -10,7 +11,6 @@
 #include "app/document/CThemeItem.h"
 #include "app/document/GraphicElements.h"
 #include "app/editor/CEditor.h"
-#include "app/editor/operations/COperationChangeTheme.h"
 
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -116,14 +116,9 @@ protected:
         return installed;
     }
 
-    tovu::P<COperationChangeTheme> ChangeTo(const tovu::P<CTheme>& theme)
+    bool ChangeTo(const tovu::P<CTheme>& theme)
     {
-        tovu::P<COperationChangeTheme> operation = tovu::adopt(new COperationChangeTheme(
-            item->GetDocument(), "Change theme to \"" + theme->GetName() + "\""));
-        operation->theme = theme;
-        operation->item = item;
-        operation->content = CContent::Create();
-        return operation;
+        return editor->GetCommands().ChangeTheme(theme, item, CContent::Create());
     }
 
     const wxString kResourceFile = wxString(SKIN_DIR) + "/slx.xrc";
@@ -147,9 +142,9 @@ TEST_F(ChangeThemeTest, AppliesTheDesignAndUndoBringsBackTheSameElements)
     const tovu::P<CTheme> theme = SavedTheme("Sunrise", true);
 
     StatusFrameWatch watch;
-    const tovu::P<COperationChangeTheme> operation = ChangeTo(theme);
-    ASSERT_TRUE(editor->ApplyOperation(operation));
+    ASSERT_TRUE(ChangeTo(theme));
     EXPECT_EQ(std::vector<std::string>{"Loading theme Sunrise"}, watch.shown);
+    EXPECT_EQ("Change theme to \"Sunrise\"", editor->GetUndoOperation()->GetName());
     const tovu::P<CGraphicDocument> design = item->GetDocument();
     ASSERT_EQ(3, design->GetCount());
     EXPECT_TRUE(design->GetElement(0)->HasTag("theme"));
@@ -166,9 +161,9 @@ TEST_F(ChangeThemeTest, AppliesTheDesignAndUndoBringsBackTheSameElements)
     EXPECT_FALSE(own->HasTag("theme"));
     EXPECT_NE(nullptr, item->GetTheme());
 
-    // A redo shows the status window again and applies the design anew.
+    // A redo applies the design anew and shows nothing: the operation changes the design only.
     EXPECT_TRUE(editor->Redo());
-    EXPECT_EQ(2u, watch.shown.size());
+    EXPECT_EQ(1u, watch.shown.size());
     EXPECT_EQ(3, design->GetCount());
     testsupport::RunEventLoop(100, [] { return !StatusFrameWatch::AnyLeft(); });
     EXPECT_FALSE(StatusFrameWatch::AnyLeft());
@@ -189,7 +184,7 @@ TEST_F(ChangeThemeTest, ThemeWithoutFittingDesignIsRefusedWithAMessage)
 
         StatusFrameWatch watch;
         MessageWatch messages;
-        EXPECT_FALSE(editor->ApplyOperation(ChangeTo(theme)));
+        EXPECT_FALSE(ChangeTo(theme));
         EXPECT_EQ(1u, watch.shown.size());
         ASSERT_EQ(1u, messages.GetShown().size());
         EXPECT_EQ("Information", messages.GetShown()[0].title);

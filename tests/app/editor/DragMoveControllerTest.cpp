@@ -115,7 +115,7 @@ TEST(MoveDragOperationTest, OneMoveThatUndoesExactly)
     controller->Drag(49, 10, kView);
     EXPECT_EQ(CenterText(*second), "22,22");
 
-    controller->Finish();
+    controller->Cancel();
     EXPECT_EQ(CenterText(*scene.dragged), "5,5");
     EXPECT_EQ(CenterText(*second), "2,22");
     auto operation = controller->GetOperation();
@@ -138,7 +138,7 @@ TEST(MoveDragOperationTest, EndingWhereItStartedYieldsNothing)
     auto controller = scene.Start();
     controller->Drag(60, 30, kView);
     controller->Drag(10, 10, kView);
-    controller->Finish();
+    controller->Cancel();
     EXPECT_FALSE(controller->GetOperation());
     EXPECT_EQ(CenterText(*scene.dragged), "5,5");
 }
@@ -174,8 +174,8 @@ TEST(MoveDragFailureTest, FailingElementClosesTheBracketAndSparesTheOthers)
     EXPECT_THROW(controller->Drag(20, 30, kView), std::runtime_error);
     EXPECT_EQ(scene.document->begun, scene.document->ended);
 
-    // Finishing restores every element it can and still reports the failure.
-    EXPECT_THROW(controller->Finish(), std::runtime_error);
+    // Cancelling restores every element it can and still reports the failure.
+    EXPECT_THROW(controller->Cancel(), std::runtime_error);
     EXPECT_EQ(CenterText(*second), "2,22");
 }
 

@@ -154,7 +154,7 @@ TEST(ResizeDragTest, ThinSelectionNeedsBothSidesAboveMinimum)
     sideways->Begin();
     ResizeScene::DragTo(*sideways, 40, 0);
     EXPECT_EQ(RectText(thin->GetBounds()), "0,0,20,4");
-    sideways->Finish();
+    sideways->Cancel();
     EXPECT_FALSE(sideways->GetOperation());
 
     auto corner =
@@ -182,7 +182,7 @@ TEST(ResizeDragTest, SelectionWithoutWidthOrHeightIsRefused)
         controller->Begin();
         ResizeScene::DragTo(*controller, 40, 40);
         EXPECT_EQ(RectText(flat->GetBounds()), RectText(ttm::CRect(10, 10, width, height)));
-        controller->Finish();
+        controller->Cancel();
         EXPECT_FALSE(controller->GetOperation());
     }
 }
@@ -194,7 +194,7 @@ TEST(ResizeDragOperationTest, OneResizeThatUndoesExactly)
     ResizeScene::DragTo(*controller, 20, 20);
     ResizeScene::DragTo(*controller, 0, 0);
     ResizeScene::DragTo(*controller, 45, 99); // below the minimum: the last step holds
-    controller->Finish();
+    controller->Cancel();
     EXPECT_EQ(RectText(scene.first->GetBounds()), "10,10,20,10");
     EXPECT_EQ(RectText(scene.second->GetBounds()), "30,20,20,20");
 

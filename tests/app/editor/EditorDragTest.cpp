@@ -9,6 +9,7 @@
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/IGraphicListener.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/CEditorCommandTable.h"
 #include "app/editor/drag/CDragMoveController.h"
 #include "app/paint/CPaintInfo.h"
 
@@ -471,6 +472,53 @@ TEST_F(EditorDragTest, KeysDuringADragRerunTheStepAndOtherwisePassOn)
         other.SetEventObject(editor);
         editor->ProcessWindowEvent(other);
         EXPECT_FALSE(other.GetSkipped());
+    }
+}
+
+TEST_F(EditorDragTest, CommandsDuringADragAbandonItFirst)
+{
+    using Table = CEditorCommandTable;
+    const ttm::CPoint start = a->GetCenter();
+    // Undo, redo and delete by accelerator while a drag, with a snapping key, is under way:
+    // the drag goes back first, then the command acts on the document as it stood.
+    const struct
+    {
+        int id;
+        Table::Scope scope;
+        const char* undo;
+        bool moved;
+    } cases[] = {{Table::kIdUndo, Table::Scope::Page, nullptr, false},
+                 {Table::kIdRedo, Table::Scope::Page, "Move", true},
+                 {CEditor::kIdDelete, Table::Scope::Editor, "Delete Element", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        editor->Select(a, true);
+        StartMove(20, 10);
+        Release(At(50, 45) + wxPoint(20, 10));
+        ASSERT_TRUE(editor->GetUndoOperation());
+        const ttm::CPoint moved = a->GetCenter();
+        if (c.id == Table::kIdRedo)
+            editor->Undo();
+
+        editor->Select(a, true);
+        keys.held = "C";
+        StartMove(30, 30);
+        Table::Target target{*editor, -1, -1, nullptr};
+        ASSERT_TRUE(Table::Run(c.id, c.scope, target));
+        keys.held = "";
+        EXPECT_FALSE(editor->GetDragController());
+        // What the mouse does until its release belongs to no drag and records nothing.
+        MoveHeld(At(50, 45) + wxPoint(40, 40));
+        Release(At(50, 45) + wxPoint(40, 40));
+        if (c.undo)
+            EXPECT_EQ(c.undo, editor->GetUndoOperation()->GetName());
+        else
+            EXPECT_FALSE(editor->GetUndoOperation());
+        const ttm::CPoint expected = c.moved ? moved : start;
+        EXPECT_NEAR(expected.x, a->GetCenter().x, 1e-9);
+        EXPECT_NEAR(expected.y, a->GetCenter().y, 1e-9);
+        while (editor->GetUndoOperation())
+            editor->Undo();
     }
 }
 

@@ -175,12 +175,12 @@ TEST_F(ThemeFrame, ThumbnailMustBe128By96)
         testsupport::DialogRecorder dialogs(wxID_OK);
         frame->LoadThumbnail(WriteImage(Path("t.png"), c.width, c.height));
         EXPECT_EQ(frame->GetTheme()->GetThumbnail() != nullptr, c.accepted);
-        EXPECT_EQ(frame->GetTheme()->modified, c.accepted);
+        EXPECT_EQ(frame->GetTheme()->IsModified(), c.accepted);
         ASSERT_EQ(dialogs.GetShown().size(), c.accepted ? 0u : 1u);
         if (!c.accepted) {
             EXPECT_EQ(dialogs.GetShown()[0].message, "The size of the thumbnail is not valid.");
         }
-        frame->GetTheme()->modified = false;
+        frame->GetTheme()->SetModified(false);
     }
     testsupport::DialogRecorder dialogs(wxID_OK);
     testsupport::WriteFile(Path("not-an-image.png"), "text");
@@ -189,11 +189,11 @@ TEST_F(ThemeFrame, ThumbnailMustBe128By96)
 
     // Clearing, even without a thumbnail, marks the theme and shows the placeholder text.
     for (int i = 0; i < 2; ++i) {
-        frame->GetTheme()->modified = false;
+        frame->GetTheme()->SetModified(false);
         wxCommandEvent clear(wxEVT_BUTTON, XRCID("ClearThumbnailButton"));
         frame->ProcessWindowEvent(clear);
         EXPECT_EQ(frame->GetTheme()->GetThumbnail(), nullptr);
-        EXPECT_TRUE(frame->GetTheme()->modified);
+        EXPECT_TRUE(frame->GetTheme()->IsModified());
         EXPECT_EQ(frame->GetThumbnailView()->statusText, "<No thumbnail selected>");
     }
 }
@@ -221,7 +221,7 @@ TEST_F(ThemeFrame, FailedSaveIntoReadOnlyFolderReportsAndKeepsTheMark)
     fs::permissions(Path("locked"), fs::perms::all);
     ASSERT_EQ(dialogs.GetShown().size(), 1u);
     EXPECT_EQ(dialogs.GetShown()[0].title, "Error");
-    EXPECT_TRUE(frame->GetTheme()->modified);
+    EXPECT_TRUE(frame->GetTheme()->IsModified());
     EXPECT_EQ(frame->GetTitle(), "Theme Editor [Old.slxtheme*]");
     EXPECT_EQ(testsupport::ReadFile(file), before);
 }

@@ -1,5 +1,4 @@
-// The editor's clipboard commands: copy, cut, paste, paste with resizing and duplicate.
-#include "app/editor/CEditor.h"
+#include "app/editor/commands/CClipboardCommands.h"
 
 #include "app/core/LocalText.h"
 #include "app/document/CGraphicDocument.h"
@@ -48,9 +47,9 @@ void AddLines(wxRichTextBuffer& buffer, wxString text)
 
 } // namespace
 
-bool CEditor::PutSelectionOnClipboard()
+bool CClipboardCommands::PutSelectionOnClipboard()
 {
-    const tovu::P<CGraphicDocument> copied = SelectionDocument(selection);
+    const tovu::P<CGraphicDocument> copied = SelectionDocument(m_model.GetSelection());
     if (!wxTheClipboard->Open())
         return false;
     // Closes the clipboard on every path.
@@ -58,55 +57,58 @@ bool CEditor::PutSelectionOnClipboard()
     return true;
 }
 
-void CEditor::Copy()
+void CClipboardCommands::Copy()
 {
     PutSelectionOnClipboard();
 }
 
-void CEditor::Cut()
+void CClipboardCommands::Cut()
 {
-    if (!document)
+    if (!m_model.GetDocument())
         return;
     const tovu::P<COperationDeleteElement> operation = COperationDeleteElement::Create(
-        GetGraphicDocument(), LocalText("slx.CEditor.CutElement", "Cut Element"));
-    AddSelectionTo(operation);
+        m_model.GetGraphicDocument(), LocalText("slx.CEditor.CutElement", "Cut Element"));
+    m_model.AddSelectionTo(operation);
     // Deleting what never reached the clipboard would lose it.
     if (!PutSelectionOnClipboard())
         return;
-    if (ApplyOperation(operation)) {
-        ClearSelection(true);
-        NotifyElementListChanged();
+    if (m_model.ApplyOperation(operation)) {
+        m_model.ClearSelection(true);
+        m_model.NotifyElementListChanged();
     }
 }
 
-bool CEditor::CanPaste() const
+bool CClipboardCommands::CanPaste()
 {
     return CClipboard::Get()->CanPaste();
 }
 
-bool CEditor::CanPasteGraphicDocument() const
+bool CClipboardCommands::CanPasteGraphicDocument()
 {
     return CClipboard::Get()->HasGraphicDocument();
 }
 
-void CEditor::InsertPasted(const tovu::P<COperation>& operation)
+void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 {
-    if (!ApplyOperation(operation))
+    if (!m_model.ApplyOperation(operation))
         return;
-    ClearSelection(false);
+    m_model.ClearSelection(false);
     for (int i = 0; i < operation->GetElementCount(); ++i)
-        Select(operation->GetElement(i), false);
-    UpdateHandles();
-    NotifyElementListChanged();
-    NotifySelectionChanged();
-    Refresh(false);
+        m_model.Select(operation->GetElement(i), false);
+    m_model.SelectionReplaced();
+    m_model.NotifyElementListChanged();
+    m_model.NotifySelectionChanged();
+    m_model.Repaint();
 }
 
-void CEditor::Paste()
+void CClipboardCommands::Paste()
 {
     CClipboard* clipboard = CClipboard::Get();
+    const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
+    if (!document)
+        return;
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
-        GetGraphicDocument(), LocalText("slx.CEditor.Paste", "Paste from clipboard"));
+        document, LocalText("slx.CEditor.Paste", "Paste from clipboard"));
     if (clipboard->HasGraphicDocument()) {
         // Another program may have changed the clipboard since: then nothing is pasted.
         const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
@@ -116,12 +118,12 @@ void CEditor::Paste()
         const double cx = box.x + box.width / 2;
         const double cy = box.y + box.height / 2;
         if (!document->GetBounds().contains(cx, cy)) {
-            const ttm::CPoint p = FindFreePosition(ttm::CPoint(35, 35), 10);
+            const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
             MoveAll(*pasted, p.x - cx, p.y - cy);
         }
         AddAll(*operation, *pasted);
     } else {
-        const ttm::CPoint p = FindFreePosition(ttm::CPoint(35, 35), 10);
+        const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
         if (clipboard->HasBitmap()) {
             const wxBitmap bitmap = clipboard->GetBitmap();
             if (bitmap.IsOk()) {
@@ -148,10 +150,11 @@ void CEditor::Paste()
     InsertPasted(operation);
 }
 
-void CEditor::PasteAndResize()
+void CClipboardCommands::PasteAndResize()
 {
     CClipboard* clipboard = CClipboard::Get();
-    if (!clipboard->HasGraphicDocument())
+    const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
+    if (!document || !clipboard->HasGraphicDocument())
         return;
     const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
     if (!pasted)
@@ -159,19 +162,18 @@ void CEditor::PasteAndResize()
     const ttm::CRect r = document->GetBounds();
     pasted->FitToRect(r.x, r.y, r.width, r.height);
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
-        GetGraphicDocument(),
-        LocalText("slx.CEditor.PasteAndResize", "Paste from clipboard and resize"));
+        document, LocalText("slx.CEditor.PasteAndResize", "Paste from clipboard and resize"));
     AddAll(*operation, *pasted);
     InsertPasted(operation);
 }
 
-void CEditor::Duplicate()
+void CClipboardCommands::Duplicate()
 {
     const tovu::P<CGraphicDocument> copies = CGraphicDocument::Create();
     {
         // Through the clipboard format, so the copies own their texts and pictures.
         CDataObjectGraphicDocument data;
-        WriteGraphicDocumentZip(data, *SelectionDocument(selection));
+        WriteGraphicDocumentZip(data, *SelectionDocument(m_model.GetSelection()));
         if (!ReadGraphicDocumentZip(data, *copies))
             return;
     }
@@ -180,10 +182,10 @@ void CEditor::Duplicate()
     const ttm::CRect box = copies->GetBoundingBox();
     const double cx = box.x + box.width / 2;
     const double cy = box.y + box.height / 2;
-    const ttm::CPoint p = FindFreePosition(ttm::CPoint(cx + 10, cy + 10), 10);
+    const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(cx + 10, cy + 10), 10);
     MoveAll(*copies, p.x - cx, p.y - cy);
     const tovu::P<COperationNewElement> operation = COperationNewElement::Create(
-        GetGraphicDocument(), LocalText("slx.CEditor.Duplicate", "Duplicate"));
+        m_model.GetGraphicDocument(), LocalText("slx.CEditor.Duplicate", "Duplicate"));
     AddAll(*operation, *copies);
     InsertPasted(operation);
 }

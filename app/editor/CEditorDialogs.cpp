@@ -1,9 +1,10 @@
-// Editing one element's content through its editor: the text editor, the table editor or a
-// picture file, each change one undoable step.
+// The editor's dialogs: the element editors (the text editor, the table editor or a picture
+// file) and what the commands ask of the user or tell them.
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CSleevixApp.h"
+#include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
@@ -25,9 +26,12 @@
 
 #include "framework/core/Cast.h"
 
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/textdlg.h>
 
 #include <algorithm>
 #include <memory>
@@ -71,20 +75,6 @@ ttm::CPoint FitInto(const ttm::CPoint& box, double width, double height)
 }
 
 } // namespace
-
-void CEditor::EditSelectedElement()
-{
-    if (GetSelectionCount() != 1)
-        return;
-    const tovu::P<COperation> operation = MakeEditOperation(GetSelectedElement(0));
-    if (!operation)
-        return;
-    AddSelectionTo(operation);
-    if (ApplyOperation(operation)) {
-        NotifyElementChanged();
-        RepositionHandles(); // the change may have resized the element
-    }
-}
 
 void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
 {
@@ -195,7 +185,7 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
     if (path.empty())
         return {};
-    const wxImage picture = LoadPicture(path);
+    const wxImage picture = GetCommands().LoadPicture(path);
     // Nothing to show and no proportions to take.
     if (!picture.IsOk())
         return {};
@@ -227,6 +217,70 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     stack->Add(resize, false);
     stack->Add(modified, false);
     return stack;
+}
+
+wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKey, int pathType)
+{
+    const wxString filter =
+        FormatPlaceholder(LocalText(formatsKey, "All valid formats %FORMATS%"), "FORMATS",
+                          "(*.png,*.jpg,*.bmp,*.gif,*.tif)|*.png;*.jpg;*.bmp;*.gif;*.tif")
+        + "|"
+        + FormatPlaceholder(LocalText("slx.CGraphicImage.AllFiles", "All files %FORMATS%"),
+                            "FORMATS", "(*.*)|*.*");
+    wxFileDialog dialog(GetTopLevelParent(this), title, wxString(), wxString(), filter,
+                        wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition, wxDefaultSize, "filedlg");
+    dialog.Centre(wxBOTH);
+    CSleevixApp* app = CSleevixApp::GetInstance();
+    dialog.SetDirectory(app->GetDefaultPath(pathType).GetPath());
+    if (dialog.ShowModal() != wxID_OK)
+        return wxString();
+    // Lets the canvas repaint where the dialog was before the picture loads. The window's
+    // own ProcessPendingEvents would only run this window's queue (and asserts when empty).
+    slx::ProcessPendingEvents();
+    const wxString path = dialog.GetPath();
+    app->SetDefaultPath(pathType, wxFileName(path));
+    return path;
+}
+
+bool CEditor::AskForContentId(wxString& contentId)
+{
+    wxTextEntryDialog dialog(this, LocalText("slx.CEditor.ContentId", "Content Id:"),
+                             LocalText("slx.CEditor.InsertContentId", "Insert Content Id"),
+                             contentId, wxTextEntryDialogStyle, wxDefaultPosition);
+    dialog.Centre(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    contentId = dialog.GetValue();
+    return true;
+}
+
+void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& work)
+{
+    {
+        const CStatusFrameGuard status(
+            nullptr, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"), text);
+        work();
+    }
+    slx::ProcessPendingEvents();
+}
+
+void CEditor::ShowInformation(const wxString& text)
+{
+    wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
+                 wxOK | wxCENTRE, nullptr);
+}
+
+void CEditor::ReportError(const wxString& text)
+{
+    slx::ReportError(tovu::latin1Literal("CEditor"), text, GetTopLevelParent(this));
+}
+
+void CEditor::ReportException(const tovu::CException& error, const wxString& text)
+{
+    if (text.empty())
+        slx::ReportException(tovu::latin1Literal("CEditor"), error, GetTopLevelParent(this));
+    else
+        slx::ReportException(tovu::latin1Literal("CEditor"), error, text, GetTopLevelParent(this));
 }
 
 } // namespace slx

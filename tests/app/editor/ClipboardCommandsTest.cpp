@@ -1,0 +1,233 @@
+// The editor's clipboard commands on a design without any window: what a copy offers other
+// programs, pasting the program's own copies and other programs' pictures and texts, cut and
+// duplicate; each insertion one named undo step that selects what it inserted.
+#include "tests/app/editor/CommandTestSupport.h"
+
+#include "app/core/CNotifyEvent.h"
+#include "app/document/GraphicType.h"
+#include "app/editor/clipboard/CClipboard.h"
+#include "app/editor/commands/CClipboardCommands.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
+#include <wx/utils.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using namespace testing_support;
+
+/// Runs a shell command with the event loop running: the test process may own the
+/// selection the command asks for. Its exit code.
+int Shell(const std::string& command)
+{
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    return static_cast<int>(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE));
+}
+
+/// Waits until another program's claim of the clipboard has reached the server.
+bool WaitFor(const std::function<bool()>& offered)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (offered())
+            return true;
+        wxMilliSleep(20);
+    }
+    return false;
+}
+
+class ClipboardCommandsTest : public testing::Test, public DesignFixture
+{
+protected:
+    CClipboardCommands clipboard{*model};
+};
+
+TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
+{
+    const ScratchFolder scratch;
+    const tovu::P<CGraphicElement> first = Add(TextElement("first", 10, 10));
+    const tovu::P<CGraphicElement> picture = Add(Picture(60, 10, 30, 20, 24, 16));
+    const tovu::P<CGraphicElement> last = Add(TextElement("last", 10, 40));
+    SelectOnly({first, picture, last});
+    clipboard.Copy();
+    EXPECT_EQ(nullptr, model->GetUndoOperation());
+
+    const std::string targets = scratch / "targets";
+    const std::string zip = scratch / "copy.zip";
+    const std::string entries = scratch / "entries";
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t TARGETS -o > " + targets));
+    std::ifstream targetList(targets);
+    const std::string listed((std::istreambuf_iterator<char>(targetList)), {});
+    EXPECT_NE(std::string::npos, listed.find("tormelin.slx.graphic-document"));
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > " + zip));
+    EXPECT_EQ(0, Shell("unzip -tq " + zip + " > /dev/null"));
+    ASSERT_EQ(0, Shell("unzip -Z1 " + zip + " > " + entries));
+    std::ifstream entryList(entries);
+    std::string entry, lastEntry;
+    while (std::getline(entryList, entry))
+        lastEntry = entry;
+    EXPECT_EQ("graphic-document.xml", lastEntry);
+    EXPECT_EQ(0, Shell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
+
+    // A second design pastes the three on the same places.
+    const tovu::P<CEditorModel> second = CEditorModel::Create();
+    const tovu::P<CGraphicDocument> target = CGraphicDocument::Create();
+    target->AddElement(Box(0, 0, 120, 80));
+    second->SetDocument(target.get());
+    CClipboardCommands(*second).Paste();
+    ASSERT_EQ(4, target->GetCount());
+    EXPECT_EQ("Paste from clipboard", second->GetUndoOperation()->GetName());
+    EXPECT_EQ(3, second->GetSelectionCount());
+    const tovu::P<CGraphicElement> copies[] = {first, picture, last};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const tovu::P<CGraphicElement> pasted = target->GetElement(i + 1);
+        EXPECT_EQ(copies[i]->GetType(), pasted->GetType());
+        ExpectCentre(*pasted, copies[i]->GetCenter().x, copies[i]->GetCenter().y);
+        EXPECT_EQ(copies[i]->GetName(), pasted->GetName());
+    }
+
+    // Into a design whose bounds miss the copy's centre: the copy's centre goes to (35, 35),
+    // or on along the diagonal.
+    const tovu::P<CGraphicDocument> far = CGraphicDocument::Create();
+    far->AddElement(Box(25, 25, 20, 20));
+    far->AddElement(Box(200, 200, 20, 20));
+    far->SetContentBox(ttm::CRect(0, 0, 40, 40));
+    second->SetDocument(far.get());
+    CClipboardCommands(*second).Paste();
+    ASSERT_EQ(5, far->GetCount());
+    const ttm::CRect box = second->GetSelectionBounds();
+    EXPECT_NEAR(45, box.x + box.width / 2, 1e-6);
+    EXPECT_NEAR(45, box.y + box.height / 2, 1e-6);
+
+    // Without a design nothing is pasted.
+    second->SetDocument(nullptr);
+    CClipboardCommands(*second).Paste();
+    CClipboardCommands(*second).PasteAndResize();
+    EXPECT_EQ(nullptr, second->GetUndoOperation());
+}
+
+TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
+{
+    const ScratchFolder scratch;
+    const std::string png = scratch / "wide.png";
+    ASSERT_TRUE(wxImage(40, 20).SaveFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(0, Shell("xclip -selection clipboard -t image/png -i " + png));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
+    clipboard.Paste();
+    ASSERT_EQ(1, document->GetCount());
+    const tovu::P<CGraphicElement> image = document->GetElement(0);
+    EXPECT_EQ(GraphicType::Image, image->GetType());
+    ExpectSize(*image, 50, 25);
+    ExpectCentre(*image, 35, 35);
+    // Paste and resize wants the program's own format.
+    clipboard.PasteAndResize();
+    EXPECT_EQ(1, document->GetCount());
+
+    ASSERT_EQ(0, Shell("printf Hello | xclip -selection clipboard"));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasText(); }));
+    clipboard.Paste();
+    ASSERT_EQ(2, document->GetCount());
+    auto* text = dynamic_cast<CGraphicText*>(document->GetElement(1).get());
+    ASSERT_NE(nullptr, text);
+    ExpectSize(*text, 50, 50);
+    ExpectCentre(*text, 45, 45);
+    EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
+}
+
+TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
+{
+    struct Case
+    {
+        const char* name;
+        const char* printf;
+        const char* offered;
+        std::vector<wxString> paragraphs;
+    };
+    const Case cases[] = {
+        {"line feeds", "one\\ntwo\\n\\nfour", "one\ntwo\n\nfour", {"one", "two", "", "four"}},
+        {"CR LF", "one\\r\\ntwo\\r\\n", "one\r\ntwo\r\n", {"one", "two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        document->RemoveAll();
+        ASSERT_EQ(0, Shell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
+        ASSERT_TRUE(WaitFor([&c] { return CClipboard::Get()->GetText() == c.offered; }));
+        clipboard.Paste();
+        ASSERT_EQ(1, document->GetCount());
+        auto* text = dynamic_cast<CGraphicText*>(document->GetElement(0).get());
+        ASSERT_NE(nullptr, text);
+        const wxRichTextBuffer& buffer = *text->GetRichTextBuffer();
+        std::vector<wxString> paragraphs;
+        for (size_t i = 0; i < buffer.GetChildCount(); ++i)
+            paragraphs.push_back(buffer.GetParagraphText(static_cast<long>(i)));
+        EXPECT_EQ(c.paragraphs, paragraphs);
+    }
+}
+
+TEST_F(ClipboardCommandsTest, CutDeletesWhatReachedTheClipboard)
+{
+    int selectionChanges = 0, listChanges = 0;
+    struct Counter : wxEvtHandler
+    {
+        int* count = nullptr;
+        void On(CNotifyEvent&) { ++*count; }
+    } selectionCounter, listCounter;
+    selectionCounter.count = &selectionChanges;
+    listCounter.count = &listChanges;
+    model->GetSelectionChangedHub()->AddHandler(&Counter::On, &selectionCounter);
+    model->GetElementListChangedHub()->AddHandler(&Counter::On, &listCounter);
+
+    Add(Box(0, 0, 100, 50));
+    const tovu::P<CGraphicElement> box = Add(Box(10, 10, 20, 10));
+    SelectOnly({box});
+    clipboard.Cut();
+    EXPECT_EQ(1, document->GetCount());
+    EXPECT_EQ("Cut Element", UndoName());
+    EXPECT_EQ(0, model->GetSelectionCount());
+    EXPECT_EQ(0, selectionChanges);
+    EXPECT_EQ(1, listChanges);
+    EXPECT_TRUE(CClipboard::Get()->HasGraphicDocument());
+
+    // Pasted back on its place; Paste and resize fits it to the document's box.
+    clipboard.Paste();
+    ASSERT_EQ(2, document->GetCount());
+    ExpectCentre(*document->GetElement(1), 20, 15);
+    EXPECT_EQ(1, selectionChanges);
+    document->SetContentBox(ttm::CRect(0, 0, 60, 40));
+    clipboard.PasteAndResize();
+    ASSERT_EQ(3, document->GetCount());
+    ExpectSize(*document->GetElement(2), 60, 40);
+    EXPECT_EQ("Paste from clipboard and resize", UndoName());
+}
+
+TEST_F(ClipboardCommandsTest, DuplicatesStepAlongTheDiagonal)
+{
+    const tovu::P<CGraphicElement> original = Add(TextElement("copy me", 80, 45));
+    ExpectCentre(*original, 100, 50);
+    for (const double expected : {110.0, 120.0}) {
+        SelectOnly({original});
+        clipboard.Duplicate();
+        EXPECT_EQ("Duplicate", UndoName());
+        ASSERT_EQ(1, model->GetSelectionCount());
+        const tovu::P<CGraphicElement> copy = model->GetSelectedElement(0);
+        EXPECT_NE(original, copy);
+        ExpectCentre(*copy, expected, expected - 50);
+        auto* text = dynamic_cast<CGraphicText*>(copy.get());
+        ASSERT_NE(nullptr, text);
+        EXPECT_NE(static_cast<CGraphicText*>(original.get())->GetRichTextBuffer(),
+                  text->GetRichTextBuffer());
+    }
+    EXPECT_EQ(3, document->GetCount());
+}
+
+} // namespace
+} // namespace slx

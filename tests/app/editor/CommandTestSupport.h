@@ -1,0 +1,209 @@
+// Helpers of the editor command tests: a user who answers as told, a design under edit
+// without a window, and small elements with their geometry checks.
+#pragma once
+
+#include "app/editor/commands/CEditorCommands.h"
+#include "app/editor/commands/CEditorModel.h"
+#include "app/editor/commands/IEditorUser.h"
+
+#include "app/core/CNotifyEvent.h"
+#include "app/core/ToolkitText.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicHotspot.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/GraphicElements.h"
+#include "app/editor/operations/COperation.h"
+
+#include "framework/core/P.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
+
+#include <string>
+#include <vector>
+
+namespace slx::testing_support {
+
+/// Stands in for an element editor: names the element it fills.
+class FillOperation : public COperation
+{
+public:
+    static tovu::P<COperation> Create() { return tovu::adopt(new FillOperation()); }
+    bool Do() override
+    {
+        for (const tovu::P<CGraphicElement>& element : m_elements)
+            element->SetName("edited");
+        return true;
+    }
+    void Undo() override {}
+
+private:
+    FillOperation() : COperation(nullptr, "Edit") {}
+};
+
+/// Answers the commands as the test sets and notes what they told.
+class FakeUser : public IEditorUser
+{
+public:
+    bool IsThemeEditor() const override { return themeEditor; }
+    tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>&) override
+    {
+        ++editorRuns;
+        return cancelEditor ? nullptr : FillOperation::Create();
+    }
+    wxString AskForPictureFile(const wxString& title, const char*, int) override
+    {
+        ++pictureQuestions;
+        pictureTitle = title;
+        return pictureFile;
+    }
+    bool AskForContentId(wxString& contentId) override
+    {
+        shownContentId = contentId;
+        if (!confirmContentId)
+            return false;
+        contentId = typedContentId;
+        return true;
+    }
+    void RunWithStatus(const wxString& text, const std::function<void()>& work) override
+    {
+        statusTexts.push_back(text.utf8_string());
+        work();
+    }
+    void ShowInformation(const wxString& text) override { told.push_back(text.utf8_string()); }
+    void ReportError(const wxString& text) override { errors.push_back(text.utf8_string()); }
+    void ReportException(const tovu::CException& error, const wxString& text) override
+    {
+        errors.push_back(text.empty() ? wxutil::ToWx(error.getDescription()).utf8_string()
+                                      : text.utf8_string());
+    }
+
+    bool themeEditor = false;
+    bool cancelEditor = false;
+    int editorRuns = 0;
+    wxString pictureFile;
+    int pictureQuestions = 0;
+    wxString pictureTitle;
+    bool confirmContentId = true;
+    wxString typedContentId;
+    wxString shownContentId;
+    std::vector<std::string> statusTexts;
+    std::vector<std::string> told;
+    std::vector<std::string> errors;
+};
+
+/// Clearing and pasting copy elements through their factories; pictures are PNG files.
+inline void RegisterElementsAndPictures()
+{
+    RegisterGraphicElements();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+}
+
+/// A design under edit without any window, with its modified notifications counted.
+class DesignFixture : public wxEvtHandler
+{
+public:
+    DesignFixture()
+    {
+        RegisterElementsAndPictures();
+        document = CGraphicDocument::Create();
+        model->SetDocument(document.get());
+        model->GetModifiedHub()->AddHandler(&DesignFixture::OnModified, this);
+    }
+
+    tovu::P<CGraphicElement> Add(const tovu::P<CGraphicElement>& element)
+    {
+        document->AddElement(element);
+        return element;
+    }
+    void SelectOnly(const std::vector<tovu::P<CGraphicElement>>& elements)
+    {
+        model->ClearSelection(false);
+        for (const tovu::P<CGraphicElement>& element : elements)
+            model->Select(element, false);
+    }
+    wxString UndoName() const
+    {
+        const tovu::P<COperation> operation = model->GetUndoOperation();
+        return operation ? operation->GetName() : wxString("<none>");
+    }
+    /// CaseRegionControls as the model's regions.
+    tovu::P<CGraphicControls> CaseRegions();
+
+    tovu::P<CEditorModel> model = CEditorModel::Create();
+    FakeUser user;
+    CEditorCommands commands{*model, user};
+    tovu::P<CGraphicDocument> document;
+    int modifiedCount = 0;
+
+private:
+    void OnModified(CNotifyEvent&) { ++modifiedCount; }
+};
+
+inline tovu::P<CGraphicRectangle> Box(double x, double y, double width, double height)
+{
+    return CGraphicRectangle::Create(wxPen(*wxBLACK), wxBrush(*wxBLUE), x, y, width, height);
+}
+
+inline tovu::P<CGraphicImage> Picture(double x, double y, double width, double height,
+                                      int pixelsWide, int pixelsHigh)
+{
+    return CGraphicImage::Create(ttm::CRect(x, y, width, height),
+                                 wxBitmap(wxImage(pixelsWide, pixelsHigh)));
+}
+
+inline tovu::P<CGraphicHotspot> Region(const char* tag, const char* label, double x, double y,
+                                       double width, double height)
+{
+    tovu::P<CGraphicHotspot> region = CGraphicHotspot::Create(x, y, width, height);
+    region->SetName(tag);
+    region->SetTag(tag, true);
+    region->SetLabel(label);
+    return region;
+}
+
+inline tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
+{
+    const tovu::P<CGraphicText> element = CGraphicText::Create();
+    wxRichTextBuffer buffer;
+    buffer.AddParagraph(text);
+    element->SetRichTextBuffer(buffer);
+    element->SetSize(40, 10);
+    element->SetTopLeft(x, y);
+    return element;
+}
+
+/// Regions Back, Spine and Front of a case, side by side over (0, 0, 273, 183).
+inline tovu::P<CGraphicControls> CaseRegionControls()
+{
+    tovu::P<CGraphicControls> regions = CGraphicControls::Create();
+    regions->AddElement(Region("back", "Back", 0, 0, 130, 183));
+    regions->AddElement(Region("spine", "Spine", 130, 0, 13, 183));
+    regions->AddElement(Region("front", "Front", 143, 0, 130, 183));
+    return regions;
+}
+
+inline tovu::P<CGraphicControls> DesignFixture::CaseRegions()
+{
+    const tovu::P<CGraphicControls> regions = CaseRegionControls();
+    model->SetRegionControls(regions);
+    return regions;
+}
+
+inline void ExpectCentre(const CGraphicBase& element, double x, double y)
+{
+    EXPECT_NEAR(x, element.GetCenter().x, 1e-9);
+    EXPECT_NEAR(y, element.GetCenter().y, 1e-9);
+}
+
+inline void ExpectSize(const CGraphicBase& element, double width, double height)
+{
+    EXPECT_NEAR(width, element.GetSize().x, 1e-9);
+    EXPECT_NEAR(height, element.GetSize().y, 1e-9);
+}
+
+} // namespace slx::testing_support
