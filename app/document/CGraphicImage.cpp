@@ -310,7 +310,7 @@ void CGraphicImage::SetFlag(int index, bool value)
 bool CGraphicImage::printStored(CPaintInfo& info) const
 {
     // Grey pictures and effect contexts (masks, grey designs) take the toolkit's way.
-    if (!m_stored || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
+    if (!m_stored || !m_stored->bytes || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
         || !TakesPrintedPictures(*info.dc))
         return false;
     const ttm::CRect rect = info.matrix.transformRect(GetBounds());
@@ -320,7 +320,7 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
     const wxRect2DDouble box(rect.x, rect.y, rect.width, rect.height);
     const int turns = quarterTurns(GetRotation());
     const PictureLie lie{turns, GetFlag(kMirrorY), GetFlag(kMirrorX)};
-    const std::string& bytes = m_stored->bytes;
+    const std::string& bytes = *m_stored->bytes;
     if (m_stored->type == wxBITMAP_TYPE_JPEG
         && PrintJpegPicture(
             *info.dc, box, lie, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),

@@ -160,8 +160,8 @@ bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& l
             if (masked && rgb[0] == maskRed && rgb[1] == maskGreen && rgb[2] == maskBlue)
                 a = 0;
             // Cairo keeps premultiplied colour in native-endian words.
-            row[x] = a << 24 | (rgb[0] * a / 255) << 16 | (rgb[1] * a / 255) << 8
-                | (rgb[2] * a / 255);
+            row[x] =
+                a << 24 | (rgb[0] * a / 255) << 16 | (rgb[1] * a / 255) << 8 | (rgb[2] * a / 255);
         }
     }
     cairo_surface_mark_dirty(picture.get());

@@ -101,19 +101,19 @@ void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& ite
         const size_t rows = table->GetRowCount();
         const size_t first = table->FirstRowCut(measure);
         if (first + 1 == rows) {
-            m_lines.push_back(onItem(
-                elementName(element), item,
-                FormatPlaceholders(LocalText("slx.CPrintOmissions.RowCut",
-                                             "row %ROW% of %COUNT% does not fit"),
-                                   {{"ROW", number(rows)}, {"COUNT", number(rows)}})));
+            m_lines.push_back(
+                onItem(elementName(element), item,
+                       FormatPlaceholders(LocalText("slx.CPrintOmissions.RowCut",
+                                                    "row %ROW% of %COUNT% does not fit"),
+                                          {{"ROW", number(rows)}, {"COUNT", number(rows)}})));
         } else if (first < rows) {
-            m_lines.push_back(onItem(
-                elementName(element), item,
-                FormatPlaceholders(LocalText("slx.CPrintOmissions.RowsCut",
-                                             "rows %FIRST%-%LAST% of %COUNT% do not fit"),
-                                   {{"FIRST", number(first + 1)},
-                                    {"LAST", number(rows)},
-                                    {"COUNT", number(rows)}})));
+            m_lines.push_back(
+                onItem(elementName(element), item,
+                       FormatPlaceholders(LocalText("slx.CPrintOmissions.RowsCut",
+                                                    "rows %FIRST%-%LAST% of %COUNT% do not fit"),
+                                          {{"FIRST", number(first + 1)},
+                                           {"LAST", number(rows)},
+                                           {"COUNT", number(rows)}})));
         }
         return;
     }

@@ -106,9 +106,9 @@ void CSheetPreview::addSwapButtons(const CPrintoutSheet& sheet, int swapCommand)
         const double dx = to.x - from.x;
         const double dy = to.y - from.y;
         const double length = std::sqrt(dx * dx + dy * dy + 1);
-        m_sheet->AddElement(CGraphicArrow::Create(wxPen(wxColour(128, 128, 128), 1),
-                                                  wxBrush(wxColour(200, 200, 200)), from.x, from.y,
-                                                  to.x - 10 * dx / length, to.y - 10 * dy / length));
+        m_sheet->AddElement(CGraphicArrow::Create(
+            wxPen(wxColour(128, 128, 128), 1), wxBrush(wxColour(200, 200, 200)), from.x, from.y,
+            to.x - 10 * dx / length, to.y - 10 * dy / length));
     }
 }
 

@@ -34,10 +34,19 @@ CEditorPanelItem::CEditorPanelItem(int targetIndex, wxWindow* parent)
     : CEditorPanel(targetIndex, parent)
 {}
 
+CEditorPanelItem::CEditorPanelItem(int targetIndex, wxWindow* parent, const tovu::P<CItem>& item)
+    : CEditorPanel(targetIndex, parent, item)
+{}
+
 void CEditorPanelItem::SetItem(const tovu::P<CItem>& item)
 {
     CEditorPanel::SetItem(item);
-    if (const tovu::P<CTheme> theme = item->GetTheme(); theme && m_themeList) {
+}
+
+void CEditorPanelItem::OnItemShown()
+{
+    const auto* item = dynamic_cast<const CItem*>(m_item.get());
+    if (const tovu::P<CTheme> theme = item ? item->GetTheme() : nullptr; theme && m_themeList) {
         m_themeList->SelectTheme(*theme);
         m_themeList->SetCurrentTheme(*theme);
     }

@@ -60,7 +60,7 @@ void BindText(CGraphicText& text, const wxString& contentId)
     text.SetRichTextBuffer(*buffer);
 }
 
-void Place(CGraphicElement& element, double x, double y, const ttm::CPoint& freePosition)
+void PlaceElement(CGraphicElement& element, double x, double y, const ttm::CPoint& freePosition)
 {
     if (x >= 0 && y >= 0)
         element.SetTopLeft(x, y);
@@ -132,7 +132,7 @@ tovu::P<CGraphicElement> CEditorCommands::AddText(const wxString& contentId, dou
     const wxString name = LocalText("slx.CEditor.AddNewText", "Add Text");
     const tovu::P<CGraphicText> text = CGraphicText::Create();
     BindText(*text, contentId);
-    Place(*text, x, y, m_model.FindFreePosition(ttm::CPoint(60, 35), 10));
+    PlaceElement(*text, x, y, m_model.FindFreePosition(ttm::CPoint(60, 35), 10));
     if (!EditOnInsert(text, contentId.empty()))
         return {};
     return InsertElement(text, name, true, false);
@@ -186,7 +186,7 @@ tovu::P<CGraphicElement> CEditorCommands::AddTable(const wxString& contentId, bo
         element = table;
     }
     element->SetSize(100, 50);
-    Place(*element, x, y, m_model.FindFreePosition(ttm::CPoint(60, 35), 10));
+    PlaceElement(*element, x, y, m_model.FindFreePosition(ttm::CPoint(60, 35), 10));
     return InsertElement(element, name, select, true);
 }
 
@@ -195,7 +195,7 @@ tovu::P<CGraphicElement> CEditorCommands::AddImage(double x, double y)
     const wxString name = LocalText("slx.CEditor.AddNewImage", "Add Image");
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetSize(50, 50);
-    Place(*image, x, y, m_model.FindFreePosition(ttm::CPoint(35, 35), 10));
+    PlaceElement(*image, x, y, m_model.FindFreePosition(ttm::CPoint(35, 35), 10));
     if (!EditOnInsert(image, true))
         return {};
     return InsertElement(image, name, true, false);

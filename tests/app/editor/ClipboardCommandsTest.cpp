@@ -25,14 +25,6 @@ namespace {
 
 using namespace testing_support;
 
-/// Runs a shell command with the event loop running: the test process may own the
-/// selection the command asks for. Its exit code.
-int Shell(const std::string& command)
-{
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    return static_cast<int>(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE));
-}
-
 /// Waits until another program's claim of the clipboard has reached the server.
 bool WaitFor(const std::function<bool()>& offered)
 {
@@ -63,19 +55,22 @@ TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
     const std::string targets = scratch / "targets";
     const std::string zip = scratch / "copy.zip";
     const std::string entries = scratch / "entries";
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t TARGETS -o > " + targets));
+    ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t TARGETS -o > " + targets));
     std::ifstream targetList(targets);
     const std::string listed((std::istreambuf_iterator<char>(targetList)), {});
     EXPECT_NE(std::string::npos, listed.find("tormelin.slx.graphic-document"));
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > " + zip));
-    EXPECT_EQ(0, Shell("unzip -tq " + zip + " > /dev/null"));
-    ASSERT_EQ(0, Shell("unzip -Z1 " + zip + " > " + entries));
+    ASSERT_EQ(0,
+              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -o > "
+                                 + zip));
+    EXPECT_EQ(0, testsupport::Shell("unzip -tq " + zip + " > /dev/null"));
+    ASSERT_EQ(0, testsupport::Shell("unzip -Z1 " + zip + " > " + entries));
     std::ifstream entryList(entries);
     std::string entry, lastEntry;
     while (std::getline(entryList, entry))
         lastEntry = entry;
     EXPECT_EQ("graphic-document.xml", lastEntry);
-    EXPECT_EQ(0, Shell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
+    EXPECT_EQ(0,
+              testsupport::Shell("unzip -p " + zip + " graphic-document.xml | xmllint --noout -"));
 
     // A second design pastes the three on the same places.
     const tovu::P<CEditorModel> second = CEditorModel::Create();
@@ -120,7 +115,7 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     const ScratchFolder scratch;
     const std::string png = scratch / "wide.png";
     ASSERT_TRUE(wxImage(40, 20).SaveFile(png, wxBITMAP_TYPE_PNG));
-    ASSERT_EQ(0, Shell("xclip -selection clipboard -t image/png -i " + png));
+    ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + png));
     ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
     clipboard.Paste();
     ASSERT_EQ(1, document->GetCount());
@@ -132,7 +127,7 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     clipboard.PasteAndResize();
     EXPECT_EQ(1, document->GetCount());
 
-    ASSERT_EQ(0, Shell("printf Hello | xclip -selection clipboard"));
+    ASSERT_EQ(0, testsupport::Shell("printf Hello | xclip -selection clipboard"));
     ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasText(); }));
     clipboard.Paste();
     ASSERT_EQ(2, document->GetCount());
@@ -159,7 +154,9 @@ TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         document->RemoveAll();
-        ASSERT_EQ(0, Shell(std::string("printf '") + c.printf + "' | xclip -selection clipboard"));
+        ASSERT_EQ(0,
+                  testsupport::Shell(std::string("printf '") + c.printf
+                                     + "' | xclip -selection clipboard"));
         ASSERT_TRUE(WaitFor([&c] { return CClipboard::Get()->GetText() == c.offered; }));
         clipboard.Paste();
         ASSERT_EQ(1, document->GetCount());

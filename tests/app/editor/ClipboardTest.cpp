@@ -44,14 +44,6 @@ using testing_support::MakeText;
 
 const std::string kFormat = "tormelin.slx.graphic-document";
 
-/// Runs a shell command with the event loop running (the test process may own the
-/// selection that the command asks for); its exit code.
-int Shell(const std::string& command)
-{
-    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
-    return static_cast<int>(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE));
-}
-
 std::string ReadBytes(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -80,7 +72,7 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-wxImage Picture(int width, int height)
+wxImage GradientPicture(int width, int height)
 {
     wxImage image(width, height);
     for (int y = 0; y < height; ++y)
@@ -145,7 +137,7 @@ protected:
     std::vector<std::string> Targets()
     {
         const std::string out = scratch / "targets";
-        EXPECT_EQ(Shell("xclip -selection clipboard -t TARGETS -o > " + out), 0);
+        EXPECT_EQ(testsupport::Shell("xclip -selection clipboard -t TARGETS -o > " + out), 0);
         return Lines(ReadBytes(out));
     }
 
@@ -153,7 +145,8 @@ protected:
     std::string Paste(const std::string& target)
     {
         const std::string out = scratch / "pasted";
-        EXPECT_EQ(Shell("xclip -selection clipboard -t " + target + " -o > " + out), 0);
+        EXPECT_EQ(testsupport::Shell("xclip -selection clipboard -t " + target + " -o > " + out),
+                  0);
         return ReadBytes(out);
     }
 
@@ -169,7 +162,7 @@ protected:
     /// offers it: xclip's parent may exit before its child's claim reaches the server.
     void Run(const std::string& command, const std::string& target)
     {
-        ASSERT_EQ(Shell(command), 0);
+        ASSERT_EQ(testsupport::Shell(command), 0);
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (Lists(Targets(), target))
                 return;
@@ -185,7 +178,7 @@ TEST_F(ClipboardTest, CopyIsAZipThatOtherToolsReadAndThatReadsBackAlike)
 {
     // Without mask or alpha a picture would be stored as JPEG elsewhere: here it must
     // travel as PNG, without loss.
-    const wxImage picture = Picture(24, 16);
+    const wxImage picture = GradientPicture(24, 16);
     auto document = CGraphicDocument::Create();
     document->AddElement(Text("first\nline two", 0));
     document->AddElement(Image(picture, 50));
@@ -200,15 +193,15 @@ TEST_F(ClipboardTest, CopyIsAZipThatOtherToolsReadAndThatReadsBackAlike)
 
     const std::string zip = scratch / "copy.zip";
     WriteBytes(zip, Paste(kFormat));
-    EXPECT_EQ(Shell("unzip -tq " + zip + " > /dev/null"), 0);
+    EXPECT_EQ(testsupport::Shell("unzip -tq " + zip + " > /dev/null"), 0);
     const std::string list = scratch / "list";
-    ASSERT_EQ(Shell("unzip -Z1 " + zip + " > " + list), 0);
+    ASSERT_EQ(testsupport::Shell("unzip -Z1 " + zip + " > " + list), 0);
     EXPECT_EQ(
         Lines(ReadBytes(list)),
         (std::vector<std::string>{"text0.xml", "image1.png", "text2.xml", "graphic-document.xml"}));
     const std::string xml = scratch / "graphic-document.xml";
-    ASSERT_EQ(Shell("unzip -p " + zip + " graphic-document.xml > " + xml), 0);
-    EXPECT_EQ(Shell("xmllint --noout " + xml), 0);
+    ASSERT_EQ(testsupport::Shell("unzip -p " + zip + " graphic-document.xml > " + xml), 0);
+    EXPECT_EQ(testsupport::Shell("xmllint --noout " + xml), 0);
     EXPECT_NE(ReadBytes(xml).find("<project>"), std::string::npos);
 
     ASSERT_TRUE(CClipboard::Get()->HasGraphicDocument());
@@ -234,7 +227,7 @@ TEST_F(ClipboardTest, CopyIsAZipThatOtherToolsReadAndThatReadsBackAlike)
 
 TEST_F(ClipboardTest, SingleImageOrTextIsOfferedFirstInTheFormOtherProgramsRead)
 {
-    const wxImage picture = Picture(12, 7);
+    const wxImage picture = GradientPicture(12, 7);
     struct Case
     {
         const char* name;
@@ -292,7 +285,7 @@ TEST_F(ClipboardTest, SingleImageOrTextIsOfferedFirstInTheFormOtherProgramsRead)
 
 TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
 {
-    const wxImage picture = Picture(40, 25);
+    const wxImage picture = GradientPicture(40, 25);
     Offer("image/png", EncodePicture(picture, wxBITMAP_TYPE_PNG));
     EXPECT_TRUE(CClipboard::Get()->HasBitmap());
     EXPECT_FALSE(CClipboard::Get()->HasGraphicDocument());
@@ -438,7 +431,7 @@ TEST_F(ClipboardTest, ZipWrittenAgainFromWhatWasReadIsTheSame)
 {
     auto document = CGraphicDocument::Create();
     document->AddElement(Text("one\ntwo", 0));
-    document->AddElement(Image(Picture(9, 5), 50));
+    document->AddElement(Image(GradientPicture(9, 5), 50));
     CDataObjectGraphicDocument first;
     WriteGraphicDocumentZip(first, *document);
 
@@ -516,7 +509,7 @@ TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActiv
         ASSERT_TRUE(settles(false));
         Offer(target,
               target == kFormat ? std::string("any bytes")
-                                : EncodePicture(Picture(3, 3), wxBITMAP_TYPE_PNG));
+                                : EncodePicture(GradientPicture(3, 3), wxBITMAP_TYPE_PNG));
         activate();
         EXPECT_TRUE(settles(true));
     }

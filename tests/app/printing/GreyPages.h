@@ -159,8 +159,8 @@ struct PrintedEdges
 /// Walks towards (x, y) from `reach` millimetres beyond each side of `box` (left, top,
 /// width, height in millimetres) to the first ink: the item's edges as printed. What lies
 /// within `reach` of the box must belong to the item.
-inline PrintedEdges MeasureEdges(const GreyPage& page, double x, double y, double left,
-                                 double top, double width, double height, double reach)
+inline PrintedEdges MeasureEdges(const GreyPage& page, double x, double y, double left, double top,
+                                 double width, double height, double reach)
 {
     const double step = 0.05;
     PrintedEdges edges;

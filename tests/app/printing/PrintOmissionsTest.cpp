@@ -34,8 +34,7 @@ constexpr int kRowsShown = 10;
 /// the eleventh begins below the frame.
 constexpr double kPastTheFrame = 0.02;
 
-tovu::P<CGraphicText> TextAt(double x, double y, double width, double height,
-                             const wxString& words)
+tovu::P<CGraphicText> TextAt(double x, double y, double width, double height, const wxString& words)
 {
     auto text = CGraphicText::Create();
     text->SetRichTextBuffer(*PlainText(words));
@@ -91,13 +90,13 @@ protected:
         }
         auto document = project->GetDocument(TargetType::JewelCase);
         document->enabled = true;
-        document->SetFormat(tovu::P<CDocumentFormat>(
-            CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
+        document->SetFormat(
+            tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
         ASSERT_EQ(document->GetItemCount(), 2);
         auto front = document->GetItem(0)->GetDocument();
         front->AddElement(TextAt(10, 10, 100, 12, "Fits"));
-        front->AddElement(TextAt(10, 40, 30, 6,
-                                 "A title much too long for the small frame it was given"));
+        front->AddElement(
+            TextAt(10, 40, 30, 6, "A title much too long for the small frame it was given"));
         front->AddElement(TextAt(10, 80, 100, 12, "Lost words"));
 
         auto table = CGraphicTableContent::Create();
@@ -178,9 +177,10 @@ TEST(PrintOmissions, ItemsWithoutPlaceOrSizeAreListedForTheirPaper)
     const auto generator = CPrintoutGenerator::Create();
     const auto printout = CPrintoutDocument::Create();
     // A disc has no place on the jewel-case sheet; the case's front has.
-    EXPECT_FALSE(generator->PlaceItem(*printout, jewelCase, designed(discs->GetSheet(0)->GetItem(0))));
-    EXPECT_TRUE(generator->PlaceItem(*printout, jewelCase,
-                                     designed(jewelCase->GetSheet(0)->GetItem(0))));
+    EXPECT_FALSE(
+        generator->PlaceItem(*printout, jewelCase, designed(discs->GetSheet(0)->GetItem(0))));
+    EXPECT_TRUE(
+        generator->PlaceItem(*printout, jewelCase, designed(jewelCase->GetSheet(0)->GetItem(0))));
     ASSERT_EQ(printout->GetSheetCount(), 1);
     ASSERT_EQ(printout->GetLeftOut().size(), 1u);
     EXPECT_EQ(CPrintOmissions::Find(*printout->GetSheet(0), printout.get())->GetLines(),
@@ -200,8 +200,7 @@ TEST(PrintOmissions, ItemsWithoutPlaceOrSizeAreListedForTheirPaper)
     sheet->GetSlot(0)->SetItem(designed(outline));
     printout->AddSheet(sheet);
     EXPECT_EQ(CPrintOmissions::Find(*sheet, printout.get())->GetLines(),
-              std::vector<wxString>{
-                  "Disc: left out, its place on the sheet has no size to print"});
+              std::vector<wxString>{"Disc: left out, its place on the sheet has no size to print"});
 }
 
 } // namespace

@@ -31,8 +31,8 @@ using testing_support::PrintedArea;
 using testing_support::PrintedEdges;
 
 constexpr int kDpi = 150;
-constexpr double kPixelsPerMm = kDpi / 25.4;
-constexpr double kToleranceMm = 0.1;
+constexpr double kSheetPixelsPerMm = kDpi / 25.4;
+constexpr double kSheetToleranceMm = 0.1;
 /// Items printed on one page lie at least this far apart: the walk to an item's edge
 /// starts this far out and meets nothing else.
 constexpr double kReachMm = 3;
@@ -148,22 +148,23 @@ TEST(ShippedFormatsPrint, EveryItemLiesWhereItsFormatPlacesItOnEverySheet)
         CPrintout printout("formats");
         for (const Page& page : pages)
             printout.AddSheet(FilledSheet(page));
-        ExportToPdf(printout,
-                    CPrintoutPrinter::MakePrintData(*pages.front().format->GetSheet(pages.front().sheet)),
-                    wxString::FromUTF8(pdf));
+        ExportToPdf(
+            printout,
+            CPrintoutPrinter::MakePrintData(*pages.front().format->GetSheet(pages.front().sheet)),
+            wxString::FromUTF8(pdf));
 
         for (size_t first = 0; first < pages.size(); first += kBatch) {
             const size_t last = std::min(pages.size(), first + kBatch);
-            const auto rasters = testing_support::RasterisePages(
-                pdf, int(first) + 1, int(last), kDpi, folder.path(), "page");
+            const auto rasters = testing_support::RasterisePages(pdf, int(first) + 1, int(last),
+                                                                 kDpi, folder.path(), "page");
             ASSERT_EQ(rasters.size(), last - first) << pdf;
             for (size_t p = first; p < last; ++p) {
                 const Page& page = pages[p];
                 const CSheetFormat& layout = *page.format->GetSheet(page.sheet);
-                SCOPED_TRACE(testing::Message() << page.format->id << " ("
-                                                << page.format->GetDisplayName() << "), sheet "
-                                                << page.sheet + 1);
-                const GreyPage raster(rasters[p - first], kPixelsPerMm);
+                SCOPED_TRACE(testing::Message()
+                             << page.format->id << " (" << page.format->GetDisplayName()
+                             << "), sheet " << page.sheet + 1);
+                const GreyPage raster(rasters[p - first], kSheetPixelsPerMm);
                 ASSERT_TRUE(raster.IsOk());
                 // The page is the paper as it lies.
                 const bool turned = layout.orientation == Orientation::Landscape;
@@ -177,23 +178,21 @@ TEST(ShippedFormatsPrint, EveryItemLiesWhereItsFormatPlacesItOnEverySheet)
                     const ttm::CRect area = PrintedArea(outline);
                     ink += PrintedInk(outline);
                     std::ostringstream where;
-                    where << outline.GetDisplayName() << " " << slot + 1 << " at " << area.x
-                          << ", " << area.y << " (" << area.width << " x " << area.height
-                          << " mm)";
+                    where << outline.GetDisplayName() << " " << slot + 1 << " at " << area.x << ", "
+                          << area.y << " (" << area.width << " x " << area.height << " mm)";
                     const PrintedEdges edges = testing_support::MeasureEdges(
                         raster, area.x + area.width / 2, area.y + area.height / 2, area.x, area.y,
                         area.width, area.height, kReachMm);
                     ASSERT_TRUE(edges.left && edges.right && edges.top && edges.bottom)
                         << where.str() << ": not printed there";
-                    EXPECT_NEAR(*edges.left, area.x, kToleranceMm) << where.str();
+                    EXPECT_NEAR(*edges.left, area.x, kSheetToleranceMm) << where.str();
                     // A PDF page's content ends at its last whole point.
                     EXPECT_NEAR(*edges.right, std::min(area.right(), PaperEnd(paperWidth)),
-                                kToleranceMm)
+                                kSheetToleranceMm)
                         << where.str();
-                    EXPECT_NEAR(*edges.top, area.y, kToleranceMm) << where.str();
-                    EXPECT_NEAR(*edges.bottom,
-                                std::min(area.bottom(), PaperEnd(paperHeight)),
-                                kToleranceMm)
+                    EXPECT_NEAR(*edges.top, area.y, kSheetToleranceMm) << where.str();
+                    EXPECT_NEAR(*edges.bottom, std::min(area.bottom(), PaperEnd(paperHeight)),
+                                kSheetToleranceMm)
                         << where.str();
                     ++checked;
                 }

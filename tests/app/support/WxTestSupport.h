@@ -48,6 +48,10 @@ void WriteFile(const std::filesystem::path& file, const std::string& text);
 /// The whole file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& file);
 
+/// Runs a shell command with the event loop running: the test process may own the X
+/// selection the command asks for. Its exit code.
+int Shell(const std::string& command);
+
 /// What the window's client area shows on the screen now.
 wxImage CaptureClient(wxWindow& window);
 /// What the whole window shows on the screen now, with a frame's menu bar and tool bar.

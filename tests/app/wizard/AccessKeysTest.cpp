@@ -54,7 +54,7 @@ public:
     bool selected = false;
 };
 
-class MainWindow : public slx::CStandAloneWizard
+class CommandedMainWindow : public slx::CStandAloneWizard
 {
 public:
     void Command(int id)
@@ -152,7 +152,7 @@ TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWh
     ASSERT_TRUE(language.selected);
     wxStringInputStream remembered("[target0]\ndesign=1\nformat=a4.dvd-case\n");
     wxFileConfig settings(remembered);
-    MainWindow wizard;
+    CommandedMainWindow wizard;
     wizard.NewProject(&settings);
     wizard.Show();
     // The window at the size the program gives it.
