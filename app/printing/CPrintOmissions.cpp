@@ -117,10 +117,11 @@ void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& ite
         }
         return;
     }
-    if (IsUnreadableText(element)) {
-        m_lines.push_back(onItem(elementName(element), item,
-                                 LocalText("slx.CPrintOmissions.TextUnreadable",
-                                           "left empty, its stored text could not be read")));
+    if (element.HasUnreadableText()) {
+        m_lines.push_back(onItem(
+            elementName(element), item,
+            LocalText("slx.CPrintOmissions.TextUnreadable",
+                      "its stored text could not be read in full, only what was read prints")));
         return;
     }
     if (type != GraphicType::Text)
@@ -129,17 +130,6 @@ void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& ite
         m_lines.push_back(onItem(elementName(element), item,
                                  LocalText("slx.CPrintOmissions.TextCut",
                                            "the end of the text does not fit its frame")));
-}
-
-bool CPrintOmissions::IsUnreadableText(CGraphicElement& element)
-{
-    // The model keeps no mark: a text whose stored form does not read is left with an empty
-    // buffer, while the name stored with it still holds its first line.
-    auto* text = dynamic_cast<CGraphicText*>(&element);
-    if (!text || text->GetName().empty())
-        return false;
-    const wxRichTextBuffer* buffer = text->GetRichTextBuffer();
-    return buffer && buffer->GetText().empty();
 }
 
 wxString CPrintOmissions::GetMessage() const

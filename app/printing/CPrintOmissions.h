@@ -43,9 +43,6 @@ public:
     /// nothing is left off.
     bool Confirm(wxWindow* parent) const;
 
-    /// Whether the element is a text left empty because its stored form could not be read.
-    static bool IsUnreadableText(CGraphicElement& element);
-
 private:
     CPrintOmissions() = default;
     ~CPrintOmissions() override = default;

@@ -134,7 +134,8 @@ TEST_F(PrintOmissionsTest, ListsEveryElementThatWillNotPrintAsDesigned)
     const std::vector<wxString> expected = {
         wxString::FromUTF8("Text \"A title much too long for the small fra\xE2\x80\xA6\" on "
                            "Jewel Case (Front): the end of the text does not fit its frame"),
-        "Text \"Lost words\" on Jewel Case (Front): left empty, its stored text could not be read",
+        "Text \"Lost words\" on Jewel Case (Front): its stored text could not be read in full, "
+        "only what was read prints",
         "Table of Contents on Jewel Case (Back): rows 11-13 of 13 do not fit",
     };
     EXPECT_EQ(omissions->GetLines(), expected);
