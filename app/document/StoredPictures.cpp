@@ -87,20 +87,23 @@ void onJpegError(j_common_ptr info)
 void onJpegMessage(j_common_ptr) {}
 
 /// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
-/// below sets in its own frame, so that a jump skips no C++ destructor.
+/// below sets in its own frame, so that a jump skips no C++ destructor. The readers also set
+/// the source there: it fails on empty data.
 struct JpegDecompressor
 {
     jpeg_decompress_struct info;
     JpegFailure failure;
+    const unsigned char* data;
+    size_t size;
 
-    JpegDecompressor(const unsigned char* data, size_t size)
+    JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
     {
         info.err = jpeg_std_error(&failure.manager);
         failure.manager.error_exit = onJpegError;
         failure.manager.output_message = onJpegMessage;
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     }
+    void setSource() { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
     ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
@@ -110,6 +113,7 @@ bool readJpegHeader(JpegDecompressor& jpeg)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
+    jpeg.setSource();
     return jpeg_read_header(&jpeg.info, TRUE) == JPEG_HEADER_OK;
 }
 
@@ -131,6 +135,7 @@ bool readJpegRows(JpegDecompressor& jpeg, std::vector<JSAMPLE>& row)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
+    jpeg.setSource();
     jpeg_decompress_struct& info = jpeg.info;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;

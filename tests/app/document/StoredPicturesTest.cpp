@@ -144,5 +144,20 @@ TEST(StoredPicturesTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemor
     }
 }
 
+TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
+{
+    // libjpeg fails already when its source is set on empty data.
+    for (const int type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP,
+                           wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_TIFF}) {
+        SCOPED_TRACE(type);
+        for (const std::string& bytes : {std::string(), std::string("\xFF\xD8\xFF", 3)}) {
+            EXPECT_EQ(ReadPictureHeader(bytes.data(), bytes.size(), type), wxDefaultSize);
+            EXPECT_THROW(CheckPictureSize(bytes.data(), bytes.size(), type, "'cut'"),
+                         wxutil::CWXError);
+            EXPECT_THROW(PictureDecodes(bytes, type, "'cut'"), wxutil::CWXError);
+        }
+    }
+}
+
 } // namespace
 } // namespace slx
