@@ -80,6 +80,23 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
     }
 }
 
+TEST(XmlParsingTest, ADocumentReadInLatin1IsWrittenAsUtf8ThatReadsTheSame)
+{
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                               "<a t=\"Gr\xfc\xdf"
+                               "e\">\xc4\xe9</a>";
+    CXmlDocument own;
+    ASSERT_TRUE(ParseXmlDocument(own, latin1.data(), latin1.size(), "'doc'"));
+    std::string written;
+    ASSERT_TRUE(own.Write(1, written));
+    // The text is written in UTF-8, so the declaration must say so.
+    EXPECT_NE(written.find("encoding=\"UTF-8\""), std::string::npos) << written;
+    CXmlDocument again;
+    ASSERT_TRUE(ParseXmlDocument(again, written.data(), written.size(), "'doc'"));
+    EXPECT_EQ(dump(again.GetDocumentNode()->GetChildren()),
+              dump(own.GetDocumentNode()->GetChildren()));
+}
+
 TEST(XmlParsingTest, RefusesWhatIsNoDocumentAndKeepsTheOldTree)
 {
     wxXmlDocument document;
