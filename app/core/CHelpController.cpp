@@ -11,7 +11,7 @@ namespace {
 /// the notebook places the page it shows exactly once it is shown itself.
 void layOutNotebookPages(wxWindow& window)
 {
-    if (auto* book = wxDynamicCast(&window, wxBookCtrlBase)) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window)) {
         for (size_t i = 0; i < book->GetPageCount(); ++i) {
             wxWindow* page = book->GetPage(i);
             page->SetSize(book->GetClientSize());

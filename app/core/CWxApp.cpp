@@ -70,7 +70,7 @@ bool CWxApp::OnExceptionInMainLoop()
 int CWxApp::FilterEvent(wxEvent& event)
 {
     if (event.GetEventType() == wxEVT_SIZE) {
-        const auto* window = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow);
+        const auto* window = dynamic_cast<const wxTopLevelWindow*>(event.GetEventObject());
         if (window && IsPassingSize(window->GetClientSize()))
             return Event_Processed;
     }

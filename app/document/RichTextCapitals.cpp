@@ -21,9 +21,9 @@ template <typename Object, typename Visit>
 void forEachRun(Object& object, const Visit& visit)
 {
     for (auto* child : object.GetChildren()) {
-        if (auto* run = wxDynamicCast(child, wxRichTextPlainText))
+        if (auto* run = dynamic_cast<wxRichTextPlainText*>(child))
             visit(*run);
-        else if (auto* composite = wxDynamicCast(child, wxRichTextCompositeObject))
+        else if (auto* composite = dynamic_cast<wxRichTextCompositeObject*>(child))
             forEachRun(*composite, visit);
     }
 }
@@ -53,7 +53,7 @@ wxString FullUpperCase(const wxString& text)
 bool IsSetInCapitals(const wxRichTextPlainText& run)
 {
     // The toolkit draws a run with its paragraph's and its buffer's style under its own.
-    const auto* paragraph = wxDynamicCast(run.GetParent(), wxRichTextParagraph);
+    const auto* paragraph = dynamic_cast<const wxRichTextParagraph*>(run.GetParent());
     return setInCapitals(paragraph ? paragraph->GetCombinedAttributes(run.GetAttributes())
                                    : run.GetAttributes());
 }

@@ -30,7 +30,7 @@ std::vector<wxColour> textColours(wxRichTextBuffer& buffer, const wxRichTextAttr
     typed.Apply(typing);
     std::vector<wxColour> colours = {colourOf(typed)};
     for (wxRichTextObject* child : buffer.GetChildren()) {
-        auto* paragraph = wxDynamicCast(child, wxRichTextParagraph);
+        auto* paragraph = dynamic_cast<wxRichTextParagraph*>(child);
         if (!paragraph)
             continue;
         for (wxRichTextObject* run : paragraph->GetChildren())
