@@ -310,7 +310,7 @@ void CGraphicImage::SetFlag(int index, bool value)
 bool CGraphicImage::printStored(CPaintInfo& info) const
 {
     // Grey pictures and effect contexts (masks, grey designs) take the toolkit's way.
-    if (!m_stored || !m_stored->bytes || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
+    if (!m_stored || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
         || !TakesPrintedPictures(*info.dc))
         return false;
     const ttm::CRect rect = info.matrix.transformRect(GetBounds());
