@@ -3,11 +3,12 @@
 #include "app/core/XmlWriting.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <strings.h>
 
 namespace slx {
 
@@ -562,11 +563,9 @@ bool CXmlDocument::write(int indentStep, std::string& out, const Drain* drain) c
     out += "\" encoding=\"";
     // The text is always written as UTF-8: a document read in another encoding (ISO-8859-1,
     // UTF-16) must not declare that one, or its letters would be misread when read again.
-    std::string spelled;
-    for (const char c : m_encoding)
-        if (c != '-')
-            spelled += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    out += spelled == "utf8" ? m_encoding : std::string("UTF-8");
+    const bool utf8 =
+        strcasecmp(m_encoding.c_str(), "UTF-8") == 0 || strcasecmp(m_encoding.c_str(), "UTF8") == 0;
+    out += utf8 ? m_encoding : std::string("UTF-8");
     out += "\"?>\n";
     CTreeWriter writer(out, indentStep, drain);
     for (const CXmlNode* node = m_top.m_children; node; node = node->m_next) {
