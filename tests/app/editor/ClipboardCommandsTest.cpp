@@ -7,6 +7,7 @@
 #include "app/document/GraphicType.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/commands/CClipboardCommands.h"
+#include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
