@@ -22,6 +22,10 @@ COperationChangeTheme::~COperationChangeTheme() = default;
 bool COperationChangeTheme::Do()
 {
     m_refusal.reset();
+    if (m_appliedDesign) {
+        PutBack(*m_appliedDesign, m_appliedMarks);
+        return true;
+    }
     const tovu::P<CSheetItemFormat> format = item->GetFormat();
     if (!m_fullTheme) {
         m_fullTheme = theme;
@@ -34,34 +38,49 @@ bool COperationChangeTheme::Do()
     if (!themeItem || themeItem->GetDocument()->GetCount() == 0)
         return false;
     // The theme's application rewrites the marks of the previous elements it keeps.
-    m_savedMarks.clear();
-    for (int i = 0; i < m_previousDesign->GetCount(); ++i) {
-        const tovu::P<CGraphicElement> element = m_previousDesign->GetElement(i);
-        m_savedMarks.push_back(
-            {element->IsModified(), element->GetContentId(), element->HasTag(kThemeTag)});
-    }
+    m_savedMarks = MarksOf(*m_previousDesign);
     try {
         item->ApplyTheme(*content, *themeItem, m_fullTheme);
     } catch (const CTableOfContentsTooLarge& error) {
         // The theme is applied; only that table keeps its rows.
         m_refusal.emplace(error);
     }
+    m_appliedDesign = CGraphicDocument::Create();
+    m_appliedDesign->AppendElements(*item->GetDocument());
+    m_appliedMarks = MarksOf(*m_appliedDesign);
     return true;
 }
 
 void COperationChangeTheme::Undo()
 {
+    PutBack(*m_previousDesign, m_savedMarks);
+}
+
+std::vector<COperationChangeTheme::SavedMarks> COperationChangeTheme::MarksOf(
+    const CGraphicDocument& elements)
+{
+    std::vector<SavedMarks> marks;
+    for (int i = 0; i < elements.GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = elements.GetElement(i);
+        marks.push_back(
+            {element->IsModified(), element->GetContentId(), element->HasTag(kThemeTag)});
+    }
+    return marks;
+}
+
+void COperationChangeTheme::PutBack(const CGraphicDocument& elements,
+                                    const std::vector<SavedMarks>& marks)
+{
     CGraphicDocument& design = *item->GetDocument();
     design.RemoveAll();
-    design.AppendElements(*m_previousDesign);
-    for (int i = 0; i < m_previousDesign->GetCount() && i < static_cast<int>(m_savedMarks.size());
-         ++i) {
-        const tovu::P<CGraphicElement> element = m_previousDesign->GetElement(i);
-        const SavedMarks& marks = m_savedMarks[static_cast<size_t>(i)];
-        element->SetModified(marks.modified);
-        element->SetContentId(marks.contentId);
-        if (element->HasTag(kThemeTag) != marks.themeTag)
-            element->SetTag(kThemeTag, marks.themeTag);
+    design.AppendElements(elements);
+    for (int i = 0; i < elements.GetCount() && i < static_cast<int>(marks.size()); ++i) {
+        const tovu::P<CGraphicElement> element = elements.GetElement(i);
+        const SavedMarks& saved = marks[static_cast<size_t>(i)];
+        element->SetModified(saved.modified);
+        element->SetContentId(saved.contentId);
+        if (element->HasTag(kThemeTag) != saved.themeTag)
+            element->SetTag(kThemeTag, saved.themeTag);
     }
 }
 

@@ -23,7 +23,9 @@ public:
 
     /// Applies the theme's design for the item's format (read in full first when the theme
     /// was read with its thumbnail only); false, changing nothing, when the theme has no
-    /// design for it or an empty one. Shows nothing: the caller tells the user.
+    /// design for it or an empty one. Shows nothing: the caller tells the user. A redo puts
+    /// back the very elements the first Do left, with their marks of then: the operations
+    /// recorded after this one act on those objects.
     bool Do() override;
     /// The item's design holds the previous elements again, each with the modified flag,
     /// content id and theme tag it had before Do; the item keeps the theme.
@@ -49,8 +51,15 @@ private:
         bool themeTag;
     };
 
+    static std::vector<SavedMarks> MarksOf(const CGraphicDocument& elements);
+    /// The item's design becomes `elements`, each with its saved marks.
+    void PutBack(const CGraphicDocument& elements, const std::vector<SavedMarks>& marks);
+
     tovu::P<CGraphicDocument> m_previousDesign;
     std::vector<SavedMarks> m_savedMarks;
+    /// The design the first Do left, and its elements' marks then; null before it ran.
+    tovu::P<CGraphicDocument> m_appliedDesign;
+    std::vector<SavedMarks> m_appliedMarks;
     /// `theme` read in full, once.
     tovu::P<CTheme> m_fullTheme;
     std::optional<CTableOfContentsTooLarge> m_refusal;

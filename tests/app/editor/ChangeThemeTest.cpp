@@ -11,6 +11,7 @@
 #include "app/document/CThemeItem.h"
 #include "app/document/GraphicElements.h"
 #include "app/editor/CEditor.h"
+#include "app/editor/operations/COperationMove.h"
 
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -167,6 +168,52 @@ TEST_F(ChangeThemeTest, AppliesTheDesignAndUndoBringsBackTheSameElements)
     EXPECT_EQ(3, design->GetCount());
     testsupport::RunEventLoop(100, [] { return !StatusFrameWatch::AnyLeft(); });
     EXPECT_FALSE(StatusFrameWatch::AnyLeft());
+}
+
+TEST_F(ChangeThemeTest, RedoBringsBackTheAppliedElementsForTheStepsRecordedAfter)
+{
+    const tovu::P<CGraphicRectangle> changed = ThemeBox(60, 60, 10, 10);
+    changed->SetTag("theme", true);
+    changed->SetModified(true);
+    changed->SetContentId("note");
+    item->GetDocument()->AddElement(changed);
+    ASSERT_TRUE(ChangeTo(SavedTheme("Sunrise", true)));
+    const tovu::P<CGraphicDocument> design = item->GetDocument();
+    ASSERT_EQ(2, design->GetCount());
+    const tovu::P<CGraphicElement> applied = design->GetElement(0);
+    ASSERT_TRUE(applied->HasTag("theme"));
+    ASSERT_EQ(changed, design->GetElement(1));
+
+    // The theme's box moved and the kept element deleted, then all undone and redone.
+    editor->Select(applied, true);
+    editor->ApplyOperation([&] {
+        const tovu::P<COperationMove> move = COperationMove::Create(design);
+        move->AddElement(applied);
+        move->dx = 7;
+        return move;
+    }());
+    editor->ClearSelection(true);
+    editor->Select(changed, true);
+    editor->DeleteSelection();
+    const ttm::CPoint moved = applied->GetCenter();
+    for (int step = 0; step < 3; ++step)
+        editor->Undo();
+    ASSERT_EQ(1, design->GetCount());
+    EXPECT_EQ(changed, design->GetElement(0));
+    for (int step = 0; step < 3; ++step)
+        EXPECT_TRUE(editor->Redo()) << step;
+
+    // The later steps acted on the design on show: the moved box is there, the deleted one
+    // is gone, and the box carries the theme's marks of the first application.
+    ASSERT_EQ(1, design->GetCount());
+    EXPECT_EQ(applied, design->GetElement(0));
+    EXPECT_EQ(moved.x, applied->GetCenter().x);
+    EXPECT_TRUE(applied->HasTag("theme"));
+    // The kept element has the marks the application gave it once it comes back.
+    editor->Undo();
+    ASSERT_EQ(2, design->GetCount());
+    EXPECT_FALSE(changed->HasTag("theme"));
+    EXPECT_EQ("", changed->GetContentId());
 }
 
 TEST_F(ChangeThemeTest, ThemeWithoutFittingDesignIsRefusedWithAMessage)
