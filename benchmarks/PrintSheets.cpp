@@ -66,14 +66,16 @@ wxImage photograph(unsigned seed)
     wxImage image(kPhotoWidth, kPhotoHeight);
     unsigned char* pixel = image.GetData();
     std::minstd_rand random(seed);
-    std::uniform_int_distribution<int> grain(-40, 40);
+    std::uniform_int_distribution<int> grain(-72, 72);
     for (int y = 0; y < kPhotoHeight; ++y) {
         for (int x = 0; x < kPhotoWidth; ++x) {
             const double u = double(x) / kPhotoWidth, v = double(y) / kPhotoHeight;
             const double sky = 0.5 + 0.5 * std::sin(6 * u + 3 * v + seed);
             const double hills = 0.5 + 0.5 * std::sin(17 * u * v + 11 * v);
-            const int base[3] = {int(60 + 150 * sky), int(80 + 120 * hills),
-                                 int(90 + 100 * sky * hills)};
+            // Leaves and stones: detail finer than the shapes, coarser than the grain.
+            const int texture = int(24 * std::sin(0.9 * x + 0.4 * y) * std::sin(0.3 * x - 1.1 * y));
+            const int base[3] = {int(60 + 150 * sky) + texture, int(80 + 120 * hills) + texture,
+                                 int(90 + 100 * sky * hills) - texture};
             for (int c = 0; c < 3; ++c)
                 *pixel++ = static_cast<unsigned char>(std::clamp(base[c] + grain(random), 0, 255));
         }

@@ -3,6 +3,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
+#include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/LocalFiles.h"
 #include "app/core/XmlConversion.h"
@@ -125,8 +126,7 @@ tovu::P<CSkinManager> CSkinManager::Create(const wxFileName& skinDir)
 CSkinManager::CSkinManager(const wxFileName& skinDir) : m_skinDir(skinDir), m_cursors(wxCURSOR_MAX)
 {
     // The pictures need the image handlers; start-up adds them all, tools may not have.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxInitAllImageHandlers();
+    AddImageHandlers();
     m_itemTypeImages = std::make_unique<wxImageList>(16, 16, true, 1);
     for (int type = ItemType::DVDCase; type <= ItemType::BluRayCase; ++type) {
         const wxBitmap* icon = GetItemTypeIcon(type);

@@ -15,6 +15,7 @@
 #include "app/core/IWizard.h"
 #include "app/core/LocaleMeasures.h"
 #include "app/core/SystemLanguage.h"
+#include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
 
 #include "framework/platform/ILogManager.h"
@@ -264,7 +265,7 @@ void CSleevixApp::CreateUserDataDir()
 
 void CSleevixApp::InitHandlers()
 {
-    wxInitAllImageHandlers();
+    AddImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     if (g_serviceFactory)
         g_serviceFactory->AddXmlHandlers();

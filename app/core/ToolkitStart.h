@@ -1,5 +1,5 @@
 // Starting the toolkit on the display without OpenGL, for the program and for the tools and
-// benchmarks that open the display.
+// benchmarks that open the display; the toolkit's image handlers.
 #pragma once
 
 namespace slx {
@@ -11,5 +11,10 @@ namespace slx {
 /// An unset TZ becomes ":/etc/localtime", which the process keeps.
 /// False when the toolkit cannot start.
 bool StartToolkit(int& argc, char** argv);
+
+/// Registers each of the toolkit's image handlers that is not registered yet, so that any
+/// caller may ask for them (wxInitAllImageHandlers adds every one again, each time with a
+/// complaint in the log).
+void AddImageHandlers();
 
 } // namespace slx

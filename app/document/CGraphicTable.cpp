@@ -371,8 +371,9 @@ void CGraphicTable::Paint(CPaintInfo& info)
     if (!IsColoured())
         effects.SetGreyscale(true);
     UseAntialiasedText(effects);
-    if (m_layoutNeeded)
-        layout(effects, k);
+    const bool everyRow = info.paintMode == PaintModeTableControl;
+    if (needsLayout(everyRow))
+        layout(effects, k, everyRow);
 
     const ttm::CPoint size = GetSize();
     const ttm::CMatrix tableToDevice = CPaintToDC::MakeMatrix(
@@ -405,84 +406,117 @@ void CGraphicTable::Paint(CPaintInfo& info)
     }
 }
 
-void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k)
+void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k, bool everyRow)
 {
-    double x = 0;
-    for (const auto& column : m_columns) {
-        if (!column->m_visible)
-            continue;
-        column->m_laidOutWidth = nonNegative(column->m_width);
-        x += column->m_laidOutWidth;
-        column->m_position = ttm::CPoint(x, 0);
-    }
-    m_totalWidth = x;
-
-    // Each row grows until the tallest text of its cells fits.
-    double y = 0;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        double height = m_rows[row]->m_height;
-        for (size_t column = 0; column < m_columns.size(); ++column) {
-            const CCol& col = *m_columns[column];
-            CCell& cell = *m_cells[row][column];
-            if (!col.m_visible || !cell.HasText())
+    if (m_layoutNeeded) {
+        double x = 0;
+        for (const auto& column : m_columns) {
+            if (!column->m_visible)
                 continue;
-            // The row's height is still open: only the width bounds the margin here.
-            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth,
-                                               std::numeric_limits<double>::infinity());
-            const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
-            if (width < 1)
-                continue;
-            const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), dc, width,
-                                                    layoutPixels(height - 2 * margin, k.y));
-            const double textHeight = text.y / k.y;
-            if (textHeight > height)
-                height = textHeight + 2 * margin;
+            column->m_laidOutWidth = nonNegative(column->m_width);
+            x += column->m_laidOutWidth;
+            column->m_position = ttm::CPoint(x, 0);
         }
-        CRow& laidOut = *m_rows[row];
-        laidOut.m_laidOutHeight = height >= kMinimumRowHeight ? height : kMinimumRowHeight;
-        y += laidOut.m_laidOutHeight;
-        laidOut.m_position = ttm::CPoint(m_totalWidth, y);
+        m_totalWidth = x;
+        m_measuredRows = 0;
+        m_layoutNeeded = false;
     }
+
+    // Rows are measured up to the first that ends past the frame: the later ones are drawn
+    // only in the table control, and they cannot fit whatever their texts.
+    double y = m_measuredRows == 0 ? 0 : m_rows[m_measuredRows - 1]->m_position.y;
+    size_t row = m_measuredRows;
+    for (; row < m_rows.size(); ++row) {
+        if (!everyRow && row > 0 && endsPastFrame(row - 1))
+            break;
+        y = placeRow(row, y, measureRow(row, dc, k), &dc, k);
+    }
+    m_measuredRows = row;
+    for (; row < m_rows.size(); ++row)
+        y = placeRow(row, y, m_rows[row]->m_height, nullptr, k);
     m_totalHeight = y;
+}
+
+double CGraphicTable::measureRow(size_t row, wxDC& dc, const wxRealPoint& k) const
+{
+    // The row grows until the tallest text of its cells fits.
+    double height = m_rows[row]->m_height;
+    for (size_t column = 0; column < m_columns.size(); ++column) {
+        const CCol& col = *m_columns[column];
+        CCell& cell = *m_cells[row][column];
+        if (!col.m_visible || !cell.HasText())
+            continue;
+        // The row's height is still open: only the width bounds the margin here.
+        const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth,
+                                           std::numeric_limits<double>::infinity());
+        const int width = layoutPixels(col.m_laidOutWidth - 2 * margin, k.x);
+        if (width < 1)
+            continue;
+        const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), dc, width,
+                                                layoutPixels(height - 2 * margin, k.y));
+        const double textHeight = text.y / k.y;
+        if (textHeight > height)
+            height = textHeight + 2 * margin;
+    }
+    return height;
+}
+
+double CGraphicTable::placeRow(size_t row, double top, double height, wxDC* dc,
+                               const wxRealPoint& k)
+{
+    CRow& laidOut = *m_rows[row];
+    laidOut.m_laidOutHeight = height >= kMinimumRowHeight ? height : kMinimumRowHeight;
+    const double bottom = top + laidOut.m_laidOutHeight;
+    laidOut.m_position = ttm::CPoint(m_totalWidth, bottom);
 
     // Cells fill their row and column less the margin, and their texts are laid out there.
-    y = 0;
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        const double rowHeight = m_rows[row]->m_laidOutHeight;
-        x = 0;
-        for (size_t column = 0; column < m_columns.size(); ++column) {
-            const CCol& col = *m_columns[column];
-            if (!col.m_visible)
-                continue;
-            CCell& cell = *m_cells[row][column];
-            const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth, rowHeight);
-            cell.m_position = ttm::CPoint(x + margin, y + margin);
-            cell.m_width = nonNegative(col.m_laidOutWidth - 2 * margin);
-            cell.m_height = nonNegative(rowHeight - 2 * margin);
-            const int width = layoutPixels(cell.m_width, k.x);
-            const int height = layoutPixels(cell.m_height, k.y);
-            cell.m_layoutRect = ttm::CRect(0, 0, width, height);
-            cell.m_contentSize = ttm::CPoint();
-            if (cell.HasText() && width >= 1) {
-                const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), dc, width, height);
-                cell.m_contentSize = ttm::CPoint(text.x, text.y);
-            }
-            x = col.m_position.x;
+    const double rowHeight = laidOut.m_laidOutHeight;
+    double x = 0;
+    for (size_t column = 0; column < m_columns.size(); ++column) {
+        const CCol& col = *m_columns[column];
+        if (!col.m_visible)
+            continue;
+        CCell& cell = *m_cells[row][column];
+        const double margin = usableMargin(cell.m_margin, col.m_laidOutWidth, rowHeight);
+        cell.m_position = ttm::CPoint(x + margin, top + margin);
+        cell.m_width = nonNegative(col.m_laidOutWidth - 2 * margin);
+        cell.m_height = nonNegative(rowHeight - 2 * margin);
+        const int width = layoutPixels(cell.m_width, k.x);
+        const int cellHeight = layoutPixels(cell.m_height, k.y);
+        cell.m_layoutRect = ttm::CRect(0, 0, width, cellHeight);
+        cell.m_contentSize = ttm::CPoint();
+        if (dc != nullptr && cell.HasText() && width >= 1) {
+            const wxSize text = cell.m_shown.Layout(*cell.GetBuffer(), *dc, width, cellHeight);
+            cell.m_contentSize = ttm::CPoint(text.x, text.y);
         }
-        y = m_rows[row]->m_position.y;
+        x = col.m_position.x;
     }
-    m_layoutNeeded = false;
+    return bottom;
+}
+
+bool CGraphicTable::endsPastFrame(size_t row) const
+{
+    return m_rows[row]->m_position.y > m_size.y + kFitTolerance;
+}
+
+bool CGraphicTable::needsLayout(bool everyRow) const
+{
+    if (m_layoutNeeded)
+        return true;
+    if (m_measuredRows >= m_rows.size())
+        return false;
+    return everyRow || m_measuredRows == 0 || !endsPastFrame(m_measuredRows - 1);
 }
 
 int CGraphicTable::FirstRowCut(wxDC& dc)
 {
-    if (m_layoutNeeded) {
+    if (needsLayout(false)) {
         CEffectGCDC effects(dc);
         UseAntialiasedText(effects);
-        layout(effects, PixelsPerMillimetre(dc));
+        layout(effects, PixelsPerMillimetre(dc), false);
     }
     for (size_t row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row]->m_position.y > m_size.y + kFitTolerance)
+        if (endsPastFrame(row))
             return static_cast<int>(row);
     }
     return GetRowCount();

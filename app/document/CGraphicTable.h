@@ -57,6 +57,8 @@ public:
         double GetHeight() const { return m_height; }
         /// A negative height lets the row be as low as its text allows. Marks the layout.
         void SetHeight(double height);
+        /// After a layout; a row after the first that ends past the frame has its own height
+        /// (at least 4 mm) there until the table control lays it out.
         double GetLaidOutHeight() const { return m_laidOutHeight; }
         wxString GetContentId() const { return m_contentId; }
         void SetContentId(const wxString& contentId) { m_contentId = contentId; }
@@ -189,7 +191,9 @@ public:
     void SetSize(double width, double height) override;
     /// Lays the table out first when it changed: rows grow to their cells' texts (at least
     /// 4 mm). Cells whose top-left corner lies outside the table are drawn only in the table
-    /// control, which also shows the grid.
+    /// control, which also shows the grid. Elsewhere only the rows up to the first that ends
+    /// past the frame are measured; the rows after it take their own heights until the table
+    /// control paints the table or the frame grows to reach them.
     void Paint(CPaintInfo& info) override;
     /// True exactly when there are no rows.
     bool IsEmpty() const override;
@@ -237,8 +241,8 @@ public:
     void Renumber();
 
     /// Lays the table out on `dc` as a paint would, where it needs it, and gives the index of
-    /// the first row that runs past the table's frame (the rows after it do too); the row
-    /// count when every row fits.
+    /// the first row that runs past the table's frame (the rows after it do too, and are not
+    /// measured); the row count when every row fits.
     int FirstRowCut(wxDC& dc);
 
     bool IsLayoutNeeded() const { return m_layoutNeeded; }
@@ -268,9 +272,19 @@ private:
     /// Throws when a grid of that many rows and columns would exceed kMaxCells.
     static void checkGridSize(size_t rows, size_t columns);
     std::vector<tovu::P<CCell>> newCellList();
-    /// Positions and sizes of columns, rows and cells, with every cell's text laid out on
-    /// `dc` at `k` pixels per millimetre.
-    void layout(wxDC& dc, const wxRealPoint& k);
+    /// Positions and sizes of columns, rows and cells, with the cells' texts laid out on `dc`
+    /// at `k` pixels per millimetre: in every row, or (continuing the last layout) in the
+    /// rows up to the first that ends past the frame; later rows take their own heights.
+    void layout(wxDC& dc, const wxRealPoint& k, bool everyRow);
+    /// The height the row's texts need, at least its own.
+    double measureRow(size_t row, wxDC& dc, const wxRealPoint& k) const;
+    /// Places the row at `top` with `height` (at least 4 mm) and its cells in it, laying
+    /// their texts out when `dc` is given; returns the row's lower edge.
+    double placeRow(size_t row, double top, double height, wxDC* dc, const wxRealPoint& k);
+    /// Whether the laid-out row's lower edge lies past the frame (beyond the tolerance).
+    bool endsPastFrame(size_t row) const;
+    /// Whether a paint (of every row, or of those the frame shows) has rows to lay out.
+    bool needsLayout(bool everyRow) const;
     void paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice, double scaleX,
                     double scaleY) const;
     void paintGrid(wxDC& dc, const ttm::CMatrix& tableToDevice) const;
@@ -279,6 +293,8 @@ private:
     std::vector<tovu::P<CCol>> m_columns;
     std::vector<std::vector<tovu::P<CCell>>> m_cells;
     bool m_layoutNeeded = true;
+    /// Rows from the first whose heights come from their texts; the rest have their own.
+    size_t m_measuredRows = 0;
     double m_totalWidth = 0;
     double m_totalHeight = 0;
 };

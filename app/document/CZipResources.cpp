@@ -9,6 +9,7 @@
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/ToolkitStart.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 
@@ -103,8 +104,7 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     const bool png = pngOnly || image.HasMask() || image.HasAlpha();
     const wxString name = entryName("image", number, png ? "png" : "jpg");
     const wxBitmapType type = png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    if (!wxImage::FindHandler(type))
-        wxInitAllImageHandlers();
+    AddImageHandlers();
     std::string& bytes = m_zip.EntryBuffer();
     CStringOutputStream stream(bytes);
     if (!image.IsOk() || !image.SaveFile(stream, type))

@@ -113,9 +113,11 @@ bool PrintJpegPicture(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie
     cairo_t* cr = vectorCairo(dc);
     if (!cr || pixels.x <= 0 || pixels.y <= 0 || !embeddableJpeg(data, size))
         return false;
-    // The surface's pixels stay unset: a vector surface writes the JPEG bytes themselves.
-    // Untouched, the memory behind them is never even faulted in.
-    const Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixels.x, pixels.y));
+    // A surface of the picture's size with no pixels at all: a vector surface writes the
+    // JPEG bytes themselves. An image surface would do too, but cairo copies its pixels
+    // (never set, nor needed) for the page when it is released before the page is done.
+    const cairo_rectangle_t extents{0, 0, double(pixels.x), double(pixels.y)};
+    const Surface picture(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
         return false;
     auto* kept = new std::shared_ptr<const void>(std::move(keeper));

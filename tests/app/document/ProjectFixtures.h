@@ -10,6 +10,7 @@
 #include "app/document/GraphicElements.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/ToolkitStart.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <wx/bitmap.h>
@@ -23,15 +24,13 @@
 namespace slx::testing_support {
 
 /// Reads the shipped paper formats into the process-wide database once (the user data
-/// folder is an empty one of its own); registers the element classes and, where none are
-/// yet, the image handlers.
+/// folder is an empty one of its own); registers the element classes and the image handlers
+/// not registered yet.
 inline void LoadShippedFormats()
 {
     static const bool loaded = [] {
         static const ScratchFolder userDir;
-        // The toolkit complains of every handler added twice.
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxInitAllImageHandlers();
+        AddImageHandlers();
         RegisterGraphicElements();
         const wxFileName shipped(wxString::FromUTF8(SHIPPED_FORMATS_FILE));
         CFormatsManager::GetInstance()->Load(

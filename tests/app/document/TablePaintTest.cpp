@@ -7,9 +7,11 @@
 #include "app/paint/CPaintInfo.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -110,6 +112,65 @@ TEST(TablePaintTest, RowsGrowToTheirTallestTextAndNoLowerThanFourMillimetres)
         const ttm::CRect cell = table->GetCell(0, 0)->GetRect();
         EXPECT_DOUBLE_EQ(cell.x, c.margin);
         EXPECT_NEAR(cell.height, c.expected - 2 * c.margin, 1e-9);
+    }
+}
+
+TEST(TablePaintTest, OnlyTheRowsTheFrameShowsAreMeasuredAndTheyDrawAsInAWholeLayout)
+{
+    // Ten rows of 5 mm, each with a text of three lines, in a frame that shows two of them
+    // grown to their texts and part of a third.
+    constexpr int kRows = 10;
+    const double three = textHeight("Row 0\nTwo\nThree");
+    ASSERT_GT(three, 10);
+    const auto make = [three](double frame) {
+        auto table = grid({40, 20}, kRows, 5, frame);
+        for (int row = 0; row < kRows; ++row)
+            table->GetCell(row, 0)->SetBuffer(text(wxString::Format("Row %d\nTwo\nThree", row)));
+        return table;
+    };
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC measure(bitmap);
+    const auto expectMeasured = [three](const Table& table, int measured) {
+        for (int row = 0; row < kRows; ++row) {
+            SCOPED_TRACE(testing::Message() << "row " << row);
+            const bool grown = row < measured;
+            EXPECT_NEAR(table.GetRow(row)->GetLaidOutHeight(), grown ? three : 5, 1e-9);
+            EXPECT_EQ(table.GetCell(row, 0)->GetContentSize().y > 0, grown);
+            EXPECT_NEAR(table.GetRow(row)->GetPosition().y,
+                        std::min(row + 1, measured) * three + std::max(row + 1 - measured, 0) * 5,
+                        1e-9);
+        }
+    };
+
+    auto shown = make(2.5 * three);
+    const wxImage lazy = PaintElement(*shown);
+    // The partly shown row is the first cut and is measured; the notice needs no more.
+    expectMeasured(*shown, 3);
+    EXPECT_EQ(shown->FirstRowCut(measure), 2);
+
+    // Laid out whole by the table control, the table draws the same pixels.
+    auto whole = make(2.5 * three);
+    PaintElement(*whole, PaintModeTableControl);
+    expectMeasured(*whole, kRows);
+    const wxImage complete = PaintElement(*whole);
+    ASSERT_GT(InkOf(lazy).count, 100);
+    // The partly shown row's first line.
+    EXPECT_GT(InkOf(lazy, testing_support::IsInk, area(0, 2 * three, 40, 0.5 * three)).count, 20);
+    EXPECT_TRUE(std::equal(lazy.GetData(), lazy.GetData() + lazy.GetWidth() * lazy.GetHeight() * 3,
+                           complete.GetData()));
+    EXPECT_EQ(whole->FirstRowCut(measure), 2);
+
+    // A frame grown to hold five rows has them measured at the next paint, and by the
+    // notice's count alone.
+    for (const bool paint : {true, false}) {
+        SCOPED_TRACE(paint ? "painted" : "counted");
+        auto grown = make(2.5 * three);
+        PaintElement(*grown);
+        grown->SetSize(grown->GetSize().x, 5 * three);
+        if (paint)
+            PaintElement(*grown);
+        EXPECT_EQ(grown->FirstRowCut(measure), 5);
+        expectMeasured(*grown, 6);
     }
 }
 
