@@ -23,6 +23,29 @@ namespace slx {
 
 namespace {
 
+/// Whether `name` holds a letter that expat takes in the names of a document in ISO-8859-1
+/// or UTF-16 but not in those of one in UTF-8 (ª, µ and º): such a document would be written
+/// as UTF-8 that no longer reads, so it is refused in every encoding.
+bool hasNameLetterOnlyOtherEncodingsTake(const char* name)
+{
+    for (const char* c = std::strchr(name, '\xC2'); c; c = std::strchr(c + 1, '\xC2')) {
+        if (c[1] == '\xAA' || c[1] == '\xB5' || c[1] == '\xBA')
+            return true;
+    }
+    return false;
+}
+
+bool hasNameUtf8Refuses(const char* name, const char* const* attributes)
+{
+    if (hasNameLetterOnlyOtherEncodingsTake(name))
+        return true;
+    for (const char* const* a = attributes; *a; a += 2) {
+        if (hasNameLetterOnlyOtherEncodingsTake(a[0]))
+            return true;
+    }
+    return false;
+}
+
 struct DepthCount
 {
     XML_Parser parser;
@@ -30,13 +53,21 @@ struct DepthCount
     bool tooDeep = false;
 };
 
-void XMLCALL startElement(void* data, const XML_Char*, const XML_Char**)
+void XMLCALL startElement(void* data, const XML_Char* name, const XML_Char** attributes)
 {
     auto* count = static_cast<DepthCount*>(data);
     if (++count->depth > kMaxXmlDepth) {
         count->tooDeep = true;
         XML_StopParser(count->parser, XML_FALSE);
+    } else if (hasNameUtf8Refuses(name, attributes)) {
+        XML_StopParser(count->parser, XML_FALSE);
     }
+}
+
+void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char*)
+{
+    if (hasNameLetterOnlyOtherEncodingsTake(target))
+        XML_StopParser(static_cast<DepthCount*>(data)->parser, XML_FALSE);
 }
 
 void XMLCALL endElement(void* data, const XML_Char*)
@@ -188,6 +219,10 @@ private:
             XML_StopParser(b.m_parser, XML_FALSE);
             return;
         }
+        if (hasNameUtf8Refuses(name, attributes)) {
+            XML_StopParser(b.m_parser, XML_FALSE);
+            return;
+        }
         Node* node = b.m_tree.Element(name, attributes, b.line());
         b.append(node);
         b.m_tree.Open(node);
@@ -232,6 +267,10 @@ private:
     static void XMLCALL instruction(void* data, const XML_Char* target, const XML_Char* s)
     {
         CBuilder& b = self(data);
+        if (hasNameLetterOnlyOtherEncodingsTake(target)) {
+            XML_StopParser(b.m_parser, XML_FALSE);
+            return;
+        }
         b.append(b.m_tree.NewNode(wxXML_PI_NODE, target, s, b.line()));
     }
     static void XMLCALL startDoctype(void* data, const XML_Char* name, const XML_Char* systemId,
@@ -375,6 +414,7 @@ bool checkDepth(const void* data, size_t size)
         DepthCount count{parser.get()};
         XML_SetUserData(parser.get(), &count);
         XML_SetElementHandler(parser.get(), startElement, endElement);
+        XML_SetProcessingInstructionHandler(parser.get(), instruction);
         const bool parsed = parseAll(parser.get(), data, size, count.tooDeep);
         error = XML_GetErrorCode(parser.get());
         tooDeep = count.tooDeep;

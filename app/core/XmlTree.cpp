@@ -84,9 +84,14 @@ private:
             return;
         }
         m_out += '>';
+        // White space added beside a text would become part of it: inside an element that
+        // holds text, nothing is indented, as libxml2 writes such content.
+        const bool wasIndenting = m_indenting;
+        if (m_indenting && holdsText(node))
+            m_indenting = false;
         const CXmlNode* last = nullptr;
         for (; child; child = child->GetNext()) {
-            if (m_indentStep >= 0 && child->GetType() != wxXML_TEXT_NODE)
+            if (m_indenting && child->GetType() != wxXML_TEXT_NODE)
                 indentation(indent + m_indentStep);
             this->node(child, indent + m_indentStep);
             last = child;
@@ -95,11 +100,23 @@ private:
                 m_out.clear();
             }
         }
-        if (m_indentStep >= 0 && last->GetType() != wxXML_TEXT_NODE)
+        if (m_indenting && last->GetType() != wxXML_TEXT_NODE)
             indentation(indent);
+        m_indenting = wasIndenting;
         m_out += "</";
         m_out += node->Name();
         m_out += '>';
+    }
+
+    /// Whether a child of `node` is a text with more than white space.
+    static bool holdsText(const CXmlNode* node)
+    {
+        for (const CXmlNode* child = node->GetChildren(); child; child = child->GetNext()) {
+            if (child->GetType() == wxXML_TEXT_NODE
+                && child->Content()[std::strspn(child->Content(), " \t\r\n")] != '\0')
+                return true;
+        }
+        return false;
     }
 
     void indentation(int indent)
@@ -152,6 +169,8 @@ private:
 
     std::string& m_out;
     const int m_indentStep;
+    /// False inside an element that holds text.
+    bool m_indenting = m_indentStep >= 0;
     const CXmlDocument::Drain* m_drain;
 };
 

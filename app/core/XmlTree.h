@@ -160,8 +160,10 @@ public:
     /// wxXmlDocument::Save writes the same content with the file encoding "utf-8", but
     /// without a conversion and a stream call per name and text: the declaration, then the
     /// document node's children a line each, elements indented by `indentStep` spaces a
-    /// level (none and no line breaks when negative). False when there is no root or the
-    /// document is not writable; `out` then holds a part.
+    /// level (none and no line breaks when negative). Unlike the toolkit's writer, nothing
+    /// is indented inside an element that holds text with more than white space, so that
+    /// such text reads back unchanged. False when there is no root or the document is not
+    /// writable; `out` then holds a part.
     bool Write(int indentStep, std::string& out) const;
     /// Takes the written text a piece at a time.
     using Drain = std::function<void(const std::string& piece)>;

@@ -12,7 +12,6 @@
 #include <wx/colour.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/sstream.h>
 #include <wx/tokenzr.h>
 #include <wx/xml/xml.h>
 
@@ -20,6 +19,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -556,8 +556,9 @@ std::string fromHex(const wxString& hex)
     return bytes;
 }
 
-/// The picture data of an "image" element, as hexadecimal text and as bytes, and its type;
-/// false when it has none. Types other than the forms the containers store (PNG, JPEG, BMP)
+/// The picture data of an "image" element, as hexadecimal text and as bytes (as far as
+/// the text runs in hexadecimal pairs: damaged data gives fewer than half its length), and
+/// its type; false when it has none. Types other than the forms the containers store (PNG, JPEG, BMP)
 /// become wxBITMAP_TYPE_INVALID.
 bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& bytes)
 {
@@ -594,10 +595,16 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
     std::string bytes;
     if (!imageData(node, type, hex, bytes))
         return;
+    const wxString name =
+        QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name);
     try {
-        CheckPictureSize(
-            bytes.data(), bytes.size(), static_cast<int>(type),
-            QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name));
+        // Data that is no whole run of hexadecimal pairs is damaged.
+        if (hex.length() != 2 * bytes.size())
+            throw wxutil::CWXError(
+                FormatPlaceholder(LocalText("slx.RichText.PictureDamaged",
+                                            "The data of the picture %NAME% is damaged."),
+                                  "NAME", name));
+        CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type), name);
     } catch (const wxutil::CWXError& error) {
         const wxString message =
             FormatPlaceholder(LocalText("slx.RichText.PictureLeftOut", "%REASON% It was left out."),
@@ -608,10 +615,13 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
         import.leftOut += message;
         return;
     }
+    // The bytes read above, not the toolkit's reading of the text, which asserts on damage.
     wxRichTextImageBlock block;
-    wxStringInputStream hexStream(hex);
-    if (!block.ReadHex(hexStream, static_cast<int>(hex.length()), static_cast<wxBitmapType>(type)))
-        return;
+    auto* data = new unsigned char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    block.SetData(data);
+    block.SetDataSize(bytes.size());
+    block.SetImageType(static_cast<wxBitmapType>(type));
     paragraph->AppendChild(new wxRichTextImage(block, paragraph));
 }
 
@@ -827,7 +837,8 @@ uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text, const wxStrin
             long type = 0;
             wxString hex;
             std::string bytes;
-            if (!imageData(node, type, hex, bytes))
+            // Damaged data is left out as well.
+            if (!imageData(node, type, hex, bytes) || hex.length() != 2 * bytes.size())
                 return;
             const wxSize size =
                 ReadPictureHeader(bytes.data(), bytes.size(), static_cast<int>(type));

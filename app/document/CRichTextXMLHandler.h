@@ -21,8 +21,9 @@ public:
 
     /// Empties the buffer and fills it from the document; false when the stream is not
     /// usable, the XML does not parse or the root is not "richtext" (the buffer then stays
-    /// empty). Pictures in forms other than PNG, JPEG and BMP, with a header that cannot be
-    /// read or beyond the limits of CheckPictureSize are left out with a logged warning.
+    /// empty). Pictures in forms other than PNG, JPEG and BMP, with damaged data (no run of
+    /// hexadecimal pairs), with a header that cannot be read or beyond the limits of
+    /// CheckPictureSize are left out with a logged warning.
     bool DoLoadFile(wxRichTextBuffer* buffer, wxInputStream& stream) override;
     /// As DoLoadFile, from the bytes of a document. `leftOut` (when given) receives the
     /// warnings of the pictures left out, a line each; empty when none was. Throws

@@ -219,20 +219,200 @@ bool pngDecodes(const unsigned char* data, size_t size)
     return decodes;
 }
 
-/// The file header and the bitmap header after it: 16-bit sizes in the OS/2 form of 12
-/// bytes, signed 32-bit ones (negative for rows top-down) in the others.
+/// The fields of a BMP file as the toolkit's decoder reads them, and where it starts to
+/// read the pixels.
+struct BmpHeader
+{
+    int32_t width = 0;
+    /// Negative for rows stored top-down.
+    int32_t height = 0;
+    int bitsPerPixel = 0;
+    uint32_t compression = 0;
+    /// The palette entries the decoder reads; those below 16 bits a pixel have at least one.
+    int64_t colours = 0;
+    /// The byte the decoder reads the first pixel from; past the end when it cannot.
+    uint64_t pixels = 0;
+};
+
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
+constexpr uint32_t kBmpBitfields = 3;
+
+/// Reads the header as the decoder does: the 12-byte form with 16-bit sizes and palette
+/// entries of 3 bytes, or a form of at least 40 bytes with 32-bit sizes, entries of 4 bytes
+/// and the colour masks of 16- and 32-bit pictures after its first 40 bytes. False where
+/// the decoder refuses the header or would fail on it (no size, a depth or compression it
+/// cannot read or that do not match, more than 256 colours), and for the sizes of header
+/// between, which it reads as though they were 40.
+bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
+{
+    if (size < 26 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const auto dataOffset = static_cast<int64_t>(static_cast<int32_t>(littleEndian32(data + 10)));
+    const auto headerSize = static_cast<int64_t>(static_cast<int32_t>(littleEndian32(data + 14)));
+    int64_t headerRead = 12;
+    int entrySize = 3;
+    if (headerSize == 12) {
+        header.width = static_cast<int16_t>(littleEndian16(data + 18));
+        header.height = static_cast<int16_t>(littleEndian16(data + 20));
+        header.bitsPerPixel = static_cast<int>(littleEndian16(data + 24));
+    } else {
+        if (headerSize < 40 || size < 54)
+            return false;
+        header.width = static_cast<int32_t>(littleEndian32(data + 18));
+        header.height = static_cast<int32_t>(littleEndian32(data + 22));
+        header.bitsPerPixel = static_cast<int>(littleEndian16(data + 28));
+        header.compression = littleEndian32(data + 30);
+        const auto used = static_cast<int32_t>(littleEndian32(data + 46));
+        if (used < 0 || used > 256)
+            return false;
+        header.colours = used;
+        headerRead = header.compression == kBmpBitfields ? 56 : 40;
+        entrySize = 4;
+    }
+    const int bits = header.bitsPerPixel;
+    if (header.width <= 0 || header.height == 0 || header.height == INT32_MIN
+        || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return false;
+    switch (header.compression) {
+    case 0:
+        break;
+    case kBmpRle8:
+        if (bits != 8)
+            return false;
+        break;
+    case kBmpRle4:
+        if (bits != 4)
+            return false;
+        break;
+    case kBmpBitfields:
+        if (bits != 16 && bits != 32)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (bits < 16 && header.colours == 0)
+        header.colours = int64_t(1) << bits;
+    // The decoder skips what is left of the header, reads the palette, then skips to the
+    // data offset, counting the header as its size says.
+    const int64_t palette = header.colours * entrySize;
+    int64_t at = 14 + std::max(headerSize, headerRead) + palette;
+    const int64_t counted = 14 + headerSize + palette;
+    if (counted < dataOffset)
+        at += dataOffset - counted;
+    header.pixels = static_cast<uint64_t>(at);
+    return true;
+}
+
+/// Whether the decoder keeps within the picture and its palette on the pixel data of a BMP
+/// of fewer than 16 bits a pixel: walks the data as it reads it, rows, runs and moves of the
+/// compressed forms included, and fails on a pixel it would set past the end of its row,
+/// outside the picture, or in a colour past the palette. Data that ends early fails the
+/// decode, not this.
+bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const int64_t width = header.width;
+    const int64_t height = std::llabs(static_cast<long long>(header.height));
+    const int bits = header.bitsPerPixel;
+    const bool rle = header.compression == kBmpRle8 || header.compression == kBmpRle4;
+    uint64_t at = header.pixels;
+    bool ended = false;
+    const auto next = [&]() -> unsigned {
+        if (at >= size) {
+            ended = true;
+            return 0;
+        }
+        return data[at++];
+    };
+    const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    for (int64_t row = 0; row < height; ++row) {
+        // A move of the compressed forms changes the row the pixels after it go to.
+        const auto fits = [&](int64_t column, unsigned index) {
+            return row < height && column < width && index < header.colours;
+        };
+        int64_t read = 0;
+        for (int64_t column = 0; column < width;) {
+            ++read;
+            const unsigned byte = next();
+            if (ended)
+                return true;
+            if (bits == 1) {
+                for (int bit = 0; bit < 8 && column < width; ++bit, ++column) {
+                    if (!fits(column, byte >> (7 - bit) & 1))
+                        return false;
+                }
+                continue;
+            }
+            if (!rle) {
+                for (int half = 0; half < (bits == 4 ? 2 : 1) && column < width; ++half, ++column) {
+                    if (!fits(column, bits == 4 ? byte >> (4 - 4 * half) & 0xf : byte))
+                        return false;
+                }
+                continue;
+            }
+            const unsigned second = next();
+            if (ended)
+                return true;
+            if (byte != 0) {
+                // A run of `byte` pixels, in one colour or in two alternating nibbles.
+                for (unsigned i = 0; i < byte && column < width; ++i, ++column) {
+                    const unsigned index =
+                        bits == 8 ? second : (i % 2 == 0 ? second >> 4 : second & 0xf);
+                    if (!fits(column, index))
+                        return false;
+                }
+            } else if (second == 0) {
+                // The end of a row, unless the row just ended by itself.
+                if (column != 0)
+                    column = width;
+            } else if (second == 1) {
+                return true;
+            } else if (second == 2) {
+                column += next();
+                row += next();
+                if (ended)
+                    return true;
+            } else {
+                // `second` pixels given one by one, padded to whole 16-bit words.
+                unsigned pair = 0;
+                for (unsigned i = 0; i < second; ++i, ++column) {
+                    if (bits == 8 || i % 2 == 0)
+                        pair = next();
+                    if (ended)
+                        return true;
+                    const unsigned index = bits == 8 ? pair : (i % 2 == 0 ? pair >> 4 : pair & 0xf);
+                    if (!fits(column, index))
+                        return false;
+                }
+                if ((bits == 8 ? second : (second + 1) / 2) % 2 == 1)
+                    next();
+                if (ended)
+                    return true;
+            }
+        }
+        if (!rle && read < rowBytes)
+            at += static_cast<uint64_t>(rowBytes - read);
+    }
+    return true;
+}
+
+/// The bitmap header's size: signed 32-bit, the height negative for rows stored top-down.
 PictureSize bmpSize(const unsigned char* data, size_t size)
 {
-    if (size < 18 || data[0] != 'B' || data[1] != 'M')
+    BmpHeader header;
+    if (!readBmpHeader(data, size, header))
         return {};
-    const uint32_t headerSize = littleEndian32(data + 14);
-    if (headerSize == 12 && size >= 26)
-        return {littleEndian16(data + 18), littleEndian16(data + 20)};
-    if (headerSize < 40 || size < 26)
-        return {};
-    const auto width = static_cast<int32_t>(littleEndian32(data + 18));
-    const auto height = static_cast<int32_t>(littleEndian32(data + 22));
-    return {std::llabs(static_cast<long long>(width)), std::llabs(static_cast<long long>(height))};
+    return {header.width, std::llabs(static_cast<long long>(header.height))};
+}
+
+/// Whether the toolkit's decoder can be given the BMP: a header it reads and pixels that
+/// keep within the picture and the palette.
+bool bmpIsSafeToDecode(const unsigned char* data, size_t size)
+{
+    BmpHeader header;
+    return readBmpHeader(data, size, header)
+        && (header.bitsPerPixel >= 16 || bmpPixelsStayInside(data, size, header));
 }
 
 int onGifRead(GifFileType* gif, GifByteType* out, int length)
@@ -570,6 +750,10 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
     // The toolkit's GIF decoder is not safe on hostile files: giflib decodes them.
     if (type == wxBITMAP_TYPE_GIF)
         return decodeGif(data);
+    // The toolkit's BMP decoder trusts the pixel data of palette pictures.
+    if (type == wxBITMAP_TYPE_BMP
+        && !bmpIsSafeToDecode(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
+        return wxImage();
     ensureImageHandlers();
     wxMemoryInputStream in(data.data(), data.size());
     wxLogNull quiet;

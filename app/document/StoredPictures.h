@@ -20,7 +20,9 @@ constexpr int kMaxPictureSide = 30000;
 
 /// The size that the decoder of the toolkit bitmap type `type` (PNG, JPEG, BMP, GIF or TIFF)
 /// takes from the header of `data`; wxDefaultSize when the header cannot be read or the
-/// type is another. Of a GIF only the first picture is read and counts.
+/// type is another. Of a GIF only the first picture is read and counts. A BMP header is
+/// read as the toolkit's decoder reads it, and cannot be read where that decoder refuses
+/// it or would fail on it.
 wxSize ReadPictureHeader(const void* data, size_t size, int type);
 
 /// The size that the decoder of the toolkit bitmap type `type` takes from the header of
@@ -36,7 +38,8 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name);
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureSize, which throws as
 /// said there; an invalid image when it does not decode. Image handlers are registered on
 /// first use. A GIF gives its first picture, decoded by giflib, with an alpha channel when
-/// it has a transparent colour.
+/// it has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would
+/// lead the toolkit's decoder past its row, the picture or the palette does not decode.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws

@@ -97,6 +97,54 @@ TEST(XmlParsingTest, ADocumentReadInLatin1IsWrittenAsUtf8ThatReadsTheSame)
               dump(own.GetDocumentNode()->GetChildren()));
 }
 
+/// `text` in UTF-16, little-endian, after a byte-order mark; its characters are Latin-1.
+std::string utf16(const std::string& text)
+{
+    std::string out("\xff\xfe");
+    for (const char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(XmlParsingTest, NamesThatUtf8DocumentsCannotHoldAreRefusedInEveryEncoding)
+{
+    // ª, µ and º: expat takes them in the names of Latin-1 and UTF-16 documents, but not of
+    // UTF-8 ones, the form every document is written in.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+    const struct
+    {
+        const char* name;
+        std::string body; // Latin-1
+        bool read;
+    } cases[] = {
+        {"element", "<a\xb5/>", false},
+        {"attribute", "<a \xaax=\"1\"/>", false},
+        {"instruction", "<?x\xbal data?><a/>", false},
+        {"letters every form takes", "<?p\xe9 d?><\xe9l\xe8ve \xc0=\"\xb5\xba\"/>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& text : {latin1 + c.body, utf16(c.body)}) {
+            CXmlDocument own;
+            wxXmlDocument toolkit;
+            EXPECT_EQ(ParseXmlDocument(own, text.data(), text.size(), "'doc'"), c.read);
+            EXPECT_EQ(ParseXmlDocument(toolkit, text.data(), text.size(), "'doc'"), c.read);
+            EXPECT_FALSE(NestsTooDeep(text.data(), text.size()));
+            if (!c.read)
+                continue;
+            std::string written;
+            ASSERT_TRUE(own.Write(1, written));
+            CXmlDocument again;
+            ASSERT_TRUE(ParseXmlDocument(again, written.data(), written.size(), "'doc'"))
+                << written;
+            EXPECT_EQ(dump(again.GetDocumentNode()->GetChildren()),
+                      dump(own.GetDocumentNode()->GetChildren()));
+        }
+    }
+}
+
 TEST(XmlParsingTest, RefusesWhatIsNoDocumentAndKeepsTheOldTree)
 {
     wxXmlDocument document;

@@ -13,6 +13,8 @@
 #include <wx/sstream.h>
 #include <wx/wfstream.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <iterator>
@@ -348,6 +350,60 @@ TEST(RichTextXmlTest, PicturesInOtherFormsOrWithHugeHeadersAreLeftOutBeforeDecod
         EXPECT_EQ(buffer.GetText(), "before");
         EXPECT_EQ(static_cast<wxRichTextParagraph*>(buffer.GetChild(0))->GetChildCount(), 1u);
     }
+}
+
+int g_toolkitAssertions = 0;
+
+void countAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    ++g_toolkitAssertions;
+}
+
+TEST(RichTextXmlTest, PicturesWithDamagedDataAreLeftOutAndSaidSo)
+{
+    const std::string good = pictureDocument(wxBITMAP_TYPE_PNG);
+    const size_t open = good.find("<data>");
+    ASSERT_NE(open, std::string::npos);
+    const size_t data = open + 6;
+    // The data of a picture from a sent file: a letter that is no digit in the middle, one
+    // digit too few, lower-case digits (read alike).
+    std::string letter = good;
+    letter[data + 40] = 'i';
+    std::string odd = good;
+    odd.erase(data + 40, 1);
+    std::string lower = good;
+    std::transform(lower.begin() + data, lower.begin() + lower.find("</data>"),
+                   lower.begin() + data, [](char c) { return std::tolower(c); });
+    const struct
+    {
+        const char* name;
+        const std::string& document;
+        bool damaged;
+    } cases[] = {
+        {"a letter", letter, true}, {"odd length", odd, true}, {"lower case", lower, false}};
+    const wxAssertHandler_t previous = wxSetAssertHandler(countAssertion);
+    g_toolkitAssertions = 0;
+    const wxLogNull quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRichTextBuffer buffer;
+        wxString leftOut;
+        ASSERT_TRUE(
+            CRichTextXMLHandler().LoadDocument(&buffer, c.document, "'text4.xml'", &leftOut));
+        auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+        ASSERT_EQ(paragraph->GetChildCount(), c.damaged ? 0u : 1u);
+        EXPECT_EQ(CRichTextXMLHandler::PicturePixels(c.document, "'text4.xml'"),
+                  c.damaged ? 0u : 600u);
+        if (!c.damaged) {
+            EXPECT_TRUE(leftOut.empty()) << leftOut;
+            EXPECT_EQ(save(buffer), good);
+            continue;
+        }
+        EXPECT_NE(leftOut.Find("damaged"), wxNOT_FOUND) << leftOut;
+        EXPECT_NE(leftOut.Find("'text4.xml'"), wxNOT_FOUND) << leftOut;
+    }
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(g_toolkitAssertions, 0);
 }
 
 TEST(RichTextXmlTest, DocumentsNestedTooDeeplyAreRefusedByName)

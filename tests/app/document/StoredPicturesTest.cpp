@@ -1,6 +1,8 @@
 // Pictures from files: GIF pictures decode as an independent decoder (ImageMagick) sees their
 // first picture, and GIF files that announce or hide more than they show are refused before
-// anything large is allocated or give only their first, small picture.
+// anything large is allocated or give only their first, small picture. BMP files whose
+// header or pixels the toolkit's decoder would misread are refused; the others decode as
+// ImageMagick decodes them.
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace slx {
@@ -141,6 +145,134 @@ TEST(StoredPicturesTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemor
         } else {
             EXPECT_NE(outcome.find(c.error), std::string::npos) << outcome;
         }
+    }
+}
+
+void putLittle32(std::string& out, uint32_t value)
+{
+    putLittle16(out, value & 0xffff);
+    putLittle16(out, value >> 16);
+}
+
+/// A BMP with the 40-byte header (or `headerSize` bytes of it) of `width` x `height` pixels
+/// (negative: rows top-down) at `bits` a pixel in `compression`, a palette of `colours`
+/// grey levels (`used` as the count the header gives, `colours` when absent), then `pixels`.
+std::string bmpFile(int32_t width, int32_t height, unsigned bits, uint32_t compression, int colours,
+                    const std::string& pixels, std::optional<int32_t> used = std::nullopt,
+                    uint32_t headerSize = 40)
+{
+    std::string out("BM");
+    putLittle32(out, 0);
+    putLittle32(out, 0);
+    putLittle32(out, 54 + 4 * colours);
+    putLittle32(out, headerSize);
+    putLittle32(out, static_cast<uint32_t>(width));
+    putLittle32(out, static_cast<uint32_t>(height));
+    putLittle16(out, 1);
+    putLittle16(out, bits);
+    putLittle32(out, compression);
+    out += std::string(12, '\0');
+    putLittle32(out, static_cast<uint32_t>(used.value_or(colours)));
+    putLittle32(out, 0);
+    for (int i = 0; i < colours; ++i)
+        putLittle32(out, 0x010101u * static_cast<uint32_t>(i * 255 / std::max(colours - 1, 1)));
+    return out + pixels;
+}
+
+/// A BMP with the 12-byte header: 16-bit sizes, 8 bits a pixel, a palette of 256 entries of
+/// 3 bytes.
+std::string bmpCoreFile(int16_t width, int16_t height, const std::string& pixels)
+{
+    std::string out("BM");
+    putLittle32(out, 0);
+    putLittle32(out, 0);
+    putLittle32(out, 26 + 3 * 256);
+    putLittle32(out, 12);
+    putLittle16(out, static_cast<uint16_t>(width));
+    putLittle16(out, static_cast<uint16_t>(height));
+    putLittle16(out, 1);
+    putLittle16(out, 8);
+    for (int i = 0; i < 256; ++i)
+        out += std::string(3, static_cast<char>(i));
+    return out + pixels;
+}
+
+int g_bmpAssertions = 0;
+
+void countBmpAssertion(const wxString&, int, const wxString&, const wxString&, const wxString&)
+{
+    ++g_bmpAssertions;
+}
+
+TEST(StoredPicturesTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
+{
+    const std::string fourGreys("\0\x01\x02\x03", 4);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* outcome; // empty: decodes to a 4 x 2 picture
+    } cases[] = {
+        {"negative width", bmpFile(-251, -1, 24, 0, 0, std::string(800, '\0')), "cannot be read"},
+        {"no width", bmpFile(0, 2, 24, 0, 0, std::string(32, '\0')), "cannot be read"},
+        {"no height", bmpFile(4, 0, 24, 0, 0, std::string(32, '\0')), "cannot be read"},
+        {"least height", bmpFile(4, INT32_MIN, 24, 0, 0, ""), "cannot be read"},
+        {"12-byte header", bmpCoreFile(4, 2, fourGreys + fourGreys), ""},
+        {"negative width in the 12-byte header", bmpCoreFile(-4, 2, fourGreys + fourGreys),
+         "cannot be read"},
+        {"20-byte header", bmpFile(4, 2, 24, 0, 0, std::string(32, '\0'), std::nullopt, 20),
+         "cannot be read"},
+        {"2 bits a pixel", bmpFile(4, 2, 2, 0, 4, std::string(8, '\0')), "cannot be read"},
+        {"4-bit runs at 8 bits", bmpFile(4, 2, 8, 2, 4, std::string(8, '\0')), "cannot be read"},
+        {"257 colours", bmpFile(4, 2, 8, 0, 2, fourGreys + fourGreys, 257), "cannot be read"},
+        {"negative colours", bmpFile(4, 2, 8, 0, 2, fourGreys + fourGreys, -2), "cannot be read"},
+        {"colour past the palette at 1 bit",
+         bmpFile(4, 2, 1, 0, 1, std::string("\x80\0\0\0\0\0\0\0", 8)), "no picture"},
+        {"colour past a short palette", bmpFile(4, 2, 8, 0, 2, fourGreys + fourGreys),
+         "no picture"},
+        {"run past the row", bmpFile(4, 2, 8, 1, 4, std::string("\0\x06\0\x01\x02\x03\x01\x02", 8)),
+         "no picture"},
+        {"move past the last row",
+         bmpFile(4, 2, 8, 1, 4, std::string("\0\x02\0\x03\x04\x01\0\x01", 8)), "no picture"},
+        {"short palette", bmpFile(4, 2, 8, 0, 4, fourGreys + fourGreys), ""},
+        {"top-down rows", bmpFile(4, -2, 8, 0, 4, fourGreys + fourGreys), ""},
+        {"8-bit runs", bmpFile(4, 2, 8, 1, 4, std::string("\x04\x01\0\0\x04\x03\0\x01", 8)), ""},
+    };
+    const wxAssertHandler_t previous = wxSetAssertHandler(countBmpAssertion);
+    g_bmpAssertions = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string outcome;
+        try {
+            const wxImage image = DecodePicture(c.bytes, wxBITMAP_TYPE_BMP, "'sent.bmp'");
+            outcome = image.IsOk() ? "" : "no picture";
+            if (image.IsOk()) {
+                EXPECT_EQ(image.GetSize(), wxSize(4, 2));
+            }
+        } catch (const wxutil::CWXError& error) {
+            outcome = error.GetMessage().utf8_string();
+        }
+        if (*c.outcome == '\0') {
+            EXPECT_EQ(outcome, "");
+        } else {
+            EXPECT_NE(outcome.find(c.outcome), std::string::npos) << outcome;
+        }
+    }
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(g_bmpAssertions, 0);
+
+    // Pictures ImageMagick writes (1, 4, 8 and 24 bits a pixel) still decode as it decodes
+    // them. (Its 8-bit runs the toolkit's decoder misplaces.)
+    ScratchFolder folder;
+    for (const char* make : {"-colors 2 -type palette", "-colors 12 -type palette",
+                             "-colors 200 -type palette -compress none", "-type truecolor"}) {
+        SCOPED_TRACE(make);
+        const std::string path = folder / "written.bmp";
+        RunCommand(std::string("convert -size 37x23 gradient:yellow-navy ") + make
+                   + " 'BMP3:" + path + "'");
+        const wxImage image = LoadPictureFile(wxString::FromUTF8(path));
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(rgba(image), referenceRgba(path));
     }
 }
 
