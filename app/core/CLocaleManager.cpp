@@ -14,8 +14,10 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <locale.h>
 
 namespace wxutil {
 
@@ -65,6 +67,21 @@ private:
     wxString m_language;
     wxFileTranslationsLoader m_files;
 };
+
+/// Whether the system has the locale of the language's canonical name ("de_DE"), in UTF-8 or
+/// in its own character set. The C library takes any spelling of UTF-8 for the other.
+bool hasSystemLocale(const wxLanguageInfo& language)
+{
+    if (language.CanonicalName.empty())
+        return false;
+    for (const wxString& name : {language.CanonicalName + ".UTF-8", language.CanonicalName}) {
+        if (const locale_t locale = newlocale(LC_ALL_MASK, name.utf8_str(), nullptr)) {
+            freelocale(locale);
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string toUtf8(const std::u16string& text)
 {
@@ -272,7 +289,16 @@ void CLocaleManager::InitLocale(const wxLanguageInfo& language)
     m_locale = tovu::adopt(new CLocale());
     {
         wxLogNull noLog;
-        m_locale->Init(number, wxLOCALE_LOAD_DEFAULT);
+        if (hasSystemLocale(language)) {
+            m_locale->Init(number, wxLOCALE_LOAD_DEFAULT);
+        } else {
+            // The toolkit would try every region of the language in every spelling of its
+            // character set (a tenth of the start); the system's own locale stays, as when
+            // the toolkit finds none, and the toolkit's texts are still in the language.
+            const std::string current = std::setlocale(LC_ALL, nullptr);
+            m_locale->Init(language.Description, language.CanonicalName,
+                           wxString::FromUTF8(current.c_str()), true);
+        }
     }
     // Init made a new translations object: the file's texts join it last, so they win.
     if (wxTranslations* translations = wxTranslations::Get()) {

@@ -423,6 +423,57 @@ bool checkDepth(const void* data, size_t size)
     return tooDeep;
 }
 
+/// The deepest nesting of elements that a scan of the tags finds in a document in an
+/// encoding of single bytes or UTF-8 without a document type; -1 for any other document or
+/// a construct left open, which the parser must judge. Over a well-formed start of the
+/// document the scan counts as the parser does, and the parser stops at the first fault,
+/// so a result within the limit means the parser finds no deeper nesting either; a result
+/// above it may come from a fault the parser stops at first. Texts of a few hundred bytes
+/// are scanned in a fraction of what starting the parser on them costs.
+int scannedDepth(const char* text, size_t size)
+{
+    const std::string_view all(text, size);
+    if (all.find('\0') != std::string_view::npos)
+        return -1;
+    int depth = 0;
+    int deepest = 0;
+    for (size_t at = all.find('<'); at != std::string_view::npos; at = all.find('<', at)) {
+        const std::string_view rest = all.substr(at + 1);
+        size_t end = std::string_view::npos;
+        if (rest.starts_with('/')) {
+            --depth;
+            end = rest.find('>');
+        } else if (rest.starts_with('?')) {
+            end = rest.find("?>");
+        } else if (rest.starts_with("!--")) {
+            end = rest.find("-->", 3);
+        } else if (rest.starts_with("![CDATA[")) {
+            end = rest.find("]]>", 8);
+        } else if (rest.starts_with('!')) {
+            return -1;
+        } else {
+            deepest = std::max(deepest, ++depth);
+            // Quoted attribute values may hold '>' and '/'.
+            char quote = 0;
+            for (size_t i = 0; i < rest.size() && end == std::string_view::npos; ++i) {
+                const char c = rest[i];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    end = i;
+            }
+            if (end != std::string_view::npos && end > 0 && rest[end - 1] == '/')
+                --depth;
+        }
+        if (end == std::string_view::npos)
+            return -1;
+        at += 1 + end + 1;
+    }
+    return deepest;
+}
+
 wxutil::CWXError tooDeep(const wxString& name)
 {
     return wxutil::CWXError(TooDeepMessage(name));
@@ -450,7 +501,8 @@ bool buildTree(Tree& tree, Node* top, const void* data, size_t size, const wxStr
 
 bool NestsTooDeep(const void* data, size_t size)
 {
-    return checkDepth(data, size);
+    const int depth = scannedDepth(static_cast<const char*>(data), size);
+    return (depth < 0 || depth > kMaxXmlDepth) && checkDepth(data, size);
 }
 
 wxString TooDeepMessage(const wxString& name)

@@ -820,14 +820,15 @@ bool CRichTextXMLHandler::LoadDocument(wxRichTextBuffer* buffer, std::string_vie
     return loaded;
 }
 
-uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text, const wxString& name)
+uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text,
+                                            const std::function<wxString()>& name)
 {
     // An element named "image" is written so, never through a reference.
     if (text.size() > kMaxDocumentSize || text.find("<image") == std::string_view::npos)
         return 0;
     const std::string mended = mendSurrogateReferences(text);
     wxXmlDocument document;
-    if (!ParseXmlDocument(document, mended.data(), mended.size(), name)
+    if (!ParseXmlDocument(document, mended.data(), mended.size(), name())
         || document.GetRoot()->GetName() != "richtext")
         return 0;
     uint64_t pixels = 0;

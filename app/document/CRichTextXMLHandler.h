@@ -5,6 +5,7 @@
 #include <wx/richtext/richtextbuffer.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,9 @@ public:
     bool LoadDocument(wxRichTextBuffer* buffer, std::string_view text, const wxString& name,
                       wxString* leftOut = nullptr);
     /// The pixels in all of the pictures that loading the document would decode (those it
-    /// does not leave out); 0 for a document that does not load. Throws as LoadDocument.
-    static uint64_t PicturePixels(std::string_view text, const wxString& name);
+    /// does not leave out); 0 for a document that does not load. Throws as LoadDocument, the
+    /// name made by `name` only then (most documents hold no picture and are not parsed).
+    static uint64_t PicturePixels(std::string_view text, const std::function<wxString()>& name);
     /// False only when the stream is not usable or a write fails.
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
 

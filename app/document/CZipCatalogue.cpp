@@ -462,7 +462,8 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elemen
             throw CArchiveError(TooDeepMessage(quoteEntry(name)));
         checked = m_textPicturePixels
                       .emplace(data.bytes.get(),
-                               CRichTextXMLHandler::PicturePixels(xml, quoteEntry(name)))
+                               CRichTextXMLHandler::PicturePixels(
+                                   xml, [this, &name] { return quoteEntry(name); }))
                       .first;
     }
     m_budget.SpendPixels(checked->second);

@@ -11,8 +11,11 @@
 #include <wx/init.h>
 #include <wx/translation.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace wxutil {
 namespace {
@@ -153,6 +156,68 @@ TEST_F(LocaleManagerTest, SelectingALanguageReplacesTheOldTexts)
     m_manager->LoadLanguages(Folder(), "sleevix-", "Sleevix");
     EXPECT_EQ(m_manager->GetCurrentLanguage(), -1);
     EXPECT_EQ(localized("slx.Test.Hello", "Hello"), "Hello");
+}
+
+/// Locales of the given names while it lives: copies of the C library's UTF-8 locale in a
+/// folder the C library searches first (LOCPATH); the process's locale is restored after.
+class FakeSystemLocales
+{
+public:
+    explicit FakeSystemLocales(std::initializer_list<const char*> names)
+        : m_saved(std::setlocale(LC_ALL, nullptr))
+    {
+        const fs::path source = "/usr/lib/locale/C.utf8";
+        m_available = fs::is_directory(source);
+        for (const char* name : names)
+            if (m_available)
+                fs::copy(source, fs::path(m_scratch.path()) / name, fs::copy_options::recursive);
+        if (const char* old = std::getenv("LOCPATH"))
+            m_oldPath = old;
+        setenv("LOCPATH", m_scratch.path().c_str(), 1);
+    }
+    ~FakeSystemLocales()
+    {
+        if (m_oldPath.empty())
+            unsetenv("LOCPATH");
+        else
+            setenv("LOCPATH", m_oldPath.c_str(), 1);
+        std::setlocale(LC_ALL, m_saved.c_str());
+    }
+    FakeSystemLocales(const FakeSystemLocales&) = delete;
+    FakeSystemLocales& operator=(const FakeSystemLocales&) = delete;
+
+    bool Available() const { return m_available; }
+
+private:
+    ScratchFolder m_scratch;
+    std::string m_saved;
+    std::string m_oldPath;
+    bool m_available = false;
+};
+
+TEST_F(LocaleManagerTest, TheSystemsLocaleOfTheLanguageIsTakenOnlyUnderItsOwnName)
+{
+    // German has its locale; French only that of another region, which stays unused.
+    const FakeSystemLocales locales{"de_DE.UTF-8", "fr_CA.UTF-8"};
+    if (!locales.Available())
+        GTEST_SKIP() << "no C.utf8 locale to copy";
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    m_manager->LoadLanguages(Folder(), "sleevix-", "Sleevix");
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
+
+    ASSERT_TRUE(m_manager->SelectLanguage(0));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "de_DE.UTF-8");
+    EXPECT_EQ(wxGetTranslation("Cancel"), "Abbrechen");
+
+    ASSERT_TRUE(m_manager->SelectLanguage(1));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
+    EXPECT_EQ(wxGetTranslation("Cancel"), "Annuler");
+    EXPECT_EQ(m_manager->Translate("Cancel"), "Annuler");
+
+    ASSERT_TRUE(m_manager->SelectLanguage(0));
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "de_DE.UTF-8");
+    m_manager->ReleaseLocale();
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
 }
 
 TEST_F(LocaleManagerTest, AFileThatCannotBeReadLeavesTheEnglishTexts)

@@ -196,5 +196,66 @@ TEST(XmlParsingTest, OwnTreeRefusesDepthBeyondTheBoundWithItsMessage)
     EXPECT_EQ(depth, kMaxXmlDepth);
 }
 
+// The depth check answers as the tree builder refuses: for markup whose tags a scan must
+// read right (quoted '>' and "/>", comments, sections, instructions, empty elements) and for
+// what only the parser can judge (a document type, UTF-16, faults).
+TEST(XmlParsingTest, TheDepthCheckAgreesWithTheParser)
+{
+    const auto nested = [](int depth, const std::string& inside = std::string(),
+                           const std::string& tag = "<e>") {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += tag;
+            close += "</e>";
+        }
+        return open + inside + close;
+    };
+    const int deepest = kMaxXmlDepth;
+    const std::string tooDeepInside = nested(deepest + 1);
+    std::string utf16 = "\xff\xfe";
+    for (const char c : tooDeepInside)
+        utf16 += std::string{c, '\0'};
+    const struct
+    {
+        std::string document;
+        bool tooDeep;
+    } cases[] = {
+        {nested(deepest), false},
+        {nested(deepest + 1), true},
+        {nested(deepest - 1, "<x/>"), false},
+        {nested(deepest, "<x/>"), true},
+        {nested(deepest, "<x a='/>' b=\"/>\"/>"), true},
+        {nested(deepest, "", "<e a='x>y' b=\"/\">"), false},
+        {nested(deepest + 1, "", "<e a='x>y' b=\"/>\">"), true},
+        {nested(deepest, "<x a='/'></x>"), true},
+        {nested(deepest - 1, "<x a='/>'></x>"), false},
+        {"<?xml version=\"1.0\"?><!-- " + tooDeepInside + " --><r/>", false},
+        {"<r><![CDATA[" + nested(deepest + 1, "", "<e>") + "]]></r>", false},
+        {"<r><?pi " + nested(deepest + 1) + "?></r>", false},
+        {"<r><!-- </r></r></r> -->" + nested(deepest) + "</r>", true},
+        {"<!DOCTYPE e [<!ENTITY d \"text\">]>" + nested(deepest, "&d;"), false},
+        {"<!DOCTYPE e [<!ENTITY d \"text\">]>" + nested(deepest + 1, "&d;"), true},
+        {utf16, true},
+        // The parser stops at the first fault: what follows it does not count.
+        {"</x>" + nested(deepest + 1), false},
+        {"<a>&bad;" + nested(deepest + 1) + "</a>", false},
+        {nested(deepest + 1) + "<", true},
+        {nested(deepest + 1, "<!-- open"), true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& text = cases[i].document;
+        EXPECT_EQ(NestsTooDeep(text.data(), text.size()), cases[i].tooDeep);
+        bool refused = false;
+        try {
+            CXmlDocument document;
+            ParseXmlDocument(document, text.data(), text.size(), "'doc'");
+        } catch (const wxutil::CWXError&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, cases[i].tooDeep);
+    }
+}
+
 } // namespace
 } // namespace slx
