@@ -132,7 +132,8 @@ void CSelectLanguageDialog::FillList()
     const int missing = needed - m_list->GetClientSize().x;
     if (missing > 0) {
         SetSize(GetSize().x + missing, GetSize().y);
-        ShowPopupHeader(*findControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin, GetSize().x);
+        ShowPopupHeader(*languageDialogControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin,
+                        GetSize().x);
     }
     Layout();
 }
