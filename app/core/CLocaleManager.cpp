@@ -12,6 +12,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/translation.h>
+#include <wx/wxcrt.h>
+
+#include <clocale>
 
 #include <algorithm>
 #include <clocale>
@@ -300,6 +303,13 @@ void CLocaleManager::InitLocale(const wxLanguageInfo& language)
                            wxString::FromUTF8(current.c_str()), true);
         }
     }
+    // Where neither the language's locale nor the environment's is installed, the C library
+    // is left in the "C" locale, whose character classes and case mappings know ASCII only
+    // ("MäDCHEN" where the toolkit sets a text in capitals): characters follow the UTF-8
+    // locale every C library here has instead.
+    const char* characters = wxSetlocale(LC_CTYPE, static_cast<const char*>(nullptr));
+    if (!characters || std::strcmp(characters, "C") == 0 || std::strcmp(characters, "POSIX") == 0)
+        wxSetlocale(LC_CTYPE, "C.UTF-8");
     // Init made a new translations object: the file's texts join it last, so they win.
     if (wxTranslations* translations = wxTranslations::Get()) {
         translations->SetLoader(

@@ -3,6 +3,7 @@
 #include <wx/richtext/richtextbuffer.h>
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <string>
@@ -48,6 +49,21 @@ wxString FullUpperCase(const wxString& text)
     std::string utf8;
     unicode.toUTF8String(utf8);
     return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+wxString OneToOneUpperCase(const wxString& text)
+{
+    constexpr UChar32 kSharpS = 0x00DF;
+    constexpr UChar32 kCapitalSharpS = 0x1E9E;
+    // wxString holds one code point per character here, as u_toupper maps them.
+    wxString upper;
+    upper.reserve(text.length());
+    for (const wxUniChar c : text) {
+        const auto code = static_cast<UChar32>(c.GetValue());
+        upper +=
+            wxUniChar(static_cast<wxUint32>(code == kSharpS ? kCapitalSharpS : u_toupper(code)));
+    }
+    return upper;
 }
 
 bool IsSetInCapitals(const wxRichTextPlainText& run)

@@ -16,6 +16,12 @@ namespace slx {
 /// ("ß" becomes "SS", "ŉ" becomes "ʼN").
 wxString FullUpperCase(const wxString& text);
 
+/// `text` in capitals one character for one, as a text control shows it while it is edited
+/// (its caret and selection count characters): Unicode's simple case mapping, independent of
+/// the locale, with "ß" as the capital sharp s "ẞ", the one letter whose full mapping ("SS")
+/// has no single capital in it. Print and measure with FullUpperCase.
+wxString OneToOneUpperCase(const wxString& text);
+
 /// Whether the run is set in capitals by its own style, its paragraph's or its buffer's.
 bool IsSetInCapitals(const wxRichTextPlainText& run);
 

@@ -1,6 +1,7 @@
 #include "app/editor/dialogs/CRichTextCtrl.h"
 
 #include "app/document/CRichTextXMLHandler.h"
+#include "app/document/RichTextCapitals.h"
 #include "app/paint/CEffectDC.h"
 #include "app/paint/DrawingUtilities.h"
 
@@ -39,6 +40,39 @@ std::vector<wxColour> textColours(wxRichTextBuffer& buffer, const wxRichTextAttr
     return colours;
 }
 
+/// Shows the runs of a CRichTextCtrl that are set in capitals in capitals that keep their
+/// accents (OneToOneUpperCase), whatever the process locale: the toolkit draws and measures
+/// such a run upper-cased by the C library's locale, which in the "C" locale maps only ASCII.
+/// The toolkit takes the text for drawing, measuring, wrapping and placing the caret alike
+/// from here, and the stored text stays as typed.
+class CCapitalsTextHandler : public wxRichTextDrawingHandler
+{
+public:
+    static constexpr const char* kName = "slx capitals";
+
+    CCapitalsTextHandler() : wxRichTextDrawingHandler(kName) {}
+
+    bool HasVirtualAttributes(wxRichTextObject*) const override { return false; }
+    bool GetVirtualAttributes(wxRichTextAttr&, wxRichTextObject*) const override { return false; }
+    int GetVirtualSubobjectAttributesCount(wxRichTextObject*) const override { return 0; }
+    int GetVirtualSubobjectAttributes(wxRichTextObject*, wxArrayInt&,
+                                      wxRichTextAttrArray&) const override
+    {
+        return 0;
+    }
+    bool HasVirtualText(const wxRichTextPlainText* run) const override
+    {
+        const wxRichTextBuffer* buffer = run->GetBuffer();
+        return buffer && dynamic_cast<CRichTextCtrl*>(buffer->GetRichTextCtrl())
+            && IsSetInCapitals(*run);
+    }
+    bool GetVirtualText(const wxRichTextPlainText* run, wxString& text) const override
+    {
+        text = OneToOneUpperCase(run->GetText());
+        return true;
+    }
+};
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CRichTextCtrl, wxRichTextCtrl)
@@ -49,7 +83,12 @@ CRichTextCtrl::CRichTextCtrl(wxWindow* parent, wxWindowID id, const wxString& va
                              const wxPoint& position, const wxSize& size, long style,
                              const wxValidator& validator, const wxString& name)
     : wxRichTextCtrl(parent, id, value, position, size, style, validator, name)
-{}
+{
+    // The toolkit's list of drawing handlers is global and owns them.
+    if (!wxRichTextBuffer::FindDrawingHandler(CCapitalsTextHandler::kName))
+        wxRichTextBuffer::AddDrawingHandler(new CCapitalsTextHandler);
+    EnableVirtualAttributes(true);
+}
 
 CRichTextCtrl::~CRichTextCtrl() = default;
 

@@ -13,6 +13,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -218,6 +219,26 @@ TEST_F(LocaleManagerTest, TheSystemsLocaleOfTheLanguageIsTakenOnlyUnderItsOwnNam
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "de_DE.UTF-8");
     m_manager->ReleaseLocale();
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C.UTF-8");
+}
+
+// Started in the "C" locale (where the user's locale is not installed), with languages whose
+// locales may be missing too: the C library still cases and classifies every letter, as in a
+// UTF-8 locale, whichever language is chosen.
+TEST_F(LocaleManagerTest, CharactersFollowAUnicodeLocaleWhereTheLanguagesIsMissing)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    m_manager->LoadLanguages(Folder(), "sleevix-", "Sleevix");
+    for (const int language : {0, 1, -1}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(m_manager->SelectLanguage(language));
+        EXPECT_EQ(static_cast<wint_t>(0xC4), std::towupper(0xE4));   // ä
+        EXPECT_EQ(static_cast<wint_t>(0xC9), std::towupper(0xE9));   // é
+        EXPECT_EQ(static_cast<wint_t>(0x3A3), std::towupper(0x3C2)); // ς
+        EXPECT_TRUE(std::iswalpha(0xFC));                            // ü
+    }
+    m_manager = nullptr;
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(LocaleManagerTest, AFileThatCannotBeReadLeavesTheEnglishTexts)

@@ -81,6 +81,26 @@ TEST(TextCapitalsTest, FullUpperCaseAgreesWithPythonInEveryScript)
     EXPECT_EQ(wxString(), FullUpperCase(wxString()));
 }
 
+// As a text control shows capitals while it is edited: one character for each, "ß" as "ẞ",
+// and a letter whose capital is two letters (a ligature, "ŉ") left as it is.
+TEST(TextCapitalsTest, OneToOneUpperCaseKeepsOneCharacterForEach)
+{
+    const struct
+    {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"Die lange Straße nach Süden", "DIE LANGE STRAẞE NACH SÜDEN"},
+        {"Été à Noël : œuvres naïves", "ÉTÉ À NOËL : ŒUVRES NAÏVES"},
+        {"Ώρα της νύχτας, ΐ", "ΏΡΑ ΤΗΣ ΝΎΧΤΑΣ, ΐ"},
+        {"ﬁnale ŉ", "ﬁNALE ŉ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wxString::FromUTF8(c.upper), OneToOneUpperCase(wxString::FromUTF8(c.text)));
+    }
+}
+
 TEST(TextCapitalsTest, OnlyABufferWithCapitalsIsSpelledOut)
 {
     const wxRichTextBuffer plain = styled("Straße", false);

@@ -9,6 +9,7 @@
 #include "app/paint/CColorClientData.h"
 #include "tests/app/editor/DialogTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -17,10 +18,14 @@
 #include <wx/richtext/richtextsymboldlg.h>
 #include <wx/textdlg.h>
 #include <wx/toolbar.h>
+#include <wx/caret.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <clocale>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -405,6 +410,128 @@ TEST_F(EditTextDialogTest, CancelReturnsNothing)
         editor.EndModal(wxID_CANCEL);
     }));
     EXPECT_EQ(before, dialogtest::ToXml(*buffer));
+}
+
+/// The C library's character classes of the "C" locale, which upper-cases ASCII only, while
+/// it exists: what the program runs under where the user's locale is not installed.
+class AsciiOnlyLocale
+{
+public:
+    AsciiOnlyLocale() : m_before(std::setlocale(LC_CTYPE, nullptr))
+    {
+        std::setlocale(LC_CTYPE, "C");
+    }
+    ~AsciiOnlyLocale() { std::setlocale(LC_CTYPE, m_before.c_str()); }
+    AsciiOnlyLocale(const AsciiOnlyLocale&) = delete;
+    AsciiOnlyLocale& operator=(const AsciiOnlyLocale&) = delete;
+
+private:
+    std::string m_before;
+};
+
+/// Each title upper-cased by Python, "ß" written as the capital sharp s first, in order.
+std::vector<wxString> pythonCapitals(const std::vector<std::string>& titles)
+{
+    ScratchFolder folder;
+    std::string text;
+    for (const std::string& title : titles)
+        text += title + "\n";
+    testsupport::WriteFile(folder / "titles.txt", text);
+    EXPECT_EQ(0,
+              testsupport::Shell(
+                  "cd '" + folder.path()
+                  + "' && python3 -c \"import sys; out = open('upper.txt', 'w', "
+                    "encoding='utf-8'); [out.write(line.replace('\\u00df', '\\u1e9e').upper()) "
+                    "for line in open('titles.txt', encoding='utf-8')]\""));
+    std::vector<wxString> upper;
+    for (const wxString& line :
+         wxSplit(wxString::FromUTF8(testsupport::ReadFile(folder / "upper.txt")), '\n', '\0'))
+        if (!line.empty())
+            upper.push_back(line);
+    return upper;
+}
+
+// A German, a French and a Greek title set in capitals, as the themes set them, and its end
+// typed in the editor: the editor shows the same pixels, and puts its caret at the same
+// place, as for the title written in capitals, which Python upper-cases with "ß" as "ẞ"
+// (one capital for one letter, as the caret counts them). So under the "C" locale too. What
+// is stored stays as typed.
+TEST_F(EditTextDialogTest, CapitalsKeepTheirAccentsWhileTheUserTypes)
+{
+    const std::vector<std::string> titles = {"Die lange Straße nach Süden",
+                                             "Été à Noël : œuvres naïves", "Ώρα της νύχτας"};
+    const std::vector<wxString> capitals = pythonCapitals(titles);
+    ASSERT_EQ(titles.size(), capitals.size());
+    const AsciiOnlyLocale asciiOnly;
+
+    /// The text control's pixels without its caret (whose blink the pixels need not catch),
+    /// and the caret's place.
+    struct Seen
+    {
+        wxImage pixels;
+        wxRect caret;
+    };
+    const auto look = [](CRichTextCtrl& text) {
+        text.Refresh();
+        text.Update();
+        dialogtest::Settle(200);
+        Seen seen{testsupport::CaptureClient(text),
+                  wxRect(text.GetCaret()->GetPosition(), text.GetCaret()->GetSize())};
+        seen.pixels.SetRGB(seen.caret, 255, 255, 255);
+        return seen;
+    };
+    TestTextDialog& editor = Editor();
+    const auto first = MakeBuffer({""});
+    std::vector<wxString> stored;
+    std::vector<std::pair<Seen, Seen>> shown;
+    Run(editor, *first, [&] {
+        CRichTextCtrl& text = *editor.textCtrl;
+        for (size_t i = 0; i < titles.size(); ++i) {
+            // The title but its last word, set in capitals; the rest typed after it by key.
+            const wxString title = wxString::FromUTF8(titles[i]);
+            const size_t kept = title.length() - 6;
+            const auto inCapitals = MakeBuffer({title.Left(kept)});
+            wxRichTextAttr attr;
+            attr.SetTextEffects(wxTEXT_ATTR_EFFECT_CAPITALS);
+            attr.SetTextEffectFlags(wxTEXT_ATTR_EFFECT_CAPITALS);
+            inCapitals->SetStyle(inCapitals->GetOwnRange(), attr);
+            text.LoadBuffer(*inCapitals);
+            text.MoveEnd();
+            for (const wxUniChar c : title.Mid(kept)) {
+                wxKeyEvent key(wxEVT_CHAR);
+                key.m_uniChar = static_cast<wxChar>(c.GetValue());
+                key.m_keyCode = c.IsAscii() ? static_cast<int>(c.GetValue()) : WXK_NONE;
+                key.SetEventObject(&text);
+                text.ProcessWindowEvent(key);
+            }
+            const Seen typed = look(text);
+            dialogtest::SaveScreenshot(editor, wxString::Format("text-editor-capitals-%zu", i));
+            stored.push_back(text.GetValue());
+
+            text.LoadBuffer(*MakeBuffer({capitals[i]}));
+            text.MoveEnd();
+            shown.emplace_back(typed, look(text));
+        }
+        editor.EndModal(wxID_OK);
+    });
+    ASSERT_EQ(titles.size(), shown.size());
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        EXPECT_EQ(wxString::FromUTF8(titles[i]), stored[i]);
+        const auto& [typed, expected] = shown[i];
+        ASSERT_TRUE(typed.pixels.IsOk());
+        ASSERT_EQ(expected.pixels.GetSize(), typed.pixels.GetSize());
+        const unsigned char* const pixels = typed.pixels.GetData();
+        const size_t bytes = static_cast<size_t>(typed.pixels.GetWidth())
+            * static_cast<size_t>(typed.pixels.GetHeight()) * 3;
+        EXPECT_GT(std::count_if(pixels, pixels + bytes,
+                                [](unsigned char channel) { return channel < 100; }),
+                  100)
+            << "the text was drawn";
+        EXPECT_TRUE(std::equal(pixels, pixels + bytes, expected.pixels.GetData()))
+            << "the editor shows other capitals than " << capitals[i].utf8_string();
+        EXPECT_EQ(expected.caret, typed.caret);
+    }
 }
 
 } // namespace
