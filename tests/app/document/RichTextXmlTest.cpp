@@ -392,8 +392,9 @@ TEST(RichTextXmlTest, PicturesWithDamagedDataAreLeftOutAndSaidSo)
             CRichTextXMLHandler().LoadDocument(&buffer, c.document, "'text4.xml'", &leftOut));
         auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
         ASSERT_EQ(paragraph->GetChildCount(), c.damaged ? 0u : 1u);
-        EXPECT_EQ(CRichTextXMLHandler::PicturePixels(c.document, "'text4.xml'"),
-                  c.damaged ? 0u : 600u);
+        EXPECT_EQ(
+            CRichTextXMLHandler::PicturePixels(c.document, [] { return wxString("'text4.xml'"); }),
+            c.damaged ? 0u : 600u);
         if (!c.damaged) {
             EXPECT_TRUE(leftOut.empty()) << leftOut;
             EXPECT_EQ(save(buffer), good);
