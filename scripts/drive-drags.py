@@ -93,17 +93,21 @@ class Driver:
                               stderr=subprocess.DEVNULL).stdout
         screen = Screen(data, 1280, 1024)
         if name:
-            subprocess.run(["convert", "-size", "1280x1024", "-depth", "8", "rgb:-",
-                            os.path.join(self.out, name + ".png")], input=data)
+            self.save(screen, name)
         return screen
 
-    def settled_shot(self, name=None):
-        """The root window once two shots in a row agree."""
+    def settled_shot(self, name=None, calm=1):
+        """The root window once it stayed the same for `calm` seconds. A program busy with
+        queued keys may not repaint for a while: wait longer after many."""
         last = self.shot()
-        for _ in range(50):
+        since = time.time()
+        end = since + 60
+        while time.time() < end:
             time.sleep(0.3)
             now = self.shot()
-            if now.data == last.data:
+            if now.data != last.data:
+                since = time.time()
+            elif time.time() - since >= calm:
                 break
             last = now
         if name:
@@ -133,11 +137,24 @@ class Driver:
             self.xdo("mousemove", 5, y)
             shots.append(self.settled_shot())
         self.park()
-        changes = sum(self.canvas(a) != self.canvas(b) for a, b in zip(shots, shots[1:]))
-        if changes:
-            print("the canvas changed %d of 3 times with the pointer beside it" % changes)
-            self.shot("hang-check")
-        return changes >= 2
+        # An element following the pointer by 100 pixels changes far more than a few
+        # hundred pixels each time; a late repaint or a hover mark, less and once.
+        changes = [self.changed_pixels(a, b) for a, b in zip(shots, shots[1:])]
+        if any(changes):
+            print("the canvas changed by %s pixels with the pointer beside it" % changes)
+            for index, shot in enumerate(shots):
+                self.save(shot, "hang-check-%d" % index)
+        return all(change > 500 for change in changes)
+
+    def changed_pixels(self, a, b):
+        first, second = self.canvas(a), self.canvas(b)
+        if first == second:
+            return 0
+        return sum(first[i:i + 3] != second[i:i + 3] for i in range(0, len(first), 3 * 4)) * 4
+
+    def save(self, screen, name):
+        subprocess.run(["convert", "-size", "%dx%d" % (screen.width, screen.height), "-depth",
+                        "8", "rgb:-", os.path.join(self.out, name + ".png")], input=screen.data)
 
     def check(self, where, ended=False):
         if ended:
@@ -390,10 +407,10 @@ class Driver:
         last = self.settled_shot("end-before-undo")
         steps = self.counts["drags"] + 20
         self.xdo(*(["key", "--clearmodifiers", "ctrl+z", "sleep", "0.02"] * steps))
-        undone = self.settled_shot("end-undone")
+        undone = self.settled_shot("end-undone", calm=10)
         self.xdo(*(["key", "--clearmodifiers", "ctrl+y", "sleep", "0.02"] * steps))
         self.clear_selection()
-        redone = self.settled_shot("end-redone")
+        redone = self.settled_shot("end-redone", calm=10)
         ok = True
         if self.canvas(undone) != self.canvas(self.empty_design):
             print("FAILED: undoing everything did not give the empty design back "
