@@ -415,6 +415,9 @@ bool checkDepth(const void* data, size_t size)
         XML_SetUserData(parser.get(), &count);
         XML_SetElementHandler(parser.get(), startElement, endElement);
         XML_SetProcessingInstructionHandler(parser.get(), instruction);
+        // As the builders, internal entities are not expanded: an entity whose text is no
+        // XML where it is used would stop this pass before the depth that stops a build.
+        XML_SetDefaultHandler(parser.get(), [](void*, const XML_Char*, int) {});
         const bool parsed = parseAll(parser.get(), data, size, count.tooDeep);
         error = XML_GetErrorCode(parser.get());
         tooDeep = count.tooDeep;

@@ -183,6 +183,15 @@ TEST(XmlParsingTest, OwnTreeRefusesDepthBeyondTheBoundWithItsMessage)
     const std::string deepest = nested(kMaxXmlDepth);
     ASSERT_TRUE(ParseXmlDocument(document, deepest.data(), deepest.size(), "'doc'"));
     const std::string tooDeep = nested(kMaxXmlDepth + 1);
+    // An entity whose text is no XML where it is used is not expanded: the depth check
+    // agrees with the parse.
+    const std::string entity = "<!DOCTYPE a [<!ENTITY e \"x&#38;y\">]><a>&e;" + tooDeep.substr(3);
+    for (const std::string& text : {tooDeep, entity}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        EXPECT_TRUE(NestsTooDeep(text.data(), text.size()));
+        EXPECT_THROW(ParseXmlDocument(document, text.data(), text.size(), "'x'"), wxutil::CWXError);
+    }
+    EXPECT_FALSE(NestsTooDeep(deepest.data(), deepest.size()));
     try {
         ParseXmlDocument(document, tooDeep.data(), tooDeep.size(), "'deep.xml'");
         FAIL() << "no error";
