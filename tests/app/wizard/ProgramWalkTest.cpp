@@ -58,11 +58,6 @@ wxPoint EmptyCheckBoxBelowTicked(const wxImage& page)
     return wxPoint(-1, -1);
 }
 
-bool IsPureWhite(const wxImage& image, int x, int y)
-{
-    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
-}
-
 /// Where to double-click the first theme of a design page's theme list, found on the page's
 /// picture: the list is the leftmost tall white area (the sheet lies right of it), its first
 /// theme the first picture in it from the top. (-1, -1) when there is none.
@@ -105,30 +100,6 @@ wxPoint FirstThemeInList(const wxImage& page)
         }
     }
     return wxPoint(-1, -1);
-}
-
-int CountPureWhite(const wxImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x)
-            count += IsPureWhite(image, x, y) ? 1 : 0;
-    return count;
-}
-
-/// Pixels of a design in colour: their channels lie far apart. The program's own greys and
-/// the empty white sheet are neutral.
-int CountColoured(const wxImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const int red = image.GetRed(x, y);
-            const int green = image.GetGreen(x, y);
-            const int blue = image.GetBlue(x, y);
-            count += std::max({red, green, blue}) - std::min({red, green, blue}) >= 24;
-        }
-    return count;
 }
 
 /// The program started on remembered settings, its main window shown and focused.

@@ -198,6 +198,35 @@ inline bool Same(const wxImage& a, const wxImage& b)
         && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }
 
+inline bool IsPureWhite(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+inline int CountPureWhite(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            count += IsPureWhite(image, x, y) ? 1 : 0;
+    return count;
+}
+
+/// Pixels of a design in colour: their channels lie far apart. The program's own greys and
+/// the empty white sheet are neutral.
+inline int CountColoured(const wxImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int red = image.GetRed(x, y);
+            const int green = image.GetGreen(x, y);
+            const int blue = image.GetBlue(x, y);
+            count += std::max({red, green, blue}) - std::min({red, green, blue}) >= 24;
+        }
+    return count;
+}
+
 /// The bounds of the pixels of `image` for which `matches` (image, x, y) holds; empty when
 /// none does.
 inline wxRect PixelBounds(const wxImage& image,
@@ -298,31 +327,39 @@ private:
     bool m_running = false;
 };
 
-/// The program's settings file, remembering a DVD case on A4 as the last choice, after the
-/// settings `first` of its first group ("language=de-de\n").
-inline std::filesystem::path RememberDvdCase(const std::string& first = {})
+/// The settings of the last choice of targets: a DVD case on A4.
+inline constexpr const char* kDvdCaseOnA4 = "[target0]\ndesign=1\nformat=a4.dvd-case\n";
+
+/// The program's settings file, remembering `targets` as the last choice, after the settings
+/// `first` of its first group ("language=de-de\n").
+inline std::filesystem::path RememberTargets(const std::string& first = {},
+                                             const std::string& targets = kDvdCaseOnA4)
 {
     const std::filesystem::path config =
         std::filesystem::path(wxGetenv("XDG_CONFIG_HOME")) / "Tormelin/Tormelin Vantrel 2009.conf";
-    testsupport::WriteFile(config, first + "[target0]\ndesign=1\nformat=a4.dvd-case\n");
+    testsupport::WriteFile(config, first + targets);
     return config;
 }
 
-/// The program started on remembered settings (a DVD case on A4), with its main window shown.
+/// The program started on remembered settings (a DVD case on A4 unless told otherwise), with
+/// its main window shown.
 class RealProgram : public testing::Test
 {
 protected:
-    /// Starts the program with `arguments` and the settings `first` of the settings file's
-    /// first group, and finds its main window. What the program prints goes to a file beside
-    /// the screenshots, named for the test.
-    void Start(const std::vector<std::string>& arguments = {}, const std::string& first = {})
+    /// Starts the program with `arguments`, the settings `first` of the settings file's first
+    /// group and the targets chosen last, and finds its main window. What the program prints
+    /// goes to a file beside the screenshots, named for the test.
+    void Start(const std::vector<std::string>& arguments = {}, const std::string& first = {},
+               const std::string& targets = kDvdCaseOnA4)
     {
-        config = RememberDvdCase(first);
+        config = RememberTargets(first, targets);
         std::vector<std::string> command = {STAGE_DIR "/bin/Vantrel2009"};
         command.insert(command.end(), arguments.begin(), arguments.end());
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        output =
-            std::string(SCREENSHOT_DIR "/") + test->test_suite_name() + "." + test->name() + ".log";
+        // A parameterised test's names hold slashes.
+        std::string name = std::string(test->test_suite_name()) + "." + test->name() + ".log";
+        std::replace(name.begin(), name.end(), '/', '-');
+        output = std::string(SCREENSHOT_DIR "/") + name;
         program = std::make_unique<Process>(command, output);
         ASSERT_TRUE(program->Started());
         window = WaitForWindow("Tormelin Vantrel 2009");
