@@ -268,7 +268,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     wxImage page = design;
     for (int turn = 0; turn < 40 && seen.size() < themes; ++turn) {
         // Two notches of the wheel move the list by about one theme, less than what shows.
-        Click(window, over, 2, 5);
+        programtest::Click(window, over, 2, 5);
         page = ShotAfterChange(window, Name("4-gallery-scrolled"), page);
         ASSERT_TRUE(page.IsOk()) << "the wheel scrolls no further, " << seen.size() << " of "
                                  << themes << " themes seen";
@@ -280,7 +280,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     // sheet takes the theme's picture.
     const std::vector<GalleryEntry> last = ShownEntries(page, gallery);
     ASSERT_FALSE(last.empty());
-    Click(window, wxPoint(over.x, last.back().top + 20), 2);
+    programtest::Click(window, wxPoint(over.x, last.back().top + 20), 2);
     const wxImage themed = ShotAfterChange(window, Name("5-themed"), page);
     ASSERT_TRUE(themed.IsOk());
     const wxRect canvas(gallery.GetRight() + 1, gallery.y, page.GetWidth() - gallery.GetRight() - 1,
