@@ -113,13 +113,13 @@ bool parseVerticalAlign(const wxString& text, int& align)
 }
 
 /// A present attribute that is no number reads as 0; an absent one keeps `value`.
-void readTableDouble(const CXmlNode* node, const wxString& name, double& value)
+void readTableDouble(const CXmlNode* node, const char* name, double& value)
 {
     if (node->HasAttribute(name) && !GetXmlDouble(node, name, value))
         value = 0;
 }
 
-void readString(const CXmlNode* node, const wxString& name, wxString& value)
+void readString(const CXmlNode* node, const char* name, wxString& value)
 {
     wxString text;
     if (node->GetAttribute(name, &text))
