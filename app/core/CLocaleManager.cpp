@@ -14,8 +14,6 @@
 #include <wx/translation.h>
 #include <wx/wxcrt.h>
 
-#include <clocale>
-
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>

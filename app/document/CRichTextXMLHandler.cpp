@@ -558,8 +558,8 @@ std::string fromHex(const wxString& hex)
 
 /// The picture data of an "image" element, as hexadecimal text and as bytes (as far as
 /// the text runs in hexadecimal pairs: damaged data gives fewer than half its length), and
-/// its type; false when it has none. Types other than the forms the containers store (PNG, JPEG, BMP)
-/// become wxBITMAP_TYPE_INVALID.
+/// its type; false when it has none. Types other than the forms the containers store (PNG,
+/// JPEG, BMP) become wxBITMAP_TYPE_INVALID.
 bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& bytes)
 {
     type = wxBITMAP_TYPE_PNG;
