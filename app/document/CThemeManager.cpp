@@ -55,11 +55,23 @@ void CThemeManager::Load(const std::vector<wxFileName>& themesDirs, CSkinManager
     if (m_loaded)
         return;
     m_loaded = true;
-    for (const wxFileName& themesDir : themesDirs)
-        LoadFolder(themesDir, skin);
+    m_unreadDirs = themesDirs;
+    m_skin = skin;
 }
 
-void CThemeManager::LoadFolder(const wxFileName& themesDir, CSkinManager* skin)
+const std::vector<tovu::P<CTheme>>& CThemeManager::Themes() const
+{
+    if (!m_unreadDirs.empty()) {
+        // Cleared first: reading a theme may ask for the themes again.
+        const std::vector<wxFileName> dirs = std::move(m_unreadDirs);
+        m_unreadDirs.clear();
+        for (const wxFileName& themesDir : dirs)
+            LoadFolder(themesDir);
+    }
+    return m_themes;
+}
+
+void CThemeManager::LoadFolder(const wxFileName& themesDir) const
 {
     // An unreadable folder gives no themes and no toolkit log box.
     wxLogNull quiet;
@@ -80,7 +92,7 @@ void CThemeManager::LoadFolder(const wxFileName& themesDir, CSkinManager* skin)
         if (!CTheme::Load(wxFileName(themesDir.GetFullPath(), fileName), *theme, nullptr, true))
             continue;
         if (!theme->GetThumbnail() && !m_emptyThumbnail.IsOk()) {
-            CSkinManager* pictures = skin ? skin : CSkinManager::GetInstance();
+            CSkinManager* pictures = m_skin ? m_skin : CSkinManager::GetInstance();
             if (const wxBitmap* empty = pictures->GetBitmap("theme_empty_thumb.PNG"))
                 m_emptyThumbnail = *empty;
         }
@@ -93,7 +105,7 @@ wxImageList* CThemeManager::GetImageList() const
     if (m_images)
         return m_images.get();
     m_images = std::make_unique<wxImageList>(kThumbnailWidth, kThumbnailHeight, true, 1);
-    for (const tovu::P<CTheme>& theme : m_themes) {
+    for (const tovu::P<CTheme>& theme : Themes()) {
         const wxBitmap* thumbnail = theme->GetThumbnail();
         m_images->Add(listImage(thumbnail ? thumbnail : &m_emptyThumbnail));
     }
@@ -102,12 +114,12 @@ wxImageList* CThemeManager::GetImageList() const
 
 tovu::P<CTheme> CThemeManager::GetTheme(int index) const
 {
-    return m_themes.at(static_cast<size_t>(index));
+    return Themes().at(static_cast<size_t>(index));
 }
 
 tovu::P<CTheme> CThemeManager::FindTheme(const wxString& name) const
 {
-    for (const tovu::P<CTheme>& theme : m_themes) {
+    for (const tovu::P<CTheme>& theme : Themes()) {
         if (theme->GetName().CmpNoCase(name) == 0)
             return theme;
     }

@@ -10,6 +10,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/file.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
@@ -234,6 +235,24 @@ TEST_F(ThemeListTest, AnEmptyDatabaseGivesAnEmptyList)
     list->SelectTheme(*theme);
     list->SetCurrentTheme(*theme);
     EXPECT_EQ(list->GetSelectedItemCount(), 0);
+}
+
+// Naming the folders reads nothing (the program names them while it starts); the themes are
+// read once, when first asked for, damaged files left out.
+TEST_F(ThemeListTest, ThemesAreReadWhenFirstAskedFor)
+{
+    const tovu::P<CThemeManager> later = CThemeManager::Create();
+    later->Load(wxFileName::DirName(wxString::FromUTF8(other.path())));
+    SaveTheme(other.path(), "Winter", wxColour(20, 40, 200));
+    {
+        wxFile broken(wxString::FromUTF8(other.path() + "/Broken.slxtheme"), wxFile::write);
+        ASSERT_TRUE(broken.Write("no archive"));
+    }
+    ASSERT_TRUE(later->FindTheme("winter"));
+    EXPECT_EQ(later->GetThemeCount(), 1);
+    SaveTheme(other.path(), "Zebra", wxColour(230, 200, 40));
+    EXPECT_EQ(later->GetThemeCount(), 1);
+    EXPECT_FALSE(later->FindTheme("Zebra"));
 }
 
 TEST_F(ThemeListTest, Screenshot)
