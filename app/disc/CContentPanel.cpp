@@ -51,10 +51,36 @@ const wxBitmap* skinBitmap(const char* name)
 
 } // namespace
 
-CContentPanel::CContentPanel(wxWindow* parent)
+CContentPanel::CContentPanel(wxWindow* parent, Build when)
 {
+    if (when == Build::WhenEntered) {
+        if (!wxXmlResource::Get()->GetResourceNode("ContentPanel"))
+            throw wxutil::CWXError("The resource panel \"ContentPanel\" cannot be loaded.");
+        Create(parent, XRCID("ContentPanel"), wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+               "ContentPanel");
+        return;
+    }
     if (!wxXmlResource::Get()->LoadPanel(this, parent, "ContentPanel"))
         throw wxutil::CWXError("The resource panel \"ContentPanel\" cannot be loaded.");
+    SetUpControls();
+}
+
+bool CContentPanel::EnsureBuilt()
+{
+    if (IsBuilt() || m_buildFailed)
+        return IsBuilt();
+    // Loaded once, whatever follows.
+    m_buildFailed = true;
+    RunReported("Build the page Enter Data", [this] {
+        LoadPanelContents(*this, "ContentPanel");
+        SetUpControls();
+    });
+    m_buildFailed = !IsBuilt();
+    return IsBuilt();
+}
+
+void CContentPanel::SetUpControls()
+{
     m_title = findControl<wxTextCtrl>(*this, "TitleTextCtrl");
     m_subtitle = findControl<wxTextCtrl>(*this, "SubtitleTextCtrl");
     m_audio = findControl<wxRadioButton>(*this, "AudioRadioButton");
@@ -68,8 +94,9 @@ CContentPanel::CContentPanel(wxWindow* parent)
     m_import = findControl<wxButton>(*this, "ImportButton");
     m_importLastProject = findControl<wxButton>(*this, "ImportLastProjectButton");
     m_importLastProjectLabel = findControl<wxWindow>(*this, "ImportLastProjectLabel");
-    m_grid = findControl<wxGrid>(*this, "ItemsGrid");
     const int clearId = findControl<wxButton>(*this, "ClearButton")->GetId();
+    // Set last: a page is built once it has its grid.
+    m_grid = findControl<wxGrid>(*this, "ItemsGrid");
     m_importLastProject->Hide();
     SetUpContentGrid(*m_grid);
 
@@ -100,13 +127,16 @@ CContentPanel::CContentPanel(wxWindow* parent)
 
 CContentPanel::~CContentPanel()
 {
-    m_grid->SetTable(nullptr, false);
+    if (m_grid)
+        m_grid->SetTable(nullptr, false);
     delete m_table;
     m_table = nullptr;
 }
 
 void CContentPanel::EnterPage(CProject* project)
 {
+    if (!EnsureBuilt())
+        return;
     m_filling = true;
     m_importLastProject->Hide();
     m_importLastProjectLabel->Hide();
@@ -141,14 +171,23 @@ void CContentPanel::LeavePage(CProject* project)
     }
 }
 
+void CContentPanel::OnFirstShow()
+{
+    EnsureBuilt();
+}
+
 void CContentPanel::SetInitialFocus()
 {
+    if (!IsBuilt())
+        return;
     m_title->SetFocus();
     UpdateColumnWidths();
 }
 
 void CContentPanel::CreateMenus(wxMenuBar* menuBar)
 {
+    if (!EnsureBuilt())
+        return;
     auto* items = new wxMenu;
     AppendMenuItem(*items, m_new->GetId(), LocalText("slx.CContentPanel.NewItem", "New Row"),
                    skinBitmap("16x16_New.png"));
@@ -181,6 +220,8 @@ wxString CContentPanel::GetHelpTopic()
 
 void CContentPanel::SetContent(const CContent& content)
 {
+    if (!EnsureBuilt())
+        return;
     m_title->SetValue(content.title);
     m_subtitle->SetValue(content.subtitle);
     m_audio->SetValue(content.type == ContentType::Audio);
@@ -219,7 +260,7 @@ void CContentPanel::ApplyContentType(int type)
 
 void CContentPanel::UpdateColumnWidths()
 {
-    if (m_table)
+    if (m_table && m_grid)
         slx::UpdateColumnWidths(*m_grid, *m_table, GetClientSize().x);
 }
 

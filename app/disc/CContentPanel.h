@@ -25,13 +25,23 @@ public:
     /// The menu command of "Import Content"; the other menu entries use the buttons' ids.
     static constexpr int kCommandImportContent = 11849;
 
-    /// Loads the resource panel "ContentPanel"; throws wxutil::CWXError when it or one of
-    /// its controls is missing.
-    explicit CContentPanel(wxWindow* parent);
+    /// When the page's controls are made.
+    enum class Build {
+        Now,
+        /// The page is an empty panel until it is first entered or given a content.
+        WhenEntered,
+    };
+
+    /// Loads the resource panel "ContentPanel" (now or later); throws wxutil::CWXError when
+    /// the resource has no such panel, or, when built now, one of its controls is missing.
+    explicit CContentPanel(wxWindow* parent, Build when = Build::Now);
     ~CContentPanel() override;
 
+    /// False while a page made for later is still an empty panel.
+    bool IsBuilt() const { return m_grid != nullptr; }
     /// Fills the controls from the project's content without marking anything modified.
     void EnterPage(CProject* project) override;
+    void OnFirstShow() override;
     /// Writes the controls and rows into the project's content; updates the designs' table
     /// columns when the type changed and applies the content to the designs after edits.
     void LeavePage(CProject* project) override;
@@ -51,6 +61,11 @@ public:
     CContentGridTable* GetTable() const { return m_table; }
 
 private:
+    /// Finds the loaded controls and binds their events.
+    void SetUpControls();
+    /// Makes the controls of a page made for later; false (reported) when the resource lacks
+    /// one of them.
+    bool EnsureBuilt();
     /// Shows the columns of `type` for the same rows.
     void ApplyContentType(int type);
     void UpdateColumnWidths();
@@ -93,6 +108,8 @@ private:
     /// Owned; the grid only borrows it.
     CContentGridTable* m_table = nullptr;
     bool m_filling = false;
+    /// A page made for later whose resource lacked a control: it stays empty.
+    bool m_buildFailed = false;
 };
 
 } // namespace slx

@@ -41,12 +41,12 @@ wxButton* findButton(wxWindow& panel, const char* name)
 }
 
 /// Makes a page and hides it; without the resource file (reported at start-up) there is none.
-template <typename Page>
-Page* createPage(wxWindow* parent)
+template <typename Page, typename... Arguments>
+Page* createPage(wxWindow* parent, Arguments... arguments)
 {
     wxLogNull noLog;
     try {
-        auto* page = new Page(parent);
+        auto* page = new Page(parent, arguments...);
         page->Hide();
         return page;
     } catch (const wxutil::CWXError&) {
@@ -175,7 +175,8 @@ CStandAloneWizard::CStandAloneWizard()
     grid->Add(m_buttonPanel, 0, wxEXPAND);
 
     m_target = createPage<CTargetPanel>(frame);
-    m_content = createPage<CContentPanel>(frame);
+    // Built when first entered: the program starts on Choose Target.
+    m_content = createPage<CContentPanel>(frame, CContentPanel::Build::WhenEntered);
     m_print = createPage<CPrintPanel>(frame);
     m_whatNext = createPage<CWhatNextPanel>(frame);
 

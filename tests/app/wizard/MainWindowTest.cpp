@@ -3,6 +3,8 @@
 // in their order.
 #include "app/core/Enumerations.h"
 #include "app/disc/CContentPanel.h"
+#include "app/document/CContent.h"
+#include "app/document/CContentItem.h"
 #include "app/document/CDocument.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicRectangle.h"
@@ -30,9 +32,11 @@
 #include <wx/notebook.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -510,6 +514,38 @@ TEST(MainWindow, DesignPagesShareTheNotebookWhichLeavesThePageAreaForPrint)
     EXPECT_FALSE(notebook->IsShown());
     EXPECT_EQ(notebook->GetContainingSizer(), nullptr);
     EXPECT_EQ(wizard.GetPrintPage()->GetContainingSizer(), pageArea);
+}
+
+TEST(MainWindow, EnterDataIsBuiltWhenFirstEnteredAndShowsTheProjectsContent)
+{
+    MainWindow wizard;
+    slx::CContent& content = *wizard.GetProject()->GetContent();
+    content.title = "Album";
+    for (const char* title : {"One", "Two"}) {
+        const tovu::P<slx::CContentItem> item = slx::CContentItem::Create();
+        item->title = title;
+        item->hasTitle = true;
+        content.AddItem(item);
+    }
+    wizardtest::DesignTheJewelCase(wizard);
+    wizard.Show();
+    slx::CContentPanel* page = wizard.GetContentPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->IsBuilt());
+    EXPECT_EQ(page->GetChildren().GetCount(), 0u);
+
+    ASSERT_TRUE(wizard.SetPage(1, false));
+    ASSERT_TRUE(page->IsBuilt());
+    auto* title = dynamic_cast<wxTextCtrl*>(page->FindWindow("TitleTextCtrl"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetValue(), "Album");
+    EXPECT_EQ(page->GetGrid()->GetNumberRows(), 2);
+    EXPECT_EQ(page->GetGrid()->GetCellValue(1, 0), "Two");
+    EXPECT_NE(wizard.GetFrame()->GetMenuBar()->FindMenu("Items"), wxNOT_FOUND);
+    // It fills the page area as a page built with the window does.
+    testsupport::RunEventLoop(5000, [&] { return page->GetSize().x > 400; });
+    EXPECT_EQ(page->GetSize(), wizard.GetTargetPage()->GetSize());
+    EXPECT_TRUE(page->GetGrid()->IsShownOnScreen());
 }
 
 TEST(MainWindow, ADesignPageIsBuiltTheFirstTimeItIsShownByButtonOrTab)
