@@ -1,6 +1,7 @@
 #include "app/wizard/CTargetPanel.h"
 
 #include "app/printing/CFormatsDialog.h"
+#include "app/wizard/ComboItems.h"
 #include "app/wizard/ComboPopupWidth.h"
 #include "app/wizard/flow/CWizard.h"
 
@@ -283,7 +284,6 @@ bool CTargetPanel::RunFormatsDialog(int target, const CDocumentFormat* current,
 void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
                                    const tovu::P<CDocumentFormat>& format)
 {
-    comboBox->Clear();
     // Listed as the formats dialog lists them: by display name, ignoring case.
     std::vector<std::pair<wxString, tovu::P<CDocumentFormat>>> fitting;
     const CFormatsManager* formats = CFormatsManager::GetInstance();
@@ -295,14 +295,22 @@ void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
     std::stable_sort(fitting.begin(), fitting.end(), [](const auto& first, const auto& second) {
         return CFormatsDialog::CompareNames(first.first, second.first) < 0;
     });
+    wxArrayString names;
+    std::vector<wxClientData*> data;
+    names.reserve(fitting.size());
+    data.reserve(fitting.size());
+    int selection = wxNOT_FOUND;
     for (const auto& [name, candidate] : fitting) {
-        const int entry = comboBox->Append(name, new CDocumentFormatClientData(candidate));
         if (candidate == format)
-            comboBox->SetSelection(entry);
+            selection = int(names.size());
+        names.push_back(name);
+        data.push_back(new CDocumentFormatClientData(candidate));
     }
-    if (comboBox->IsListEmpty())
-        comboBox->Append(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"),
-                         new CDocumentFormatClientData(format));
+    if (names.empty()) {
+        names.push_back(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"));
+        data.push_back(new CDocumentFormatClientData(format));
+    }
+    SetComboItems(*comboBox, names, std::move(data), selection);
 }
 
 tovu::P<CDocumentFormat> CTargetPanel::SelectedFormat(const wxComboBox& comboBox)
