@@ -105,6 +105,11 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
         record.text = targetPanelControl<wxStaticText>(*this, names.text);
         record.comboBox = targetPanelControl<wxComboBox>(*this, names.comboBox);
         LimitComboPopupWidth(*record.comboBox, kPopupCharacters);
+        // The resource gives the box its width, and its height does not depend on its entries:
+        // with both fixed, a layout does not measure the text of every entry for a best width
+        // that the box never takes.
+        if (const wxSize size = record.comboBox->GetMinSize(); size.x != wxDefaultCoord)
+            record.comboBox->SetMinSize(wxSize(size.x, record.comboBox->GetBestSize().y));
         record.panel = targetPanelControl<wxWindow>(*this, names.panel);
         record.text->SetLabel(TargetTypeToStr(target));
         record.buttonHub =
