@@ -89,6 +89,17 @@ constexpr Word kDictionary[] = {
     {"cd_dvd_tray_type_j", "Type J CD/DVD Tray", "slx.CTranslationManager.CDDVDTrayTypeJ"},
 };
 
+/// Compares as wxString::CmpNoCase does, without making a wxString of the dictionary's word.
+bool wordEqualsNoCase(const wxString& text, const char* word)
+{
+    size_t index = 0;
+    for (auto c = text.begin(); c != text.end(); ++c, ++index) {
+        if (word[index] == '\0' || wxTolower(*c) != wxTolower(wxUniChar(word[index])))
+            return false;
+    }
+    return word[index] == '\0';
+}
+
 bool isWordChar(wxUniChar c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -106,7 +117,7 @@ bool CTranslationManager::TranslateWord(const wxString& word, wxString& translat
 {
     translation = word;
     for (const Word& entry : kDictionary) {
-        if (word.CmpNoCase(entry.word) == 0) {
+        if (wordEqualsNoCase(word, entry.word)) {
             translation = LocalText(entry.key, entry.english);
             return true;
         }

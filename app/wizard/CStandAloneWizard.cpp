@@ -25,6 +25,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/textwrapper.h>
 #include <wx/xrc/xmlres.h>
 
 namespace slx {
@@ -60,23 +61,43 @@ constexpr int kNotebookId = 10003;
 struct HintWrap : public wxClientData
 {
     wxString text;
+    /// -1 until the text is wrapped.
     int width = -1;
     /// True while the label changes its own text, and while a rewrap waits to run.
     bool wrapping = false;
     bool pending = false;
 };
 
-/// Wraps the hint to the width the page's sizer gave its label, then lays the page out
-/// again for the label's new height.
+/// Collects the lines of a wrapped text.
+class HintLines : public wxTextWrapper
+{
+public:
+    wxString lines;
+
+protected:
+    void OnOutputLine(const wxString& line) override { lines += line; }
+    void OnNewLine() override { lines += '\n'; }
+};
+
+/// Wraps the hint to the width the page's sizer gave its label, and lays the page out again
+/// when that changes the label's lines. Breaks the lines as wxStaticText::Wrap does.
 void wrapHint(wxStaticText& label)
 {
     auto* wrap = static_cast<HintWrap*>(label.GetClientObject());
     const int width = label.GetSize().x;
-    wrap->wrapping = true;
-    label.SetLabel(wrap->text);
-    if (width > 0)
-        label.Wrap(width);
+    if (width == wrap->width)
+        return;
+    wxString shown = wrap->text;
+    if (width > 0) {
+        HintLines lines;
+        lines.Wrap(&label, wrap->text, width);
+        shown = lines.lines;
+    }
     wrap->width = width;
+    if (shown == label.GetLabel())
+        return;
+    wrap->wrapping = true;
+    label.SetLabel(shown);
     label.GetParent()->Layout();
     wrap->wrapping = false;
 }
@@ -103,7 +124,10 @@ void showHint(wxStaticText& label, const wxString& text)
             });
         });
     }
-    wrap->text = text;
+    if (text != wrap->text) {
+        wrap->text = text;
+        wrap->width = -1;
+    }
     wrapHint(label);
 }
 
@@ -246,7 +270,6 @@ bool CStandAloneWizard::SetPage(int index, bool force)
         UpdateAccelerators();
         page->SetInitialFocus();
         SetActivePage(page);
-        UpdateButtons();
         if (!oldInfo || oldInfo->window != newInfo->window) {
             m_pageArea->Add(newInfo->window, 1, wxEXPAND | wxALL, 5);
             newInfo->window->TransferDataToWindow();
@@ -254,6 +277,8 @@ bool CStandAloneWizard::SetPage(int index, bool force)
             m_pageArea->Layout();
             page->OnShow();
         }
+        // The hint is wrapped to the width the page has in its place.
+        UpdateButtons();
         if (newInfo->notebook && newInfo->notebookPage >= 0) {
             newInfo->notebook->Show();
             newInfo->notebook->SetSelection(newInfo->notebookPage);

@@ -1,6 +1,7 @@
 #include "app/wizard/CTargetPanel.h"
 
 #include "app/printing/CFormatsDialog.h"
+#include "app/wizard/ComboItems.h"
 #include "app/wizard/ComboPopupWidth.h"
 #include "app/wizard/flow/CWizard.h"
 
@@ -104,6 +105,11 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
         record.text = targetPanelControl<wxStaticText>(*this, names.text);
         record.comboBox = targetPanelControl<wxComboBox>(*this, names.comboBox);
         LimitComboPopupWidth(*record.comboBox, kPopupCharacters);
+        // The resource gives the box its width, and its height does not depend on its entries:
+        // with both fixed, a layout does not measure the text of every entry for a best width
+        // that the box never takes.
+        if (const wxSize size = record.comboBox->GetMinSize(); size.x != wxDefaultCoord)
+            record.comboBox->SetMinSize(wxSize(size.x, record.comboBox->GetBestSize().y));
         record.panel = targetPanelControl<wxWindow>(*this, names.panel);
         record.text->SetLabel(TargetTypeToStr(target));
         record.buttonHub =
@@ -283,7 +289,6 @@ bool CTargetPanel::RunFormatsDialog(int target, const CDocumentFormat* current,
 void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
                                    const tovu::P<CDocumentFormat>& format)
 {
-    comboBox->Clear();
     // Listed as the formats dialog lists them: by display name, ignoring case.
     std::vector<std::pair<wxString, tovu::P<CDocumentFormat>>> fitting;
     const CFormatsManager* formats = CFormatsManager::GetInstance();
@@ -295,14 +300,22 @@ void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
     std::stable_sort(fitting.begin(), fitting.end(), [](const auto& first, const auto& second) {
         return CFormatsDialog::CompareNames(first.first, second.first) < 0;
     });
+    wxArrayString names;
+    std::vector<wxClientData*> data;
+    names.reserve(fitting.size());
+    data.reserve(fitting.size());
+    int selection = wxNOT_FOUND;
     for (const auto& [name, candidate] : fitting) {
-        const int entry = comboBox->Append(name, new CDocumentFormatClientData(candidate));
         if (candidate == format)
-            comboBox->SetSelection(entry);
+            selection = int(names.size());
+        names.push_back(name);
+        data.push_back(new CDocumentFormatClientData(candidate));
     }
-    if (comboBox->IsListEmpty())
-        comboBox->Append(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"),
-                         new CDocumentFormatClientData(format));
+    if (names.empty()) {
+        names.push_back(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"));
+        data.push_back(new CDocumentFormatClientData(format));
+    }
+    SetComboItems(*comboBox, names, std::move(data), selection);
 }
 
 tovu::P<CDocumentFormat> CTargetPanel::SelectedFormat(const wxComboBox& comboBox)

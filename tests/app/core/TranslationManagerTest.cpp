@@ -31,6 +31,8 @@ TEST(TranslationManagerTest, WholeWordsIgnoreCase)
         {"Photo_Quality", true, "Photo Quality"},
         {"Sticker", false, "Sticker"},
         {"label ", false, "label "},
+        {"lab", false, "lab"},
+        {"labelled", false, "labelled"},
         {"", false, ""},
     };
     for (const auto& c : cases) {

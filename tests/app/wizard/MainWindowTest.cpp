@@ -258,10 +258,18 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
             last = now;
         }
     };
+    // The lines break where wx's own wrapping of a label of that width breaks them.
+    const auto wrappedByWx = [&] {
+        wxStaticText reference(label->GetParent(), wxID_ANY, hint);
+        reference.SetFont(label->GetFont());
+        reference.Wrap(label->GetSize().x);
+        return reference.GetLabel();
+    };
     settle();
     {
         SCOPED_TRACE("wide");
         wizardtest::ExpectTheWholeHintShows(*label, hint);
+        EXPECT_EQ(label->GetLabel(), wrappedByWx());
     }
     const size_t wideLines = wxSplit(label->GetLabel(), '\n', 0).size();
     // The frame's narrowest.
@@ -270,6 +278,7 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     {
         SCOPED_TRACE("narrow");
         wizardtest::ExpectTheWholeHintShows(*label, hint);
+        EXPECT_EQ(label->GetLabel(), wrappedByWx());
     }
     EXPECT_GT(wxSplit(label->GetLabel(), '\n', 0).size(), wideLines);
 }

@@ -134,6 +134,9 @@ TEST(TargetPanel, EnterFillsTheSixRowsFromTheProject)
         // The format choice is open only for a designed target.
         EXPECT_EQ(row.comboBox->IsEnabled(), target == kSlim);
         EXPECT_TRUE(row.panel->IsShown());
+        // The box keeps the resource's width and the height it measures with its entries.
+        row.comboBox->InvalidateBestSize();
+        EXPECT_EQ(row.comboBox->GetEffectiveMinSize(), wxSize(200, row.comboBox->GetBestSize().y));
     }
     EXPECT_EQ(flow.Entries(kSlim), (std::vector<wxString>{"beta slim"}));
     EXPECT_EQ(page.GetTarget(kSlim).format.get(), Format("me.4"));
