@@ -1,7 +1,6 @@
 #include "app/wizard/CTargetPanel.h"
 
 #include "app/printing/CFormatsDialog.h"
-#include "app/wizard/ComboItems.h"
 #include "app/wizard/ComboPopupWidth.h"
 #include "app/wizard/flow/CWizard.h"
 
@@ -315,7 +314,11 @@ void CTargetPanel::FillFormatCombo(int target, wxComboBox* comboBox,
         names.push_back(LocalText("slx.CTargetPanel.PleaseSelectOneFormat", "<Please select>"));
         data.push_back(new CDocumentFormatClientData(format));
     }
-    SetComboItems(*comboBox, names, std::move(data), selection);
+    // Appended in one go: the box measures and signals once, not once per entry.
+    comboBox->Clear();
+    comboBox->Append(names, data.data());
+    if (selection != wxNOT_FOUND)
+        comboBox->SetSelection(selection);
 }
 
 tovu::P<CDocumentFormat> CTargetPanel::SelectedFormat(const wxComboBox& comboBox)
