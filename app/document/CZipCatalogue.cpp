@@ -17,7 +17,7 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/zipstrm.h>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -361,9 +361,10 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
 {
     if (m_progress)
         m_progress(++m_entriesRead, entryCount());
-    const wxString name = wxString::FromUTF8(entry.name);
+    // Made into a message only when one is needed.
+    const auto name = [&entry] { return wxString::FromUTF8(entry.name); };
     if (entry.size > limit)
-        throw tooLarge(name, limit);
+        throw tooLarge(name(), limit);
     // Encrypted entries and unknown methods cannot be opened.
     if (entry.flags & kEncrypted
         || (entry.method != wxZIP_METHOD_STORE && entry.method != wxZIP_METHOD_DEFLATE))
@@ -383,35 +384,22 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
     if (Little(archive, header, 4) != kLocalHeader
         || !ReadLittle(archive, header + 26, 2, nameLength)
         || !ReadLittle(archive, header + 28, 2, extraLength))
-        throw damagedEntry(name);
+        throw damagedEntry(name());
     const uint64_t data = header + 30 + nameLength + extraLength;
     if (data > archive.size() || packed > archive.size() - data)
-        throw damagedEntry(name);
+        throw damagedEntry(name());
     const char* in = archive.data() + data;
     auto bytes = std::make_shared<std::string>();
     if (entry.method == wxZIP_METHOD_STORE) {
         if (packed != size)
-            throw damagedEntry(name);
+            throw damagedEntry(name());
         bytes->assign(in, packed);
     } else {
-        bytes->resize(size);
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            throw std::bad_alloc();
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-        stream.avail_in = static_cast<uInt>(packed);
-        stream.next_out = reinterpret_cast<Bytef*>(bytes->data());
-        stream.avail_out = static_cast<uInt>(size);
-        const int result = inflate(&stream, Z_FINISH);
-        const bool whole = result == Z_STREAM_END && stream.total_out == size;
-        inflateEnd(&stream);
-        if (!whole)
-            throw damagedEntry(name);
+        if (!m_inflater.Inflate(in, packed, size, *bytes))
+            throw damagedEntry(name());
     }
-    const uLong crc =
-        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes->data()), bytes->size());
-    if (crc != entry.crc)
-        throw damagedEntry(name);
+    if (libdeflate_crc32(0, bytes->data(), bytes->size()) != entry.crc)
+        throw damagedEntry(name());
     if (keep)
         m_read[key] = bytes;
     return {bytes, true};

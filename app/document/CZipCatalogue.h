@@ -2,6 +2,7 @@
 // attachments the XML names.
 #pragma once
 
+#include "app/document/CInflater.h"
 #include "app/document/CReadBudget.h"
 
 #include "app/core/CWXError.h"
@@ -220,6 +221,8 @@ private:
     std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;
     size_t m_entriesRead = 0;
+    /// Unpacks the entries of an archive in memory.
+    CInflater m_inflater;
 };
 
 } // namespace slx
