@@ -196,7 +196,14 @@ public:
 private:
     static CBuilder& self(void* data) { return *static_cast<CBuilder*>(data); }
 
-    int line() const { return static_cast<int>(XML_GetCurrentLineNumber(m_parser)); }
+    /// The line of the node being read, for a tree that keeps it (the parser counts lines
+    /// from where it last did, a cost paid for each node); 0 otherwise.
+    int line() const
+    {
+        if constexpr (Tree::kKeepsLines)
+            return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
+        return 0;
+    }
 
     void append(Node* node)
     {
@@ -298,6 +305,8 @@ private:
 class CToolkitTree
 {
 public:
+    static constexpr bool kKeepsLines = true;
+
     CToolkitTree() : root(std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString())) {}
 
     std::unique_ptr<wxXmlNode> root;
@@ -352,6 +361,8 @@ private:
 class CCompactTree
 {
 public:
+    static constexpr bool kKeepsLines = false;
+
     explicit CCompactTree(CXmlDocument& document) : m_document(document) {}
 
     CXmlNode* Element(const char* name, const char** attributes, int)
