@@ -39,7 +39,7 @@ namespace {
 constexpr double kZeroLength = 0.0001;
 constexpr double kNewColumnWidth = 20.0;
 constexpr double kNewRowHeight = 10.0;
-const wxString kRichTextElement = "attachment-richtextbuffer";
+const char* const kRichTextElement = "attachment-richtextbuffer";
 
 /// Rows are never laid out lower than this, whatever their height says.
 constexpr double kMinimumRowHeight = 4.0;

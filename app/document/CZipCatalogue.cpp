@@ -229,15 +229,23 @@ wxString CZipCatalogue::quoteEntry(const wxString& entry) const
     return m_archiveName.empty() ? "'" + entry + "'" : QuoteEntryInFile(entry, m_archiveName);
 }
 
-const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(const wxString& name)
+const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(std::string_view name)
 {
     if (!m_indexed)
         buildIndex();
-    const std::string key = wxZipEntry::GetInternalName(name, wxPATH_NATIVE).utf8_string();
+    // A name that neither starts with '/' or '.' nor ends with '/' is stored as it is given;
+    // the toolkit makes the others into the names it stores.
+    std::string made;
+    if (name.empty() || name.front() == '/' || name.front() == '.' || name.back() == '/') {
+        made =
+            wxZipEntry::GetInternalName(wxString::FromUTF8(name.data(), name.size()), wxPATH_NATIVE)
+                .utf8_string();
+        name = made;
+    }
     const auto found = std::lower_bound(
-        m_directory.begin(), m_directory.end(), key,
-        [](const DirectoryEntry& entry, const std::string& wanted) { return entry.name < wanted; });
-    return found == m_directory.end() || found->name != key ? nullptr : &*found;
+        m_directory.begin(), m_directory.end(), name,
+        [](const DirectoryEntry& entry, std::string_view wanted) { return entry.name < wanted; });
+    return found == m_directory.end() || found->name != name ? nullptr : &*found;
 }
 
 wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
@@ -268,10 +276,10 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
     return made.get();
 }
 
-CZipCatalogue::EntryData CZipCatalogue::readNamed(const wxString& name, size_t limit)
+CZipCatalogue::EntryData CZipCatalogue::readNamed(std::string_view name, size_t limit)
 {
     if (!m_archive) {
-        wxZipEntry* entry = FindEntry(name);
+        wxZipEntry* entry = FindEntry(wxString::FromUTF8(name.data(), name.size()));
         return entry ? readStreamed(*entry, limit) : EntryData();
     }
     const DirectoryEntry* entry = findStored(name);
@@ -405,10 +413,11 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
     return {bytes, true};
 }
 
-wxString CZipCatalogue::attachmentName(const CXmlNode* node, const wxString& elementName)
+std::string_view CZipCatalogue::attachmentName(const CXmlNode* node, const char* elementName)
 {
     const CXmlNode* child = FindXmlChild(node, elementName);
-    return child ? child->GetAttribute("name") : wxString();
+    const char* name = child ? child->FindAttribute("name") : nullptr;
+    return name ? name : "";
 }
 
 wxString StoredRichText::QuotedName() const
@@ -432,10 +441,10 @@ std::unique_ptr<wxRichTextBuffer> StoredRichText::MakeBuffer()
     return buffer;
 }
 
-bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elementName,
+bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const char* elementName,
                                     StoredRichText& text)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view name = attachmentName(node, elementName);
     const EntryData data = readNamed(name, kMaxEntrySize);
     if (!data.bytes)
         return false;
@@ -446,17 +455,19 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elemen
     auto checked = m_textPicturePixels.find(data.bytes.get());
     if (checked == m_textPicturePixels.end()) {
         // The names are only made into a message when one is needed.
+        const auto quotedName = [this, name] {
+            return quoteEntry(wxString::FromUTF8(name.data(), name.size()));
+        };
         if (NestsTooDeep(xml.data(), xml.size()))
-            throw CArchiveError(TooDeepMessage(quoteEntry(name)));
-        checked = m_textPicturePixels
-                      .emplace(data.bytes.get(),
-                               CRichTextXMLHandler::PicturePixels(
-                                   xml, [this, &name] { return quoteEntry(name); }))
-                      .first;
+            throw CArchiveError(TooDeepMessage(quotedName()));
+        checked =
+            m_textPicturePixels
+                .emplace(data.bytes.get(), CRichTextXMLHandler::PicturePixels(xml, quotedName))
+                .first;
     }
     m_budget.SpendPixels(checked->second);
     text.xml = data.bytes;
-    text.entry = name.utf8_string();
+    text.entry.assign(name);
     text.archive = m_sharedArchiveName;
     text.failure.clear();
     return true;
@@ -494,7 +505,7 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(const StoredRichTe
 }
 
 std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* node,
-                                                              const wxString& elementName)
+                                                              const char* elementName)
 {
     StoredRichText text;
     if (!ReadRichTextXml(node, elementName, text))
@@ -502,17 +513,17 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* no
     return MakeRichText(text, m_skin);
 }
 
-std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node,
-                                                    const wxString& elementName)
+std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node, const char* elementName)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view stored = attachmentName(node, elementName);
+    const wxString name = wxString::FromUTF8(stored.data(), stored.size());
     const int type = pictureType(name);
     return type == 0 ? nullptr : LoadBitmap(name, type);
 }
 
 CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, int type)
 {
-    EntryData data = readNamed(name, kMaxPictureEntrySize);
+    EntryData data = readNamed(name.utf8_string(), kMaxPictureEntrySize);
     if (!data.bytes)
         return {};
     // A picture whose header cannot be read is left out like one that does not decode.
@@ -523,9 +534,10 @@ CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, i
 }
 
 std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
-                                                                 const wxString& elementName)
+                                                                 const char* elementName)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view stored = attachmentName(node, elementName);
+    const wxString name = wxString::FromUTF8(stored.data(), stored.size());
     const int type = pictureType(name);
     if (type == 0)
         return nullptr;
