@@ -62,6 +62,16 @@ public:
     const size_t place;
 };
 
+/// Whether the toolkit stores an entry of the name `name` (UTF-8) under that very name, as a
+/// file: a name of ASCII characters that neither starts with '/' or '.' nor ends with '/'.
+/// Its rewriting of other names (wxZipEntry::GetInternalName) is costly for thousands of them.
+bool isStoredAsGiven(std::string_view name)
+{
+    return !name.empty() && name.front() != '/' && name.front() != '.' && name.back() != '/'
+        && std::all_of(name.begin(), name.end(),
+                       [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+}
+
 /// The toolkit bitmap type told by a picture entry's extension (bmp, jpg or png in any case);
 /// 0 for none.
 int pictureType(const wxString& name)
@@ -169,10 +179,13 @@ bool CZipCatalogue::indexArchive()
             field += 4 + length;
         }
         DirectoryEntry& entry = m_directory.emplace_back();
-        entry.name =
-            wxZipEntry::GetInternalName(wxString::FromUTF8(bytes.data() + name, nameLength),
-                                        wxPATH_UNIX, &entry.isDir)
-                .utf8_string();
+        const std::string_view given(bytes.data() + name, nameLength);
+        if (isStoredAsGiven(given))
+            entry.name.assign(given);
+        else
+            entry.name = wxZipEntry::GetInternalName(wxString::FromUTF8(given.data(), given.size()),
+                                                     wxPATH_UNIX, &entry.isDir)
+                             .utf8_string();
         entry.flags = static_cast<uint16_t>(flags);
         entry.method = static_cast<uint16_t>(method);
         entry.crc = static_cast<uint32_t>(crc);
@@ -233,10 +246,8 @@ const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(std::string_view 
 {
     if (!m_indexed)
         buildIndex();
-    // A name that neither starts with '/' or '.' nor ends with '/' is stored as it is given;
-    // the toolkit makes the others into the names it stores.
     std::string made;
-    if (name.empty() || name.front() == '/' || name.front() == '.' || name.back() == '/') {
+    if (!isStoredAsGiven(name)) {
         made =
             wxZipEntry::GetInternalName(wxString::FromUTF8(name.data(), name.size()), wxPATH_NATIVE)
                 .utf8_string();

@@ -390,6 +390,7 @@ TEST_P(ZipCatalogueTest, LookupRules)
         putRaw(zip, "image3.gif", jpeg);
         putRaw(zip, "image4", jpeg);
         putRaw(zip, "bild-ä.png", png);
+        putRaw(zip, "folder/inner.png", png);
     });
     OpenArchive opened(archive, GetParam());
     auto& catalogue = opened.catalogue;
@@ -414,6 +415,12 @@ TEST_P(ZipCatalogueTest, LookupRules)
     }
     EXPECT_EQ(bitmapOf(nullptr), nullptr);
     EXPECT_EQ(catalogue->FindEntry("./same.png"), catalogue->FindEntry("same.png"));
+    for (const char* name : {"folder/inner.png", "/folder/inner.png", "./folder/inner.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(bitmapOf(name), nullptr);
+    }
+    EXPECT_NE(catalogue->FindEntry("folder/inner.png"), nullptr);
+    EXPECT_EQ(catalogue->FindEntry("folder/inner.png/"), catalogue->FindEntry("folder/inner.png"));
     EXPECT_EQ(catalogue->LoadBitmap("IMAGE1.JPG", wxBITMAP_TYPE_PNG), nullptr);
 }
 
