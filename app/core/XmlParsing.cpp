@@ -251,7 +251,8 @@ private:
             return;
         }
         // As the toolkit does, white space that starts a text is left out piece by piece.
-        if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
+        if (std::all_of(s, s + length,
+                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
             return;
         Node* node = b.m_tree.NewNode(wxXML_TEXT_NODE, "text", nullptr, b.line());
         b.append(node);
