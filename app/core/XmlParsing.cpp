@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -400,21 +402,36 @@ public:
     }
 
 private:
-    /// The document's copy of `name`, made at its first use.
+    /// The document's copy of `name`, made at its first use. The parser hands over each
+    /// attribute name from a table of its own, the same pointer every time: names recently
+    /// given at a pointer are compared there before any is hashed.
     const char* storedName(const char* name)
     {
+        SeenName& seen =
+            m_seenNames[(reinterpret_cast<uintptr_t>(name) >> 3) % std::size(m_seenNames)];
+        if (seen.given == name && std::strcmp(seen.copy, name) == 0)
+            return seen.copy;
         const std::string_view key(name);
         const auto found = m_names.find(key);
-        if (found != m_names.end())
-            return found->data();
-        const char* copy = m_document.Copy(key);
-        m_names.emplace(copy, key.size());
+        const char* copy = found != m_names.end() ? found->data() : nullptr;
+        if (!copy) {
+            copy = m_document.Copy(key);
+            m_names.emplace(copy, key.size());
+        }
+        seen = {name, copy};
         return copy;
     }
+
+    struct SeenName
+    {
+        const char* given = nullptr;
+        const char* copy = nullptr;
+    };
 
     CXmlDocument& m_document;
     /// The names stored so far, viewing their copies in the document.
     std::unordered_set<std::string_view> m_names;
+    SeenName m_seenNames[64];
 };
 
 /// One pass of the parser that builds nothing; true when an element nests too deep.
