@@ -20,6 +20,8 @@ packages=(
     libcairo2-dev id3v2 eyed3 python3-mutagen libtag1-dev
     # zlib for compressed ID3v2 frames and the entries of container files read in memory
     zlib1g-dev
+    # libdeflate unpacks the many small entries of a project read in memory, each at once
+    libdeflate-dev
     # fuzz targets, run by hand: clang's libFuzzer
     clang libclang-rt-14-dev
     # GLib main context (message windows, timers) and GIO (trash, mounts, icons)

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace slx {
@@ -91,8 +93,19 @@ void CStatusFrameGuard::SetText(const wxString& text)
 
 void CStatusFrameGuard::SetProgress(int value, int range)
 {
-    m_frame->SetProgress(value, range);
-    Draw();
+    wxGauge& bar = *m_frame->progressBar;
+    const int width = std::max(bar.GetSize().x, 1);
+    const int filled =
+        range > 0 ? static_cast<int>(int64_t(std::clamp(value, 0, range)) * width / range) : 0;
+    if (range != m_shownRange || filled != m_shownFilled) {
+        m_shownRange = range;
+        m_shownFilled = filled;
+        m_frame->SetProgress(value, range);
+        // Only the bar changed: it alone is drawn again, not the picture and the text.
+        bar.Refresh();
+        m_frame->Update();
+    }
+    ProcessPendingEvents();
 }
 
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)

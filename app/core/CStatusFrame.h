@@ -52,7 +52,9 @@ public:
     CStatusFrame& Get() const { return *m_frame; }
     /// Sets the text and lets the frame be drawn.
     void SetText(const wxString& text);
-    /// Sets the progress and lets the frame be drawn.
+    /// Sets the progress and lets events be handled. The bar takes the new value, and is
+    /// drawn again, only when that moves the end of its filled part by a pixel or more or
+    /// changes the range.
     void SetProgress(int value, int range);
     /// Adds a Cancel button (id wxID_CANCEL, labelled `label`) after the text, which calls
     /// `onCancel` while the guard lives (the frame itself goes only at the next idle time);
@@ -66,6 +68,9 @@ private:
     std::unique_ptr<wxWindowDisabler> m_disabler;
     /// What the Cancel button calls; emptied when the guard ends.
     std::shared_ptr<std::function<void()>> m_onCancel;
+    /// The range and the filled width in pixels the bar shows; none set yet for -1.
+    int m_shownRange = -1;
+    int m_shownFilled = -1;
 };
 
 } // namespace slx

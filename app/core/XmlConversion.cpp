@@ -173,7 +173,8 @@ bool parseUtf8Double(std::string_view text, double& value)
 {
     // Texts of other characters, the user's own decimal point among them, take the long way.
     const wxString point = CurrentDecimalSeparator();
-    const bool plainPoint = point.empty() || point == "." || point == ",";
+    // Compared as wide characters: a narrow literal would be converted for each number.
+    const bool plainPoint = point.empty() || point == L"." || point == L",";
     const bool plain = plainPoint && std::all_of(text.begin(), text.end(), [](char c) {
                            return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'
                                || c == ',' || c == 'e' || c == 'E';

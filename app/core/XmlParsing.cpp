@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <random>
@@ -196,7 +198,14 @@ public:
 private:
     static CBuilder& self(void* data) { return *static_cast<CBuilder*>(data); }
 
-    int line() const { return static_cast<int>(XML_GetCurrentLineNumber(m_parser)); }
+    /// The line of the node being read, for a tree that keeps it (the parser counts lines
+    /// from where it last did, a cost paid for each node); 0 otherwise.
+    int line() const
+    {
+        if constexpr (Tree::kKeepsLines)
+            return static_cast<int>(XML_GetCurrentLineNumber(m_parser));
+        return 0;
+    }
 
     void append(Node* node)
     {
@@ -244,7 +253,8 @@ private:
             return;
         }
         // As the toolkit does, white space that starts a text is left out piece by piece.
-        if (std::all_of(s, s + length, [](char c) { return std::strchr(" \t\r\n", c); }))
+        if (std::all_of(s, s + length,
+                        [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
             return;
         Node* node = b.m_tree.NewNode(wxXML_TEXT_NODE, "text", nullptr, b.line());
         b.append(node);
@@ -298,6 +308,8 @@ private:
 class CToolkitTree
 {
 public:
+    static constexpr bool kKeepsLines = true;
+
     CToolkitTree() : root(std::make_unique<wxXmlNode>(wxXML_DOCUMENT_NODE, wxString())) {}
 
     std::unique_ptr<wxXmlNode> root;
@@ -352,6 +364,8 @@ private:
 class CCompactTree
 {
 public:
+    static constexpr bool kKeepsLines = false;
+
     explicit CCompactTree(CXmlDocument& document) : m_document(document) {}
 
     CXmlNode* Element(const char* name, const char** attributes, int)
@@ -388,21 +402,36 @@ public:
     }
 
 private:
-    /// The document's copy of `name`, made at its first use.
+    /// The document's copy of `name`, made at its first use. The parser hands over each
+    /// attribute name from a table of its own, the same pointer every time: names recently
+    /// given at a pointer are compared there before any is hashed.
     const char* storedName(const char* name)
     {
+        SeenName& seen =
+            m_seenNames[(reinterpret_cast<uintptr_t>(name) >> 3) % std::size(m_seenNames)];
+        if (seen.given == name && std::strcmp(seen.copy, name) == 0)
+            return seen.copy;
         const std::string_view key(name);
         const auto found = m_names.find(key);
-        if (found != m_names.end())
-            return found->data();
-        const char* copy = m_document.Copy(key);
-        m_names.emplace(copy, key.size());
+        const char* copy = found != m_names.end() ? found->data() : nullptr;
+        if (!copy) {
+            copy = m_document.Copy(key);
+            m_names.emplace(copy, key.size());
+        }
+        seen = {name, copy};
         return copy;
     }
+
+    struct SeenName
+    {
+        const char* given = nullptr;
+        const char* copy = nullptr;
+    };
 
     CXmlDocument& m_document;
     /// The names stored so far, viewing their copies in the document.
     std::unordered_set<std::string_view> m_names;
+    SeenName m_seenNames[64];
 };
 
 /// One pass of the parser that builds nothing; true when an element nests too deep.

@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace slx {
@@ -39,7 +40,7 @@ namespace {
 constexpr double kZeroLength = 0.0001;
 constexpr double kNewColumnWidth = 20.0;
 constexpr double kNewRowHeight = 10.0;
-const wxString kRichTextElement = "attachment-richtextbuffer";
+const char* const kRichTextElement = "attachment-richtextbuffer";
 
 /// Rows are never laid out lower than this, whatever their height says.
 constexpr double kMinimumRowHeight = 4.0;
@@ -100,9 +101,9 @@ void checkRange(int count, int first, size_t size, const char* method)
 }
 
 /// True for the three alignment words; `align` is set only then.
-bool parseVerticalAlign(const wxString& text, int& align)
+bool parseVerticalAlign(std::string_view text, int& align)
 {
-    static const wxString words[] = {"top", "center", "bottom"};
+    static constexpr std::string_view words[] = {"top", "center", "bottom"};
     for (int i = 0; i < 3; ++i) {
         if (text == words[i]) {
             align = i;
@@ -732,9 +733,11 @@ void CGraphicTable::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
         }
         readTableDouble(cellNode, "margin", cell->m_margin);
         readString(cellNode, "content-id", cell->m_contentId);
-        const wxString align = cellNode->GetAttribute("vertical-align");
+        // Read as stored: made into a wxString only for the warning.
+        const char* stored = cellNode->FindAttribute("vertical-align");
+        const std::string_view align = stored ? stored : "";
         if (!parseVerticalAlign(align, cell->m_verticalAlign) && misaligned++ == 0)
-            firstAlign = align;
+            firstAlign = wxString::FromUTF8(align.data(), align.size());
     }
     // One warning for the table, however many of its cells it concerns.
     if (misaligned == 1)
@@ -978,7 +981,7 @@ wxString CGraphicTable::VerticalAlignToXml(int align)
 int CGraphicTable::VerticalAlignFromXml(const wxString& text)
 {
     int align = CCell::kTop;
-    if (!parseVerticalAlign(text, align))
+    if (!parseVerticalAlign(text.utf8_string(), align))
         throw wxutil::CWXError("VerticalAlignFromXml. Unknown Align String");
     return align;
 }

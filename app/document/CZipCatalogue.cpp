@@ -17,7 +17,7 @@
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/zipstrm.h>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -61,6 +61,16 @@ public:
 
     const size_t place;
 };
+
+/// Whether the toolkit stores an entry of the name `name` (UTF-8) under that very name, as a
+/// file: a name of ASCII characters that neither starts with '/' or '.' nor ends with '/'.
+/// Its rewriting of other names (wxZipEntry::GetInternalName) is costly for thousands of them.
+bool isStoredAsGiven(std::string_view name)
+{
+    return !name.empty() && name.front() != '/' && name.front() != '.' && name.back() != '/'
+        && std::all_of(name.begin(), name.end(),
+                       [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+}
 
 /// The toolkit bitmap type told by a picture entry's extension (bmp, jpg or png in any case);
 /// 0 for none.
@@ -169,10 +179,13 @@ bool CZipCatalogue::indexArchive()
             field += 4 + length;
         }
         DirectoryEntry& entry = m_directory.emplace_back();
-        entry.name =
-            wxZipEntry::GetInternalName(wxString::FromUTF8(bytes.data() + name, nameLength),
-                                        wxPATH_UNIX, &entry.isDir)
-                .utf8_string();
+        const std::string_view given(bytes.data() + name, nameLength);
+        if (isStoredAsGiven(given))
+            entry.name.assign(given);
+        else
+            entry.name = wxZipEntry::GetInternalName(wxString::FromUTF8(given.data(), given.size()),
+                                                     wxPATH_UNIX, &entry.isDir)
+                             .utf8_string();
         entry.flags = static_cast<uint16_t>(flags);
         entry.method = static_cast<uint16_t>(method);
         entry.crc = static_cast<uint32_t>(crc);
@@ -229,15 +242,21 @@ wxString CZipCatalogue::quoteEntry(const wxString& entry) const
     return m_archiveName.empty() ? "'" + entry + "'" : QuoteEntryInFile(entry, m_archiveName);
 }
 
-const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(const wxString& name)
+const CZipCatalogue::DirectoryEntry* CZipCatalogue::findStored(std::string_view name)
 {
     if (!m_indexed)
         buildIndex();
-    const std::string key = wxZipEntry::GetInternalName(name, wxPATH_NATIVE).utf8_string();
+    std::string made;
+    if (!isStoredAsGiven(name)) {
+        made =
+            wxZipEntry::GetInternalName(wxString::FromUTF8(name.data(), name.size()), wxPATH_NATIVE)
+                .utf8_string();
+        name = made;
+    }
     const auto found = std::lower_bound(
-        m_directory.begin(), m_directory.end(), key,
-        [](const DirectoryEntry& entry, const std::string& wanted) { return entry.name < wanted; });
-    return found == m_directory.end() || found->name != key ? nullptr : &*found;
+        m_directory.begin(), m_directory.end(), name,
+        [](const DirectoryEntry& entry, std::string_view wanted) { return entry.name < wanted; });
+    return found == m_directory.end() || found->name != name ? nullptr : &*found;
 }
 
 wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
@@ -268,10 +287,10 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
     return made.get();
 }
 
-CZipCatalogue::EntryData CZipCatalogue::readNamed(const wxString& name, size_t limit)
+CZipCatalogue::EntryData CZipCatalogue::readNamed(std::string_view name, size_t limit)
 {
     if (!m_archive) {
-        wxZipEntry* entry = FindEntry(name);
+        wxZipEntry* entry = FindEntry(wxString::FromUTF8(name.data(), name.size()));
         return entry ? readStreamed(*entry, limit) : EntryData();
     }
     const DirectoryEntry* entry = findStored(name);
@@ -361,9 +380,10 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
 {
     if (m_progress)
         m_progress(++m_entriesRead, entryCount());
-    const wxString name = wxString::FromUTF8(entry.name);
+    // Made into a message only when one is needed.
+    const auto name = [&entry] { return wxString::FromUTF8(entry.name); };
     if (entry.size > limit)
-        throw tooLarge(name, limit);
+        throw tooLarge(name(), limit);
     // Encrypted entries and unknown methods cannot be opened.
     if (entry.flags & kEncrypted
         || (entry.method != wxZIP_METHOD_STORE && entry.method != wxZIP_METHOD_DEFLATE))
@@ -383,44 +403,32 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
     if (Little(archive, header, 4) != kLocalHeader
         || !ReadLittle(archive, header + 26, 2, nameLength)
         || !ReadLittle(archive, header + 28, 2, extraLength))
-        throw damagedEntry(name);
+        throw damagedEntry(name());
     const uint64_t data = header + 30 + nameLength + extraLength;
     if (data > archive.size() || packed > archive.size() - data)
-        throw damagedEntry(name);
+        throw damagedEntry(name());
     const char* in = archive.data() + data;
     auto bytes = std::make_shared<std::string>();
     if (entry.method == wxZIP_METHOD_STORE) {
         if (packed != size)
-            throw damagedEntry(name);
+            throw damagedEntry(name());
         bytes->assign(in, packed);
     } else {
-        bytes->resize(size);
-        z_stream stream{};
-        if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            throw std::bad_alloc();
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-        stream.avail_in = static_cast<uInt>(packed);
-        stream.next_out = reinterpret_cast<Bytef*>(bytes->data());
-        stream.avail_out = static_cast<uInt>(size);
-        const int result = inflate(&stream, Z_FINISH);
-        const bool whole = result == Z_STREAM_END && stream.total_out == size;
-        inflateEnd(&stream);
-        if (!whole)
-            throw damagedEntry(name);
+        if (!m_inflater.Inflate(in, packed, size, *bytes))
+            throw damagedEntry(name());
     }
-    const uLong crc =
-        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes->data()), bytes->size());
-    if (crc != entry.crc)
-        throw damagedEntry(name);
+    if (libdeflate_crc32(0, bytes->data(), bytes->size()) != entry.crc)
+        throw damagedEntry(name());
     if (keep)
         m_read[key] = bytes;
     return {bytes, true};
 }
 
-wxString CZipCatalogue::attachmentName(const CXmlNode* node, const wxString& elementName)
+std::string_view CZipCatalogue::attachmentName(const CXmlNode* node, const char* elementName)
 {
     const CXmlNode* child = FindXmlChild(node, elementName);
-    return child ? child->GetAttribute("name") : wxString();
+    const char* name = child ? child->FindAttribute("name") : nullptr;
+    return name ? name : "";
 }
 
 wxString StoredRichText::QuotedName() const
@@ -444,10 +452,10 @@ std::unique_ptr<wxRichTextBuffer> StoredRichText::MakeBuffer()
     return buffer;
 }
 
-bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elementName,
+bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const char* elementName,
                                     StoredRichText& text)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view name = attachmentName(node, elementName);
     const EntryData data = readNamed(name, kMaxEntrySize);
     if (!data.bytes)
         return false;
@@ -458,17 +466,19 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const wxString& elemen
     auto checked = m_textPicturePixels.find(data.bytes.get());
     if (checked == m_textPicturePixels.end()) {
         // The names are only made into a message when one is needed.
+        const auto quotedName = [this, name] {
+            return quoteEntry(wxString::FromUTF8(name.data(), name.size()));
+        };
         if (NestsTooDeep(xml.data(), xml.size()))
-            throw CArchiveError(TooDeepMessage(quoteEntry(name)));
-        checked = m_textPicturePixels
-                      .emplace(data.bytes.get(),
-                               CRichTextXMLHandler::PicturePixels(
-                                   xml, [this, &name] { return quoteEntry(name); }))
-                      .first;
+            throw CArchiveError(TooDeepMessage(quotedName()));
+        checked =
+            m_textPicturePixels
+                .emplace(data.bytes.get(), CRichTextXMLHandler::PicturePixels(xml, quotedName))
+                .first;
     }
     m_budget.SpendPixels(checked->second);
     text.xml = data.bytes;
-    text.entry = name.utf8_string();
+    text.entry.assign(name);
     text.archive = m_sharedArchiveName;
     text.failure.clear();
     return true;
@@ -506,7 +516,7 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::MakeRichText(const StoredRichTe
 }
 
 std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* node,
-                                                              const wxString& elementName)
+                                                              const char* elementName)
 {
     StoredRichText text;
     if (!ReadRichTextXml(node, elementName, text))
@@ -514,17 +524,17 @@ std::unique_ptr<wxRichTextBuffer> CZipCatalogue::ReadRichText(const CXmlNode* no
     return MakeRichText(text, m_skin);
 }
 
-std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node,
-                                                    const wxString& elementName)
+std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node, const char* elementName)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view stored = attachmentName(node, elementName);
+    const wxString name = wxString::FromUTF8(stored.data(), stored.size());
     const int type = pictureType(name);
     return type == 0 ? nullptr : LoadBitmap(name, type);
 }
 
 CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, int type)
 {
-    EntryData data = readNamed(name, kMaxPictureEntrySize);
+    EntryData data = readNamed(name.utf8_string(), kMaxPictureEntrySize);
     if (!data.bytes)
         return {};
     // A picture whose header cannot be read is left out like one that does not decode.
@@ -535,9 +545,10 @@ CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, i
 }
 
 std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
-                                                                 const wxString& elementName)
+                                                                 const char* elementName)
 {
-    const wxString name = attachmentName(node, elementName);
+    const std::string_view stored = attachmentName(node, elementName);
+    const wxString name = wxString::FromUTF8(stored.data(), stored.size());
     const int type = pictureType(name);
     if (type == 0)
         return nullptr;

@@ -2,6 +2,7 @@
 // attachments the XML names.
 #pragma once
 
+#include "app/document/CInflater.h"
 #include "app/document/CReadBudget.h"
 
 #include "app/core/CWXError.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -105,13 +107,12 @@ public:
     /// A new buffer with the rich text named by the first child `elementName` of `node`;
     /// null when there is none or its entry cannot be opened. A text that does not parse is
     /// logged and gives the (possibly empty) buffer. Throws as ReadRichTextXml.
-    std::unique_ptr<wxRichTextBuffer> ReadRichText(const CXmlNode* node,
-                                                   const wxString& elementName);
+    std::unique_ptr<wxRichTextBuffer> ReadRichText(const CXmlNode* node, const char* elementName);
     /// The stored XML of the rich text named as for ReadRichText, with its names (the entry
     /// and the archive); false when there is none or its entry cannot be opened. Every
     /// element naming a text counts it against the budget, with the pictures it holds.
     /// Throws as ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
-    bool ReadRichTextXml(const CXmlNode* node, const wxString& elementName, StoredRichText& text);
+    bool ReadRichTextXml(const CXmlNode* node, const char* elementName, StoredRichText& text);
     /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
     /// from stored rich-text XML. A text that does not parse gives an empty buffer, one with
     /// pictures that are left out a buffer without them; either is logged, and `failure`
@@ -124,7 +125,7 @@ public:
     /// png in any case); null when there is none or it does not decode. Throws as
     /// ReadEntry, for a picture beyond the limits of CheckPictureSize, and once the
     /// archive's pictures pass their budget.
-    std::unique_ptr<wxBitmap> ReadBitmap(const CXmlNode* node, const wxString& elementName);
+    std::unique_ptr<wxBitmap> ReadBitmap(const CXmlNode* node, const char* elementName);
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
@@ -132,7 +133,7 @@ public:
     /// stored bytes (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
     /// Elements naming the same stored bytes share one picture, counted once.
     std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
-                                                      const wxString& elementName);
+                                                      const char* elementName);
 
     /// What this archive unpacked and decoded so far.
     const CReadBudget& GetBudget() const { return m_budget; }
@@ -179,24 +180,29 @@ private:
         std::shared_ptr<const std::string> bytes;
         bool fresh = false;
     };
-    /// The entry of the archive in memory stored under `name`; null when none.
-    const DirectoryEntry* findStored(const wxString& name);
+    /// The entry of the archive in memory stored under `name` (in UTF-8 in the first form);
+    /// null when none.
+    const DirectoryEntry* findStored(std::string_view name);
+    const DirectoryEntry* findStored(const wxString& name)
+    {
+        return findStored(std::string_view(name.utf8_string()));
+    }
     /// An entry found in the directory, unpacked once while `keep` holds it for the names
     /// read later (not so what is read only once, the XML document); no bytes when it
     /// cannot be opened. Throws CArchiveError above `limit`, for damage, and past the budget.
     EntryData readStored(const DirectoryEntry& entry, size_t limit, bool keep = true);
     /// An entry through the stream, as readStored.
     EntryData readStreamed(wxZipEntry& entry, size_t limit, bool keep = true);
-    /// The entry named `name`, as readStored; no bytes when it is missing too.
-    EntryData readNamed(const wxString& name, size_t limit);
+    /// The entry named `name` (UTF-8), as readStored; no bytes when it is missing too.
+    EntryData readNamed(std::string_view name, size_t limit);
     size_t entryCount() const { return m_archive ? m_directory.size() : m_index.size(); }
     CArchiveError damagedEntry(const wxString& name) const;
     CArchiveError tooLarge(const wxString& name, size_t limit) const;
     /// readNamed for a picture of the toolkit bitmap type `type`, its pixels counted when it
     /// is first read: no bytes also when the decoder cannot read its header.
     EntryData readPictureEntry(const wxString& name, int type);
-    /// The "name" of the first child `elementName`; empty when none.
-    static wxString attachmentName(const CXmlNode* node, const wxString& elementName);
+    /// The "name" of the first child `elementName` as stored (UTF-8); empty when none.
+    static std::string_view attachmentName(const CXmlNode* node, const char* elementName);
 
     wxZipInputStream* m_stream;
     const std::string* m_archive;
@@ -220,6 +226,8 @@ private:
     std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;
     size_t m_entriesRead = 0;
+    /// Unpacks the entries of an archive in memory.
+    CInflater m_inflater;
 };
 
 } // namespace slx

@@ -28,20 +28,22 @@ void COpenProgress::Report(size_t read, size_t total)
     if (m_cancelled)
         throw CCancelled();
     const Clock::time_point now = Clock::now();
-    if (!m_shown) {
-        if (now - m_start < showAfter)
-            return;
-        m_shown = true;
-        m_status->progressBar->Show();
-        m_status.AddCancelButton(LocalText("slx.CWizard.Cancel", "Cancel"),
-                                 [this] { m_cancelled = true; });
-    } else if (now - m_drawn < kDrawInterval) {
+    if (m_shown ? now - m_drawn < kDrawInterval : now - m_start < showAfter)
         return;
-    }
     // The gauge holds an int.
     const size_t range =
         std::min<size_t>(std::max<size_t>(total, 1), std::numeric_limits<int>::max());
-    m_status.SetProgress(static_cast<int>(std::min(read, range)), static_cast<int>(range));
+    const int value = static_cast<int>(std::min(read, range));
+    if (!m_shown) {
+        m_shown = true;
+        // The bar appears with Cancel, already showing how far the open is.
+        m_status->progressBar->Show();
+        m_status->SetProgress(value, static_cast<int>(range));
+        m_status.AddCancelButton(LocalText("slx.CWizard.Cancel", "Cancel"),
+                                 [this] { m_cancelled = true; });
+    } else {
+        m_status.SetProgress(value, static_cast<int>(range));
+    }
     m_drawn = Clock::now();
     if (m_cancelled)
         throw CCancelled();

@@ -147,6 +147,30 @@ TEST_F(StatusFrameTest, ShowsPictureTextAndProgressAndIsGoneAfterAnException)
     main->Destroy();
 }
 
+TEST_F(StatusFrameTest, BarTakesOnlyProgressThatMovesItsFill)
+{
+    CStatusFrameGuard status(nullptr, nullptr, "Opening the project...", true);
+    const int width = status->progressBar->GetSize().x;
+    ASSERT_GT(width, 1);
+    const int fine = width * 100; // a pixel every 100 steps
+    struct Step
+    {
+        int value;
+        int range;
+        int shown;
+    };
+    const Step steps[] = {
+        {0, fine, 0},       {50, fine, 0}, {99, fine, 0}, {100, fine, 100}, {150, fine, 100},
+        {fine, fine, fine}, {3, 10, 3},    {3, 10, 3},    {0, 10, 0},       {0, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.value << " of " << step.range);
+        status.SetProgress(step.value, step.range);
+        EXPECT_EQ(status->progressBar->GetRange(), step.range);
+        EXPECT_EQ(status->progressBar->GetValue(), step.shown);
+    }
+}
+
 TEST_F(StatusFrameTest, CancelCallsItsHandlerOnlyWhileTheGuardLives)
 {
     int calls = 0;

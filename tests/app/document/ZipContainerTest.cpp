@@ -24,6 +24,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -389,6 +390,7 @@ TEST_P(ZipCatalogueTest, LookupRules)
         putRaw(zip, "image3.gif", jpeg);
         putRaw(zip, "image4", jpeg);
         putRaw(zip, "bild-ä.png", png);
+        putRaw(zip, "folder/inner.png", png);
     });
     OpenArchive opened(archive, GetParam());
     auto& catalogue = opened.catalogue;
@@ -413,6 +415,12 @@ TEST_P(ZipCatalogueTest, LookupRules)
     }
     EXPECT_EQ(bitmapOf(nullptr), nullptr);
     EXPECT_EQ(catalogue->FindEntry("./same.png"), catalogue->FindEntry("same.png"));
+    for (const char* name : {"folder/inner.png", "/folder/inner.png", "./folder/inner.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(bitmapOf(name), nullptr);
+    }
+    EXPECT_NE(catalogue->FindEntry("folder/inner.png"), nullptr);
+    EXPECT_EQ(catalogue->FindEntry("folder/inner.png/"), catalogue->FindEntry("folder/inner.png"));
     EXPECT_EQ(catalogue->LoadBitmap("IMAGE1.JPG", wxBITMAP_TYPE_PNG), nullptr);
 }
 
@@ -552,6 +560,76 @@ TEST_F(ZipContainerTest, InPlaceReadingChecksEveryEntryAgainstItsDirectory)
         std::string read;
         ASSERT_TRUE(opened.catalogue->ReadEntry(*opened.catalogue->FindEntry(name), read));
         EXPECT_EQ(read, text);
+    }
+}
+
+TEST_F(ZipContainerTest, EntriesAfterADamagedOneReadRight)
+{
+    // One decoder unpacks every entry of an archive in memory: whatever a damaged entry left
+    // in it must not reach the next. Texts of some variety, so that they are packed with
+    // codes of their own, as a project's are.
+    auto textOf = [](size_t size) {
+        std::string text;
+        for (size_t i = 0; text.size() < size; ++i)
+            text += "<p n=\"" + std::to_string(i * 7919 % 1009) + "\">" + std::string(i % 7, 'a')
+                + "</p>";
+        return text.substr(0, size);
+    };
+    const std::string small = textOf(210);
+    const std::string large = textOf(200000);
+    const std::string good = makeArchive([&](wxZipOutputStream& zip) {
+        putRaw(zip, "bad.xml", textOf(3000));
+        putRaw(zip, "small.xml", small);
+        putRaw(zip, "large.xml", large);
+    });
+    const size_t directory = good.find("PK\x01\x02"); // bad.xml's
+    ASSERT_NE(directory, std::string::npos);
+    auto addTo = [directory](size_t field, int change) {
+        return [directory, field, change](std::string& b) {
+            uint32_t value = 0;
+            for (int i = 3; i >= 0; --i)
+                value = value << 8 | static_cast<unsigned char>(b[directory + field + i]);
+            value += static_cast<uint32_t>(change);
+            for (int i = 0; i < 4; ++i)
+                b[directory + field + i] = static_cast<char>(value >> (8 * i));
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"a packed byte changed",
+         [](std::string& b) {
+             // bad.xml's data follows the first local header, its name and its extra field.
+             const size_t data =
+                 30 + static_cast<unsigned char>(b[26]) + static_cast<unsigned char>(b[28]);
+             b[data + 20] = static_cast<char>(b[data + 20] ^ 0x5a);
+         }},
+        {"unpacks to more than announced", addTo(24, -1)},
+        {"unpacks to less than announced", addTo(24, 1)},
+        {"ends past its packed bytes", addTo(20, -40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = good;
+        c.damage(bytes);
+        OpenArchive opened(bytes, true);
+        auto& catalogue = *opened.catalogue;
+        for (const char* name : {"bad.xml", "small.xml", "bad.xml", "large.xml", "small.xml"}) {
+            SCOPED_TRACE(name);
+            std::string read;
+            wxZipEntry* entry = catalogue.FindEntry(name);
+            ASSERT_NE(entry, nullptr);
+            if (name == std::string("bad.xml")) {
+                EXPECT_NE(errorOf([&] { catalogue.ReadEntry(*entry, read); }).find("damaged"),
+                          std::string::npos);
+                continue;
+            }
+            ASSERT_TRUE(catalogue.ReadEntry(*entry, read));
+            EXPECT_EQ(read, name == std::string("small.xml") ? small : large);
+        }
     }
 }
 
