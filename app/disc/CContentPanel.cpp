@@ -67,15 +67,14 @@ CContentPanel::CContentPanel(wxWindow* parent, Build when)
 
 bool CContentPanel::EnsureBuilt()
 {
-    if (IsBuilt() || m_buildFailed)
-        return IsBuilt();
     // Loaded once, whatever follows.
-    m_buildFailed = true;
-    RunReported("Build the page Enter Data", [this] {
-        LoadPanelContents(*this, "ContentPanel");
-        SetUpControls();
-    });
-    m_buildFailed = !IsBuilt();
+    if (!IsBuilt() && !m_buildTried) {
+        m_buildTried = true;
+        RunReported("Build the page Enter Data", [this] {
+            LoadPanelContents(*this, "ContentPanel");
+            SetUpControls();
+        });
+    }
     return IsBuilt();
 }
 
@@ -169,11 +168,6 @@ void CContentPanel::LeavePage(CProject* project)
         // A refused table of contents keeps its rows; the page is left all the same.
         RunReported("Apply the content", [&] { project->ApplyContent(); });
     }
-}
-
-void CContentPanel::OnFirstShow()
-{
-    EnsureBuilt();
 }
 
 void CContentPanel::SetInitialFocus()

@@ -41,7 +41,6 @@ public:
     bool IsBuilt() const { return m_grid != nullptr; }
     /// Fills the controls from the project's content without marking anything modified.
     void EnterPage(CProject* project) override;
-    void OnFirstShow() override;
     /// Writes the controls and rows into the project's content; updates the designs' table
     /// columns when the type changed and applies the content to the designs after edits.
     void LeavePage(CProject* project) override;
@@ -108,8 +107,9 @@ private:
     /// Owned; the grid only borrows it.
     CContentGridTable* m_table = nullptr;
     bool m_filling = false;
-    /// A page made for later whose resource lacked a control: it stays empty.
-    bool m_buildFailed = false;
+    /// A page made for later loads its controls once; when the resource lacked one it stays
+    /// empty.
+    bool m_buildTried = false;
 };
 
 } // namespace slx
