@@ -3,6 +3,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWxApp.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/StartHeap.h"
 #include "app/core/ToolkitStart.h"
 
 #include "framework/core/CException.h"
@@ -14,8 +15,16 @@
 
 namespace slx {
 
+namespace {
+
+/// About what the heap holds once the main window is up, without a project.
+constexpr std::size_t kStartHeapBytes = 10 << 20;
+
+} // namespace
+
 int StartApplication(int argc, char** argv)
 {
+    PrepareStartHeap(kStartHeapBytes);
     auto* toolkitApp = new CWxApp();
     wxApp::SetInstance(toolkitApp);
     toolkitApp->SetAppName("Tormelin Vantrel 2009");

@@ -13,9 +13,53 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace slx {
+
+namespace {
+
+bool isSet(const char* variable)
+{
+    wxString value;
+    return wxGetEnv(variable, &value) && !value.empty();
+}
+
+/// Sets `variable` to `value` while it lives, unless the user has set it.
+class TemporaryVariable
+{
+public:
+    TemporaryVariable(const char* variable, const char* value, bool wanted = true)
+        : m_variable(variable),
+          m_set(wanted && !wxGetEnv(variable, nullptr) && wxSetEnv(variable, value))
+    {}
+    ~TemporaryVariable()
+    {
+        if (m_set)
+            wxUnsetEnv(m_variable);
+    }
+    TemporaryVariable(const TemporaryVariable&) = delete;
+    TemporaryVariable& operator=(const TemporaryVariable&) = delete;
+
+private:
+    const char* m_variable;
+    bool m_set;
+};
+
+} // namespace
+
+bool HasAccessibilityBus()
+{
+    if (isSet("DBUS_SESSION_BUS_ADDRESS") || isSet("AT_SPI_BUS_ADDRESS"))
+        return true;
+    wxString runtime;
+    if (!wxGetEnv("XDG_RUNTIME_DIR", &runtime) || runtime.empty())
+        return false;
+    struct stat status;
+    return ::stat((runtime + "/bus").fn_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
 
 bool StartToolkit(int& argc, char** argv)
 {
@@ -23,11 +67,9 @@ bool StartToolkit(int& argc, char** argv)
     // time (a time stamp for each entry of an archive written); this names the zone once.
     if (!wxGetEnv("TZ", nullptr))
         wxSetEnv("TZ", ":/etc/localtime");
-    const bool withoutGl = !wxGetEnv("GDK_GL", nullptr) && wxSetEnv("GDK_GL", "disable");
-    const bool started = wxEntryStart(argc, argv);
-    if (withoutGl)
-        wxUnsetEnv("GDK_GL");
-    return started;
+    const TemporaryVariable withoutGl("GDK_GL", "disable");
+    const TemporaryVariable withoutBridge("NO_AT_BRIDGE", "1", !HasAccessibilityBus());
+    return wxEntryStart(argc, argv);
 }
 
 void AddImageHandlers()

@@ -1,0 +1,17 @@
+// The heap the start-up fills, made present in one step.
+#pragma once
+
+#include <cstddef>
+
+namespace slx {
+
+/// Grows the heap by `bytes` and has the kernel back them with memory in one call, so that
+/// the start-up's allocations find their pages present instead of faulting each one in: on
+/// a virtual machine without nested paging a fault costs about 15 us, the one call about 1 us
+/// a page. Setting the pad freezes glibc's adaptive thresholds, so they are set to the values
+/// glibc itself reaches once a large block has been freed: blocks up to 32 MiB come from the
+/// heap, and its top is given back above 64 MiB.
+/// False when the pages could not be made present (a kernel before 5.14).
+bool PrepareStartHeap(std::size_t bytes);
+
+} // namespace slx
