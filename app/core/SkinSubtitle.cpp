@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/font.h>
 
+#include <map>
+
 namespace slx {
 
 namespace {
@@ -39,6 +41,23 @@ const Place* placeOf(const wxString& picture)
     return nullptr;
 }
 
+/// The subtitle's font at a letter height. The toolkit finds the point size for a pixel height
+/// by measuring one size after another, a few milliseconds each time: each height is found
+/// once, not at every paint of a header.
+const wxFont& fontOfHeight(int pixelHeight)
+{
+    // Never destroyed: no font is freed after the toolkit has shut down.
+    static auto* const fonts = new std::map<int, wxFont>;
+    auto found = fonts->find(pixelHeight);
+    if (found == fonts->end()) {
+        const wxFont font(wxFontInfo(wxSize(0, pixelHeight))
+                              .Family(wxFONTFAMILY_SWISS)
+                              .FaceName("Liberation Sans"));
+        found = fonts->emplace(pixelHeight, font).first;
+    }
+    return found->second;
+}
+
 } // namespace
 
 wxString SkinSubtitle()
@@ -52,9 +71,7 @@ void DrawSkinSubtitle(wxDC& dc, const wxString& picture)
     if (!place)
         return;
     const wxString text = SkinSubtitle();
-    dc.SetFont(wxFont(wxFontInfo(wxSize(0, place->pixelHeight))
-                          .Family(wxFONTFAMILY_SWISS)
-                          .FaceName("Liberation Sans")));
+    dc.SetFont(fontOfHeight(place->pixelHeight));
     dc.SetTextForeground(kColour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxCoord width = 0;

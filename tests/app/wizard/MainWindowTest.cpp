@@ -40,6 +40,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -376,6 +377,20 @@ TEST(MainWindow, TheTitleBandCoversItsWidthAtTheHeightOfItsPicture)
             EXPECT_NEAR(painted.GetBlue(x, y), source.GetBlue(sx, y), 2);
         }
     }
+    // The subtitle's font is found at the first paint and kept: a later paint is the same.
+    const auto paint = [&] {
+        wxBitmap target(header->GetSize().x, band.GetHeight());
+        {
+            wxMemoryDC dc(target);
+            header->Paint(dc);
+        }
+        return target.ConvertToImage();
+    };
+    const wxImage first = paint();
+    const wxImage again = paint();
+    EXPECT_TRUE(std::equal(first.GetData(),
+                           first.GetData() + first.GetWidth() * first.GetHeight() * 3,
+                           again.GetData()));
     frame->Destroy();
 }
 
