@@ -4,8 +4,10 @@
 
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/font.h>
 
+#include <algorithm>
 #include <map>
 
 namespace slx {
@@ -41,24 +43,39 @@ const Place* placeOf(const wxString& picture)
     return nullptr;
 }
 
-/// The subtitle's font at a letter height. The toolkit finds the point size for a pixel height
-/// by measuring one size after another, a few milliseconds each time: each height is found
-/// once, not at every paint of a header.
-const wxFont& fontOfHeight(int pixelHeight)
+} // namespace
+
+const wxFont& SkinSubtitleFont(int pixelHeight)
 {
     // Never destroyed: no font is freed after the toolkit has shut down.
     static auto* const fonts = new std::map<int, wxFont>;
     auto found = fonts->find(pixelHeight);
-    if (found == fonts->end()) {
-        const wxFont font(wxFontInfo(wxSize(0, pixelHeight))
-                              .Family(wxFONTFAMILY_SWISS)
-                              .FaceName("Liberation Sans"));
-        found = fonts->emplace(pixelHeight, font).first;
+    if (found != fonts->end())
+        return found->second;
+    wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName("Liberation Sans"));
+    // The toolkit's pixel size is the largest whole point size whose character height fits,
+    // found by halving and doubling from the font's size; each size measured costs a font
+    // set of its own. Starting where the screen's resolution and the usual height of a line
+    // (about 1.15 em) put it, two measurements mostly do.
+    wxScreenDC dc;
+    const auto fits = [&](int points) {
+        font.SetPointSize(points);
+        dc.SetFont(font);
+        return dc.GetCharHeight() <= pixelHeight;
+    };
+    const int resolution = std::max(1, dc.GetPPI().y);
+    int points = std::max(1, pixelHeight * 72 * 100 / (resolution * 115));
+    if (fits(points)) {
+        while (fits(points + 1))
+            ++points;
+    } else {
+        do
+            --points;
+        while (points > 1 && !fits(points));
     }
-    return found->second;
+    font.SetPointSize(std::max(1, points));
+    return fonts->emplace(pixelHeight, font).first->second;
 }
-
-} // namespace
 
 wxString SkinSubtitle()
 {
@@ -71,7 +88,7 @@ void DrawSkinSubtitle(wxDC& dc, const wxString& picture)
     if (!place)
         return;
     const wxString text = SkinSubtitle();
-    dc.SetFont(fontOfHeight(place->pixelHeight));
+    dc.SetFont(SkinSubtitleFont(place->pixelHeight));
     dc.SetTextForeground(kColour);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     wxCoord width = 0;

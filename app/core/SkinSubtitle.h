@@ -3,6 +3,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/string.h>
 
 class wxDC;
@@ -11,6 +12,10 @@ namespace slx {
 
 /// The subtitle in the current language.
 wxString SkinSubtitle();
+/// The subtitle's font (Liberation Sans) with letters `pixelHeight` pixels high: the largest
+/// whole point size whose character height fits, as the toolkit's pixel sizes are. Found once
+/// for each height: the toolkit's own search measures one size after another.
+const wxFont& SkinSubtitleFont(int pixelHeight);
 /// Draws the subtitle on `dc`, whose origin is the top left corner of the skin picture
 /// `picture` ("title_fixed.png", "PopupTitle.png", "Splash.png"), where that picture leaves
 /// room for it; a text longer than the picture runs on to its right. Other pictures get

@@ -1,6 +1,7 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CSplashFrame.h"
 #include "app/core/Enumerations.h"
+#include "app/core/SkinSubtitle.h"
 
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -276,6 +277,20 @@ TEST_F(SkinManagerTest, SplashClientAreaIsThePicturesSize)
     auto* tiny = new CSplashFrame(Skin().get());
     EXPECT_EQ(tiny->GetClientSize(), wxSize(1, 1));
     tiny->Destroy();
+}
+
+TEST(SkinSubtitleTest, FontHasThePointSizeTheToolkitGivesThePixelHeight)
+{
+    for (const int pixels : {6, 9, 12, 13, 18, 25, 40}) {
+        SCOPED_TRACE(pixels);
+        const wxFont toolkit(
+            wxFontInfo(wxSize(0, pixels)).Family(wxFONTFAMILY_SWISS).FaceName("Liberation Sans"));
+        const wxFont& font = SkinSubtitleFont(pixels);
+        EXPECT_EQ(font.GetPointSize(), toolkit.GetPointSize());
+        EXPECT_EQ(font.GetFaceName(), toolkit.GetFaceName());
+        EXPECT_EQ(font.GetFamily(), toolkit.GetFamily());
+        EXPECT_EQ(&SkinSubtitleFont(pixels), &font);
+    }
 }
 
 } // namespace
