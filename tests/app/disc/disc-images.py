@@ -19,8 +19,16 @@ SECTOR = 2352
 
 
 def run(*command, **options):
-    return subprocess.run(command, check=True, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, text=True, **options).stdout
+    """The command's output; its errors go to stderr when it fails. xorriso has once failed
+    under a loaded CI machine with nothing to show why, so it gets a second try."""
+    tries = 2 if command[0] == "xorriso" else 1
+    for attempt in range(tries):
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, **options)
+        if done.returncode == 0:
+            return done.stdout
+        sys.stderr.write("%s failed (%d): %s\n" % (command[0], done.returncode, done.stderr))
+    raise subprocess.CalledProcessError(done.returncode, command, done.stdout, done.stderr)
 
 
 def msf(frames):
