@@ -329,7 +329,13 @@ wxBitmap* CSkinManager::GetBitmap(const wxString& name)
     if (!file.FileExists())
         return nullptr;
     wxLogNull noLog;
-    entry = std::make_unique<wxBitmap>(file.GetFullPath(), wxBITMAP_TYPE_ANY);
+    // The toolkit's own decoders first: the system's picture loader guesses each file's type
+    // from a database it reads at its first use, milliseconds of the start. It still takes
+    // what they cannot read.
+    wxImage image;
+    entry = image.LoadFile(file.GetFullPath(), wxBITMAP_TYPE_ANY)
+        ? std::make_unique<wxBitmap>(image)
+        : std::make_unique<wxBitmap>(file.GetFullPath(), wxBITMAP_TYPE_ANY);
     return entry.get();
 }
 

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/richtext/richtextstyles.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -188,6 +190,46 @@ TEST_F(SkinManagerTest, ShippedSkinHasEveryNamedPicture)
     }
     EXPECT_TRUE(skin->GetBitmap("22x22_ClickImage.png")->HasAlpha());
     EXPECT_TRUE(skin->GetMainIcon()->IsOk());
+}
+
+/// The picture drawn over a background of the given colour, as the screen gets it.
+wxImage DrawnOver(const wxBitmap& picture, const wxColour& background)
+{
+    wxBitmap canvas(picture.GetSize(), 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+        dc.DrawBitmap(picture, 0, 0, true);
+    }
+    return canvas.ConvertToImage();
+}
+
+TEST_F(SkinManagerTest, ShippedPicturesLookAsTheSystemLoaderDecodesThem)
+{
+    const wxString folder = wxString(STAGE_DIR) + "/skins/vantrel2009";
+    const tovu::P<CSkinManager> skin = CSkinManager::Create(wxFileName::DirName(folder));
+    int compared = 0;
+    for (const auto& file : fs::directory_iterator(folder.utf8_string())) {
+        const wxString name = wxString::FromUTF8(file.path().filename().string());
+        if (!name.Lower().EndsWith(".png"))
+            continue;
+        SCOPED_TRACE(name);
+        const wxBitmap* ours = skin->GetBitmap(name);
+        ASSERT_NE(ours, nullptr);
+        // The toolkit bitmap's own file loader hands files to the system's picture loader.
+        const wxBitmap system(folder + "/" + name, wxBITMAP_TYPE_ANY);
+        ASSERT_TRUE(ours->IsOk());
+        ASSERT_EQ(ours->GetSize(), system.GetSize());
+        for (const wxColour& background : {*wxWHITE, *wxBLACK}) {
+            const wxImage a = DrawnOver(*ours, background);
+            const wxImage b = DrawnOver(system, background);
+            ASSERT_EQ(0, memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3))
+                << background.GetAsString();
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 50);
 }
 
 TEST_F(SkinManagerTest, StyleSheetValues)
