@@ -13,7 +13,6 @@
 #include <wx/imaglist.h>
 #include <wx/richtext/richtextstyles.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -224,8 +223,7 @@ TEST_F(SkinManagerTest, ShippedPicturesLookAsTheSystemLoaderDecodesThem)
         for (const wxColour& background : {*wxWHITE, *wxBLACK}) {
             const wxImage a = DrawnOver(*ours, background);
             const wxImage b = DrawnOver(system, background);
-            ASSERT_EQ(0, memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3))
-                << background.GetAsString();
+            ASSERT_TRUE(testsupport::SamePixels(a, b)) << background.GetAsString();
         }
         ++compared;
     }

@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,12 @@ wxImage CaptureWindow(wxWindow& window)
         dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
     return shot.ConvertToImage();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
+        && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }
 
 } // namespace testsupport

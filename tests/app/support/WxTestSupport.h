@@ -56,5 +56,7 @@ int Shell(const std::string& command);
 wxImage CaptureClient(wxWindow& window);
 /// What the whole window shows on the screen now, with a frame's menu bar and tool bar.
 wxImage CaptureWindow(wxWindow& window);
+/// Both pictures are whole, of one size and the same colour at every pixel.
+bool SamePixels(const wxImage& a, const wxImage& b);
 
 } // namespace testsupport

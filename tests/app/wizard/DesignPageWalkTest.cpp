@@ -255,7 +255,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
             EXPECT_GT(entry.name.x, 0) << "a name cut on the left";
             EXPECT_LT(entry.name.GetRight(), gallery.width - 1) << "a name cut on the right";
             const bool known = std::any_of(seen.begin(), seen.end(), [&](const GalleryEntry& e) {
-                return Same(e.picture, entry.picture);
+                return testsupport::SamePixels(e.picture, entry.picture);
             });
             if (!known)
                 seen.push_back(entry);

@@ -388,9 +388,7 @@ TEST(MainWindow, TheTitleBandCoversItsWidthAtTheHeightOfItsPicture)
     };
     const wxImage first = paint();
     const wxImage again = paint();
-    EXPECT_TRUE(std::equal(first.GetData(),
-                           first.GetData() + first.GetWidth() * first.GetHeight() * 3,
-                           again.GetData()));
+    EXPECT_TRUE(testsupport::SamePixels(first, again));
     frame->Destroy();
 }
 

@@ -194,7 +194,7 @@ TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
     ASSERT_TRUE(design.IsOk());
     const wxImage back = ShotAfterKeys(window, "alt+b", "program-back", design);
     ASSERT_TRUE(back.IsOk());
-    EXPECT_TRUE(Same(back, content));
+    EXPECT_TRUE(testsupport::SamePixels(back, content));
 
     // Nothing changed, so Quit asks nothing.
     Press("alt+q");

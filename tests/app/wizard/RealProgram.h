@@ -192,12 +192,6 @@ inline bool Answer(const std::string& title, const std::string& key)
         20000, [&] { return !IsShown(title); }, 300);
 }
 
-inline bool Same(const wxImage& a, const wxImage& b)
-{
-    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()
-        && std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
-}
-
 inline bool IsPureWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
@@ -263,9 +257,11 @@ inline wxImage ShotAfterChange(const std::string& window, const std::string& nam
         30000,
         [&] {
             wxImage shot = Shot(window, name);
-            unchanged = last.IsOk() && shot.IsOk() && Same(shot, last) ? unchanged + 1 : 0;
+            unchanged = last.IsOk() && shot.IsOk() && testsupport::SamePixels(shot, last)
+                ? unchanged + 1
+                : 0;
             last = shot;
-            if (unchanged >= 2 && !Same(shot, before))
+            if (unchanged >= 2 && !testsupport::SamePixels(shot, before))
                 settled = shot;
             return settled.IsOk();
         },
