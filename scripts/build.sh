@@ -13,6 +13,8 @@ targets=()
 for target in "$@"; do
     targets+=(--target "$target")
 done
-# The Windows lane's sub-builds take their job count from here as well.
-export CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
-cmake --build "$build" -j "$(nproc)" "${targets[@]}"
+# BUILD_JOBS caps the jobs where several builds share the machine; the Windows lane's
+# sub-builds take their job count from here as well.
+jobs=${BUILD_JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+cmake --build "$build" -j "$jobs" "${targets[@]}"
