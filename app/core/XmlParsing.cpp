@@ -248,18 +248,18 @@ private:
     static void XMLCALL text(void* data, const XML_Char* s, int length)
     {
         CBuilder& b = self(data);
-        if (b.m_text) {
-            b.m_pending.append(s, static_cast<size_t>(length));
+        b.m_pending.append(s, static_cast<size_t>(length));
+        if (b.m_text)
             return;
-        }
-        // As the toolkit does, white space that starts a text is left out piece by piece.
+        // The parser hands over white space before a line break or a reference as a piece
+        // of its own: it waits for the rest of the text. A text of white space alone is
+        // left out, as the toolkit does.
         if (std::all_of(s, s + length,
                         [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }))
             return;
         Node* node = b.m_tree.NewNode(wxXML_TEXT_NODE, "text", nullptr, b.line());
-        b.append(node);
+        b.m_tree.Append(b.m_node, node);
         b.m_text = node;
-        b.m_pending.assign(s, static_cast<size_t>(length));
     }
     static void XMLCALL startCdata(void* data)
     {
@@ -297,7 +297,8 @@ private:
     XML_Parser m_parser;
     Tree& m_tree;
     Node* m_node;
-    /// The text or CDATA node being read and what it has not taken yet.
+    /// The text or CDATA node being read and what it has not taken yet; without one, the
+    /// white space read since the last node.
     Node* m_text = nullptr;
     std::string m_pending;
     int m_depth = 0;

@@ -44,7 +44,7 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
     const std::string cases[] = {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a x=\"1\" y=\"&lt;&quot;\">\n  <b/>\n"
         "  <c>text</c>\n</a>\n",
-        "<a>\n  \n  leading space kept after the first piece\n<b/>  tail  </a>",
+        "<a>leading space kept\n  after the first piece\n<b/>  tail  </a>",
         "<a><![CDATA[<raw> & ]]>after<!-- note -->  <?pi data?></a>",
         "<!DOCTYPE a SYSTEM \"a.dtd\"><a>&amp;&#65;&#x1F600;</a>",
         "<!DOCTYPE a [<!ENTITY e \"expanded\">]><a>x&e;y</a>",
@@ -77,6 +77,53 @@ TEST(XmlParsingTest, BuildsTheToolkitsTree)
                   dump(toolkit.GetDocumentNode()->GetChildren()));
         EXPECT_EQ(own.GetVersion(), toolkit.GetVersion().utf8_string());
         EXPECT_EQ(own.GetFileEncoding(), toolkit.GetFileEncoding().utf8_string());
+    }
+}
+
+// The parser hands over white space before a line break or a reference as a piece of its
+// own; the toolkit's reader drops such pieces at the start of a text, these trees keep them.
+TEST(XmlParsingTest, TextKeepsTheWhiteSpaceItStartsWith)
+{
+    const struct
+    {
+        const char* document;
+        const char* texts; // each text or CDATA node's content, in order, between brackets
+    } cases[] = {
+        {"<a>\n  x</a>", "[\n  x]"},
+        {"<a>  &amp;x</a>", "[  &x]"},
+        {"<a> \r\n\t&#10;&#32;x </a>", "[ \n\t\n x ]"},
+        {"<a>x<b/>\n  y\n</a>", "[x][\n  y\n]"},
+        // White space alone is left out, before an element, a section or the end alike.
+        {"<a>\n  <b>\n  </b>\n</a>", ""},
+        {"<a> \n <![CDATA[ c]]> </a>", "[ c]"},
+        {"<a>\n  <!-- note -->\n  x</a>", "[\n  x]"},
+    };
+    const auto texts = [](const auto* node, const auto& self) -> std::string {
+        std::string out;
+        for (; node; node = node->GetNext()) {
+            if (node->GetType() == wxXML_TEXT_NODE || node->GetType() == wxXML_CDATA_SECTION_NODE)
+                out += "[" + node->GetContent().utf8_string() + "]";
+            out += self(node->GetChildren(), self);
+        }
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const std::string text = c.document;
+        CXmlDocument own;
+        ASSERT_TRUE(ParseXmlDocument(own, text.data(), text.size(), "'doc'"));
+        EXPECT_EQ(texts(own.GetRoot(), texts), c.texts);
+        wxXmlDocument toolkit;
+        ASSERT_TRUE(ParseXmlDocument(toolkit, text.data(), text.size(), "'doc'"));
+        EXPECT_EQ(texts(toolkit.GetRoot(), texts), c.texts);
+        // Written and read again, the text stays whole.
+        std::string once, twice;
+        ASSERT_TRUE(own.Write(1, once));
+        CXmlDocument again;
+        ASSERT_TRUE(ParseXmlDocument(again, once.data(), once.size(), "'doc'"));
+        EXPECT_EQ(texts(again.GetRoot(), texts), c.texts) << once;
+        ASSERT_TRUE(again.Write(1, twice));
+        EXPECT_EQ(twice, once);
     }
 }
 
