@@ -2,6 +2,8 @@
 // that only inflates its "project.xml" with zlib and parses it with libxml2. Run it on a
 // display (xvfb-run -a): the pictures become toolkit bitmaps.
 #include "app/document/CProject.h"
+#include "app/document/CTheme.h"
+#include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 
 #include "app/core/CWXError.h"
 #include "benchmarks/DisplayBenchmarkMain.h"
@@ -17,6 +19,7 @@
 #include <zlib.h>
 
 #include <wx/dcmemory.h>
+#include <wx/dir.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -153,6 +156,25 @@ void BM_LoadProject(benchmark::State& state)
         }
         return count;
     }();
+}
+
+/// Every shipped theme read whole (its designs, not only its thumbnail), as applying it does.
+void BM_LoadShippedThemes(benchmark::State& state)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(SHIPPED_THEMES_FOLDER, &files, "*.slxtheme", wxDIR_FILES);
+    if (files.empty()) {
+        state.SkipWithError("no shipped themes: build the target Vantrel2009 first");
+        return;
+    }
+    for (auto _ : state) {
+        for (const wxString& file : files) {
+            const auto theme = slx::CTheme::Create();
+            if (!slx::CTheme::Load(wxFileName(file), *theme, nullptr, false))
+                state.SkipWithError("a shipped theme does not read");
+        }
+    }
+    state.counters["themes"] = static_cast<double>(files.size());
 }
 
 void BM_PlainProjectXml(benchmark::State& state)
@@ -437,7 +459,37 @@ int OpenFiles(int count, char** paths)
     return 0;
 }
 
+/// `--paste FILE...`: each file's bytes read as the program's clipboard data are read for a
+/// paste, then the pasted design painted once: as OpenFiles.
+int PasteFiles(int count, char** paths)
+{
+    slx::testing_support::LoadShippedFormats();
+    for (int i = 0; i < count; ++i) {
+        const std::string bytes = ReadFile(paths[i]);
+        slx::CDataObjectGraphicDocument data;
+        data.SetData(bytes.size(), bytes.data());
+        const auto pasted = slx::CGraphicDocument::Create();
+        const double start = CpuMilliseconds();
+        try {
+            if (!slx::ReadGraphicDocumentZip(data, *pasted)) {
+                std::printf("%s: no clipboard data\n", paths[i]);
+                continue;
+            }
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            continue;
+        }
+        const double read = CpuMilliseconds();
+        const ttm::CRect bounds = pasted->GetBoundingBox();
+        PaintDesign(*pasted, std::max(1.0, bounds.width), std::max(1.0, bounds.height), 4.0);
+        std::printf("%s: read %.0f ms, paint %.0f ms CPU, peak %.0f MiB\n", paths[i], read - start,
+                    CpuMilliseconds() - read, StatusMiB("VmHWM"));
+    }
+    return 0;
+}
+
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShippedThemes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPhotograph)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainProjectXml)->Unit(benchmark::kMillisecond);
@@ -456,6 +508,9 @@ int main(int argc, char** argv)
             // click.
             delete wxLog::SetActiveTarget(new wxLogStderr);
             result = OpenFiles(count - 2, args + 2);
+        } else if (count >= 3 && std::string(args[1]) == "--paste") {
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            result = PasteFiles(count - 2, args + 2);
         } else if (count == 3 && std::string(args[1]) == "--first-load") {
             result = FirstLoad(args[2]);
         } else if (count == 3 && std::string(args[1]) == "--write") {

@@ -6,11 +6,15 @@ hold), and a table of 20 000 cells each with its text in an entry of its own (an
 many entries, which shows its progress). Then files whose limits only add up over the
 whole file: forty text elements naming one text of 60 MiB, forty directory entries sharing
 the local header of that text, and ten or two hundred image elements naming one PNG of
-120 million pixels (a few KB).
+120 million pixels (a few KB). Then what adds up in parts: thirty and three hundred tables of
+100 000 declared cells each (none stored), the thirty also as the program's clipboard data
+("tables-30-clipboard.zip", for `project_load_benchmark --paste`), 1.2 million empty line
+elements; and files of 1 MiB just within what they may declare ("limit-1mib-...").
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
 import os
+import random
 import struct
 import sys
 import zipfile
@@ -106,6 +110,34 @@ def main():
     aliases = ['t%d.xml' % i for i in range(40)]
     write(shared, [('text0.xml', big), ('project.xml', project(''.join(named % a for a in aliases)))])
     with_aliases(shared, 'text0.xml', aliases)
+    rows, columns = 250, 400
+    declared = ('<table x="0" y="0" width="100" height="100"><rows>%s</rows><cols>%s</cols></table>'
+                % ('<row height="4"/>' * rows, '<col width="1"/>' * columns))
+    for count in (30, 300):
+        write(os.path.join(folder, 'tables-%d-declaring-100000-cells.slxprj' % count),
+              [('project.xml', project(declared * count))])
+    write(os.path.join(folder, 'tables-30-clipboard.zip'),
+          [('graphic-document.xml',
+            '<?xml version="1.0" encoding="utf-8"?>\n<project>'
+            '<bounding-box x="0" y="0" width="100" height="100"/>%s</project>\n'
+            % (declared * 30))])
+    write(os.path.join(folder, 'lines-1200000.slxprj'),
+          [('project.xml', project('<line/>' * 1_200_000))])
+    # Just within what a file of 1 MiB may declare (120 000 parts and one for each 16 bytes),
+    # its size made up by an entry of noise: what such a file may cost when shown.
+    noise = random.Random(76)
+    padding = bytes(noise.getrandbits(8) for _ in range(2**20))
+    parts = 120_000 + 2**20 // 16 - 100
+    write(os.path.join(folder, 'limit-1mib-lines.slxprj'),
+          [('padding.bin', padding), ('project.xml', project('<line/>' * (parts - 20)))])
+    tables, left = '', parts - 20
+    while left > 250 + 1:
+        columns = min(400, (left - 250) // 251)
+        tables += ('<table x="0" y="0" width="100" height="100"><rows>%s</rows><cols>%s</cols>'
+                   '</table>' % ('<row height="4"/>' * 250, '<col width="1"/>' * columns))
+        left -= 250 * (columns + 1) + columns + 3
+    write(os.path.join(folder, 'limit-1mib-declared-cells.slxprj'),
+          [('padding.bin', padding), ('project.xml', project(tables))])
     picture = flat_png(12000, 10000)
     image = ('<image><center x="50" y="50"/><size width="100" height="80"/>'
              '<attachment-bitmap name="image1.png"/></image>')

@@ -191,6 +191,9 @@ public:
     }
 
     bool tooDeep = false;
+    /// The elements read so far; past `maxElements` the parse stops.
+    uint64_t elements = 0;
+    uint64_t maxElements = UINT64_MAX;
 
     /// Call once the parse ended well.
     void Finish() { flushText(); }
@@ -228,7 +231,7 @@ private:
             XML_StopParser(b.m_parser, XML_FALSE);
             return;
         }
-        if (hasNameUtf8Refuses(name, attributes)) {
+        if (hasNameUtf8Refuses(name, attributes) || ++b.elements > b.maxElements) {
             XML_StopParser(b.m_parser, XML_FALSE);
             return;
         }
@@ -512,15 +515,21 @@ wxutil::CWXError tooDeep(const wxString& name)
     return wxutil::CWXError(TooDeepMessage(name));
 }
 
-/// One attempt of parseDeclared: the document in `encoding` into `tree` below `top`. Throws
-/// tooDeep naming the document as `name`.
+/// One attempt of parseDeclared: the document in `encoding` into `tree` below `top`, its
+/// elements counted into `elements` up to one past `maxElements`. Throws tooDeep naming the
+/// document as `name`.
 template <class Tree, class Node>
 bool buildTree(Tree& tree, Node* top, const void* data, size_t size, const wxString& name,
-               const char* encoding, XML_Error& error)
+               const char* encoding, XML_Error& error, uint64_t maxElements = UINT64_MAX,
+               uint64_t* elements = nullptr)
 {
     const CParserLease parser(size, encoding);
     CBuilder<Tree, Node> builder(parser.get(), tree, top);
-    if (!parseAll(parser.get(), data, size, builder.tooDeep)) {
+    builder.maxElements = maxElements;
+    const bool parsed = parseAll(parser.get(), data, size, builder.tooDeep);
+    if (elements)
+        *elements = builder.elements;
+    if (!parsed) {
         error = XML_GetErrorCode(parser.get());
         return false;
     }
@@ -570,11 +579,19 @@ bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, co
 
 bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name)
 {
+    uint64_t elements = 0;
+    return ParseXmlDocument(document, data, size, name, UINT64_MAX, elements);
+}
+
+bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name,
+                      uint64_t maxElements, uint64_t& elements)
+{
     CXmlDocument read;
     const bool parsed = parseDeclared([&](const char* encoding, XML_Error& error) {
         read.Clear();
         CCompactTree tree(read);
-        return buildTree(tree, read.GetDocumentNode(), data, size, name, encoding, error);
+        return buildTree(tree, read.GetDocumentNode(), data, size, name, encoding, error,
+                         maxElements, &elements);
     });
     if (!parsed || !read.GetRoot())
         return false;

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 
 class wxXmlDocument;
 
@@ -24,6 +25,10 @@ bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, co
 /// As above into the program's own tree, whose former content is replaced only when the
 /// result is true.
 bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name);
+/// As above, counting the document's elements into `elements`. Once they pass `maxElements`
+/// the parse stops there: the result is false and `elements` is above `maxElements`.
+bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name,
+                      uint64_t maxElements, uint64_t& elements);
 
 /// True when the elements of the document nest deeper than kMaxXmlDepth, which
 /// ParseXmlDocument refuses; builds nothing (a text kept to be parsed later).

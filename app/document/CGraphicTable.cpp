@@ -697,6 +697,11 @@ void CGraphicTable::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
     const std::vector<const CXmlNode*> columnNodes = elementChildren(FindXmlChild(node, "cols"));
     const std::vector<const CXmlNode*> cellNodes = elementChildren(FindXmlChild(node, "cells"));
     checkGridSize(rowNodes.size(), columnNodes.size());
+    // Cells the grid declares and the document does not hold are made all the same: they
+    // count before they take their memory (those it holds counted as its elements).
+    const size_t declared = rowNodes.size() * columnNodes.size();
+    if (attachments != nullptr && declared > cellNodes.size())
+        attachments->SpendParts(declared - cellNodes.size());
 
     InitCells(0, 0);
     for (const CXmlNode* rowNode : rowNodes) {

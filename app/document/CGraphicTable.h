@@ -207,7 +207,8 @@ public:
     void WriteXml(CXmlNode* node, CZipResources* attachments) const override;
     /// Replaces the grid by the one read. Surplus cells are ignored and missing ones made
     /// with defaults; an alignment that is missing or unknown reads as top and is logged.
-    /// Throws wxutil::CWXError when the grid would exceed kMaxCells.
+    /// Throws wxutil::CWXError when the grid would exceed kMaxCells, and CBudgetError when
+    /// the missing cells pass what the archive may declare.
     void ReadXml(const CXmlNode* node, CZipCatalogue* attachments) override;
     int GetType() const override;
     /// Removes all rows with their cells; the columns stay.

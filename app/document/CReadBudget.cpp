@@ -35,8 +35,13 @@ uint64_t CReadBudget::PixelLimit(uint64_t archiveSize)
     return saturatedAdd(kBasePixels, saturatedTimes(archiveSize, kPixelsPerArchiveByte));
 }
 
-CReadBudget::CReadBudget(uint64_t archiveSize, const wxString& quotedName)
-    : m_archiveSize(archiveSize), m_name(quotedName)
+uint64_t CReadBudget::PartLimit(uint64_t archiveSize)
+{
+    return saturatedAdd(kBaseParts, archiveSize / kArchiveBytesPerPart);
+}
+
+CReadBudget::CReadBudget(uint64_t archiveSize, const wxString& quotedName, Source source)
+    : m_archiveSize(archiveSize), m_name(quotedName), m_source(source)
 {}
 
 wxString CReadBudget::FormatSize(uint64_t bytes)
@@ -50,29 +55,62 @@ void CReadBudget::SpendBytes(uint64_t bytes)
 {
     m_bytes = saturatedAdd(m_bytes, bytes);
     if (m_bytes > ByteLimit(m_archiveSize))
-        refuse("slx.ReadBudget.TooManyBytes",
-               "The file %NAME% is refused: unpacked, its content would take more than %LIMIT%, "
-               "the most a file of %SIZE% may unpack to.",
-               FormatSize(ByteLimit(m_archiveSize)));
+        throwRefusal(
+            "slx.ReadBudget.TooManyBytes",
+            "The file %NAME% is refused: unpacked, its content would take more than "
+            "%LIMIT%, the most a file of %SIZE% may unpack to.",
+            "slx.ReadBudget.ClipboardTooManyBytes",
+            "The copied elements are refused: unpacked, they would take more than %LIMIT%, "
+            "the most %SIZE% of clipboard data may unpack to.",
+            FormatSize(ByteLimit(m_archiveSize)));
 }
 
 void CReadBudget::SpendPixels(uint64_t pixels)
 {
     m_pixels = saturatedAdd(m_pixels, pixels);
     if (m_pixels > PixelLimit(m_archiveSize))
-        refuse("slx.ReadBudget.TooManyPixels",
-               "The file %NAME% is refused: its pictures would hold more than %LIMIT% million "
-               "pixels in all, the most a file of %SIZE% may hold.",
-               wxString::Format(
-                   "%llu", static_cast<unsigned long long>(PixelLimit(m_archiveSize) / 1'000'000)));
+        throwRefusal(
+            "slx.ReadBudget.TooManyPixels",
+            "The file %NAME% is refused: its pictures would hold more than %LIMIT% million "
+            "pixels in all, the most a file of %SIZE% may hold.",
+            "slx.ReadBudget.ClipboardTooManyPixels",
+            "The copied elements are refused: their pictures would hold more than %LIMIT% "
+            "million pixels in all, the most %SIZE% of clipboard data may hold.",
+            wxString::Format(
+                "%llu", static_cast<unsigned long long>(PixelLimit(m_archiveSize) / 1'000'000)));
 }
 
-void CReadBudget::refuse(const char* key, const char* english, const wxString& limit) const
+void CReadBudget::SpendParts(uint64_t parts)
 {
+    m_parts = saturatedAdd(m_parts, parts);
+    if (m_parts > PartLimit(m_archiveSize))
+        throwRefusal(
+            "slx.ReadBudget.TooManyParts",
+            "The file %NAME% is refused: it declares more than %LIMIT% elements, table "
+            "cells and text paragraphs in all, the most a file of %SIZE% may hold.",
+            "slx.ReadBudget.ClipboardTooManyParts",
+            "The copied elements are refused: they declare more than %LIMIT% elements, "
+            "table cells and text paragraphs in all, the most %SIZE% of clipboard data may "
+            "hold.",
+            wxString::Format("%llu", static_cast<unsigned long long>(PartLimit(m_archiveSize))));
+}
+
+uint64_t CReadBudget::PartsLeft() const
+{
+    const uint64_t limit = PartLimit(m_archiveSize);
+    return m_parts < limit ? limit - m_parts : 0;
+}
+
+void CReadBudget::throwRefusal(const char* fileKey, const char* fileEnglish,
+                               const char* clipboardKey, const char* clipboardEnglish,
+                               const wxString& limit) const
+{
+    const bool file = m_source == Source::kFile;
     // The name goes in last: it is not scanned for placeholders again.
-    const wxString text = FormatPlaceholders(LocalText(key, english), "LIMIT", limit, "SIZE",
-                                             FormatSize(m_archiveSize));
-    throw CArchiveError(FormatPlaceholder(text, "NAME", m_name));
+    const wxString text = FormatPlaceholders(file ? LocalText(fileKey, fileEnglish)
+                                                  : LocalText(clipboardKey, clipboardEnglish),
+                                             "LIMIT", limit, "SIZE", FormatSize(m_archiveSize));
+    throw CBudgetError(file ? FormatPlaceholder(text, "NAME", m_name) : text);
 }
 
 } // namespace slx

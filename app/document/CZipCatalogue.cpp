@@ -91,26 +91,30 @@ int pictureType(const wxString& name)
 } // namespace
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinManager* skin,
-                                             const wxString& archiveName, uint64_t archiveSize)
+                                             const wxString& archiveName, uint64_t archiveSize,
+                                             CReadBudget::Source source)
 {
-    return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName, archiveSize));
+    return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName, archiveSize, source));
 }
 
 tovu::P<CZipCatalogue> CZipCatalogue::Create(const std::string& archive, CSkinManager* skin,
                                              const wxString& archiveName)
 {
-    return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName, archive.size()));
+    return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName, archive.size(),
+                                         CReadBudget::Source::kFile));
 }
 
 CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archive,
-                             CSkinManager* skin, const wxString& archiveName, uint64_t archiveSize)
+                             CSkinManager* skin, const wxString& archiveName, uint64_t archiveSize,
+                             CReadBudget::Source source)
     : m_stream(stream),
       m_archive(archive),
       m_skin(skin),
       m_archiveName(archiveName),
       m_budget(archiveSize,
                archiveName.empty() ? LocalText("slx.CZipCatalogue.UnnamedArchive", "'archive'")
-                                   : "'" + archiveName + "'")
+                                   : "'" + archiveName + "'",
+               source)
 {
     if (!archiveName.empty())
         m_sharedArchiveName = std::make_shared<const wxString>(archiveName);
@@ -429,6 +433,18 @@ std::string_view CZipCatalogue::attachmentName(const CXmlNode* node, const char*
     const CXmlNode* child = FindXmlChild(node, elementName);
     const char* name = child ? child->FindAttribute("name") : nullptr;
     return name ? name : "";
+}
+
+bool CZipCatalogue::ParseDocument(CXmlDocument& document, const std::string& bytes,
+                                  const wxString& name)
+{
+    const uint64_t left = m_budget.PartsLeft();
+    uint64_t elements = 0;
+    const bool parsed =
+        ParseXmlDocument(document, bytes.data(), bytes.size(), name, left, elements);
+    // Past what is left the parse stopped: the count refuses the archive.
+    m_budget.SpendParts(elements);
+    return parsed;
 }
 
 wxString StoredRichText::QuotedName() const

@@ -30,6 +30,7 @@ class wxZipInputStream;
 
 namespace slx {
 
+class CXmlDocument;
 class CXmlNode;
 class CSkinManager;
 struct CheckedPicture;
@@ -52,6 +53,7 @@ struct StoredRichText
     bool HasXml() const { return xml && !xml->empty(); }
     /// Whether MakeBuffer found that the text cannot be read in full.
     bool IsUnreadable() const { return !failure.empty(); }
+
     /// How errors name the text ("'entry' in 'file'").
     wxString QuotedName() const;
     /// A buffer made from the text (CZipCatalogue::MakeRichText). A text that reads in full
@@ -68,6 +70,14 @@ public:
     TOVU_EXCEPTION_CLONE(CArchiveError)
 };
 
+/// An archive refused as a whole: it would take more than its read budget (CReadBudget).
+class CBudgetError : public CArchiveError
+{
+public:
+    using CArchiveError::CArchiveError;
+    TOVU_EXCEPTION_CLONE(CBudgetError)
+};
+
 class CZipCatalogue : public tovu::CObject
 {
 public:
@@ -80,10 +90,12 @@ public:
     /// The stream is borrowed and must outlive the object; nothing is read yet. New rich-text
     /// buffers take their basic style from `skin`, the program's skin manager when null.
     /// Errors name the archive as `archiveName` (a file's path) where it is given; its size
-    /// in bytes sets what it may unpack and decode (CReadBudget).
+    /// in bytes sets what it may unpack, decode and declare (CReadBudget), whose refusals
+    /// speak of it as `source`.
     static tovu::P<CZipCatalogue> Create(wxZipInputStream& stream, CSkinManager* skin = nullptr,
                                          const wxString& archiveName = wxString(),
-                                         uint64_t archiveSize = 0);
+                                         uint64_t archiveSize = 0,
+                                         CReadBudget::Source source = CReadBudget::Source::kFile);
     /// As above, over a whole archive in memory (borrowed, must outlive the object): the
     /// directory is read in place and entries are inflated straight from the bytes.
     static tovu::P<CZipCatalogue> Create(const std::string& archive, CSkinManager* skin = nullptr,
@@ -135,12 +147,18 @@ public:
     std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
                                                       const char* elementName);
 
-    /// What this archive unpacked and decoded so far.
+    /// What this archive unpacked, decoded and declared so far.
     const CReadBudget& GetBudget() const { return m_budget; }
+    /// Counts parts the archive declares (CReadBudget::SpendParts), which throws.
+    void SpendParts(uint64_t parts) { m_budget.SpendParts(parts); }
+    /// Parses the XML document `bytes` named `name` into `document`, its elements counted as
+    /// parts; false when it is no document. Throws CBudgetError, leaving `document` as it
+    /// was, when it has more elements than the budget has left, and as ParseXmlDocument.
+    bool ParseDocument(CXmlDocument& document, const std::string& bytes, const wxString& name);
 
 private:
     CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
-                  const wxString& archiveName, uint64_t archiveSize);
+                  const wxString& archiveName, uint64_t archiveSize, CReadBudget::Source source);
 
     /// How errors name the entry: with the archive where its name is known.
     wxString quoteEntry(const wxString& entry) const;

@@ -176,8 +176,9 @@ const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
                              m_path, xmlEntry);
     bool parsed = false;
     try {
-        parsed = ParseXmlDocument(m_document, bytes.data(), bytes.size(),
-                                  QuoteEntryInFile(xmlEntry, m_path));
+        parsed = m_catalogue->ParseDocument(m_document, bytes, QuoteEntryInFile(xmlEntry, m_path));
+    } catch (const CArchiveError&) {
+        throw;
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }

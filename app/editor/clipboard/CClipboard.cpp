@@ -7,6 +7,7 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
 #include "app/document/StoredPictures.h"
+#include "app/document/CZipCatalogue.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
@@ -242,6 +243,9 @@ tovu::P<CGraphicDocument> CClipboard::GetGraphicDocument()
     try {
         if (!ReadGraphicDocumentZip(data, *document))
             return nullptr;
+    } catch (const CBudgetError&) {
+        // Data refused for what they would take: the user is told why nothing is pasted.
+        throw;
     } catch (const std::exception& error) {
         wxLogDebug("Clipboard data of the own format cannot be read: %s", error.what());
         return nullptr;

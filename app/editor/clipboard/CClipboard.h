@@ -32,7 +32,8 @@ public:
     /// bitmap or plain text, then in the program's own format.
     void PutGraphicDocument(CGraphicDocument& document);
     /// Null when the clipboard cannot be opened or holds no readable document of the
-    /// program's format: that data may come from any program, so nothing about it throws.
+    /// program's format: that data may come from any program, so damage does not throw.
+    /// Data that would take more than their size allows throw CBudgetError, which says so.
     tovu::P<CGraphicDocument> GetGraphicDocument();
     /// Empty when there is none.
     wxString GetText();

@@ -90,8 +90,9 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
         return false;
     wxMemoryInputStream memory(data.GetData(), size);
     wxZipInputStream zip(memory, wxConvUTF8);
-    const tovu::P<CZipCatalogue> catalogue = CZipCatalogue::Create(
-        zip, nullptr, LocalText("slx.CClipboard.Name", "the clipboard"), size);
+    const tovu::P<CZipCatalogue> catalogue =
+        CZipCatalogue::Create(zip, nullptr, LocalText("slx.CClipboard.Name", "the clipboard"), size,
+                              CReadBudget::Source::kClipboard);
     wxZipEntry* entry = nullptr;
     try {
         entry = catalogue->FindEntry(kDocumentEntry);
@@ -103,8 +104,8 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
     if (!entry || !catalogue->ReadEntry(*entry, bytes))
         return false;
     CXmlDocument xml;
-    if (!ParseXmlDocument(
-            xml, bytes.data(), bytes.size(),
+    if (!catalogue->ParseDocument(
+            xml, bytes,
             QuoteEntryInFile(kDocumentEntry, LocalText("slx.CClipboard.Name", "the clipboard"))))
         return false;
     const UpdateBracket update(document);

@@ -156,6 +156,14 @@ std::string repeatedElements(const std::function<std::string(int)>& element, int
     return elements;
 }
 
+/// A table of `rows` x `columns` cells that stores none of them.
+std::string declaringTable(int rows, int columns)
+{
+    return "<table><rows>" + repeatedElements([](int) { return "<row height=\"4\"/>"; }, rows)
+        + "</rows><cols>" + repeatedElements([](int) { return "<col width=\"1\"/>"; }, columns)
+        + "</cols></table>";
+}
+
 std::vector<std::string> names(const char* stem, int count)
 {
     std::vector<std::string> out;
@@ -279,6 +287,14 @@ TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreR
          archive({{"text0.xml", richText(3, {tenThousandSquare, tenThousandSquare})},
                   {"project.xml", project(textElement("text0.xml"))}}),
          "million pixels"},
+        {"thirty tables declaring 100 000 cells each",
+         archive({{"project.xml",
+                   project(repeatedElements([](int) { return declaringTable(250, 400); }, 30))}}),
+         "table cells"},
+        {"200 000 empty line elements",
+         archive(
+             {{"project.xml", project(repeatedElements([](int) { return "<line/>"; }, 200'000))}}),
+         "table cells"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,6 +321,42 @@ TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreR
                  {"project.xml",
                   project(repeatedElements([](int) { return imageElement("image1.png"); }, 10))}}));
     CProject::Create()->Load(File("shared.slxprj"));
+}
+
+TEST_F(ProjectLimitsTest, AFileDeclaringAsManyPartsAsItsSizeAllowsOpensAndOneMoreIsRefused)
+{
+    // A table of 99 900 cells, none stored, and as many line elements as the file's size
+    // leaves: every element of the document and every cell the grid declares counts.
+    const auto bytes = [](int lines) {
+        return archive({{"project.xml",
+                         project(declaringTable(300, 333)
+                                 + repeatedElements([](int) { return "<line/>"; }, lines))}});
+    };
+    // project, content, formats, booklet, item, graphic-document; table, rows, cols.
+    const uint64_t fixed = 6 + 3 + 300 + 333 + 300 * 333;
+    const auto fitting = [&](int lines) {
+        return static_cast<int>(CReadBudget::PartLimit(bytes(lines).size()) - fixed);
+    };
+    int lines = 0;
+    for (int round = 0; round < 10 && fitting(lines) != lines; ++round)
+        lines = fitting(lines);
+    ASSERT_EQ(fitting(lines), lines);
+    ScratchFolder::write(scratch / "edge.slxprj", bytes(lines));
+    const auto loaded = CProject::Create();
+    loaded->Load(File("edge.slxprj"));
+    ASSERT_EQ(Booklet(loaded)->GetCount(), 1 + lines);
+
+    const std::string past = bytes(lines + 1);
+    ScratchFolder::write(scratch / "past.slxprj", past);
+    try {
+        CProject::Create()->Load(File("past.slxprj"));
+        ADD_FAILURE() << "no error";
+    } catch (const CBudgetError& error) {
+        const std::string message = error.GetMessage().utf8_string();
+        EXPECT_NE(message.find(std::to_string(CReadBudget::PartLimit(past.size()))),
+                  std::string::npos)
+            << message;
+    }
 }
 
 /// A picture of random pixels and alpha: PNG cannot shrink it.

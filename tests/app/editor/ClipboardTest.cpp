@@ -15,6 +15,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/document/CZipCatalogue.h"
 
 #include "framework/core/CException.h"
 
@@ -409,6 +410,31 @@ TEST_F(ClipboardTest, MalformedDataOfTheOwnFormatGiveNothingToPaste)
         EXPECT_EQ(data.GetSize() != 0, cap != 64);
         EXPECT_EQ(ReadGraphicDocumentZip(data, *read), cap != 64);
     }
+}
+
+TEST_F(ClipboardTest, CopiedElementsDeclaringFarMoreThanTheirDataHoldAreRefusedWithAMessage)
+{
+    // Thirty tables of 100 000 cells each, none stored: a kilobyte of data.
+    std::string table = "<table><rows>";
+    for (int i = 0; i < 250; ++i)
+        table += "<row height=\"4\"/>";
+    table += "</rows><cols>";
+    for (int i = 0; i < 400; ++i)
+        table += "<col width=\"1\"/>";
+    table += "</cols></table>";
+    std::string tables;
+    for (int i = 0; i < 30; ++i)
+        tables += table;
+    Offer(kFormat, Zip({{"graphic-document.xml", "<project>" + tables + "</project>"}}));
+    try {
+        CClipboard::Get()->GetGraphicDocument();
+        ADD_FAILURE() << "no error";
+    } catch (const CBudgetError& error) {
+        const std::string message = error.GetMessage().utf8_string();
+        EXPECT_NE(message.find("The copied elements are refused"), std::string::npos) << message;
+        EXPECT_NE(message.find("table cells"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(wxTheClipboard->IsOpened());
 }
 
 /// The entries of the zip in a data object: name and bytes, in order.
