@@ -9,7 +9,8 @@ the local header of that text, and ten or two hundred image elements naming one 
 120 million pixels (a few KB). Then what adds up in parts: thirty and three hundred tables of
 100 000 declared cells each (none stored), the thirty also as the program's clipboard data
 ("tables-30-clipboard.zip", for `project_load_benchmark --paste`), 1.2 million empty line
-elements; and files of 1 MiB just within what they may declare ("limit-1mib-...").
+elements, a text of 8 MiB of empty paragraphs and one of a million short paragraphs; and
+files of 1 MiB just within what they may declare ("limit-1mib-...").
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
@@ -123,11 +124,25 @@ def main():
             % (declared * 30))])
     write(os.path.join(folder, 'lines-1200000.slxprj'),
           [('project.xml', project('<line/>' * 1_200_000))])
-    # Just within what a file of 1 MiB may declare (120 000 parts and one for each 16 bytes),
-    # its size made up by an entry of noise: what such a file may cost when shown.
     noise = random.Random(76)
+    write(os.path.join(folder, 'text-8mib-empty-paragraphs.slxprj'),
+          [('text0.xml', '<?xml version="1.0" encoding="UTF-8"?>\n<richtext version="1.0.0.0">'
+            '<paragraphlayout>%s</paragraphlayout></richtext>\n'
+            % ('<paragraph/>' * (8 * 2**20 // len('<paragraph/>')))),
+           ('project.xml', project(text))])
+    write(os.path.join(folder, 'text-1000000-paragraphs.slxprj'),
+          [('text0.xml', richtext(['%06x' % noise.getrandbits(24) for _ in range(1_000_000)])),
+           ('project.xml', project(text))])
+    # Just within what a file of 1 MiB may declare (120 000 parts and one for each 16 bytes,
+    # a paragraph counting twice), its size made up by an entry of noise: what such a file
+    # may cost when shown.
     padding = bytes(noise.getrandbits(8) for _ in range(2**20))
     parts = 120_000 + 2**20 // 16 - 100
+    paragraphs = ('<?xml version="1.0" encoding="UTF-8"?>\n<richtext version="1.0.0.0">'
+                  '<paragraphlayout>%s</paragraphlayout></richtext>\n'
+                  % ('<paragraph/>' * ((parts - 30) // 2)))
+    write(os.path.join(folder, 'limit-1mib-empty-paragraphs.slxprj'),
+          [('padding.bin', padding), ('text0.xml', paragraphs), ('project.xml', project(text))])
     write(os.path.join(folder, 'limit-1mib-lines.slxprj'),
           [('padding.bin', padding), ('project.xml', project('<line/>' * (parts - 20)))])
     tables, left = '', parts - 20

@@ -459,20 +459,36 @@ bool checkDepth(const void* data, size_t size)
     return tooDeep;
 }
 
-/// The deepest nesting of elements that a scan of the tags finds in a document in an
-/// encoding of single bytes or UTF-8 without a document type; -1 for any other document or
-/// a construct left open, which the parser must judge. Over a well-formed start of the
-/// document the scan counts as the parser does, and the parser stops at the first fault,
-/// so a result within the limit means the parser finds no deeper nesting either; a result
-/// above it may come from a fault the parser stops at first. Texts of a few hundred bytes
-/// are scanned in a fraction of what starting the parser on them costs.
-int scannedDepth(const char* text, size_t size)
+/// What a scan of the tags finds in a document in an encoding of single bytes or UTF-8
+/// without a document type: the deepest nesting of elements, and the elements named `name`
+/// (all when it is null).
+struct TagScan
+{
+    const char* name = nullptr;
+    int deepest = 0;
+    uint64_t elements = 0;
+};
+
+/// Whether the tag whose name starts `tag` is named `name`.
+bool tagNamed(std::string_view tag, std::string_view name)
+{
+    return tag.starts_with(name)
+        && (tag.size() == name.size() || std::strchr(" \t\r\n/>", tag[name.size()]) != nullptr);
+}
+
+/// Scans the tags of `text`; false for any other document or a construct left open, which
+/// the parser must judge. Over a well-formed start of the document the scan counts as the
+/// parser does, and the parser stops at the first fault, so a depth within the limit means
+/// the parser finds no deeper nesting either, and the parser reads no more elements than
+/// the scan counts; a depth above it may come from a fault the parser stops at first. Texts
+/// of a few hundred bytes are scanned in a fraction of what starting the parser on them
+/// costs.
+bool scanTags(const char* text, size_t size, TagScan& scan)
 {
     const std::string_view all(text, size);
     if (all.find('\0') != std::string_view::npos)
-        return -1;
+        return false;
     int depth = 0;
-    int deepest = 0;
     for (size_t at = all.find('<'); at != std::string_view::npos; at = all.find('<', at)) {
         const std::string_view rest = all.substr(at + 1);
         size_t end = std::string_view::npos;
@@ -486,9 +502,11 @@ int scannedDepth(const char* text, size_t size)
         } else if (rest.starts_with("![CDATA[")) {
             end = rest.find("]]>", 8);
         } else if (rest.starts_with('!')) {
-            return -1;
+            return false;
         } else {
-            deepest = std::max(deepest, ++depth);
+            scan.deepest = std::max(scan.deepest, ++depth);
+            if (!scan.name || tagNamed(rest, scan.name))
+                ++scan.elements;
             // Quoted attribute values may hold '>' and '/'.
             char quote = 0;
             for (size_t i = 0; i < rest.size() && end == std::string_view::npos; ++i) {
@@ -504,10 +522,10 @@ int scannedDepth(const char* text, size_t size)
                 --depth;
         }
         if (end == std::string_view::npos)
-            return -1;
+            return false;
         at += 1 + end + 1;
     }
-    return deepest;
+    return true;
 }
 
 wxutil::CWXError tooDeep(const wxString& name)
@@ -543,8 +561,39 @@ bool buildTree(Tree& tree, Node* top, const void* data, size_t size, const wxStr
 
 bool NestsTooDeep(const void* data, size_t size)
 {
-    const int depth = scannedDepth(static_cast<const char*>(data), size);
-    return (depth < 0 || depth > kMaxXmlDepth) && checkDepth(data, size);
+    TagScan scan;
+    const bool scanned = scanTags(static_cast<const char*>(data), size, scan);
+    return (!scanned || scan.deepest > kMaxXmlDepth) && checkDepth(data, size);
+}
+
+uint64_t CountXmlElements(const void* data, size_t size, const char* name)
+{
+    TagScan scan{name};
+    if (scanTags(static_cast<const char*>(data), size, scan))
+        return scan.elements;
+    struct Count
+    {
+        const char* name;
+        uint64_t elements = 0;
+    } count{name};
+    uint64_t& elements = count.elements;
+    parseDeclared([&](const char* encoding, XML_Error& error) {
+        const CParserLease parser(size, encoding);
+        XML_SetUserData(parser.get(), &count);
+        XML_SetStartElementHandler(parser.get(),
+                                   [](void* data, const XML_Char* element, const XML_Char**) {
+                                       auto* count = static_cast<Count*>(data);
+                                       if (!count->name || std::strcmp(count->name, element) == 0)
+                                           ++count->elements;
+                                   });
+        // Internal entities stay unexpanded, as the builders leave them.
+        XML_SetDefaultHandler(parser.get(), [](void*, const XML_Char*, int) {});
+        elements = 0;
+        const bool parsed = parseAll(parser.get(), data, size, false);
+        error = XML_GetErrorCode(parser.get());
+        return parsed;
+    });
+    return elements;
 }
 
 wxString TooDeepMessage(const wxString& name)

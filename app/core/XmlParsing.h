@@ -33,6 +33,9 @@ bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, con
 /// True when the elements of the document nest deeper than kMaxXmlDepth, which
 /// ParseXmlDocument refuses; builds nothing (a text kept to be parsed later).
 bool NestsTooDeep(const void* data, size_t size);
+/// At least as many elements named `name` (of any name when null) as ParseXmlDocument reads
+/// from the document; builds nothing.
+uint64_t CountXmlElements(const void* data, size_t size, const char* name = nullptr);
 /// The message of ParseXmlDocument's error for a document `name` (quoted) nested too deep.
 wxString TooDeepMessage(const wxString& name);
 

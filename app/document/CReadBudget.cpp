@@ -4,6 +4,7 @@
 
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/XmlParsing.h"
 
 #include <limits>
 
@@ -38,6 +39,12 @@ uint64_t CReadBudget::PixelLimit(uint64_t archiveSize)
 uint64_t CReadBudget::PartLimit(uint64_t archiveSize)
 {
     return saturatedAdd(kBaseParts, archiveSize / kArchiveBytesPerPart);
+}
+
+uint64_t CReadBudget::TextParts(std::string_view xml)
+{
+    return CountXmlElements(xml.data(), xml.size())
+        + CountXmlElements(xml.data(), xml.size(), "paragraph");
 }
 
 CReadBudget::CReadBudget(uint64_t archiveSize, const wxString& quotedName, Source source)

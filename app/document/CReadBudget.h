@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace slx {
 
@@ -26,15 +27,19 @@ public:
     /// for each byte of the archive.
     static constexpr uint64_t kBasePixels = kMaxPicturePixels;
     static constexpr uint64_t kPixelsPerArchiveByte = 64;
-    /// It may declare this many parts (the elements of its XML document and the table cells
-    /// a grid declares beyond those the document holds), more than a design with a table at
-    /// its cell limit needs, and one more for each kArchiveBytesPerPart bytes of its own.
+    /// It may declare this many parts (the elements of its XML document, the table cells a
+    /// grid declares beyond those the document holds, the elements of its texts with their
+    /// paragraphs once more), more than a design with a table at its cell limit needs, and
+    /// one more for each kArchiveBytesPerPart bytes of its own.
     static constexpr uint64_t kBaseParts = 120'000;
     static constexpr uint64_t kArchiveBytesPerPart = 16;
 
     static uint64_t ByteLimit(uint64_t archiveSize);
     static uint64_t PixelLimit(uint64_t archiveSize);
     static uint64_t PartLimit(uint64_t archiveSize);
+    /// The parts a stored rich text declares: its elements, and each paragraph once more for
+    /// the line it makes when shown (a paragraph takes the memory of several runs).
+    static uint64_t TextParts(std::string_view xml);
 
     /// The budget of an archive of `archiveSize` bytes; errors name a file as `quotedName`.
     CReadBudget(uint64_t archiveSize, const wxString& quotedName, Source source = Source::kFile);

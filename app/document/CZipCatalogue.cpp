@@ -479,20 +479,22 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const char* elementNam
     // Each element makes a buffer of its own from the text, with its pictures: each counts.
     if (!data.fresh)
         m_budget.SpendBytes(xml.size());
-    auto checked = m_textPicturePixels.find(data.bytes.get());
-    if (checked == m_textPicturePixels.end()) {
+    auto checked = m_textCosts.find(data.bytes.get());
+    if (checked == m_textCosts.end()) {
         // The names are only made into a message when one is needed.
         const auto quotedName = [this, name] {
             return quoteEntry(wxString::FromUTF8(name.data(), name.size()));
         };
         if (NestsTooDeep(xml.data(), xml.size()))
             throw CArchiveError(TooDeepMessage(quotedName()));
-        checked =
-            m_textPicturePixels
-                .emplace(data.bytes.get(), CRichTextXMLHandler::PicturePixels(xml, quotedName))
-                .first;
+        checked = m_textCosts
+                      .emplace(data.bytes.get(),
+                               TextCost{CRichTextXMLHandler::PicturePixels(xml, quotedName),
+                                        CReadBudget::TextParts(xml)})
+                      .first;
     }
-    m_budget.SpendPixels(checked->second);
+    m_budget.SpendParts(checked->second.parts);
+    m_budget.SpendPixels(checked->second.pixels);
     text.xml = data.bytes;
     text.entry.assign(name);
     text.archive = m_sharedArchiveName;

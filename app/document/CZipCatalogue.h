@@ -122,8 +122,9 @@ public:
     std::unique_ptr<wxRichTextBuffer> ReadRichText(const CXmlNode* node, const char* elementName);
     /// The stored XML of the rich text named as for ReadRichText, with its names (the entry
     /// and the archive); false when there is none or its entry cannot be opened. Every
-    /// element naming a text counts it against the budget, with the pictures it holds.
-    /// Throws as ReadEntry, and CArchiveError for a text nested deeper than kMaxXmlDepth.
+    /// element naming a text counts it against the budget, with the pictures, paragraphs
+    /// and runs it holds (a buffer made of it holds no more). Throws as ReadEntry, and
+    /// CArchiveError for a text nested deeper than kMaxXmlDepth.
     bool ReadRichTextXml(const CXmlNode* node, const char* elementName, StoredRichText& text);
     /// A new buffer (basic style from `skin`, the program's skin manager when null) filled
     /// from stored rich-text XML. A text that does not parse gives an empty buffer, one with
@@ -239,7 +240,13 @@ private:
     /// Every entry's bytes read so far, and what was made of them: the pixels of the
     /// pictures a text holds, the checked pictures and the bitmaps (by bytes and type).
     std::map<DataKey, std::shared_ptr<const std::string>> m_read;
-    std::map<const std::string*, uint64_t> m_textPicturePixels;
+    /// What a text's XML holds that each element naming it counts again.
+    struct TextCost
+    {
+        uint64_t pixels = 0;
+        uint64_t parts = 0;
+    };
+    std::map<const std::string*, TextCost> m_textCosts;
     std::map<std::pair<const std::string*, int>, std::shared_ptr<const CheckedPicture>> m_pictures;
     std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;

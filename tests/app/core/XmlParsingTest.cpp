@@ -127,6 +127,47 @@ TEST(XmlParsingTest, TextKeepsTheWhiteSpaceItStartsWith)
     }
 }
 
+// The count of a document's elements that bounds what reading it builds: a scan of the tags
+// where it can judge them, the parser otherwise (UTF-16, a document type); never fewer than
+// the parser reads.
+TEST(XmlParsingTest, ElementsAreCountedAsTheParserReadsThem)
+{
+    const std::string paragraphs = "<richtext><paragraphlayout><paragraph/><paragraph a='>'>"
+                                   "<text>x</text></paragraph></paragraphlayout></richtext>";
+    std::string utf16 = "\xff\xfe";
+    for (const char c : paragraphs)
+        utf16 += std::string{c, '\0'};
+    const struct
+    {
+        std::string document;
+        uint64_t elements;
+        uint64_t paragraphs;
+    } cases[] = {
+        {paragraphs, 5, 2},
+        {utf16, 5, 2},
+        {"<a><!-- <b/> --><![CDATA[<c/>]]><?d <e/>?><f/></a>", 2, 0},
+        {"<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;<c/></a>", 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const std::string& text = c.document;
+        EXPECT_EQ(CountXmlElements(text.data(), text.size()), c.elements);
+        EXPECT_EQ(CountXmlElements(text.data(), text.size(), "paragraph"), c.paragraphs);
+        CXmlDocument document;
+        uint64_t read = 0;
+        EXPECT_TRUE(
+            ParseXmlDocument(document, text.data(), text.size(), "'doc'", c.elements, read));
+        EXPECT_EQ(read, c.elements);
+        // One element fewer allowed: the parse stops, the document stays as it was.
+        const std::string old = "<old/>";
+        ASSERT_TRUE(ParseXmlDocument(document, old.data(), old.size(), "'doc'"));
+        EXPECT_FALSE(
+            ParseXmlDocument(document, text.data(), text.size(), "'doc'", c.elements - 1, read));
+        EXPECT_EQ(read, c.elements);
+        EXPECT_STREQ(document.GetRoot()->Name(), "old");
+    }
+}
+
 TEST(XmlParsingTest, ADocumentReadInLatin1IsWrittenAsUtf8ThatReadsTheSame)
 {
     const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"

@@ -164,6 +164,15 @@ std::string declaringTable(int rows, int columns)
         + "</cols></table>";
 }
 
+/// A rich text of `count` empty paragraphs.
+std::string emptyParagraphs(int count)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+           "<paragraphlayout>"
+        + repeatedElements([](int) { return "<paragraph/>"; }, count)
+        + "</paragraphlayout></richtext>\n";
+}
+
 std::vector<std::string> names(const char* stem, int count)
 {
     std::vector<std::string> out;
@@ -294,6 +303,16 @@ TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreR
         {"200 000 empty line elements",
          archive(
              {{"project.xml", project(repeatedElements([](int) { return "<line/>"; }, 200'000))}}),
+         "table cells"},
+        {"a text of 100 000 empty paragraphs",
+         archive({{"text0.xml", emptyParagraphs(100'000)},
+                  {"project.xml", project(textElement("text0.xml"))}}),
+         "table cells"},
+        // Each element makes a text of its own from the one entry.
+        {"forty elements naming one text of 2 000 empty paragraphs",
+         archive({{"text0.xml", emptyParagraphs(2'000)},
+                  {"project.xml",
+                   project(repeatedElements([](int) { return textElement("text0.xml"); }, 40))}}),
          "table cells"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 // Fuzz target: parses any input into the program's XML tree and the toolkit's; the depth
-// check must agree with the parse, and what was read must write, read again and write the
-// same bytes.
+// check must agree with the parse, the element count must not fall short of it, and what was
+// read must write, read again and write the same bytes.
 #include "app/core/CWXError.h"
 #include "app/core/XmlParsing.h"
 #include "app/core/XmlTree.h"
@@ -24,6 +24,15 @@ bool parse(slx::CXmlDocument& document, const std::string& text, bool& tooDeep)
         tooDeep = true;
         return false;
     }
+}
+
+/// The elements below `node`.
+uint64_t elements(const slx::CXmlNode* node)
+{
+    uint64_t count = 0;
+    for (const slx::CXmlNode* child = node->GetChildren(); child; child = child->GetNext())
+        count += (child->IsElement() ? 1 : 0) + elements(child);
+    return count;
 }
 
 } // namespace
@@ -57,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!parsed)
         return 0;
+    // The count that bounds a read never finds fewer elements than the parse read.
+    if (slx::CountXmlElements(text.data(), text.size()) < elements(document.GetDocumentNode()))
+        std::abort();
 
     std::string once;
     // A character UTF-8 cannot carry makes a document unwritable.
