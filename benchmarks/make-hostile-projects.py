@@ -10,7 +10,7 @@ the local header of that text, and ten or two hundred image elements naming one 
 100 000 declared cells each (none stored), the thirty also as the program's clipboard data
 ("tables-30-clipboard.zip", for `project_load_benchmark --paste`), 1.2 million empty line
 elements, a text of 8 MiB of empty paragraphs and one of a million short paragraphs; and
-files of 1 MiB just within what they may declare ("limit-1mib-...").
+files of 1 MiB just within what they may declare or decode ("limit-1mib-...").
 
     python3 benchmarks/make-hostile-projects.py FOLDER
 """
@@ -124,23 +124,27 @@ def main():
             % (declared * 30))])
     write(os.path.join(folder, 'lines-1200000.slxprj'),
           [('project.xml', project('<line/>' * 1_200_000))])
-    noise = random.Random(76)
     write(os.path.join(folder, 'text-8mib-empty-paragraphs.slxprj'),
           [('text0.xml', '<?xml version="1.0" encoding="UTF-8"?>\n<richtext version="1.0.0.0">'
             '<paragraphlayout>%s</paragraphlayout></richtext>\n'
             % ('<paragraph/>' * (8 * 2**20 // len('<paragraph/>')))),
            ('project.xml', project(text))])
+    noise = random.Random(76)
     write(os.path.join(folder, 'text-1000000-paragraphs.slxprj'),
           [('text0.xml', richtext(['%06x' % noise.getrandbits(24) for _ in range(1_000_000)])),
            ('project.xml', project(text))])
     # Just within what a file of 1 MiB may declare (120 000 parts and one for each 16 bytes,
-    # a paragraph counting twice), its size made up by an entry of noise: what such a file
-    # may cost when shown.
+    # a paragraph counting twice) or decode (150 million pixels and 32 for each byte), its
+    # size made up by an entry of noise: what such a file may cost when shown.
     padding = bytes(noise.getrandbits(8) for _ in range(2**20))
     parts = 120_000 + 2**20 // 16 - 100
     paragraphs = ('<?xml version="1.0" encoding="UTF-8"?>\n<richtext version="1.0.0.0">'
                   '<paragraphlayout>%s</paragraphlayout></richtext>\n'
                   % ('<paragraph/>' * ((parts - 30) // 2)))
+    image = ('<image><center x="50" y="50"/><size width="100" height="80"/>'
+             '<attachment-bitmap name="%s"/></image>')
+    pictures = [('a.png', flat_png(12000, 10000)), ('b.png', flat_png(7900, 8000))]
+    pictured = image % 'a.png' + image % 'b.png'
     write(os.path.join(folder, 'limit-1mib-empty-paragraphs.slxprj'),
           [('padding.bin', padding), ('text0.xml', paragraphs), ('project.xml', project(text))])
     write(os.path.join(folder, 'limit-1mib-lines.slxprj'),
@@ -153,6 +157,11 @@ def main():
         left -= 250 * (columns + 1) + columns + 3
     write(os.path.join(folder, 'limit-1mib-declared-cells.slxprj'),
           [('padding.bin', padding), ('project.xml', project(tables))])
+    write(os.path.join(folder, 'limit-1mib-pixels.slxprj'),
+          [('padding.bin', padding)] + pictures + [('project.xml', project(pictured))])
+    write(os.path.join(folder, 'limit-1mib-paragraphs-and-pixels.slxprj'),
+          [('padding.bin', padding)] + pictures
+          + [('text0.xml', paragraphs), ('project.xml', project(text + pictured))])
     picture = flat_png(12000, 10000)
     image = ('<image><center x="50" y="50"/><size width="100" height="80"/>'
              '<attachment-bitmap name="image1.png"/></image>')

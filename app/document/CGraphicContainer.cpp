@@ -345,6 +345,14 @@ bool CGraphicContainer::Overlaps(CGraphicContainer& other)
     return false;
 }
 
+uint64_t CGraphicContainer::GetPicturePixels() const
+{
+    uint64_t pixels = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        pixels += GetElement(i)->GetPicturePixels();
+    return pixels;
+}
+
 void CGraphicContainer::WriteXml(CXmlNode* node, CZipResources* attachments)
 {
     UpdateBounds();

@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 namespace slx {
 
 class CXmlNode;
@@ -51,6 +53,9 @@ public:
     virtual bool HasUnreadableText() const;
     /// Why, a line a text; empty when HasUnreadableText is false.
     virtual wxString GetUnreadableTextReason() const;
+    /// The pixels of the pictures it holds (its own, those in its texts), as reading them back
+    /// from a file counts them (CReadBudget); nothing is decoded or made for it.
+    virtual uint64_t GetPicturePixels() const { return 0; }
 
     wxString GetContentId() const { return m_contentId; }
     void SetContentId(const wxString& contentId) { m_contentId = contentId; }

@@ -487,6 +487,14 @@ void CGraphicImage::SetColoured(bool coloured)
     m_resized->Clear();
 }
 
+uint64_t CGraphicImage::GetPicturePixels() const
+{
+    wxSize size = m_bitmap.IsOk() ? m_bitmap.GetSize() : wxDefaultSize;
+    if (!m_bitmap.IsOk() && m_stored && m_stored->bytes)
+        size = ReadPictureHeader(m_stored->bytes->data(), m_stored->bytes->size(), m_stored->type);
+    return size == wxDefaultSize ? 0 : uint64_t(size.x) * uint64_t(size.y);
+}
+
 void CGraphicImage::Clear()
 {
     m_stored.reset();

@@ -66,6 +66,8 @@ public:
     void SetColoured(bool coloured) override;
     /// Drops the bitmap; the cache stays until the next SetBitmap.
     void Clear() override;
+    /// Those of its picture; one read from a file is not decoded for it.
+    uint64_t GetPicturePixels() const override;
 
 protected:
     CGraphicImage();

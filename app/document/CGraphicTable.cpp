@@ -620,6 +620,16 @@ wxString CGraphicTable::GetUnreadableTextReason() const
     return reasons;
 }
 
+uint64_t CGraphicTable::GetPicturePixels() const
+{
+    uint64_t pixels = 0;
+    for (const auto& row : m_cells) {
+        for (const auto& cell : row)
+            pixels += cell->m_stored.PicturePixels(cell->m_buffer.get());
+    }
+    return pixels;
+}
+
 wxString CGraphicTable::GetHint() const
 {
     if (!m_hint.empty())

@@ -149,6 +149,11 @@ void CGraphicText::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
         attachments->ReadRichTextXml(node, kAttachment, m_stored);
 }
 
+uint64_t CGraphicText::GetPicturePixels() const
+{
+    return m_stored.PicturePixels(m_buffer.get());
+}
+
 int CGraphicText::GetType() const
 {
     return GraphicType::Text;

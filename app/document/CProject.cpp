@@ -158,6 +158,19 @@ void CProject::TakeOver(CProject& source)
     }
 }
 
+uint64_t CProject::GetPicturePixels(const CGraphicContainer* besides) const
+{
+    uint64_t pixels = 0;
+    for (const tovu::P<CDocument>& document : m_documents) {
+        for (int i = 0; document->enabled && i < document->GetItemCount(); ++i) {
+            const tovu::P<CGraphicDocument> design = document->GetItem(i)->GetDocument();
+            if (design.get() != besides)
+                pixels += design->GetPicturePixels();
+        }
+    }
+    return pixels;
+}
+
 void CProject::WriteXml(CXmlNode* root, CZipResources* resources) const
 {
     SetXmlString(root, "creator", kProductName);

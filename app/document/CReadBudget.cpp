@@ -5,6 +5,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
+#include "app/core/XmlTree.h"
 
 #include <limits>
 
@@ -45,6 +46,16 @@ uint64_t CReadBudget::TextParts(std::string_view xml)
 {
     return CountXmlElements(xml.data(), xml.size())
         + CountXmlElements(xml.data(), xml.size(), "paragraph");
+}
+
+uint64_t CReadBudget::DocumentParts(const CXmlNode* top)
+{
+    uint64_t parts = 0;
+    for (const CXmlNode* child = top->GetChildren(); child; child = child->GetNext()) {
+        if (child->IsElement())
+            parts += 1 + DocumentParts(child);
+    }
+    return parts;
 }
 
 CReadBudget::CReadBudget(uint64_t archiveSize, const wxString& quotedName, Source source)

@@ -14,6 +14,8 @@
 
 namespace slx {
 
+class CXmlNode;
+
 class CReadBudget
 {
 public:
@@ -23,23 +25,35 @@ public:
     /// Every archive may unpack this much, and 16 bytes more for each of its own.
     static constexpr uint64_t kBaseBytes = uint64_t(8) << 20;
     static constexpr uint64_t kBytesPerArchiveByte = 16;
-    /// Its pictures may hold the pixels of the largest picture a design takes, and 64 more
-    /// for each byte of the archive.
-    static constexpr uint64_t kBasePixels = kMaxPicturePixels;
-    static constexpr uint64_t kPixelsPerArchiveByte = 64;
+    /// Its pictures may hold this many pixels whatever its size, the most the editor lets a
+    /// project or a theme hold in all (so whatever was built in it reads back: twelve
+    /// pictures of 3 200 x 3 200 pixels, or two of 8 000 x 8 000), and 32 more for each byte
+    /// of the archive (a photograph takes a byte for every few pixels).
+    static constexpr uint64_t kBasePixels = 150'000'000;
+    static constexpr uint64_t kPixelsPerArchiveByte = 32;
     /// It may declare this many parts (the elements of its XML document, the table cells a
     /// grid declares beyond those the document holds, the elements of its texts with their
     /// paragraphs once more), more than a design with a table at its cell limit needs, and
-    /// one more for each kArchiveBytesPerPart bytes of its own.
+    /// one more for each kArchiveBytesPerPart bytes of its own. No part the program writes
+    /// takes fewer bytes, so an archive it writes without compression is always admitted.
     static constexpr uint64_t kBaseParts = 120'000;
     static constexpr uint64_t kArchiveBytesPerPart = 16;
 
     static uint64_t ByteLimit(uint64_t archiveSize);
     static uint64_t PixelLimit(uint64_t archiveSize);
     static uint64_t PartLimit(uint64_t archiveSize);
+    /// Whether an archive of `archiveSize` bytes may unpack to `bytes` and declare `parts`.
+    static bool Admits(uint64_t archiveSize, uint64_t bytes, uint64_t parts)
+    {
+        return bytes <= ByteLimit(archiveSize) && parts <= PartLimit(archiveSize);
+    }
+
     /// The parts a stored rich text declares: its elements, and each paragraph once more for
-    /// the line it makes when shown (a paragraph takes the memory of several runs).
+    /// the line it makes when shown (a paragraph takes the memory of several runs). The
+    /// program writes each paragraph in more than twice kArchiveBytesPerPart bytes.
     static uint64_t TextParts(std::string_view xml);
+    /// The parts of an XML document: the elements below `top`.
+    static uint64_t DocumentParts(const CXmlNode* top);
 
     /// The budget of an archive of `archiveSize` bytes; errors name a file as `quotedName`.
     CReadBudget(uint64_t archiveSize, const wxString& quotedName, Source source = Source::kFile);

@@ -685,6 +685,17 @@ void walkDocument(const wxXmlDocument& document, Visit&& visit, Image&& image)
     }
 }
 
+/// The pixels a picture of `size` (as its header gives it) adds to a text's: none for one
+/// whose header cannot be read or that is beyond the limits, which is left out before it is
+/// decoded.
+uint64_t countedPixels(const wxSize& size)
+{
+    if (size == wxDefaultSize || size.x > kMaxPictureSide || size.y > kMaxPictureSide
+        || static_cast<long long>(size.x) * size.y > kMaxPicturePixels)
+        return 0;
+    return static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y);
+}
+
 /// The value of the reference at `pos` ("&#123;" or "&#x7b;") and its length; 0 when none.
 size_t parseReference(std::string_view text, size_t pos, unsigned long& value)
 {
@@ -820,6 +831,27 @@ bool CRichTextXMLHandler::LoadDocument(wxRichTextBuffer* buffer, std::string_vie
     return loaded;
 }
 
+uint64_t CRichTextXMLHandler::BufferPicturePixels(const wxRichTextBuffer& buffer)
+{
+    uint64_t pixels = 0;
+    for (const wxRichTextObject* paragraph : buffer.GetChildren()) {
+        const auto* composite = wxDynamicCast(paragraph, wxRichTextCompositeObject);
+        if (!composite)
+            continue;
+        for (const wxRichTextObject* child : composite->GetChildren()) {
+            const auto* image = wxDynamicCast(child, wxRichTextImage);
+            if (!image)
+                continue;
+            // The block as it is written; const only in name.
+            auto& block = const_cast<wxRichTextImage*>(image)->GetImageBlock();
+            if (block.IsOk())
+                pixels += countedPixels(
+                    ReadPictureHeader(block.GetData(), block.GetDataSize(), block.GetImageType()));
+        }
+    }
+    return pixels;
+}
+
 uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text,
                                             const std::function<wxString()>& name)
 {
@@ -841,12 +873,8 @@ uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text,
             // Damaged data is left out as well.
             if (!imageData(node, type, hex, bytes) || hex.length() != 2 * bytes.size())
                 return;
-            const wxSize size =
-                ReadPictureHeader(bytes.data(), bytes.size(), static_cast<int>(type));
-            // Pictures beyond the limits are left out before they are decoded.
-            if (size != wxDefaultSize && size.x <= kMaxPictureSide && size.y <= kMaxPictureSide
-                && static_cast<long long>(size.x) * size.y <= kMaxPicturePixels)
-                pixels += static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y);
+            pixels += countedPixels(
+                ReadPictureHeader(bytes.data(), bytes.size(), static_cast<int>(type)));
         });
     return pixels;
 }

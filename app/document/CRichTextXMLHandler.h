@@ -36,6 +36,9 @@ public:
     /// does not leave out); 0 for a document that does not load. Throws as LoadDocument, the
     /// name made by `name` only then (most documents hold no picture and are not parsed).
     static uint64_t PicturePixels(std::string_view text, const std::function<wxString()>& name);
+    /// The pixels in the pictures of the buffer that PicturePixels counts once the buffer is
+    /// saved.
+    static uint64_t BufferPicturePixels(const wxRichTextBuffer& buffer);
     /// False only when the stream is not usable or a write fails.
     bool DoSaveFile(wxRichTextBuffer* buffer, wxOutputStream& stream) override;
 

@@ -122,6 +122,18 @@ void CTheme::readRoot(const CXmlNode* root, CZipCatalogue& catalogue,
     }
 }
 
+uint64_t CTheme::GetPicturePixels(const CGraphicContainer* besides) const
+{
+    uint64_t pixels = m_thumbnail && m_thumbnail->IsOk()
+        ? uint64_t(m_thumbnail->GetWidth()) * uint64_t(m_thumbnail->GetHeight())
+        : 0;
+    for (const tovu::P<CThemeItem>& item : m_items) {
+        if (item->GetDocument().get() != besides)
+            pixels += item->GetDocument()->GetPicturePixels();
+    }
+    return pixels;
+}
+
 void CTheme::Save(const wxFileName& file)
 {
     SaveZipContainer(file, "theme.xml", "theme", [this](CXmlNode* root, CZipResources& resources) {

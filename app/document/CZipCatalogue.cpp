@@ -447,6 +447,13 @@ bool CZipCatalogue::ParseDocument(CXmlDocument& document, const std::string& byt
     return parsed;
 }
 
+uint64_t StoredRichText::PicturePixels(const wxRichTextBuffer* buffer) const
+{
+    if (HasXml())
+        return CRichTextXMLHandler::PicturePixels(*xml, [this] { return QuotedName(); });
+    return buffer ? CRichTextXMLHandler::BufferPicturePixels(*buffer) : 0;
+}
+
 wxString StoredRichText::QuotedName() const
 {
     const wxString name = wxString::FromUTF8(entry);

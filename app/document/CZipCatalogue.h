@@ -53,7 +53,10 @@ struct StoredRichText
     bool HasXml() const { return xml && !xml->empty(); }
     /// Whether MakeBuffer found that the text cannot be read in full.
     bool IsUnreadable() const { return !failure.empty(); }
-
+    /// The pixels of the pictures in the text an element writes: this stored XML when there
+    /// is one, else `buffer` (which may be null), as CReadBudget counts them when the text is
+    /// read back.
+    uint64_t PicturePixels(const wxRichTextBuffer* buffer) const;
     /// How errors name the text ("'entry' in 'file'").
     wxString QuotedName() const;
     /// A buffer made from the text (CZipCatalogue::MakeRichText). A text that reads in full

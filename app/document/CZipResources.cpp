@@ -86,6 +86,7 @@ void CZipResources::addText(const wxString& name, const std::string& xml, CXmlNo
     addEntry(name, xml, parent, elementName, kText);
     // The pictures a text holds are decoded when it is read back.
     m_pixels += CRichTextXMLHandler::PicturePixels(xml, [&name] { return "'" + name + "'"; });
+    m_parts += CReadBudget::TextParts(xml);
 }
 
 void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,

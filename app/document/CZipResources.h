@@ -46,11 +46,12 @@ public:
     /// Every bitmap is stored as PNG (the clipboard's form).
     bool pngOnly = false;
 
-    /// The bytes of every entry written so far, unpacked, and the pixels of the pictures
-    /// they hold (texts' pictures included): what reading the archive back will count
-    /// (CReadBudget).
+    /// The bytes of every entry written so far, unpacked, the pixels of the pictures they
+    /// hold (texts' pictures included) and the parts of their texts: what reading the
+    /// archive back will count (CReadBudget).
     uint64_t GetBytes() const { return m_bytes; }
     uint64_t GetPixels() const { return m_pixels; }
+    uint64_t GetParts() const { return m_parts; }
 
 private:
     explicit CZipResources(CZipWriter& zip);
@@ -74,6 +75,7 @@ private:
     tovu::P<CIdGenerator> m_ids = CIdGenerator::Create();
     uint64_t m_bytes = 0;
     uint64_t m_pixels = 0;
+    uint64_t m_parts = 0;
 };
 
 } // namespace slx

@@ -79,11 +79,10 @@ std::string storedEntryName(const wxString& name, uint16_t& flags)
 
 struct CZipWriter::Compressor
 {
-    Compressor() : output(kOutputPiece)
+    /// `level` as zlib counts it: 0 writes the data in stored blocks.
+    explicit Compressor(int level = Z_DEFAULT_COMPRESSION) : output(kOutputPiece)
     {
-        if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                         Z_DEFAULT_STRATEGY)
-            != Z_OK)
+        if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             throw wxutil::CWXError("The archive's compressor cannot be made.");
     }
     ~Compressor() { deflateEnd(&stream); }
@@ -144,6 +143,12 @@ CZipWriter::CZipWriter(wxOutputStream& out, uint64_t zip64From)
 {}
 
 CZipWriter::~CZipWriter() = default;
+
+void CZipWriter::SetCompressed(bool compressed)
+{
+    wxASSERT(m_entries == 0 && !m_streamed.open);
+    m_compressor = std::make_unique<Compressor>(compressed ? Z_DEFAULT_COMPRESSION : 0);
+}
 
 std::string& CZipWriter::EntryBuffer()
 {

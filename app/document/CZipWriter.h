@@ -25,6 +25,11 @@ public:
     CZipWriter& operator=(const CZipWriter&) = delete;
     ~CZipWriter();
 
+    /// Entries are deflated unless this is set to false before the first entry: then their
+    /// data are written as they are (in deflate's stored blocks, a few bytes more than the
+    /// data), so that the archive takes at least as many bytes as its entries unpack to.
+    void SetCompressed(bool compressed);
+
     /// Adds the entry `name` holding `size` bytes from `data` and hands it to the stream.
     /// Throws wxutil::CWXError naming the entry when the stream fails; the archive is then
     /// unusable.

@@ -59,12 +59,22 @@ private:
     std::unique_ptr<CXmlDocument> m_document;
 };
 
-/// Throws wxutil::CWXError, saying what is too large, when the reader would refuse an archive
-/// of `size` bytes whose XML document `xmlEntry` takes `xmlSize` bytes, whose entries take
-/// `unpacked` bytes in all and whose pictures hold `pixels`.
-void checkReadable(const wxString& path, const wxString& xmlEntry, uint64_t xmlSize, uint64_t size,
-                   uint64_t unpacked, uint64_t pixels)
+/// What reading an archive back counts: its size, what its XML document `xmlEntry` takes,
+/// what all its entries unpack to, and the pixels and parts they hold.
+struct ArchiveCounts
 {
+    uint64_t size;
+    uint64_t xmlSize;
+    uint64_t unpacked;
+    uint64_t pixels;
+    uint64_t parts;
+};
+
+/// Throws wxutil::CWXError, saying what is too large, when the reader would refuse the
+/// archive `path` so counted.
+void checkReadable(const wxString& path, const wxString& xmlEntry, const ArchiveCounts& counts)
+{
+    const uint64_t size = counts.size;
     const auto refuse = [&](const char* key, const char* english, const wxString& amount,
                             const wxString& limit) {
         const wxString text = FormatPlaceholders(LocalText(key, english),
@@ -74,31 +84,39 @@ void checkReadable(const wxString& path, const wxString& xmlEntry, uint64_t xmlS
                                                   {"ENTRY", xmlEntry}});
         return wxutil::CWXError(FormatPlaceholder(text, "FILE", path));
     };
-    if (xmlSize > CZipCatalogue::kMaxEntrySize)
+    if (counts.xmlSize > CZipCatalogue::kMaxEntrySize)
         throw refuse("slx.ZipContainer.XmlTooLarge",
                      "The file '%FILE%' cannot be saved: its '%ENTRY%' would take %AMOUNT%, "
                      "more than the %LIMIT% that can be read back.",
-                     CReadBudget::FormatSize(xmlSize),
+                     CReadBudget::FormatSize(counts.xmlSize),
                      CReadBudget::FormatSize(CZipCatalogue::kMaxEntrySize));
     if (size > static_cast<uint64_t>(CZipContainerReader::kMaxFileSize))
         throw refuse("slx.ZipContainer.FileTooLarge",
                      "The file '%FILE%' cannot be saved: it would take %SIZE%, more than the "
                      "%LIMIT% that can be read back.",
                      wxString(), CReadBudget::FormatSize(CZipContainerReader::kMaxFileSize));
-    if (unpacked > CReadBudget::ByteLimit(size))
+    if (counts.unpacked > CReadBudget::ByteLimit(size))
         throw refuse("slx.ZipContainer.UnpacksTooLarge",
                      "The file '%FILE%' cannot be saved: its texts and pictures would unpack to "
                      "%AMOUNT%, more than the %LIMIT% a file of %SIZE% may unpack to when it "
                      "is read back.",
-                     CReadBudget::FormatSize(unpacked),
+                     CReadBudget::FormatSize(counts.unpacked),
                      CReadBudget::FormatSize(CReadBudget::ByteLimit(size)));
-    if (pixels > CReadBudget::PixelLimit(size))
+    if (counts.parts > CReadBudget::PartLimit(size))
+        throw refuse("slx.ZipContainer.TooManyParts",
+                     "The file '%FILE%' cannot be saved: it would declare %AMOUNT% elements, "
+                     "table cells and text paragraphs, more than the %LIMIT% a file of %SIZE% "
+                     "may hold when it is read back.",
+                     wxString::Format("%llu", static_cast<unsigned long long>(counts.parts)),
+                     wxString::Format(
+                         "%llu", static_cast<unsigned long long>(CReadBudget::PartLimit(size))));
+    if (counts.pixels > CReadBudget::PixelLimit(size))
         throw refuse(
             "slx.ZipContainer.TooManyPixels",
             "The file '%FILE%' cannot be saved: its pictures would hold %AMOUNT% "
             "million pixels, more than the %LIMIT% million a file of %SIZE% may hold "
             "when it is read back.",
-            wxString::Format("%.1f", static_cast<double>(pixels) / 1e6),
+            wxString::Format("%.1f", static_cast<double>(counts.pixels) / 1e6),
             wxString::Format("%.1f", static_cast<double>(CReadBudget::PixelLimit(size)) / 1e6));
 }
 
@@ -108,35 +126,45 @@ void SaveZipContainer(
     const wxFileName& file, const wxString& xmlEntry, const wxString& rootName,
     const std::function<void(CXmlNode* root, CZipResources& resources)>& writeRoot)
 {
-    CSaveTree tree;
-    CXmlDocument& document = tree.Get();
-    document.SetFileEncoding("utf-8");
-    CXmlNode* root = document.SetRoot(rootName);
-    CFileReplacementStream out(file);
-    try {
-        CZipWriter zip(out);
-        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-        writeRoot(root, *resources);
-        zip.BeginEntry(xmlEntry);
-        uint64_t xmlSize = 0;
-        const bool written = document.Write(1, [&](const std::string& piece) {
-            zip.WriteEntry(piece.data(), piece.size());
-            xmlSize += piece.size();
-        });
-        if (!written)
-            throw ContainerError("slx.ZipContainer.WriteFailed",
-                                 "The file '%FILE%' cannot be written.", file.GetFullPath());
-        zip.EndEntry();
-        zip.Close();
-        // Before the old file is replaced: a file the reader would refuse is not written.
-        checkReadable(file.GetFullPath(), xmlEntry, xmlSize, zip.GetSize(),
-                      resources->GetBytes() + xmlSize, resources->GetPixels());
-    } catch (const wxutil::CWXError&) {
-        // The archive only sees that a write failed; the file's own error says why.
-        out.CheckWritten();
-        throw;
+    // An archive that packs tighter than the reader admits is written again without
+    // compression: it then takes at least what it unpacks to, which the reader always admits.
+    for (const bool compressed : {true, false}) {
+        CSaveTree tree;
+        CXmlDocument& document = tree.Get();
+        document.SetFileEncoding("utf-8");
+        CXmlNode* root = document.SetRoot(rootName);
+        CFileReplacementStream out(file);
+        try {
+            CZipWriter zip(out);
+            zip.SetCompressed(compressed);
+            const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+            writeRoot(root, *resources);
+            zip.BeginEntry(xmlEntry);
+            uint64_t xmlSize = 0;
+            const bool written = document.Write(1, [&](const std::string& piece) {
+                zip.WriteEntry(piece.data(), piece.size());
+                xmlSize += piece.size();
+            });
+            if (!written)
+                throw ContainerError("slx.ZipContainer.WriteFailed",
+                                     "The file '%FILE%' cannot be written.", file.GetFullPath());
+            zip.EndEntry();
+            zip.Close();
+            const ArchiveCounts counts{
+                zip.GetSize(), xmlSize, resources->GetBytes() + xmlSize, resources->GetPixels(),
+                CReadBudget::DocumentParts(document.GetDocumentNode()) + resources->GetParts()};
+            if (compressed && !CReadBudget::Admits(counts.size, counts.unpacked, counts.parts))
+                continue;
+            // Before the old file is replaced: a file the reader would refuse is not written.
+            checkReadable(file.GetFullPath(), xmlEntry, counts);
+        } catch (const wxutil::CWXError&) {
+            // The archive only sees that a write failed; the file's own error says why.
+            out.CheckWritten();
+            throw;
+        }
+        out.Commit();
+        return;
     }
-    out.Commit();
 }
 
 CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.GetFullPath())

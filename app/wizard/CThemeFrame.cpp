@@ -195,6 +195,11 @@ void CThemeFrame::RebuildPages()
         auto* page = new CEditorPanelThemeItem(5, m_notebook);
         page->CreateControls();
         page->SetItem(item);
+        // The theme's other designs and its thumbnail count with this design's pictures.
+        page->GetEditor()->GetModel()->SetPixelsBeside(
+            [theme = m_theme, design = item->GetDocument().get()] {
+                return theme->GetPicturePixels(design);
+            });
         page->GetNotificationHub()->AddHandler(&CThemeFrame::OnPageNotified, this);
         if (m_firstPage) {
             // The first page's menus and tools serve every later page through forwarding.

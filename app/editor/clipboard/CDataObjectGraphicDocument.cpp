@@ -1,6 +1,7 @@
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 
 #include "app/document/CGraphicContainer.h"
+#include "app/document/CReadBudget.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/CZipWriter.h"
@@ -63,20 +64,30 @@ bool CDataObjectGraphicDocument::SetData(size_t size, const void* data)
 
 void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document)
 {
-    CXmlDocument xml;
-    xml.SetFileEncoding("utf-8");
-    CXmlNode* root = xml.SetRoot("project");
     std::string archive;
-    CStringOutputStream memory(archive);
-    CZipWriter zip(memory);
-    const tovu::P<CZipResources> resources = CZipResources::Create(zip);
-    resources->pngOnly = true;
-    document.WriteXml(root, resources.get());
-    std::string& text = zip.EntryBuffer();
-    if (!xml.Write(1, text))
-        throw wxutil::CWXError("The copied elements cannot be written for the clipboard.");
-    zip.AddEntry(kDocumentEntry, text);
-    zip.Close();
+    // Copied elements that pack tighter than a paste admits go without compression, which it
+    // always admits.
+    for (const bool compressed : {true, false}) {
+        CXmlDocument xml;
+        xml.SetFileEncoding("utf-8");
+        CXmlNode* root = xml.SetRoot("project");
+        archive.clear();
+        CStringOutputStream memory(archive);
+        CZipWriter zip(memory);
+        zip.SetCompressed(compressed);
+        const tovu::P<CZipResources> resources = CZipResources::Create(zip);
+        resources->pngOnly = true;
+        document.WriteXml(root, resources.get());
+        std::string& text = zip.EntryBuffer();
+        if (!xml.Write(1, text))
+            throw wxutil::CWXError("The copied elements cannot be written for the clipboard.");
+        zip.AddEntry(kDocumentEntry, text);
+        zip.Close();
+        if (CReadBudget::Admits(archive.size(), resources->GetBytes() + text.size(),
+                                CReadBudget::DocumentParts(xml.GetDocumentNode())
+                                    + resources->GetParts()))
+            break;
+    }
     const size_t size = archive.size();
     auto* bytes = static_cast<char*>(data.Alloc(size));
     std::copy(archive.begin(), archive.end(), bytes);

@@ -35,7 +35,8 @@ public:
 };
 
 /// Writes the document as a graphic-document zip, every picture as PNG, and hands the bytes
-/// to `data`. Throws what the elements' XML writers throw.
+/// to `data`: deflated, unless a paste would then refuse them for what they unpack to or
+/// declare. Throws what the elements' XML writers throw.
 void WriteGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer& document);
 /// Replaces the document's elements with those of the zip in `data`. False, leaving the
 /// document as it was, when the data are no zip, hold more than `maxEntries` entries, lack

@@ -1,8 +1,12 @@
 #include "app/editor/commands/CEditorModel.h"
 
 #include "app/core/CNotifyEvent.h"
+#include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
+#include "app/core/XmlConversion.h"
 #include "app/document/CGraphicContainer.h"
 #include "app/document/CGraphicDocument.h"
+#include "app/document/CReadBudget.h"
 
 #include "framework/core/Cast.h"
 
@@ -159,8 +163,32 @@ void CEditorModel::NotifyControlCommand(int commandId, CGraphicControl* control)
     Fire(m_controlCommand, commandId, control);
 }
 
+void CEditorModel::CheckPictureLimit(COperation& operation) const
+{
+    if (!m_pixelsBeside || !m_document)
+        return;
+    const uint64_t before = m_document->GetPicturePixels();
+    // The operation's own Do and Undo, as a redo and an undo run them.
+    if (!operation.Do())
+        return;
+    const uint64_t after = m_document->GetPicturePixels();
+    operation.Undo();
+    if (after <= before)
+        return;
+    const uint64_t total = m_pixelsBeside() + after;
+    if (total <= CReadBudget::kBasePixels)
+        return;
+    throw wxutil::CWXError(FormatPlaceholders(
+        LocalText("slx.CEditor.TooManyPixels",
+                  "This change is refused: the pictures of the file would hold %AMOUNT% million "
+                  "pixels, more than the %LIMIT% million a file may hold."),
+        "AMOUNT", wxString::Format("%.1f", static_cast<double>(total) / 1e6), "LIMIT",
+        wxString::Format("%.1f", static_cast<double>(CReadBudget::kBasePixels) / 1e6)));
+}
+
 bool CEditorModel::ApplyOperation(const tovu::P<COperation>& operation)
 {
+    CheckPictureLimit(*operation);
     NotifyModified();
     const bool kept = m_history->Add(operation);
     NotifyDocumentChanged();

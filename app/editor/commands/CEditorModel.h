@@ -15,6 +15,8 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace slx {
@@ -41,6 +43,11 @@ public:
     tovu::P<CGraphicDocument> GetGraphicDocument() const;
     /// The controls that mark the named regions of the sheet item; null for none.
     void SetRegionControls(const tovu::P<CGraphicControls>& controls) { m_regions = controls; }
+    /// Gives the pixels of the pictures the rest of the file (project or theme) holds beside
+    /// this design. While one is set, a change that adds pictures is refused when the
+    /// file's would pass CReadBudget::kBasePixels, the most a file may hold whatever its
+    /// size; empty: no limit (a design in no file).
+    void SetPixelsBeside(std::function<uint64_t()> pixels) { m_pixelsBeside = std::move(pixels); }
     tovu::P<CGraphicControls> GetRegionControls() const { return m_regions; }
 
     // Selection, in the order selected.
@@ -87,6 +94,8 @@ public:
     // The history.
     /// Fires modified, lets the history run and keep the operation, repaints and fires
     /// document changed (also when the operation failed); true when the history kept it.
+    /// Throws wxutil::CWXError naming the limit, with nothing changed or fired, when the
+    /// operation would take the file's pictures past what SetPixelsBeside allows.
     bool ApplyOperation(const tovu::P<COperation>& operation);
     /// Fires modified and keeps an operation whose change is already made (a drag's), without
     /// running it; the caller fires document changed. Throws what a subscriber or the history
@@ -124,10 +133,14 @@ private:
     void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);
     /// The notifications of a step through the history.
     void AfterHistoryStep();
+    /// Throws when the operation would take the file's pictures past the limit; runs it and
+    /// takes it back to see.
+    void CheckPictureLimit(COperation& operation) const;
 
     IEditorView* m_view = nullptr;
     tovu::P<CGraphicContainer> m_document;
     tovu::P<CGraphicControls> m_regions;
+    std::function<uint64_t()> m_pixelsBeside;
     std::vector<tovu::P<CGraphicElement>> m_selection;
     tovu::P<COperationHistory> m_history;
     /// A change outside the history came since MarkSaved.

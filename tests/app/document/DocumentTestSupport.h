@@ -10,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,51 @@ inline std::string EncodePicture(const wxImage& image, wxBitmapType type)
     std::string bytes(out.GetLength(), '\0');
     out.CopyTo(bytes.data(), bytes.size());
     return bytes;
+}
+
+/// A PNG of one colour, `width` x `height` pixels, in a few bytes for every thousand pixels:
+/// its rows are deflated as one stream.
+inline std::string FlatPng(uint32_t width, uint32_t height)
+{
+    const auto big = [](std::string& out, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(value >> shift & 0xff);
+    };
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&](const char* type, const std::string& data) {
+        big(png, static_cast<uint32_t>(data.size()));
+        const std::string typed = type + data;
+        png += typed;
+        big(png,
+            static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    };
+    std::string header;
+    big(header, width);
+    big(header, height);
+    header += std::string("\x08\x02\0\0\0", 5);
+    chunk("IHDR", header);
+    z_stream stream{};
+    EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
+    std::string row(1 + size_t(width) * 3, '\x40');
+    row[0] = 0;
+    std::string data;
+    char out[65536];
+    for (uint32_t y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = sizeof out;
+            deflate(&stream, flush);
+            data.append(out, sizeof out - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", data);
+    chunk("IEND", std::string());
+    return png;
 }
 
 /// Takes `room` bytes, then fails every write: a full disc.

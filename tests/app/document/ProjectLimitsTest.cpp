@@ -427,12 +427,8 @@ TEST_F(ProjectLimitsTest, SaveThatTheReaderWouldRefuseSaysWhatIsTooLargeAndKeeps
     BookletProject()->Save(File("kept.slxprj"));
     const std::string kept = ScratchFolder::read(scratch / "kept.slxprj");
 
-    // Ten MiB of one letter pack into a few KiB, far less than such a text needs.
-    const auto texts = BookletProject();
-    const auto text = CGraphicText::Create();
-    text->SetRichTextBuffer(*testing_support::PlainText(wxString(size_t(10) << 20, 'a')));
-    Booklet(texts)->AddElement(text);
-    // Two pictures of 100 million pixels in a text, of which only the headers are stored.
+    // Two pictures of 100 million pixels in a text, of which only the headers are stored:
+    // built past what the editor lets a file hold.
     const auto pictures = BookletProject();
     wxRichTextBuffer holding;
     holding.AddParagraph("x");
@@ -451,27 +447,80 @@ TEST_F(ProjectLimitsTest, SaveThatTheReaderWouldRefuseSaysWhatIsTooLargeAndKeeps
     const auto pictureText = CGraphicText::Create();
     pictureText->SetRichTextBuffer(holding);
     Booklet(pictures)->AddElement(pictureText);
+    try {
+        pictures->Save(File("kept.slxprj"));
+        ADD_FAILURE() << "no error";
+    } catch (const wxutil::CWXError& error) {
+        const std::string message = error.GetMessage().utf8_string();
+        EXPECT_NE(message.find(scratch / "kept.slxprj"), std::string::npos) << message;
+        EXPECT_NE(message.find("million pixels"), std::string::npos) << message;
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "kept.slxprj"), kept);
+    EXPECT_EQ(ScratchFolder::names(scratch.path()), std::vector<std::string>{"kept.slxprj"});
+}
+
+/// The paragraphs of the text of the first element of `design`, made from its buffer.
+int Paragraphs(const tovu::P<CGraphicDocument>& design)
+{
+    const auto* text = dynamic_cast<const CGraphicText*>(design->GetElement(0).get());
+    return text ? static_cast<int>(text->GetRichTextBuffer()->GetChildCount()) : -1;
+}
+
+TEST_F(ProjectLimitsTest, WhatPacksTighterThanAFileIsAdmittedToIsSavedUncompressedAndReadsBack)
+{
+    // Ten MiB of one letter pack into a few KiB, far less than a file holding them needs.
+    const auto letters = BookletProject();
+    const auto text = CGraphicText::Create();
+    const wxString tenMiB(size_t(10) << 20, 'a');
+    text->SetRichTextBuffer(*testing_support::PlainText(tenMiB));
+    Booklet(letters)->AddElement(text);
+    // Two tables at their cell limit: far more cells than so small a file may declare.
+    const auto tables = BookletProject();
+    for (int i = 0; i < 2; ++i) {
+        const auto table = CGraphicTable::Create();
+        table->InitCells(400, 250);
+        Booklet(tables)->AddElement(table);
+    }
+    // A text of 40 000 empty paragraphs as read, then shown: its buffer is written larger
+    // than the stored text it was read from.
+    ScratchFolder::write(scratch / "read.slxprj",
+                         archive({{"text0.xml", emptyParagraphs(40'000)},
+                                  {"project.xml", project(textElement("text0.xml"))}}));
+    const auto shown = BookletProject();
+    shown->Load(File("read.slxprj"));
+    ASSERT_EQ(Paragraphs(Booklet(shown)), 40'000);
+
     const struct
     {
         const char* name;
         tovu::P<CProject> project;
-        const char* said;
+        std::function<void(const tovu::P<CGraphicDocument>&)> check;
     } cases[] = {
-        {"texts", texts, "would unpack to"},
-        {"pictures", pictures, "million pixels"},
+        {"ten MiB of one letter", letters,
+         [&](const tovu::P<CGraphicDocument>& design) {
+             const auto* read = dynamic_cast<const CGraphicText*>(design->GetElement(0).get());
+             ASSERT_NE(read, nullptr);
+             EXPECT_EQ(read->GetRichTextBuffer()->GetText(), tenMiB);
+         }},
+        {"two tables of 100 000 cells", tables,
+         [](const tovu::P<CGraphicDocument>& design) {
+             ASSERT_EQ(design->GetCount(), 2);
+             for (int i = 0; i < 2; ++i) {
+                 const auto* read = dynamic_cast<const CGraphicTable*>(design->GetElement(i).get());
+                 ASSERT_NE(read, nullptr);
+                 EXPECT_EQ(read->GetRowCount() * read->GetColumnCount(), 100'000);
+             }
+         }},
+        {"a text of 40 000 paragraphs, shown", shown,
+         [](const tovu::P<CGraphicDocument>& design) { EXPECT_EQ(Paragraphs(design), 40'000); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            c.project->Save(File("kept.slxprj"));
-            ADD_FAILURE() << "no error";
-        } catch (const wxutil::CWXError& error) {
-            const std::string message = error.GetMessage().utf8_string();
-            EXPECT_NE(message.find(scratch / "kept.slxprj"), std::string::npos) << message;
-            EXPECT_NE(message.find(c.said), std::string::npos) << message;
-        }
-        EXPECT_EQ(ScratchFolder::read(scratch / "kept.slxprj"), kept);
-        EXPECT_EQ(ScratchFolder::names(scratch.path()), std::vector<std::string>{"kept.slxprj"});
+        c.project->Save(File("saved.slxprj"));
+        RunCommand("unzip -tq '" + scratch / "saved.slxprj" + "' >/dev/null");
+        const auto reopened = CProject::Create();
+        reopened->Load(File("saved.slxprj"));
+        c.check(Booklet(reopened));
     }
 }
 
