@@ -1,6 +1,7 @@
 // What a printed sheet leaves off is listed before it is printed: table rows below the frame,
-// texts cut off by their frames, texts whose stored form does not read, items left out. The
-// print itself stays as it is: poppler's text of the printed page ends where the list says.
+// texts cut off by their frames, texts whose stored form does not read, items left out (of
+// their paper format, or set aside by a change of format). The print itself stays as it is:
+// poppler's text of the printed page ends where the list says.
 #include "app/printing/CPrintOmissions.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
@@ -161,6 +162,26 @@ TEST_F(PrintOmissionsTest, PrintedPageEndsWhereTheListSays)
     }
     EXPECT_NE(text.find("Fits"), std::string::npos);
     EXPECT_EQ(text.find("Lost words"), std::string::npos);
+}
+
+TEST(PrintOmissions, ADesignSetAsideByAChangeOfFormatIsListedAsLeftOut)
+{
+    testing_support::LoadShippedFormats();
+    const auto project = CProject::Create();
+    const auto jewel = project->GetDocument(TargetType::JewelCase);
+    jewel->enabled = true;
+    jewel->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
+    for (int i = 0; i < jewel->GetItemCount(); ++i)
+        jewel->GetItem(i)->GetDocument()->AddElement(TextAt(10, 10, 50, 10, "Side"));
+    // Two fronts to a sheet, and no back.
+    jewel->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("hama.50430")));
+    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+    ASSERT_EQ(printout->GetSheetCount(), 1);
+    EXPECT_EQ(
+        CPrintOmissions::Find(*printout->GetSheet(0), printout.get())->GetLines(),
+        std::vector<wxString>{"Jewel Case (Back): left out, its paper format has no place for it"});
 }
 
 TEST(PrintOmissions, ItemsWithoutPlaceOrSizeAreListedForTheirPaper)
