@@ -13,6 +13,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperationAssignElement.h"
@@ -185,18 +186,27 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
     if (path.empty())
         return {};
-    const wxImage picture = GetCommands().LoadPicture(path);
+    const std::shared_ptr<const CheckedPicture> picture = GetCommands().LoadPicture(path);
     // Nothing to show and no proportions to take.
-    if (!picture.IsOk())
+    if (!picture)
         return {};
-    const wxBitmap bitmap(FitPicture(picture));
 
     const tovu::P<COperationImageChangeBitmap> change =
         COperationImageChangeBitmap::Create(nullptr);
-    if (image->GetBitmap().IsOk())
+    if (image->GetPicture())
+        change->SetOldPicture(image->GetPicture());
+    else if (image->GetBitmap().IsOk())
         change->SetOldBitmap(image->GetBitmap());
     change->oldName = image->GetName();
-    change->SetNewBitmap(bitmap);
+    // A PNG or JPEG stays as it came, whatever its size; other forms are encoded anew when
+    // saved, and very large ones scaled down first.
+    wxBitmap bitmap = picture->decoded;
+    if (picture->bytes) {
+        change->SetNewPicture(picture);
+    } else {
+        bitmap = wxBitmap(FitPicture(bitmap.ConvertToImage()));
+        change->SetNewBitmap(bitmap);
+    }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);
 

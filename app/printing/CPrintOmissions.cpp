@@ -175,6 +175,13 @@ void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& nam
                       "its stored text could not be read in full, only what was read prints")));
         return;
     }
+    if (element.HasUnreadablePicture()) {
+        m_lines.push_back(onItem(name, item,
+                                 LocalText("slx.CPrintOmissions.PictureUnreadable",
+                                           "its stored picture could not be read, it does not "
+                                           "print")));
+        return;
+    }
     if (type != GraphicType::Text)
         return;
     if (static_cast<CGraphicText&>(element).MeasureTextOverflow(measure))

@@ -1,6 +1,6 @@
 // What of a printout sheet will not print as it is designed: items left out, table rows and
-// texts cut off by their frames, texts left empty because their stored form could not be
-// read. The print page lists it in one message before a sheet is printed; the print itself
+// texts cut off by their frames, texts left empty and pictures left out because their stored
+// form could not be read. The print page lists it in one message before a sheet is printed; the print itself
 // stays as it is.
 #pragma once
 

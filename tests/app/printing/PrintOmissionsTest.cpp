@@ -7,6 +7,7 @@
 #include "app/printing/CPrintoutPrinter.h"
 
 #include "app/core/NumberFormatting.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTableContent.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -81,9 +82,9 @@ protected:
     static void SetUpTestSuite() { testing_support::LoadShippedFormats(); }
 
     /// A jewel case of the shipped A4 format: on the front a title that fits, a text too long
-    /// for its frame and one whose stored form will not read; on the back a table of contents
-    /// of twelve tracks whose frame holds ten rows, and three texts of one name too long for
-    /// their frames. Saved, broken and read back as a user opens it.
+    /// for its frame, one whose stored form will not read and a picture that will not; on the
+    /// back a table of contents of twelve tracks whose frame holds ten rows, and three texts of
+    /// one name too long for their frames. Saved, broken and read back as a user opens it.
     void SetUp() override
     {
         auto project = CProject::Create();
@@ -103,6 +104,10 @@ protected:
         front->AddElement(
             TextAt(10, 40, 30, 6, "A title much too long for the small frame it was given"));
         front->AddElement(TextAt(10, 80, 100, 12, "Lost words"));
+        auto photo = CGraphicImage::Create(ttm::CRect(10, 95, 30, 20),
+                                           testing_support::GradientPicture(30, 20));
+        photo->SetName("Photo");
+        front->AddElement(photo);
 
         auto table = CGraphicTableContent::Create();
         table->SetCenter(75, 60);
@@ -126,6 +131,8 @@ protected:
         project->Save(wxFileName(wxString::FromUTF8(path)));
         // Well-formed, but no rich text.
         RewriteEntry(path, "Lost words", "<notes>Lost words</notes>");
+        // A JPEG cut off after its first marker.
+        RewriteEntry(path, "JFIF", std::string("\xff\xd8\xff\xe0", 4));
         m_project = CProject::Create();
         m_project->Load(wxFileName(wxString::FromUTF8(path)));
         m_printout = CPrintoutGenerator::Create()->GenerateFromProject(*m_project);
@@ -145,6 +152,8 @@ TEST_F(PrintOmissionsTest, ListsEveryElementThatWillNotPrintAsDesigned)
                            "Jewel Case (Front): the end of the text does not fit its frame"),
         "Text \"Lost words\" on Jewel Case (Front): its stored text could not be read in full, "
         "only what was read prints",
+        "Image \"Photo\" on Jewel Case (Front): its stored picture could not be read, it does "
+        "not print",
         "Table of Contents on Jewel Case (Back): entries 10-12 of 12 do not fit",
     };
     std::vector<wxString> lines = omissions->GetLines();
