@@ -381,13 +381,15 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         const char* file;
         double width, height;
         wxSize pixels;
+        bool keepsBytes;
     };
-    // The element keeps its centre and whichever side the picture fills. A PNG (or JPEG)
-    // keeps its own pixels and bytes; a picture of another form is scaled down to 3000 pixels.
+    // The element keeps its centre and whichever side the picture fills. A PNG (or JPEG) of
+    // at most 3000 pixels each way keeps its own pixels and bytes; a larger picture is scaled
+    // down to 3000 pixels, whatever its form.
     const Case cases[] = {
-        {"wide.png", 100, 100.0 / 3, wxSize(6000, 2000)},
-        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000)},
-        {"tall.png", 50, 100, wxSize(30, 60)},
+        {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000), false},
+        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), false},
+        {"tall.png", 50, 100, wxSize(30, 60), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -406,10 +408,10 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         EXPECT_TRUE(choice.messages.empty());
         EXPECT_EQ("Change Image", UndoName());
         EXPECT_EQ(c.pixels, image->GetBitmap().GetSize());
-        const bool png = wxString(c.file).EndsWith(".png");
-        ASSERT_EQ(image->GetPicture() != nullptr, png);
-        if (png)
+        ASSERT_EQ(image->GetPicture() != nullptr, c.keepsBytes);
+        if (c.keepsBytes) {
             EXPECT_EQ(*image->GetPicture()->bytes, ScratchFolder::read(scratch / c.file));
+        }
         EXPECT_NEAR(c.width, image->GetSize().x, 1e-9);
         EXPECT_NEAR(c.height, image->GetSize().y, 1e-9);
         EXPECT_NEAR(60, image->GetCenter().x, 1e-9);
