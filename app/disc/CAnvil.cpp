@@ -169,6 +169,10 @@ wxString CAnvil::ErrorText(int code, const wxString& detail)
     }
     if (code == kDiscAccessDenied)
         return LocalText("slx.OdixError.AccessDenied", "You are not allowed to read it.");
+    if (code == kDiscLibraryError)
+        return FormatPlaceholder(
+            LocalText("slx.OdixError.LibraryError", "The disc library reports: %MESSAGE%"),
+            "MESSAGE", detail);
     if (code < 0 || code >= int(std::size(kErrors))) {
         wxString text = LocalText("slx.OdixError.Unknown", "Unknown error %CODE%.");
         ReplacePlaceholder(text, "CODE", code);

@@ -27,6 +27,8 @@ enum DiscErrorCode {
     kDiscNoPermission = 1000,
     /// Not one of the library's codes: an image file or folder may not be read.
     kDiscAccessDenied = 1001,
+    /// The disc library reported an error; the detail is its message.
+    kDiscLibraryError = 1002,
 };
 
 class CDiscAccessError : public tovu::CError

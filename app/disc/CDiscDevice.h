@@ -105,6 +105,8 @@ private:
     /// `noTracks` is the error code of a table of contents without tracks.
     void readTableOfContents(int noTracks);
     void readFileSystem();
+    /// CD-Text `field` of track `track` (0 for the disc); empty when absent.
+    wxString cdText(int field, int track) const;
     /// Reads `count` 2048-byte blocks of the file system.
     bool readBlocks(int64_t block, void* buffer, int count) const;
 

@@ -1,4 +1,5 @@
 // Drives and discs over disc images made at test time, checked against cd-info and libdiscid.
+#include "tests/app/disc/CaptureLog.h"
 #include "tests/app/disc/DiscImageSupport.h"
 
 #include "app/disc/CAnvil.h"
@@ -319,6 +320,114 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
             CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
         EXPECT_EQ(session->GetLastError(), c.code);
         EXPECT_EQ(session->GetLastErrorText(), CAnvil::ErrorText(c.code));
+    }
+}
+
+// The disc library's default handler ends the process on these: each must come back as a
+// refusal that carries the library's message, which the program's log holds as well.
+TEST(DiscImage, ImagesTheLibraryCallsErrorsAreRefused)
+{
+    const DiscImages images("audio");
+    ASSERT_TRUE(images.ok());
+    const ScratchFolder folder;
+    std::filesystem::copy_file(images.path("audio.bin"), folder / "image.bin");
+    std::ofstream(folder / "My Album.cue") << "FILE \"image.bin\" BINARY\n  TRACK 01 AUDIO\n"
+                                              "    INDEX 01 00:00:00\n";
+    std::filesystem::copy_file(images.path("audio.bin"), folder / "bom.bin");
+    std::ofstream(folder / "bom.cue") << "\xEF\xBB\xBF"
+                                      << "FILE \"bom.bin\" BINARY\n"
+                                         "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    std::filesystem::create_directories(folder / "tree");
+    std::ofstream(folder / "tree/readme.txt") << "data";
+    const std::string command = "xorriso -as mkisofs -quiet -R -J -o '" + (folder / "iso.bin")
+        + "' '" + (folder / "tree") + "' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    struct Case
+    {
+        std::string image;
+        const char* message;
+    };
+    const Case cases[] = {
+        {folder / "image.bin", "not recognized as a CUE file"},
+        {folder / "iso.bin", "not recognized as a CUE file"},
+        {folder / "bom.bin", "not recognized as a CUE file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const CaptureLog log("slx");
+        const P<CAnvil> session = CAnvil::Create({});
+        EXPECT_FALSE(
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
+        EXPECT_EQ(session->GetLastError(), kDiscLibraryError);
+        const std::string reason(session->GetLastErrorText().utf8_str());
+        EXPECT_NE(reason.find(c.message), std::string::npos) << reason;
+        EXPECT_TRUE(log.has(std::string("Disc library: ")));
+        EXPECT_TRUE(log.has(c.message));
+    }
+}
+
+std::string bigEndian(uint64_t value, int bytes)
+{
+    std::string text;
+    for (int i = bytes - 1; i >= 0; --i)
+        text += char(value >> (8 * i) & 0xFF);
+    return text;
+}
+
+/// An NRG image of `sectors` silent audio sectors with the footer chunks `chunks`; the offset
+/// at its end is the footer's unless `offset` is given.
+std::string nrgImage(int sectors, const std::string& chunks, int64_t offset = -1)
+{
+    const std::string data(size_t(sectors) * 2352, '\0');
+    return data + chunks + "NER5"
+        + bigEndian(uint64_t(offset < 0 ? int64_t(data.size()) : offset), 8);
+}
+
+std::string nrgChunk(const char* id, const std::string& data)
+{
+    return std::string(id) + bigEndian(data.size(), 4) + data;
+}
+
+// Footers that the library trusts and then reads past are refused before it sees them; a
+// sound one is read.
+TEST(DiscImage, NrgFootersThatDoNotFitAreRefused)
+{
+    const ScratchFolder folder;
+    // One audio track of all 300 sectors: start, length, mode 7, start sector, reserved.
+    const std::string track = bigEndian(0, 8) + bigEndian(300 * 2352, 8) + bigEndian(7, 4)
+        + bigEndian(0, 4) + bigEndian(0, 8);
+    const std::string end = nrgChunk("END!", "");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"sound", nrgImage(300, nrgChunk("ETN2", track) + end), kDiscNoError},
+        {"footer alone", "NER5", kDiscUnsupportedFormat},
+        {"offset past the end", nrgImage(300, nrgChunk("ETN2", track) + end, 1 << 30),
+         kDiscUnsupportedFormat},
+        {"chunk past the footer", nrgImage(300, "ETN2" + bigEndian(4000, 4) + track + end),
+         kDiscUnsupportedFormat},
+        {"CUEX of an odd count", nrgImage(300, nrgChunk("CUEX", std::string(24, '\0')) + end),
+         kDiscUnsupportedFormat},
+        {"no tracks", nrgImage(300, nrgChunk("MTYP", bigEndian(1, 4)) + end),
+         kDiscUnsupportedFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / (std::string(c.name) + ".nrg");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const P<CAnvil> session = CAnvil::Create({});
+        const P<CAnvilDisc> disc =
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(path))->OpenDisc();
+        EXPECT_EQ(session->GetLastError(), c.code);
+        if (c.code != kDiscNoError)
+            continue;
+        ASSERT_TRUE(disc);
+        ASSERT_EQ(disc->GetItemCount(), 1);
+        EXPECT_NEAR(disc->GetItem(0)->length, 4.0, 1.0 / 75);
     }
 }
 

@@ -1,12 +1,11 @@
 // The lookup retriever over the server list of the settings, against a local CDDB server.
 #include "DiscTestSupport.h"
+#include "tests/app/disc/CaptureLog.h"
 
 #include "app/disc/CFreeDBInfoRetriever.h"
 #include "app/disc/CFreeDBServerList.h"
 
 #include "framework/platform/CURI.h"
-#include "framework/platform/ILog.h"
-#include "framework/platform/ILogManager.h"
 #include "framework/platform/IValueStoreManager.h"
 
 #include "framework/core/Cast.h"
@@ -20,19 +19,6 @@ namespace freedb {
 namespace {
 
 using test::RecordingHandler;
-
-/// Keeps the lines logged on one channel.
-class CaptureLog : public tovu::CObject, public tovu::ILog
-{
-public:
-    void setLevel(int) override {}
-    int getLevel() override { return kDebug; }
-    void log(int, const tovu::String&, const tovu::String& message, int64_t) override
-    {
-        lines.push_back(tovu::toUTF8Bytes(message));
-    }
-    std::vector<std::string> lines;
-};
 
 std::vector<std::string> serverTexts(const tovu::P<tovu::IArray>& servers)
 {
@@ -63,14 +49,13 @@ protected:
 
 TEST_F(InfoRetriever, ServerListSetting)
 {
-    const tovu::P<CaptureLog> log = tovu::adopt(new CaptureLog());
-    tovu::ILogManager::global->addLog(tovu::latin1Literal("freedb"), log.get());
+    const slx::test::CaptureLog log("freedb");
     const tovu::P<tovu::IArray> parsed = CFreeDBServerList::parse(tovu::latin1Literal(
         " 127.0.0.1:8080; cddb.lan ,,bad_host:80;x:0;y:99999;z:8a;-a;ok-1.example:1"));
     EXPECT_EQ(serverTexts(parsed),
               (std::vector<std::string>{"127.0.0.1:8080", "cddb.lan:80", "ok-1.example:1"}));
-    EXPECT_EQ(log->lines.size(), 5u);
-    EXPECT_NE(log->lines[0].find("'bad_host:80'"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_NE(log.lines()[0].find("'bad_host:80'"), std::string::npos);
 
     setServers("10.1.2.3:81 cddb.lan");
     EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
@@ -81,7 +66,6 @@ TEST_F(InfoRetriever, ServerListSetting)
     setServers(nullptr);
     EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
               (std::vector<std::string>{"gnudb.gnudb.org:80"}));
-    tovu::ILogManager::global->removeLog(tovu::latin1Literal("freedb"), log.get());
 }
 
 TEST_F(InfoRetriever, UnambiguousAnswersAreReadWithoutAChoice)
