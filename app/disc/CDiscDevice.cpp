@@ -1,5 +1,6 @@
 #include "app/disc/CDiscDevice.h"
 
+#include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
 #include "app/disc/DiscLibraryCalls.h"
@@ -12,6 +13,7 @@
 #include <cdio/cdtext.h>
 #include <cdio/iso9660.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -249,9 +252,9 @@ bool isIrregular(const std::filesystem::path& file)
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-/// False when a cue or toc sheet, or a data file it names, exists but is no regular file.
-/// Names are taken as the sheets write them: after FILE, DATAFILE or AUDIOFILE, quoted or as
-/// one word, relative to the sheet's folder.
+/// False when a toc sheet, or a data file it names, exists but is no regular file. Names are
+/// taken as the sheet writes them: after FILE, DATAFILE or AUDIOFILE, quoted or as one word,
+/// relative to the sheet's folder.
 bool sheetNamesOnlyRegularFiles(const std::string& sheet)
 {
     if (isIrregular(sheet))
@@ -281,6 +284,79 @@ bool sheetNamesOnlyRegularFiles(const std::string& sheet)
     return true;
 }
 
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+/// The cue sheet in the folder of `bin` that names it, the one of the same name first; none
+/// when no sheet of the folder does. Sheets that cannot be read are passed over.
+std::optional<CCueSheet> findSheetNaming(const std::filesystem::path& bin)
+{
+    constexpr size_t kMaxSheets = 100;
+    const std::filesystem::path folder = bin.has_parent_path() ? bin.parent_path() : ".";
+    std::vector<std::filesystem::path> sheets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (lowerCase(entry->path().extension().string()) == ".cue"
+            && entry->is_regular_file(ignored))
+            sheets.push_back(entry->path());
+    }
+    std::sort(sheets.begin(), sheets.end());
+    std::stable_partition(sheets.begin(), sheets.end(),
+                          [&](const auto& sheet) { return sheet.stem() == bin.stem(); });
+    if (sheets.size() > kMaxSheets)
+        sheets.resize(kMaxSheets);
+    for (const std::filesystem::path& path : sheets) {
+        try {
+            CCueSheet sheet = CCueSheet::Read(path);
+            for (const CCueSheet::File& file : sheet.GetFiles()) {
+                std::error_code different;
+                if (std::filesystem::equivalent(sheet.Locate(file), bin, different))
+                    return sheet;
+            }
+        } catch (const CDiscAccessError&) {
+            // Not this image's sheet, as far as can be told.
+        }
+    }
+    return std::nullopt;
+}
+
+/// A new folder of our own (mode 0700) below the temporary folder.
+std::filesystem::path makePrivateFolder()
+{
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error)
+        base = "/tmp";
+    std::string name = (base / "vantrel-disc-XXXXXX").string();
+    if (!::mkdtemp(name.data()))
+        fail(kDiscInternal, wxString::FromUTF8(std::strerror(errno)));
+    return name;
+}
+
+/// Writes `text` to the new file `file` (mode 0600).
+void writeNewFile(const std::filesystem::path& file, const std::string& text)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? size_t(count) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written)
+        fail(kDiscInternal, wxString::FromUTF8(file.string()));
+}
+
 } // namespace
 
 struct CDiscDevice::Handles
@@ -294,10 +370,16 @@ struct CDiscDevice::Handles
             if (cdio)
                 cdio_destroy(cdio);
         });
+        if (!pairFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(pairFolder, ignored);
+        }
     }
 
     CdIo_t* cdio = nullptr;
     iso9660_t* iso = nullptr;
+    /// The copy of a cue sheet beside a link to its image, which libcdio reads as a pair.
+    std::filesystem::path pairFolder;
     int jolietLevel = 0;
     /// Top-folder files by name: first block and size.
     std::map<wxString, std::pair<int64_t, int64_t>> files;
@@ -411,42 +493,96 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     }
     Handles& handles = *disc->m_handles;
     const bool plainFile = S_ISREG(info.st_mode);
-    if (plainFile && !isImageFile(source)) {
-        // A bare ISO image: a file system without table of contents.
-        libraryCall([&] { handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL); });
-        if (!handles.iso)
-            fail(kDiscUnsupportedFormat, source);
-        char* volume = nullptr;
-        const bool clean = RunLibraryCall([&] {
-            handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
-            if (!iso9660_ifs_get_volume_id(handles.iso, &volume))
-                volume = nullptr;
-        });
-        if (clean && volume)
-            disc->m_volumeId = fromDisc(volume).Trim();
-        std::free(volume);
-        if (!clean)
-            fail(kDiscLibraryError, LibraryCallError());
-        disc->m_hasData = true;
-        return disc;
-    }
-    // A bin image is read through the cue sheet of the same name.
     const wxString extension = wxFileName(source).GetExt().Lower();
-    const std::string sheet =
-        extension == "bin" ? std::filesystem::path(path).replace_extension(".cue").string() : path;
-    if (plainFile && (extension == "cue" || extension == "toc" || extension == "bin")
-        && !sheetNamesOnlyRegularFiles(sheet))
-        fail(kDiscUnsupportedFormat, source);
-    if (plainFile && extension == "nrg" && !nrgFooterFits(path))
-        fail(kDiscUnsupportedFormat, source);
-    libraryCall([&] {
-        handles.cdio = cdio_open(path.c_str(), plainFile ? DRIVER_UNKNOWN : DRIVER_DEVICE);
-    });
+    if (plainFile && extension == "cue") {
+        disc->openSheet(CCueSheet::Read(path));
+    } else if (plainFile && extension == "bin") {
+        if (const std::optional<CCueSheet> sheet = findSheetNaming(path))
+            disc->openSheet(*sheet);
+        else if (disc->openIso(path))
+            return disc;
+        else
+            fail(kDiscNoCueSheet, source);
+    } else if (plainFile && !isImageFile(source)) {
+        if (!disc->openIso(path))
+            fail(kDiscUnsupportedFormat, source);
+        return disc;
+    } else {
+        if (plainFile && extension == "toc" && !sheetNamesOnlyRegularFiles(path))
+            fail(kDiscUnsupportedFormat, source);
+        if (plainFile && extension == "nrg" && !nrgFooterFits(path))
+            fail(kDiscUnsupportedFormat, source);
+        const driver_id_t driver = !plainFile ? DRIVER_DEVICE
+            : extension == "toc"              ? DRIVER_CDRDAO
+                                              : DRIVER_NRG;
+        libraryCall([&] { handles.cdio = cdio_open(path.c_str(), driver); });
+    }
     if (!handles.cdio)
         fail(plainFile ? kDiscUnsupportedFormat : kDiscDevice, source);
     disc->readTableOfContents(plainFile ? kDiscEmpty : kDiscNoDiscInDrive);
     disc->readFileSystem();
     return disc;
+}
+
+bool CDiscDevice::openIso(const std::string& path)
+{
+    Handles& handles = *m_handles;
+    libraryCall([&] { handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL); });
+    if (!handles.iso)
+        return false;
+    char* volume = nullptr;
+    const bool clean = RunLibraryCall([&] {
+        handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
+        if (!iso9660_ifs_get_volume_id(handles.iso, &volume))
+            volume = nullptr;
+    });
+    if (clean && volume)
+        m_volumeId = fromDisc(volume).Trim();
+    std::free(volume);
+    if (!clean)
+        fail(kDiscLibraryError, LibraryCallError());
+    m_hasData = true;
+    return true;
+}
+
+void CDiscDevice::openSheet(const CCueSheet& sheet)
+{
+    const wxString sheetPath = wxString::FromUTF8(sheet.GetPath().string());
+    const std::vector<CCueSheet::File>& files = sheet.GetFiles();
+    if (files.empty())
+        fail(kDiscUnsupportedFormat, sheetPath);
+    if (files.size() > 1)
+        fail(kDiscSheetFilePerTrack, sheetPath);
+    const std::filesystem::path image = sheet.Locate(files.front());
+    const wxString imagePath = wxString::FromUTF8(image.string());
+    if (!CCueSheet::IsRawImage(files.front()))
+        fail(kDiscSheetSoundFile, imagePath);
+    struct stat info
+    {};
+    if (::stat(image.c_str(), &info) != 0)
+        fail(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, imagePath);
+    if (!S_ISREG(info.st_mode))
+        fail(kDiscUnsupportedFormat, imagePath);
+    if (::access(image.c_str(), R_OK) != 0)
+        fail(kDiscAccessDenied, imagePath);
+
+    // libcdio reads "<sheet>.bin" whatever the sheet names: a copy of the sheet, named like it,
+    // beside a link of that name to the image.
+    Handles& handles = *m_handles;
+    handles.pairFolder = makePrivateFolder();
+    const std::string stem = sheet.GetPath().stem().string();
+    const std::filesystem::path copy = handles.pairFolder / (stem + ".cue");
+    writeNewFile(copy, sheet.TextFor(stem + ".bin"));
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::absolute(image, error);
+    if (error || ::symlink(target.c_str(), (handles.pairFolder / (stem + ".bin")).c_str()) != 0)
+        fail(kDiscInternal, imagePath);
+    if (!RunLibraryCall([&] { handles.cdio = cdio_open_cue(copy.c_str()); })) {
+        // The library names the copy; the user knows the sheet.
+        wxString message = LibraryCallError();
+        message.Replace(wxString::FromUTF8(copy.string()), sheetPath);
+        fail(kDiscLibraryError, message);
+    }
 }
 
 void CDiscDevice::readTableOfContents(int noTracks)

@@ -311,7 +311,7 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         {folder / "gone", kDiscNotFound},
         {folder / "pipe.iso", kDiscUnsupportedFormat},
         {folder / "pipe.cue", kDiscUnsupportedFormat},
-        {folder / "sheet.bin", kDiscUnsupportedFormat},
+        {folder / "sheet.bin", kDiscNoCueSheet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -319,50 +319,100 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         EXPECT_FALSE(
             CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
         EXPECT_EQ(session->GetLastError(), c.code);
-        EXPECT_EQ(session->GetLastErrorText(), CAnvil::ErrorText(c.code));
+        EXPECT_EQ(session->GetLastErrorText(),
+                  CAnvil::ErrorText(c.code, wxString::FromUTF8(c.image)));
     }
 }
 
-// The disc library's default handler ends the process on these: each must come back as a
-// refusal that carries the library's message, which the program's log holds as well.
-TEST(DiscImage, ImagesTheLibraryCallsErrorsAreRefused)
+// Sheets and bins read as written, whatever their names: the tracks are those cdrdao reads
+// from the same sheet. A bin is found through the sheet of its folder that names it.
+TEST(DiscImage, CueSheetsAreReadAsCdrdaoReadsThem)
 {
-    const DiscImages images("audio");
+    const DiscImages images("sheets");
     ASSERT_TRUE(images.ok());
-    const ScratchFolder folder;
-    std::filesystem::copy_file(images.path("audio.bin"), folder / "image.bin");
-    std::ofstream(folder / "My Album.cue") << "FILE \"image.bin\" BINARY\n  TRACK 01 AUDIO\n"
-                                              "    INDEX 01 00:00:00\n";
-    std::filesystem::copy_file(images.path("audio.bin"), folder / "bom.bin");
-    std::ofstream(folder / "bom.cue") << "\xEF\xBB\xBF"
-                                      << "FILE \"bom.bin\" BINARY\n"
-                                         "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
-    std::filesystem::create_directories(folder / "tree");
-    std::ofstream(folder / "tree/readme.txt") << "data";
-    const std::string command = "xorriso -as mkisofs -quiet -R -J -o '" + (folder / "iso.bin")
-        + "' '" + (folder / "tree") + "' 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
     struct Case
     {
-        std::string image;
-        const char* message;
+        const char* image;
+        const char* sheet;
     };
     const Case cases[] = {
-        {folder / "image.bin", "not recognized as a CUE file"},
-        {folder / "iso.bin", "not recognized as a CUE file"},
-        {folder / "bom.bin", "not recognized as a CUE file"},
+        {"My Album.cue", "My Album.cue"},
+        // "Some Album.bin" beside it holds other tracks.
+        {"Some Album.cue", "Some Album.cue"},
+        {"bom.cue", "bom.cue"},
+        {"image.bin", "My Album.cue"},
+        {"d1.bin", "Some Album.cue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const P<CAnvilDisc> disc = openImage(images.path(c.image));
+        ASSERT_TRUE(disc);
+        EXPECT_TRUE(disc->HasAudio());
+        const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
+        ASSERT_TRUE(info);
+        const std::string sheet(c.sheet);
+        ASSERT_EQ(std::to_string(info->getTrackCount()), images.value("tracks " + sheet));
+        for (int i = 0; i < info->getTrackCount(); ++i) {
+            const std::string track = sheet + " " + std::to_string(i + 1);
+            EXPECT_EQ(std::to_string(info->getTrackStart(i)), images.value("start " + track));
+            EXPECT_EQ(std::to_string(info->getTrackLength(i)), images.value("length " + track));
+        }
+    }
+    // An ISO 9660 image saved as .bin, which no sheet names, is a data disc.
+    const P<CAnvilDisc> iso = openImage(images.path("iso.bin"));
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(iso->GetText(0), "ISOBIN");
+    ASSERT_EQ(iso->GetItemCount(), 1);
+    EXPECT_EQ(iso->GetItem(0)->GetText(0), "readme.txt");
+}
+
+// What the library cannot read is refused with the reason and the file it concerns; an error
+// the library reports itself names the user's sheet, and the program's log holds it too.
+TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
+{
+    const ScratchFolder folder;
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string sectors(2352 * 100, '\0');
+    std::ofstream(folder / "gone.cue") << "FILE \"gone.bin\" BINARY\n" << track;
+    std::ofstream(folder / "song.wav") << sectors;
+    std::ofstream(folder / "wave.cue") << "FILE \"song.wav\" WAVE\n" << track;
+    std::ofstream(folder / "a.bin") << sectors;
+    std::ofstream(folder / "b.bin") << sectors;
+    std::ofstream(folder / "split.cue") << "FILE \"a.bin\" BINARY\n"
+                                        << track << "FILE \"b.bin\" BINARY\n  TRACK 02 AUDIO\n"
+                                        << "    INDEX 01 00:00:00\n";
+    std::ofstream(folder / "lone.bin") << sectors;
+    std::ofstream(folder / "c.bin") << sectors;
+    std::ofstream(folder / "bad.cue") << "FILE \"c.bin\" BINARY\n  TRACK one AUDIO\n";
+    struct Case
+    {
+        const char* image;
+        int code;
+        /// The file the reason names.
+        const char* file;
+    };
+    const Case cases[] = {
+        {"gone.cue", kDiscSheetFileMissing, "gone.bin"},
+        {"wave.cue", kDiscSheetSoundFile, "song.wav"},
+        {"split.cue", kDiscSheetFilePerTrack, "split.cue"},
+        {"b.bin", kDiscSheetFilePerTrack, "split.cue"},
+        {"lone.bin", kDiscNoCueSheet, "lone.bin"},
+        {"bad.cue", kDiscLibraryError, "bad.cue"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
         const CaptureLog log("slx");
         const P<CAnvil> session = CAnvil::Create({});
         EXPECT_FALSE(
-            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
-        EXPECT_EQ(session->GetLastError(), kDiscLibraryError);
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(folder / c.image))
+                ->OpenDisc());
+        EXPECT_EQ(session->GetLastError(), c.code);
         const std::string reason(session->GetLastErrorText().utf8_str());
-        EXPECT_NE(reason.find(c.message), std::string::npos) << reason;
-        EXPECT_TRUE(log.has(std::string("Disc library: ")));
-        EXPECT_TRUE(log.has(c.message));
+        EXPECT_NE(reason.find(folder / c.file), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("vantrel-disc-"), std::string::npos) << reason;
+        if (c.code == kDiscLibraryError) {
+            EXPECT_TRUE(log.has("Disc library: ")) << reason;
+        }
     }
 }
 
