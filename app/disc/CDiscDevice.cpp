@@ -494,6 +494,17 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     Handles& handles = *disc->m_handles;
     const bool plainFile = S_ISREG(info.st_mode);
     const wxString extension = wxFileName(source).GetExt().Lower();
+    if (plainFile && extension == "mp3") {
+        // One music file: a data disc of that file alone, named like it.
+        const std::filesystem::path file(path);
+        disc->m_path = wxString::FromUTF8(
+            (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).string());
+        disc->m_onlyFile = wxString::FromUTF8(file.filename().string());
+        disc->m_volumeId = wxString::FromUTF8(file.stem().string());
+        disc->m_hasData = true;
+        disc->m_mounted = true;
+        return disc;
+    }
     if (plainFile && extension == "cue") {
         disc->openSheet(CCueSheet::Read(path));
     } else if (plainFile && extension == "bin") {
@@ -706,6 +717,18 @@ std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const
     std::vector<Entry> entries;
     if (!m_hasData)
         fail(kDiscNoDataComponent);
+    if (m_mounted && !m_onlyFile.empty()) {
+        Entry entry;
+        entry.name = m_onlyFile;
+        std::error_code ignored;
+        const auto size =
+            std::filesystem::file_size(std::filesystem::path(std::string(m_path.utf8_str()))
+                                           / std::string(m_onlyFile.utf8_str()),
+                                       ignored);
+        entry.size = ignored ? 0 : int64_t(size);
+        entries.push_back(entry);
+        return entries;
+    }
     if (m_mounted) {
         std::error_code error;
         for (const auto& file : std::filesystem::directory_iterator(

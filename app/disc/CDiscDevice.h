@@ -24,8 +24,9 @@ class CCueSheet;
 /// libiso9660 straight from the drive or image. Bare ISO images are opened with libiso9660
 /// alone; cue/bin, toc and nrg images and drives through libcdio. A cue sheet's image is the
 /// one file its FILE line names; a bin image is read through the cue sheet of its folder that
-/// names it, else as a bare ISO image. A folder is a data disc titled with the folder's name.
-/// Errors are CDiscAccessError.
+/// names it, else as a bare ISO image. A folder is a data disc titled with the folder's name,
+/// one MP3 file a data disc of that file alone, titled with the file's name without its
+/// extension. Errors are CDiscAccessError.
 class CDiscDevice : public tovu::CObject
 {
 public:
@@ -52,7 +53,7 @@ public:
     /// `skippedDevices` are left out.
     static std::vector<Drive> ListMountedMedia(std::istream& mountinfo,
                                                const std::vector<wxString>& skippedDevices);
-    /// `source` is a device node, an image file or a folder. Throws
+    /// `source` is a device node, an image file, an MP3 file or a folder. Throws
     /// CDiscAccessError: no such file, no permission (for a device naming the group that
     /// grants it), no disc in the drive, an empty image, a format libcdio does not read, a
     /// cue sheet whose image is missing, a sound file or one of several (naming that file),
@@ -124,6 +125,8 @@ private:
     std::unique_ptr<Handles> m_handles;
     wxString m_path;
     bool m_mounted = false;
+    /// The one file of a disc made of a single music file, in the folder m_path.
+    wxString m_onlyFile;
     bool m_hasData = false;
     int m_audioTracks = 0;
     /// Track number (from 1) of each audio segment.
