@@ -164,14 +164,15 @@ TEST_F(FreeDBLookup, MixedModeDiscTracksTakeTheTitlesOfTheirOwnNumbers)
     EXPECT_TRUE(m_hook.boxes.empty());
 }
 
-TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchanges)
+// A failed server is one message when it is the last; a server without a match is none.
+TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
 {
     struct Case
     {
         const char* scenario;
         size_t boxes;
     };
-    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 0}, Case{"httperror", 1}}) {
+    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 1}, Case{"httperror", 1}}) {
         m_hook.boxes.clear();
         EXPECT_FALSE(lookUp(c.scenario)) << c.scenario;
         EXPECT_EQ(titles(*m_disc), m_untouched) << c.scenario;
@@ -180,6 +181,17 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchange
             EXPECT_EQ(m_hook.boxes[0].rfind("Error: ", 0), 0u) << m_hook.boxes[0];
         }
     }
+}
+
+// The first server of the list is dead and the second answers: no box, the titles come.
+TEST_F(FreeDBLookup, ADeadServerBeforeAnAnsweringOneShowsNoMessage)
+{
+    setServers(("127.0.0.1:" + std::to_string(closedPort())
+                + ";127.0.0.1:" + std::to_string(s_server->port()))
+                   .c_str());
+    EXPECT_TRUE(lookUp("two"));
+    EXPECT_EQ(titles(*m_disc)[0], "Two");
+    EXPECT_TRUE(m_hook.boxes.empty()) << m_hook.boxes.front();
 }
 
 TEST_F(FreeDBLookup, ChoiceDialogOffersTheMatchesAndTheChosenOneIsRead)

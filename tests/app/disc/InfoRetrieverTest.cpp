@@ -129,11 +129,15 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
                    Case{"cddberror", true, "The server returned an invalid reply."},
                    Case{"readfail", true, "The server returned an error message (code 401)."}}) {
         SCOPED_TRACE(c.scenario);
-        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, m_handler.get());
+        const tovu::P<RecordingHandler> handler = RecordingHandler::create();
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, handler.get());
         EXPECT_EQ(retriever->getState(), CFreeDBInfoRetriever::kFinished);
         EXPECT_EQ(retriever->getResult(), nullptr);
         EXPECT_EQ(retriever->hasLookupFailed(), c.failed);
         EXPECT_EQ(tovu::toUTF8Bytes(retriever->getErrorText()), c.error);
+        // The one server failed: the user hears of it once.
+        EXPECT_EQ(handler->errors,
+                  c.failed ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     }
 
     // A disc without tracks has no id: nothing is asked.
@@ -144,20 +148,48 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
     EXPECT_EQ(empty->getResult(), nullptr);
 }
 
-TEST_F(InfoRetriever, FailedServersAreSkipped)
+// A failed server is logged and the next one asked; the user hears of a failure only when
+// every server failed, and then once.
+TEST_F(InfoRetriever, FailedServersAreLoggedAndSkipped)
 {
     const std::string good = "127.0.0.1:" + std::to_string(s_server->port());
     const std::string dead = "127.0.0.1:" + std::to_string(closedPort());
-    setServers((dead + ";" + good).c_str());
-    const tovu::P<CFreeDBInfoRetriever> retriever = lookUp("exact", m_handler.get());
-    ASSERT_NE(retriever->getResult(), nullptr);
-    EXPECT_EQ(m_handler->errors.size(), 1u);
-
-    // Each server gets one read; after the last the lookup fails.
-    setServers((good + ";" + good).c_str());
-    const tovu::P<CFreeDBInfoRetriever> failing = lookUp("readfail", m_handler.get());
-    EXPECT_EQ(failing->getResult(), nullptr);
-    EXPECT_TRUE(failing->hasLookupFailed());
+    const std::string alsoDead = "127.0.0.1:" + std::to_string(closedPort());
+    struct Case
+    {
+        std::string servers;
+        const char* scenario;
+        bool result;
+        size_t failedLines;
+        /// A server the log says failed.
+        std::string failed;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {dead + ";" + good, "exact", true, 1, dead, 0},
+        {dead + ";" + alsoDead, "exact", false, 2, alsoDead, 1},
+        // Each server gets one read; after the last the lookup fails.
+        {good + ";" + good, "readfail", false, 2, good, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servers + " " + c.scenario);
+        const slx::test::CaptureLog log("freedb");
+        setServers(c.servers.c_str());
+        const tovu::P<RecordingHandler> handler = RecordingHandler::create();
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, handler.get());
+        EXPECT_EQ(retriever->getResult() != nullptr, c.result);
+        EXPECT_EQ(retriever->hasLookupFailed(), !c.result);
+        size_t failedLines = 0;
+        for (const std::string& line : log.lines())
+            failedLines += line.find(" failed: ") != std::string::npos;
+        EXPECT_EQ(failedLines, c.failedLines);
+        EXPECT_TRUE(log.has("The server " + c.failed + " failed: "));
+        ASSERT_EQ(handler->errors.size(), c.reports);
+        if (c.reports > 0) {
+            EXPECT_EQ(handler->errors[0], tovu::toUTF8Bytes(retriever->getErrorText()));
+            EXPECT_EQ(handler->contexts[0], "CFreeDBInfoRetriever: every server failed");
+        }
+    }
 }
 
 TEST(SameDisc, TitlesAfterTheArtist)
