@@ -11,6 +11,7 @@
 
 #include "tests/app/support/WxTestSupport.h"
 
+#include "framework/core/CArray.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/IValueStoreManager.h"
 
@@ -23,6 +24,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include <fstream>
@@ -192,6 +194,50 @@ TEST_F(FreeDBLookup, ADeadServerBeforeAnAnsweringOneShowsNoMessage)
     EXPECT_TRUE(lookUp("two"));
     EXPECT_EQ(titles(*m_disc)[0], "Two");
     EXPECT_TRUE(m_hook.boxes.empty()) << m_hook.boxes.front();
+}
+
+// Real input on the shown dialog: Return on a row and a double-click on a row choose it, as
+// OK does; the row chosen is the one acted on, not the first that was selected at the start.
+TEST_F(FreeDBLookup, ChoiceDialogTakesReturnAndADoubleClick)
+{
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double-click" : "click, then Return");
+        tovu::P<tovu::IArray> matches;
+        tovu::createArray(matches);
+        for (const char* title : {"A / First", "B / Second Disc"})
+            matches->add(tovu::P<freedb::CFreeDBDiscDesc>(
+                             freedb::CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1,
+                                                             tovu::latin1String(title)))
+                             .get());
+        CFreeDBSelectDiscDialog dialog(nullptr, nullptr);
+        bool acted = false;
+        m_hook.act = [&](CFreeDBSelectDiscDialog& shown) {
+            wxListCtrl& list = listOf(shown);
+            testsupport::RunEventLoop(5000, [&] { return list.IsShownOnScreen(); });
+            testsupport::RunEventLoop(200);
+            wxRect row;
+            ASSERT_TRUE(list.GetItemRect(1, row));
+            wxUIActionSimulator input;
+            input.MouseMove(list.ClientToScreen(row.GetPosition() + wxSize(20, row.height / 2)));
+            if (doubleClick) {
+                input.MouseDblClick();
+            } else {
+                input.MouseClick();
+                testsupport::RunEventLoop(
+                    5000, [&] { return list.GetItemState(1, wxLIST_STATE_FOCUSED) != 0; });
+                input.Char(WXK_RETURN);
+            }
+            acted = true;
+            // Nothing chose: end the run so that the test fails instead of waiting.
+            testsupport::RunEventLoop(5000, [&] { return !shown.IsModal(); });
+            if (shown.IsModal())
+                shown.EndModal(wxID_CANCEL);
+        };
+        const tovu::P<freedb::CFreeDBDiscDesc> chosen = dialog.ChooseDisc(matches->getEnum(), true);
+        EXPECT_TRUE(acted);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(tovu::toUTF8Bytes(chosen->getTitle()), "B / Second Disc");
+    }
 }
 
 TEST_F(FreeDBLookup, ChoiceDialogOffersTheMatchesAndTheChosenOneIsRead)
