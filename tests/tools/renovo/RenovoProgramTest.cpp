@@ -251,6 +251,10 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
          L"Live Update could not check for updates:\r\n\r\n"
          L"The update index is refused: The signature does not match"},
         {L"empty", L"There are no updates available."},
+        // Signed but unreadable: a failed check, not a new version of the program.
+        {L"toomany",
+         L"Live Update could not check for updates:\r\n\r\n"
+         L"The update index cannot be read: The update index lists 10000 entries"},
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
