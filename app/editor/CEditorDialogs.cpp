@@ -201,8 +201,8 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
     // scaled down to it and, like other forms, encoded anew when saved.
     wxBitmap bitmap = picture->decoded;
-    const bool fits = bitmap.GetWidth() <= kMaxInsertedSide
-                   && bitmap.GetHeight() <= kMaxInsertedSide;
+    const bool fits =
+        bitmap.GetWidth() <= kMaxInsertedSide && bitmap.GetHeight() <= kMaxInsertedSide;
     if (picture->bytes && fits) {
         change->SetNewPicture(picture);
     } else {
