@@ -53,6 +53,11 @@ public:
     virtual bool HasUnreadableText() const;
     /// Why, a line a text; empty when HasUnreadableText is false.
     virtual wxString GetUnreadableTextReason() const;
+    /// Whether a picture the element keeps as it came cannot be decoded: it is kept and
+    /// saved back unchanged until the user replaces it. False for elements without pictures.
+    virtual bool HasUnreadablePicture() const;
+    /// Why; empty when HasUnreadablePicture is false.
+    virtual wxString GetUnreadablePictureReason() const;
     /// The pixels of the pictures it holds (its own, those in its texts), as reading them back
     /// from a file counts them (CReadBudget); nothing is decoded or made for it.
     virtual uint64_t GetPicturePixels() const { return 0; }

@@ -63,6 +63,12 @@ public:
     void SpendBytes(uint64_t bytes);
     /// Counts the pixels of another picture decoded, as SpendBytes.
     void SpendPixels(uint64_t pixels);
+    /// Counts the memory a picture's decoder works in besides its pixels (a progressive
+    /// JPEG's coefficients) as the pixels that memory would hold (PixelsOfMemory); throws
+    /// as SpendBytes.
+    void SpendDecoderMemory(uint64_t bytes);
+    /// The pixels, four bytes each, that `bytes` of memory would hold.
+    static uint64_t PixelsOfMemory(uint64_t bytes) { return bytes / 4; }
     /// Counts more parts declared, as SpendBytes.
     void SpendParts(uint64_t parts);
 
@@ -76,6 +82,9 @@ public:
     static wxString FormatSize(uint64_t bytes);
 
 private:
+    /// Counts `pixels` more; past the limit throws as throwRefusal with the texts given.
+    void countPixels(uint64_t pixels, const char* fileKey, const char* fileEnglish,
+                     const char* clipboardKey, const char* clipboardEnglish);
     /// Throws the CBudgetError of the text for a file (`fileKey`, English `fileEnglish`) or
     /// for the clipboard, with the limit passed.
     [[noreturn]] void throwRefusal(const char* fileKey, const char* fileEnglish,
