@@ -29,7 +29,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/textdlg.h>
 
@@ -266,8 +265,7 @@ void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& w
 
 void CEditor::ShowInformation(const wxString& text)
 {
-    wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE, nullptr);
+    slx::ShowInformation(text);
 }
 
 void CEditor::ReportError(const wxString& text)

@@ -262,9 +262,10 @@ void CFormatsDialog::OnEdit(wxCommandEvent&)
         if (!selected)
             return;
         if (selected->isBuiltIn) {
-            ShowRefusal(LocalText("slx.CFormatsDialog.FormatIsReadonly",
-                                  "This format is write protected. Please make a copy first and "
-                                  "edit the duplicate."));
+            ShowInformation(LocalText("slx.CFormatsDialog.FormatIsReadonly",
+                                      "This format is write protected. Please make a copy first "
+                                      "and edit the duplicate."),
+                            this);
             return;
         }
         const tovu::P<CDocumentFormat> working = CDocumentFormat::Create();
@@ -307,8 +308,9 @@ void CFormatsDialog::OnDelete(wxCommandEvent&)
         if (!selected)
             return;
         if (selected->isBuiltIn) {
-            ShowRefusal(LocalText("slx.CFormatsDialog.FormatIsReadonlyDelete",
-                                  "You can't delete this paper format."));
+            ShowInformation(LocalText("slx.CFormatsDialog.FormatIsReadonlyDelete",
+                                      "You can't delete this paper format."),
+                            this);
             return;
         }
         wxMessageDialog question(
@@ -417,11 +419,6 @@ void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)
     FillList(format.get());
     UpdatePreview();
     m_formats->Save();
-}
-
-void CFormatsDialog::ShowRefusal(const wxString& message)
-{
-    ReportError(tovu::latin1Literal("CFormatsDialog"), message);
 }
 
 } // namespace slx

@@ -77,8 +77,6 @@ protected:
 private:
     /// Adds a format the editor finished, saves the database and lists it.
     void AddEditedFormat(const tovu::P<CDocumentFormat>& format);
-    /// Shows a refusal for a write-protected format.
-    static void ShowRefusal(const wxString& message);
     static int wxCALLBACK CompareRows(wxIntPtr first, wxIntPtr second, wxIntPtr dialog);
 
     int m_target;

@@ -70,12 +70,6 @@ bool hasId(const tovu::P<CDocumentFormat>& format)
     return format && !format->GetId().empty();
 }
 
-void showInformation(const wxString& message)
-{
-    wxMessageBox(message, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE, nullptr);
-}
-
 template <class T>
 T* targetPanelControl(wxWindow& page, const char* name)
 {
@@ -165,17 +159,17 @@ bool CTargetPanel::CanLeavePage(CProject*, int from, int to)
             ++found;
     }
     if (designed == 0) {
-        showInformation(
+        ShowInformation(
             LocalText("slx.CTargetPanel.SelectTarget", "Please select a target to design!"));
         return false;
     }
     if (withFormat < designed) {
-        showInformation(LocalText("slx.CTargetPanel.SelectFormat",
+        ShowInformation(LocalText("slx.CTargetPanel.SelectFormat",
                                   "Please select formats for all selected targets!"));
         return false;
     }
     if (found < designed) {
-        showInformation(LocalText("slx.CTargetPanel.FormatNotFound",
+        ShowInformation(LocalText("slx.CTargetPanel.FormatNotFound",
                                   "Some formats couldn't be found in the database.\nPlease check "
                                   "the selected formats."));
         return false;
@@ -252,7 +246,7 @@ void CTargetPanel::EditFormats(int target, bool preselect)
 {
     CTarget& record = m_targets.at(target);
     if (record.format && record.format->isTemporary)
-        showInformation(FormatPlaceholder(
+        ShowInformation(FormatPlaceholder(
             LocalText("slx.CTargetPanel.FormatIsTemporary",
                       "The format %NAME% was loaded with the project.\nIt is not part of the "
                       "database and can not be found in the list."),

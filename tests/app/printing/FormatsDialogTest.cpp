@@ -310,7 +310,8 @@ TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
         else
             dialog.Click(c.control);
         ASSERT_EQ(answer.GetShown().size(), 1u);
-        EXPECT_EQ(answer.GetShown()[0].title, "Error");
+        // The face of every refusal, as in the editors' dialogs.
+        EXPECT_EQ(answer.GetShown()[0].title, "Information");
         EXPECT_EQ(answer.GetShown()[0].message, c.message);
         EXPECT_TRUE(dialog.calls.empty());
         EXPECT_EQ(slx::CFormatsManager::GetInstance()->GetFormatCount(), 6);
