@@ -78,8 +78,11 @@ ttm::CPoint FitInto(const ttm::CPoint& box, double width, double height)
 void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
 {
     constexpr int kEditable = 0x10 | 0x20;
-    if (object && (object->GetEditFlags() & kEditable) == kEditable)
-        RunReported("CEditor::OnElementDoubleClick", [&] { EditSelectedElement(); });
+    if (!object || (object->GetEditFlags() & kEditable) != kEditable)
+        return;
+    // The element's tip would stay over the dialog that edits it.
+    ShowToolTip(wxString());
+    RunReported("CEditor::OnElementDoubleClick", [&] { EditSelectedElement(); });
 }
 
 tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>& element)

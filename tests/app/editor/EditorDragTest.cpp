@@ -224,8 +224,15 @@ TEST_F(EditorDragTest, TooltipShowsHintOrContentSizeAndNothingDuringDrags)
     a->SetHint("the title");
     hover(At(5, 140), false);
     EXPECT_EQ("Content: 0.00 mm , 0.00 mm 200.00 mm x 150.00 mm", tip());
+    // Another tip: the shown one goes at once, the new one comes with the next motion.
     hover(At(45, 42), false);
+    EXPECT_EQ(editor->GetToolTip(), nullptr);
+    hover(At(46, 42), false);
     EXPECT_EQ("the title", tip());
+    // Leaving the window leaves no tip behind.
+    Mouse(wxEVT_LEAVE_WINDOW, At(300, 300), false);
+    EXPECT_EQ(editor->GetToolTip(), nullptr);
+    hover(At(45, 42), false);
     editor->Select(a, true);
     hover(At(46, 42), true);
     ASSERT_TRUE(editor->GetDragController());
