@@ -258,7 +258,7 @@ void CEditTableDialog::CreateMenuBar()
             {ID_ALIGN_CENTRE, "&Center", "slx.CEditTableDialog.CenterAlign", nullptr, nullptr,
              true},
             {0, nullptr, nullptr, nullptr, nullptr, false},
-            {ID_FONT, "&Font...", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
+            {ID_FONT, "&Font…", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
         }),
         LocalText("slx.CEditTableDialog.Format", "F&ormat"));
     wxMenu* table = MakeTableMenu({

@@ -152,7 +152,7 @@ TEST_F(MainMenu, TheFileMenuListsTheProjectCommandsWithTheirShortcuts)
     EXPECT_EQ(
         Entries(MenuTitled(frame, "&?")),
         (std::vector<wxString>{"10020 Contents", "-", "12122 Send a Problem Report to Tormelin",
-                               "12120 Tormelin Support", "-", "10002 About..."}));
+                               "12120 Tormelin Support", "-", wxString::FromUTF8("10002 About…")}));
 }
 
 TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
