@@ -252,7 +252,7 @@ TEST_F(EditorPanelTest, ShowsTheElementsButtonsAndMenusOfTheDesign)
     wxMenuBar* bar = window->GetFrame()->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetMenuCount(), 4u);
-    const char* const titles[] = {"&Edit", "&View", "Inser&t", "Element"};
+    const char* const titles[] = {"&Edit", "&View", "Inser&t", "Ele&ment"};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     EXPECT_EQ(bar->GetMenu(1), page->GetViewMenu());
