@@ -405,7 +405,11 @@ void CSleevixApp::SaveSettings()
         return;
     if (m_wizard)
         m_wizard->SaveSettings(*m_config);
-    SetLanguage(m_language);
+    // The language stays as the user chose it, the system's own included, whatever the
+    // system's language is now; a start that found none records that it follows the system.
+    m_config->SetPath("/");
+    if (!m_config->HasEntry(kLanguageKey))
+        m_config->Write(kLanguageKey, wxString());
     m_config->SetPath(kDefaultPathGroup);
     for (int type : {kLoadImages, kLoadBackground, kDefault}) {
         const wxString key = DefaultPathTypeToKey(type);

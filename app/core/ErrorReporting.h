@@ -1,4 +1,5 @@
-// The one route from a failure to the user: a line in the program's log and one error box.
+// The one route from a failure to the user (a line in the program's log and one error box),
+// the one information box, and the fitting of every box's text to the screen.
 #pragma once
 
 #include "framework/core/CException.h"
@@ -28,6 +29,20 @@ void ReportException(const tovu::String& operation, const tovu::CException& exce
 /// The same with the box reading `text`.
 void ReportException(const tovu::String& operation, const tovu::CException& exception,
                      const wxString& text, wxWindow* parent = nullptr);
+
+/// The program's information box, also the face of every refusal: modal, titled "Information"
+/// (translated), with the information icon and OK alone, reading `text` (FitMessageText), over
+/// `parent` when one is given. Nothing goes to the log. Raises nothing.
+void ShowInformation(const wxString& text, wxWindow* parent = nullptr);
+/// The same box with OK and Cancel; true when the user chose OK.
+bool ShowInformationOrCancel(const wxString& text, wxWindow* parent = nullptr);
+
+/// `text` as a message box shows it within the screen: each word wider than a line of the box
+/// (a file's path or name) is broken into lines, a path after its folders. A path whose folders
+/// would take more than two lines keeps the first and the last of them around an ellipsis;
+/// the file's own name is never shortened. Everything else stays as it is. Every box that
+/// names a file shows its text through this.
+wxString FitMessageText(const wxString& text);
 
 /// Runs an event callback: a framework exception is reported under `operation`
 /// (ReportException), never passed into the toolkit's event loop.

@@ -1,5 +1,6 @@
 #include "app/core/FileDialogs.h"
 
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/XmlConversion.h"
 
@@ -34,10 +35,10 @@ wxString ShowFileDialog(wxFileDialog& dialog, const SaveNameRule& rule)
             return path;
         wxMessageDialog question(
             dialog.GetParent(),
-            FormatPlaceholder(LocalText("slx.FileDialog.Replace",
-                                        "A file named \"%FILENAME%\" already exists.\n"
-                                        "Do you want to replace it?"),
-                              "FILENAME", wxFileName(path).GetFullName()),
+            FitMessageText(FormatPlaceholder(LocalText("slx.FileDialog.Replace",
+                                                       "A file named \"%FILENAME%\" already "
+                                                       "exists.\nDo you want to replace it?"),
+                                             "FILENAME", wxFileName(path).GetFullName())),
             LocalText("slx.FileDialog.ReplaceTitle", "Replace file"),
             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         if (question.ShowModal() == wxID_YES)

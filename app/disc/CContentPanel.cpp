@@ -193,12 +193,12 @@ void CContentPanel::CreateMenus(wxMenuBar* menuBar)
     AppendMenuItem(*items, m_moveDown->GetId(),
                    LocalText("slx.CContentPanel.MoveDown", "Move Down"),
                    skinBitmap("16x16_Down.png"), "Ctrl+Down");
-    menuBar->Append(items, LocalText("slx.CContentPanel.Items", "Items"));
+    menuBar->Append(items, LocalText("slx.CContentPanel.Items", "It&ems"));
     auto* import = new wxMenu;
     AppendMenuItem(*import, kCommandImportContent,
                    LocalText("slx.CContentPanel.ImportContent", "Import Content"),
                    skinBitmap("16x16_Import.png"));
-    menuBar->Append(import, LocalText("slx.CContentPanel.Import", "Import"));
+    menuBar->Append(import, LocalText("slx.CContentPanel.Import", "Im&port"));
 }
 
 void CContentPanel::SetModified(bool modified)

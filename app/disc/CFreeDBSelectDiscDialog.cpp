@@ -6,13 +6,13 @@
 #include "app/wizard/flow/CWizard.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/Cast.h"
 
 #include <wx/button.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
@@ -101,10 +101,9 @@ void CFreeDBSelectDiscDialog::OnOk(wxCommandEvent&)
         EndModal(wxID_OK);
         return;
     }
-    wxMessageBox(LocalText("slx.CFreeDBSelectDiscDialog.PleaseChooseADisc",
-                           "Please choose one disc from the list"),
-                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
-                 this);
+    ShowInformation(LocalText("slx.CFreeDBSelectDiscDialog.PleaseChooseADisc",
+                              "Please choose one disc from the list"),
+                    this);
     m_list->SetFocus();
 }
 

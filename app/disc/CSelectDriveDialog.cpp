@@ -66,7 +66,16 @@ void CSelectDriveDialog::FillDrives()
     const int width = std::clamp(widest + 60, m_drives->GetMinSize().x, 720);
     m_drives->SetMinSize(wxSize(width, -1));
     m_drives->SetSelection(0);
-    m_noDrive->Show(count == 0);
+    // Without a drive there is nothing to choose among: the sentence says why, and OK, named
+    // for it, opens a disc image or folder.
+    const bool drives = count > 0;
+    m_noDrive->Show(!drives);
+    m_drives->Show(drives);
+    for (const char* name : {"DiscImageButton", "DrivesLabel"})
+        driveDialogControl<wxWindow>(*this, name)->Show(drives);
+    if (!drives)
+        if (auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK)))
+            ok->SetLabel(imageOrFolderText());
 }
 
 bool CSelectDriveDialog::Run(int& index)

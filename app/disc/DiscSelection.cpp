@@ -14,7 +14,6 @@
 #include "framework/core/String.h"
 
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 namespace slx {
@@ -75,11 +74,9 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
         wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
                                   "Please insert a disc into drive %PATH% and press OK.");
         ReplacePlaceholder(text, "PATH", drive->GetPath());
-        const int answer =
-            wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                         wxOK | wxCANCEL | wxICON_INFORMATION, owner);
+        const bool inserted = ShowInformationOrCancel(text, owner);
         ProcessPendingEvents();
-        if (answer != wxOK)
+        if (!inserted)
             return nullptr;
         disc = drive->OpenDisc();
     }

@@ -119,7 +119,9 @@ void CProject::Save(const wxFileName& file)
 
 void CProject::Load(const wxFileName& file, const CZipCatalogue::Progress& progress)
 {
-    CZipContainerReader reader(file);
+    CZipContainerReader reader(
+        file,
+        LocalText("slx.CProject.NoProject", "The file '%FILE%' is not a Vantrel 2009 project."));
     reader.GetCatalogue().SetProgress(progress);
     const CXmlNode* root = reader.ReadXml(kXmlEntry);
     const tovu::P<CProject> fresh = Create();

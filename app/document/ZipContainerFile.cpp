@@ -167,7 +167,8 @@ void SaveZipContainer(
     }
 }
 
-CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.GetFullPath())
+CZipContainerReader::CZipContainerReader(const wxFileName& file, const wxString& otherKind)
+    : m_path(file.GetFullPath()), m_otherKind(otherKind)
 {
     try {
         m_bytes = ReadLocalFile(file, static_cast<size_t>(kMaxFileSize));
@@ -182,6 +183,9 @@ CZipContainerReader::CZipContainerReader(const wxFileName& file) : m_path(file.G
         // Reads the directory, which a file that is no archive lacks.
         m_catalogue->FindEntry(wxString());
     } catch (const wxutil::CWXError&) {
+        // A file that begins as an archive does ("PK") is a damaged one.
+        if (!m_otherKind.empty() && m_bytes.compare(0, 2, "PK") != 0)
+            throw CArchiveError(FormatPlaceholder(m_otherKind, "FILE", m_path));
         throw ContainerError("slx.ZipContainer.NoArchive",
                              "The file '%FILE%' is no zip archive or is damaged.", m_path);
     }
@@ -192,6 +196,8 @@ CZipContainerReader::~CZipContainerReader() = default;
 const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
 {
     wxZipEntry* entry = m_catalogue->FindEntry(xmlEntry);
+    if (!entry && !m_otherKind.empty())
+        throw CArchiveError(FormatPlaceholder(m_otherKind, "FILE", m_path));
     if (!entry)
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);

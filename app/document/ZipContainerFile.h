@@ -37,8 +37,10 @@ public:
 
     /// Reads the file and the archive's directory. Throws CArchiveError naming the file when
     /// it cannot be read, is no regular file, is larger than kMaxFileSize or is no zip
-    /// archive, wxutil::CWXError when its name is no UTF-8.
-    explicit CZipContainerReader(const wxFileName& file);
+    /// archive, wxutil::CWXError when its name is no UTF-8. `otherKind` (with "%FILE%"), when
+    /// given, is the error for a file of another kind: one that does not start as an archive
+    /// does, or whose archive lacks the document ReadXml asks for.
+    explicit CZipContainerReader(const wxFileName& file, const wxString& otherKind = wxString());
     CZipContainerReader(const CZipContainerReader&) = delete;
     CZipContainerReader& operator=(const CZipContainerReader&) = delete;
     ~CZipContainerReader();
@@ -54,6 +56,7 @@ public:
 
 private:
     wxString m_path;
+    wxString m_otherKind;
     std::string m_bytes;
     tovu::P<CZipCatalogue> m_catalogue;
     CXmlDocument m_document;

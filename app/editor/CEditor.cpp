@@ -3,6 +3,7 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/document/GraphicType.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace slx {
 
@@ -19,6 +21,37 @@ namespace {
 
 /// Window coordinates beyond any screen; sums of such values stay inside int.
 constexpr int kMaxLabelRegion = 1 << 24;
+
+/// The rectangle in window pixels; none beyond the pixel range.
+std::optional<wxRect> devicePixels(const ttm::CRect& r)
+{
+    const std::optional<int> x = ToDevicePixel(r.x);
+    const std::optional<int> y = ToDevicePixel(r.y);
+    const std::optional<int> w = ToDevicePixel(r.width);
+    const std::optional<int> h = ToDevicePixel(r.height);
+    if (!x || !y || !w || !h || std::abs(*x) >= kMaxLabelRegion || std::abs(*y) >= kMaxLabelRegion
+        || *w >= kMaxLabelRegion || *h >= kMaxLabelRegion)
+        return std::nullopt;
+    return wxRect(*x, *y, *w + 1, *h + 1);
+}
+
+/// Where the design's texts and tables lie in window pixels: a region's label keeps clear of
+/// them.
+std::vector<wxRect> textAreas(const CGraphicContainer* design, const ttm::CMatrix& matrix)
+{
+    std::vector<wxRect> areas;
+    for (int i = 0; design && i < design->GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = design->GetElement(i);
+        const int type = element->GetType();
+        if (type != GraphicType::Text && type != GraphicType::TextCircle
+            && type != GraphicType::Table && type != GraphicType::TableContent)
+            continue;
+        if (const std::optional<wxRect> area =
+                devicePixels(matrix.transformRect(element->GetBounds())))
+            areas.push_back(*area);
+    }
+    return areas;
+}
 
 } // namespace
 
@@ -134,27 +167,42 @@ void CEditor::DrawRegionLabels(CPaintInfo& info)
     dc.SetFont(
         wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, "Arial"));
     dc.SetTextForeground(wxColour(128, 128, 128));
+    const std::vector<wxRect> texts = textAreas(document.get(), info.matrix);
+    const auto clear = [&texts](const wxRect& place) {
+        return std::none_of(texts.begin(), texts.end(),
+                            [&place](const wxRect& text) { return text.Intersects(place); });
+    };
     for (int i = 0; i < regionControls->GetCount(); ++i) {
         const tovu::P<CGraphicControl> control = regionControls->GetControl(i);
         if (control->HasTag("background"))
             continue;
-        const ttm::CRect r = info.matrix.transformRect(control->GetBounds());
-        const std::optional<int> x = ToDevicePixel(r.x);
-        const std::optional<int> y = ToDevicePixel(r.y);
-        const std::optional<int> w = ToDevicePixel(r.width);
-        const std::optional<int> h = ToDevicePixel(r.height);
         // A region beyond the pixel range gets no label.
-        if (!x || !y || !w || !h || std::abs(*x) >= kMaxLabelRegion
-            || std::abs(*y) >= kMaxLabelRegion || *w >= kMaxLabelRegion || *h >= kMaxLabelRegion)
+        const std::optional<wxRect> region =
+            devicePixels(info.matrix.transformRect(control->GetBounds()));
+        if (!region)
             continue;
-        const int width = *w + 1;
-        const int height = *h + 1;
         const wxString label = control->GetLabel();
         const wxSize text = dc.GetTextExtent(label);
-        if (width > text.x + 4 && height > text.y + 4)
-            dc.DrawText(label, width / 2 + *x - text.x / 2, *y + height - text.y - 2);
-        else if (height > text.x + 4 && width > text.y)
-            dc.DrawRotatedText(label, width / 2 + *x - text.y / 2, *y + height - 2, 90);
+        const int middle = region->x + region->width / 2;
+        // Along the bottom edge, else along the top, of a region wide enough, upright in a
+        // narrow one; where the design's texts cover both places, none.
+        if (region->width > text.x + 4 && region->height > text.y + 4) {
+            for (const int y : {region->GetBottom() - text.y - 1, region->y + 2}) {
+                const wxRect place(middle - text.x / 2, y, text.x, text.y);
+                if (clear(place)) {
+                    dc.DrawText(label, place.GetTopLeft());
+                    break;
+                }
+            }
+        } else if (region->height > text.x + 4 && region->width > text.y) {
+            for (const int top : {region->GetBottom() - 1 - text.x, region->y + 2}) {
+                const wxRect place(middle - text.y / 2, top, text.y, text.x);
+                if (clear(place)) {
+                    dc.DrawRotatedText(label, place.x, place.GetBottom() + 1, 90);
+                    break;
+                }
+            }
+        }
     }
 }
 

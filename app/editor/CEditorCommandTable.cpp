@@ -273,7 +273,7 @@ const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBa
         {Place::EditMenu, {"slx.CEditorPanel.EditMenu", "&Edit"}},
         {Place::ViewMenu, {"slx.CEditorPanel.ViewMenu", "&View"}},
         {Place::InsertMenu, {"slx.CEditorPanel.InsertMenu", "Inser&t"}},
-        {Place::ElementMenu, {"slx.CEditorPanel.ElementMenu", "Element"}},
+        {Place::ElementMenu, {"slx.CEditorPanel.ElementMenu", "Ele&ment"}},
     };
     return menus;
 }

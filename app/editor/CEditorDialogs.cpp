@@ -30,7 +30,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/textdlg.h>
 
@@ -80,8 +79,11 @@ ttm::CPoint FitInto(const ttm::CPoint& box, double width, double height)
 void CEditor::OnElementDoubleClick(wxMouseEvent&, CGraphicBase* object)
 {
     constexpr int kEditable = 0x10 | 0x20;
-    if (object && (object->GetEditFlags() & kEditable) == kEditable)
-        RunReported("CEditor::OnElementDoubleClick", [&] { EditSelectedElement(); });
+    if (!object || (object->GetEditFlags() & kEditable) != kEditable)
+        return;
+    // The element's tip would stay over the dialog that edits it.
+    ShowToolTip(wxString());
+    RunReported("CEditor::OnElementDoubleClick", [&] { EditSelectedElement(); });
 }
 
 tovu::P<COperation> CEditor::MakeEditOperation(const tovu::P<CGraphicElement>& element)
@@ -278,8 +280,7 @@ void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& w
 
 void CEditor::ShowInformation(const wxString& text)
 {
-    wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE, nullptr);
+    slx::ShowInformation(text);
 }
 
 void CEditor::ReportError(const wxString& text)

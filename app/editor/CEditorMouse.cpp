@@ -25,6 +25,11 @@ void CEditor::BindDragEvents()
     Bind(wxEVT_KEY_UP, &CEditor::OnKeyOther, this);
     Bind(wxEVT_CHAR, &CEditor::OnKeyOther, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CEditor::OnCaptureLost, this);
+    // No tip stays behind over what the pointer moves to.
+    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+        event.Skip();
+        ShowToolTip(wxString());
+    });
 }
 
 tovu::P<CDragInfos> CEditor::CreateDragInfos()
@@ -252,13 +257,19 @@ void CEditor::OnElementMouseMove(wxMouseEvent& event, CGraphicBase* object)
 void CEditor::ShowToolTip(const wxString& text)
 {
     const wxToolTip* tip = GetToolTip();
-    if (tip && tip->GetTip() == text)
+    if (tip ? tip->GetTip() == text : text.empty())
         return;
+    // GTK would give a tip that is shown the new text where it stands, over what the pointer
+    // left. The old tip goes first (GTK hides it at the next event); the next motion brings
+    // the new one, which GTK then shows at the pointer.
+    if (tip && !tip->GetTip().empty()) {
+        UnsetToolTip();
+        return;
+    }
     wxToolTip::Enable(false);
     SetToolTip(text);
     wxToolTip::SetDelay(1000);
-    if (!text.empty())
-        wxToolTip::Enable(true);
+    wxToolTip::Enable(true);
 }
 
 void CEditor::UpdateCursor(CGraphicBase* object)

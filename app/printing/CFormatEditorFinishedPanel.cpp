@@ -10,11 +10,13 @@
 #include "app/core/XmlConversion.h"
 #include "app/document/CDocumentFormat.h"
 
+#include <wx/dcclient.h>
 #include <wx/paper.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace slx {
@@ -22,8 +24,10 @@ namespace slx {
 namespace {
 
 constexpr int kPointSize = 10;
-/// The tab stop between label and value, in tenths of a millimetre.
+/// The tab stop between label and value, in tenths of a millimetre, unless a label is wider.
 constexpr int kValueTab = 400;
+/// The least room between the widest label and the values, in tenths of a millimetre.
+constexpr int kValueGap = 30;
 
 wxString Length(double millimetres)
 {
@@ -65,6 +69,8 @@ void CFormatEditorFinishedPanel::CreateControls(CFormatEditorWizard* wizard)
     // The heading breaks into lines where the page is narrower than it (longer languages).
     m_heading = Control<wxStaticText>("FinishedHeaderLabel");
     m_headingText = m_heading->GetLabel();
+    // It takes the width the page has and sets none: the dialog keeps its size.
+    m_heading->SetMinSize(wxSize(1, -1));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         const int width = event.GetSize().x;
@@ -89,6 +95,13 @@ void CFormatEditorFinishedPanel::AddHeading(const wxString& text)
 
 void CFormatEditorFinishedPanel::AddLine(const wxString& label, const wxString& value)
 {
+    wxFont font = m_summary->GetDefaultStyleEx().HasFont()
+        ? m_summary->GetDefaultStyleEx().GetFont()
+        : m_summary->GetFont();
+    font.SetPointSize(kPointSize);
+    int labelWidth = 0;
+    m_summary->GetTextExtent(label, &labelWidth, nullptr, nullptr, nullptr, &font);
+    m_widestLabel = std::max(m_widestLabel, labelWidth);
     wxArrayInt tabs;
     tabs.Add(kValueTab);
     wxRichTextAttr style;
@@ -106,6 +119,7 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
     {
         const SuppressUndo quiet(*m_summary);
         m_summary->Clear();
+        m_widestLabel = 0;
         const tovu::P<CSheetFormat> first = format->GetSheet(0);
         wxString paper;
         if (first->paperId != 0) {
@@ -181,9 +195,12 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
         }
     }
     // The skin's styles give every paragraph an empty tab list that outweighs the lines'
-    // own stop: the paragraphs get it directly.
+    // own stop: the paragraphs get it directly. A label wider than the stop (longer
+    // languages) moves it, so that no value touches its label.
+    const int labelTenths =
+        wxRichTextObject::ConvertPixelsToTenthsMM(wxClientDC(m_summary).GetPPI().x, m_widestLabel);
     wxArrayInt tabs;
-    tabs.Add(kValueTab);
+    tabs.Add(std::max(kValueTab, labelTenths + kValueGap));
     for (wxRichTextObject* child : m_summary->GetBuffer().GetChildren()) {
         if (auto* paragraph = dynamic_cast<wxRichTextParagraph*>(child))
             paragraph->GetAttributes().SetTabs(tabs);

@@ -26,6 +26,8 @@ public:
 
 private:
     wxRichTextCtrl* m_summary = nullptr;
+    /// The widest label of a line in pixels: the values stand right of it.
+    int m_widestLabel = 0;
     /// The heading above the summary, wrapped into the page's width.
     wxStaticText* m_heading = nullptr;
     wxString m_headingText;

@@ -9,7 +9,6 @@
 #include "app/document/CDocumentFormat.h"
 
 #include <wx/checkbox.h>
-#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -226,10 +225,8 @@ bool CFormatEditorItemsPanel::CanLeavePage(CProject*, int from, int to)
     const bool any = std::any_of(m_rows.begin(), m_rows.end(),
                                  [](const Row& row) { return row.check->GetValue(); });
     if (!any) {
-        wxMessageBox(LocalText("slx.CFormatEditorWizard.ItemsNeeded",
-                               "Please define which items are on the sheet."),
-                     LocalText("slx.CStandAloneWizard.Information", "Information"),
-                     wxOK | wxCENTRE);
+        ShowInformation(LocalText("slx.CFormatEditorWizard.ItemsNeeded",
+                                  "Please define which items are on the sheet."));
     }
     return any;
 }

@@ -436,12 +436,10 @@ bool CFormatEditorMeasuresPanel::CanLeavePage(CProject*, int from, int to)
              "The item size including background overlap is too large for the sheet");
 
     if (!errors.empty()) {
-        wxMessageBox(FormatPlaceholder(LocalText("slx.CFormatEditorMeasuresPanel.ErrorsFound",
-                                                 "The following errors were found:\n%ERRORS%"
-                                                 "\n\nPlease check your inputs."),
-                                       "ERRORS", errors),
-                     LocalText("slx.CStandAloneWizard.Information", "Information"),
-                     wxOK | wxCENTRE);
+        ShowInformation(FormatPlaceholder(
+            LocalText("slx.CFormatEditorMeasuresPanel.ErrorsFound",
+                      "The following errors were found:\n%ERRORS%\n\nPlease check your inputs."),
+            "ERRORS", errors));
         return false;
     }
     if (m_itemIndex == 0)

@@ -11,7 +11,6 @@
 #include "app/document/CFormatsManager.h"
 
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/paper.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -24,12 +23,6 @@ namespace {
 constexpr double kSheetMaximumDisplayLength = 9999;
 constexpr double kSmallestSheet = 50;
 constexpr double kLargestSheet = 999;
-
-void ShowInformation(const wxString& message)
-{
-    wxMessageBox(message, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE);
-}
 
 } // namespace
 

@@ -16,9 +16,11 @@
 
 #include <wx/accel.h>
 #include <wx/button.h>
+#include <wx/gdicmn.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/time.h>
 #include <wx/xrc/xmlres.h>
 
@@ -31,6 +33,7 @@ namespace {
 constexpr const char kResource[] = "FormatsDialog";
 constexpr int kIconSize = 16;
 constexpr int kReadOnlyImage = 1;
+constexpr int kNameColumnWidth = 300;
 constexpr int kSizeColumnWidth = 150;
 constexpr int kColumnPadding = 16;
 /// Characters typed within this pause continue the name sought (milliseconds).
@@ -78,7 +81,8 @@ CFormatsDialog::CFormatsDialog(int target, CWizard* helpProvider, wxWindow* pare
     images->Add(iconBitmap("16x16_NotReadonly.png"));
     images->Add(iconBitmap("16x16_Readonly.png"));
     m_list->AssignImageList(images, wxIMAGE_LIST_SMALL);
-    m_list->InsertColumn(0, LocalText("slx.CFormatsDialog.Name", "Name"), wxLIST_FORMAT_LEFT, 300);
+    m_list->InsertColumn(0, LocalText("slx.CFormatsDialog.Name", "Name"), wxLIST_FORMAT_LEFT,
+                         kNameColumnWidth);
     m_list->InsertColumn(1, LocalText("slx.CFormatsDialog.Papersize", "Paper size"),
                          wxLIST_FORMAT_LEFT, kSizeColumnWidth);
 
@@ -131,9 +135,12 @@ bool CFormatsDialog::Run(const CDocumentFormat* current)
 {
     FillList(current);
     UpdatePreview();
-    // GTK fonts and controls are larger than the resource's sizes assume.
+    // GTK fonts and controls are larger than the resource's sizes assume; the screen is the
+    // limit.
     const wxSize best = GetBestSize();
-    SetSize(std::max(GetSize().x, best.x), std::max(GetSize().y, best.y));
+    const wxRect screen = wxGetClientDisplayRect();
+    SetSize(std::min(std::max(GetSize().x, best.x), screen.width),
+            std::min(std::max(GetSize().y, best.y), screen.height));
     CentreOnScreen(wxBOTH);
     return ShowModal() == wxID_OK;
 }
@@ -159,6 +166,7 @@ void CFormatsDialog::FillList(const CDocumentFormat* select)
         sizeWidth = std::max(sizeWidth,
                              m_list->GetTextExtent(m_list->GetItemText(row, 1)).x + kColumnPadding);
     m_list->SetColumnWidth(1, sizeWidth);
+    FitNameColumn(sizeWidth);
     long selected = m_list->GetItemCount() > 0 ? 0 : -1;
     for (long row = 0; select && row < m_list->GetItemCount(); ++row)
         if (m_formats->GetFormat(static_cast<int>(m_list->GetItemData(row))).get() == select)
@@ -172,6 +180,31 @@ void CFormatsDialog::FillList(const CDocumentFormat* select)
     m_list->Refresh();
     m_filling = false;
     UpdateButtons();
+}
+
+void CFormatsDialog::FitNameColumn(int sizeWidth)
+{
+    std::vector<wxString> names;
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        names.push_back(m_list->GetItemText(row));
+    wxRect label;
+    if (names.empty() || !m_list->GetSubItemRect(0, 0, label, wxLIST_RECT_LABEL))
+        return;
+    // The icon and the margins before the name.
+    const int inset = m_list->GetColumnWidth(0) - label.width;
+    int nameWidth = kNameColumnWidth;
+    for (const wxString& name : names)
+        nameWidth = std::max(nameWidth,
+                             inset + kColumnPadding
+                                 + m_list->GetTextExtent(DistinguishingPart(name, names)).x);
+    // Half the screen at most: the preview needs its room too, and a longer name shows in full
+    // in its tool tip.
+    nameWidth = std::min(nameWidth, wxGetClientDisplayRect().width / 2);
+    m_list->SetColumnWidth(0, nameWidth);
+    // Both columns without scrolling sideways.
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+    m_list->SetMinSize(
+        wxSize(nameWidth + sizeWidth + scrollBar + kColumnPadding, m_list->GetMinSize().y));
 }
 
 void CFormatsDialog::UpdateButtons()
@@ -237,6 +270,25 @@ int CFormatsDialog::CompareNames(const wxString& first, const wxString& second)
     return first.length() < second.length() ? -1 : 1;
 }
 
+wxString CFormatsDialog::DistinguishingPart(const wxString& name,
+                                            const std::vector<wxString>& others)
+{
+    size_t end = 0;
+    for (const wxString& other : others) {
+        // The name itself, or its twin, which nothing tells apart.
+        if (other == name)
+            continue;
+        size_t differs = 0;
+        while (differs < name.length() && differs < other.length()
+               && name[differs] == other[differs])
+            ++differs;
+        if (differs == name.length())
+            return name;
+        end = std::max(end, std::min(name.find(' ', differs + 1), name.length()));
+    }
+    return name.Left(end);
+}
+
 int wxCALLBACK CFormatsDialog::CompareRows(wxIntPtr first, wxIntPtr second, wxIntPtr dialog)
 {
     const CFormatsManager& formats = *reinterpret_cast<CFormatsDialog*>(dialog)->m_formats;
@@ -262,9 +314,10 @@ void CFormatsDialog::OnEdit(wxCommandEvent&)
         if (!selected)
             return;
         if (selected->isBuiltIn) {
-            ShowRefusal(LocalText("slx.CFormatsDialog.FormatIsReadonly",
-                                  "This format is write protected. Please make a copy first and "
-                                  "edit the duplicate."));
+            ShowInformation(LocalText("slx.CFormatsDialog.FormatIsReadonly",
+                                      "This format is write protected. Please make a copy first "
+                                      "and edit the duplicate."),
+                            this);
             return;
         }
         const tovu::P<CDocumentFormat> working = CDocumentFormat::Create();
@@ -307,8 +360,9 @@ void CFormatsDialog::OnDelete(wxCommandEvent&)
         if (!selected)
             return;
         if (selected->isBuiltIn) {
-            ShowRefusal(LocalText("slx.CFormatsDialog.FormatIsReadonlyDelete",
-                                  "You can't delete this paper format."));
+            ShowInformation(LocalText("slx.CFormatsDialog.FormatIsReadonlyDelete",
+                                      "You can't delete this paper format."),
+                            this);
             return;
         }
         wxMessageDialog question(
@@ -357,8 +411,9 @@ void CFormatsDialog::OnListMotion(wxMouseEvent& event)
     const long top = std::max(m_list->GetTopItem(), 0L);
     const long end = std::min<long>(m_list->GetItemCount(), top + m_list->GetCountPerPage() + 1);
     for (long row = top; row < end; ++row) {
+        // The name's own column: the row's label rectangle spans every column.
         wxRect name;
-        if (!m_list->GetItemRect(row, name, wxLIST_RECT_LABEL) || !name.Contains(point))
+        if (!m_list->GetSubItemRect(row, 0, name, wxLIST_RECT_LABEL) || !name.Contains(point))
             continue;
         const wxString text = m_list->GetItemText(row);
         if (m_list->GetTextExtent(text).x + kColumnPadding / 2 > name.width)
@@ -417,11 +472,6 @@ void CFormatsDialog::AddEditedFormat(const tovu::P<CDocumentFormat>& format)
     FillList(format.get());
     UpdatePreview();
     m_formats->Save();
-}
-
-void CFormatsDialog::ShowRefusal(const wxString& message)
-{
-    ReportError(tovu::latin1Literal("CFormatsDialog"), message);
 }
 
 } // namespace slx

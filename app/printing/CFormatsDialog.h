@@ -63,6 +63,10 @@ public:
     /// Orders display names ignoring case: characters are compared lowered, and a name that
     /// is a prefix of the other comes first. Negative, 0 or positive.
     static int CompareNames(const wxString& first, const wxString& second);
+    /// The beginning of `name` that tells it from each of `others` (which may hold it): up to
+    /// the end of the word (ended by a blank) in which it first differs from the name most
+    /// like it; the whole name when another name begins with all of it; empty without others.
+    static wxString DistinguishingPart(const wxString& name, const std::vector<wxString>& others);
 
 protected:
     /// Runs the format editor on `format`; true when the user finished it, with `format`
@@ -84,10 +88,11 @@ protected:
     void OnListChar(wxKeyEvent& event);
 
 private:
+    /// Widens the name column to show what tells each name from the others, and the list to
+    /// show both columns.
+    void FitNameColumn(int sizeWidth);
     /// Adds a format the editor finished, saves the database and lists it.
     void AddEditedFormat(const tovu::P<CDocumentFormat>& format);
-    /// Shows a refusal for a write-protected format.
-    static void ShowRefusal(const wxString& message);
     static int wxCALLBACK CompareRows(wxIntPtr first, wxIntPtr second, wxIntPtr dialog);
 
     int m_target;

@@ -15,6 +15,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicControls.h"
@@ -80,10 +81,8 @@ bool CPrintPanel::CanEnterPage(CProject* project, int, int)
     m_printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
     if (m_printout->GetSheetCount() > 0)
         return true;
-    wxMessageBox(LocalText("slx.CPrintPanel.NothingToPrint",
-                           "There is nothing to print. Please create a design first."),
-                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
-                 nullptr);
+    ShowInformation(LocalText("slx.CPrintPanel.NothingToPrint",
+                              "There is nothing to print. Please create a design first."));
     return false;
 }
 

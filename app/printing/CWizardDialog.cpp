@@ -18,6 +18,19 @@ namespace slx {
 
 namespace {
 
+/// Pixels around the current page inside the page area.
+constexpr int kPageBorder = 5;
+
+wxString NextLabel()
+{
+    return LocalText("slx.CWizardDialog.Next", "&Next >>");
+}
+
+wxString FinishLabel()
+{
+    return LocalText("slx.CWizardDialog.Finish", "&Finish");
+}
+
 wxPanel* loadPanel(wxWindow* parent, const char* name)
 {
     wxPanel* panel = wxXmlResource::Get()->LoadPanel(parent, name);
@@ -111,6 +124,8 @@ bool CWizardDialog::Run()
     SetAcceleratorTable(wxAcceleratorTable(1, &help));
     if (m_quit)
         SetEscapeId(m_quit->GetId());
+    if (m_next)
+        FitNextButton();
     SetPage(0);
     GrowToFit();
     return ShowModal() == wxID_OK;
@@ -118,6 +133,12 @@ bool CWizardDialog::Run()
 
 void CWizardDialog::GrowToFit()
 {
+    // The page area holds the largest page, not only the current one: the dialog keeps its
+    // size, and its buttons their places, from page to page.
+    wxSize largest = m_pageSizer->GetMinSize();
+    for (CWizardPage* page : m_pages)
+        largest.IncTo(page->GetBestSize() + wxSize(2 * kPageBorder, 2 * kPageBorder));
+    m_pageSizer->SetMinSize(largest);
     InvalidateBestSize();
     const wxSize best = GetBestSize();
     const wxSize size = GetSize();
@@ -164,11 +185,11 @@ bool CWizardDialog::SetPage(int index)
     }
     OnPageChanged(index);
     if (newPage) {
-        m_pageSizer->Add(newPage, 1, wxEXPAND | wxALL, 5);
+        m_pageSizer->Add(newPage, 1, wxEXPAND | wxALL, kPageBorder);
         newPage->TransferDataToWindow();
         newPage->Show();
         m_pageSizer->Layout();
-        // Once shown, a page that needs more room than the last gets it.
+        // Pages made since (the measures of new items) may need more room.
         if (IsShown())
             GrowToFit();
     }
@@ -215,9 +236,20 @@ void CWizardDialog::UpdateButtons()
 {
     if (!GetCurrentPage() || !m_next || !m_back)
         return;
-    m_next->SetLabel(IsAtEnd() ? LocalText("slx.CWizardDialog.Finish", "&Finish")
-                               : LocalText("slx.CWizardDialog.Next", "&Next >>"));
+    m_next->SetLabel(IsAtEnd() ? FinishLabel() : NextLabel());
     m_back->SetLabel(LocalText("slx.CWizardDialog.Prev", "<< &Back"));
+}
+
+void CWizardDialog::FitNextButton()
+{
+    // One width for both labels: nothing moves when Next turns into Finish.
+    int width = 0;
+    for (const wxString& label : {FinishLabel(), NextLabel()}) {
+        m_next->SetLabel(label);
+        m_next->InvalidateBestSize();
+        width = std::max(width, m_next->GetBestSize().x);
+    }
+    m_next->SetMinSize(wxSize(width, -1));
 }
 
 bool CWizardDialog::IsPageEnabled(int index)

@@ -76,9 +76,11 @@ protected:
     std::vector<CWizardPage*> m_pages;
 
 private:
-    /// Widens and heightens the dialog where its content needs more than it has (GTK's
+    /// Widens and heightens the dialog where its largest page needs more than it has (GTK's
     /// fonts, a longer language, a page with more rows); it never shrinks.
     void GrowToFit();
+    /// Gives the Next button the width of the wider of its labels, Next and Finish.
+    void FitNextButton();
     void OnClose(wxCloseEvent& event);
     /// True when Next would finish: no enabled page follows and there are two pages or more.
     bool IsAtEnd();

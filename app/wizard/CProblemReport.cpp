@@ -324,7 +324,7 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
     {
         wxMessageDialog question(parent, text, title, wxYES_NO | wxICON_QUESTION);
         question.SetYesNoLabels(
-            LocalText("slx.CApp.ProblemReport.SaveAsHtml", "&Save as HTML File..."),
+            LocalText("slx.CApp.ProblemReport.SaveAsHtml", "&Save as HTML File…"),
             wxMessageDialog::ButtonLabel(wxID_CANCEL));
         if (question.ShowModal() != wxID_YES)
             return;

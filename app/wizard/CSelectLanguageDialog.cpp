@@ -14,7 +14,6 @@
 #include <wx/hyperlink.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/statbmp.h>
 #include <wx/xrc/xmlres.h>
 
@@ -157,11 +156,10 @@ bool CSelectLanguageDialog::Run(const tovu::P<CTmlInetManager>& manager)
     if (index >= 0 && index < m_locales.GetLanguageCount()
         && index != m_locales.GetCurrentLanguage()) {
         m_app.SetLanguage(m_locales.GetLanguage(index)->GetTagText());
-        wxMessageBox(LocalText("CSelectLanguageDialog.NewLanguageAfterRestart",
-                               "The new language will become active the next time the program "
-                               "is started."),
-                     LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
-                     this);
+        ShowInformation(LocalText("CSelectLanguageDialog.NewLanguageAfterRestart",
+                                  "The new language will become active the next time the "
+                                  "program is started."),
+                        this);
     }
     return true;
 }
@@ -172,10 +170,9 @@ void CSelectLanguageDialog::OnOk(wxCommandEvent&)
         EndModal(wxID_OK);
         return;
     }
-    wxMessageBox(LocalText("slx.CSelectLanguageDialog.PleaseChooseALanguage",
-                           "Please choose one language from the list"),
-                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
-                 this);
+    ShowInformation(LocalText("slx.CSelectLanguageDialog.PleaseChooseALanguage",
+                              "Please choose one language from the list"),
+                    this);
     m_list->SetFocus();
 }
 

@@ -119,7 +119,7 @@ wxMenu* makeHelpMenu()
         LocalText("slx.CFrameWizard.SendErrorReport", "Send a Problem Report to Tormelin"));
     AppendMenuItem(*menu, kCommandLinkSupport, supportText());
     menu->AppendSeparator();
-    AppendMenuItem(*menu, kCommandAbout, LocalText("slx.CFrameWizard.About", "About..."),
+    AppendMenuItem(*menu, kCommandAbout, LocalText("slx.CFrameWizard.About", "About…"),
                    skinBitmap("16x16_About.png"));
     return menu;
 }

@@ -20,6 +20,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statbmp.h>
@@ -37,6 +38,8 @@ namespace {
 constexpr const char kResource[] = "TargetPanel";
 /// Names of formats run to 150 characters; the format list stays narrower than the screen.
 constexpr int kPopupCharacters = 70;
+/// The targets' pictures in pixels: six rows of them fit the window's first size.
+constexpr int kPictureSize = 48;
 
 /// The resource names of one target's windows and the item type its picture shows.
 struct TargetNames
@@ -68,12 +71,6 @@ constexpr TargetNames kNames[CProject::kTargetCount] = {
 bool hasId(const tovu::P<CDocumentFormat>& format)
 {
     return format && !format->GetId().empty();
-}
-
-void showInformation(const wxString& message)
-{
-    wxMessageBox(message, LocalText("slx.CStandAloneWizard.Information", "Information"),
-                 wxOK | wxCENTRE, nullptr);
 }
 
 /// The designs of `document` that `format` has no place for, less those that the target's
@@ -127,7 +124,9 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
         const TargetNames& names = kNames[target];
         CTarget& record = m_targets[target];
         if (const wxBitmap* bitmap = skin->GetItemTypeButtonBitmap(names.imageItemType))
-            targetPanelControl<wxStaticBitmap>(*this, names.image)->SetBitmap(*bitmap);
+            targetPanelControl<wxStaticBitmap>(*this, names.image)
+                ->SetBitmap(wxBitmap(bitmap->ConvertToImage().Scale(kPictureSize, kPictureSize,
+                                                                    wxIMAGE_QUALITY_HIGH)));
         record.checkBox = targetPanelControl<wxCheckBox>(*this, names.checkBox);
         record.formatButton = targetPanelControl<wxButton>(*this, names.formatButton);
         record.text = targetPanelControl<wxStaticText>(*this, names.text);
@@ -146,6 +145,14 @@ CTargetPanel::CTargetPanel(wxWindow* parent)
             CCheckboxEventHub::Create(record.checkBox, &CTargetPanel::OnCheckBox, this);
         record.comboBox->Bind(wxEVT_COMBOBOX, &CTargetPanel::OnFormatSelected, this);
     }
+    // The names share one width, so that the format boxes line up and each one gets the
+    // room its row leaves.
+    // Measured in the names' own bold font, which GTK applies only once they are shown.
+    int nameWidth = 0;
+    for (const CTarget& record : m_targets)
+        nameWidth = std::max(nameWidth, record.text->GetTextExtent(record.text->GetLabel()).x);
+    for (const CTarget& record : m_targets)
+        record.text->SetMinSize(wxSize(nameWidth, -1));
     Layout();
 }
 
@@ -194,17 +201,17 @@ bool CTargetPanel::CanLeavePage(CProject*, int from, int to)
             ++found;
     }
     if (designed == 0) {
-        showInformation(
+        ShowInformation(
             LocalText("slx.CTargetPanel.SelectTarget", "Please select a target to design!"));
         return false;
     }
     if (withFormat < designed) {
-        showInformation(LocalText("slx.CTargetPanel.SelectFormat",
+        ShowInformation(LocalText("slx.CTargetPanel.SelectFormat",
                                   "Please select formats for all selected targets!"));
         return false;
     }
     if (found < designed) {
-        showInformation(LocalText("slx.CTargetPanel.FormatNotFound",
+        ShowInformation(LocalText("slx.CTargetPanel.FormatNotFound",
                                   "Some formats couldn't be found in the database.\nPlease check "
                                   "the selected formats."));
         return false;
@@ -336,7 +343,7 @@ void CTargetPanel::EditFormats(int target, bool preselect)
 {
     CTarget& record = m_targets.at(target);
     if (record.format && record.format->isTemporary)
-        showInformation(FormatPlaceholder(
+        ShowInformation(FormatPlaceholder(
             LocalText("slx.CTargetPanel.FormatIsTemporary",
                       "The format %NAME% was loaded with the project.\nIt is not part of the "
                       "database and can not be found in the list."),

@@ -1,6 +1,7 @@
 #include "app/editor/dialogs/CEditTableDialog.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/editor/dialogs/CColorComboBox.h"
 #include "app/editor/dialogs/DialogPictures.h"
@@ -14,7 +15,6 @@
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/richtext/richtextformatdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -57,13 +57,6 @@ wxMenu* MakeTableMenu(std::initializer_list<MenuEntry> entries)
             AppendMenuItem(*menu, entry.id, text, SkinPicture(entry.image), shortcut);
     }
     return menu;
-}
-
-void ShowRefusal(const char* key, const char* text)
-{
-    wxMessageBox(LocalText(key, text),
-                 LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
-                 nullptr);
 }
 
 constexpr int kSetStyleColour = wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY;
@@ -265,7 +258,7 @@ void CEditTableDialog::CreateMenuBar()
             {ID_ALIGN_CENTRE, "&Center", "slx.CEditTableDialog.CenterAlign", nullptr, nullptr,
              true},
             {0, nullptr, nullptr, nullptr, nullptr, false},
-            {ID_FONT, "&Font...", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
+            {ID_FONT, "&Font…", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
         }),
         LocalText("slx.CEditTableDialog.Format", "F&ormat"));
     wxMenu* table = MakeTableMenu({
@@ -589,7 +582,9 @@ void CEditTableDialog::OnDeleteCols(wxCommandEvent&)
     if (range.width >= 1) {
         // Hidden columns count: the table may be left without a visible one.
         if (tableCtrl->GetColumnCount() - range.width < 1) {
-            ShowRefusal("slx.CEditTableDialog.OnDeleteCols", "You need to have minimum 1 column.");
+            ShowInformation(LocalText("slx.CEditTableDialog.OnDeleteCols",
+                                      "You need to have minimum 1 column."),
+                            this);
             return;
         }
         tableCtrl->RemoveColumns(range.x, range.width);
@@ -603,7 +598,9 @@ void CEditTableDialog::OnDeleteRows(wxCommandEvent&)
     const wxRect range = GetSelectionRange();
     if (range.height >= 1) {
         if (tableCtrl->GetRowCount() - range.height < 1) {
-            ShowRefusal("slx.CEditTableDialog::OnDeleteRows", "You need to have at least one row.");
+            ShowInformation(LocalText("slx.CEditTableDialog::OnDeleteRows",
+                                      "You need to have at least one row."),
+                            this);
             return;
         }
         tableCtrl->RemoveRows(range.y, range.height);
@@ -698,8 +695,9 @@ void CEditTableDialog::OnCheckboxToggle(wxCommandEvent& event)
         if (columnList->IsChecked(index) == (editMode == 0))
             ++visible;
     if (visible == 0) {
-        ShowRefusal("slx.CEditTableDialog.OnCheckboxToggle",
-                    "You need to have minimum 1 column visible.");
+        ShowInformation(LocalText("slx.CEditTableDialog.OnCheckboxToggle",
+                                  "You need to have minimum 1 column visible."),
+                        this);
         TickColumnList();
     } else {
         const int index = event.GetInt();

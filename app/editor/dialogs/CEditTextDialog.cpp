@@ -83,12 +83,12 @@ constexpr TextCommand kCommands[] = {
      "slx.CEditTextDialog.DoubleLineSpacing", nullptr, nullptr, false, nullptr, nullptr, nullptr},
     {CEditTextDialog::ID_LINE_SPACING_SINGLE, "Normal Line Spacing",
      "slx.CEditTextDialog.NormalLineSpacing", nullptr, nullptr, false, nullptr, nullptr, nullptr},
-    {CEditTextDialog::ID_FONT, "&Font...", "slx.CEditTextDialog.Font", nullptr, "16x16_font.png",
+    {CEditTextDialog::ID_FONT, "&Font…", "slx.CEditTextDialog.Font", nullptr, "16x16_font.png",
      false, "Font", "slx.CEditTextDialog.ToolFont", "16x16_font.png"},
-    {CEditTextDialog::ID_INSERT_SYMBOL, "&Symbol...", "slx.CEditTextDialog.Symbol", nullptr,
+    {CEditTextDialog::ID_INSERT_SYMBOL, "&Symbol…", "slx.CEditTextDialog.Symbol", nullptr,
      "16x16_Symbol.png", false, "Insert symbol", "slx.CEditTextDialog.ToolInsertSymbol",
      "16x16_Symbol.png"},
-    {CEditTextDialog::ID_INSERT_URL, "&URL...", "slx.CEditTextDialog.UrlMenu", nullptr,
+    {CEditTextDialog::ID_INSERT_URL, "&URL…", "slx.CEditTextDialog.UrlMenu", nullptr,
      "16x16_url.png", false, "Insert URL", "slx.CEditTextDialog.ToolInsertUrl", "16x16_url.png"},
 };
 

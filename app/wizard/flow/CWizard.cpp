@@ -241,14 +241,16 @@ bool CWizard::OpenProject()
 {
     if (!AskSaveChanges())
         return false;
-    const wxString wildcard =
-        FormatPlaceholders("%ALLFILES%|%PROJECTEXT%;%COVEREXT%|%PROJECTFILE% (%PROJECTEXT%)|"
-                           "%PROJECTEXT%|%COVERFILE% (%COVEREXT%)|%COVEREXT%",
-                           {{"PROJECTEXT", kProjectExtension},
-                            {"COVEREXT", kCoverExtension},
-                            {"ALLFILES", LocalText("slx.CWizard.AllFiles", "All files")},
-                            {"PROJECTFILE", LocalText("slx.CWizard.ProjectFile", "Project file")},
-                            {"COVERFILE", LocalText("slx.CWizard.CoverFile", "Cover File")}});
+    // The first filter is named for what it lists; "All files" lists them all.
+    const wxString wildcard = FormatPlaceholders(
+        "%BOTHFILES% (%PROJECTEXT%;%COVEREXT%)|%PROJECTEXT%;%COVEREXT%|%PROJECTFILE% "
+        "(%PROJECTEXT%)|%PROJECTEXT%|%COVERFILE% (%COVEREXT%)|%COVEREXT%|%ALLFILES% (*)|*",
+        {{"PROJECTEXT", kProjectExtension},
+         {"COVEREXT", kCoverExtension},
+         {"BOTHFILES", LocalText("slx.CWizard.ProjectAndCoverFiles", "Project and cover files")},
+         {"ALLFILES", LocalText("slx.CWizard.AllFiles", "All files")},
+         {"PROJECTFILE", LocalText("slx.CWizard.ProjectFile", "Project file")},
+         {"COVERFILE", LocalText("slx.CWizard.CoverFile", "Cover File")}});
     const wxString path = askForFile(
         GetFrame(), LocalText("slx.CWizard.OpenDialog", "Open project"), wildcard, wxFD_OPEN);
     if (path.empty())

@@ -51,9 +51,9 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
     const tovu::P<CCheckExchange> exchange = CCheckExchange::Start(AppendProductQuery(
         address, m_identity.product, m_identity.version, m_identity.edition, m_identity.language));
     {
-        wxProgressDialog progress(
-            title(), slx::LocalText("tinet.Update.Checking", "Checking for updates..."), 100,
-            parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
+        wxProgressDialog progress(title(),
+                                  slx::LocalText("tinet.Update.Checking", "Checking for updates…"),
+                                  100, parent, wxPD_APP_MODAL | wxPD_CAN_ABORT);
         while (exchange->Poll() == CCheckExchange::State::kRunning) {
             if (!progress.Pulse()) {
                 exchange->Cancel();

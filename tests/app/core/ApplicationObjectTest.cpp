@@ -181,6 +181,25 @@ TEST_F(ApplicationObject, ShutdownWritesLanguageAndRememberedFoldersToTheFile)
               std::filesystem::perms::none);
 }
 
+TEST_F(ApplicationObject, ShutdownKeepsTheLanguageTheUserChose)
+{
+    // The system's own language chosen (under another system it would not be the system's),
+    // another one, and following the system.
+    for (const std::string stored :
+         {wxutil::GetSystemLanguageName().utf8_string(), std::string("de-de"), std::string()}) {
+        SCOPED_TRACE(stored);
+        testsupport::WriteFile(ConfigFile(), "language=" + stored + "\n");
+        {
+            const tovu::P<CSleevixApp> app = CSleevixApp::Create();
+            app->Init();
+            app->Shutdown();
+        }
+        const std::string text = testsupport::ReadFile(ConfigFile());
+        EXPECT_NE(text.find("language=" + stored + "\n"), std::string::npos) << text;
+        std::filesystem::remove(ConfigFile());
+    }
+}
+
 TEST_F(ApplicationObject, SettingsThatCannotBeSavedAtShutdownAreLogged)
 {
     App().Init();

@@ -4,6 +4,7 @@
 // program shows in that language, and the index holds the words users look for.
 #include "tests/app/core/StagedInstall.h"
 
+#include "app/core/CHelpController.h"
 #include "app/core/CLanguageFile.h"
 #include "app/core/CSleevixApp.h"
 
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/filesys.h>
+#include <wx/frame.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpdata.h>
@@ -249,6 +252,11 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
     App().SetLanguage(language);
     RestartApp();
     App().Init();
+    // The program's window, as the main window opens on a screen of 1280 x 1024.
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(140, 110), wxSize(1000, 740));
+    owner->Show();
+    wxWindow* formerTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(owner);
     for (const std::string& topic : helpTopicsOfTheSources()) {
         SCOPED_TRACE(topic);
         App().ShowHelp(topic);
@@ -263,10 +271,50 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
         // The frame's title names the page as the page does.
         EXPECT_EQ(help->GetFrame()->GetTitle(),
                   helpTitle + ": " + help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle());
+        // The page beside the contents is as wide as a page of print and needs no scrolling
+        // sideways.
+        const wxHtmlWindow* page = help->GetHelpWindow()->GetHtmlWindow();
+        EXPECT_GE(page->GetClientSize().x, 640);
+        EXPECT_LE(page->GetVirtualSize().x, page->GetClientSize().x);
     }
-    if (wxHtmlHelpController* help = App().GetHelpController(); help && help->GetFrame())
+    if (wxHtmlHelpController* help = App().GetHelpController(); help && help->GetFrame()) {
+        // Centred on the program's window, which leaves no room beside it, within the screen.
+        const wxRect frame = help->GetFrame()->GetScreenRect();
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        EXPECT_TRUE(screen.Contains(frame)) << frame.x << "," << frame.y << " " << frame.width;
+        EXPECT_NEAR(frame.GetLeft() + frame.GetRight(),
+                    owner->GetScreenRect().GetLeft() + owner->GetScreenRect().GetRight(), 40);
         help->GetFrame()->Close(true);
+    }
+    wxTheApp->SetTopWindow(formerTop);
+    owner->Destroy();
     testsupport::RunEventLoop(50);
+}
+
+TEST(HelpWindowPlace, BesideTheOwnerWhereTheScreenLeavesRoomElseCentredOnIt)
+{
+    const wxRect screen(0, 0, 1600, 1000);
+    const struct
+    {
+        const char* name;
+        wxRect owner;
+        wxSize size;
+        wxRect placed;
+    } cases[] = {
+        {"room on the right", wxRect(0, 100, 600, 500), wxSize(900, 700),
+         wxRect(600, 100, 900, 700)},
+        {"room on the left", wxRect(1000, 50, 600, 500), wxSize(900, 700),
+         wxRect(100, 50, 900, 700)},
+        {"centred", wxRect(300, 150, 1000, 700), wxSize(900, 600), wxRect(350, 200, 900, 600)},
+        {"centred, kept on the screen", wxRect(300, 600, 1000, 700), wxSize(900, 600),
+         wxRect(350, 400, 900, 600)},
+        {"larger than the screen", wxRect(0, 0, 1600, 1000), wxSize(2000, 1200),
+         wxRect(0, 0, 1600, 1000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(slx::CHelpController::PlaceBeside(c.owner, screen, c.size), c.placed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedHelpShown,

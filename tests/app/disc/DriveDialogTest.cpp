@@ -41,19 +41,25 @@ public:
         bool okEnabled;
         wxString comboText;
         bool noDriveShown;
+        bool driveShown;
+        wxString okLabel;
     };
     std::vector<Shown> shown;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        Shown seen{dialog->GetTitle(), wxString(), false, wxString(), false};
+        Shown seen{dialog->GetTitle(), wxString(), false, wxString(), false, false, wxString()};
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
             seen.title = files->GetMessage();
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
             seen.message = box->GetMessage();
-        if (wxWindow* ok = dialog->FindWindow(wxID_OK))
+        if (wxWindow* ok = dialog->FindWindow(wxID_OK)) {
             seen.okEnabled = ok->IsEnabled();
+            seen.okLabel = ok->GetLabel();
+        }
+        if (wxWindow* label = dialog->FindWindow(XRCID("DrivesLabel")))
+            seen.driveShown = label->IsShown();
         if (auto* combo = dynamic_cast<wxComboBox*>(dialog->FindWindow(XRCID("DrivesComboBox"))))
             seen.comboText = combo->GetValue();
         if (wxWindow* label = dialog->FindWindow(XRCID("NoDriveLabel")))
@@ -95,6 +101,7 @@ TEST_F(DriveDialogTest, ChosenImageGivesItsDisc)
     ASSERT_EQ(answers.shown.size(), 1u);
     EXPECT_TRUE(answers.shown[0].okEnabled);
     EXPECT_FALSE(answers.shown[0].noDriveShown);
+    EXPECT_TRUE(answers.shown[0].driveShown);
     // The machine's own drives come first; an image is chosen only when it is the only one.
     if (last == 0) {
         ASSERT_TRUE(disc);
@@ -125,7 +132,8 @@ TEST_F(DriveDialogTest, UnreadableImageAsksForADiscUntilCancelled)
     EXPECT_EQ(answers.shown[2].message, asked);
 }
 
-// Without drives the dialog says so and offers the image or folder entry, chosen already.
+// Without drives the dialog says so and offers the image or folder alone: no drive row with
+// nothing to choose, and OK named for what it opens.
 TEST_F(DriveDialogTest, WithoutDrivesTheDialogSaysWhyAndOffersAnImageOrFolder)
 {
     const P<CAnvil> session = CAnvil::Create({});
@@ -136,7 +144,8 @@ TEST_F(DriveDialogTest, WithoutDrivesTheDialogSaysWhyAndOffersAnImageOrFolder)
     ASSERT_EQ(answers.shown.size(), 2u);
     EXPECT_TRUE(answers.shown[0].okEnabled);
     EXPECT_TRUE(answers.shown[0].noDriveShown);
-    EXPECT_EQ(answers.shown[0].comboText, wxString::FromUTF8("A disc image or folder\u2026"));
+    EXPECT_FALSE(answers.shown[0].driveShown);
+    EXPECT_EQ(answers.shown[0].okLabel, wxString::FromUTF8("A disc image or folder\u2026"));
     // OK goes on to the file chooser; cancelling it ends the choice.
     EXPECT_EQ(answers.shown[1].title, "Choose a Disc Image or Folder");
 

@@ -404,6 +404,48 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.name); });
 
+TEST_F(ProjectFileTest, AFileOfAnotherKindIsCalledNoProjectAndADamagedOneDamaged)
+{
+    FilledProject(1, 8)->Save(File("good.slxprj"));
+    const std::string good = ScratchFolder::read(scratch / "good.slxprj");
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> write;
+        const char* message;
+    } cases[] = {
+        {"song.mp3",
+         [](const std::string& path) {
+             ScratchFolder::write(path, std::string("ID3\x03\0\0\0\0\0\x0aTIT2", 14));
+         },
+         "is not a Vantrel 2009 project."},
+        {"empty.slxprj", [](const std::string& path) { ScratchFolder::write(path, ""); },
+         "is not a Vantrel 2009 project."},
+        {"theme.slxprj",
+         [](const std::string& path) {
+             WriteArchive(path, {{"theme.xml", "<theme/>"}});
+         },
+         "is not a Vantrel 2009 project."},
+        {"cut.slxprj",
+         [&good](const std::string& path) {
+             ScratchFolder::write(path, good.substr(0, good.size() / 2));
+         },
+         "is no zip archive or is damaged."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch / c.name;
+        c.write(path);
+        try {
+            CProject::Create()->Load(wxFileName(wxString::FromUTF8(path)));
+            ADD_FAILURE() << "no error";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_EQ(error.GetMessage(),
+                      "The file '" + wxString::FromUTF8(path) + "' " + c.message);
+        }
+    }
+}
+
 TEST_F(ProjectFileTest, ProjectXmlDeclaredLatin1IsReadAsLatin1)
 {
     WriteArchive(scratch / "latin1.slxprj",
@@ -444,11 +486,6 @@ TEST_F(ProjectFileTest, ProjectXmlThatIsEncryptedOrOfAnotherMethodIsNotCalledMis
              ScratchFolder::write(path, bytes);
          },
          "encrypted or compressed"},
-        {"missing",
-         [&] {
-             WriteArchive(path, {{"theme.xml", xml}});
-         },
-         "holds no"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

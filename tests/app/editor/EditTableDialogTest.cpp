@@ -156,8 +156,8 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     wxMenuBar* bar = dialog->GetMenuBar();
     ASSERT_EQ(3u, bar->GetMenuCount());
     EXPECT_EQ("Select A&ll\tCtrl+A;", MenuLabels(*bar->GetMenu(0)));
-    EXPECT_EQ("&Bold\tCtrl+B;&Italic\tCtrl+I;&Underline\tCtrl+U;-;L&eft Align;&Right Align;"
-              "&Center;-;&Font...;",
+    EXPECT_EQ(wxString::FromUTF8("&Bold\tCtrl+B;&Italic\tCtrl+I;&Underline\tCtrl+U;-;L&eft "
+                                 "Align;&Right Align;&Center;-;&Font…;"),
               MenuLabels(*bar->GetMenu(1)));
     EXPECT_EQ("&Insert Columns;&Insert Row;&Add Row\tInsert;-;&Delete Column(s)\tCtrl+C;"
               "&Delete Row(s)\tDelete;&Clear Cell(s);-;Move Row up;Move Row down;",

@@ -87,7 +87,8 @@ TEST_F(EditTextDialogTest, OpenedByTheEditorIsAWindowCentredOnItsOwnerWithThreeM
     EXPECT_EQ("&Bold\tCtrl+B", bar->FindItem(CEditTextDialog::ID_BOLD)->GetItemLabel());
     EXPECT_TRUE(bar->FindItem(CEditTextDialog::ID_BOLD)->IsCheckable());
     // Ctrl+I belongs to Italic alone.
-    EXPECT_EQ("&Symbol...", bar->FindItem(CEditTextDialog::ID_INSERT_SYMBOL)->GetItemLabel());
+    EXPECT_EQ(wxString::FromUTF8("&Symbol…"),
+              bar->FindItem(CEditTextDialog::ID_INSERT_SYMBOL)->GetItemLabel());
     wxToolBar* tools = editor.GetToolBar();
     ASSERT_NE(nullptr, tools);
     EXPECT_EQ("Bold", tools->GetToolShortHelp(CEditTextDialog::ID_BOLD));

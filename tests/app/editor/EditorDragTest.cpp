@@ -7,6 +7,7 @@
 #include "app/document/CGraphicHandle.h"
 #include "app/document/CGraphicHotspot.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicText.h"
 #include "app/document/IGraphicListener.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/CEditorCommandTable.h"
@@ -28,6 +29,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -222,8 +224,15 @@ TEST_F(EditorDragTest, TooltipShowsHintOrContentSizeAndNothingDuringDrags)
     a->SetHint("the title");
     hover(At(5, 140), false);
     EXPECT_EQ("Content: 0.00 mm , 0.00 mm 200.00 mm x 150.00 mm", tip());
+    // Another tip: the shown one goes at once, the new one comes with the next motion.
     hover(At(45, 42), false);
+    EXPECT_EQ(editor->GetToolTip(), nullptr);
+    hover(At(46, 42), false);
     EXPECT_EQ("the title", tip());
+    // Leaving the window leaves no tip behind.
+    Mouse(wxEVT_LEAVE_WINDOW, At(300, 300), false);
+    EXPECT_EQ(editor->GetToolTip(), nullptr);
+    hover(At(45, 42), false);
     editor->Select(a, true);
     hover(At(46, 42), true);
     ASSERT_TRUE(editor->GetDragController());
@@ -636,6 +645,24 @@ wxRect GreyBox(const wxImage& image, const wxRect& area)
     return box;
 }
 
+/// The region labels as the editor draws them on a white 320 x 240 picture, unscaled;
+/// `measure` sees the drawing context afterwards, with the labels' font.
+wxImage DrawnRegionLabels(DragProbeEditor& editor, const std::function<void(wxDC&)>& measure = {})
+{
+    wxBitmap bitmap(320, 240, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        CPaintInfo info;
+        info.dc = &dc;
+        editor.DrawRegionLabels(info);
+        if (measure)
+            measure(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
 TEST_F(EditorDragTest, RegionLabelsSitAlongTheBottomOrUpright)
 {
     const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
@@ -651,28 +678,20 @@ TEST_F(EditorDragTest, RegionLabelsSitAlongTheBottomOrUpright)
     add(10, 100, 200, 60, "Back")->SetTag("background", true);
     editor->SetRegionControls(regions);
 
-    wxBitmap bitmap(320, 240, 24);
     wxSize extent;
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(*wxWHITE_BRUSH);
-        dc.Clear();
-        CPaintInfo info;
-        info.dc = &dc;
-        editor->DrawRegionLabels(info);
+    wxSize spine;
+    const wxImage image = DrawnRegionLabels(*editor, [&](wxDC& dc) {
         dc.SetFont(wxFont(8, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                           "Arial"));
         extent = dc.GetTextExtent("Front");
-        const wxSize spine = dc.GetTextExtent("Spine");
-        // Upright text reads upwards from two pixels above the bottom edge.
-        const wxRect upright(21 / 2 + 230 - spine.y / 2, 10 + 201 - 2 - spine.x, spine.y, spine.x);
-        const wxImage image = bitmap.ConvertToImage();
-        const wxRect spineBox = GreyBox(image, wxRect(225, 0, 35, 240));
-        ASSERT_FALSE(spineBox.IsEmpty());
-        EXPECT_TRUE(wxRect(upright).Inflate(1).Contains(spineBox));
-        EXPECT_GT(spineBox.height, spine.x / 2);
-    }
-    const wxImage image = bitmap.ConvertToImage();
+        spine = dc.GetTextExtent("Spine");
+    });
+    // Upright text reads upwards from two pixels above the bottom edge.
+    const wxRect upright(21 / 2 + 230 - spine.y / 2, 10 + 201 - 2 - spine.x, spine.y, spine.x);
+    const wxRect spineBox = GreyBox(image, wxRect(225, 0, 35, 240));
+    ASSERT_FALSE(spineBox.IsEmpty());
+    EXPECT_TRUE(wxRect(upright).Inflate(1).Contains(spineBox));
+    EXPECT_GT(spineBox.height, spine.x / 2);
     // Centred across, two pixels above the bottom edge: x = 201 / 2 + 10 - tw div 2.
     const wxRect across(201 / 2 + 10 - extent.x / 2, 10 + 61 - extent.y - 2, extent.x, extent.y);
     const wxRect front = GreyBox(image, wxRect(0, 0, 220, 90));
@@ -681,6 +700,35 @@ TEST_F(EditorDragTest, RegionLabelsSitAlongTheBottomOrUpright)
     EXPECT_GT(front.width, extent.x / 2);
     EXPECT_TRUE(GreyBox(image, wxRect(265, 0, 30, 40)).IsEmpty());
     EXPECT_TRUE(GreyBox(image, wxRect(0, 95, 220, 80)).IsEmpty());
+}
+
+TEST_F(EditorDragTest, RegionLabelsKeepClearOfTheDesignsTexts)
+{
+    const tovu::P<CGraphicControls> regions = CGraphicControls::Create();
+    for (const double x : {10.0, 60.0, 110.0}) {
+        const tovu::P<CGraphicHotspot> spine = CGraphicHotspot::Create(x, 10, 20, 200);
+        spine->SetLabel("Left Spine");
+        regions->AddElement(spine);
+    }
+    editor->SetRegionControls(regions);
+    // The design's texts: one at the first spine's foot, one over the whole third spine.
+    for (const ttm::CRect& place : {ttm::CRect(5, 150, 30, 55), ttm::CRect(105, 5, 30, 210)}) {
+        const tovu::P<CGraphicText> text = CGraphicText::Create();
+        text->SetSize(place.width, place.height);
+        text->SetTopLeft(place.x, place.y);
+        document->AddElement(text);
+    }
+
+    const wxImage image = DrawnRegionLabels(*editor);
+    const wxRect foot = GreyBox(image, wxRect(0, 150, 45, 70));
+    const wxRect head = GreyBox(image, wxRect(0, 0, 45, 150));
+    // Moved to the top, where nothing covers it; the free spine keeps it at its foot.
+    EXPECT_TRUE(foot.IsEmpty());
+    ASSERT_FALSE(head.IsEmpty());
+    EXPECT_LT(head.y, 20);
+    EXPECT_FALSE(GreyBox(image, wxRect(50, 150, 45, 70)).IsEmpty());
+    // Covered at both ends: no label at all.
+    EXPECT_TRUE(GreyBox(image, wxRect(100, 0, 45, 240)).IsEmpty());
 }
 
 TEST_F(EditorDragTest, SimulatedMouseDragsEndToEnd)

@@ -198,7 +198,19 @@ TEST_F(FormatEditorWizardTest, ANewFormatIsFilledThroughEveryPage)
 {
     CFormatEditorWizard wizard(nullptr, slx::TargetType::Booklet);
     const P<CDocumentFormat> format = CDocumentFormat::Create();
+    // The dialog keeps its size and the Next button its place on every page: a second click
+    // on the same spot is Next again.
+    wxSize size;
+    wxPoint next;
+    const auto expectSteady = [&](const char* page) {
+        SCOPED_TRACE(page);
+        testsupport::RunEventLoop(100);
+        EXPECT_EQ(wizard.GetSize(), size);
+        EXPECT_EQ(wizard.GetNextButton()->GetScreenPosition(), next);
+    };
     DriveWizard drive(wizard, [&] {
+        size = wizard.GetSize();
+        next = wizard.GetNextButton()->GetScreenPosition();
         // A new format has no items yet: a placeholder measures page follows the items page.
         using W = CFormatEditorWizard;
         EXPECT_EQ(PageIds(wizard),
@@ -216,10 +228,12 @@ TEST_F(FormatEditorWizardTest, ANewFormatIsFilledThroughEveryPage)
         ASSERT_EQ(items->GetId(), W::kItemsPageId);
         EXPECT_EQ(Find<wxStaticText>(items, "HeaderLabel")->GetLabel(),
                   "Which items lie on sheet #1?");
+        expectSteady("items");
         Tick(items, "BookletCheckbox");
         SetCount(items, "BookletSpinCtrl", 2);
         SaveScreenshot(wizard, "format-editor-items");
         wizard.GoNext();
+        expectSteady("first measures");
 
         EXPECT_EQ(PageIds(wizard),
                   (std::vector<int>{W::kSheetPageId, W::kItemsPageId, W::kMeasuresPageId,
@@ -240,6 +254,7 @@ TEST_F(FormatEditorWizardTest, ANewFormatIsFilledThroughEveryPage)
         Type(second, "LeftDistance1TextCtrl", "120");
         Type(second, "TopDistance1TextCtrl", "5");
         wizard.GoNext();
+        expectSteady("summary");
 
         ASSERT_EQ(wizard.GetCurrentPage()->GetId(), W::kFinishedPageId);
         EXPECT_EQ(wizard.GetNextButton()->GetLabel(), "&Finish");
@@ -759,6 +774,39 @@ TEST_F(FormatEditorWizardTest, FinishedPageSummarisesTheFormat)
     EXPECT_EQ(count("Sheet #"), 1u);
     EXPECT_EQ(count("Size:"), 1u);
     EXPECT_EQ(count("overlap"), 1u);
+}
+
+TEST_F(FormatEditorWizardTest, SummaryValuesStandClearOfTheirLabels)
+{
+    // The German name of the jewel case's back ends just before the usual tab stop.
+    const slx::test::ScopedTranslations longer(
+        {{"slx.ItemType.JewelCaseBack", "CD-H\u00fclle hinten (Inlay)"}});
+    CFormatEditorWizard wizard(nullptr, slx::TargetType::JewelCase);
+    const P<CDocumentFormat> format = MakeFormat({{{slx::ItemType::JewelCaseBack, 30, 150}}});
+    std::vector<std::string> touching;
+    size_t lines = 0;
+    DriveWizard drive(wizard, [&] {
+        ASSERT_TRUE(wizard.SetPage(static_cast<int>(wizard.GetPages().size()) - 1));
+        testsupport::RunEventLoop(100);
+        wxRichTextCtrl& summary = *wizard.GetFinishedPage()->GetSummary();
+        const wxString text = summary.GetValue();
+        for (size_t tab = text.find('\t'); tab != wxString::npos; tab = text.find('\t', tab + 1)) {
+            wxRect labelEnd;
+            wxRect valueStart;
+            // The caret at an index stands after that character.
+            ASSERT_TRUE(summary.GetCaretPositionForIndex(long(tab) - 1, labelEnd));
+            ASSERT_TRUE(summary.GetCaretPositionForIndex(long(tab), valueStart));
+            const size_t start =
+                text.rfind('\n', tab) == wxString::npos ? 0 : text.rfind('\n', tab) + 1;
+            if (valueStart.x < labelEnd.x + 8)
+                touching.push_back(text.substr(start, tab - start).utf8_string());
+            ++lines;
+        }
+        wizard.EndWizard(true);
+    });
+    wizard.Run(format, false);
+    EXPECT_GT(lines, 5u);
+    EXPECT_EQ(touching, std::vector<std::string>());
 }
 
 TEST_F(FormatEditorWizardTest, ResourcePanelsHoldTheirNamedControls)

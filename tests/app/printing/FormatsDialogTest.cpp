@@ -164,6 +164,35 @@ TEST(FormatsDialog, CompareNamesIgnoresCaseAndPutsPrefixesFirst)
     }
 }
 
+TEST(FormatsDialog, DistinguishingPartRunsToTheWordThatTellsANameFromItsNeighbours)
+{
+    const std::vector<wxString> jewel = {"Jewel Case Inserts, A4 Sheet",
+                                         "Jewel Case Inserts, Letter Sheet",
+                                         "Jewel Case Inserts, Folded Booklet, A4 Sheet",
+                                         "Jewel Case Inserts, Folded Booklet, Letter Sheet"};
+    const struct
+    {
+        const char* name;
+        std::vector<wxString> others;
+        const char* part;
+    } cases[] = {
+        {"Jewel Case Inserts, A4 Sheet", jewel, "Jewel Case Inserts, A4"},
+        {"Jewel Case Inserts, Folded Booklet, Letter Sheet", jewel,
+         "Jewel Case Inserts, Folded Booklet, Letter"},
+        {"OL6775 CD/DVD Labels",
+         {"OL6775 CD/DVD Hub Labels", "OL5050 CD/DVD Labels"},
+         "OL6775 CD/DVD Labels"},
+        {"Avery 5691, 5692, 5694 CD/DVD Labels", {"Avery 8960 CD/DVD Labels"}, "Avery 5691,"},
+        // Another name begins with all of it.
+        {"Disc 120/41 mm", {"Disc 120/41 mm (Print direct on CD)"}, "Disc 120/41 mm"},
+        {"Disc", {"Disc"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(slx::CFormatsDialog::DistinguishingPart(c.name, c.others), c.part);
+    }
+}
+
 TEST(FormatsDialog, TargetWithoutFormatsShowsNoPreviewAndDisablesTheRowButtons)
 {
     FormatsTestDialog dialog(kBooklet);
@@ -325,7 +354,8 @@ TEST(FormatsDialog, WriteProtectedFormatsRefuseEditAndDelete)
         else
             dialog.Click(c.control);
         ASSERT_EQ(answer.GetShown().size(), 1u);
-        EXPECT_EQ(answer.GetShown()[0].title, "Error");
+        // The face of every refusal, as in the editors' dialogs.
+        EXPECT_EQ(answer.GetShown()[0].title, "Information");
         EXPECT_EQ(answer.GetShown()[0].message, c.message);
         EXPECT_TRUE(dialog.calls.empty());
         EXPECT_EQ(slx::CFormatsManager::GetInstance()->GetFormatCount(), 6);

@@ -146,6 +146,30 @@ TEST(WizardDialog, NextAndBackSkipDisabledPagesAndNextFinishesOnTheLastPage)
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"D LeaveDialog"}));
 }
 
+TEST(WizardDialog, TheDialogKeepsItsSizeAndItsButtonsTheirPlacesFromPageToPage)
+{
+    TestDialog dialog(3);
+    // The middle page needs more room than the dialog's first size gives.
+    dialog.pages[1]->SetMinSize(wxSize(700, 420));
+    InsideModalLoop hook(dialog, [&] {
+        testsupport::RunEventLoop(100);
+        const wxSize size = dialog.GetSize();
+        const wxPoint next = dialog.GetNextButton()->GetScreenPosition();
+        const wxRect area = dialog.pages[0]->GetRect();
+        EXPECT_GE(area.width, 700);
+        EXPECT_GE(area.height, 420);
+        for (const char button : {'N', 'N', 'B', 'B'}) {
+            dialog.Click(button == 'N' ? dialog.GetNextButton() : dialog.GetBackButton());
+            testsupport::RunEventLoop(100);
+            SCOPED_TRACE(dialog.GetCurrentPageIndex());
+            EXPECT_EQ(dialog.GetSize(), size);
+            EXPECT_EQ(dialog.GetNextButton()->GetScreenPosition(), next);
+            EXPECT_EQ(dialog.GetCurrentPage()->GetRect(), area);
+        }
+    });
+    dialog.Run();
+}
+
 TEST(WizardDialog, APageChangeLeavesTheOldPageBeforeTheNewOneIsEntered)
 {
     TestDialog dialog(3);

@@ -2,7 +2,6 @@
 // in German: the main window on each of its pages with its menus and the design page's
 // context menu, the dialogs its pages and menus open (formats, the format editor's pages,
 // drives, about, language, information checks, disc choice) and the windows of the editors.
-#include "app/core/CLocaleManager.h"
 #include "app/disc/CFreeDBSelectDiscDialog.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
@@ -17,6 +16,7 @@
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/AccessKeys.h"
 #include "tests/app/wizard/InteractionSupport.h"
+#include "tests/app/wizard/ProgramLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +36,7 @@
 namespace {
 
 using wizardtest::AccessKeys;
-
-/// The shipped language file of `tag` current for the test's life; English afterwards.
-class ProgramLanguage
-{
-public:
-    explicit ProgramLanguage(const char* tag)
-    {
-        wxutil::CLocaleManager* locales = wxutil::CLocaleManager::GetInstance();
-        locales->LoadLanguages(wxString(STAGE_DIR) + "/lang", "sleevix-", "Sleevix");
-        selected = locales->SelectLanguage(locales->FindLanguage(tag));
-    }
-    ~ProgramLanguage() { wxutil::CLocaleManager::GetInstance()->SelectLanguage(-1); }
-    ProgramLanguage(const ProgramLanguage&) = delete;
-    ProgramLanguage& operator=(const ProgramLanguage&) = delete;
-
-    bool selected = false;
-};
+using wizardtest::ProgramLanguage;
 
 class CommandedMainWindow : public slx::CStandAloneWizard
 {

@@ -152,7 +152,7 @@ TEST_F(MainMenu, TheFileMenuListsTheProjectCommandsWithTheirShortcuts)
     EXPECT_EQ(
         Entries(MenuTitled(frame, "&?")),
         (std::vector<wxString>{"10020 Contents", "-", "12122 Send a Problem Report to Tormelin",
-                               "12120 Tormelin Support", "-", "10002 About..."}));
+                               "12120 Tormelin Support", "-", wxString::FromUTF8("10002 About…")}));
 }
 
 TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
@@ -177,9 +177,9 @@ TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
         int firstPageTool;
     } pages[] = {
         {"target", bar({"&Paper formats"}), "slx_target", 0},
-        {"content", bar({"Items", "Import"}), "slx_content", 0},
-        {"front", bar({"&Edit", "&View", "Inser&t", "Element"}), "slx_editor", 11857},
-        {"back", bar({"&Edit", "&View", "Inser&t", "Element"}), "slx_editor", 11857},
+        {"content", bar({"It&ems", "Im&port"}), "slx_content", 0},
+        {"front", bar({"&Edit", "&View", "Inser&t", "Ele&ment"}), "slx_editor", 11857},
+        {"back", bar({"&Edit", "&View", "Inser&t", "Ele&ment"}), "slx_editor", 11857},
         {"print", bar({"&Print"}), "slx_print_preview", -1},
         {"what next", bar({}), "slx_what_next", 0},
     };
@@ -450,8 +450,8 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
     ASSERT_TRUE(wizard.SaveProjectTo(wxFileName(wxString::FromUTF8(file))));
     const std::vector<wxString> targetBar{"&File", "&Paper formats", "&Settings", "&Internet",
                                           "&?"};
-    const std::vector<wxString> designBar{"&File",   "&Edit",     "&View",     "Inser&t",
-                                          "Element", "&Settings", "&Internet", "&?"};
+    const std::vector<wxString> designBar{"&File",    "&Edit",     "&View",     "Inser&t",
+                                          "Ele&ment", "&Settings", "&Internet", "&?"};
 
     const struct
     {

@@ -39,9 +39,11 @@
 #include <wx/textctrl.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
+#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -498,6 +500,15 @@ TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
         EXPECT_EQ(wizard.GetBackButton()->IsShown(), i > 0);
         EXPECT_TRUE(flowtest::SaveScreenshot(
             wizard.GetFrame(), wxString(SCREENSHOT_DIR) + "/" + steps[i].shot + ".png"));
+        // The buttons shown stand apart, whichever of them a page hides.
+        std::vector<wxWindow*> row;
+        for (const char* name : {"HelpButton", "PrevButton", "NextButton", "QuitButton"})
+            if (wxWindow* button = wizard.GetFrame()->FindWindow(XRCID(name));
+                button && button->IsShown())
+                row.push_back(button);
+        for (size_t b = 1; b < row.size(); ++b)
+            EXPECT_GE(row[b]->GetPosition().x - row[b - 1]->GetRect().GetRight(), 6)
+                << row[b - 1]->GetName() << " / " << row[b]->GetName();
     }
 
     // A tab of the notebook moves the flow to its design page.

@@ -303,13 +303,13 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     // The help window and its pages are German.
     EXPECT_FALSE(
         WaitForHelpPage("Hilfe", "Was möchten Sie gestalten?", "language-german-help").empty());
-    const std::string german = OpenLanguageDialog(window, "e", "Sprache auswählen");
+    const std::string german = OpenLanguageDialog(window, "s", "Sprache auswählen");
     ASSERT_FALSE(german.empty());
     Shot(german, "language-dialog-german");
     Output("xdotool windowfocus --sync " + german + " key Escape");
     RaiseMain(window);
-    // Quit is "&Beenden" now.
-    Press("alt+b");
+    // Quit is "Bee&nden" now.
+    Press("alt+n");
     EXPECT_EQ(program->WaitForExit(10000), 0);
 }
 
@@ -322,10 +322,12 @@ struct LanguageWalk
     const char* targetHelp;
     const char* contentHelp;
     const char* warning;
-    /// The access keys of Next, of the content page's New and Import, and of Quit.
+    /// The access keys of Next, of the content page's New and Import, of the design page's
+    /// Edit menu and of Quit.
     const char* next;
     const char* newRow;
     const char* import;
+    const char* edit;
     const char* quit;
 };
 
@@ -374,6 +376,13 @@ void WalkInLanguage(ProgramLanguage& test, const LanguageWalk& walk)
     const wxImage design =
         ShotAfterKeys(window, std::string("alt+") + walk.next, prefix + "-3-design", row);
     ASSERT_TRUE(design.IsOk());
+    // The Edit menu's key opens it and leaves the program running.
+    ASSERT_TRUE(
+        ShotAfterKeys(window, std::string("alt+") + walk.edit, prefix + "-3-edit-menu", design)
+            .IsOk());
+    Press("Escape");
+    EXPECT_EQ(test.WaitForExit(300), -1);
+    RaiseMain(window);
     // The changed project asks before it quits; No quits without saving.
     Press(std::string("alt+") + walk.quit);
     ASSERT_TRUE(Answer(std::string("^") + walk.warning + "$", "Return"));
@@ -385,7 +394,7 @@ TEST_F(ProgramLanguage, AnEnglishUserWalksTheFirstPagesWithHelpAndQuestionsInEng
     ASSERT_NO_FATAL_FAILURE(Start());
     WalkInLanguage(*this,
                    {"english", "unnamed", "Help", "Choose Target", "Enter Data", "Warning", "n",
-                    "w", "m", "q"});
+                    "w", "m", "e", "q"});
 }
 
 TEST_F(ProgramLanguage, AGermanUserWalksTheFirstPagesWithHelpAndQuestionsInGerman)
@@ -393,7 +402,7 @@ TEST_F(ProgramLanguage, AGermanUserWalksTheFirstPagesWithHelpAndQuestionsInGerma
     ASSERT_NO_FATAL_FAILURE(Start({}, "language=de-de\n"));
     WalkInLanguage(*this,
                    {"german", "unbenannt", "Hilfe", "Was möchten Sie gestalten?", "Daten eingeben",
-                    "Warnung", "w", "n", "m", "b"});
+                    "Warnung", "w", "u", "m", "b", "n"});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <wx/button.h>
 #include <wx/eventfilter.h>
+#include <wx/filedlg.h>
 #include <wx/fileconf.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
@@ -324,6 +325,38 @@ TEST_F(ProjectCommands, OpenLoadsProjectsAndStartsFromCoverFilesByExtension)
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
     EXPECT_EQ(wizard.GetProject()->GetContent()->title, "My disc");
     EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
+}
+
+TEST_F(ProjectCommands, TheOpenDialogsFiltersAreNamedForWhatTheyListWithAllFilesLast)
+{
+    /// Notes the file dialog's filters and cancels it.
+    class FilterPeek : public wxModalDialogHook
+    {
+    public:
+        FilterPeek() { Register(); }
+        ~FilterPeek() override { Unregister(); }
+        wxString wildcard;
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
+                wildcard = files->GetWildcard();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } peek;
+    EXPECT_FALSE(wizard.OpenProject());
+    wxArrayString names;
+    wxArrayString patterns;
+    ASSERT_EQ(wxParseCommonDialogsFilter(peek.wildcard, names, patterns), 4) << peek.wildcard;
+    EXPECT_EQ(patterns[0], "*.slxprj;*.slxcovers");
+    EXPECT_EQ(patterns[3], "*");
+    EXPECT_TRUE(names[3].StartsWith("All files")) << names[3];
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(names[i].StartsWith("All files")) << names[i];
+        EXPECT_TRUE(names[i].EndsWith("(" + patterns[i] + ")")) << names[i];
+    }
 }
 
 TEST_F(ProjectCommands, ACoverFileStartsAModifiedProjectOnRebuiltPages)
