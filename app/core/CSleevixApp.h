@@ -137,7 +137,6 @@ private:
     CSleevixApp& operator=(const CSleevixApp&) = delete;
 
     void InitConfig();
-    void InitPackages();
     void InitLanguageFiles();
     void InitHelp();
     void CreateUserDataDir();
