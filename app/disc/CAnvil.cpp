@@ -7,7 +7,7 @@
 
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 
@@ -161,19 +161,17 @@ wxString CAnvil::GetLastErrorText() const
 wxString CAnvil::ErrorText(int code, const wxString& detail)
 {
     if (code == kDiscNoPermission) {
-        wxString text = LocalText("slx.OdixError.NoPermission",
-                                  "You are not allowed to read the drive. Members of the group "
-                                  "\"%GROUP%\" may; ask for your account to be added to it.");
-        ReplacePlaceholder(text, "GROUP", detail.empty() ? wxString("cdrom") : detail);
-        return text;
+        return FormatPlaceholder(
+            LocalText("slx.OdixError.NoPermission",
+                      "You are not allowed to read the drive. Members of the group "
+                      "\"%GROUP%\" may; ask for your account to be added to it."),
+            "GROUP", detail.empty() ? wxString("cdrom") : detail);
     }
     if (code == kDiscAccessDenied)
         return LocalText("slx.OdixError.AccessDenied", "You are not allowed to read it.");
-    if (code < 0 || code >= int(std::size(kErrors))) {
-        wxString text = LocalText("slx.OdixError.Unknown", "Unknown error %CODE%.");
-        ReplacePlaceholder(text, "CODE", code);
-        return text;
-    }
+    if (code < 0 || code >= int(std::size(kErrors)))
+        return FormatPlaceholder(LocalText("slx.OdixError.Unknown", "Unknown error %CODE%."),
+                                 "CODE", code);
     const ErrorEntry& entry = kErrors[code];
     return LocalText((std::string("slx.OdixError.") + entry.name).c_str(), entry.text);
 }

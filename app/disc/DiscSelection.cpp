@@ -9,7 +9,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 
@@ -72,9 +72,10 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
             ReportError(tovu::latin1Literal("Open disc"), session->GetLastErrorText(), owner);
             return nullptr;
         }
-        wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
-                                  "Please insert a disc into drive %PATH% and press OK.");
-        ReplacePlaceholder(text, "PATH", drive->GetPath());
+        const wxString text =
+            FormatPlaceholder(LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
+                                        "Please insert a disc into drive %PATH% and press OK."),
+                              "PATH", drive->GetPath());
         const int answer =
             wxMessageBox(text, LocalText("slx.CStandAloneWizard.Information", "Information"),
                          wxOK | wxCANCEL | wxICON_INFORMATION, owner);

@@ -7,6 +7,7 @@
 #include "app/core/CTranslationManager.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 #include "framework/core/CException.h"

@@ -7,7 +7,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CDocumentFormat.h"
 
 #include <wx/paper.h>
@@ -133,9 +133,8 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
         for (int sheetIndex = 0; sheetIndex < format->GetSheetCount(); ++sheetIndex) {
             if (sheetIndex > 0)
                 m_summary->Newline();
-            wxString heading = LocalText("slx.CFormatEditorFinishedPanel.SheetX", "Sheet #%d");
-            heading.Replace("%d", wxString::Format("%d", sheetIndex + 1), false);
-            AddHeading(heading);
+            AddHeading(FormatNumberMark(
+                LocalText("slx.CFormatEditorFinishedPanel.SheetX", "Sheet #%d"), sheetIndex + 1));
             const tovu::P<CSheetFormat> sheet = format->GetSheet(sheetIndex);
             for (int i = 0; i < sheet->GetItemCount(); ++i) {
                 if (i > 0)

@@ -15,7 +15,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"

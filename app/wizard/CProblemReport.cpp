@@ -8,7 +8,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
