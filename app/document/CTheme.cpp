@@ -13,7 +13,6 @@
 #include "framework/core/CException.h"
 
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/zipstrm.h>
 
 #include <string>
@@ -164,18 +163,16 @@ wxString CTheme::FindInexactItems() const
     return errors;
 }
 
-bool CTheme::ConfirmSave() const
+bool CTheme::ConfirmSave(const SaveAnywayQuestion& ask) const
 {
     const wxString errors = FindInexactItems();
     if (errors.empty())
         return true;
-    const wxString message =
+    return ask(
+        LocalText("slx.CTheme.Warning", "Warning"),
         FormatPlaceholder(LocalText("slx.CTheme.ErrorsFound",
                                     "The following errors were found:\n%ERRORS%\n Save anyway?"),
-                          "ERRORS", errors);
-    wxMessageDialog dialog(nullptr, message, LocalText("slx.CTheme.Warning", "Warning"),
-                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_YES;
+                          "ERRORS", errors));
 }
 
 tovu::P<CThemeItem> CTheme::FindItem(const CSheetItemFormat& format) const

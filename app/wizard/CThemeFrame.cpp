@@ -330,7 +330,11 @@ bool CThemeFrame::AskSaveChanges()
 
 bool CThemeFrame::SaveTheme()
 {
-    if (!m_theme->ConfirmSave())
+    const auto askUser = [](const wxString& title, const wxString& question) {
+        wxMessageDialog dialog(nullptr, question, title, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        return dialog.ShowModal() == wxID_YES;
+    };
+    if (!m_theme->ConfirmSave(askUser))
         return false;
     return SaveThemeTo(m_theme->GetFileName());
 }
