@@ -95,22 +95,6 @@ void logLine(int level, const tovu::String& text)
 
 } // namespace
 
-void ProcessPendingEvents()
-{
-    if (!wxTheApp)
-        return;
-    if (wxEventLoopBase::GetActive()) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        return;
-    }
-    // Before the main loop runs, a loop of our own handles what is waiting.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    while (loop.Pending())
-        loop.Dispatch();
-}
-
 CSleevixApp* CSleevixApp::GetInstance()
 {
     static tovu::TSingletonHolder<CSleevixApp> holder;

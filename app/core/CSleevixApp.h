@@ -27,9 +27,6 @@ class IInetManager;
 class IServiceFactory;
 class IWizard;
 
-/// Dispatches the toolkit's pending events, so that long work keeps the windows painted.
-void ProcessPendingEvents();
-
 class CSleevixApp : public tovu::CObject
 {
 public:

@@ -6,7 +6,7 @@
 #include "app/disc/CSelectDriveDialog.h"
 #include "app/disc/ImageOrFolderChooser.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"

@@ -12,7 +12,7 @@
 
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/TextPlaceholders.h"
