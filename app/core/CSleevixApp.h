@@ -31,11 +31,10 @@ class CSleevixApp : public tovu::CObject
 {
 public:
     static constexpr const char* kProduct = kProductName;
-    static constexpr const char* kVersion = "1.0";
-    /// The product's number and edition at the maker's web services.
-    static constexpr const char* kProductNumber = "1720";
-    static constexpr const char* kEdition = "standard";
-    static constexpr const char* kRegistryKey = "Software\\Tormelin\\Tormelin Vantrel 2009";
+    static constexpr const char* kVersion = kProductVersion;
+    static constexpr const char* kProductNumber = kServiceProductNumber;
+    static constexpr const char* kEdition = kServiceEdition;
+    static constexpr const char* kRegistryKey = kSettingsKey;
     /// Milliseconds the splash window stays at least, unless kSplashVariable says otherwise.
     static constexpr int kSplashMilliseconds = 2000;
     static constexpr const char* kSplashVariable = "VANTREL2009_SPLASH_MS";

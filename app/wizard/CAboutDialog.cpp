@@ -4,6 +4,7 @@
 #include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProductName.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/core/ToolkitText.h"
@@ -74,7 +75,7 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const tovu::String& siteAddress)
                                   "protected by copyright law and international treaties."));
     infoLabel->Wrap(textWidth);
     auto* programLabel = findControl<wxStaticText>(*this, "ProgramLabel");
-    programLabel->SetLabel(wxString(CSleevixApp::kProduct) + ", v" + CSleevixApp::kVersion);
+    programLabel->SetLabel(wxString(kProductName) + ", v" + kProductVersion);
     programLabel->Wrap(textWidth);
     for (const Credit& credit : kCredits) {
         findControl<wxStaticText>(*this, credit.label)->SetLabel(credit.text);

@@ -6,6 +6,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProductName.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
@@ -82,7 +83,7 @@ bool isWebAddress(const tovu::String& address)
 wxString reportTitle()
 {
     return FormatPlaceholder(LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%"),
-                             "APPNAME", CSleevixApp::kProduct);
+                             "APPNAME", kProductName);
 }
 
 } // namespace
@@ -183,7 +184,7 @@ std::vector<CProblemReport::Placeholder> CProblemReport::MakePlaceholders(std::s
                         "soon as possible."))},
         {"REPORT", std::move(logText)},
         {"THOUGHTS", std::string()},
-        {"PRODUCT", CSleevixApp::kProductNumber},
+        {"PRODUCT", kServiceProductNumber},
         {"EDITION", utf8(m_edition)},
         {"VERSION", utf8(m_version)},
         {"LANG", utf8(m_language)},
@@ -362,8 +363,8 @@ void ShowProblemReport()
     if (wxConfigBase* config = app->GetConfig())
         formAction = config->Read(wxString("/") + CProblemReport::kFormActionKey, wxString());
     CProblemReport::Create(
-        wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(CSleevixApp::kEdition),
-        tovu::latin1Literal(CSleevixApp::kVersion), wxutil::ToString(app->GetLanguage()),
+        wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(kServiceEdition),
+        tovu::latin1Literal(kProductVersion), wxutil::ToString(app->GetLanguage()),
         wxutil::ToString(wxutil::GetSystemLanguageName()), wxutil::ToString(formAction))
         ->Run(*logs, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
