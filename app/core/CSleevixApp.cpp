@@ -14,6 +14,7 @@
 #include "app/core/IServiceFactory.h"
 #include "app/core/IWizard.h"
 #include "app/core/LocaleMeasures.h"
+#include "app/core/NumberConventions.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
@@ -141,6 +142,9 @@ bool CSleevixApp::Init()
     StartFrameworkPackages();
     m_measurementSystem = GetLocaleMeasurementSystem();
     InitLanguageFiles();
+    const NumberConventions numbers{m_measurementSystem, GetDecimalSeparator(),
+                                    GetThousandsSeparator()};
+    SetNumberConventions(&numbers);
     InitHelp();
     CreateUserDataDir();
     if (g_serviceFactory)
@@ -421,6 +425,7 @@ void CSleevixApp::Shutdown()
     if (m_inetManager)
         m_inetManager->StopChecks();
     if (m_initialised) {
+        SetNumberConventions(nullptr);
         StopFrameworkPackages();
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }
