@@ -36,7 +36,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/paper.h>
-#include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
 #include <wx/sysopt.h>
 #include <wx/timer.h>
@@ -52,14 +51,6 @@ const char* const kLanguageKey = "language";
 constexpr int kMaxSplashMilliseconds = 60000;
 
 IServiceFactory* g_serviceFactory = nullptr;
-
-wxFileName subDir(const wxFileName& base, std::initializer_list<const char*> names)
-{
-    wxFileName dir = base;
-    for (const char* name : names)
-        dir.AppendDir(name);
-    return dir;
-}
 
 wxString folderText(const wxFileName& dir)
 {
@@ -112,17 +103,11 @@ void CSleevixApp::SetServiceFactory(IServiceFactory* factory)
     g_serviceFactory = factory;
 }
 
-CSleevixApp::CSleevixApp() : m_defaultPaper(GetLocaleDefaultPaper()), m_registryKey(kRegistryKey)
-{
-    m_baseDir = wxFileName::DirName(wxutil::CStandardPaths::GetBaseDir());
-    m_miscDir = subDir(m_baseDir, {"misc"});
-    m_userDataDir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
-    m_skinDir = subDir(m_baseDir, {"skins", "vantrel2009"});
-    m_imagesDir = subDir(m_baseDir, {"images"});
-    m_languageDir = subDir(m_baseDir, {"lang"});
-    m_dataDir = subDir(m_baseDir, {"data"});
-    m_themesDir = subDir(m_baseDir, {"themes"});
-}
+CSleevixApp::CSleevixApp()
+    : m_defaultPaper(GetLocaleDefaultPaper()),
+      m_folders(ProgramFolders::OfInstallation()),
+      m_registryKey(kRegistryKey)
+{}
 
 CSleevixApp::~CSleevixApp()
 {
@@ -132,6 +117,7 @@ CSleevixApp::~CSleevixApp()
 bool CSleevixApp::Init()
 {
     m_initialised = true;
+    SetProgramFolders(&m_folders);
     // The toolkit's messages go to the log file, which opens later in the start.
     CToolkitLog::Install(true);
     InitConfig();
@@ -148,10 +134,10 @@ bool CSleevixApp::Init()
     InitHelp();
     CreateUserDataDir();
     if (g_serviceFactory)
-        g_serviceFactory->LoadFormats(m_dataDir, m_userDataDir);
+        g_serviceFactory->LoadFormats(m_folders.data, m_folders.userData);
     InitHandlers();
     if (g_serviceFactory)
-        g_serviceFactory->LoadThemes(m_themesDir);
+        g_serviceFactory->LoadThemes(m_folders.themes);
     LoadXrc();
     return true;
 }
@@ -206,7 +192,7 @@ void CSleevixApp::SetLanguage(const wxString& language)
 void CSleevixApp::InitLanguageFiles()
 {
     wxutil::CLocaleManager* locales = wxutil::CLocaleManager::GetInstance();
-    locales->LoadLanguages(m_languageDir.GetPath(), "sleevix-", "Sleevix");
+    locales->LoadLanguages(m_folders.language.GetPath(), "sleevix-", "Sleevix");
     // A file that cannot be read leaves the English texts; nothing is shown.
     const int index = locales->FindLanguage(m_language);
     if (index >= 0)
@@ -225,9 +211,9 @@ void CSleevixApp::InitHelp()
     // third of the start-up).
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     m_help.reset();
-    wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
+    wxFileName book(m_folders.language.GetPath(), "sleevix-" + m_language + ".htb");
     if (!book.FileExists())
-        book = wxFileName(m_languageDir.GetPath(), "sleevix-en-us.htb");
+        book = wxFileName(m_folders.language.GetPath(), "sleevix-en-us.htb");
     m_helpFile = book;
 }
 
@@ -244,11 +230,11 @@ wxHtmlHelpController* CSleevixApp::GetHelpController()
 
 void CSleevixApp::CreateUserDataDir()
 {
-    if (m_userDataDir.DirExists())
+    if (m_folders.userData.DirExists())
         return;
     // Without the folder the log goes to standard error; the toolkit shows nothing.
     wxLogNull noLog;
-    wxFileName::Mkdir(m_userDataDir.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(m_folders.userData.GetPath(), 0700, wxPATH_MKDIR_FULL);
 }
 
 void CSleevixApp::InitHandlers()
@@ -263,7 +249,7 @@ bool CSleevixApp::LoadXrc()
 {
     // The resource file does not change while the program runs: no check before each load.
     wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() | wxXRC_NO_RELOADING);
-    const wxFileName file(m_skinDir.GetPath(), "slx.xrc");
+    const wxFileName file(m_folders.skin.GetPath(), "slx.xrc");
     bool loaded = false;
     if (file.FileExists()) {
         wxLogNull noLog;
@@ -319,12 +305,12 @@ bool CSleevixApp::OnInit()
     }
     m_wizard = services->CreateWizard();
     m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
-                                       wxutil::ToString(folderText(m_userDataDir)));
+                                       wxutil::ToString(folderText(m_folders.userData)));
     CToolkitLog::WriteHeldRecords();
     m_inetManager = services->CreateInetManager(
         m_wizard->GetFrame(), tovu::latin1Literal(kProductNumber), tovu::latin1Literal(kVersion),
         tovu::latin1Literal(kEdition), wxutil::ToString(m_language),
-        wxutil::ToString(m_registryKey), wxutil::ToString(folderText(m_baseDir)));
+        wxutil::ToString(m_registryKey), wxutil::ToString(folderText(m_folders.base)));
     OpenFirstProject();
     splash->Hide();
     splash->Destroy();
@@ -426,6 +412,7 @@ void CSleevixApp::Shutdown()
         m_inetManager->StopChecks();
     if (m_initialised) {
         SetNumberConventions(nullptr);
+        SetProgramFolders(nullptr);
         StopFrameworkPackages();
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }

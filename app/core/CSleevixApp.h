@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/core/ProductName.h"
+#include "app/core/ProgramFolders.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -73,14 +74,14 @@ public:
     /// and internet-service managers. Runs before the toolkit's clean-up; idempotent.
     void Shutdown();
 
-    wxFileName GetBaseDir() const { return m_baseDir; }
-    wxFileName GetSkinDir() const { return m_skinDir; }
-    wxFileName GetLanguageDir() const { return m_languageDir; }
-    wxFileName GetDataDir() const { return m_dataDir; }
-    wxFileName GetUserDataDir() const { return m_userDataDir; }
-    wxFileName GetImagesDir() const { return m_imagesDir; }
-    wxFileName GetThemesDir() const { return m_themesDir; }
-    wxFileName GetMiscDir() const { return m_miscDir; }
+    wxFileName GetBaseDir() const { return m_folders.base; }
+    wxFileName GetSkinDir() const { return m_folders.skin; }
+    wxFileName GetLanguageDir() const { return m_folders.language; }
+    wxFileName GetDataDir() const { return m_folders.data; }
+    wxFileName GetUserDataDir() const { return m_folders.userData; }
+    wxFileName GetImagesDir() const { return m_folders.images; }
+    wxFileName GetThemesDir() const { return m_folders.themes; }
+    wxFileName GetMiscDir() const { return m_folders.misc; }
     wxFileName GetHelpFile() const { return m_helpFile; }
     /// The settings file the configuration reads and writes (empty before Init).
     wxFileName GetConfigFile() const { return m_configFile; }
@@ -147,14 +148,7 @@ private:
     void SaveSettings();
 
     int m_defaultPaper = 0;
-    wxFileName m_baseDir;
-    wxFileName m_skinDir;
-    wxFileName m_languageDir;
-    wxFileName m_dataDir;
-    wxFileName m_userDataDir;
-    wxFileName m_imagesDir;
-    wxFileName m_themesDir;
-    wxFileName m_miscDir;
+    ProgramFolders m_folders;
     wxFileName m_helpFile;
     wxFileName m_configFile;
     wxString m_language;

@@ -7,6 +7,7 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ProductName.h"
+#include "app/core/ProgramFolders.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
@@ -357,7 +358,7 @@ void ShowProblemReport()
     const tovu::P<CLogManager> logs = app->GetLogManager();
     if (!logs)
         return;
-    wxFileName templateFile = app->GetMiscDir();
+    wxFileName templateFile = CurrentProgramFolders().misc;
     templateFile.SetFullName(CProblemReport::kTemplateName);
     wxString formAction;
     if (wxConfigBase* config = app->GetConfig())

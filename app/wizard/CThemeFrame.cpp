@@ -2,12 +2,12 @@
 #include "app/wizard/CEditorPanelThemeItem.h"
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProgramFolders.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
@@ -141,7 +141,7 @@ void CThemeFrame::BuildMenus()
 
 wxFileName CThemeFrame::GetUserThemesDir()
 {
-    wxFileName dir = wxFileName::DirName(CSleevixApp::GetInstance()->GetUserDataDir().GetPath());
+    wxFileName dir = wxFileName::DirName(CurrentProgramFolders().userData.GetPath());
     dir.AppendDir("themes");
     if (!dir.DirExists()) {
         wxLogNull noLog;
@@ -446,9 +446,8 @@ void CThemeFrame::OnLoadThumbnail(wxCommandEvent&)
             "%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
             LocalText("slx.CThemeFrame.ImageFiles", "Image files"), "FILEXTENSIONS",
             wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
-        const wxString file =
-            ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"), wildcard,
-                       wxFD_OPEN, CSleevixApp::GetInstance()->GetImagesDir());
+        const wxString file = ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"),
+                                         wildcard, wxFD_OPEN, CurrentProgramFolders().images);
         if (!file.empty())
             LoadThumbnail(file);
     });

@@ -5,6 +5,8 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/LocalText.h"
+#include "app/core/NumberConventions.h"
+#include "app/core/ProgramFolders.h"
 #include "app/core/SystemLanguage.h"
 #include "tests/app/support/WxTestSupport.h"
 
@@ -69,6 +71,23 @@ TEST_F(ApplicationObject, FoldersLieBelowTheInstallationFolder)
         SCOPED_TRACE(c.expected.utf8_string());
         EXPECT_EQ(c.dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), c.expected);
     }
+}
+
+TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
+{
+    // Before the start the code below sees the fallbacks.
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
+    App().Init();
+    EXPECT_EQ(slx::CurrentProgramFolders().skin, App().GetSkinDir());
+    EXPECT_EQ(slx::CurrentProgramFolders().userData, App().GetUserDataDir());
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), App().GetMeasurementSystem());
+    EXPECT_EQ(slx::CurrentDecimalSeparator(), CSleevixApp::GetDecimalSeparator());
+    App().Shutdown();
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
+    // A base folder set now reaches the folders again.
+    const auto other = Base() / "other";
+    wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, other.string());
+    EXPECT_EQ(slx::CurrentProgramFolders().base.GetPath(), wxString(other.string()));
 }
 
 TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)
