@@ -15,6 +15,7 @@
 #include "app/core/IWizard.h"
 #include "app/core/LocaleMeasures.h"
 #include "app/core/NumberConventions.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
@@ -46,7 +47,6 @@ namespace slx {
 
 namespace {
 
-const char* const kDefaultPathGroup = "/default-pathes";
 const char* const kLanguageKey = "language";
 constexpr int kMaxSplashMilliseconds = 60000;
 
@@ -121,6 +121,7 @@ bool CSleevixApp::Init()
     // The toolkit's messages go to the log file, which opens later in the start.
     CToolkitLog::Install(true);
     InitConfig();
+    SetProgramSettings(m_config);
     if (m_language.empty())
         ReadLanguage(m_config);
     if (m_language.empty())
@@ -380,12 +381,9 @@ void CSleevixApp::SaveSettings()
     if (m_wizard)
         m_wizard->SaveSettings(*m_config);
     SetLanguage(m_language);
-    m_config->SetPath(kDefaultPathGroup);
-    for (int type : {kLoadImages, kLoadBackground, kDefault}) {
-        const wxString key = DefaultPathTypeToKey(type);
-        m_config->Write(key, m_config->Read(key, wxString()));
-    }
-    m_config->SetPath("/");
+    for (int type :
+         {DefaultPathType::LoadImages, DefaultPathType::LoadBackground, DefaultPathType::Default})
+        WriteDefaultPath(m_config, type, ReadDefaultPath(m_config, type));
     // The toolkit's own messages on the failure are kept for the one log line that names it.
     wxString reasons;
     bool flushed = false;
@@ -413,6 +411,7 @@ void CSleevixApp::Shutdown()
     if (m_initialised) {
         SetNumberConventions(nullptr);
         SetProgramFolders(nullptr);
+        SetProgramSettings(nullptr);
         StopFrameworkPackages();
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }
@@ -453,21 +452,12 @@ wxPrintPaperDatabase* CSleevixApp::GetPaperDatabase()
 
 wxFileName CSleevixApp::GetDefaultPath(int type) const
 {
-    if (!m_config)
-        return wxFileName();
-    m_config->SetPath(kDefaultPathGroup);
-    const wxString path = m_config->Read(DefaultPathTypeToKey(type), wxString());
-    m_config->SetPath("/");
-    return path.empty() ? wxFileName() : wxFileName(path);
+    return ReadDefaultPath(m_config, type);
 }
 
 void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
 {
-    if (!m_config)
-        return;
-    m_config->SetPath(kDefaultPathGroup);
-    m_config->Write(DefaultPathTypeToKey(type), path.GetFullPath());
-    m_config->SetPath("/");
+    WriteDefaultPath(m_config, type, path);
 }
 
 void CSleevixApp::ShowHelp(const wxString& topic)

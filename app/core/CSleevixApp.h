@@ -46,9 +46,6 @@ public:
     /// The start mode that opens the theme editor in place of the main window.
     static constexpr int kThemeStartMode = 2;
 
-    /// Dialog kinds of the remembered folders.
-    enum DefaultPathType { kLoadImages = 0, kLoadBackground = 1, kDefault = 2 };
-
     /// The process-wide object, created on the first call (after the toolkit application
     /// names are set, so that the user data folder carries them); it lives until process exit.
     static CSleevixApp* GetInstance();
@@ -104,7 +101,7 @@ public:
     /// Created on the first call, owned by this object.
     wxPrintPaperDatabase* GetPaperDatabase();
 
-    /// Empty when nothing was stored for the kind.
+    /// Empty when nothing was stored for the kind (a DefaultPathType).
     wxFileName GetDefaultPath(int type) const;
     void SetDefaultPath(int type, const wxFileName& path);
 

@@ -8,6 +8,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/ProductName.h"
 #include "app/core/ProgramFolders.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
@@ -361,7 +362,7 @@ void ShowProblemReport()
     wxFileName templateFile = CurrentProgramFolders().misc;
     templateFile.SetFullName(CProblemReport::kTemplateName);
     wxString formAction;
-    if (wxConfigBase* config = app->GetConfig())
+    if (wxConfigBase* config = CurrentProgramSettings())
         formAction = config->Read(wxString("/") + CProblemReport::kFormActionKey, wxString());
     CProblemReport::Create(
         wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(kServiceEdition),

@@ -2,6 +2,7 @@
 
 #include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProgramSettings.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
@@ -63,9 +64,9 @@ tovu::P<IInetManager> CServiceFactory::CreateInetManager(
     const tovu::String& edition, const tovu::String& language, const tovu::String& registryKey,
     const tovu::String& baseFolder)
 {
-    return CTmlInetManager::Create(
-        parent, product, version, edition, language, registryKey, baseFolder,
-        CTmlInetManager::ReadSiteAddress(CSleevixApp::GetInstance()->GetConfig()));
+    return CTmlInetManager::Create(parent, product, version, edition, language, registryKey,
+                                   baseFolder,
+                                   CTmlInetManager::ReadSiteAddress(CurrentProgramSettings()));
 }
 
 } // namespace slx

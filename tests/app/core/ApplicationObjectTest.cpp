@@ -4,9 +4,11 @@
 
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
+#include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberConventions.h"
 #include "app/core/ProgramFolders.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "tests/app/support/WxTestSupport.h"
 
@@ -82,7 +84,10 @@ TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
     EXPECT_EQ(slx::CurrentProgramFolders().userData, App().GetUserDataDir());
     EXPECT_EQ(slx::CurrentMeasurementSystem(), App().GetMeasurementSystem());
     EXPECT_EQ(slx::CurrentDecimalSeparator(), CSleevixApp::GetDecimalSeparator());
+    ASSERT_NE(App().GetConfig(), nullptr);
+    EXPECT_EQ(slx::CurrentProgramSettings(), App().GetConfig());
     App().Shutdown();
+    EXPECT_EQ(slx::CurrentProgramSettings(), nullptr);
     EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
     // A base folder set now reaches the folders again.
     const auto other = Base() / "other";
@@ -170,7 +175,7 @@ TEST_F(ApplicationObject, SetLanguageStoresEmptyTextForTheSystemLanguage)
 TEST_F(ApplicationObject, RememberedFoldersShareTheDefaultKeyBeyondKindOne)
 {
     App().Init();
-    EXPECT_FALSE(App().GetDefaultPath(CSleevixApp::kLoadImages).IsOk());
+    EXPECT_FALSE(App().GetDefaultPath(slx::DefaultPathType::LoadImages).IsOk());
     App().SetDefaultPath(0, wxFileName("/media/pictures/front.png"));
     App().SetDefaultPath(1, wxFileName("/media/backgrounds/sky.jpg"));
     App().SetDefaultPath(5, wxFileName("/home/user/five.slxprj"));
