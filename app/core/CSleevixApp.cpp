@@ -15,6 +15,7 @@
 #include "app/core/IWizard.h"
 #include "app/core/LocaleMeasures.h"
 #include "app/core/NumberConventions.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitStart.h"
@@ -132,6 +133,8 @@ bool CSleevixApp::Init()
     const NumberConventions numbers{m_measurementSystem, GetDecimalSeparator(),
                                     GetThousandsSeparator()};
     SetNumberConventions(&numbers);
+    const ProgramPapers papers{m_defaultPaper, GetPaperDatabase()};
+    SetProgramPapers(&papers);
     InitHelp();
     CreateUserDataDir();
     if (g_serviceFactory)
@@ -423,6 +426,8 @@ void CSleevixApp::Shutdown()
     m_ownedConfig.reset();
     m_config = nullptr;
     m_wizard.reset();
+    if (m_initialised)
+        SetProgramPapers(nullptr);
     m_paperDatabase.reset();
     if (!m_loadedXrc.empty() && wxXmlResource::Get())
         wxXmlResource::Get()->Unload(m_loadedXrc);

@@ -3,7 +3,7 @@
 #include "app/printing/CFormatEditorWizard.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
@@ -110,8 +110,7 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
         wxString paper;
         if (first->paperId != 0) {
             const wxPrintPaperType* type =
-                CSleevixApp::GetInstance()->GetPaperDatabase()->FindPaperType(
-                    static_cast<wxPaperSize>(first->paperId));
+                CurrentPaperDatabase().FindPaperType(static_cast<wxPaperSize>(first->paperId));
             if (type)
                 paper = type->GetName();
         } else {

@@ -2,7 +2,7 @@
 
 #include "app/printing/CFormatEditorWizard.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
@@ -73,9 +73,9 @@ void CFormatEditorSheetPanel::FillPaperList()
 {
     AppendPaper(new CPaperClientData(
         0, LocalText("slx.CFormatEditorWizard.CustomPaperformat", "<Custom>"), 0, 0));
-    const wxPrintPaperDatabase* papers = CSleevixApp::GetInstance()->GetPaperDatabase();
-    for (size_t i = 0; i < papers->GetCount(); ++i) {
-        const wxPrintPaperType* paper = papers->Item(i);
+    const wxPrintPaperDatabase& papers = CurrentPaperDatabase();
+    for (size_t i = 0; i < papers.GetCount(); ++i) {
+        const wxPrintPaperType* paper = papers.Item(i);
         AppendPaper(new CPaperClientData(paper->GetId(), paper->GetName(), paper->GetWidth() / 10,
                                          paper->GetHeight() / 10));
     }

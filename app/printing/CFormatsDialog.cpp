@@ -1,7 +1,7 @@
 #include "app/printing/CFormatsDialog.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
@@ -248,7 +248,7 @@ void CFormatsDialog::OnAdd(wxCommandEvent&)
 {
     RunReported("Add paper format", [this] {
         const tovu::P<CDocumentFormat> format = CDocumentFormat::Create();
-        format->GetSheet(0)->paperId = CSleevixApp::GetInstance()->GetDefaultPaper();
+        format->GetSheet(0)->paperId = CurrentDefaultPaper();
         if (RunFormatEditor(format, true))
             AddEditedFormat(format);
     });

@@ -5,7 +5,7 @@
 #include "app/wizard/flow/CWizard.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
@@ -133,7 +133,7 @@ void CTargetPanel::EnterPage(CProject* project)
     if (!project)
         return;
     CFormatsManager* formats = CFormatsManager::GetInstance();
-    const int paper = CSleevixApp::GetInstance()->GetDefaultPaper();
+    const int paper = CurrentDefaultPaper();
     for (int target = 0; target < CProject::kTargetCount; ++target) {
         CTarget& record = m_targets[target];
         const tovu::P<CDocument> document = project->GetDocument(target);

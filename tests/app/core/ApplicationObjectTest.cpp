@@ -8,6 +8,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/NumberConventions.h"
 #include "app/core/ProgramFolders.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -86,8 +87,12 @@ TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
     EXPECT_EQ(slx::CurrentDecimalSeparator(), CSleevixApp::GetDecimalSeparator());
     ASSERT_NE(App().GetConfig(), nullptr);
     EXPECT_EQ(slx::CurrentProgramSettings(), App().GetConfig());
+    EXPECT_EQ(slx::CurrentDefaultPaper(), App().GetDefaultPaper());
+    EXPECT_EQ(&slx::CurrentPaperDatabase(), App().GetPaperDatabase());
     App().Shutdown();
     EXPECT_EQ(slx::CurrentProgramSettings(), nullptr);
+    // The fallback database stays usable once the program's is gone.
+    EXPECT_NE(slx::CurrentPaperDatabase().FindPaperType(wxPAPER_A4), nullptr);
     EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
     // A base folder set now reaches the folders again.
     const auto other = Base() / "other";
