@@ -119,6 +119,7 @@ bool CSleevixApp::Init()
 {
     m_initialised = true;
     SetProgramFolders(&m_folders);
+    SetProgramServices(this);
     // The toolkit's messages go to the log file, which opens later in the start.
     CToolkitLog::Install(true);
     InitConfig();
@@ -415,6 +416,7 @@ void CSleevixApp::Shutdown()
         SetNumberConventions(nullptr);
         SetProgramFolders(nullptr);
         SetProgramSettings(nullptr);
+        SetProgramServices(nullptr);
         StopFrameworkPackages();
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }

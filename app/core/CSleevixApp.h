@@ -2,6 +2,7 @@
 // and managers, and its start-up and shut-down.
 #pragma once
 
+#include "app/core/IProgramServices.h"
 #include "app/core/ProductName.h"
 #include "app/core/ProgramFolders.h"
 
@@ -28,7 +29,7 @@ class IInetManager;
 class IServiceFactory;
 class IWizard;
 
-class CSleevixApp : public tovu::CObject
+class CSleevixApp : public tovu::CObject, public IProgramServices
 {
 public:
     static constexpr const char* kProduct = kProductName;
@@ -86,9 +87,9 @@ public:
     wxConfigBase* GetConfig() const { return m_config; }
     /// The help controller on the help book, made on first use; null before Init.
     wxHtmlHelpController* GetHelpController();
-    wxString GetLanguage() const { return m_language; }
+    wxString GetLanguage() const override { return m_language; }
     /// Stores "language": the name, or "" when it is the system's language.
-    void SetLanguage(const wxString& language);
+    void SetLanguage(const wxString& language) override;
     /// A non-empty "language" value of the configuration's root becomes the language.
     void ReadLanguage(wxConfigBase* config);
     /// 0 not determined, 1 metric, 2 US.
@@ -106,14 +107,14 @@ public:
     void SetDefaultPath(int type, const wxFileName& path);
 
     /// Shows the help page of the topic ("-" read as "_").
-    void ShowHelp(const wxString& topic);
+    void ShowHelp(const wxString& topic) override;
     /// Kind 1 opens the update page, kinds 2 and 3 run the update check; on false (the
     /// check wants the program closed, or an unknown kind) the main window is asked to close.
     bool OnlineUpdate(int kind);
 
     IWizard* GetWizard() const { return m_wizard.get(); }
-    tovu::P<IInetManager> GetInetManager() const;
-    tovu::P<CLogManager> GetLogManager() const;
+    tovu::P<IInetManager> GetInetManager() const override;
+    tovu::P<CLogManager> GetLogManager() const override;
 
     /// How long the splash window stays: kSplashMilliseconds, or the variable's value.
     static int GetSplashMilliseconds();

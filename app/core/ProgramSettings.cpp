@@ -9,7 +9,7 @@ namespace slx {
 
 namespace {
 
-using InstalledSettings = TInstalledValue<wxConfigBase*>;
+using InstalledSettings = TInstalledPointer<wxConfigBase>;
 
 const char* const kDefaultPathGroup = "/default-pathes";
 
@@ -17,13 +17,12 @@ const char* const kDefaultPathGroup = "/default-pathes";
 
 wxConfigBase* CurrentProgramSettings()
 {
-    wxConfigBase* const* installed = InstalledSettings::Get();
-    return installed ? *installed : nullptr;
+    return InstalledSettings::Get();
 }
 
 void SetProgramSettings(wxConfigBase* settings)
 {
-    InstalledSettings::Set(settings ? &settings : nullptr);
+    InstalledSettings::Set(settings);
 }
 
 wxFileName ReadDefaultPath(wxConfigBase* settings, int type)

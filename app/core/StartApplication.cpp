@@ -22,8 +22,9 @@ constexpr std::size_t kStartHeapBytes = 10 << 20;
 
 } // namespace
 
-int StartApplication(int argc, char** argv)
+int StartApplication(IServiceFactory& factory, int argc, char** argv)
 {
+    CSleevixApp::SetServiceFactory(&factory);
     PrepareStartHeap(kStartHeapBytes);
     auto* toolkitApp = new CWxApp();
     wxApp::SetInstance(toolkitApp);

@@ -33,4 +33,21 @@ private:
     }
 };
 
+/// An object installed by pointer, not owned: its installer keeps it until it removes it.
+template <class T>
+class TInstalledPointer
+{
+public:
+    /// Null while none is installed.
+    static T* Get() { return Slot(); }
+    static void Set(T* object) { Slot() = object; }
+
+private:
+    static T*& Slot()
+    {
+        static T* object = nullptr;
+        return object;
+    }
+};
+
 } // namespace slx

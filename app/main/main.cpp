@@ -4,6 +4,5 @@
 
 int main(int argc, char** argv)
 {
-    slx::CServiceFactory::Install();
-    return slx::StartApplication(argc, argv);
+    return slx::StartApplication(slx::CServiceFactory::Install(), argc, argv);
 }

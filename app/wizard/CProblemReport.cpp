@@ -2,7 +2,7 @@
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CLogManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
@@ -355,8 +355,8 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
 
 void ShowProblemReport()
 {
-    CSleevixApp* app = CSleevixApp::GetInstance();
-    const tovu::P<CLogManager> logs = app->GetLogManager();
+    IProgramServices* services = CurrentProgramServices();
+    const tovu::P<CLogManager> logs = services ? services->GetLogManager() : nullptr;
     if (!logs)
         return;
     wxFileName templateFile = CurrentProgramFolders().misc;
@@ -366,7 +366,7 @@ void ShowProblemReport()
         formAction = config->Read(wxString("/") + CProblemReport::kFormActionKey, wxString());
     CProblemReport::Create(
         wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(kServiceEdition),
-        tovu::latin1Literal(kProductVersion), wxutil::ToString(app->GetLanguage()),
+        tovu::latin1Literal(kProductVersion), wxutil::ToString(services->GetLanguage()),
         wxutil::ToString(wxutil::GetSystemLanguageName()), wxutil::ToString(formAction))
         ->Run(*logs, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }

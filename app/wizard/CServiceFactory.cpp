@@ -1,6 +1,5 @@
 #include "app/wizard/CServiceFactory.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/ProgramSettings.h"
 #include "app/wizard/CStandAloneWizard.h"
@@ -18,12 +17,12 @@
 
 namespace slx {
 
-void CServiceFactory::Install()
+IServiceFactory& CServiceFactory::Install()
 {
     // Themes, projects, the clipboard and the print preview create design elements by type.
     RegisterGraphicElements();
     static CServiceFactory factory;
-    CSleevixApp::SetServiceFactory(&factory);
+    return factory;
 }
 
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)

@@ -5,6 +5,7 @@
 #include "app/core/CLogManager.h"
 #include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberConventions.h"
 #include "app/core/ProgramFolders.h"
@@ -89,7 +90,9 @@ TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
     EXPECT_EQ(slx::CurrentProgramSettings(), App().GetConfig());
     EXPECT_EQ(slx::CurrentDefaultPaper(), App().GetDefaultPaper());
     EXPECT_EQ(&slx::CurrentPaperDatabase(), App().GetPaperDatabase());
+    EXPECT_EQ(slx::CurrentProgramServices(), &App());
     App().Shutdown();
+    EXPECT_EQ(slx::CurrentProgramServices(), nullptr);
     EXPECT_EQ(slx::CurrentProgramSettings(), nullptr);
     // The fallback database stays usable once the program's is gone.
     EXPECT_NE(slx::CurrentPaperDatabase().FindPaperType(wxPAPER_A4), nullptr);

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         StagedInstall::SetUp();
-        slx::CServiceFactory::Install();
+        slx::CSleevixApp::SetServiceFactory(&slx::CServiceFactory::Install());
     }
     void TearDown() override
     {

@@ -184,7 +184,7 @@ struct LanguageDialogTest : apptest::StagedInstall
             tovu::latin1Literal(slx::kSettingsKey), tovu::latin1Literal("/"),
             tovu::latin1Literal(m_site));
         return std::make_unique<CSelectLanguageDialog>(
-            nullptr, *wxutil::CLocaleManager::GetInstance(), *m_skin, App());
+            nullptr, *wxutil::CLocaleManager::GetInstance(), *m_skin, &App());
     }
     void TearDown() override
     {
