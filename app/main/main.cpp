@@ -1,5 +1,5 @@
 // The process entry of Vantrel2009.
-#include "app/core/StartApplication.h"
+#include "app/core/start/StartApplication.h"
 #include "app/wizard/CServiceFactory.h"
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 #include "tests/app/core/StagedInstall.h"
 
 #include "app/core/CLogManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/IProgramServices.h"
 #include "app/core/LocalText.h"

@@ -4,7 +4,7 @@
 
 #include "tests/app/core/StagedInstall.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/IWizard.h"
 #include "app/wizard/CServiceFactory.h"
 #include "tests/app/support/WxTestSupport.h"

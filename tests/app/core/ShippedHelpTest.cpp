@@ -5,7 +5,7 @@
 #include "tests/app/core/StagedInstall.h"
 
 #include "app/core/CLanguageFile.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 
 #include "framework/core/String.h"
 

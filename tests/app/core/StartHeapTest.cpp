@@ -1,5 +1,5 @@
 // The start-up's heap: made present in one step, so that filling it faults no page in.
-#include "app/core/StartHeap.h"
+#include "app/core/start/StartHeap.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for the next start.
 #include "app/core/CLocaleManager.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/ProductName.h"
 #include "app/wizard/CAboutDialog.h"
 #include "app/wizard/CSelectLanguageDialog.h"

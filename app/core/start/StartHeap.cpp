@@ -1,4 +1,4 @@
-#include "app/core/StartHeap.h"
+#include "app/core/start/StartHeap.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
