@@ -8,6 +8,8 @@
 //                                    JPEG of about 2.7 MB, made now) in place of each
 //                                    picture; prints the photographs' bytes
 //   print_sheets PROJECT SHEETS PDF  loads the project and prints its sheet SHEETS times
+//   print_sheets --open PROJECT      loads the project and lays its sheet out, no more
+//   print_sheets --copy PROJECT COPY loads the project and saves it as COPY
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 
@@ -138,19 +140,29 @@ int run(int argc, char** argv)
             std::printf("%zu\n", jpegBytes(file));
         return 0;
     }
-    if (argc != 4) {
+    if (argc == 4 && std::string(argv[1]) == "--copy") {
+        auto project = slx::CProject::Create();
+        project->Load(wxFileName(wxString::FromUTF8(argv[2])));
+        project->Save(wxFileName(wxString::FromUTF8(argv[3])));
+        return 0;
+    }
+    const bool openOnly = argc == 3 && std::string(argv[1]) == "--open";
+    if (argc != 4 && !openOnly) {
         std::fprintf(stderr,
-                     "usage: %s --write PROJECT | --write-photos PROJECT | PROJECT SHEETS PDF\n",
+                     "usage: %s --write PROJECT | --write-photos PROJECT | --open PROJECT | "
+                     "--copy PROJECT COPY | PROJECT SHEETS PDF\n",
                      argv[0]);
         return 2;
     }
     auto project = slx::CProject::Create();
-    project->Load(wxFileName(wxString::FromUTF8(argv[1])));
+    project->Load(wxFileName(wxString::FromUTF8(argv[openOnly ? 2 : 1])));
     const auto printout = slx::CPrintoutGenerator::Create()->GenerateFromProject(*project);
     if (printout->GetSheetCount() != 1) {
         std::fprintf(stderr, "the project gives %d sheets, not one\n", printout->GetSheetCount());
         return 1;
     }
+    if (openOnly)
+        return 0;
     // The jewel-case layout holds one front and one back: each copy takes a sheet.
     slx::CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), true, std::atoi(argv[2]),
                                                 wxString::FromUTF8(argv[3]));

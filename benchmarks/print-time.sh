@@ -3,7 +3,8 @@
 # sheets, and one sheet with two photographs of 3000 x 2000 pixels (JPEG, made for the run)
 # in place of its pictures, as whole processes on a virtual display, and reports the medians
 # of several runs (wall time, processor time and peak memory) and the size of each PDF file,
-# then the photographs' sheet against its goals; for comparison glabels-3-batch printing a
+# then the photographs' sheet against its goals, and the open of each project alone (loaded
+# and laid out, not printed) against its goal; for comparison glabels-3-batch printing a
 # 2-up CD-label sheet (data/cd-label.glabels: two filled labels with text), one sheet and
 # 20 sheets (glabels is installed here from Debian when it is missing). Every page of every
 # PDF must show ink (non-white pixels): a run that prints empty pages fails. The programs take
@@ -54,12 +55,13 @@ EOF
 
 blank=0
 # run LABEL PDF COMMAND...: one timed run, its wall time, processor time (user and system)
-# and peak resident memory appended to the label's lists.
+# and peak resident memory appended to the label's lists; PDF is empty for a run that prints
+# nothing.
 declare -A walls cpus peaks pdfs
 labels=()
 run() {
     local label=$1 pdf=$2; shift 2
-    [[ -n "${pdfs[$label]:-}" ]] || labels+=("$label")
+    [[ -v "pdfs[$label]" ]] || labels+=("$label")
     pdfs[$label]=$pdf
     rm -f "$pdf"
     local start user system peak
@@ -80,6 +82,11 @@ medianOf() {
 # report LABEL: the medians of its runs, the pages of its last PDF and the ink on each.
 report() {
     local label=$1 pdf=${pdfs[$1]} ink="" pages
+    if [[ -z "$pdf" ]]; then
+        printf '%-34s %6s ms wall %6s ms CPU %4s MiB peak\n' "$label" "$(medianOf walls "$label")" \
+            "$(medianOf cpus "$label")" "$(medianOf peaks "$label")"
+        return
+    fi
     [[ -f "$pdf" ]] && ink=$(inked "$pdf")
     pages=$(wc -w <<<"$ink")
     printf '%-34s %6s ms wall %6s ms CPU %4s MiB peak  %s pages %9s bytes\n' "$label" \
@@ -98,6 +105,8 @@ command -v glabels-3-batch >/dev/null && glabels="$root/benchmarks/data/cd-label
 for ((i = 0; i < runs; i++)); do
     run "print_sheets, 1 sheet" "$work/one.pdf" "$program" "$work/jewel-case.slxprj" 1 "$work/one.pdf"
     run "print_sheets, photographs, 1 sheet" "$work/photos.pdf" "$program" "$work/photos.slxprj" 1 "$work/photos.pdf"
+    run "print_sheets, open" "" "$program" --open "$work/jewel-case.slxprj"
+    run "print_sheets, photographs, open" "" "$program" --open "$work/photos.slxprj"
     [[ -z "$glabels" ]] || run "glabels-3-batch, 1 sheet" "$work/g1.pdf" glabels-3-batch -o "$work/g1.pdf" "$glabels"
     run "print_sheets, 20 sheets" "$work/twenty.pdf" "$program" "$work/jewel-case.slxprj" 20 "$work/twenty.pdf"
     [[ -z "$glabels" ]] || run "glabels-3-batch, 20 sheets" "$work/g20.pdf" glabels-3-batch -s 20 -o "$work/g20.pdf" "$glabels"
@@ -107,16 +116,18 @@ for label in "${labels[@]}"; do
     report "$label"
 done
 
-# The goals of the photographs' sheet: processor time at most 1.5x the sheet without them,
+# The goals of the photographs' sheet: processor time at most 1.2x the sheet without them,
 # the PDF at most the photographs' JPEG bytes plus 1.2x that sheet's PDF, peak memory at most
 # 1.5x glabels-3-batch's.
 plain="print_sheets, 1 sheet" photo="print_sheets, photographs, 1 sheet"
 echo "photographs' JPEG bytes: $photoBytes"
 awk -v cp="$(medianOf cpus "$photo")" -v c="$(medianOf cpus "$plain")" \
+    -v op="$(medianOf cpus "print_sheets, photographs, open")" -v o="$(medianOf cpus "print_sheets, open")" \
     -v sp="$(stat -c %s "${pdfs[$photo]}")" -v s="$(stat -c %s "${pdfs[$plain]}")" -v j="$photoBytes" \
     -v mp="$(medianOf peaks "$photo")" -v mg="${glabels:+$(medianOf peaks "glabels-3-batch, 1 sheet")}" \
     'BEGIN {
-        printf "photographs: CPU %.2fx the sheet without them (goal 1.5x)\n", cp / c
+        printf "photographs: CPU %.2fx the sheet without them (goal 1.2x)\n", cp / c
+        printf "photographs: open CPU %.2fx the project without them (goal 1.1x)\n", op / o
         printf "photographs: PDF %d bytes, %.2fx of (JPEG bytes + 1.2x the PDF without them) (goal 1x)\n", sp, sp / (j + 1.2 * s)
         if (mg > 0) printf "photographs: peak memory %.2fx glabels-3-batch'"'"'s (goal 1.5x)\n", mp / mg
     }'

@@ -40,8 +40,9 @@ packages=(
     # durations of MP3 files
     libmpg123-dev
     # disc tests: cue/bin and ISO images made at test time (sox, xorriso), MP3 files (lame,
-    # ffmpeg) and the independent readers they are checked against (cd-info, ffprobe)
-    sox xorriso lame ffmpeg libcdio-utils
+    # ffmpeg) and the independent readers they are checked against (cd-info, ffprobe, and
+    # cdrdao for cue sheets that name their image files)
+    sox xorriso lame ffmpeg libcdio-utils cdrdao
     # test fixtures of the updater: signing keys and signatures, zip packages
     openssl zip
     # independent checks of the document containers: unzip lists and tests archives,

@@ -12,6 +12,7 @@ CFileReplacementStream::CFileReplacementStream(const wxFileName& target)
     m_replacement = std::make_unique<tovu::CFileReplacement>(
         uri.get(), tovu::utf8String((target.GetFullName() + ".").utf8_str()),
         tovu::latin1Literal(".tmp"));
+    m_replacement->setNewFilePermissions(tovu::CFileReplacement::defaultPermissions());
 }
 
 CFileReplacementStream::~CFileReplacementStream() = default;

@@ -72,6 +72,38 @@ const ErrorEntry kErrors[] = {
     {"SourceDiscLost", "The source disc is lost."},
 };
 
+/// The disc layer's own codes, each with the placeholder its detail fills (null: none).
+struct OwnError
+{
+    int code;
+    const char* key;
+    const char* text;
+    const char* placeholder;
+};
+
+const OwnError kOwnErrors[] = {
+    {kDiscNoPermission, "slx.OdixError.NoPermission",
+     "You are not allowed to read the drive. Members of the group \"%GROUP%\" may; ask for "
+     "your account to be added to it.",
+     "GROUP"},
+    {kDiscAccessDenied, "slx.OdixError.AccessDenied", "You are not allowed to read it.", nullptr},
+    {kDiscLibraryError, "slx.OdixError.LibraryError", "The disc library reports: %MESSAGE%",
+     "MESSAGE"},
+    {kDiscSheetFileMissing, "slx.OdixError.SheetFileMissing",
+     "The cue sheet names the image file \"%FILE%\", which does not exist.", "FILE"},
+    {kDiscSheetSoundFile, "slx.OdixError.SheetSoundFile",
+     "The cue sheet names \"%FILE%\" as a sound file (such as WAVE or MP3); only raw image "
+     "files (BINARY) can be read.",
+     "FILE"},
+    {kDiscSheetFilePerTrack, "slx.OdixError.SheetFilePerTrack",
+     "The cue sheet \"%FILE%\" names one file per track; only cue sheets with a single image "
+     "file can be read.",
+     "FILE"},
+    {kDiscNoCueSheet, "slx.OdixError.NoCueSheet",
+     "No cue sheet in the folder of \"%FILE%\" names it, and it holds no ISO 9660 file system.",
+     "FILE"},
+};
+
 } // namespace
 
 P<CAnvil> CAnvil::GetInstance()
@@ -160,15 +192,17 @@ wxString CAnvil::GetLastErrorText() const
 
 wxString CAnvil::ErrorText(int code, const wxString& detail)
 {
-    if (code == kDiscNoPermission) {
-        return FormatPlaceholder(
-            LocalText("slx.OdixError.NoPermission",
-                      "You are not allowed to read the drive. Members of the group "
-                      "\"%GROUP%\" may; ask for your account to be added to it."),
-            "GROUP", detail.empty() ? wxString("cdrom") : detail);
+    for (const OwnError& own : kOwnErrors) {
+        if (own.code != code)
+            continue;
+        const wxString text = LocalText(own.key, own.text);
+        if (!own.placeholder)
+            return text;
+        // Without a group named, the one that usually grants access to drives.
+        const wxString value =
+            detail.empty() && code == kDiscNoPermission ? wxString("cdrom") : detail;
+        return FormatPlaceholder(text, own.placeholder, value);
     }
-    if (code == kDiscAccessDenied)
-        return LocalText("slx.OdixError.AccessDenied", "You are not allowed to read it.");
     if (code < 0 || code >= int(std::size(kErrors)))
         return FormatPlaceholder(LocalText("slx.OdixError.Unknown", "Unknown error %CODE%."),
                                  "CODE", code);

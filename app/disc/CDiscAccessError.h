@@ -27,6 +27,15 @@ enum DiscErrorCode {
     kDiscNoPermission = 1000,
     /// Not one of the library's codes: an image file or folder may not be read.
     kDiscAccessDenied = 1001,
+    /// The disc library reported an error; the detail is its message.
+    kDiscLibraryError = 1002,
+    /// Not the library's codes: a cue sheet names a missing image file, a sound file (not
+    /// raw data), or one file per track; a bin image no cue sheet names that holds no ISO
+    /// 9660 file system. The detail names the file.
+    kDiscSheetFileMissing = 1003,
+    kDiscSheetSoundFile = 1004,
+    kDiscSheetFilePerTrack = 1005,
+    kDiscNoCueSheet = 1006,
 };
 
 class CDiscAccessError : public tovu::CError

@@ -1,7 +1,9 @@
 #include "app/disc/CDiscDevice.h"
 
+#include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
+#include "app/disc/DiscLibraryCalls.h"
 
 #include "framework/core/String.h"
 
@@ -10,8 +12,8 @@
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
 #include <cdio/iso9660.h>
-#include <cdio/logging.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -148,10 +151,90 @@ wxString entryName(const iso9660_stat_t* entry, int jolietLevel)
     return fromDisc(translated.c_str());
 }
 
-/// libcdio's warnings about what it probes go nowhere; failures are our exceptions.
-void quietLibrary()
+/// Runs a call into the disc libraries (see RunLibraryCall); an error or assertion reported
+/// during it throws kDiscLibraryError with the library's message. What the call opened must
+/// already be in the device's handles, which close it.
+template <class Call>
+void libraryCall(Call&& call)
 {
-    cdio_loglevel_default = CDIO_LOG_ERROR;
+    if (!RunLibraryCall(call))
+        fail(kDiscLibraryError, LibraryCallError());
+}
+
+uint64_t bigEndian(const unsigned char* bytes, int count)
+{
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+/// libcdio trusts an NRG image's footer: where it does not fit, the library asserts and goes
+/// on reading and writing past its buffers. The footer is checked here as the library reads
+/// it: its offset at the end ("NERO" with 32 bits, "NER5" with 64), at most 4096 bytes, every
+/// chunk inside it and as long as its entries need, and one chunk of 1 to 99 tracks (a DAO
+/// chunk holds an entry for every track known before it, and one at least).
+bool nrgFooterFits(const std::string& image)
+{
+    constexpr uint64_t kMaxFooter = 4096;
+    constexpr uint64_t kMaxTracks = 99;
+    std::ifstream in(image, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    unsigned char tail[12];
+    if (!in || end < std::streamoff(sizeof tail)
+        || !in.seekg(end - 12).read(reinterpret_cast<char*>(tail), sizeof tail))
+        return false;
+    const uint64_t size = uint64_t(end);
+    uint64_t start = 0;
+    if (std::memcmp(tail + 4, "NERO", 4) == 0)
+        start = bigEndian(tail + 8, 4);
+    else if (std::memcmp(tail, "NER5", 4) == 0)
+        start = bigEndian(tail + 4, 8);
+    else
+        return true; // No footer: the library refuses the file by itself.
+    if (start >= size || size - start > kMaxFooter)
+        return false;
+    std::string footer(size_t(size - start), '\0');
+    if (!in.seekg(std::streamoff(start)).read(footer.data(), std::streamsize(footer.size())))
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(footer.data());
+    uint64_t tracks = 0;
+    for (size_t at = 0; at < footer.size();) {
+        if (footer.size() - at < 8)
+            return false;
+        const std::string id = footer.substr(at, 4);
+        const uint64_t length = bigEndian(bytes + at + 4, 4);
+        if (id == "END!")
+            break;
+        if (length > footer.size() - at - 8)
+            return false;
+        if (id == "CUES" || id == "CUEX" || id == "ETNF" || id == "ETN2") {
+            // The library takes one such chunk. CUES pairs its entries from entry 1, CUEX
+            // from entry 2 and reads both of every pair.
+            if (tracks > 0)
+                return false;
+            const uint64_t entries = length / 8;
+            if (id == "CUES" && length % 8 == 0 && entries >= 1)
+                tracks = (entries - 1) / 2;
+            else if (id == "CUEX" && length % 16 == 0 && entries >= 2)
+                tracks = (entries - 2) / 2;
+            else if (id == "ETNF" && length % 20 == 0)
+                tracks = length / 20;
+            else if (id == "ETN2" && length % 32 == 0)
+                tracks = length / 32;
+            if (tracks == 0 || tracks > kMaxTracks)
+                return false;
+        }
+        constexpr uint64_t kDaoHeader = 22;
+        if ((id == "DAOX" && length < kDaoHeader + std::max<uint64_t>(tracks, 1) * 42)
+            || (id == "DAOI" && length < kDaoHeader + std::max<uint64_t>(tracks, 1) * 30)
+            || ((id == "SINF" || id == "MTYP") && length != 4)
+            || (id == "CDTX" && length % 18 != 0))
+            return false;
+        at += 8 + size_t(length);
+    }
+    return tracks > 0;
 }
 
 bool isImageFile(const wxString& source)
@@ -169,9 +252,9 @@ bool isIrregular(const std::filesystem::path& file)
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-/// False when a cue or toc sheet, or a data file it names, exists but is no regular file.
-/// Names are taken as the sheets write them: after FILE, DATAFILE or AUDIOFILE, quoted or as
-/// one word, relative to the sheet's folder.
+/// False when a toc sheet, or a data file it names, exists but is no regular file. Names are
+/// taken as the sheet writes them: after FILE, DATAFILE or AUDIOFILE, quoted or as one word,
+/// relative to the sheet's folder.
 bool sheetNamesOnlyRegularFiles(const std::string& sheet)
 {
     if (isIrregular(sheet))
@@ -201,20 +284,102 @@ bool sheetNamesOnlyRegularFiles(const std::string& sheet)
     return true;
 }
 
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+/// The cue sheet in the folder of `bin` that names it, the one of the same name first; none
+/// when no sheet of the folder does. Sheets that cannot be read are passed over.
+std::optional<CCueSheet> findSheetNaming(const std::filesystem::path& bin)
+{
+    constexpr size_t kMaxSheets = 100;
+    const std::filesystem::path folder = bin.has_parent_path() ? bin.parent_path() : ".";
+    std::vector<std::filesystem::path> sheets;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (lowerCase(entry->path().extension().string()) == ".cue"
+            && entry->is_regular_file(ignored))
+            sheets.push_back(entry->path());
+    }
+    std::sort(sheets.begin(), sheets.end());
+    std::stable_partition(sheets.begin(), sheets.end(),
+                          [&](const auto& sheet) { return sheet.stem() == bin.stem(); });
+    if (sheets.size() > kMaxSheets)
+        sheets.resize(kMaxSheets);
+    for (const std::filesystem::path& path : sheets) {
+        try {
+            CCueSheet sheet = CCueSheet::Read(path);
+            for (const CCueSheet::File& file : sheet.GetFiles()) {
+                std::error_code different;
+                if (std::filesystem::equivalent(sheet.Locate(file), bin, different))
+                    return sheet;
+            }
+        } catch (const CDiscAccessError&) {
+            // Not this image's sheet, as far as can be told.
+        }
+    }
+    return std::nullopt;
+}
+
+/// A new folder of our own (mode 0700) below the temporary folder.
+std::filesystem::path makePrivateFolder()
+{
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error)
+        base = "/tmp";
+    std::string name = (base / "vantrel-disc-XXXXXX").string();
+    if (!::mkdtemp(name.data()))
+        fail(kDiscInternal, wxString::FromUTF8(std::strerror(errno)));
+    return name;
+}
+
+/// Writes `text` to the new file `file` (mode 0600).
+void writeNewFile(const std::filesystem::path& file, const std::string& text)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        done += written ? size_t(count) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written)
+        fail(kDiscInternal, wxString::FromUTF8(file.string()));
+}
+
 } // namespace
 
 struct CDiscDevice::Handles
 {
     ~Handles()
     {
-        if (iso)
-            iso9660_close(iso);
-        if (cdio)
-            cdio_destroy(cdio);
+        // A failure to close is in the log; nothing more can be done about it.
+        RunLibraryCall([this] {
+            if (iso)
+                iso9660_close(iso);
+            if (cdio)
+                cdio_destroy(cdio);
+        });
+        if (!pairFolder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(pairFolder, ignored);
+        }
     }
 
     CdIo_t* cdio = nullptr;
     iso9660_t* iso = nullptr;
+    /// The copy of a cue sheet beside a link to its image, which libcdio reads as a pair.
+    std::filesystem::path pairFolder;
     int jolietLevel = 0;
     /// Top-folder files by name: first block and size.
     std::map<wxString, std::pair<int64_t, int64_t>> files;
@@ -227,25 +392,31 @@ CDiscDevice::~CDiscDevice() = default;
 
 std::vector<CDiscDevice::Drive> CDiscDevice::ListDrives(const std::vector<wxString>& images)
 {
-    quietLibrary();
     std::vector<Drive> drives;
-    if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
+    char** devices = nullptr;
+    // Drives the library fails on are left out or listed by their device name.
+    RunLibraryCall([&] { devices = cdio_get_devices(DRIVER_DEVICE); });
+    if (devices) {
         for (char** device = devices; *device; ++device) {
             Drive drive;
             drive.source = wxString::FromUTF8(*device);
             cdio_hwinfo_t info{};
-            if (CdIo_t* cdio = cdio_open(*device, DRIVER_DEVICE)) {
-                if (cdio_get_hwinfo(cdio, &info))
-                    drive.name =
-                        (fromDisc(info.psz_vendor).Trim() + " " + fromDisc(info.psz_model).Trim())
-                            .Trim();
-                cdio_destroy(cdio);
-            }
+            bool known = false;
+            const bool clean = RunLibraryCall([&] {
+                if (CdIo_t* cdio = cdio_open(*device, DRIVER_DEVICE)) {
+                    known = cdio_get_hwinfo(cdio, &info);
+                    cdio_destroy(cdio);
+                }
+            });
+            if (clean && known)
+                drive.name =
+                    (fromDisc(info.psz_vendor).Trim() + " " + fromDisc(info.psz_model).Trim())
+                        .Trim();
             if (drive.name.empty())
                 drive.name = wxFileName(drive.source).GetFullName();
             drives.push_back(drive);
         }
-        cdio_free_device_list(devices);
+        RunLibraryCall([&] { cdio_free_device_list(devices); });
     }
     std::vector<wxString> optical;
     for (const Drive& drive : drives)
@@ -290,7 +461,6 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListMountedMedia(
 
 P<CDiscDevice> CDiscDevice::Open(const wxString& source)
 {
-    quietLibrary();
     const std::string path(source.utf8_str());
     struct stat info
     {};
@@ -323,27 +493,41 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     }
     Handles& handles = *disc->m_handles;
     const bool plainFile = S_ISREG(info.st_mode);
-    if (plainFile && !isImageFile(source)) {
-        // A bare ISO image: a file system without table of contents.
-        handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL);
-        if (!handles.iso)
-            fail(kDiscUnsupportedFormat, source);
-        handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
+    const wxString extension = wxFileName(source).GetExt().Lower();
+    if (plainFile && extension == "mp3") {
+        // One music file: a data disc of that file alone, named like it.
+        const std::filesystem::path file(path);
+        disc->m_path = wxString::FromUTF8(
+            (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).string());
+        disc->m_onlyFile = wxString::FromUTF8(file.filename().string());
+        disc->m_volumeId = wxString::FromUTF8(file.stem().string());
         disc->m_hasData = true;
-        char* volume = nullptr;
-        if (iso9660_ifs_get_volume_id(handles.iso, &volume) && volume)
-            disc->m_volumeId = fromDisc(volume).Trim();
-        std::free(volume);
+        disc->m_mounted = true;
         return disc;
     }
-    // A bin image is read through the cue sheet of the same name.
-    const wxString extension = wxFileName(source).GetExt().Lower();
-    const std::string sheet =
-        extension == "bin" ? std::filesystem::path(path).replace_extension(".cue").string() : path;
-    if (plainFile && (extension == "cue" || extension == "toc" || extension == "bin")
-        && !sheetNamesOnlyRegularFiles(sheet))
-        fail(kDiscUnsupportedFormat, source);
-    handles.cdio = cdio_open(path.c_str(), plainFile ? DRIVER_UNKNOWN : DRIVER_DEVICE);
+    if (plainFile && extension == "cue") {
+        disc->openSheet(CCueSheet::Read(path));
+    } else if (plainFile && extension == "bin") {
+        if (const std::optional<CCueSheet> sheet = findSheetNaming(path))
+            disc->openSheet(*sheet);
+        else if (disc->openIso(path))
+            return disc;
+        else
+            fail(kDiscNoCueSheet, source);
+    } else if (plainFile && !isImageFile(source)) {
+        if (!disc->openIso(path))
+            fail(kDiscUnsupportedFormat, source);
+        return disc;
+    } else {
+        if (plainFile && extension == "toc" && !sheetNamesOnlyRegularFiles(path))
+            fail(kDiscUnsupportedFormat, source);
+        if (plainFile && extension == "nrg" && !nrgFooterFits(path))
+            fail(kDiscUnsupportedFormat, source);
+        const driver_id_t driver = !plainFile ? DRIVER_DEVICE
+            : extension == "toc"              ? DRIVER_CDRDAO
+                                              : DRIVER_NRG;
+        libraryCall([&] { handles.cdio = cdio_open(path.c_str(), driver); });
+    }
     if (!handles.cdio)
         fail(plainFile ? kDiscUnsupportedFormat : kDiscDevice, source);
     disc->readTableOfContents(plainFile ? kDiscEmpty : kDiscNoDiscInDrive);
@@ -351,24 +535,97 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     return disc;
 }
 
+bool CDiscDevice::openIso(const std::string& path)
+{
+    Handles& handles = *m_handles;
+    libraryCall([&] { handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL); });
+    if (!handles.iso)
+        return false;
+    char* volume = nullptr;
+    const bool clean = RunLibraryCall([&] {
+        handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
+        if (!iso9660_ifs_get_volume_id(handles.iso, &volume))
+            volume = nullptr;
+    });
+    if (clean && volume)
+        m_volumeId = fromDisc(volume).Trim();
+    std::free(volume);
+    if (!clean)
+        fail(kDiscLibraryError, LibraryCallError());
+    m_hasData = true;
+    return true;
+}
+
+void CDiscDevice::openSheet(const CCueSheet& sheet)
+{
+    const wxString sheetPath = wxString::FromUTF8(sheet.GetPath().string());
+    const std::vector<CCueSheet::File>& files = sheet.GetFiles();
+    if (files.empty())
+        fail(kDiscUnsupportedFormat, sheetPath);
+    if (files.size() > 1)
+        fail(kDiscSheetFilePerTrack, sheetPath);
+    const std::filesystem::path image = sheet.Locate(files.front());
+    const wxString imagePath = wxString::FromUTF8(image.string());
+    if (!CCueSheet::IsRawImage(files.front()))
+        fail(kDiscSheetSoundFile, imagePath);
+    struct stat info
+    {};
+    if (::stat(image.c_str(), &info) != 0)
+        fail(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, imagePath);
+    if (!S_ISREG(info.st_mode))
+        fail(kDiscUnsupportedFormat, imagePath);
+    if (::access(image.c_str(), R_OK) != 0)
+        fail(kDiscAccessDenied, imagePath);
+
+    // libcdio reads "<sheet>.bin" whatever the sheet names: a copy of the sheet, named like it,
+    // beside a link of that name to the image.
+    Handles& handles = *m_handles;
+    handles.pairFolder = makePrivateFolder();
+    const std::string stem = sheet.GetPath().stem().string();
+    const std::filesystem::path copy = handles.pairFolder / (stem + ".cue");
+    writeNewFile(copy, sheet.TextFor(stem + ".bin"));
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::absolute(image, error);
+    if (error || ::symlink(target.c_str(), (handles.pairFolder / (stem + ".bin")).c_str()) != 0)
+        fail(kDiscInternal, imagePath);
+    if (!RunLibraryCall([&] { handles.cdio = cdio_open_cue(copy.c_str()); })) {
+        // The library names the copy; the user knows the sheet.
+        wxString message = LibraryCallError();
+        message.Replace(wxString::FromUTF8(copy.string()), sheetPath);
+        fail(kDiscLibraryError, message);
+    }
+}
+
 void CDiscDevice::readTableOfContents(int noTracks)
 {
     CdIo_t* cdio = m_handles->cdio;
-    const track_t first = cdio_get_first_track_num(cdio);
-    const track_t count = cdio_get_num_tracks(cdio);
+    track_t first = CDIO_INVALID_TRACK;
+    track_t count = CDIO_INVALID_TRACK;
+    lsn_t leadOut = CDIO_INVALID_LSN;
+    libraryCall([&] {
+        first = cdio_get_first_track_num(cdio);
+        count = cdio_get_num_tracks(cdio);
+        leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
+    });
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0)
         fail(noTracks);
-    const lsn_t leadOut = cdio_get_track_lsn(cdio, CDIO_CDROM_LEADOUT_TRACK);
     for (int i = 0; i < count; ++i) {
         const track_t number = track_t(first + i);
-        const lsn_t start = cdio_get_track_lsn(cdio, number);
-        const lsn_t end = i + 1 < count ? cdio_get_track_lsn(cdio, track_t(number + 1)) : leadOut;
+        lsn_t start = CDIO_INVALID_LSN;
+        lsn_t end = leadOut;
+        bool audio = false;
+        libraryCall([&] {
+            start = cdio_get_track_lsn(cdio, number);
+            if (i + 1 < count)
+                end = cdio_get_track_lsn(cdio, track_t(number + 1));
+            audio = cdio_get_track_format(cdio, number) == TRACK_FORMAT_AUDIO;
+        });
         if (start == CDIO_INVALID_LSN || end == CDIO_INVALID_LSN || end <= start || start < 0)
             fail(kDiscReadInput);
         Track track;
         track.start = start;
         track.length = end - start;
-        track.audio = cdio_get_track_format(cdio, number) == TRACK_FORMAT_AUDIO;
+        track.audio = audio;
         if (track.audio) {
             m_segmentTracks.push_back(number);
             ++m_audioTracks;
@@ -382,13 +639,21 @@ void CDiscDevice::readFileSystem()
     if (m_tracks.empty() || m_tracks.front().audio)
         return;
     iso9660_pvd_t pvd{};
-    if (!iso9660_fs_read_pvd(m_handles->cdio, &pvd))
+    bool found = false;
+    char* volume = nullptr;
+    const bool clean = RunLibraryCall([&] {
+        found = iso9660_fs_read_pvd(m_handles->cdio, &pvd);
+        if (found)
+            volume = iso9660_get_volume_id(&pvd);
+    });
+    if (clean && volume)
+        m_volumeId = fromDisc(volume).Trim();
+    std::free(volume);
+    if (!clean)
+        fail(kDiscLibraryError, LibraryCallError());
+    if (!found)
         return;
     m_hasData = true;
-    if (char* volume = iso9660_get_volume_id(&pvd)) {
-        m_volumeId = fromDisc(volume).Trim();
-        std::free(volume);
-    }
     const std::string mountPoint = findMountPoint(std::string(m_path.utf8_str()));
     if (!mountPoint.empty()) {
         m_mounted = true;
@@ -408,21 +673,28 @@ bool CDiscDevice::HasVideo() const
 
 wxString CDiscDevice::GetDiscText(int field) const
 {
-    if (!m_handles->cdio || field < 0 || field > 5)
-        return wxString();
-    const cdtext_t* text = cdio_get_cdtext(m_handles->cdio);
-    return text ? fromDisc(cdtext_get_const(text, cdtext_field_t(field), 0)) : wxString();
+    return cdText(field, 0);
 }
 
 wxString CDiscDevice::GetSegmentText(int segment, int field) const
 {
-    if (!m_handles->cdio || field < 0 || field > 5 || segment < 0
-        || segment >= int(m_segmentTracks.size()))
+    if (segment < 0 || segment >= int(m_segmentTracks.size()))
         return wxString();
-    const cdtext_t* text = cdio_get_cdtext(m_handles->cdio);
-    return text ? fromDisc(cdtext_get_const(text, cdtext_field_t(field),
-                                            track_t(m_segmentTracks[size_t(segment)])))
-                : wxString();
+    return cdText(field, m_segmentTracks[size_t(segment)]);
+}
+
+wxString CDiscDevice::cdText(int field, int track) const
+{
+    if (!m_handles->cdio || field < 0 || field > 5)
+        return wxString();
+    const char* text = nullptr;
+    // CD-Text the library fails on is no text; the failure is in the log.
+    if (!RunLibraryCall([&] {
+            if (const cdtext_t* all = cdio_get_cdtext(m_handles->cdio))
+                text = cdtext_get_const(all, cdtext_field_t(field), track_t(track));
+        }))
+        return wxString();
+    return fromDisc(text);
 }
 
 double CDiscDevice::GetSegmentSeconds(int segment) const
@@ -445,6 +717,18 @@ std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const
     std::vector<Entry> entries;
     if (!m_hasData)
         fail(kDiscNoDataComponent);
+    if (m_mounted && !m_onlyFile.empty()) {
+        Entry entry;
+        entry.name = m_onlyFile;
+        std::error_code ignored;
+        const auto size =
+            std::filesystem::file_size(std::filesystem::path(std::string(m_path.utf8_str()))
+                                           / std::string(m_onlyFile.utf8_str()),
+                                       ignored);
+        entry.size = ignored ? 0 : int64_t(size);
+        entries.push_back(entry);
+        return entries;
+    }
     if (m_mounted) {
         std::error_code error;
         for (const auto& file : std::filesystem::directory_iterator(
@@ -465,8 +749,15 @@ std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const
         return entries;
     }
     Handles& handles = *m_handles;
-    CdioList_t* list =
-        handles.iso ? iso9660_ifs_readdir(handles.iso, "/") : iso9660_fs_readdir(handles.cdio, "/");
+    CdioList_t* list = nullptr;
+    if (!RunLibraryCall([&] {
+            list = handles.iso ? iso9660_ifs_readdir(handles.iso, "/")
+                               : iso9660_fs_readdir(handles.cdio, "/");
+        })) {
+        if (list)
+            iso9660_filelist_free(list);
+        fail(kDiscBrokenFileSystem, m_path);
+    }
     if (!list)
         fail(kDiscBrokenFileSystem, m_path);
     handles.files.clear();
@@ -494,12 +785,17 @@ bool CDiscDevice::readBlocks(int64_t block, void* buffer, int count) const
 {
     if (block < 0 || block > INT_MAX || count <= 0)
         return false;
-    if (m_handles->iso)
-        return iso9660_iso_seek_read(m_handles->iso, buffer, lsn_t(block), count)
-            == long(count) * ISO_BLOCKSIZE;
-    return cdio_read_data_sectors(m_handles->cdio, buffer, lsn_t(block), ISO_BLOCKSIZE,
-                                  uint32_t(count))
-        == DRIVER_OP_SUCCESS;
+    bool read = false;
+    const bool clean = RunLibraryCall([&] {
+        if (m_handles->iso)
+            read = iso9660_iso_seek_read(m_handles->iso, buffer, lsn_t(block), count)
+                == long(count) * ISO_BLOCKSIZE;
+        else
+            read = cdio_read_data_sectors(m_handles->cdio, buffer, lsn_t(block), ISO_BLOCKSIZE,
+                                          uint32_t(count))
+                == DRIVER_OP_SUCCESS;
+    });
+    return clean && read;
 }
 
 P<tovu::ISeekableInStream> CDiscDevice::OpenFile(const wxString& relativePath,

@@ -18,10 +18,15 @@
 
 namespace slx {
 
+class CCueSheet;
+
 /// A data disc is read through the mounted file system when it is mounted, otherwise through
 /// libiso9660 straight from the drive or image. Bare ISO images are opened with libiso9660
-/// alone; cue/bin, toc and nrg images and drives through libcdio. A folder is a data disc
-/// titled with the folder's name. Errors are CDiscAccessError.
+/// alone; cue/bin, toc and nrg images and drives through libcdio. A cue sheet's image is the
+/// one file its FILE line names; a bin image is read through the cue sheet of its folder that
+/// names it, else as a bare ISO image. A folder is a data disc titled with the folder's name,
+/// one MP3 file a data disc of that file alone, titled with the file's name without its
+/// extension. Errors are CDiscAccessError.
 class CDiscDevice : public tovu::CObject
 {
 public:
@@ -48,9 +53,12 @@ public:
     /// `skippedDevices` are left out.
     static std::vector<Drive> ListMountedMedia(std::istream& mountinfo,
                                                const std::vector<wxString>& skippedDevices);
-    /// `source` is a device node, an image file or a folder. Throws CDiscAccessError: no
-    /// such file, no permission (for a device naming the group that grants it), no disc in
-    /// the drive, an empty image, a format libcdio does not read.
+    /// `source` is a device node, an image file, an MP3 file or a folder. Throws
+    /// CDiscAccessError: no such file, no permission (for a device naming the group that
+    /// grants it), no disc in the drive, an empty image, a format libcdio does not read, a
+    /// cue sheet whose image is missing, a sound file or one of several (naming that file),
+    /// a bin image no cue sheet names that holds no ISO 9660 file system, an error of the
+    /// disc library (with its message).
     static tovu::P<CDiscDevice> Open(const wxString& source);
 
     /// The mount point of a mounted disc, the folder, else the device node or image file.
@@ -102,15 +110,23 @@ private:
     CDiscDevice(const CDiscDevice&) = delete;
     CDiscDevice& operator=(const CDiscDevice&) = delete;
 
+    /// False when `path` holds no ISO 9660 file system.
+    bool openIso(const std::string& path);
+    /// Opens the image `sheet` names through libcdio.
+    void openSheet(const CCueSheet& sheet);
     /// `noTracks` is the error code of a table of contents without tracks.
     void readTableOfContents(int noTracks);
     void readFileSystem();
+    /// CD-Text `field` of track `track` (0 for the disc); empty when absent.
+    wxString cdText(int field, int track) const;
     /// Reads `count` 2048-byte blocks of the file system.
     bool readBlocks(int64_t block, void* buffer, int count) const;
 
     std::unique_ptr<Handles> m_handles;
     wxString m_path;
     bool m_mounted = false;
+    /// The one file of a disc made of a single music file, in the folder m_path.
+    wxString m_onlyFile;
     bool m_hasData = false;
     int m_audioTracks = 0;
     /// Track number (from 1) of each audio segment.

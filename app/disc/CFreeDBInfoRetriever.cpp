@@ -3,6 +3,8 @@
 #include "app/disc/CFreeDBServerList.h"
 #include "app/disc/IFreeDBHandler.h"
 
+#include "framework/platform/ILogManager.h"
+
 #include "framework/core/CException.h"
 #include "framework/core/Cast.h"
 #include "framework/core/UnicodeTables.h"
@@ -41,6 +43,20 @@ std::u32string normalized(const std::u32string& text)
             result += char32_t(tovu::toLowerCaseChar(tovu::CodePoint(c)));
     }
     return result;
+}
+
+/// A server that failed is no news for the user while another may answer: the log has it.
+void logServerFailure(const CFreeDBCommand& command, const tovu::String& text)
+{
+    try {
+        if (const tovu::P<tovu::ILogManager> log = tovu::ILogManager::global)
+            log->warning(tovu::latin1Literal("freedb"),
+                         "The server " + command.getServerHost() + ":"
+                             + tovu::latin1String(std::to_string(command.getServerPort()).c_str())
+                             + " failed: " + text);
+    } catch (...) {
+        // The lookup goes on without the line.
+    }
 }
 
 } // namespace
@@ -108,8 +124,10 @@ void CFreeDBInfoRetriever::startQuery()
 {
     const tovu::IURI* uri = server(m_queryServerIndex);
     ++m_queryServerIndex;
+    // The commands report to no one: a failed server is logged here, and the user hears of
+    // the failure only when every server failed.
     m_queryCommand =
-        CFreeDBQueryCommand::create(m_discInfo, m_clientName, m_clientVersion, m_handler, uri);
+        CFreeDBQueryCommand::create(m_discInfo, m_clientName, m_clientVersion, nullptr, uri);
     m_state = kQuery;
 }
 
@@ -119,8 +137,10 @@ void CFreeDBInfoRetriever::pollQuery()
     if (m_queryCommand->getState() != CFreeDBCommand::kFinished)
         return;
     m_state = kEvaluate;
-    if (m_queryCommand->getResultKind() == CFreeDBQueryCommand::kFailed
-        && m_queryServerIndex < m_servers->getCount())
+    if (m_queryCommand->getResultKind() != CFreeDBQueryCommand::kFailed)
+        return;
+    logServerFailure(*m_queryCommand, m_queryCommand->getErrorText());
+    if (m_queryServerIndex < m_servers->getCount())
         m_state = kStartQuery;
 }
 
@@ -141,6 +161,7 @@ void CFreeDBInfoRetriever::evaluateQuery()
         m_lookupFailed = true;
         m_errorText = m_queryCommand->getErrorText();
         m_state = kRead;
+        reportFailure();
     }
 }
 
@@ -176,7 +197,7 @@ void CFreeDBInfoRetriever::read()
         if (index >= m_servers->getCount())
             index -= m_servers->getCount();
         m_readCommand = CFreeDBReadCommand::create(*m_chosenMatch, m_clientName, m_clientVersion,
-                                                   m_handler, server(index));
+                                                   nullptr, server(index));
     }
     m_readCommand->work();
     if (m_readCommand->getState() != CFreeDBCommand::kFinished)
@@ -186,7 +207,10 @@ void CFreeDBInfoRetriever::read()
         m_readCommand = nullptr;
         m_chosenMatch = nullptr;
         m_state = kFinished;
-    } else if (m_readAttempts < m_servers->getCount()) {
+        return;
+    }
+    logServerFailure(*m_readCommand, m_readCommand->getErrorText());
+    if (m_readAttempts < m_servers->getCount()) {
         m_readCommand = nullptr;
     } else {
         m_lookupFailed = true;
@@ -194,7 +218,15 @@ void CFreeDBInfoRetriever::read()
         m_readCommand = nullptr;
         m_chosenMatch = nullptr;
         m_state = kFinished;
+        reportFailure();
     }
+}
+
+void CFreeDBInfoRetriever::reportFailure()
+{
+    if (m_handler)
+        m_handler->reportError(tovu::CError(m_errorText),
+                               tovu::latin1Literal("CFreeDBInfoRetriever: every server failed"));
 }
 
 void CFreeDBInfoRetriever::finish()

@@ -20,7 +20,9 @@ class IFreeDBHandler;
 
 /// The caller calls step until it returns true, keeping the thread's main loop running in
 /// between. Several different matches are put to the handler's chooseDisc. A failed query
-/// or read is tried again on the next server. A disc info without a computed id starts no
+/// or read is logged on the channel "freedb" and tried again on the next server; when every
+/// server failed, the handler's reportError hears of the last failure, once, with the context
+/// "CFreeDBInfoRetriever: every server failed". A disc info without a computed id starts no
 /// lookup: the retriever is finished at once, without result.
 class CFreeDBInfoRetriever : public tovu::CObject
 {
@@ -74,6 +76,8 @@ private:
     void evaluateQuery();
     void choose(bool exact);
     void read();
+    /// Tells the handler that every server failed, with the last error text.
+    void reportFailure();
     void finish();
     bool allMatchesSameDisc() const;
     const tovu::IURI* server(int index) const;

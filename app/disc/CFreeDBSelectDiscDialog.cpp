@@ -43,6 +43,8 @@ CFreeDBSelectDiscDialog::CFreeDBSelectDiscDialog(CWizard* wizard, wxWindow* pare
         ->Bind(wxEVT_BUTTON, &CFreeDBSelectDiscDialog::OnOk, this);
     selectDiscControl<wxButton>(*this, "HelpButton")
         ->Bind(wxEVT_BUTTON, &CFreeDBSelectDiscDialog::OnHelp, this);
+    // The list takes Return for itself: Return and a double-click on a row choose it.
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CFreeDBSelectDiscDialog::OnActivated, this);
 }
 
 tovu::P<freedb::CFreeDBDiscDesc> CFreeDBSelectDiscDialog::ChooseDisc(
@@ -104,6 +106,15 @@ void CFreeDBSelectDiscDialog::OnOk(wxCommandEvent&)
                  LocalText("slx.CStandAloneWizard.Information", "Information"), wxOK | wxCENTRE,
                  this);
     m_list->SetFocus();
+}
+
+void CFreeDBSelectDiscDialog::OnActivated(wxListEvent& event)
+{
+    const long row = event.GetIndex();
+    if (row < 0 || row >= m_list->GetItemCount())
+        return;
+    m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EndModal(wxID_OK);
 }
 
 void CFreeDBSelectDiscDialog::OnHelp(wxCommandEvent&)

@@ -11,14 +11,15 @@
 #include <vector>
 
 class wxListCtrl;
+class wxListEvent;
 class wxStaticText;
 
 namespace slx {
 
 class CWizard;
 
-/// Loads the resource dialog "FreeDBSelectDiscDialog". Ending it any other way than with its
-/// OK button chooses nothing.
+/// Loads the resource dialog "FreeDBSelectDiscDialog". Its OK button, Return on a row and a
+/// double-click on a row choose; ending it any other way chooses nothing.
 class CFreeDBSelectDiscDialog : public wxDialog
 {
 public:
@@ -33,6 +34,7 @@ public:
 private:
     void FillList();
     void OnOk(wxCommandEvent& event);
+    void OnActivated(wxListEvent& event);
     void OnHelp(wxCommandEvent& event);
 
     CWizard* m_wizard;

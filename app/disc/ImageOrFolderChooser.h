@@ -8,9 +8,8 @@ class wxWindow;
 namespace slx {
 
 /// Shows the toolkit's file chooser over `parent`, in the folder of the last choice: Open
-/// gives the chosen file (a cue/bin, toc, nrg or ISO image) or, for a chosen MP3 file, the
-/// folder that holds it; "Use Folder" the selected folder, else the folder on show. Empty
-/// when the user cancels.
+/// gives the chosen file (a cue/bin, toc, nrg or ISO image, or an MP3 file); "Use Folder" the
+/// selected folder, else the folder on show. Empty when the user cancels.
 wxString ChooseImageOrFolder(wxWindow* parent);
 
 } // namespace slx

@@ -99,12 +99,9 @@ wxString ChooseImageOrFolder(wxWindow* parent)
     dialog.Centre(wxBOTH);
     const int answer = dialog.ShowModal();
     wxString chosen;
-    if (answer == wxID_OK) {
+    if (answer == wxID_OK)
         chosen = dialog.GetPath();
-        // A music file stands for the folder of music it lies in.
-        if (wxFileName(chosen).GetExt().CmpNoCase("mp3") == 0)
-            chosen = wxFileName(chosen).GetPath();
-    } else if (answer == kFolderChosen)
+    else if (answer == kFolderChosen)
         chosen = useFolder.folder;
     if (!chosen.empty())
         lastChoice = chosen;

@@ -30,6 +30,23 @@ std::vector<int> TargetItemTypes(int target)
     }
 }
 
+namespace {
+
+/// Takes the first item of the ItemType out of `items`; null when none has it.
+tovu::P<CItem> takeItemOfType(std::vector<tovu::P<CItem>>& items, int type)
+{
+    const auto found = std::find_if(items.begin(), items.end(), [type](const auto& item) {
+        return item->GetFormat() && item->GetFormat()->GetType() == type;
+    });
+    if (found == items.end())
+        return nullptr;
+    tovu::P<CItem> item = *found;
+    items.erase(found);
+    return item;
+}
+
+} // namespace
+
 bool IsItemFolded(const CSheetItemFormat& format)
 {
     switch (format.GetType()) {
@@ -64,20 +81,27 @@ void CDocument::SetFormat(const tovu::P<CDocumentFormat>& format)
         const tovu::P<CSheetItemFormat> itemFormat = format->FindItemFormat(type);
         if (!itemFormat)
             continue;
-        const auto reused =
-            std::find_if(previous.begin(), previous.end(), [type](const auto& item) {
-                return item->GetFormat() && item->GetFormat()->GetType() == type;
-            });
-        tovu::P<CItem> item;
-        if (reused != previous.end()) {
-            item = *reused;
-            previous.erase(reused);
-        } else {
+        tovu::P<CItem> item = takeItemOfType(previous, type);
+        if (!item)
+            item = takeItemOfType(m_setAside, type);
+        if (!item)
             item = CItem::Create();
-        }
         item->SetItemFormat(itemFormat);
         m_items.push_back(item);
     }
+    m_setAside.insert(m_setAside.end(), previous.begin(), previous.end());
+}
+
+std::vector<tovu::P<CItem>> CDocument::DesignsWithoutPlace(const CDocumentFormat& format) const
+{
+    std::vector<tovu::P<CItem>> left = m_items;
+    for (const int type : TargetItemTypes(targetType)) {
+        if (format.FindItemFormat(type))
+            takeItemOfType(left, type);
+    }
+    std::erase_if(left,
+                  [](const tovu::P<CItem>& item) { return item->GetDocument()->GetCount() == 0; });
+    return left;
 }
 
 tovu::P<CItem> CDocument::FindItem(int itemType, bool folded) const
@@ -94,6 +118,7 @@ void CDocument::Clear()
 {
     enabled = false;
     m_items.clear();
+    m_setAside.clear();
 }
 
 void CDocument::WriteXml(CXmlNode* node, CZipResources* resources)
@@ -139,6 +164,7 @@ void CDocument::ReadXml(const CXmlNode* node, CZipCatalogue* catalogue,
 
     m_format = format;
     m_items.swap(items);
+    m_setAside.clear();
 }
 
 void CDocument::TakeOver(CDocument& source)
@@ -146,6 +172,8 @@ void CDocument::TakeOver(CDocument& source)
     m_format = source.m_format;
     m_items.clear();
     m_items.swap(source.m_items);
+    m_setAside.clear();
+    m_setAside.swap(source.m_setAside);
     enabled = source.enabled;
 }
 

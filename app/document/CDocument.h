@@ -43,18 +43,28 @@ public:
 
     /// Shares the format and rebuilds the items: per item type of the target, the first item
     /// format of that type in the format; an existing item of the type is kept with its
-    /// design, types the format lacks lose their item.
+    /// design, else an item set aside earlier comes back with its design, else a new one is
+    /// made. Items the format has no place for are set aside, designs and all.
     void SetFormat(const tovu::P<CDocumentFormat>& format);
+    /// The items with a design (at least one element) that SetFormat(`format`) would set
+    /// aside, in order.
+    std::vector<tovu::P<CItem>> DesignsWithoutPlace(const CDocumentFormat& format) const;
+    /// The items SetFormat set aside, in the order they went; kept until Clear, ReadXml or
+    /// TakeOver, and never written.
+    const std::vector<tovu::P<CItem>>& GetSetAsideItems() const { return m_setAside; }
     /// The first item of the type whose folded state (IsItemFolded) is `folded`; null when
     /// none.
     tovu::P<CItem> FindItem(int itemType, bool folded) const;
-    /// Disables the document and removes its items; the paper format stays.
+    /// Disables the document and removes its items, the set-aside ones too; the paper format
+    /// stays.
     void Clear();
 
-    /// CItem::ApplyContent on every item in order, all of them even after a table of contents
-    /// was refused; true when any item changed.
+    /// CItem::ApplyContent on every item in order, then on the set-aside ones, so that they
+    /// come back up to date; all of them even after a table of contents was refused; true
+    /// when any item changed.
     bool ApplyContent(const CContent& content);
-    /// CItem::UpdateTableColumns on every item: the content type changed.
+    /// CItem::UpdateTableColumns on every item and every set-aside one: the content type
+    /// changed.
     void UpdateTableColumns(const CContent& content);
 
     /// Sets "format" to the paper format's id and appends one child per item, named by its
@@ -63,13 +73,14 @@ public:
     /// Reads the paper format by id from the formats database and one item per child element,
     /// as many and of the kinds the file has. An id that names no format gives a temporary
     /// default format of that id, an item type the format lacks that type's default item
-    /// format. The enabled flag stays; when reading throws the document stays as it was.
+    /// format. The set-aside items go; the enabled flag stays. When reading throws the
+    /// document stays as it was.
     void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue);
     /// As ReadXml, finding the paper format with `findFormat`.
     void ReadXml(const CXmlNode* node, CZipCatalogue* catalogue, const FormatLookup& findFormat);
 
-    /// Takes over the paper format, the items and the enabled flag of `source`, a document of
-    /// the same target, which is left without items.
+    /// Takes over the paper format, the items, the set-aside items and the enabled flag of
+    /// `source`, a document of the same target, which is left without either.
     void TakeOver(CDocument& source);
 
     /// Part of the project's selection of targets.
@@ -82,6 +93,8 @@ private:
     ~CDocument() override = default;
 
     std::vector<tovu::P<CItem>> m_items;
+    /// Items of earlier formats that the current one has no place for.
+    std::vector<tovu::P<CItem>> m_setAside;
     tovu::P<CDocumentFormat> m_format;
 };
 

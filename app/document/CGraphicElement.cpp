@@ -101,6 +101,16 @@ wxString CGraphicElement::GetUnreadableTextReason() const
     return wxString();
 }
 
+bool CGraphicElement::HasUnreadablePicture() const
+{
+    return false;
+}
+
+wxString CGraphicElement::GetUnreadablePictureReason() const
+{
+    return wxString();
+}
+
 void CGraphicElement::WriteXml(CXmlNode* node, CZipResources*) const
 {
     CXmlNode* center = AppendXmlChild(node, "center");

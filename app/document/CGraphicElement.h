@@ -51,6 +51,11 @@ public:
     virtual bool HasUnreadableText() const;
     /// Why, a line a text; empty when HasUnreadableText is false.
     virtual wxString GetUnreadableTextReason() const;
+    /// Whether a picture the element keeps as it came cannot be decoded: it is kept and
+    /// saved back unchanged until the user replaces it. False for elements without pictures.
+    virtual bool HasUnreadablePicture() const;
+    /// Why; empty when HasUnreadablePicture is false.
+    virtual wxString GetUnreadablePictureReason() const;
 
     wxString GetContentId() const { return m_contentId; }
     void SetContentId(const wxString& contentId) { m_contentId = contentId; }

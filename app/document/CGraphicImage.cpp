@@ -186,12 +186,10 @@ CGraphicImage::~CGraphicImage()
 
 const wxBitmap& CGraphicImage::GetBitmap() const
 {
-    if (m_stored && !m_bitmap.IsOk()) {
+    // A picture that does not decode shows nothing but is kept, to be saved back unchanged.
+    if (m_stored && !m_bitmap.IsOk() && !m_stored->IsUnreadable()) {
         const wxBitmap decoded = DecodeCheckedPicture(*m_stored);
         m_bitmap = hasPixels(decoded) ? decoded : wxBitmap();
-        // A picture that no longer decodes leaves the element empty.
-        if (!m_bitmap.IsOk())
-            m_stored.reset();
     }
     return m_bitmap;
 }
@@ -200,6 +198,17 @@ void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
 {
     m_stored.reset();
     m_bitmap = hasPixels(bitmap) ? bitmap : wxBitmap();
+    m_resized->Clear();
+}
+
+void CGraphicImage::SetPicture(std::shared_ptr<const CheckedPicture> picture)
+{
+    if (!picture || !picture->bytes) {
+        SetBitmap(picture ? picture->decoded : wxBitmap());
+        return;
+    }
+    m_stored = std::move(picture);
+    m_bitmap = hasPixels(m_stored->decoded) ? m_stored->decoded : wxBitmap();
     m_resized->Clear();
 }
 
@@ -307,10 +316,22 @@ void CGraphicImage::SetFlag(int index, bool value)
     m_resized->Clear();
 }
 
+bool CGraphicImage::HasUnreadablePicture() const
+{
+    GetBitmap();
+    return m_stored && m_stored->IsUnreadable();
+}
+
+wxString CGraphicImage::GetUnreadablePictureReason() const
+{
+    return HasUnreadablePicture() ? m_stored->failure : wxString();
+}
+
 bool CGraphicImage::printStored(CPaintInfo& info) const
 {
-    // Grey pictures and effect contexts (masks, grey designs) take the toolkit's way.
-    if (!m_stored || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
+    // Grey pictures and effect contexts (masks, grey designs) take the toolkit's way; a
+    // picture known to be damaged prints nothing.
+    if (!m_stored || m_stored->IsUnreadable() || !IsColoured() || dynamic_cast<CEffectDC*>(info.dc)
         || !TakesPrintedPictures(*info.dc))
         return false;
     const ttm::CRect rect = info.matrix.transformRect(GetBounds());
@@ -330,12 +351,7 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
     // once, without a bitmap of their own.
     if (m_bitmap.IsOk())
         return false;
-    wxImage image;
-    try {
-        image = DecodePicture(bytes, m_stored->type, wxString());
-    } catch (const wxutil::CWXError&) {
-        return false;
-    }
+    wxImage image = DecodeKeptPicture(*m_stored);
     if (!image.IsOk())
         return false;
     // More pixels than the page has for it are reduced to its place.
@@ -462,7 +478,7 @@ void CGraphicImage::WriteXml(CXmlNode* node, CZipResources* attachments) const
     CGraphicElement::WriteXml(node, attachments);
     if (attachments == nullptr)
         return;
-    // A picture not decoded yet is written back as it was read.
+    // A picture kept as it came is written back with its own bytes, decoded or not.
     if (m_stored && attachments->WriteEncodedPicture(*m_stored, node, "attachment-bitmap"))
         return;
     if (GetBitmap().IsOk())

@@ -36,8 +36,14 @@ public:
     /// Shares the bitmap's data and empties the cache; nobody is told. An invalid or empty
     /// bitmap leaves the element without one.
     void SetBitmap(const wxBitmap& bitmap);
-    /// Invalid when the element has no bitmap. A picture read from a file is decoded here
-    /// when it is first asked for.
+    /// Shows `picture` with the bytes it keeps (written back and printed as they came) and
+    /// empties the cache; nobody is told. One that keeps no bytes is shown as its bitmap
+    /// (SetBitmap); null leaves the element without a picture.
+    void SetPicture(std::shared_ptr<const CheckedPicture> picture);
+    /// The picture as kept; null when the element shows a bitmap of its own or nothing.
+    std::shared_ptr<const CheckedPicture> GetPicture() const { return m_stored; }
+    /// Invalid when the element has no bitmap, or its picture does not decode. A picture read
+    /// from a file is decoded here when it is first asked for.
     const wxBitmap& GetBitmap() const;
     /// Shrinks or grows the size to the bitmap's aspect ratio inside the current box.
     void FitToBitmap();
@@ -53,7 +59,13 @@ public:
     void SetRotation(double degrees) override;
     void SetFlag(int index, bool value) override;
     void Paint(CPaintInfo& info) override;
+    /// False while the element keeps a picture, also one that does not decode.
     bool IsEmpty() const override;
+    /// Whether the picture the element keeps does not decode (decoding it when that is not
+    /// known yet): it shows and prints nothing, and is saved back as it came until replaced.
+    bool HasUnreadablePicture() const override;
+    /// Why, as the decoder found; empty when HasUnreadablePicture is false.
+    wxString GetUnreadablePictureReason() const override;
     wxString GetHint() const override;
     /// False (opaque) for an image without bitmap or whose picture has no alpha channel.
     bool IsTransparentAt(int x, int y, CPaintInfo& info) const override;

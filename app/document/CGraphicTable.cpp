@@ -272,6 +272,36 @@ ttm::CRect CGraphicTable::CCell::GetRect() const
     return ttm::CRect(m_position.x, m_position.y, m_width, m_height);
 }
 
+double CGraphicTable::CCell::textOffset() const
+{
+    if (m_verticalAlign == kCenter)
+        return (m_layoutRect.height - m_contentSize.y) / 2;
+    if (m_verticalAlign == kBottom)
+        return m_layoutRect.height - m_contentSize.y;
+    return 0;
+}
+
+bool CGraphicTable::CCell::showsText() const
+{
+    const wxRichTextBuffer* buffer = HasText() ? GetBuffer() : nullptr;
+    if (!buffer)
+        return false;
+    for (const wxRichTextObject* paragraph : buffer->GetChildren()) {
+        const auto* parts = dynamic_cast<const wxRichTextCompositeObject*>(paragraph);
+        if (!parts)
+            return true;
+        for (const wxRichTextObject* part : parts->GetChildren()) {
+            const auto* text = dynamic_cast<const wxRichTextPlainText*>(part);
+            if (!text)
+                return true;
+            wxString words = text->GetText();
+            if (!words.Trim(true).Trim(false).empty())
+                return true;
+        }
+    }
+    return false;
+}
+
 void CGraphicTable::CCell::Assign(const CCell& source)
 {
     m_margin = source.m_margin;
@@ -410,6 +440,7 @@ void CGraphicTable::Paint(CPaintInfo& info)
 
 void CGraphicTable::layout(wxDC& dc, const wxRealPoint& k, bool everyRow)
 {
+    m_layoutScale = k;
     if (m_layoutNeeded) {
         double x = 0;
         for (const auto& column : m_columns) {
@@ -524,6 +555,30 @@ int CGraphicTable::FirstRowCut(wxDC& dc)
     return GetRowCount();
 }
 
+std::vector<int> CGraphicTable::RowsWithTextCut(wxDC& dc)
+{
+    const int first = FirstRowCut(dc);
+    const ttm::CPoint size = GetSize();
+    std::vector<int> cut;
+    for (int row = first; row < GetRowCount(); ++row) {
+        for (size_t column = 0; column < m_columns.size(); ++column) {
+            const CCell& cell = *m_cells[row][column];
+            if (!m_columns[column]->m_visible || !cell.showsText())
+                continue;
+            // As a paint draws it: only a cell whose corner lies in the frame, clipped there.
+            const bool drawn = cell.m_position.x >= 0 && cell.m_position.x < size.x
+                && cell.m_position.y >= 0 && cell.m_position.y < size.y;
+            const double textBottom =
+                cell.m_position.y + (cell.textOffset() + cell.m_contentSize.y) / m_layoutScale.y;
+            if (!drawn || textBottom > size.y + kFitTolerance) {
+                cut.push_back(row);
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
 void CGraphicTable::paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice,
                                double scaleX, double scaleY) const
 {
@@ -550,11 +605,7 @@ void CGraphicTable::paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& t
                 continue;
             const double width = cell.m_layoutRect.width;
             const double height = cell.m_layoutRect.height;
-            double offset = 0;
-            if (cell.m_verticalAlign == CCell::kCenter)
-                offset = (height - cell.m_contentSize.y) / 2;
-            else if (cell.m_verticalAlign == CCell::kBottom)
-                offset = height - cell.m_contentSize.y;
+            const double offset = cell.textOffset();
             const double centreX = device.x + device.width / 2;
             const double centreY = device.y + device.height / 2;
             // The fill covers the inner area; only the text moves with the alignment.

@@ -165,6 +165,12 @@ public:
         friend class CGraphicTable;
         explicit CCell(CGraphicTable* table);
 
+        /// Layout pixels from the top of the laid-out rectangle to the top of the text, by
+        /// the vertical alignment.
+        double textOffset() const;
+        /// Whether the text shows more than blanks; a picture in it counts.
+        bool showsText() const;
+
         mutable std::unique_ptr<wxRichTextBuffer> m_buffer;
         /// The text as last laid out and drawn.
         mutable CShownRichText m_shown;
@@ -244,6 +250,11 @@ public:
     /// the first row that runs past the table's frame (the rows after it do too, and are not
     /// measured); the row count when every row fits.
     int FirstRowCut(wxDC& dc);
+    /// Lays the table out as FirstRowCut does and gives the rows, in order, of which some text
+    /// does not print whole: it reaches below the frame, or its cell lies outside the frame
+    /// and is not drawn at all. A row whose lower edge alone passes the frame does not count,
+    /// nor does a blank text.
+    std::vector<int> RowsWithTextCut(wxDC& dc);
 
     bool IsLayoutNeeded() const { return m_layoutNeeded; }
     void SetLayoutNeeded() { m_layoutNeeded = true; }
@@ -293,6 +304,8 @@ private:
     std::vector<tovu::P<CCol>> m_columns;
     std::vector<std::vector<tovu::P<CCell>>> m_cells;
     bool m_layoutNeeded = true;
+    /// Pixels per millimetre of the last layout.
+    wxRealPoint m_layoutScale{1, 1};
     /// Rows from the first whose heights come from their texts; the rest have their own.
     size_t m_measuredRows = 0;
     double m_totalWidth = 0;

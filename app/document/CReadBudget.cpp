@@ -58,11 +58,23 @@ void CReadBudget::SpendBytes(uint64_t bytes)
 
 void CReadBudget::SpendPixels(uint64_t pixels)
 {
+    countPixels(pixels, "slx.ReadBudget.TooManyPixels",
+                "The file %NAME% is refused: its pictures would hold more than %LIMIT% million "
+                "pixels in all, the most a file of %SIZE% may hold.");
+}
+
+void CReadBudget::SpendDecoderMemory(uint64_t bytes)
+{
+    countPixels(PixelsOfMemory(bytes), "slx.ReadBudget.TooMuchDecoderMemory",
+                "The file %NAME% is refused: decoding its pictures would take the memory of more "
+                "than %LIMIT% million pixels, the most a file of %SIZE% may take.");
+}
+
+void CReadBudget::countPixels(uint64_t pixels, const char* key, const char* english)
+{
     m_pixels = saturatedAdd(m_pixels, pixels);
     if (m_pixels > PixelLimit(m_archiveSize))
-        refuse("slx.ReadBudget.TooManyPixels",
-               "The file %NAME% is refused: its pictures would hold more than %LIMIT% million "
-               "pixels in all, the most a file of %SIZE% may hold.",
+        refuse(key, english,
                wxString::Format(
                    "%llu", static_cast<unsigned long long>(PixelLimit(m_archiveSize) / 1'000'000)));
 }

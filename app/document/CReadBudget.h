@@ -33,6 +33,12 @@ public:
     void SpendBytes(uint64_t bytes);
     /// Counts the pixels of another picture decoded, as SpendBytes.
     void SpendPixels(uint64_t pixels);
+    /// Counts the memory a picture's decoder works in besides its pixels (a progressive
+    /// JPEG's coefficients) as the pixels that memory would hold (PixelsOfMemory); throws
+    /// as SpendBytes.
+    void SpendDecoderMemory(uint64_t bytes);
+    /// The pixels, four bytes each, that `bytes` of memory would hold.
+    static uint64_t PixelsOfMemory(uint64_t bytes) { return bytes / 4; }
 
     uint64_t GetBytes() const { return m_bytes; }
     uint64_t GetPixels() const { return m_pixels; }
@@ -41,6 +47,8 @@ public:
     static wxString FormatSize(uint64_t bytes);
 
 private:
+    /// Counts `pixels` more; past the limit throws as refuse with the text `key`.
+    void countPixels(uint64_t pixels, const char* key, const char* english);
     /// Throws the CArchiveError of the text `key` (English `english`) with the limit passed.
     [[noreturn]] void refuse(const char* key, const char* english, const wxString& limit) const;
 

@@ -553,25 +553,36 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode*
     const int type = pictureType(name);
     if (type == 0)
         return nullptr;
-    const EntryData data = readPictureEntry(name, type);
+    const EntryData data = readNamed(name.utf8_string(), kMaxPictureEntrySize);
     if (!data.bytes)
         return nullptr;
     const auto key = std::make_pair(data.bytes.get(), type);
     if (const auto checked = m_pictures.find(key); checked != m_pictures.end())
         return checked->second;
-    std::shared_ptr<const CheckedPicture>& picture = m_pictures[key];
+    auto picture = std::make_shared<CheckedPicture>();
+    picture->bytes = data.bytes;
+    picture->type = type;
+    picture->name = quoteEntry(name);
     try {
-        const wxSize size =
-            CheckPictureSize(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
-        // Counted before the decoder runs over it.
-        m_budget.SpendPixels(uint64_t(size.x) * uint64_t(size.y));
-        if (PictureDecodes(*data.bytes, type, quoteEntry(name)))
-            picture = std::make_shared<const CheckedPicture>(CheckedPicture{data.bytes, type, {}});
+        // A picture that cannot be read is kept as it is stored, to be saved back unchanged.
+        if (ReadPictureHeader(data.bytes->data(), data.bytes->size(), type) == wxDefaultSize) {
+            picture->failure = UnreadablePictureMessage(picture->name);
+        } else {
+            // Only the header is read: the picture is decoded where it is first needed, and
+            // what that will take is counted now.
+            const PictureDemand demand =
+                CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, picture->name);
+            m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
+            m_budget.SpendDecoderMemory(demand.workingMemory);
+        }
     } catch (const CArchiveError&) {
         throw;
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
+    if (picture->IsUnreadable())
+        wxLogError("%s", picture->failure);
+    m_pictures[key] = picture;
     return picture;
 }
 
@@ -586,9 +597,10 @@ std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int ty
     wxBitmap& bitmap = m_bitmaps[key];
     wxImage image;
     try {
-        const wxSize size =
-            CheckPictureSize(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
-        m_budget.SpendPixels(uint64_t(size.x) * uint64_t(size.y));
+        const PictureDemand demand =
+            CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
+        m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
+        m_budget.SpendDecoderMemory(demand.workingMemory);
         image = DecodePicture(*data.bytes, type, quoteEntry(name));
     } catch (const CArchiveError&) {
         throw;

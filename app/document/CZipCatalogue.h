@@ -129,9 +129,13 @@ public:
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
-    /// The picture ReadBitmap would give, checked to decode (PictureDecodes) and kept as its
-    /// stored bytes (DecodeCheckedPicture makes the bitmap); null and throws as ReadBitmap.
-    /// Elements naming the same stored bytes share one picture, counted once.
+    /// The picture ReadBitmap would give, kept as its stored bytes: only its header is read
+    /// (CheckPictureDemand) and what decoding it will take counted, and DecodeCheckedPicture
+    /// decodes it where it is first needed. One whose header cannot be read is kept as
+    /// stored, its `failure` set (and logged), as is one found later not to decode. Null when
+    /// the child, its entry or a known extension is missing; throws as ReadEntry, for a
+    /// picture beyond the limits of CheckPictureSize, and once the archive's pictures pass
+    /// their budget. Elements naming the same stored bytes share one picture, counted once.
     std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
                                                       const char* elementName);
 

@@ -44,16 +44,20 @@ struct CZipResources::EntryKind
     size_t limit;
     const char* key;
     const char* english;
+    /// Texts shrink when deflated; pictures are compressed already.
+    CZipWriter::Packing packing;
 };
 
 const CZipResources::EntryKind CZipResources::kText{
     CZipCatalogue::kMaxEntrySize, "slx.CZipResources.TextTooLarge",
     "The text of %ELEMENT% would take %SIZE% in the file, more than the %LIMIT% that can be "
-    "read back."};
+    "read back.",
+    CZipWriter::Packing::Deflate};
 const CZipResources::EntryKind CZipResources::kPicture{
     CZipCatalogue::kMaxPictureEntrySize, "slx.CZipResources.PictureTooLarge",
     "The picture of %ELEMENT% would take %SIZE% in the file, more than the %LIMIT% that can be "
-    "read back."};
+    "read back.",
+    CZipWriter::Packing::Store};
 
 namespace {
 
@@ -93,11 +97,8 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
                                 const wxString& elementName)
 {
     const wxImage image = bitmap.ConvertToImage();
-    const EncodedPicture* stored = FindEncodedPicture(bitmap, image);
-    if (stored && pngOnly && stored->extension != "png")
-        stored = nullptr;
-    if (stored) {
-        writePictureBytes(*stored->bytes, stored->extension, parent, elementName);
+    if (const EncodedPicture* stored = FindEncodedPicture(bitmap, image)) {
+        writePictureBytes(stored->bytes, stored->extension, parent, elementName);
         return;
     }
 
@@ -117,19 +118,38 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
 bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
                                         const wxString& elementName)
 {
-    const bool png = picture.type == wxBITMAP_TYPE_PNG;
-    if (!png && (picture.type != wxBITMAP_TYPE_JPEG || pngOnly))
+    wxString extension;
+    if (picture.type == wxBITMAP_TYPE_PNG)
+        extension = "png";
+    else if (picture.type == wxBITMAP_TYPE_JPEG)
+        extension = "jpg";
+    // A stored BMP is kept only while it cannot be decoded, to be encoded anew once it is.
+    else if (picture.type == wxBITMAP_TYPE_BMP && picture.IsUnreadable())
+        extension = "bmp";
+    if (extension.empty() || !picture.bytes)
         return false;
-    writePictureBytes(*picture.bytes, png ? "png" : "jpg", parent, elementName);
+    writePictureBytes(picture.bytes, extension, parent, elementName);
     return true;
 }
 
-void CZipResources::writePictureBytes(const std::string& bytes, const wxString& extension,
-                                      CXmlNode* parent, const wxString& elementName)
+void CZipResources::writePictureBytes(const std::shared_ptr<const std::string>& bytes,
+                                      const wxString& extension, CXmlNode* parent,
+                                      const wxString& elementName)
 {
-    addEntry(entryName("image", m_ids->NextId(), extension), bytes, parent, elementName, kPicture);
-    const int type = extension == "png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    m_pixels += pixelsOf(ReadPictureHeader(bytes.data(), bytes.size(), type));
+    if (const auto stored = m_storedPictures.find(*bytes); stored != m_storedPictures.end()) {
+        SetXmlString(AppendXmlChild(parent, elementName), "name", stored->second);
+        return;
+    }
+    const wxString name = entryName("image", m_ids->NextId(), extension);
+    addEntry(name, *bytes, parent, elementName, kPicture);
+    const int type = extension == "png" ? wxBITMAP_TYPE_PNG
+        : extension == "jpg"            ? wxBITMAP_TYPE_JPEG
+                                        : wxBITMAP_TYPE_BMP;
+    // As the reader counts it: the pixels and what their decoder works in.
+    m_pixels += pixelsOf(ReadPictureHeader(bytes->data(), bytes->size(), type))
+        + CReadBudget::PixelsOfMemory(PictureDecoderMemory(bytes->data(), bytes->size(), type));
+    m_heldPictures.push_back(bytes);
+    m_storedPictures.emplace(*bytes, name);
 }
 
 void CZipResources::addEntry(const wxString& name, const std::string& bytes, CXmlNode* parent,
@@ -146,7 +166,7 @@ void CZipResources::addEntry(const wxString& name, const std::string& bytes, CXm
                                                   {"LIMIT", CReadBudget::FormatSize(kind.limit)}});
         throw wxutil::CWXError(FormatPlaceholder(text, "ELEMENT", element));
     }
-    m_zip.AddEntry(name, bytes);
+    m_zip.AddEntry(name, bytes, kind.packing);
     m_bytes += bytes.size();
     SetXmlString(AppendXmlChild(parent, elementName), "name", name);
 }

@@ -10,7 +10,11 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 class wxBitmap;
 class wxRichTextBuffer;
@@ -34,16 +38,17 @@ public:
     void WriteRichTextXml(CXmlNode* parent, const wxString& elementName, const std::string& xml);
     /// Stores the bitmap as "image<n>.png" or "image<n>.jpg" and appends the child element
     /// `elementName` to `parent`. A picture read from a container and unchanged since is
-    /// written with the bytes it was read from. Throws wxutil::CWXError when the picture
+    /// written with the bytes it was read from, whatever pngOnly says. Throws wxutil::CWXError when the picture
     /// cannot be encoded or the archive written.
     void WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent, const wxString& elementName);
-    /// Stores a PNG or JPEG picture read from a container and not decoded since with the
-    /// bytes it was read from, as WriteBitmap does; false (nothing written) for another type
-    /// or a JPEG where only PNG is stored. Throws as WriteBitmap.
+    /// Stores a PNG or JPEG picture kept as it came with those bytes, as WriteBitmap does,
+    /// and so a stored BMP that cannot be decoded; false (nothing written) for others.
+    /// Throws as WriteBitmap.
     bool WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
                              const wxString& elementName);
 
-    /// Every bitmap is stored as PNG (the clipboard's form).
+    /// Every bitmap encoded anew is stored as PNG (the clipboard's form); pictures kept as
+    /// they came keep their form.
     bool pngOnly = false;
 
     /// The bytes of every entry written so far, unpacked, and the pixels of the pictures
@@ -55,8 +60,11 @@ public:
 private:
     explicit CZipResources(CZipWriter& zip);
 
-    /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`.
-    void writePictureBytes(const std::string& bytes, const wxString& extension, CXmlNode* parent,
+    /// Stores `bytes` as "image<n>.<extension>" as is and records it under `parent`. Bytes
+    /// stored before (shared by several elements) are recorded under the entry they went
+    /// into, stored and counted once, as a reader counts them.
+    void writePictureBytes(const std::shared_ptr<const std::string>& bytes,
+                           const wxString& extension, CXmlNode* parent,
                            const wxString& elementName);
     /// Adds the text entry and records it under `parent`.
     void addText(const wxString& name, const std::string& xml, CXmlNode* parent,
@@ -74,6 +82,9 @@ private:
     tovu::P<CIdGenerator> m_ids = CIdGenerator::Create();
     uint64_t m_bytes = 0;
     uint64_t m_pixels = 0;
+    /// The entries of the pictures stored as they came, by their bytes (held here).
+    std::unordered_map<std::string_view, wxString> m_storedPictures;
+    std::vector<std::shared_ptr<const std::string>> m_heldPictures;
 };
 
 } // namespace slx

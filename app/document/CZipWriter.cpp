@@ -27,10 +27,9 @@ constexpr uint16_t kVersionNeeded = 20;
 constexpr uint16_t kZip64VersionNeeded = 45;
 /// "Made by" version 3.2 on MS-DOS, as the archives the program wrote before say.
 constexpr uint16_t kVersionMadeBy = 32;
-/// Entries this small are stored; larger ones below kStreamedSize are deflated when that
-/// makes them smaller, and from kStreamedSize on always, their sums after the data.
+/// Entries given whole and this small are stored; larger ones are deflated when that makes
+/// them smaller. Entries given in pieces are always deflated, their sums after the data.
 constexpr size_t kStoredSize = 6;
-constexpr size_t kStreamedSize = 4096;
 /// zlib counts in 32 bits.
 constexpr size_t kZlibChunk = size_t(1) << 30;
 /// zlib's output is taken, and handed to the stream, in pieces of about this size.
@@ -151,14 +150,8 @@ std::string& CZipWriter::EntryBuffer()
     return m_entry;
 }
 
-void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
+void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size, Packing packing)
 {
-    if (size >= kStreamedSize) {
-        BeginEntry(name);
-        WriteEntry(data, size);
-        EndEntry();
-        return;
-    }
     wxASSERT(!m_closed && !m_streamed.open);
     uint16_t flags = 0;
     const std::string utf8 = storedEntryName(name, flags);
@@ -166,7 +159,7 @@ void CZipWriter::AddEntry(const wxString& name, const void* data, size_t size)
     uint16_t method = kStored;
     const char* stored = static_cast<const char*>(data);
     uint64_t storedSize = size;
-    if (size > kStoredSize) {
+    if (size > kStoredSize && packing == Packing::Deflate) {
         if (!m_compressor->deflate(data, size, m_packed))
             throw wxutil::CWXError("The archive entry '" + name + "' cannot be compressed.");
         if (m_packed.size() < size) {

@@ -25,18 +25,27 @@ public:
     CZipWriter& operator=(const CZipWriter&) = delete;
     ~CZipWriter();
 
-    /// Adds the entry `name` holding `size` bytes from `data` and hands it to the stream.
+    /// How an entry given whole is kept: deflated where that makes it smaller, or stored as
+    /// it is, which is what bytes compressed already (JPEG and PNG pictures) are given:
+    /// deflating them costs time and gains nothing.
+    enum class Packing {
+        Deflate,
+        Store,
+    };
+
+    /// Adds the entry `name` holding `size` bytes from `data` and hands it to the stream;
+    /// stored as it is with Packing::Store or when deflating does not make it smaller.
     /// Throws wxutil::CWXError naming the entry when the stream fails; the archive is then
     /// unusable.
-    void AddEntry(const wxString& name, const void* data, size_t size);
-    void AddEntry(const wxString& name, const std::string& data)
+    void AddEntry(const wxString& name, const void* data, size_t size,
+                  Packing packing = Packing::Deflate);
+    void AddEntry(const wxString& name, const std::string& data, Packing packing = Packing::Deflate)
     {
-        AddEntry(name, data.data(), data.size());
+        AddEntry(name, data.data(), data.size(), packing);
     }
     /// An entry given in pieces: BeginEntry, WriteEntry for each piece, EndEntry. It is
     /// deflated as the pieces come, its sums after the data, so that it is never whole in
-    /// memory; the bytes are those AddEntry writes for the whole from 4 KiB on. Throws as
-    /// AddEntry.
+    /// memory. Throws as AddEntry.
     void BeginEntry(const wxString& name);
     void WriteEntry(const void* data, size_t size);
     void EndEntry();

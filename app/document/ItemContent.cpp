@@ -224,14 +224,18 @@ std::unique_ptr<wxRichTextBuffer> CItem::BuildContentBuffer(wxRichTextBuffer& te
 
 bool CDocument::ApplyContent(const CContent& content)
 {
-    return applyToEach(m_items,
+    std::vector<tovu::P<CItem>> items = m_items;
+    items.insert(items.end(), m_setAside.begin(), m_setAside.end());
+    return applyToEach(items,
                        [&](const tovu::P<CItem>& item) { return item->ApplyContent(content); });
 }
 
 void CDocument::UpdateTableColumns(const CContent& content)
 {
-    for (const tovu::P<CItem>& item : m_items)
-        item->UpdateTableColumns(content);
+    for (const auto* items : {&m_items, &m_setAside}) {
+        for (const tovu::P<CItem>& item : *items)
+            item->UpdateTableColumns(content);
+    }
 }
 
 bool CProject::ApplyContent()

@@ -19,11 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string_view>
 #include <vector>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -79,34 +81,79 @@ struct JpegFailure
     jmp_buf jump;
 };
 
-void onJpegError(j_common_ptr info)
-{
-    std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
-}
+/// Why a decode stopped short of a damaged picture: one of the limits on its work, or the
+/// watch's check (CDecodeWatch), whose exception is kept to be thrown again.
+enum class JpegRefusal {
+    None,
+    Scans,
+    Memory,
+    Stopped,
+};
 
-void onJpegMessage(j_common_ptr) {}
+CDecodeWatch* g_decodeWatch = nullptr;
 
 /// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
 /// below sets in its own frame, so that a jump skips no C++ destructor. The readers also set
-/// the source there: it fails on empty data.
+/// the source there: it fails on empty data. Its work is bounded: the scans it reads
+/// (kMaxPictureScans, counted by the progress hook as they come) and the memory it takes
+/// besides its output (kMaxDecoderMemory); past either it stops, saying which in `refusal`.
 struct JpegDecompressor
 {
     jpeg_decompress_struct info;
     JpegFailure failure;
+    jpeg_progress_mgr progress;
     const unsigned char* data;
     size_t size;
+    JpegRefusal refusal = JpegRefusal::None;
+    std::exception_ptr stopped;
 
     JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
     {
         info.err = jpeg_std_error(&failure.manager);
-        failure.manager.error_exit = onJpegError;
-        failure.manager.output_message = onJpegMessage;
+        failure.manager.error_exit = onError;
+        failure.manager.output_message = [](j_common_ptr) {};
         jpeg_create_decompress(&info);
+        info.client_data = this;
+        info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
+        progress.progress_monitor = onProgress;
+        info.progress = &progress;
     }
     void setSource() { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }
     JpegDecompressor(const JpegDecompressor&) = delete;
     JpegDecompressor& operator=(const JpegDecompressor&) = delete;
     ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
+
+private:
+    static JpegDecompressor& of(j_common_ptr info)
+    {
+        return *static_cast<JpegDecompressor*>(info->client_data);
+    }
+    static void onError(j_common_ptr info)
+    {
+        // Without backing store, a decoder past its memory fails for want of one.
+        const int code = info->err->msg_code;
+        if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+            of(info).refusal = JpegRefusal::Memory;
+        std::longjmp(of(info).failure.jump, 1);
+    }
+    static void onProgress(j_common_ptr info)
+    {
+        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxPictureScans) {
+            of(info).refusal = JpegRefusal::Scans;
+            std::longjmp(of(info).failure.jump, 1);
+        }
+        // Nothing may unwind through the decoder: what the check throws is kept for later,
+        // and the jump leaves from outside the handler.
+        try {
+            CDecodeWatch::Check();
+        } catch (...) {
+            of(info).stopped = std::current_exception();
+        }
+        if (of(info).stopped) {
+            of(info).refusal = JpegRefusal::Stopped;
+            std::longjmp(of(info).failure.jump, 1);
+        }
+    }
 };
 
 bool readJpegHeader(JpegDecompressor& jpeg)
@@ -127,11 +174,107 @@ PictureSize jpegSize(const unsigned char* data, size_t size)
     return {jpeg.info.image_width, jpeg.info.image_height};
 }
 
-/// Runs the decoder over the whole picture, a row at a time into `row`, at an eighth of its
-/// size: the markers and every coded block are read as a full decode reads them (a fault
-/// there fails both), but no pixels are kept. The output colours are those the toolkit's
-/// decoder asks for, whose conversion can fail as well.
-bool readJpegRows(JpegDecompressor& jpeg, std::vector<JSAMPLE>& row)
+bool isStandaloneMarker(unsigned char marker)
+{
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+}
+
+/// The scans of a JPEG (its start-of-scan markers), up to `enough`: its markers are walked
+/// from one to the next, each segment skipped by its length (a thumbnail inside one is not
+/// counted) and each scan's coded data to the next marker that is no restart.
+int jpegScans(const unsigned char* data, size_t size, int enough)
+{
+    int scans = 0;
+    size_t at = 2;
+    while (at + 1 < size && scans <= enough) {
+        if (data[at] != 0xff || data[at + 1] == 0xff) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xd9)
+            break;
+        if (isStandaloneMarker(marker) || marker == 0x00) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > size)
+            break;
+        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
+        if (marker != 0xda)
+            continue;
+        ++scans;
+        while (at + 1 < size) {
+            const auto* next =
+                static_cast<const unsigned char*>(std::memchr(data + at, 0xff, size - at - 1));
+            if (!next)
+                return scans;
+            at = size_t(next - data);
+            const unsigned char after = data[at + 1];
+            if (after != 0x00 && after != 0xff && !(after >= 0xd0 && after <= 0xd7))
+                break;
+            at += after == 0xff ? 1 : 2;
+        }
+    }
+    return scans;
+}
+
+/// The memory the decoder takes for the picture's coefficients: only a picture of several
+/// scans keeps them all, two bytes each, 64 for each block of each component.
+uint64_t jpegWorkingMemory(JpegDecompressor& jpeg)
+{
+    if (!jpeg_has_multiple_scans(&jpeg.info))
+        return 0;
+    uint64_t bytes = 0;
+    for (int c = 0; c < jpeg.info.num_components; ++c) {
+        const jpeg_component_info& component = jpeg.info.comp_info[c];
+        const auto roundUp = [](uint64_t blocks, int factor) {
+            return (blocks + uint64_t(factor) - 1) / uint64_t(factor) * uint64_t(factor);
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor)
+            * roundUp(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2
+            * sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+/// Starts the decode with the colours the toolkit's decoder asks for (CMYK for CMYK and YCCK
+/// pictures, RGB for all others), at 1/`scale` of the picture's size; for the readers below,
+/// inside their jump frames.
+void startJpegDecode(jpeg_decompress_struct& info, unsigned scale)
+{
+    info.out_color_space =
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = scale;
+    if (scale > 1) {
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+    }
+    jpeg_start_decompress(&info);
+}
+
+/// CMYK as the toolkit's decoder turns it into RGB: the inverted form that most programs
+/// write.
+void cmykToRgb(const JSAMPLE* cmyk, unsigned char* rgb, size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+        const int k = 255 - cmyk[3];
+        const int k2 = cmyk[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const int c = k + k2 * (255 - cmyk[channel]) / 255;
+            rgb[channel] = static_cast<unsigned char>(c > 255 ? 0 : 255 - c);
+        }
+    }
+}
+
+/// Runs the decoder over the whole picture a row at a time: into `image`, made of the
+/// picture's size, as the toolkit's decoder decodes it, or without an image at an eighth of
+/// the size into `row` alone, keeping no pixels. Either way the markers and every coded block
+/// are read as a full decode reads them (a fault there fails both), and the output colours
+/// are those the toolkit's decoder asks for, whose conversion can fail as well. `row` also
+/// holds a CMYK row on its way into the image. False for damage and past the limits.
+bool readJpeg(JpegDecompressor& jpeg, wxImage* image, std::vector<JSAMPLE>& row)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
@@ -139,27 +282,55 @@ bool readJpegRows(JpegDecompressor& jpeg, std::vector<JSAMPLE>& row)
     jpeg_decompress_struct& info = jpeg.info;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    info.out_color_space =
-        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
-    info.scale_num = 1;
-    info.scale_denom = 8;
-    info.dct_method = JDCT_IFAST;
-    info.do_fancy_upsampling = FALSE;
-    jpeg_start_decompress(&info);
+    startJpegDecode(info, image ? 1 : 8);
+    if (image
+        && !image->Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                          false))
+        return false;
+    const bool cmyk = info.out_color_space == JCS_CMYK;
     row.resize(size_t(info.output_width) * size_t(info.output_components));
+    const size_t stride = size_t(info.output_width) * 3;
     while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
+        unsigned char* out =
+            image ? image->GetData() + size_t(info.output_scanline) * stride : nullptr;
+        JSAMPROW rows[1] = {out && !cmyk ? out : row.data()};
         jpeg_read_scanlines(&info, rows, 1);
+        if (out && cmyk)
+            cmykToRgb(row.data(), out, info.output_width);
     }
     jpeg_finish_decompress(&info);
     return true;
 }
 
-bool jpegDecodes(const unsigned char* data, size_t size)
+/// Throws the refusal the decode stopped at, naming the picture.
+void throwJpegRefusal(JpegRefusal refusal, const wxString& name);
+
+/// Throws what stopped the decode: a limit, or the watch's exception.
+void throwWhatStopped(const JpegDecompressor& jpeg, const wxString& name)
+{
+    if (jpeg.stopped)
+        std::rethrow_exception(jpeg.stopped);
+    throwJpegRefusal(jpeg.refusal, name);
+}
+
+bool jpegDecodes(const unsigned char* data, size_t size, const wxString& name)
 {
     JpegDecompressor jpeg(data, size);
     std::vector<JSAMPLE> row;
-    return readJpegRows(jpeg, row);
+    const bool decodes = readJpeg(jpeg, nullptr, row);
+    throwWhatStopped(jpeg, name);
+    return decodes;
+}
+
+/// The picture decoded; invalid for damage. Throws past the limits.
+wxImage decodeJpeg(const std::string& data, const wxString& name)
+{
+    JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    std::vector<JSAMPLE> row;
+    wxImage image;
+    const bool decoded = readJpeg(jpeg, &image, row);
+    throwWhatStopped(jpeg, name);
+    return decoded ? image : wxImage();
 }
 
 void onPngRead(png_structp png, png_bytep out, png_size_t length)
@@ -178,7 +349,7 @@ void onPngError(png_structp png, png_const_charp)
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-/// Reads every row of every pass into `row`, then the rest of the file; as readJpegRows,
+/// Reads every row of every pass into `row`, then the rest of the file; as readJpeg,
 /// the jump point is its own.
 bool readPngRows(png_structp png, png_infop info, std::vector<png_byte>& row)
 {
@@ -710,7 +881,51 @@ void tooLarge(long long width, long long height, const wxString& name)
     }
 }
 
+void throwJpegRefusal(JpegRefusal refusal, const wxString& name)
+{
+    if (refusal == JpegRefusal::Scans)
+        throw wxutil::CWXError(FormatPlaceholders(
+            LocalText("slx.Picture.TooManyScans",
+                      "The picture %NAME% is refused: it is made of more than %LIMIT% scans."),
+            {{"NAME", name}, {"LIMIT", wxString::Format("%d", kMaxPictureScans)}}));
+    if (refusal == JpegRefusal::Memory)
+        throw wxutil::CWXError(FormatPlaceholders(
+            LocalText("slx.Picture.TooMuchMemory",
+                      "The picture %NAME% is refused: decoding it would take more than %LIMIT% "
+                      "of memory."),
+            {{"NAME", name},
+             {"LIMIT",
+              wxString::Format("%llu MiB",
+                               static_cast<unsigned long long>(kMaxDecoderMemory >> 20))}}));
+}
+
 } // namespace
+
+/// Often enough for Cancel to answer at once.
+std::chrono::milliseconds CDecodeWatch::interval(30);
+
+CDecodeWatch::CDecodeWatch(std::function<void()> check)
+    : m_check(std::move(check)), m_outer(g_decodeWatch), m_checked(std::chrono::steady_clock::now())
+{
+    g_decodeWatch = this;
+}
+
+CDecodeWatch::~CDecodeWatch()
+{
+    g_decodeWatch = m_outer;
+}
+
+void CDecodeWatch::Check()
+{
+    CDecodeWatch* watch = g_decodeWatch;
+    if (!watch)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - watch->m_checked < interval)
+        return;
+    watch->m_checked = now;
+    watch->m_check();
+}
 
 wxSize ReadPictureHeader(const void* data, size_t size, int type)
 {
@@ -722,19 +937,40 @@ wxSize ReadPictureHeader(const void* data, size_t size, int type)
     return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
 }
 
-wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
+PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const wxString& name)
 {
     if (!isKnownType(type))
         throw wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.Picture.UnknownForm", "The picture %NAME% is in no form that is read."),
             "NAME", name));
-    const PictureSize found = headerSize(static_cast<const unsigned char*>(data), size, type);
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const PictureSize found = headerSize(bytes, size, type);
     if (found.width <= 0 || found.height <= 0)
         throw wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
             "NAME", name));
     tooLarge(found.width, found.height, name);
-    return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+    PictureDemand demand;
+    demand.size = wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+    if (type == wxBITMAP_TYPE_JPEG && jpegScans(bytes, size, kMaxPictureScans) > kMaxPictureScans)
+        throwJpegRefusal(JpegRefusal::Scans, name);
+    demand.workingMemory = PictureDecoderMemory(data, size, type);
+    if (demand.workingMemory > kMaxDecoderMemory)
+        throwJpegRefusal(JpegRefusal::Memory, name);
+    return demand;
+}
+
+uint64_t PictureDecoderMemory(const void* data, size_t size, int type)
+{
+    if (type != wxBITMAP_TYPE_JPEG)
+        return 0;
+    JpegDecompressor jpeg(static_cast<const unsigned char*>(data), size);
+    return readJpegHeader(jpeg) ? jpegWorkingMemory(jpeg) : 0;
+}
+
+wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
+{
+    return CheckPictureDemand(data, size, type, name).size;
 }
 
 void CheckPictureDimensions(const wxSize& size, const wxString& name)
@@ -754,11 +990,17 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
     if (type == wxBITMAP_TYPE_BMP
         && !bmpIsSafeToDecode(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
         return wxImage();
-    ensureImageHandlers();
-    wxMemoryInputStream in(data.data(), data.size());
-    wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(in, static_cast<wxBitmapType>(type)) || image.GetSize() != size)
+    // The toolkit's JPEG decoder knows no bounds on its work.
+    if (type == wxBITMAP_TYPE_JPEG) {
+        image = decodeJpeg(data, name);
+    } else {
+        ensureImageHandlers();
+        wxMemoryInputStream in(data.data(), data.size());
+        wxLogNull quiet;
+        image.LoadFile(in, static_cast<wxBitmapType>(type));
+    }
+    if (!image.IsOk() || image.GetSize() != size)
         return wxImage();
     return image;
 }
@@ -768,13 +1010,16 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name)
     CheckPictureSize(data.data(), data.size(), type, name);
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     if (type == wxBITMAP_TYPE_JPEG)
-        return jpegDecodes(bytes, data.size());
+        return jpegDecodes(bytes, data.size(), name);
     if (type == wxBITMAP_TYPE_PNG)
         return pngDecodes(bytes, data.size());
     return DecodePicture(data, type, name).IsOk();
 }
 
-wxImage LoadPictureFile(const wxString& path)
+namespace {
+
+/// The bytes of the picture file `path`, and its type told by its content.
+std::string readPictureFile(const wxString& path, int& type)
 {
     constexpr size_t kMaxPictureFileSize = size_t(512) << 20;
     std::string data;
@@ -785,7 +1030,37 @@ wxImage LoadPictureFile(const wxString& path)
     } catch (const tovu::CException& error) {
         throw wxutil::CWXError(wxutil::ToWx(error.getDescription()));
     }
-    return DecodePicture(data, typeOfContent(data), "'" + path + "'");
+    type = typeOfContent(data);
+    return data;
+}
+
+} // namespace
+
+wxImage LoadPictureFile(const wxString& path)
+{
+    int type = wxBITMAP_TYPE_INVALID;
+    const std::string data = readPictureFile(path, type);
+    return DecodePicture(data, type, "'" + path + "'");
+}
+
+std::shared_ptr<const CheckedPicture> KeepPicture(std::string data, int type, const wxString& name)
+{
+    const wxImage image = DecodePicture(data, type, name);
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return nullptr;
+    auto picture = std::make_shared<CheckedPicture>();
+    picture->type = type;
+    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG)
+        picture->bytes = std::make_shared<const std::string>(std::move(data));
+    picture->decoded = StoredPictureBitmap(image, type, picture->bytes);
+    return picture;
+}
+
+std::shared_ptr<const CheckedPicture> KeepPictureFile(const wxString& path)
+{
+    int type = wxBITMAP_TYPE_INVALID;
+    std::string data = readPictureFile(path, type);
+    return KeepPicture(std::move(data), type, "'" + path + "'");
 }
 
 void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, EncodedPicture encoded)
@@ -798,7 +1073,7 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type,
                              std::shared_ptr<const std::string> bytes)
 {
     wxBitmap bitmap(image);
-    if (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG) {
+    if (bytes && (type == wxBITMAP_TYPE_PNG || type == wxBITMAP_TYPE_JPEG)) {
         // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
         RememberEncodedPicture(bitmap, image.HasAlpha() ? bitmap.ConvertToImage() : image,
                                {std::move(bytes), type == wxBITMAP_TYPE_PNG ? "png" : "jpg"});
@@ -806,16 +1081,35 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type,
     return bitmap;
 }
 
-wxBitmap DecodeCheckedPicture(const CheckedPicture& picture)
+wxString UnreadablePictureMessage(const wxString& name)
 {
-    if (picture.decoded.IsOk() || !picture.bytes)
-        return picture.decoded;
+    return FormatPlaceholder(
+        LocalText("slx.Picture.Unreadable", "The picture %NAME% cannot be read: it is damaged."),
+        "NAME", name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name);
+}
+
+wxImage DecodeKeptPicture(const CheckedPicture& picture)
+{
+    if (!picture.bytes || picture.IsUnreadable())
+        return wxImage();
     wxImage image;
     try {
-        image = DecodePicture(*picture.bytes, picture.type, wxString());
-    } catch (const wxutil::CWXError&) {
-        return wxBitmap();
+        image = DecodePicture(*picture.bytes, picture.type, picture.name);
+        if (!image.IsOk())
+            picture.failure = UnreadablePictureMessage(picture.name);
+    } catch (const wxutil::CWXError& error) {
+        picture.failure = error.GetMessage();
     }
+    if (picture.IsUnreadable())
+        wxLogError("%s", picture.failure);
+    return image;
+}
+
+wxBitmap DecodeCheckedPicture(const CheckedPicture& picture)
+{
+    if (picture.decoded.IsOk())
+        return picture.decoded;
+    const wxImage image = DecodeKeptPicture(picture);
     if (image.IsOk())
         picture.decoded = StoredPictureBitmap(image, picture.type, picture.bytes);
     return picture.decoded;

@@ -15,6 +15,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperationAssignElement.h"
@@ -43,7 +44,7 @@ namespace slx {
 namespace {
 
 /// Larger pictures are scaled down to fit this many pixels each way.
-constexpr int kMaxPicturePixels = 3000;
+constexpr int kMaxInsertedSide = 3000;
 
 /// Destroys an editor window when it goes, also when an exception passes: a top-level
 /// window is released with Destroy, never deleted.
@@ -59,12 +60,12 @@ private:
     wxWindow* m_window;
 };
 
-/// The picture scaled down to fit kMaxPicturePixels each way, at least one pixel.
+/// The picture scaled down to fit kMaxInsertedSide each way, at least one pixel.
 wxImage FitPicture(const wxImage& picture)
 {
-    if (picture.GetWidth() <= kMaxPicturePixels && picture.GetHeight() <= kMaxPicturePixels)
+    if (picture.GetWidth() <= kMaxInsertedSide && picture.GetHeight() <= kMaxInsertedSide)
         return picture;
-    const wxSize fitted = FitSize(wxSize(kMaxPicturePixels, kMaxPicturePixels), picture.GetSize());
+    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), picture.GetSize());
     // A picture of extreme proportions would otherwise lose one side completely.
     return picture.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
 }
@@ -187,18 +188,29 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())
         return {};
-    const wxImage picture = GetCommands().LoadPicture(path);
+    const std::shared_ptr<const CheckedPicture> picture = GetCommands().LoadPicture(path);
     // Nothing to show and no proportions to take.
-    if (!picture.IsOk())
+    if (!picture)
         return {};
-    const wxBitmap bitmap(FitPicture(picture));
 
     const tovu::P<COperationImageChangeBitmap> change =
         COperationImageChangeBitmap::Create(nullptr);
-    if (image->GetBitmap().IsOk())
+    if (image->GetPicture())
+        change->SetOldPicture(image->GetPicture());
+    else if (image->GetBitmap().IsOk())
         change->SetOldBitmap(image->GetBitmap());
     change->oldName = image->GetName();
-    change->SetNewBitmap(bitmap);
+    // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
+    // scaled down to it and, like other forms, encoded anew when saved.
+    wxBitmap bitmap = picture->decoded;
+    const bool fits =
+        bitmap.GetWidth() <= kMaxInsertedSide && bitmap.GetHeight() <= kMaxInsertedSide;
+    if (picture->bytes && fits) {
+        change->SetNewPicture(picture);
+    } else {
+        bitmap = wxBitmap(FitPicture(bitmap.ConvertToImage()));
+        change->SetNewBitmap(bitmap);
+    }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);
 

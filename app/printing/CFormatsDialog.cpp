@@ -269,7 +269,7 @@ void CFormatsDialog::OnEdit(wxCommandEvent&)
         }
         const tovu::P<CDocumentFormat> working = CDocumentFormat::Create();
         working->Assign(*selected);
-        if (!RunFormatEditor(working, false))
+        if (!RunFormatEditor(working, false) || (m_editCheck && !m_editCheck(*selected, *working)))
             return;
         selected->Assign(*working);
         if (std::find(m_edited.begin(), m_edited.end(), selected) == m_edited.end())

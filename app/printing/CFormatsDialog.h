@@ -9,6 +9,8 @@
 #include <wx/dialog.h>
 #include <wx/longlong.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 class wxButton;
@@ -32,6 +34,13 @@ public:
     /// resource or one of its controls is missing.
     CFormatsDialog(int target, CWizard* helpProvider, wxWindow* parent);
     ~CFormatsDialog() override;
+
+    /// Asked before an edit replaces the contents of `format` by the editor's `edited`;
+    /// false leaves the format as it was.
+    using EditCheck =
+        std::function<bool(const CDocumentFormat& format, const CDocumentFormat& edited)>;
+    /// Without a check every finished edit is taken.
+    void SetEditCheck(EditCheck check) { m_editCheck = std::move(check); }
 
     /// Lists the formats with `current` selected (the first row when it is not listed) and
     /// shows the dialog modally; true when it was closed with OK.
@@ -96,6 +105,7 @@ private:
     wxString m_typed;
     wxLongLong m_typedAt = 0;
     std::vector<tovu::P<CDocumentFormat>> m_edited;
+    EditCheck m_editCheck;
 };
 
 } // namespace slx

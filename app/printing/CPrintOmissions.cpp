@@ -3,6 +3,7 @@
 #include "app/printing/CSheetScene.h"
 
 #include "app/core/LocalText.h"
+#include "app/core/NumberFormatting.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
@@ -13,7 +14,9 @@
 #include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -53,6 +56,59 @@ wxString number(size_t value)
     return wxString::Format("%zu", value);
 }
 
+/// `one` for a single place (%ROW%), else `several` (%FIRST%-%LAST%), both of %COUNT%.
+wxString placesCut(const wxString& one, const wxString& several, size_t first, size_t last,
+                   size_t count)
+{
+    if (first == last)
+        return FormatPlaceholders(one, {{"ROW", number(first)}, {"COUNT", number(count)}});
+    return FormatPlaceholders(
+        several, {{"FIRST", number(first)}, {"LAST", number(last)}, {"COUNT", number(count)}});
+}
+
+/// The `cut` rows of the table, named as the user counts them: in a table of contents the
+/// entries (the rows that list the content's items, one each), from 1; elsewhere the rows.
+wxString rowsCut(const CGraphicTable& table, const std::vector<int>& cut)
+{
+    std::vector<int> entries;
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+        if (table.GetRow(row)->GetContentId().IsSameAs("$items", false))
+            entries.push_back(row);
+    }
+    std::vector<size_t> entriesCut;
+    for (const int row : cut) {
+        const auto entry = std::find(entries.begin(), entries.end(), row);
+        if (entry != entries.end())
+            entriesCut.push_back(static_cast<size_t>(entry - entries.begin()) + 1);
+    }
+    if (!entriesCut.empty())
+        return placesCut(
+            LocalText("slx.CPrintOmissions.EntryCut", "entry %ROW% of %COUNT% does not fit"),
+            LocalText("slx.CPrintOmissions.EntriesCut",
+                      "entries %FIRST%-%LAST% of %COUNT% do not fit"),
+            entriesCut.front(), entriesCut.back(), entries.size());
+    if (!entries.empty() && cut.front() > entries.back())
+        return LocalText("slx.CPrintOmissions.BelowEntriesCut",
+                         "the text below the entries does not fit");
+    return placesCut(
+        LocalText("slx.CPrintOmissions.RowCut", "row %ROW% of %COUNT% does not fit"),
+        LocalText("slx.CPrintOmissions.RowsCut", "rows %FIRST%-%LAST% of %COUNT% do not fit"),
+        static_cast<size_t>(cut.front()) + 1, static_cast<size_t>(cut.back()) + 1,
+        static_cast<size_t>(table.GetRowCount()));
+}
+
+/// The element's name with the top-left corner of its bounds on the item, which tells apart
+/// elements of one name.
+wxString namePlaced(const wxString& name, const CGraphicElement& element)
+{
+    const ttm::CRect bounds = element.GetBounds();
+    return FormatPlaceholders(
+        LocalText("slx.CPrintOmissions.ElementAt", "%ELEMENT% at x %X%, y %Y%"),
+        {{"ELEMENT", name},
+         {"X", FormatLength(bounds.x, 2, true)},
+         {"Y", FormatLength(bounds.y, 2, true)}});
+}
+
 } // namespace
 
 tovu::P<CPrintOmissions> CPrintOmissions::Find(const CPrintoutSheet& sheet,
@@ -88,46 +144,48 @@ tovu::P<CPrintOmissions> CPrintOmissions::Find(const CPrintoutSheet& sheet,
                 "ITEM", item));
             continue;
         }
+        // Elements that share a name are told apart by where they lie.
+        std::vector<wxString> names;
         for (int i = 0; i < placed.design->GetCount(); ++i)
-            omissions->checkElement(*placed.design->GetElement(i), item, measure);
+            names.push_back(elementName(*placed.design->GetElement(i)));
+        for (int i = 0; i < placed.design->GetCount(); ++i) {
+            CGraphicElement& element = *placed.design->GetElement(i);
+            const bool shared = std::count(names.begin(), names.end(), names[i]) > 1;
+            omissions->checkElement(element, shared ? namePlaced(names[i], element) : names[i],
+                                    item, measure);
+        }
     }
     return omissions;
 }
 
-void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& item, wxDC& measure)
+void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& name,
+                                   const wxString& item, wxDC& measure)
 {
     const int type = element.GetType();
     if (auto* table = dynamic_cast<CGraphicTable*>(&element)) {
-        const size_t rows = table->GetRowCount();
-        const size_t first = table->FirstRowCut(measure);
-        if (first + 1 == rows) {
-            m_lines.push_back(
-                onItem(elementName(element), item,
-                       FormatPlaceholders(LocalText("slx.CPrintOmissions.RowCut",
-                                                    "row %ROW% of %COUNT% does not fit"),
-                                          {{"ROW", number(rows)}, {"COUNT", number(rows)}})));
-        } else if (first < rows) {
-            m_lines.push_back(
-                onItem(elementName(element), item,
-                       FormatPlaceholders(LocalText("slx.CPrintOmissions.RowsCut",
-                                                    "rows %FIRST%-%LAST% of %COUNT% do not fit"),
-                                          {{"FIRST", number(first + 1)},
-                                           {"LAST", number(rows)},
-                                           {"COUNT", number(rows)}})));
-        }
+        const std::vector<int> cut = table->RowsWithTextCut(measure);
+        if (!cut.empty())
+            m_lines.push_back(onItem(name, item, rowsCut(*table, cut)));
         return;
     }
     if (element.HasUnreadableText()) {
         m_lines.push_back(onItem(
-            elementName(element), item,
+            name, item,
             LocalText("slx.CPrintOmissions.TextUnreadable",
                       "its stored text could not be read in full, only what was read prints")));
+        return;
+    }
+    if (element.HasUnreadablePicture()) {
+        m_lines.push_back(onItem(name, item,
+                                 LocalText("slx.CPrintOmissions.PictureUnreadable",
+                                           "its stored picture could not be read, it does not "
+                                           "print")));
         return;
     }
     if (type != GraphicType::Text)
         return;
     if (static_cast<CGraphicText&>(element).MeasureTextOverflow(measure))
-        m_lines.push_back(onItem(elementName(element), item,
+        m_lines.push_back(onItem(name, item,
                                  LocalText("slx.CPrintOmissions.TextCut",
                                            "the end of the text does not fit its frame")));
 }

@@ -1,6 +1,6 @@
 // What of a printout sheet will not print as it is designed: items left out, table rows and
-// texts cut off by their frames, texts left empty because their stored form could not be
-// read. The print page lists it in one message before a sheet is printed; the print itself
+// texts cut off by their frames, texts left empty and pictures left out because their stored
+// form could not be read. The print page lists it in one message before a sheet is printed; the print itself
 // stays as it is.
 #pragma once
 
@@ -34,7 +34,8 @@ public:
                                          const CPrintoutDocument* printout);
 
     /// One line each: the element and the item it is on, and what is missing ("Table of
-    /// Contents on Jewel Case (Back): rows 11-13 of 13 do not fit").
+    /// Contents on Jewel Case (Back): entries 10-12 of 12 do not fit"). Elements of one name on
+    /// an item are named with where they lie.
     const std::vector<wxString>& GetLines() const { return m_lines; }
     bool IsEmpty() const { return m_lines.empty(); }
     /// The lines in one message, with the question whether to print anyway.
@@ -47,8 +48,10 @@ private:
     CPrintOmissions() = default;
     ~CPrintOmissions() override = default;
 
-    /// What of the element's design will not print, on `measure` laid out.
-    void checkElement(CGraphicElement& element, const wxString& item, wxDC& measure);
+    /// What of the element's design will not print, on `measure` laid out; `name` names the
+    /// element in the lines.
+    void checkElement(CGraphicElement& element, const wxString& name, const wxString& item,
+                      wxDC& measure);
 
     std::vector<wxString> m_lines;
 };

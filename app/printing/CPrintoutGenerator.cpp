@@ -26,6 +26,11 @@ tovu::P<CPrintoutDocument> CPrintoutGenerator::GenerateFromProject(const CProjec
             if (item->GetDocument()->GetCount() > 0)
                 PlaceItem(*printout, document->GetFormat(), item);
         }
+        // Designs a format change set aside: the user hears of them with the paper format.
+        for (const tovu::P<CItem>& item : document->GetSetAsideItems()) {
+            if (item->GetDocument()->GetCount() > 0)
+                printout->AddLeftOut({item, document->GetFormat()});
+        }
     }
     return printout;
 }

@@ -19,7 +19,8 @@ public:
     static tovu::P<CPrintoutGenerator> Create();
 
     /// Every item with a non-empty design of every enabled target, in target order, each
-    /// placed once on sheets of its document's paper format. May hold no sheet.
+    /// placed once on sheets of its document's paper format. May hold no sheet. Set-aside
+    /// items with a design count as left out of their document's paper format.
     tovu::P<CPrintoutDocument> GenerateFromProject(const CProject& project) const;
     /// The sheet's items at their places on a first sheet and each item placed `copies`
     /// times in all: the further copies fill the sheet's free positions that follow a filled

@@ -267,7 +267,7 @@ void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
     OnItemShown();
     // A design that replaces the one on show is shown at once.
     if (IsShownOnScreen())
-        CallAfter([this] { ReportUnreadableTexts(); });
+        CallAfter([this] { ReportUnreadableContent(); });
 }
 
 void CEditorPanel::UpdateElementList(bool selectOnly)
@@ -358,33 +358,55 @@ bool CEditorPanel::CanLeavePage(CProject*, int, int)
 bool CEditorPanel::CanEnterPage(CProject*, int, int)
 {
     // After the page change, over the page that shows the design.
-    CallAfter([this] { ReportUnreadableTexts(); });
+    CallAfter([this] { ReportUnreadableContent(); });
     return true;
 }
 
-bool CEditorPanel::ReportUnreadableTexts()
+bool CEditorPanel::ReportUnreadableContent()
 {
     const tovu::P<CGraphicDocument> design = m_item ? m_item->GetDocument() : nullptr;
     if (!design)
         return false;
-    wxString list;
+    wxString texts;
+    wxString pictures;
     for (int i = 0; i < design->GetCount(); ++i) {
         const tovu::P<CGraphicElement> element = design->GetElement(i);
         if (std::find(m_toldUnreadable.begin(), m_toldUnreadable.end(), element)
-                != m_toldUnreadable.end()
-            || !element->HasUnreadableText())
+            != m_toldUnreadable.end())
+            continue;
+        const bool text = element->HasUnreadableText();
+        const bool picture = element->HasUnreadablePicture();
+        if (!text && !picture)
             continue;
         m_toldUnreadable.push_back(element);
-        list += "\n\n\"" + element->GetName() + "\": " + element->GetUnreadableTextReason();
+        const wxString name = "\n\n\"" + element->GetName() + "\": ";
+        if (text)
+            texts += name + element->GetUnreadableTextReason();
+        if (picture)
+            pictures += name + element->GetUnreadablePictureReason();
     }
-    if (list.empty())
+    if (texts.empty() && pictures.empty())
         return false;
-    const wxString text =
-        LocalText("slx.CEditorPanel.UnreadableTexts",
-                  "Texts of this design could not be read in full:%LIST%\n\nThey show what "
-                  "could be read and are saved back unchanged until you edit them.");
-    wxMessageBox(FormatPlaceholder(text, "LIST", list),
-                 LocalText("slx.CEditorPanel.UnreadableTextsTitle", "Unreadable texts"),
+    wxString message;
+    if (!texts.empty())
+        message = FormatPlaceholder(
+            LocalText("slx.CEditorPanel.UnreadableTexts",
+                      "Texts of this design could not be read in full:%LIST%\n\nThey show what "
+                      "could be read and are saved back unchanged until you edit them."),
+            "LIST", texts);
+    if (!pictures.empty()) {
+        if (!message.empty())
+            message += "\n\n";
+        message += FormatPlaceholder(
+            LocalText("slx.CEditorPanel.UnreadablePictures",
+                      "Pictures of this design could not be read:%LIST%\n\nThey show nothing "
+                      "and are saved back unchanged until you replace them."),
+            "LIST", pictures);
+    }
+    wxMessageBox(message,
+                 texts.empty()
+                     ? LocalText("slx.CEditorPanel.UnreadablePicturesTitle", "Unreadable pictures")
+                     : LocalText("slx.CEditorPanel.UnreadableTextsTitle", "Unreadable texts"),
                  wxOK | wxICON_WARNING, wxGetTopLevelParent(this));
     return true;
 }

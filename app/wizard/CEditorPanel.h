@@ -70,17 +70,19 @@ public:
     void ZoomToSelection() override;
 
     bool CanLeavePage(CProject* project, int from, int to) override;
-    /// Once the page shows, tells of the design's texts that could not be read
-    /// (ReportUnreadableTexts).
+    /// Once the page shows, tells of the design's texts and pictures that could not be read
+    /// (ReportUnreadableContent).
     bool CanEnterPage(CProject* project, int from, int to) override;
     /// Builds a page made for later; a failure is reported and leaves the page empty.
     void OnFirstShow() override;
     /// Not while the page waits to be built: an empty panel would take the focus itself.
     bool AcceptsFocus() const override;
     /// Tells the user, in one box, of every element of the design whose stored text could
-    /// not be read in full and that was not told of before: it shows what could be read and
-    /// is saved back unchanged until edited. False when there was nothing to tell.
-    bool ReportUnreadableTexts();
+    /// not be read in full (it shows what could be read and is saved back unchanged until
+    /// edited) or whose picture could not be read (it shows nothing and is saved back
+    /// unchanged until replaced), and that was not told of before. False when there was
+    /// nothing to tell.
+    bool ReportUnreadableContent();
     void CreateMenus(wxMenuBar* menuBar) override;
     void CreateToolBarItems(wxToolBar* toolBar) override;
     void AddAccelerators(std::vector<wxAcceleratorEntry>& entries) override;

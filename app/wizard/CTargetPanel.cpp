@@ -76,6 +76,35 @@ void showInformation(const wxString& message)
                  wxOK | wxCENTRE, nullptr);
 }
 
+/// The designs of `document` that `format` has no place for, less those that the target's
+/// chosen format `chosen` (null for the document's own) sets aside already.
+std::vector<tovu::P<CItem>> newlySetAside(const CDocument& document, const CDocumentFormat* chosen,
+                                          const CDocumentFormat& format)
+{
+    std::vector<tovu::P<CItem>> designs = document.DesignsWithoutPlace(format);
+    if (chosen) {
+        const std::vector<tovu::P<CItem>> agreed = document.DesignsWithoutPlace(*chosen);
+        std::erase_if(designs, [&agreed](const tovu::P<CItem>& item) {
+            return std::find(agreed.begin(), agreed.end(), item) != agreed.end();
+        });
+    }
+    return designs;
+}
+
+/// Selects the entry of `format`, or none when the box does not list it.
+void selectFormatEntry(wxComboBox& comboBox, const CDocumentFormat* format)
+{
+    for (unsigned entry = 0; entry < comboBox.GetCount(); ++entry) {
+        auto* data =
+            dynamic_cast<CTargetPanel::CDocumentFormatClientData*>(comboBox.GetClientObject(entry));
+        if (data && data->GetFormat().get() == format) {
+            comboBox.SetSelection(static_cast<int>(entry));
+            return;
+        }
+    }
+    comboBox.SetSelection(wxNOT_FOUND);
+}
+
 template <class T>
 T* targetPanelControl(wxWindow& page, const char* name)
 {
@@ -224,6 +253,61 @@ void CTargetPanel::FitDesigns(CDocument& document, const CDocumentFormat& format
     }
 }
 
+tovu::P<CDocument> CTargetPanel::TargetDocument(int target) const
+{
+    const CWizard* owner = GetOwner();
+    return owner ? owner->GetProject()->GetDocument(target) : nullptr;
+}
+
+bool CTargetPanel::ConfirmFormatChange(int target, const CDocumentFormat& format)
+{
+    const tovu::P<CDocument> document = TargetDocument(target);
+    if (!document)
+        return true;
+    return ConfirmSetAside(newlySetAside(*document, m_targets.at(target).format.get(), format),
+                           format);
+}
+
+bool CTargetPanel::ConfirmFormatEdit(const CDocumentFormat& format, const CDocumentFormat& edited)
+{
+    std::vector<tovu::P<CItem>> designs;
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        const tovu::P<CDocument> document = TargetDocument(target);
+        if (!document)
+            continue;
+        // Leaving the page gives the document its chosen format, or keeps its own.
+        const tovu::P<CDocumentFormat>& chosen = m_targets[target].format;
+        if ((chosen ? chosen : document->GetFormat()).get() != &format)
+            continue;
+        const std::vector<tovu::P<CItem>> more = newlySetAside(*document, &format, edited);
+        designs.insert(designs.end(), more.begin(), more.end());
+    }
+    return ConfirmSetAside(designs, edited);
+}
+
+bool CTargetPanel::ConfirmSetAside(const std::vector<tovu::P<CItem>>& designs,
+                                   const CDocumentFormat& format)
+{
+    if (designs.empty())
+        return true;
+    wxString list;
+    for (const tovu::P<CItem>& item : designs)
+        list += wxString::FromUTF8("\xE2\x80\xA2 ") + item->GetFormat()->GetDisplayName() + "\n";
+    wxMessageDialog question(
+        GetTopLevelParent(this),
+        FormatPlaceholders(
+            LocalText("slx.CTargetPanel.DesignsSetAside",
+                      "The paper format \"%FORMAT%\" has no place for these designs:\n\n%ITEMS%\n"
+                      "They are set aside and come back when you choose a paper format with a "
+                      "place for them. They are not saved with the project and are gone when "
+                      "it is closed."),
+            {{"FORMAT", format.GetDisplayName()}, {"ITEMS", list}}),
+        LocalText("slx.CTargetPanel.ChangeFormat", "Change paper format"),
+        wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING);
+    question.SetOKCancelLabels(LocalText("slx.CTargetPanel.Continue", "C&ontinue"), wxID_CANCEL);
+    return question.ShowModal() == wxID_OK;
+}
+
 void CTargetPanel::UpdateControls()
 {
     for (const CTarget& record : m_targets)
@@ -280,6 +364,9 @@ bool CTargetPanel::RunFormatsDialog(int target, const CDocumentFormat* current,
                                     std::vector<tovu::P<CDocumentFormat>>& edited)
 {
     CFormatsDialog dialog(target, GetOwner(), GetTopLevelParent(this));
+    dialog.SetEditCheck([this](const CDocumentFormat& format, const CDocumentFormat& changed) {
+        return ConfirmFormatEdit(format, changed);
+    });
     const bool accepted = dialog.Run(current);
     edited = dialog.GetEditedFormats();
     return accepted;
@@ -358,6 +445,15 @@ void CTargetPanel::OnFormatSelected(wxCommandEvent& event)
         sender ? SelectedFormat(*sender) : tovu::P<CDocumentFormat>();
     for (int target = 0; target < CProject::kTargetCount; ++target) {
         CTarget& record = m_targets[target];
+        if (record.comboBox == sender && candidate && candidate != record.format
+            && !ConfirmFormatChange(target, *candidate)) {
+            // Cancel keeps the format chosen before.
+            selectFormatEntry(*sender, record.format.get());
+            return;
+        }
+    }
+    for (int target = 0; target < CProject::kTargetCount; ++target) {
+        CTarget& record = m_targets[target];
         if (record.comboBox->GetSelection() != wxNOT_FOUND)
             record.format = SelectedFormat(*record.comboBox);
         if (hasId(record.format) || !hasId(candidate) || !candidate->HasTargetType(target))
@@ -369,7 +465,7 @@ void CTargetPanel::OnFormatSelected(wxCommandEvent& event)
                               "ITEM", TargetTypeToStr(target)),
             LocalText("slx.CTargetPanel.Apply", "Apply format"),
             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() != wxID_YES)
+        if (question.ShowModal() != wxID_YES || !ConfirmFormatChange(target, *candidate))
             continue;
         record.format = candidate;
         FillFormatCombo(target, record.comboBox, candidate);

@@ -13,6 +13,7 @@
 #include <wx/clntdata.h>
 
 #include <array>
+#include <vector>
 
 class wxButton;
 class wxCheckBox;
@@ -22,6 +23,7 @@ class wxStaticText;
 namespace slx {
 
 class CDocument;
+class CItem;
 
 /// The chosen formats live in the page from EnterPage to LeavePage; only LeavePage changes
 /// the project's documents. A target may have no chosen format when the formats database
@@ -85,6 +87,11 @@ public:
 
     const CTarget& GetTarget(int target) const { return m_targets.at(target); }
 
+    /// Whether the formats dialog may replace the contents of `format` by those of `edited`:
+    /// when that sets designs aside for the targets whose chosen format it is, the user is
+    /// asked first. True to go on.
+    bool ConfirmFormatEdit(const CDocumentFormat& format, const CDocumentFormat& edited);
+
 protected:
     /// Runs the formats dialog of the target; true when it was closed with OK. `edited`
     /// receives the formats whose contents changed, closed with OK or not.
@@ -97,6 +104,14 @@ private:
     void OnFormatSelected(wxCommandEvent& event);
     void OnEditFormatsMenu(wxCommandEvent& event);
 
+    /// Whether the target's chosen format may become `format`: when that sets designs aside
+    /// that the chosen format keeps, the user is asked first. True to go on.
+    bool ConfirmFormatChange(int target, const CDocumentFormat& format);
+    /// Names the designs that `format` has no place for and asks whether to set them aside;
+    /// true at once when there are none, false when the user cancelled.
+    bool ConfirmSetAside(const std::vector<tovu::P<CItem>>& designs, const CDocumentFormat& format);
+    /// The document of the target in the owner's project; null without an owner.
+    tovu::P<CDocument> TargetDocument(int target) const;
     /// Fits each item's elements tagged "auto-rescale" to the item of its type in `format`,
     /// overlap included, before the items take that format.
     static void FitDesigns(CDocument& document, const CDocumentFormat& format);

@@ -40,11 +40,19 @@ public:
 
     /// The permission bits the file gets at the commit in place of the target's.
     void setPermissions(unsigned mode) { m_permissions = static_cast<int>(mode & 07777); }
+    /// The permission bits a new target gets at the commit in place of 0600 (a user's
+    /// document: defaultPermissions()). An existing target keeps its own.
+    void setNewFilePermissions(unsigned mode)
+    {
+        m_newFilePermissions = static_cast<int>(mode & 07777);
+    }
+    /// What any new file of this process gets: 0666 less the bits of the umask.
+    static unsigned defaultPermissions();
 
     /// Syncs the temporary file, gives it the target's permission bits (a new target keeps
-    /// 0600) and renames it over the target, then syncs the folder. Without `overwrite` an
-    /// existing target is not replaced but an error. Throws CFileError; the target is then
-    /// unchanged.
+    /// 0600 unless told otherwise) and renames it over the target, then syncs the folder.
+    /// Without `overwrite` an existing target is not replaced but an error. Throws
+    /// CFileError; the target is then unchanged.
     void commit(bool overwrite = true);
 
 private:
@@ -54,6 +62,8 @@ private:
     int m_fd = -1;
     /// -1: the target's.
     int m_permissions = -1;
+    /// -1: the temporary file's 0600.
+    int m_newFilePermissions = -1;
     bool m_committed = false;
 };
 

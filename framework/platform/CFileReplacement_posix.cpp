@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -165,6 +166,28 @@ CFileReplacement::~CFileReplacement()
     }
 }
 
+unsigned CFileReplacement::defaultPermissions()
+{
+    // The kernel tells the umask without changing it; setting it to read it back would race
+    // with files that other threads (the toolkit's) create meanwhile.
+    mode_t mask = 0;
+    bool known = false;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            known = std::sscanf(line, "Umask: %o", &value) == 1;
+            mask = static_cast<mode_t>(value);
+        }
+        std::fclose(status);
+    }
+    if (!known) {
+        mask = ::umask(077);
+        ::umask(mask);
+    }
+    return 0666 & ~static_cast<unsigned>(mask);
+}
+
 void CFileReplacement::write(const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
@@ -196,6 +219,8 @@ void CFileReplacement::commit(bool overwrite)
     else if (permissions < 0 && errno != ENOENT)
         raiseFileError("tovu.CFileReplacement.StatFailed",
                        "Cannot read the state of '%URI%' (%MSG%).", m_target.get(), errno);
+    else if (permissions < 0)
+        permissions = m_newFilePermissions;
     if (permissions >= 0 && ::fchmod(m_fd, static_cast<mode_t>(permissions)) != 0)
         raiseFileError("tovu.CFileReplacement.ModeFailed",
                        "Cannot set the permissions of '%URI%' (%MSG%).", m_temporary.get(), errno);

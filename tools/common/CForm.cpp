@@ -563,8 +563,16 @@ void CForm::centre(HWND owner)
     GetWindowRect(handle(), &window);
     const int width = window.right - window.left;
     const int height = window.bottom - window.top;
-    const int left = std::max<int>(area.left, area.left + (area.right - area.left - width) / 2);
-    const int top = std::max<int>(area.top, area.top + (area.bottom - area.top - height) / 2);
+    int left = std::max<int>(area.left, area.left + (area.right - area.left - width) / 2);
+    int top = std::max<int>(area.top, area.top + (area.bottom - area.top - height) / 2);
+    // A form larger than its owner stays on the owner's screen, its top-left corner first.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof(screen);
+    const RECT placed{left, top, left + width, top + height};
+    if (GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTONEAREST), &screen)) {
+        left = std::max<int>(screen.rcWork.left, std::min<int>(left, screen.rcWork.right - width));
+        top = std::max<int>(screen.rcWork.top, std::min<int>(top, screen.rcWork.bottom - height));
+    }
     SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -16,6 +16,7 @@
 #include "tools/common/ModulePaths.h"
 #include "tools/common/SafeShellOpen.h"
 #include "tools/common/TextFormat.h"
+#include "tools/renovo/CReportForm.h"
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
 
@@ -480,7 +481,10 @@ void CRenovoForm::installUpdates()
 {
     qv::CSharedGlobals::helper()->PrepareUpdateInstall();
     const CUpdateSession::Report report = m_session->install();
-    messageBox(reportText(report), report.failed.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
+    // However many updates failed, the report stays on the screen with its OK.
+    CReportForm window(reportSummary(report), reportDetails(report), !report.failed.empty(),
+                       handle());
+    window.showModal(handle());
     for (const std::wstring& program : report.programsToStart)
         startProgram(program);
 }
@@ -509,7 +513,18 @@ int CRenovoForm::messageBox(std::wstring_view message, UINT flags)
                        flags);
 }
 
-std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
+std::wstring CRenovoForm::reportSummary(const CUpdateSession::Report& report)
+{
+    std::wstring summary = qv::localized(L"uLiveUpdate016");
+    if (!report.failed.empty())
+        summary += L"\r\n"
+            + qv::formatText(
+                       qv::localized(L"uLiveUpdate024"),
+                       {report.failed.size(), report.failed.size() + report.installed.size()});
+    return summary;
+}
+
+std::wstring CRenovoForm::reportDetails(const CUpdateSession::Report& report)
 {
     const std::wstring lineBreak = L"\r\n";
     std::wstring installed;
@@ -520,13 +535,7 @@ std::wstring CRenovoForm::reportText(const CUpdateSession::Report& report) const
         failed += lineBreak + failure.name
             + (failure.reason.empty() ? std::wstring() : L": " + failure.reason);
     const std::wstring none = lineBreak + qv::localized(L"uLiveUpdate015");
-    const std::wstring failedCount = report.failed.empty()
-        ? std::wstring()
-        : qv::formatText(qv::localized(L"uLiveUpdate024"),
-                         {report.failed.size(), report.failed.size() + report.installed.size()})
-            + lineBreak + lineBreak;
-    return qv::localized(L"uLiveUpdate016") + L" " + lineBreak + lineBreak + failedCount
-        + qv::localized(L"uLiveUpdate017") + L" " + lineBreak
+    return qv::localized(L"uLiveUpdate017") + L" " + lineBreak
         + (installed.empty() ? none : installed) + lineBreak + lineBreak
         + qv::localized(L"uLiveUpdate018") + L" " + lineBreak + (failed.empty() ? none : failed)
         + lineBreak + lineBreak + qv::localized(L"uLiveUpdate019");

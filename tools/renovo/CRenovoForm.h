@@ -79,7 +79,10 @@ private:
     void startProgram(const std::wstring& path);
 
     int messageBox(std::wstring_view text, UINT flags);
-    std::wstring reportText(const CUpdateSession::Report& report) const;
+    /// The final report: "finished", and how many updates failed when some did.
+    static std::wstring reportSummary(const CUpdateSession::Report& report);
+    /// The installed names, the failed ones with their reasons, the closing line.
+    static std::wstring reportDetails(const CUpdateSession::Report& report);
     std::unique_ptr<CUpdateSession> makeSession();
     int rowOfEntry(int entry) const;
 

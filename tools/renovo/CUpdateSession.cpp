@@ -51,15 +51,18 @@ void CUpdateSession::fetchIndex()
         throw CSignatureError(L"The update index is refused: " + error.message());
     }
 
+    // A signed index that cannot be read is a failure of the check, not an index without
+    // entries (which would pass for a new version of the program).
+    CUpdateIndex index;
+    try {
+        index = CUpdateIndex::parse(text);
+    } catch (const CFormatError& error) {
+        throw CFormatError(L"The update index cannot be read: " + error.message());
+    }
     qv::CAtomicFile stored(resolveInside(m_settings.updateFolder, kIndexFileName));
     stored.write(text.data(), text.size());
     stored.commit();
 
-    CUpdateIndex index;
-    try {
-        index = CUpdateIndex::parse(text);
-    } catch (const CFormatError&) {
-    }
     m_failures.assign(static_cast<size_t>(index.count()), std::wstring());
     m_refused.assign(static_cast<size_t>(index.count()), false);
     m_index = std::move(index);

@@ -59,9 +59,9 @@ public:
     CUpdateSession(Settings settings, IUpdateObserver& observer);
 
     /// Downloads the index and its signature, verifies the signature before the index is read,
-    /// stores the index as kIndexFileName in the update folder and reads it (a signed index that
-    /// cannot be read counts as one without entries). Throws CAddressError, CDownloadError,
-    /// CSignatureError, CWin32Error, CCancelledError.
+    /// reads it and stores it as kIndexFileName in the update folder. Throws CAddressError,
+    /// CDownloadError, CSignatureError, CFormatError (a signed index that cannot be read,
+    /// which is not stored), CWin32Error, CCancelledError.
     void fetchIndex();
     bool hasIndex() const { return m_index.has_value(); }
     /// After fetchIndex.

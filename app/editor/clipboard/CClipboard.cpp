@@ -212,8 +212,10 @@ void CClipboard::PutGraphicDocument(CGraphicDocument& document)
     auto composite = std::make_unique<wxDataObjectComposite>();
     // The first member added is the one offered first.
     if (const tovu::P<CGraphicElement> image = SingleElement(document, GraphicType::Image)) {
+        // A picture that does not decode goes only in the program's own format.
         const auto& bitmap = tovu::castOrThrow<CGraphicImage>(image.get())->GetBitmap();
-        composite->Add(new wxBitmapDataObject(bitmap));
+        if (bitmap.IsOk())
+            composite->Add(new wxBitmapDataObject(bitmap));
     }
     if (const tovu::P<CGraphicElement> text = SingleElement(document, GraphicType::Text)) {
         wxRichTextBuffer* buffer = tovu::castOrThrow<CGraphicText>(text.get())->GetRichTextBuffer();
@@ -256,21 +258,23 @@ wxString CClipboard::GetText()
     return Read(data) ? data.GetText() : wxString();
 }
 
-wxBitmap CClipboard::GetBitmap()
+std::shared_ptr<const CheckedPicture> CClipboard::GetPicture()
 {
     m_watcher->DirectQuery();
-    wxBitmapDataObject data;
-    if (!Read(data))
-        return wxNullBitmap;
+    // The PNG bytes themselves: the toolkit's bitmap object would decode them without the
+    // picture limits, and the picture would lose its own bytes.
+    wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
+    if (!Read(data) || data.GetSize() == 0)
+        return nullptr;
+    std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
     // A picture beyond the limits would save into a project that no longer opens.
     try {
-        CheckPictureDimensions(data.GetBitmap().GetSize(),
-                               "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
+        return KeepPicture(std::move(bytes), wxBITMAP_TYPE_PNG,
+                           "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
     } catch (const wxutil::CWXError& error) {
         ReportException(tovu::latin1Literal("Paste"), error, error.GetMessage());
-        return wxNullBitmap;
+        return nullptr;
     }
-    return data.GetBitmap();
 }
 
 bool CClipboard::CanPaste()

@@ -13,6 +13,7 @@
 namespace slx {
 
 class CGraphicDocument;
+struct CheckedPicture;
 
 class CClipboard : public tovu::CObject
 {
@@ -36,8 +37,11 @@ public:
     tovu::P<CGraphicDocument> GetGraphicDocument();
     /// Empty when there is none.
     wxString GetText();
-    /// wxNullBitmap when there is none.
-    wxBitmap GetBitmap();
+    /// The picture offered as PNG (the form the toolkit offers and reads bitmaps in),
+    /// decoded and kept with its bytes (KeepPicture); null when there is none or it does not
+    /// decode. One beyond the picture limits is refused before it is decoded, and the user
+    /// is told.
+    std::shared_ptr<const CheckedPicture> GetPicture();
 
     /// Whether the clipboard offers a graphic document, a bitmap or text, without asking
     /// the clipboard's owner each time (for enabling a paste command): the answer is

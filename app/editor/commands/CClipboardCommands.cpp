@@ -5,6 +5,7 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CMatrix.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 #include "app/editor/operations/COperationDeleteElement.h"
@@ -125,12 +126,11 @@ void CClipboardCommands::Paste()
     } else {
         const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
         if (clipboard->HasBitmap()) {
-            const wxBitmap bitmap = clipboard->GetBitmap();
-            if (bitmap.IsOk()) {
+            if (const std::shared_ptr<const CheckedPicture> picture = clipboard->GetPicture()) {
                 const tovu::P<CGraphicImage> image = CGraphicImage::Create();
                 image->SetSize(50, 50);
                 image->SetCenter(p.x, p.y);
-                image->SetBitmap(bitmap);
+                image->SetPicture(picture);
                 image->FitToBitmap();
                 operation->AddElement(image);
             }

@@ -477,22 +477,22 @@ void CEditorCommands::SetBackgroundImage(const tovu::P<CGraphicImage>& image,
     }
 }
 
-wxImage CEditorCommands::LoadPicture(const wxString& path)
+std::shared_ptr<const CheckedPicture> CEditorCommands::LoadPicture(const wxString& path)
 {
-    wxImage picture;
+    std::shared_ptr<const CheckedPicture> picture;
     try {
-        picture = LoadPictureFile(path);
+        picture = KeepPictureFile(path);
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
         m_user.ReportException(error, wxutil::ToWx(error.getDescription()));
-        return wxImage();
+        return nullptr;
     }
-    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
+    if (!picture) {
         m_user.ReportError(FormatPlaceholder(LocalText("slx.CEditor.PictureNotLoaded",
                                                        "The picture \"%FILE%\" could not be "
                                                        "loaded."),
                                              "FILE", path));
-        return wxImage();
+        return nullptr;
     }
     return picture;
 }
@@ -510,14 +510,13 @@ void CEditorCommands::ChangeBackground()
 
 void CEditorCommands::LoadBackground(const wxString& path)
 {
-    const wxImage picture = LoadPicture(path);
+    const std::shared_ptr<const CheckedPicture> picture = LoadPicture(path);
     // A picture without pixels cannot be scaled to cover anything.
-    if (!picture.IsOk())
+    if (!picture)
         return;
-    const wxBitmap bitmap(picture);
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
-    image->SetBitmap(bitmap);
-    SetBackgroundImage(image, bitmap.GetSize(), GetRegionImages());
+    image->SetPicture(picture);
+    SetBackgroundImage(image, picture->decoded.GetSize(), GetRegionImages());
 }
 
 void CEditorCommands::UseAsBackground(const tovu::P<CGraphicImage>& image)

@@ -14,6 +14,7 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <vector>
 
 class wxImage;
@@ -22,6 +23,7 @@ class wxSize;
 namespace slx {
 
 class CGraphicImage;
+struct CheckedPicture;
 
 /// Each command that changes the document is one operation applied through the model, so one
 /// undo takes all of it back; the content-id, region and hit-test marks are not recorded.
@@ -88,9 +90,10 @@ public:
     bool ChangeTheme(const tovu::P<CTheme>& theme, const tovu::P<CItem>& item,
                      const tovu::P<CContent>& content);
 
-    /// The picture in the file; the user is told of a file that gives none (or one without
-    /// pixels), and the result is then not ok.
-    wxImage LoadPicture(const wxString& path);
+    /// The picture in the file, decoded and, for PNG and JPEG, kept with its bytes
+    /// (KeepPictureFile); the user is told of a file that gives none (or one without
+    /// pixels), and the result is then null.
+    std::shared_ptr<const CheckedPicture> LoadPicture(const wxString& path);
 
 private:
     /// Fills the new element through its editor, unless this is a theme editor or `edit`

@@ -25,11 +25,19 @@ tovu::P<COperationImageChangeBitmap> COperationImageChangeBitmap::Create(
     return tovu::adopt(new COperationImageChangeBitmap(document, wxString()));
 }
 
+void COperationImageChangeBitmap::show(CGraphicImage& image, const Shown& shown)
+{
+    if (shown.picture)
+        image.SetPicture(shown.picture);
+    else
+        image.SetBitmap(shown.bitmap);
+}
+
 bool COperationImageChangeBitmap::Do()
 {
     for (CGraphicImage* image : AsImages(m_elements)) {
         image->SetName(newName);
-        image->SetBitmap(m_newBitmap.value_or(wxNullBitmap));
+        show(*image, m_new.value_or(Shown()));
     }
     return true;
 }
@@ -37,8 +45,8 @@ bool COperationImageChangeBitmap::Do()
 void COperationImageChangeBitmap::Undo()
 {
     for (CGraphicImage* image : AsImages(m_elements)) {
-        if (m_oldBitmap)
-            image->SetBitmap(*m_oldBitmap);
+        if (m_old)
+            show(*image, *m_old);
         else
             image->Clear();
         image->SetName(oldName);

@@ -5,9 +5,13 @@
 
 #include <wx/bitmap.h>
 
+#include <memory>
 #include <optional>
 
 namespace slx {
+
+class CGraphicImage;
+struct CheckedPicture;
 
 class COperationImageChangeBitmap : public COperation
 {
@@ -15,8 +19,17 @@ public:
     static tovu::P<COperationImageChangeBitmap> Create(const tovu::P<CGraphicDocument>& document);
 
     /// Keep shared copies; without an old bitmap undo leaves the elements without one.
-    void SetOldBitmap(const wxBitmap& bitmap) { m_oldBitmap = bitmap; }
-    void SetNewBitmap(const wxBitmap& bitmap) { m_newBitmap = bitmap; }
+    void SetOldBitmap(const wxBitmap& bitmap) { m_old = Shown{bitmap, nullptr}; }
+    void SetNewBitmap(const wxBitmap& bitmap) { m_new = Shown{bitmap, nullptr}; }
+    /// Pictures kept with their bytes (CGraphicImage::SetPicture), shared.
+    void SetOldPicture(std::shared_ptr<const CheckedPicture> picture)
+    {
+        m_old = Shown{wxBitmap(), std::move(picture)};
+    }
+    void SetNewPicture(std::shared_ptr<const CheckedPicture> picture)
+    {
+        m_new = Shown{wxBitmap(), std::move(picture)};
+    }
 
     wxString oldName;
     wxString newName;
@@ -29,8 +42,16 @@ protected:
     using COperation::COperation;
 
 private:
-    std::optional<wxBitmap> m_oldBitmap;
-    std::optional<wxBitmap> m_newBitmap;
+    /// A bitmap, or a picture kept with its bytes where there is one.
+    struct Shown
+    {
+        wxBitmap bitmap;
+        std::shared_ptr<const CheckedPicture> picture;
+    };
+    static void show(CGraphicImage& image, const Shown& shown);
+
+    std::optional<Shown> m_old;
+    std::optional<Shown> m_new;
 };
 
 } // namespace slx

@@ -25,6 +25,8 @@ COpenProgress::COpenProgress(CStatusFrameGuard& status)
 
 void COpenProgress::Report(size_t read, size_t total)
 {
+    m_read = read;
+    m_total = total;
     if (m_cancelled)
         throw CCancelled();
     const Clock::time_point now = Clock::now();

@@ -26,6 +26,9 @@ public:
     /// Cancel be pressed, at most every few hundredths of a second. Throws CCancelled once
     /// Cancel was pressed.
     void Report(size_t read, size_t total);
+    /// As Report with the numbers last reported: while one entry takes long (a picture that
+    /// decodes for seconds).
+    void Poll() { Report(m_read, m_total); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -35,6 +38,8 @@ private:
     Clock::time_point m_drawn;
     bool m_shown = false;
     bool m_cancelled = false;
+    size_t m_read = 0;
+    size_t m_total = 0;
 };
 
 } // namespace slx

@@ -11,6 +11,7 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/document/StoredPictures.h"
 
 #include "framework/core/CException.h"
 
@@ -286,6 +287,8 @@ bool CWizard::LoadProject(const wxFileName& file)
         COpenProgress progress(work.Status());
         if (previous && !SetPage(-1, true))
             return false;
+        // Cancel answers while a picture decodes as well as between entries.
+        const CDecodeWatch decoding([&progress] { progress.Poll(); });
         m_project->Load(file,
                         [&progress](size_t read, size_t total) { progress.Report(read, total); });
         loaded = true;

@@ -17,6 +17,7 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <limits>
@@ -150,6 +151,36 @@ TEST(ContentImport, Mp3IsoGivesTagTitlesAndWholeSecondDurations)
         EXPECT_EQ(item->title, name);
         EXPECT_FALSE(item->hasDuration);
     }
+}
+
+// One song chosen among documents and pictures is an audio list of that song alone, titled
+// like its file; the folder itself still reads as data.
+TEST(ContentImport, OneMp3FileIsAnAudioListOfThatSong)
+{
+    const DiscImages images("mp3");
+    ASSERT_TRUE(images.ok());
+    const DiskStreams streams;
+    const ScratchFolder folder;
+    std::filesystem::create_directories(folder / "Downloads");
+    std::ofstream(folder / "Downloads/report.pdf") << "%PDF-1.4";
+    std::ofstream(folder / "Downloads/photo.jpg") << "jpeg";
+    std::filesystem::copy_file(images.path("tree/one.mp3"), folder / "Downloads/one.mp3");
+
+    const P<CContent> song =
+        ImportContentFromDisc(openImage(folder / "Downloads/one.mp3"), nullptr);
+    EXPECT_EQ(song->type, ContentType::Audio);
+    EXPECT_EQ(song->title, "one");
+    ASSERT_EQ(song->GetItemCount(), 1);
+    const P<CContentItem> item = song->GetItem(0);
+    EXPECT_EQ(item->title, "First Song");
+    EXPECT_EQ(item->duration, std::stod(images.value("duration one.mp3")));
+    EXPECT_EQ(item->size, int64_t(std::filesystem::file_size(folder / "Downloads/one.mp3")));
+    EXPECT_EQ(item->file.GetFullPath(), wxString::FromUTF8(folder / "Downloads/one.mp3"));
+
+    const P<CContent> all = ImportContentFromDisc(openImage(folder / "Downloads"), nullptr);
+    EXPECT_EQ(all->type, ContentType::Data);
+    EXPECT_EQ(all->title, "Downloads");
+    EXPECT_EQ(all->GetItemCount(), 3);
 }
 
 TEST(ContentImport, VideoFoldersAreLeftOut)

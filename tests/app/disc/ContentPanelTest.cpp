@@ -500,12 +500,8 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
          ContentType::Audio,
          {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
           tagged("Third Song", "three ä%20.mp3"), "list.m3u|-"}},
-        // A music file chosen stands for its folder.
-        {album + "/Two.MP3",
-         "Album",
-         ContentType::Audio,
-         {tagged("First Song", "one.mp3"), tagged("Second Song", "Two.MP3"),
-          tagged("Third Song", "three ä%20.mp3"), "list.m3u|-"}},
+        // One music file chosen is that song alone, titled like the file.
+        {album + "/Two.MP3", "Two", ContentType::Audio, {tagged("Second Song", "Two.MP3")}},
         {mp3.path("mp3.iso"),
          "MP3DISC",
          ContentType::Data,

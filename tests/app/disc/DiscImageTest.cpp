@@ -1,4 +1,5 @@
 // Drives and discs over disc images made at test time, checked against cd-info and libdiscid.
+#include "tests/app/disc/CaptureLog.h"
 #include "tests/app/disc/DiscImageSupport.h"
 
 #include "app/disc/CAnvil.h"
@@ -310,7 +311,7 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         {folder / "gone", kDiscNotFound},
         {folder / "pipe.iso", kDiscUnsupportedFormat},
         {folder / "pipe.cue", kDiscUnsupportedFormat},
-        {folder / "sheet.bin", kDiscUnsupportedFormat},
+        {folder / "sheet.bin", kDiscNoCueSheet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -318,7 +319,165 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         EXPECT_FALSE(
             CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(c.image))->OpenDisc());
         EXPECT_EQ(session->GetLastError(), c.code);
-        EXPECT_EQ(session->GetLastErrorText(), CAnvil::ErrorText(c.code));
+        EXPECT_EQ(session->GetLastErrorText(),
+                  CAnvil::ErrorText(c.code, wxString::FromUTF8(c.image)));
+    }
+}
+
+// Sheets and bins read as written, whatever their names: the tracks are those cdrdao reads
+// from the same sheet. A bin is found through the sheet of its folder that names it.
+TEST(DiscImage, CueSheetsAreReadAsCdrdaoReadsThem)
+{
+    const DiscImages images("sheets");
+    ASSERT_TRUE(images.ok());
+    struct Case
+    {
+        const char* image;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"My Album.cue", "My Album.cue"},
+        // "Some Album.bin" beside it holds other tracks.
+        {"Some Album.cue", "Some Album.cue"},
+        {"bom.cue", "bom.cue"},
+        {"image.bin", "My Album.cue"},
+        {"d1.bin", "Some Album.cue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const P<CAnvilDisc> disc = openImage(images.path(c.image));
+        ASSERT_TRUE(disc);
+        EXPECT_TRUE(disc->HasAudio());
+        const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
+        ASSERT_TRUE(info);
+        const std::string sheet(c.sheet);
+        ASSERT_EQ(std::to_string(info->getTrackCount()), images.value("tracks " + sheet));
+        for (int i = 0; i < info->getTrackCount(); ++i) {
+            const std::string track = sheet + " " + std::to_string(i + 1);
+            EXPECT_EQ(std::to_string(info->getTrackStart(i)), images.value("start " + track));
+            EXPECT_EQ(std::to_string(info->getTrackLength(i)), images.value("length " + track));
+        }
+    }
+    // An ISO 9660 image saved as .bin, which no sheet names, is a data disc.
+    const P<CAnvilDisc> iso = openImage(images.path("iso.bin"));
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(iso->GetText(0), "ISOBIN");
+    ASSERT_EQ(iso->GetItemCount(), 1);
+    EXPECT_EQ(iso->GetItem(0)->GetText(0), "readme.txt");
+}
+
+// What the library cannot read is refused with the reason and the file it concerns; an error
+// the library reports itself names the user's sheet, and the program's log holds it too.
+TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
+{
+    const ScratchFolder folder;
+    const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    const std::string sectors(2352 * 100, '\0');
+    std::ofstream(folder / "gone.cue") << "FILE \"gone.bin\" BINARY\n" << track;
+    std::ofstream(folder / "song.wav") << sectors;
+    std::ofstream(folder / "wave.cue") << "FILE \"song.wav\" WAVE\n" << track;
+    std::ofstream(folder / "a.bin") << sectors;
+    std::ofstream(folder / "b.bin") << sectors;
+    std::ofstream(folder / "split.cue") << "FILE \"a.bin\" BINARY\n"
+                                        << track << "FILE \"b.bin\" BINARY\n  TRACK 02 AUDIO\n"
+                                        << "    INDEX 01 00:00:00\n";
+    std::ofstream(folder / "lone.bin") << sectors;
+    std::ofstream(folder / "c.bin") << sectors;
+    std::ofstream(folder / "bad.cue") << "FILE \"c.bin\" BINARY\n  TRACK one AUDIO\n";
+    struct Case
+    {
+        const char* image;
+        int code;
+        /// The file the reason names.
+        const char* file;
+    };
+    const Case cases[] = {
+        {"gone.cue", kDiscSheetFileMissing, "gone.bin"},
+        {"wave.cue", kDiscSheetSoundFile, "song.wav"},
+        {"split.cue", kDiscSheetFilePerTrack, "split.cue"},
+        {"b.bin", kDiscSheetFilePerTrack, "split.cue"},
+        {"lone.bin", kDiscNoCueSheet, "lone.bin"},
+        {"bad.cue", kDiscLibraryError, "bad.cue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const CaptureLog log("slx");
+        const P<CAnvil> session = CAnvil::Create({});
+        EXPECT_FALSE(
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(folder / c.image))
+                ->OpenDisc());
+        EXPECT_EQ(session->GetLastError(), c.code);
+        const std::string reason(session->GetLastErrorText().utf8_str());
+        EXPECT_NE(reason.find(folder / c.file), std::string::npos) << reason;
+        EXPECT_EQ(reason.find("vantrel-disc-"), std::string::npos) << reason;
+        if (c.code == kDiscLibraryError) {
+            EXPECT_TRUE(log.has("Disc library: ")) << reason;
+        }
+    }
+}
+
+std::string bigEndian(uint64_t value, int bytes)
+{
+    std::string text;
+    for (int i = bytes - 1; i >= 0; --i)
+        text += char(value >> (8 * i) & 0xFF);
+    return text;
+}
+
+/// An NRG image of `sectors` silent audio sectors with the footer chunks `chunks`; the offset
+/// at its end is the footer's unless `offset` is given.
+std::string nrgImage(int sectors, const std::string& chunks, int64_t offset = -1)
+{
+    const std::string data(size_t(sectors) * 2352, '\0');
+    return data + chunks + "NER5"
+        + bigEndian(uint64_t(offset < 0 ? int64_t(data.size()) : offset), 8);
+}
+
+std::string nrgChunk(const char* id, const std::string& data)
+{
+    return std::string(id) + bigEndian(data.size(), 4) + data;
+}
+
+// Footers that the library trusts and then reads past are refused before it sees them; a
+// sound one is read.
+TEST(DiscImage, NrgFootersThatDoNotFitAreRefused)
+{
+    const ScratchFolder folder;
+    // One audio track of all 300 sectors: start, length, mode 7, start sector, reserved.
+    const std::string track = bigEndian(0, 8) + bigEndian(300 * 2352, 8) + bigEndian(7, 4)
+        + bigEndian(0, 4) + bigEndian(0, 8);
+    const std::string end = nrgChunk("END!", "");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int code;
+    };
+    const Case cases[] = {
+        {"sound", nrgImage(300, nrgChunk("ETN2", track) + end), kDiscNoError},
+        {"footer alone", "NER5", kDiscUnsupportedFormat},
+        {"offset past the end", nrgImage(300, nrgChunk("ETN2", track) + end, 1 << 30),
+         kDiscUnsupportedFormat},
+        {"chunk past the footer", nrgImage(300, "ETN2" + bigEndian(4000, 4) + track + end),
+         kDiscUnsupportedFormat},
+        {"CUEX of an odd count", nrgImage(300, nrgChunk("CUEX", std::string(24, '\0')) + end),
+         kDiscUnsupportedFormat},
+        {"no tracks", nrgImage(300, nrgChunk("MTYP", bigEndian(1, 4)) + end),
+         kDiscUnsupportedFormat},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / (std::string(c.name) + ".nrg");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const P<CAnvil> session = CAnvil::Create({});
+        const P<CAnvilDisc> disc =
+            CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(path))->OpenDisc();
+        EXPECT_EQ(session->GetLastError(), c.code);
+        if (c.code != kDiscNoError)
+            continue;
+        ASSERT_TRUE(disc);
+        ASSERT_EQ(disc->GetItemCount(), 1);
+        EXPECT_NEAR(disc->GetItem(0)->length, 4.0, 1.0 / 75);
     }
 }
 

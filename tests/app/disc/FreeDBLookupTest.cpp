@@ -11,6 +11,7 @@
 
 #include "tests/app/support/WxTestSupport.h"
 
+#include "framework/core/CArray.h"
 #include "framework/platform/CURI.h"
 #include "framework/platform/IValueStoreManager.h"
 
@@ -23,6 +24,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
 
 #include <fstream>
@@ -164,14 +166,15 @@ TEST_F(FreeDBLookup, MixedModeDiscTracksTakeTheTitlesOfTheirOwnNumbers)
     EXPECT_TRUE(m_hook.boxes.empty());
 }
 
-TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchanges)
+// A failed server is one message when it is the last; a server without a match is none.
+TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
 {
     struct Case
     {
         const char* scenario;
         size_t boxes;
     };
-    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 0}, Case{"httperror", 1}}) {
+    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 1}, Case{"httperror", 1}}) {
         m_hook.boxes.clear();
         EXPECT_FALSE(lookUp(c.scenario)) << c.scenario;
         EXPECT_EQ(titles(*m_disc), m_untouched) << c.scenario;
@@ -179,6 +182,61 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsOnlyFailedExchange
         if (c.boxes) {
             EXPECT_EQ(m_hook.boxes[0].rfind("Error: ", 0), 0u) << m_hook.boxes[0];
         }
+    }
+}
+
+// The first server of the list is dead and the second answers: no box, the titles come.
+TEST_F(FreeDBLookup, ADeadServerBeforeAnAnsweringOneShowsNoMessage)
+{
+    setServers(("127.0.0.1:" + std::to_string(closedPort())
+                + ";127.0.0.1:" + std::to_string(s_server->port()))
+                   .c_str());
+    EXPECT_TRUE(lookUp("two"));
+    EXPECT_EQ(titles(*m_disc)[0], "Two");
+    EXPECT_TRUE(m_hook.boxes.empty()) << m_hook.boxes.front();
+}
+
+// Real input on the shown dialog: Return on a row and a double-click on a row choose it, as
+// OK does; the row chosen is the one acted on, not the first that was selected at the start.
+TEST_F(FreeDBLookup, ChoiceDialogTakesReturnAndADoubleClick)
+{
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "double-click" : "click, then Return");
+        tovu::P<tovu::IArray> matches;
+        tovu::createArray(matches);
+        for (const char* title : {"A / First", "B / Second Disc"})
+            matches->add(tovu::P<freedb::CFreeDBDiscDesc>(
+                             freedb::CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1,
+                                                             tovu::latin1String(title)))
+                             .get());
+        CFreeDBSelectDiscDialog dialog(nullptr, nullptr);
+        bool acted = false;
+        m_hook.act = [&](CFreeDBSelectDiscDialog& shown) {
+            wxListCtrl& list = listOf(shown);
+            testsupport::RunEventLoop(5000, [&] { return list.IsShownOnScreen(); });
+            testsupport::RunEventLoop(200);
+            wxRect row;
+            ASSERT_TRUE(list.GetItemRect(1, row));
+            wxUIActionSimulator input;
+            input.MouseMove(list.ClientToScreen(row.GetPosition() + wxSize(20, row.height / 2)));
+            if (doubleClick) {
+                input.MouseDblClick();
+            } else {
+                input.MouseClick();
+                testsupport::RunEventLoop(
+                    5000, [&] { return list.GetItemState(1, wxLIST_STATE_FOCUSED) != 0; });
+                input.Char(WXK_RETURN);
+            }
+            acted = true;
+            // Nothing chose: end the run so that the test fails instead of waiting.
+            testsupport::RunEventLoop(5000, [&] { return !shown.IsModal(); });
+            if (shown.IsModal())
+                shown.EndModal(wxID_CANCEL);
+        };
+        const tovu::P<freedb::CFreeDBDiscDesc> chosen = dialog.ChooseDisc(matches->getEnum(), true);
+        EXPECT_TRUE(acted);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(tovu::toUTF8Bytes(chosen->getTitle()), "B / Second Disc");
     }
 }
 

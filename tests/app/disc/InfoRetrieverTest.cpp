@@ -1,12 +1,11 @@
 // The lookup retriever over the server list of the settings, against a local CDDB server.
 #include "DiscTestSupport.h"
+#include "tests/app/disc/CaptureLog.h"
 
 #include "app/disc/CFreeDBInfoRetriever.h"
 #include "app/disc/CFreeDBServerList.h"
 
 #include "framework/platform/CURI.h"
-#include "framework/platform/ILog.h"
-#include "framework/platform/ILogManager.h"
 #include "framework/platform/IValueStoreManager.h"
 
 #include "framework/core/Cast.h"
@@ -20,19 +19,6 @@ namespace freedb {
 namespace {
 
 using test::RecordingHandler;
-
-/// Keeps the lines logged on one channel.
-class CaptureLog : public tovu::CObject, public tovu::ILog
-{
-public:
-    void setLevel(int) override {}
-    int getLevel() override { return kDebug; }
-    void log(int, const tovu::String&, const tovu::String& message, int64_t) override
-    {
-        lines.push_back(tovu::toUTF8Bytes(message));
-    }
-    std::vector<std::string> lines;
-};
 
 std::vector<std::string> serverTexts(const tovu::P<tovu::IArray>& servers)
 {
@@ -63,14 +49,13 @@ protected:
 
 TEST_F(InfoRetriever, ServerListSetting)
 {
-    const tovu::P<CaptureLog> log = tovu::adopt(new CaptureLog());
-    tovu::ILogManager::global->addLog(tovu::latin1Literal("freedb"), log.get());
+    const slx::test::CaptureLog log("freedb");
     const tovu::P<tovu::IArray> parsed = CFreeDBServerList::parse(tovu::latin1Literal(
         " 127.0.0.1:8080; cddb.lan ,,bad_host:80;x:0;y:99999;z:8a;-a;ok-1.example:1"));
     EXPECT_EQ(serverTexts(parsed),
               (std::vector<std::string>{"127.0.0.1:8080", "cddb.lan:80", "ok-1.example:1"}));
-    EXPECT_EQ(log->lines.size(), 5u);
-    EXPECT_NE(log->lines[0].find("'bad_host:80'"), std::string::npos);
+    EXPECT_EQ(log.lines().size(), 5u);
+    EXPECT_NE(log.lines()[0].find("'bad_host:80'"), std::string::npos);
 
     setServers("10.1.2.3:81 cddb.lan");
     EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
@@ -81,7 +66,6 @@ TEST_F(InfoRetriever, ServerListSetting)
     setServers(nullptr);
     EXPECT_EQ(serverTexts(CFreeDBServerList::load()),
               (std::vector<std::string>{"gnudb.gnudb.org:80"}));
-    tovu::ILogManager::global->removeLog(tovu::latin1Literal("freedb"), log.get());
 }
 
 TEST_F(InfoRetriever, UnambiguousAnswersAreReadWithoutAChoice)
@@ -145,11 +129,15 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
                    Case{"cddberror", true, "The server returned an invalid reply."},
                    Case{"readfail", true, "The server returned an error message (code 401)."}}) {
         SCOPED_TRACE(c.scenario);
-        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, m_handler.get());
+        const tovu::P<RecordingHandler> handler = RecordingHandler::create();
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, handler.get());
         EXPECT_EQ(retriever->getState(), CFreeDBInfoRetriever::kFinished);
         EXPECT_EQ(retriever->getResult(), nullptr);
         EXPECT_EQ(retriever->hasLookupFailed(), c.failed);
         EXPECT_EQ(tovu::toUTF8Bytes(retriever->getErrorText()), c.error);
+        // The one server failed: the user hears of it once.
+        EXPECT_EQ(handler->errors,
+                  c.failed ? std::vector<std::string>{c.error} : std::vector<std::string>{});
     }
 
     // A disc without tracks has no id: nothing is asked.
@@ -160,20 +148,48 @@ TEST_F(InfoRetriever, LookupsWithoutResult)
     EXPECT_EQ(empty->getResult(), nullptr);
 }
 
-TEST_F(InfoRetriever, FailedServersAreSkipped)
+// A failed server is logged and the next one asked; the user hears of a failure only when
+// every server failed, and then once.
+TEST_F(InfoRetriever, FailedServersAreLoggedAndSkipped)
 {
     const std::string good = "127.0.0.1:" + std::to_string(s_server->port());
     const std::string dead = "127.0.0.1:" + std::to_string(closedPort());
-    setServers((dead + ";" + good).c_str());
-    const tovu::P<CFreeDBInfoRetriever> retriever = lookUp("exact", m_handler.get());
-    ASSERT_NE(retriever->getResult(), nullptr);
-    EXPECT_EQ(m_handler->errors.size(), 1u);
-
-    // Each server gets one read; after the last the lookup fails.
-    setServers((good + ";" + good).c_str());
-    const tovu::P<CFreeDBInfoRetriever> failing = lookUp("readfail", m_handler.get());
-    EXPECT_EQ(failing->getResult(), nullptr);
-    EXPECT_TRUE(failing->hasLookupFailed());
+    const std::string alsoDead = "127.0.0.1:" + std::to_string(closedPort());
+    struct Case
+    {
+        std::string servers;
+        const char* scenario;
+        bool result;
+        size_t failedLines;
+        /// A server the log says failed.
+        std::string failed;
+        size_t reports;
+    };
+    const Case cases[] = {
+        {dead + ";" + good, "exact", true, 1, dead, 0},
+        {dead + ";" + alsoDead, "exact", false, 2, alsoDead, 1},
+        // Each server gets one read; after the last the lookup fails.
+        {good + ";" + good, "readfail", false, 2, good, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.servers + " " + c.scenario);
+        const slx::test::CaptureLog log("freedb");
+        setServers(c.servers.c_str());
+        const tovu::P<RecordingHandler> handler = RecordingHandler::create();
+        const tovu::P<CFreeDBInfoRetriever> retriever = lookUp(c.scenario, handler.get());
+        EXPECT_EQ(retriever->getResult() != nullptr, c.result);
+        EXPECT_EQ(retriever->hasLookupFailed(), !c.result);
+        size_t failedLines = 0;
+        for (const std::string& line : log.lines())
+            failedLines += line.find(" failed: ") != std::string::npos;
+        EXPECT_EQ(failedLines, c.failedLines);
+        EXPECT_TRUE(log.has("The server " + c.failed + " failed: "));
+        ASSERT_EQ(handler->errors.size(), c.reports);
+        if (c.reports > 0) {
+            EXPECT_EQ(handler->errors[0], tovu::toUTF8Bytes(retriever->getErrorText()));
+            EXPECT_EQ(handler->contexts[0], "CFreeDBInfoRetriever: every server failed");
+        }
+    }
 }
 
 TEST(SameDisc, TitlesAfterTheArtist)

@@ -8,6 +8,13 @@
 #                   before and after three untitled audio tracks
 #   mp3 <folder>    an ISO with MP3 files in its top folder and one sub-folder; prints
 #                   "duration <name> <whole seconds>" as ffprobe reads them
+#   sheets <folder> cue sheets named unlike their bin: "My Album.cue" names image.bin (three
+#                   tracks); "Some Album.cue" names d1.bin (two tracks) beside a three-track
+#                   "Some Album.bin"; bom.cue starts with a UTF-8 byte-order mark and names
+#                   image.bin; iso.bin is an ISO 9660 image named "ISOBIN". Prints
+#                   "start <sheet> <n> <lsn>" and "length <sheet> <n> <blocks>" of every track
+#                   and "tracks <sheet> <count>" as cdrdao reads the sheet (bom.cue without
+#                   its mark, which cdrdao does not read)
 import os
 import re
 import subprocess
@@ -35,28 +42,25 @@ def msf(frames):
     return "%02d:%02d:%02d" % (frames // 75 // 60, frames // 75 % 60, frames % 75)
 
 
-def audio(folder):
-    seconds = [4.2, 2.5, 3.1]
-    bin_path = os.path.join(folder, "audio.bin")
+def audio_bin(folder, name, seconds):
+    """name: tracks of sines of the given lengths, each padded to whole sectors; their first
+    sectors."""
     starts = []
-    with open(bin_path, "wb") as out:
+    with open(os.path.join(folder, name), "wb") as out:
         for number, length in enumerate(seconds, 1):
-            raw = os.path.join(folder, "track%d.raw" % number)
-            run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer",
-                "-L", "-t", "raw", raw, "synth", str(length), "sine", str(300 + 100 * number))
-            data = open(raw, "rb").read()
-            os.remove(raw)
-            data += b"\0" * (-len(data) % SECTOR)
             starts.append(out.tell() // SECTOR)
-            out.write(data)
-    # libcdio takes the bin file of a cue sheet by the sheet's name.
+            out.write(tone(folder, length, 300 + 100 * number))
+    return starts
+
+
+def audio(folder):
+    starts = audio_bin(folder, "audio.bin", [4.2, 2.5, 3.1])
+    # Both sheets name the one bin.
     for name, titled in (("audio", False), ("titled", True)):
-        if titled:
-            os.link(bin_path, os.path.join(folder, name + ".bin"))
         lines = []
         if titled:
             lines += ['PERFORMER "Test Band"', 'TITLE "Own Disc Title"']
-        lines.append('FILE "%s.bin" BINARY' % name)
+        lines.append('FILE "audio.bin" BINARY')
         for number, start in enumerate(starts, 1):
             lines.append("  TRACK %02d AUDIO" % number)
             if titled:
@@ -139,6 +143,50 @@ def mixed(folder):
     write_image(folder, "datalast", music + [data])
 
 
+def sheet_lines(image, starts):
+    lines = ['FILE "%s" BINARY' % image]
+    for number, start in enumerate(starts, 1):
+        lines += ["  TRACK %02d AUDIO" % number, "    INDEX 01 " + msf(start)]
+    return "\n".join(lines) + "\n"
+
+
+def cdrdao_tracks(name, sheet):
+    """Prints the tracks of the sheet as cdrdao reads them; it finds the files a sheet names
+    in its working folder."""
+    listing = run("cdrdao", "show-toc", os.path.basename(sheet), cwd=os.path.dirname(sheet))
+    tracks = re.findall(r"START\s+\d\d:\d\d:\d\d\(\s*(\d+)\)\s+END\s+\d\d:\d\d:\d\d\(\s*(\d+)\)",
+                        listing)
+    for number, (start, end) in enumerate(tracks, 1):
+        print("start %s %d %s" % (name, number, start))
+        print("length %s %d %d" % (name, number, int(end) - int(start)))
+    print("tracks %s %d" % (name, len(tracks)))
+
+
+def sheets(folder):
+    three = audio_bin(folder, "image.bin", [2.2, 1.5, 1.1])
+    two = audio_bin(folder, "d1.bin", [1.4, 2.6])
+    audio_bin(folder, "Some Album.bin", [1.0, 1.0, 1.0])
+    with open(os.path.join(folder, "My Album.cue"), "w") as cue:
+        cue.write(sheet_lines("image.bin", three))
+    with open(os.path.join(folder, "Some Album.cue"), "w") as cue:
+        cue.write(sheet_lines("d1.bin", two))
+    with open(os.path.join(folder, "bom.cue"), "wb") as cue:
+        cue.write(b"\xef\xbb\xbf" + sheet_lines("image.bin", three).encode())
+    cdrdao_tracks("My Album.cue", os.path.join(folder, "My Album.cue"))
+    cdrdao_tracks("Some Album.cue", os.path.join(folder, "Some Album.cue"))
+    without_mark = os.path.join(folder, "without-mark.cue")
+    with open(without_mark, "w") as cue:
+        cue.write(sheet_lines("image.bin", three))
+    cdrdao_tracks("bom.cue", without_mark)
+    os.remove(without_mark)
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("an ISO saved as .bin\n")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "ISOBIN", "-o",
+        os.path.join(folder, "iso.bin"), tree)
+
+
 def mp3(folder):
     tree = os.path.join(folder, "tree")
     os.makedirs(os.path.join(tree, "Extra"))
@@ -171,4 +219,4 @@ def mp3(folder):
 
 
 if __name__ == "__main__":
-    {"audio": audio, "mixed": mixed, "mp3": mp3}[sys.argv[1]](sys.argv[2])
+    {"audio": audio, "mixed": mixed, "mp3": mp3, "sheets": sheets}[sys.argv[1]](sys.argv[2])

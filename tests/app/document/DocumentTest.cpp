@@ -136,16 +136,22 @@ TEST_F(DocumentTest, SetFormatGivesEachTargetItsItemTypesInOrder)
 TEST_F(DocumentTest, SetFormatKeepsDesignsOfKindsBothFormatsOffer)
 {
     const auto document = CDocument::Create(TargetType::JewelCase);
-    document->SetFormat(
-        FormatWith("a", {{ItemType::JewelCaseFront, 120}, {ItemType::JewelCaseBack, 150}}));
+    const auto both =
+        FormatWith("a", {{ItemType::JewelCaseFront, 120}, {ItemType::JewelCaseBack, 150}});
+    document->SetFormat(both);
     const tovu::P<CItem> front = document->GetItem(0);
     const tovu::P<CItem> back = document->GetItem(1);
     const tovu::P<CGraphicDocument> frontDesign = front->GetDocument();
     Draw(*front, 0);
     Draw(*back, 0);
 
-    // The front stays with its design and takes the new size; the back goes.
-    document->SetFormat(FormatWith("b", {{ItemType::JewelCaseFront, 240}}));
+    // Asked before the change: the format without a back has no place for its design.
+    const auto frontOnly = FormatWith("b", {{ItemType::JewelCaseFront, 240}});
+    EXPECT_EQ(std::vector<tovu::P<CItem>>{back}, document->DesignsWithoutPlace(*frontOnly));
+    EXPECT_TRUE(document->DesignsWithoutPlace(*both).empty());
+
+    // The front stays with its design and takes the new size; the back is set aside.
+    document->SetFormat(frontOnly);
     ASSERT_EQ(1, document->GetItemCount());
     EXPECT_EQ(front, document->GetItem(0));
     EXPECT_EQ(frontDesign, document->GetItem(0)->GetDocument());
@@ -154,14 +160,30 @@ TEST_F(DocumentTest, SetFormatKeepsDesignsOfKindsBothFormatsOffer)
     ASSERT_TRUE(frontDesign->HasContentBox());
     EXPECT_EQ(Box(ttm::CRect(0, 0, 240, front->GetFormat()->height)),
               Box(frontDesign->GetBounds()));
+    EXPECT_EQ(std::vector<tovu::P<CItem>>{back}, document->GetSetAsideItems());
+    // A file written meanwhile holds what the document shows.
+    CXmlDocument xml;
+    CXmlNode& node = *xml.SetRoot("jewel-case");
+    document->WriteXml(&node, nullptr);
+    EXPECT_EQ(std::string::npos, XmlText(&node).find("jewel-case-back"));
 
-    // A back comes back new and empty.
+    // A format with a back gives the design back, on the new outline.
     document->SetFormat(
-        FormatWith("c", {{ItemType::JewelCaseBack, 150}, {ItemType::JewelCaseFront, 120}}));
-    EXPECT_EQ(front, document->GetItem(0));
+        FormatWith("c", {{ItemType::JewelCaseBack, 160}, {ItemType::JewelCaseFront, 120}}));
     ASSERT_EQ(2, document->GetItemCount());
-    EXPECT_NE(back, document->GetItem(1));
-    EXPECT_EQ(0, document->GetItem(1)->GetDocument()->GetCount());
+    EXPECT_EQ(front, document->GetItem(0));
+    EXPECT_EQ(back, document->GetItem(1));
+    EXPECT_EQ(1, back->GetDocument()->GetCount());
+    EXPECT_EQ(160, back->GetFormat()->width);
+    EXPECT_TRUE(document->GetSetAsideItems().empty());
+
+    // An item without a design is set aside without a word; a new project forgets them all.
+    back->GetDocument()->RemoveAll();
+    EXPECT_TRUE(document->DesignsWithoutPlace(*frontOnly).empty());
+    document->SetFormat(FormatWith("d", {{ItemType::JewelCaseBack, 150}}));
+    EXPECT_EQ(std::vector<tovu::P<CItem>>{front}, document->GetSetAsideItems());
+    document->Clear();
+    EXPECT_TRUE(document->GetSetAsideItems().empty());
 }
 
 TEST_F(DocumentTest, FindItemUsesTheFoldOfFoldingKindsOnly)

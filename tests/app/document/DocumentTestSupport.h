@@ -73,4 +73,40 @@ inline std::string RunCommand(const std::string& command)
     return output;
 }
 
+/// A progressive JPEG of `width` x `height` pixels and `components` components (each at full
+/// resolution) whose scans hold no coded data: a DC scan of all components and `scans` - 1
+/// AC scans of the first. A decoder passes over every block of the picture for each scan.
+inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned components,
+                                  unsigned scans)
+{
+    std::string out("\xff\xd8", 2);
+    const auto segment = [&out](unsigned char marker, const std::string& body) {
+        out += '\xff';
+        out += static_cast<char>(marker);
+        out += static_cast<char>((body.size() + 2) >> 8);
+        out += static_cast<char>((body.size() + 2) & 0xff);
+        out += body;
+    };
+    segment(0xdb, std::string(1, '\0') + std::string(64, '\1'));
+    std::string frame{'\x08',
+                      static_cast<char>(height >> 8),
+                      static_cast<char>(height & 0xff),
+                      static_cast<char>(width >> 8),
+                      static_cast<char>(width & 0xff),
+                      static_cast<char>(components)};
+    for (unsigned c = 1; c <= components; ++c)
+        frame += std::string{static_cast<char>(c), '\x11', '\0'};
+    segment(0xc2, frame);
+    // One code each: a DC difference of 0, and the end of a block.
+    const std::string table = std::string(1, '\1') + std::string(15, '\0') + std::string(1, '\0');
+    segment(0xc4, std::string(1, '\x00') + table + std::string(1, '\x10') + table);
+    std::string dc(1, static_cast<char>(components));
+    for (unsigned c = 1; c <= components; ++c)
+        dc += std::string{static_cast<char>(c), '\0'};
+    segment(0xda, dc + std::string(3, '\0'));
+    for (unsigned scan = 1; scan < scans; ++scan)
+        segment(0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6));
+    return out + std::string("\xff\xd9", 2);
+}
+
 } // namespace slx::testing_support

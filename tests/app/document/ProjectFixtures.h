@@ -111,4 +111,12 @@ inline tovu::P<CProject> FilledProject(int rows, int pictureWidth)
     return project;
 }
 
+/// The XML document of a project whose booklet design holds `elements` (their XML).
+inline std::string BookletProjectXml(const std::string& elements)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project><content title=\"T\"/>"
+           "<formats/><booklet><item><graphic-document>"
+        + elements + "</graphic-document></item></booklet></project>";
+}
+
 } // namespace slx::testing_support

@@ -242,6 +242,36 @@ TEST_F(ProjectLimitsTest, ElementsNamingOneEntryOrEntriesSharingBytesShareThem)
     }
 }
 
+TEST_F(ProjectLimitsTest, PictureSharedByManyElementsIsStoredOnceAndSavesBack)
+{
+    // Ten elements naming one picture of 120 million pixels: counted once when read, and so
+    // when written.
+    const std::string picture = pngHeader(12000, 10000);
+    ScratchFolder::write(
+        scratch / "shared.slxprj",
+        archive({{"image0.png", picture},
+                 {"project.xml",
+                  project(repeatedElements([](int) { return imageElement("image0.png"); }, 10))}}));
+    const auto entries = [&](const std::string& file) {
+        const std::string path = scratch / file;
+        return RunCommand("unzip -Z1 '" + path + "'; unzip -p '" + path
+                          + "' image0.png | sha256sum; unzip -p '" + path
+                          + "' project.xml | sha256sum");
+    };
+    auto loaded = CProject::Create();
+    loaded->Load(File("shared.slxprj"));
+    loaded->Save(File("saved.slxprj"));
+    loaded = CProject::Create();
+    loaded->Load(File("saved.slxprj"));
+    EXPECT_EQ(Booklet(loaded)->GetCount(), 10);
+    loaded->Save(File("again.slxprj"));
+    const std::string saved = entries("saved.slxprj");
+    EXPECT_EQ(saved.substr(0, saved.find('\n', saved.find('\n') + 1) + 1),
+              "image0.png\nproject.xml\n");
+    EXPECT_EQ(RunCommand("unzip -p '" + scratch / "saved.slxprj" + "' image0.png"), picture);
+    EXPECT_EQ(entries("again.slxprj"), saved);
+}
+
 TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreRefused)
 {
     const std::string megabyte = richText(size_t(1) << 20);
@@ -279,6 +309,11 @@ TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreR
          archive({{"text0.xml", richText(3, {tenThousandSquare, tenThousandSquare})},
                   {"project.xml", project(textElement("text0.xml"))}}),
          "million pixels"},
+        // 64 million pixels, whose decoder keeps 366 MiB of coefficients.
+        {"a progressive photograph",
+         archive({{"image1.jpg", testing_support::EmptyScansJpeg(8000, 8000, 3, 2)},
+                  {"project.xml", project(imageElement("image1.jpg"))}}),
+         "memory of more than"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -291,5 +291,84 @@ TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
     }
 }
 
+TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
+{
+    wxInitAllImageHandlers();
+    ScratchFolder folder;
+    const std::string rgb = folder / "rgb.jpg";
+    wxImage picture(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.SetRGB(x, y, x * 6, y * 8, (x + y) * 3);
+    ScratchFolder::write(rgb, testing_support::EncodePicture(picture, wxBITMAP_TYPE_JPEG));
+    RunCommand("convert '" + rgb + "' -colorspace Gray '" + folder / "grey.jpg" + "'");
+    RunCommand("convert '" + rgb + "' -colorspace CMYK '" + folder / "cmyk.jpg" + "'");
+    for (const std::string& path : {rgb, folder / "grey.jpg", folder / "cmyk.jpg",
+                                    std::string(TEST_DATA_DIR) + "/progressive.jpg"}) {
+        SCOPED_TRACE(path);
+        const wxImage ours = LoadPictureFile(wxString::FromUTF8(path));
+        const wxImage toolkits(wxString::FromUTF8(path), wxBITMAP_TYPE_JPEG);
+        ASSERT_TRUE(ours.IsOk() && toolkits.IsOk());
+        EXPECT_EQ(rgba(ours), rgba(toolkits));
+    }
+}
+
+TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
+{
+    using testing_support::EmptyScansJpeg;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        /// A piece of the refusal; none when the picture decodes.
+        const char* refusal;
+    } cases[] = {
+        {"as many scans as allowed", EmptyScansJpeg(64, 48, 3, kMaxPictureScans), nullptr},
+        {"a scan too many", EmptyScansJpeg(64, 48, 3, kMaxPictureScans + 1), "scans"},
+        {"20000 scans", EmptyScansJpeg(10950, 10950, 3, 20000), "scans"},
+        // Coefficients of 719 and 959 MiB.
+        {"progressive colour", EmptyScansJpeg(10950, 10950, 3, 2), "memory"},
+        {"progressive CMYK", EmptyScansJpeg(10950, 10950, 4, 2), "memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            const wxImage image = DecodePicture(c.bytes, wxBITMAP_TYPE_JPEG, "'photo.jpg'");
+            EXPECT_EQ(c.refusal, nullptr);
+            EXPECT_EQ(image.GetSize(), wxSize(64, 48));
+        } catch (const wxutil::CWXError& error) {
+            ASSERT_NE(c.refusal, nullptr) << error.GetMessage();
+            EXPECT_NE(error.GetMessage().Find("'photo.jpg'"), wxNOT_FOUND);
+            EXPECT_NE(error.GetMessage().Find(c.refusal), wxNOT_FOUND) << error.GetMessage();
+        }
+    }
+    // What a picture within the limits takes is known before it is decoded.
+    EXPECT_EQ(CheckPictureDemand(EmptyScansJpeg(8000, 6000, 3, 2).data(),
+                                 EmptyScansJpeg(8000, 6000, 3, 2).size(), wxBITMAP_TYPE_JPEG, "'p'")
+                  .workingMemory,
+              uint64_t(1000) * 750 * 3 * 128);
+}
+
+TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
+{
+    struct Stop
+    {};
+    const std::string slow = testing_support::EmptyScansJpeg(2000, 1500, 1, 50);
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    int checks = 0;
+    {
+        const CDecodeWatch watch([&checks] {
+            if (++checks == 20)
+                throw Stop();
+        });
+        EXPECT_THROW(DecodePicture(slow, wxBITMAP_TYPE_JPEG, "'slow.jpg'"), Stop);
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_EQ(checks, 20);
+    // Without a watch the same picture decodes.
+    EXPECT_EQ(DecodePicture(slow, wxBITMAP_TYPE_JPEG, "'slow.jpg'").GetSize(), wxSize(2000, 1500));
+}
+
 } // namespace
 } // namespace slx

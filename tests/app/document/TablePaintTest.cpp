@@ -16,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -171,6 +172,39 @@ TEST(TablePaintTest, OnlyTheRowsTheFrameShowsAreMeasuredAndTheyDrawAsInAWholeLay
             PaintElement(*grown);
         EXPECT_EQ(grown->FirstRowCut(measure), 5);
         expectMeasured(*grown, 6);
+    }
+}
+
+TEST(TablePaintTest, ARowCountsAsCutOnlyWhenSomeOfItsTextIs)
+{
+    // Rows three lines high with a line each; the frame ends two lines into the third row,
+    // whose box passes it; the fifth row is empty.
+    const double one = textHeight("Track");
+    struct Case
+    {
+        const char* name;
+        int align;
+        const char* third;
+        std::vector<int> cut;
+    };
+    const Case cases[] = {
+        {"a line at the top of the row passing the frame prints whole",
+         Table::CCell::kTop,
+         "Track",
+         {3}},
+        {"a line at its bottom is cut", Table::CCell::kBottom, "Track", {2, 3}},
+        {"a blank text is no text", Table::CCell::kBottom, " \t ", {3}},
+    };
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC measure(bitmap);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = grid({40, 20}, 5, 3 * one, 8 * one);
+        for (int row = 0; row < 4; ++row)
+            table->GetCell(row, 1)->SetBuffer(text(row == 2 ? c.third : "Track"));
+        table->GetCell(2, 1)->SetVerticalAlign(c.align);
+        EXPECT_EQ(table->FirstRowCut(measure), 2);
+        EXPECT_EQ(table->RowsWithTextCut(measure), c.cut);
     }
 }
 

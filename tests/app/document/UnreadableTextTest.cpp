@@ -78,10 +78,7 @@ protected:
               "</cols><cells><cell margin=\"0.5\"><attachment-richtextbuffer name=\"text2.xml\"/>"
               "</cell></cells></table>"
             + textElement("Good", "text3.xml");
-        const std::string project =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project><content title=\"T\"/>"
-            "<formats/><booklet><item><graphic-document>"
-            + design + "</graphic-document></item></booklet></project>";
+        const std::string project = testing_support::BookletProjectXml(design);
         ScratchFolder::write(scratch / "sent.slxprj",
                              testing_support::WriteArchive([&](CZipWriter& zip) {
                                  zip.AddEntry("text0.xml", std::string(kNoRichText));

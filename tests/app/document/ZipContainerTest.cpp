@@ -274,7 +274,12 @@ TEST_F(ZipContainerTest, DesignPicturesAreDecodedWhenFirstUsedAndWrittenBackAsRe
         image->ReadXml(&node, opened.catalogue.get());
         return image;
     };
-    EXPECT_TRUE(read("c.jpg")->IsEmpty()) << "checked when read, not when first drawn";
+    // Kept as stored, though it shows nothing.
+    const tovu::P<CGraphicImage> damaged = read("c.jpg");
+    EXPECT_FALSE(damaged->IsEmpty());
+    EXPECT_TRUE(damaged->HasUnreadablePicture());
+    wxString damagedName;
+    EXPECT_EQ(writtenPicture(*damaged, false, damagedName), noScan);
 
     const struct
     {
@@ -294,11 +299,9 @@ TEST_F(ZipContainerTest, DesignPicturesAreDecodedWhenFirstUsedAndWrittenBackAsRe
         EXPECT_EQ(image->GetBitmap().GetSize(), c.size);
         EXPECT_EQ(writtenPicture(*image, false, name), c.bytes);
         EXPECT_EQ(copy->GetBitmap().GetSize(), c.size);
-        // Where only PNG is stored, a JPEG is decoded and stored again.
-        const std::string pngOnly = writtenPicture(*read(c.entry), true, name);
-        EXPECT_EQ(name, "image0.png");
-        wxMemoryInputStream in(pngOnly.data(), pngOnly.size());
-        EXPECT_EQ(wxImage(in, wxBITMAP_TYPE_PNG).GetSize(), c.size);
+        // Where pictures encoded anew are PNG (the clipboard), a JPEG keeps its bytes too.
+        EXPECT_EQ(writtenPicture(*read(c.entry), true, name), c.bytes);
+        EXPECT_EQ(name, wxString("image0.") + wxString(c.entry).AfterLast('.'));
     }
 }
 

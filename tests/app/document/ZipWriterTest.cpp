@@ -43,8 +43,7 @@ std::string repeated(const std::string& text, size_t count)
 }
 
 /// Every kind of entry the writer tells apart: stored because tiny or because deflating
-/// does not pay, deflated whole, deflated with its sums after the data (from 4 KiB on, even
-/// when that does not pay), larger than 64 KiB, and a name beyond ASCII.
+/// does not pay, deflated, larger than 64 KiB, and a name beyond ASCII.
 Entries sampleEntries()
 {
     return {
@@ -127,9 +126,11 @@ std::string undated(std::string bytes)
 
 TEST(ZipWriterTest, WritesTheRecordsTheToolkitsWriterWrote)
 {
-    // Names, order, methods, flags, versions and compressed bytes alike: stored files and
-    // their readers see no change.
-    const Entries entries = sampleEntries();
+    // Names, order, methods, flags, versions and compressed bytes alike for entries below
+    // 4 KiB: stored files and their readers see no change. (The toolkit deflates larger
+    // ones whether that pays or not.)
+    Entries entries = sampleEntries();
+    std::erase_if(entries, [](const auto& entry) { return entry.second.size() >= 4096; });
     const std::string ours = WriteArchive([&](CZipWriter& zip) { addAll(zip, entries); });
     EXPECT_EQ(undated(ours), undated(toolkitArchive(entries)));
 
@@ -202,9 +203,38 @@ TEST(ZipWriterTest, Zip64FieldsGiveTheSizeBeforeTheStoredSize)
               "1 24\n");
 }
 
-TEST(ZipWriterTest, AnEntryGivenInPiecesIsTheEntryGivenWhole)
+TEST(ZipWriterTest, EntriesThatDoNotShrinkAreStoredAsTheyAre)
 {
-    // Pieces of every size, an empty one among them; from 4 KiB on the bytes are the same.
+    // As unzip reports each entry's method: pictures by their kind and noise because
+    // deflating it gains nothing are stored; texts are deflated, whole or in pieces.
+    const std::string jpeg = randomBytes(300000);
+    const std::string xml = repeated("<row height=\"4.5\"/>\n", 20000);
+    const std::string bytes = WriteArchive([&](CZipWriter& zip) {
+        zip.AddEntry("image0.jpg", jpeg, CZipWriter::Packing::Store);
+        zip.AddEntry("image1.png", xml, CZipWriter::Packing::Store);
+        zip.AddEntry("noise.bin", randomBytes(70000));
+        zip.AddEntry("text2.xml", xml);
+        zip.BeginEntry("project.xml");
+        zip.WriteEntry(xml.data(), xml.size());
+        zip.EndEntry();
+    });
+    expectReadBack(bytes,
+                   {{"image0.jpg", jpeg},
+                    {"image1.png", xml},
+                    {"noise.bin", randomBytes(70000)},
+                    {"text2.xml", xml},
+                    {"project.xml", xml}});
+    ScratchFolder folder;
+    const std::string path = folder / "methods.zip";
+    std::ofstream(path, std::ios::binary) << bytes;
+    EXPECT_EQ(RunCommand("unzip -v '" + path + "' | awk 'NR > 3 && NF == 8 { print $2, $8 }'"),
+              "Stored image0.jpg\nStored image1.png\nStored noise.bin\nDefl:N text2.xml\n"
+              "Defl:N project.xml\n");
+}
+
+TEST(ZipWriterTest, AnEntryGivenInPiecesReadsBackAsGiven)
+{
+    // Pieces of every size, an empty one among them.
     const auto inPieces = [](CZipWriter& zip, const wxString& name, const std::string& bytes) {
         zip.BeginEntry(name);
         size_t at = 0;
@@ -215,27 +245,13 @@ TEST(ZipWriterTest, AnEntryGivenInPiecesIsTheEntryGivenWhole)
         }
         zip.EndEntry();
     };
-    Entries large;
-    for (const auto& entry : sampleEntries()) {
-        if (entry.second.size() >= 4096)
-            large.push_back(entry);
-    }
-    large.push_back({"project.xml", repeated("<row height=\"4.5\"/>\n", 20000)});
-    const std::string whole = WriteArchive([&](CZipWriter& zip) { addAll(zip, large); });
-    const std::string pieces = WriteArchive([&](CZipWriter& zip) {
-        for (const auto& [name, bytes] : large)
-            inPieces(zip, name, bytes);
-    });
-    EXPECT_EQ(undated(pieces), undated(whole));
-
-    // Smaller ones are deflated too, their sums after the data, and read back alike.
-    const Entries small = {
-        {"empty.xml", ""}, {"tiny.txt", "abcdef"}, {"noise.bin", randomBytes(300)}};
+    Entries entries = sampleEntries();
+    entries.push_back({"project.xml", repeated("<row height=\"4.5\"/>\n", 20000)});
     expectReadBack(WriteArchive([&](CZipWriter& zip) {
-                       for (const auto& [name, data] : small)
+                       for (const auto& [name, data] : entries)
                            inPieces(zip, name, data);
                    }),
-                   small);
+                   entries);
 }
 
 TEST(ZipWriterTest, AStreamThatFailsIsAnErrorOfTheEntryOrDirectoryItCouldNotTake)

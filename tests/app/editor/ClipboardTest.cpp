@@ -15,6 +15,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 
 #include "framework/core/CException.h"
 
@@ -225,6 +226,31 @@ TEST_F(ClipboardTest, CopyIsAZipThatOtherToolsReadAndThatReadsBackAlike)
     EXPECT_FALSE(copy->GetElement(0) == document->GetElement(0));
 }
 
+TEST_F(ClipboardTest, CopiedPhotographKeepsItsOwnBytes)
+{
+    // A JPEG travels as its bytes, not as a PNG made of its pixels.
+    const std::string jpeg = EncodePicture(GradientPicture(32, 24), wxBITMAP_TYPE_JPEG);
+    auto photo = CGraphicImage::Create();
+    photo->SetSize(30, 20);
+    photo->SetPicture(KeepPicture(jpeg, wxBITMAP_TYPE_JPEG, "'photo'"));
+    auto document = CGraphicDocument::Create();
+    document->AddElement(photo);
+    document->AddElement(Text("caption", 50));
+    Put(*document);
+
+    const std::string zip = scratch / "copy.zip";
+    WriteBytes(zip, Paste(kFormat));
+    const std::string entry = scratch / "entry";
+    ASSERT_EQ(testsupport::Shell("unzip -p " + zip + " image0.jpg > " + entry), 0);
+    EXPECT_EQ(ReadBytes(entry), jpeg);
+
+    const tovu::P<CGraphicDocument> copy = CClipboard::Get()->GetGraphicDocument();
+    ASSERT_TRUE(copy && copy->GetCount() == 2);
+    const auto* pasted = dynamic_cast<const CGraphicImage*>(copy->GetElement(0).get());
+    ASSERT_TRUE(pasted && pasted->GetPicture());
+    EXPECT_EQ(*pasted->GetPicture()->bytes, jpeg);
+}
+
 TEST_F(ClipboardTest, SingleImageOrTextIsOfferedFirstInTheFormOtherProgramsRead)
 {
     const wxImage picture = GradientPicture(12, 7);
@@ -286,14 +312,18 @@ TEST_F(ClipboardTest, SingleImageOrTextIsOfferedFirstInTheFormOtherProgramsRead)
 TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
 {
     const wxImage picture = GradientPicture(40, 25);
-    Offer("image/png", EncodePicture(picture, wxBITMAP_TYPE_PNG));
+    const std::string png = EncodePicture(picture, wxBITMAP_TYPE_PNG);
+    Offer("image/png", png);
     EXPECT_TRUE(CClipboard::Get()->HasBitmap());
     EXPECT_FALSE(CClipboard::Get()->HasGraphicDocument());
     EXPECT_FALSE(CClipboard::Get()->GetGraphicDocument());
-    const wxBitmap bitmap = CClipboard::Get()->GetBitmap();
+    const std::shared_ptr<const CheckedPicture> pasted = CClipboard::Get()->GetPicture();
     EXPECT_FALSE(wxTheClipboard->IsOpened());
-    ASSERT_TRUE(bitmap.IsOk());
-    EXPECT_EQ(bitmap.GetSize(), picture.GetSize());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+    // The picture keeps the bytes it came in.
+    ASSERT_TRUE(pasted->bytes);
+    EXPECT_EQ(*pasted->bytes, png);
 
     // Unicode text (xclip's default) and plain text alike.
     struct Case
@@ -341,7 +371,7 @@ TEST_F(ClipboardTest, EmptyClipboardOffersNothing)
     EXPECT_FALSE(clipboard.HasBitmap());
     EXPECT_FALSE(clipboard.GetGraphicDocument());
     EXPECT_TRUE(clipboard.GetText().empty());
-    EXPECT_FALSE(clipboard.GetBitmap().IsOk());
+    EXPECT_FALSE(clipboard.GetPicture());
     EXPECT_FALSE(wxTheClipboard->IsOpened());
 }
 

@@ -11,6 +11,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -372,17 +373,23 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
     ASSERT_TRUE(
         wxImage(6000, 2000).SaveFile(wxString::FromUTF8(scratch / "wide.png"), wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(
+        wxImage(6000, 2000).SaveFile(wxString::FromUTF8(scratch / "wide.bmp"), wxBITMAP_TYPE_BMP));
+    ASSERT_TRUE(
         wxImage(30, 60).SaveFile(wxString::FromUTF8(scratch / "tall.png"), wxBITMAP_TYPE_PNG));
     struct Case
     {
         const char* file;
         double width, height;
         wxSize pixels;
+        bool keepsBytes;
     };
-    // The element keeps its centre and whichever side the picture fills.
+    // The element keeps its centre and whichever side the picture fills. A PNG (or JPEG) of
+    // at most 3000 pixels each way keeps its own pixels and bytes; a larger picture is scaled
+    // down to 3000 pixels, whatever its form.
     const Case cases[] = {
-        {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000)},
-        {"tall.png", 50, 100, wxSize(30, 60)},
+        {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000), false},
+        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), false},
+        {"tall.png", 50, 100, wxSize(30, 60), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -401,6 +408,10 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         EXPECT_TRUE(choice.messages.empty());
         EXPECT_EQ("Change Image", UndoName());
         EXPECT_EQ(c.pixels, image->GetBitmap().GetSize());
+        ASSERT_EQ(image->GetPicture() != nullptr, c.keepsBytes);
+        if (c.keepsBytes) {
+            EXPECT_EQ(*image->GetPicture()->bytes, ScratchFolder::read(scratch / c.file));
+        }
         EXPECT_NEAR(c.width, image->GetSize().x, 1e-9);
         EXPECT_NEAR(c.height, image->GetSize().y, 1e-9);
         EXPECT_NEAR(60, image->GetCenter().x, 1e-9);

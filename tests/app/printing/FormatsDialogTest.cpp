@@ -263,6 +263,21 @@ TEST(FormatsDialog, EditWorksOnACopyAndTakesItOverWhenFinished)
     EXPECT_NE(file.find("Omega jewel"), std::string::npos);
     EXPECT_EQ(file.find("Zeta jewel"), std::string::npos);
     EXPECT_EQ(dialog.GetSelectedFormat().get(), edited);
+
+    // A check that refuses the finished edit leaves the format and its file as they were.
+    std::vector<wxString> checked;
+    dialog.SetEditCheck([&](const slx::CDocumentFormat& format, const slx::CDocumentFormat& copy) {
+        checked = {format.name, copy.name};
+        return false;
+    });
+    dialog.editor = [](slx::CDocumentFormat& format) {
+        format.name = "Refused jewel";
+        return true;
+    };
+    dialog.Click("EditButton");
+    EXPECT_EQ(checked, (std::vector<wxString>{"Omega jewel", "Refused jewel"}));
+    EXPECT_EQ(edited->name, "Omega jewel");
+    EXPECT_EQ(FormatsDatabase::UserFileText(), file);
 }
 
 TEST(FormatsDialog, CopyOfAWriteProtectedFormatBecomesAnUnnamedUserFormat)

@@ -5,6 +5,7 @@
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/StoredPictures.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -319,6 +320,43 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
             EXPECT_EQ(testsupport::ReadFile(m_folder / "extracted-000.jpg"), storedJpeg);
         }
     }
+}
+
+TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
+{
+    const std::string file = m_folder / "photo.jpg";
+    {
+        wxImage photo(320, 240);
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                photo.SetRGB(x, y, x * 3 / 4, y, (x + y) / 3);
+        photo.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+        ASSERT_TRUE(photo.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_JPEG));
+    }
+    const auto sum = [](const std::string& command) {
+        return RunCommand(command + " | sha256sum");
+    };
+    const std::string inserted = sum("cat '" + file + "'");
+    const auto printedSum = [&](const tovu::P<CPrintoutSheet>& sheet) {
+        const std::string pdf = m_folder / "photo.pdf";
+        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+        RunCommand("rm -f '" + m_folder / "photo-" + "'*; pdfimages -j '" + pdf + "' '"
+                   + m_folder / "photo" + "'");
+        return sum("cat '" + m_folder / "photo-000.jpg" + "'");
+    };
+    const std::string stored = "unzip -p '" + m_folder / "case.slxprj" + "' '*.jpg'";
+
+    auto element = CGraphicImage::Create();
+    element->SetSize(32, 24);
+    element->SetTopLeft(10, 8);
+    element->SetPicture(KeepPictureFile(wxString::FromUTF8(file)));
+    m_sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(element);
+    // Printed before any save, saved, and read back: the bytes of the file every time.
+    EXPECT_EQ(printedSum(m_sheet), inserted);
+    const tovu::P<CPrintoutSheet> read = readBack();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(sum(stored), inserted);
+    EXPECT_EQ(printedSum(read), inserted);
 }
 
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)

@@ -1,10 +1,13 @@
-// What a printed sheet leaves off is listed before it is printed: table rows below the frame,
-// texts cut off by their frames, texts whose stored form does not read, items left out. The
-// print itself stays as it is: poppler's text of the printed page ends where the list says.
+// What a printed sheet leaves off is listed before it is printed: table rows the frame cuts,
+// texts cut off by their frames, texts whose stored form does not read, items left out (of
+// their paper format, or set aside by a change of format). The print itself stays as it is:
+// poppler's text of the printed page ends where the list says.
 #include "app/printing/CPrintOmissions.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 
+#include "app/core/NumberFormatting.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTableContent.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -16,6 +19,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -33,6 +37,8 @@ constexpr int kRowsShown = 10;
 /// A row may pass the frame by less than this and still fit: the tenth row does, so that
 /// the eleventh begins below the frame.
 constexpr double kPastTheFrame = 0.02;
+/// Where the three texts of one name on the back begin (mm from its left edge).
+constexpr double kSameNameAt[] = {1, 70, 144};
 
 tovu::P<CGraphicText> TextAt(double x, double y, double width, double height, const wxString& words)
 {
@@ -76,9 +82,9 @@ protected:
     static void SetUpTestSuite() { testing_support::LoadShippedFormats(); }
 
     /// A jewel case of the shipped A4 format: on the front a title that fits, a text too long
-    /// for its frame and one whose stored form will not read; on the back a table of contents
-    /// of twelve tracks whose frame holds ten rows. Saved, broken and read back as a user
-    /// opens it.
+    /// for its frame, one whose stored form will not read and a picture that will not; on the
+    /// back a table of contents of twelve tracks whose frame holds ten rows, and three texts of
+    /// one name too long for their frames. Saved, broken and read back as a user opens it.
     void SetUp() override
     {
         auto project = CProject::Create();
@@ -98,10 +104,18 @@ protected:
         front->AddElement(
             TextAt(10, 40, 30, 6, "A title much too long for the small frame it was given"));
         front->AddElement(TextAt(10, 80, 100, 12, "Lost words"));
+        auto photo = CGraphicImage::Create(ttm::CRect(10, 95, 30, 20),
+                                           testing_support::GradientPicture(30, 20));
+        photo->SetName("Photo");
+        front->AddElement(photo);
 
         auto table = CGraphicTableContent::Create();
         table->SetCenter(75, 60);
-        document->GetItem(1)->GetDocument()->AddElement(table);
+        auto back = document->GetItem(1)->GetDocument();
+        back->AddElement(table);
+        // A title and two spine texts of one name, none of which fits its frame.
+        for (const double x : kSameNameAt)
+            back->AddElement(TextAt(x, 100, 5, 5, "Greatest Hits of the Year"));
         ASSERT_TRUE(project->ApplyContent());
         ASSERT_EQ(table->GetRowCount(), kTracks + 1);
         // The frame ends a hair above the tenth row's lower edge.
@@ -117,6 +131,8 @@ protected:
         project->Save(wxFileName(wxString::FromUTF8(path)));
         // Well-formed, but no rich text.
         RewriteEntry(path, "Lost words", "<notes>Lost words</notes>");
+        // A JPEG cut off after its first marker.
+        RewriteEntry(path, "JFIF", std::string("\xff\xd8\xff\xe0", 4));
         m_project = CProject::Create();
         m_project->Load(wxFileName(wxString::FromUTF8(path)));
         m_printout = CPrintoutGenerator::Create()->GenerateFromProject(*m_project);
@@ -136,9 +152,21 @@ TEST_F(PrintOmissionsTest, ListsEveryElementThatWillNotPrintAsDesigned)
                            "Jewel Case (Front): the end of the text does not fit its frame"),
         "Text \"Lost words\" on Jewel Case (Front): its stored text could not be read in full, "
         "only what was read prints",
-        "Table of Contents on Jewel Case (Back): rows 11-13 of 13 do not fit",
+        "Image \"Photo\" on Jewel Case (Front): its stored picture could not be read, it does "
+        "not print",
+        "Table of Contents on Jewel Case (Back): entries 10-12 of 12 do not fit",
     };
-    EXPECT_EQ(omissions->GetLines(), expected);
+    std::vector<wxString> lines = omissions->GetLines();
+    ASSERT_EQ(lines.size(), expected.size() + std::size(kSameNameAt));
+    for (size_t i = 0; i < std::size(kSameNameAt); ++i) {
+        SCOPED_TRACE(kSameNameAt[i]);
+        EXPECT_EQ(lines[expected.size() + i],
+                  "Text \"Greatest Hits of the Year\" at x " + FormatLength(kSameNameAt[i], 2, true)
+                      + ", y " + FormatLength(100, 2, true)
+                      + " on Jewel Case (Back): the end of the text does not fit its frame");
+    }
+    lines.resize(expected.size());
+    EXPECT_EQ(lines, expected);
     const wxString message = omissions->GetMessage();
     for (const wxString& line : omissions->GetLines())
         EXPECT_NE(message.Find(line), wxNOT_FOUND) << message;
@@ -161,6 +189,73 @@ TEST_F(PrintOmissionsTest, PrintedPageEndsWhereTheListSays)
     }
     EXPECT_NE(text.find("Fits"), std::string::npos);
     EXPECT_EQ(text.find("Lost words"), std::string::npos);
+}
+
+TEST(PrintOmissions, CutRowsAreNamedAsTheUserCountsThem)
+{
+    // Five rows of 10 mm with a word each, in a frame that holds three: the last two are cut.
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> rowIds;
+        const char* missing;
+    } cases[] = {
+        {"a table of its own counts its rows", {"", "", "", "", ""}, "rows 4-5 of 5 do not fit"},
+        {"a list counts its entries below the header",
+         {"", "$items", "$items", "$items", "$items"},
+         "entries 3-4 of 4 do not fit"},
+        {"the last entry, and the total below it",
+         {"", "$items", "$items", "$items", ""},
+         "entry 3 of 3 does not fit"},
+        {"all entries fit",
+         {"", "$items", "$items", "", ""},
+         "the text below the entries does not fit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto table = CGraphicTable::Create();
+        table->InitCells(1, 5);
+        table->GetColumn(0)->SetWidth(40);
+        for (int row = 0; row < 5; ++row) {
+            table->GetRow(row)->SetHeight(10);
+            table->GetRow(row)->SetContentId(c.rowIds[static_cast<size_t>(row)]);
+            table->GetCell(row, 0)->SetBuffer(PlainText("Word"));
+        }
+        table->SetSize(40, 30);
+        table->SetTopLeft(5, 5);
+        auto outline = CSheetItemFormat::NewInstance(ItemType::Disc);
+        auto format = CDocumentFormat::Create();
+        format->GetSheet(0)->AddItem(outline);
+        auto item = CItem::Create();
+        item->SetItemFormat(outline);
+        item->GetDocument()->AddElement(table);
+        auto sheet = CPrintoutSheet::Create();
+        sheet->SetDocumentFormat(format);
+        sheet->SetSheetFormat(format->GetSheet(0));
+        sheet->GetSlot(0)->SetItem(item);
+        EXPECT_EQ(CPrintOmissions::Find(*sheet, nullptr)->GetLines(),
+                  std::vector<wxString>{wxString("Table on Disc: ") + c.missing});
+    }
+}
+
+TEST(PrintOmissions, ADesignSetAsideByAChangeOfFormatIsListedAsLeftOut)
+{
+    testing_support::LoadShippedFormats();
+    const auto project = CProject::Create();
+    const auto jewel = project->GetDocument(TargetType::JewelCase);
+    jewel->enabled = true;
+    jewel->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
+    for (int i = 0; i < jewel->GetItemCount(); ++i)
+        jewel->GetItem(i)->GetDocument()->AddElement(TextAt(10, 10, 50, 10, "Side"));
+    // Two fronts to a sheet, and no back.
+    jewel->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("hama.50430")));
+    const auto printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+    ASSERT_EQ(printout->GetSheetCount(), 1);
+    EXPECT_EQ(
+        CPrintOmissions::Find(*printout->GetSheet(0), printout.get())->GetLines(),
+        std::vector<wxString>{"Jewel Case (Back): left out, its paper format has no place for it"});
 }
 
 TEST(PrintOmissions, ItemsWithoutPlaceOrSizeAreListedForTheirPaper)

@@ -191,18 +191,7 @@ protected:
     /// Saves with Ctrl+S, as the user does, and reads what the program wrote.
     Design Save()
     {
-        struct stat before = {};
-        stat(file.c_str(), &before);
-        Press("ctrl+s");
-        const bool saved = WaitUntil(20000, [&] {
-            struct stat now = {};
-            return stat(file.c_str(), &now) == 0
-                && (now.st_ino != before.st_ino || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec
-                    || now.st_mtim.tv_sec != before.st_mtim.tv_sec);
-        });
-        EXPECT_TRUE(saved) << "Ctrl+S saved nothing";
-        // The status window of the save took the focus for a moment.
-        Output("xdotool windowactivate --sync " + window);
+        EXPECT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
         return ReadDesign(file);
     }
 

@@ -18,12 +18,6 @@ namespace {
 
 using namespace programtest;
 
-bool IsTickBlue(const wxImage& image, int x, int y)
-{
-    return image.GetBlue(x, y) > 200 && image.GetRed(x, y) < 90 && image.GetGreen(x, y) > 100
-        && image.GetGreen(x, y) < 170;
-}
-
 bool IsWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) > 250 && image.GetGreen(x, y) > 250 && image.GetBlue(x, y) > 250;

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,13 @@ inline bool Answer(const std::string& title, const std::string& key)
 inline bool IsPureWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
+}
+
+/// The blue of a ticked check box.
+inline bool IsTickBlue(const wxImage& image, int x, int y)
+{
+    return image.GetBlue(x, y) > 200 && image.GetRed(x, y) < 90 && image.GetGreen(x, y) > 100
+        && image.GetGreen(x, y) < 170;
 }
 
 inline int CountPureWhite(const wxImage& image)
@@ -385,6 +393,24 @@ protected:
                 warnings += line + "\n";
         }
         return warnings;
+    }
+
+    /// Saves with Ctrl+S, as the user does, into the project's own `file`; whether the file
+    /// was replaced within 20 s. The main window is active again afterwards.
+    bool SaveByKeys(const std::string& file)
+    {
+        struct stat before = {};
+        stat(file.c_str(), &before);
+        Press("ctrl+s");
+        const bool saved = WaitUntil(20000, [&] {
+            struct stat now = {};
+            return stat(file.c_str(), &now) == 0
+                && (now.st_ino != before.st_ino || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec
+                    || now.st_mtim.tv_sec != before.st_mtim.tv_sec);
+        });
+        // The status window of the save took the focus for a moment.
+        Output("xdotool windowactivate --sync " + window);
+        return saved;
     }
 
     /// Quit from the main window, its question about unsaved changes answered with `key`.

@@ -240,6 +240,101 @@ TEST(TargetPanel, LeavingStoresTheChoiceAndRebuildsTheFlowOnlyWhenTargetsChanged
     EXPECT_FALSE(flow.project->targetsChanged);
 }
 
+/// The jewel case on "Jewel inserts", designed front and back; its back.
+tovu::P<slx::CItem> DesignFrontAndBack(slx::CDocument& jewel)
+{
+    jewel.enabled = true;
+    jewel.SetFormat(tovu::P<slx::CDocumentFormat>(Format("ship.jewel")));
+    for (int i = 0; i < jewel.GetItemCount(); ++i)
+        jewel.GetItem(i)->GetDocument()->AddElement(
+            slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxBLUE_BRUSH, 10, 10, 60, 40));
+    return jewel.GetItem(1);
+}
+
+const wxString kBackSetAside = wxString::FromUTF8(
+    "has no place for these designs:\n\n\xE2\x80\xA2 Jewel Case (Back)\n\nThey are set aside");
+
+TEST(TargetPanel, AFormatWithoutPlaceForADesignIsChosenOnlyAfterAQuestion)
+{
+    TargetFlow flow;
+    const tovu::P<slx::CDocument> jewel = flow.project->GetDocument(kJewel);
+    const tovu::P<slx::CItem> back = DesignFrontAndBack(*jewel);
+    ASSERT_TRUE(flow.wizard.SetPage(0, false));
+    const auto leaveAndEnter = [&] {
+        flow.page->LeavePage(flow.project.get());
+        flow.page->EnterPage(flow.project.get());
+    };
+
+    // Unticked and ticked again, the target keeps both designs without a word.
+    {
+        ScriptedDialogs none({});
+        flow.Check(kJewel, false);
+        leaveAndEnter();
+        flow.Check(kJewel, true);
+        leaveAndEnter();
+    }
+    ASSERT_EQ(jewel->GetItemCount(), 2);
+    EXPECT_EQ(jewel->GetItem(1), back);
+
+    // Cancel keeps the format chosen before, in the box as well.
+    {
+        ScriptedDialogs answers({{"error", wxID_CANCEL}});
+        flow.Choose(kJewel, "alpha jewel");
+        ASSERT_EQ(answers.GetMessages().size(), 1u);
+        EXPECT_TRUE(answers.GetMessages()[0].StartsWith("The paper format \"alpha jewel\" "))
+            << answers.GetMessages()[0];
+        EXPECT_NE(answers.GetMessages()[0].Find(kBackSetAside), wxNOT_FOUND);
+    }
+    EXPECT_EQ(flow.page->GetTarget(kJewel).comboBox->GetStringSelection(), "Jewel inserts");
+    EXPECT_EQ(flow.page->GetTarget(kJewel).format.get(), Format("ship.jewel"));
+    leaveAndEnter();
+    EXPECT_EQ(jewel->GetItemCount(), 2);
+
+    // Continue sets the back aside; another format without a back asks no more.
+    {
+        ScriptedDialogs answers({{"error", wxID_OK}});
+        flow.Choose(kJewel, "alpha jewel");
+    }
+    {
+        ScriptedDialogs none({});
+        flow.Choose(kJewel, "Zeta jewel");
+    }
+    leaveAndEnter();
+    ASSERT_EQ(jewel->GetItemCount(), 1);
+    EXPECT_EQ(jewel->GetSetAsideItems(), std::vector<tovu::P<slx::CItem>>{back});
+
+    // A format with a back gives the design back.
+    {
+        ScriptedDialogs none({});
+        flow.Choose(kJewel, "Jewel inserts");
+    }
+    flow.page->LeavePage(flow.project.get());
+    ASSERT_EQ(jewel->GetItemCount(), 2);
+    EXPECT_EQ(jewel->GetItem(1), back);
+    EXPECT_EQ(back->GetDocument()->GetCount(), 1);
+}
+
+TEST(TargetPanel, AnEditThatTakesThePlaceOfADesignAsksFirst)
+{
+    TargetFlow flow;
+    DesignFrontAndBack(*flow.project->GetDocument(kJewel));
+    flow.page->EnterPage(flow.project.get());
+    // The edit drops the back's place.
+    const tovu::P<slx::CDocumentFormat> frontOnly = slx::CDocumentFormat::Create();
+    frontOnly->Assign(*Format("ship.jewel"));
+    frontOnly->GetSheet(0)->RemoveAllItems();
+    frontOnly->GetSheet(0)->AddItem(Format("ship.jewel")->GetSheet(0)->GetItem(0));
+
+    ScriptedDialogs answers({{"error", wxID_CANCEL}, {"error", wxID_OK}});
+    // No target chose the edited format, or the edit keeps every place: nothing to ask.
+    EXPECT_TRUE(flow.page->ConfirmFormatEdit(*Format("me.1"), *frontOnly));
+    EXPECT_TRUE(flow.page->ConfirmFormatEdit(*Format("ship.jewel"), *Format("ship.jewel")));
+    EXPECT_FALSE(flow.page->ConfirmFormatEdit(*Format("ship.jewel"), *frontOnly));
+    EXPECT_TRUE(flow.page->ConfirmFormatEdit(*Format("ship.jewel"), *frontOnly));
+    ASSERT_EQ(answers.GetMessages().size(), 2u);
+    EXPECT_NE(answers.GetMessages()[0].Find(kBackSetAside), wxNOT_FOUND);
+}
+
 TEST(TargetPanel, ANewFormatFitsTheAutoRescaledElementsOfTheDesigns)
 {
     TargetFlow flow;

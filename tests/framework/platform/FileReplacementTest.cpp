@@ -66,6 +66,33 @@ TEST_F(FileReplacementTest, CommitPutsTheNewContentInPlaceWithTheOldMode)
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
 }
 
+TEST_F(FileReplacementTest, ANewFileTakesTheModeItIsGivenWhenCommitted)
+{
+    const mode_t before = ::umask(027);
+    const unsigned restricted = CFileReplacement::defaultPermissions();
+    ::umask(022);
+    const unsigned usual = CFileReplacement::defaultPermissions();
+    ::umask(before);
+    EXPECT_EQ(restricted, 0640u);
+    EXPECT_EQ(usual, 0644u);
+
+    ScratchFolder::write(scratch / "old.txt", "old");
+    ASSERT_EQ(::chmod((scratch / "old.txt").c_str(), 0600), 0);
+    for (const char* name : {"new.txt", "old.txt", "plain.txt"}) {
+        SCOPED_TRACE(name);
+        CFileReplacement replacement(uriOf(scratch / name).get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
+        if (std::string(name) != "plain.txt")
+            replacement.setNewFilePermissions(0644);
+        // Private while it is written.
+        EXPECT_EQ(modeOf(toUTF8Bytes(replacement.getTemporary()->getPath())), 0600u);
+        replacement.commit();
+    }
+    EXPECT_EQ(modeOf(scratch / "new.txt"), 0644u);
+    EXPECT_EQ(modeOf(scratch / "old.txt"), 0600u);
+    EXPECT_EQ(modeOf(scratch / "plain.txt"), 0600u);
+}
+
 TEST_F(FileReplacementTest, ReplacesTheTargetOfLinksAndKeepsTheLinks)
 {
     fs::create_directory(scratch / "data");

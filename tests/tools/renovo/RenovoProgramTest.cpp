@@ -163,6 +163,75 @@ UpdaterWindow listUpdates(const tooltest::CChildProcess& renovo, int count)
     return window;
 }
 
+/// The updater's final report as it was shown, then closed with its OK button.
+struct ShownReport
+{
+    std::wstring summary;
+    std::wstring details;
+    RECT window{};
+    RECT ok{};
+    /// The work area of the screen the report lies on.
+    RECT screen{};
+    /// Whether the details hold more lines than they show.
+    bool scrolls = false;
+};
+
+/// The text an edit control of another process holds: GetWindowText gives only its caption.
+std::wstring editText(HWND edit)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+        return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied))
+        return {};
+    text.resize(copied);
+    return text;
+}
+
+ShownReport answerReport(const tooltest::CChildProcess& renovo)
+{
+    ShownReport report;
+    HWND window = nullptr;
+    HWND details = nullptr;
+    tooltest::waitUntil([&] {
+        for (const HWND form : renovo.windows(L"QvForm", true)) {
+            if (tooltest::windowText(form) == kBoxCaption)
+                window = form;
+        }
+        details = window != nullptr ? tooltest::findChild(window, L"Edit") : nullptr;
+        return details != nullptr && !editText(details).empty();
+    });
+    if (details == nullptr)
+        return report;
+    const HWND summary = childWithText(window, L"Live Update has finished.", true);
+    report.summary = summary != nullptr ? tooltest::windowText(summary) : std::wstring();
+    report.details = editText(details);
+    GetWindowRect(window, &report.window);
+    const HWND ok = childWithText(window, L"OK");
+    if (ok != nullptr)
+        GetWindowRect(ok, &report.ok);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    report.screen = monitor.rcWork;
+    // Scrolled down as far as it goes, it shows a later first line when it holds more lines
+    // than it shows.
+    SendMessageW(details, EM_LINESCROLL, 0, 100000);
+    report.scrolls = SendMessageW(details, EM_GETFIRSTVISIBLELINE, 0, 0) > 0;
+    if (ok != nullptr)
+        click(window, ok);
+    return report;
+}
+
+bool inside(const RECT& part, const RECT& whole)
+{
+    return part.left >= whole.left && part.top >= whole.top && part.right <= whole.right
+        && part.bottom <= whole.bottom && part.right > part.left && part.bottom > part.top;
+}
+
 /// Clicks Next on the list page and waits for the finish page with its enabled Finish button.
 bool downloadToFinishPage(HWND form, HWND next)
 {
@@ -205,13 +274,13 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 
     // Install: the report, then the programs are started and the window closes.
     click(form, next);
-    const tooltest::ShownMessageBox report = renovo.answerMessageBox();
-    WT_CHECK_EQ(report.caption, std::wstring(kBoxCaption));
-    WT_CHECK_EQ(report.text,
-                std::wstring(L"Live Update has finished. \r\n\r\n"
-                             L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
+    const ShownReport report = answerReport(renovo);
+    WT_CHECK_EQ(report.summary, std::wstring(L"Live Update has finished."));
+    WT_CHECK_EQ(report.details,
+                std::wstring(L"Installed updates: \r\n\r\nTool\r\nHelper\r\n\r\n"
                              L"Updates that could not be installed: \r\n\r\n(none)\r\n\r\n"
                              L"Thank you for using Live Update."));
+    WT_CHECK(!report.scrolls);
     WT_REQUIRE(renovo.waitForExit());
     WT_CHECK_EQ(renovo.exitCode(), 0ul);
     WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
@@ -251,6 +320,10 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
          L"Live Update could not check for updates:\r\n\r\n"
          L"The update index is refused: The signature does not match"},
         {L"empty", L"There are no updates available."},
+        // Signed but unreadable: a failed check, not a new version of the program.
+        {L"toomany",
+         L"Live Update could not check for updates:\r\n\r\n"
+         L"The update index cannot be read: The update index lists 10000 entries"},
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
@@ -381,13 +454,13 @@ WT_TEST(ProgramRefusesUnsafeEntriesAtOnceAndSaysHowManyUpdatesFailed)
     WT_CHECK_EQ(list.text(list.find(L"Gone"), 1), std::wstring(L"Failed"));
 
     click(form, next);
-    const tooltest::ShownMessageBox report = renovo.answerMessageBox();
-    WT_CHECK_EQ(report.caption, std::wstring(kBoxCaption));
-    WT_TRACE(wintest::utf8(report.text));
-    WT_CHECK(report.text.starts_with(L"Live Update has finished. \r\n\r\n"
-                                     L"1 of the 2 updates could not be installed.\r\n\r\n"
-                                     L"Installed updates: \r\n\r\nTool\r\n"));
-    WT_CHECK(report.text.find(L"\r\nGone: ") != std::wstring::npos);
+    const ShownReport report = answerReport(renovo);
+    WT_TRACE(wintest::utf8(report.details));
+    WT_CHECK_EQ(report.summary,
+                std::wstring(L"Live Update has finished.\r\n"
+                             L"1 of the 2 updates could not be installed."));
+    WT_CHECK(report.details.starts_with(L"Installed updates: \r\n\r\nTool\r\n"));
+    WT_CHECK(report.details.find(L"\r\nGone: ") != std::wstring::npos);
     WT_REQUIRE(renovo.waitForExit());
     WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
              == tooltest::readFile(renovotest::sitePath(L"src\\tool.dll")));
@@ -395,6 +468,31 @@ WT_TEST(ProgramRefusesUnsafeEntriesAtOnceAndSaysHowManyUpdatesFailed)
     // The package's folder went with the rest of what was unpacked.
     WT_CHECK(!fileExists(folder.path(L"Update\\sub")));
     WT_CHECK(!fileExists(folder.path(L"Update\\tool.zip")));
+}
+
+// A hundred failed updates fill more than a screen: the report stays on it, its OK too, and
+// the failures scroll under the summary line.
+WT_TEST(ProgramReportOfManyFailuresStaysOnTheScreen)
+{
+    const UpdaterFolder folder;
+    const UpdaterSettings settings(renovotest::indexUrl(L"allmissing"));
+    // Shown, so that the report is placed over the updater's window as a user sees it.
+    tooltest::CChildProcess renovo = folder.start(L"");
+    const auto [form, next, list] = listUpdates(renovo, 100);
+    WT_REQUIRE(form != nullptr);
+    WT_REQUIRE(downloadToFinishPage(form, next));
+    click(form, next);
+    const ShownReport report = answerReport(renovo);
+    WT_TRACE(wintest::utf8(report.details));
+    WT_CHECK_EQ(report.summary,
+                std::wstring(L"Live Update has finished.\r\n"
+                             L"100 of the 100 updates could not be installed."));
+    for (const wchar_t* name : {L"\r\nMissing 00: ", L"\r\nMissing 99: "})
+        WT_CHECK(report.details.find(name) != std::wstring::npos);
+    WT_CHECK(inside(report.window, report.screen));
+    WT_CHECK(inside(report.ok, report.window));
+    WT_CHECK(report.scrolls);
+    WT_CHECK(renovo.waitForExit());
 }
 
 /// A window of the updater's class and caption, as a running updater has, counting the signals it gets.

@@ -182,6 +182,8 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
         {L"badsig", L"files", Stage::Index, L"signature"},
         {L"nosig", L"files", Stage::Index, L"status 404"},
         {L"good", L"stall", Stage::Index, L"nothing came from the server"},
+        // Signed, but past the entry limit: unreadable, not an index without entries.
+        {L"toomany", L"files", Stage::Index, L"The update index cannot be read: "},
         {L"badsha", L"files", Stage::Package, L"SHA-256"},
         {L"badcrc", L"files", Stage::Package, L"0BADC0DE"},
         {L"unsafefile", L"files", Stage::Package, L"..\\tool.dll"},

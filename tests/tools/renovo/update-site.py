@@ -146,6 +146,11 @@ def build_site(site, fake_program, port, tls_port):
     index("tls", [tool], store=f"https://127.0.0.1:{tls_port}/files/packages/")
     index("otherport", [tool], store=f"http://127.0.0.1:{port + 1 if port < 65535 else port - 1}/files/packages/")
     index("remote", [tool], store="http://update.pendravel.example/packages/")
+    # Validly signed, but more entries than an index may list.
+    index("toomany", [{"Name": "E%d" % n} for n in range(10000)])
+    # A hundred updates whose packages are all missing from the store: a long report.
+    index("allmissing", [dict(tool, Name="Missing %02d" % n, File="missing%02d.dat" % n)
+                         for n in range(100)], store=f"{base}/files/nowhere/")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):

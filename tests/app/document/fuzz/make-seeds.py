@@ -23,6 +23,32 @@ HUGE_TGA = bytes([0, 0, 2] + [0] * 9) + struct.pack('<HHBB', 20000, 20000, 24, 0
 HUGE_PNM = b'P6\n60000 60000\n255\n' + bytes(64)
 
 
+def empty_scans_jpeg(width, height, components, scans):
+    """A progressive JPEG whose scans hold no coded data: a DC scan of all components and
+    `scans` - 1 AC scans of the first. A decoder passes over every block for each scan."""
+    def segment(marker, body):
+        return b'\xff' + bytes([marker]) + struct.pack('>H', len(body) + 2) + body
+    out = b'\xff\xd8' + segment(0xdb, b'\0' + b'\1' * 64)
+    out += segment(0xc2, struct.pack('>BHHB', 8, height, width, components)
+                   + b''.join(bytes([c, 0x11, 0]) for c in range(1, components + 1)))
+    table = b'\1' + b'\0' * 15 + b'\0'
+    out += segment(0xc4, b'\x00' + table + b'\x10' + table)
+    out += segment(0xda, bytes([components]) + b''.join(bytes([c, 0]) for c in range(1, components + 1))
+                   + b'\0\0\0')
+    out += segment(0xda, b'\x01\x01\x00\x01\x3f\x00') * (scans - 1)
+    return out + b'\xff\xd9'
+
+
+def rle_bmp(width, height):
+    """An 8-bit run-length BMP of a grey palette: a run of the first colour, then the end."""
+    palette = b''.join(bytes([i, i, i, 0]) for i in range(256))
+    pixels = b'\x7f\x01\x00\x01'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(pixels), 2835, 2835, 256, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
 def gif(width, height, frames=1, interlaced=False, transparent=None, screen=None):
     """A GIF of `frames` pictures with a 256-colour table, its pixel data in 9-bit codes
     (a clear code before every 254 pixels keeps the code width)."""
@@ -141,6 +167,12 @@ def containers(document, xml_name):
                                     (xml_name, document('image1.jpg'))]),
         'png-above-limit': archive([('text0.xml', text), ('image1.png', png(12000, 10001, False)),
                                     (xml_name, document('image1.png'))]),
+        'jpeg-many-scans': archive([('image1.jpg', empty_scans_jpeg(10950, 10950, 3, 20000)),
+                                    (xml_name, document('image1.jpg'))]),
+        'jpeg-cmyk-progressive': archive([('image1.jpg', empty_scans_jpeg(10950, 10950, 4, 2)),
+                                          (xml_name, document('image1.jpg'))]),
+        'bmp-rle-at-limit': archive([('image1.bmp', rle_bmp(10950, 10950)),
+                                     (xml_name, document('image1.bmp'))]),
         'tga-in-text': archive([('text0.xml', richtext([(wx_tga, HUGE_TGA)])),
                                 (xml_name, document('none'))]),
     }
@@ -159,6 +191,7 @@ def main():
             'png': richtext([(wx_png, png(4, 3))]),
             'deep': richtext(depth=30000),
             'jpeg-stray-byte': richtext([(wx_jpeg, HUGE_JPEG)]),
+            'jpeg-many-scans': richtext([(wx_jpeg, empty_scans_jpeg(10950, 10950, 3, 2000))]),
             'tga': richtext([(wx_tga, HUGE_TGA)]),
             'pnm': richtext([(wx_pnm, HUGE_PNM)]),
         }
@@ -190,9 +223,11 @@ def main():
     elif target == 'picture-jpeg':
         data = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
         with open(os.path.join(data, 'progressive.jpg'), 'rb') as f:
-            seeds = {'progressive': f.read(), 'stray-byte': HUGE_JPEG}
+            seeds = {'progressive': f.read(), 'stray-byte': HUGE_JPEG,
+                     'many-scans': empty_scans_jpeg(10950, 10950, 3, 20000),
+                     'cmyk-progressive': empty_scans_jpeg(10950, 10950, 4, 2)}
     elif target == 'picture-bmp':
-        seeds = {'small': bmp(5, 4), 'huge-header': bmp(3, 2)[:18] + struct.pack('<i', 40000)
+        seeds = {'small': bmp(5, 4), 'rle-at-limit': rle_bmp(10950, 10950), 'huge-header': bmp(3, 2)[:18] + struct.pack('<i', 40000)
                  + bmp(3, 2)[22:]}
     elif target == 'picture-gif':
         stray = bytearray(gif(1, 1, screen=(20000, 20000)))
