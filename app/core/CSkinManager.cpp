@@ -1,11 +1,11 @@
 #include "app/core/CSkinManager.h"
 
 #include "app/core/LocalText.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/LocalFiles.h"
+#include "app/core/ProgramFolders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
 #include "app/core/XmlTree.h"
@@ -115,7 +115,7 @@ void addCharacterStyle(wxRichTextStyleSheet& sheet, const wxString& name,
 CSkinManager* CSkinManager::GetInstance()
 {
     static tovu::TSingletonHolder<CSkinManager> holder;
-    return holder.get([] { return Create(CSleevixApp::GetInstance()->GetSkinDir()); });
+    return holder.get([] { return Create(CurrentProgramFolders().skin); });
 }
 
 tovu::P<CSkinManager> CSkinManager::Create(const wxFileName& skinDir)

@@ -1,6 +1,6 @@
 #include "app/core/CStatusFrame.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CWXError.h"
 #include "app/core/ResourceControls.h"
 

@@ -1,6 +1,5 @@
 #include "app/core/Enumerations.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberConventions.h"
@@ -261,9 +260,9 @@ wxString GetUnitName(bool longForm)
 wxString DefaultPathTypeToKey(int type)
 {
     switch (type) {
-    case CSleevixApp::kLoadImages:
+    case DefaultPathType::LoadImages:
         return "load-images";
-    case CSleevixApp::kLoadBackground:
+    case DefaultPathType::LoadBackground:
         return "load-background";
     default:
         return "default";

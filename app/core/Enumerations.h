@@ -140,7 +140,16 @@ wxString OrientationToStr(int orientation);
 /// long form labels entry fields, the short one follows numbers.
 wxString GetUnitName(bool longForm);
 
-/// The configuration key of a kind of remembered folder (CSleevixApp::DefaultPathType).
+/// Kinds of file dialogs whose last folder is remembered.
+namespace DefaultPathType {
+enum Value : int {
+    LoadImages = 0,
+    LoadBackground = 1,
+    Default = 2,
+};
+} // namespace DefaultPathType
+
+/// The configuration key of a kind of remembered folder (a DefaultPathType).
 wxString DefaultPathTypeToKey(int type);
 
 } // namespace slx

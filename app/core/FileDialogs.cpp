@@ -2,7 +2,7 @@
 
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>

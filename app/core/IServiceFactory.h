@@ -1,6 +1,5 @@
 // Makes the main-window controller and the internet-service manager the application object
-// starts with and loads the model's databases; the program installs one with
-// CSleevixApp::SetServiceFactory.
+// starts with and loads the model's databases; the program hands one to the start routine.
 #pragma once
 
 #include "app/core/IInetManager.h"

@@ -3,7 +3,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/platform/CURI.h"
 #include "framework/platform/LocalFile.h"

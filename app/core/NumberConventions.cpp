@@ -1,48 +1,40 @@
 #include "app/core/NumberConventions.h"
 
-#include "app/core/CSleevixApp.h"
-
-#include <optional>
+#include "app/core/CLocaleManager.h"
+#include "app/core/TInstalledValue.h"
 
 namespace slx {
 
 namespace {
 
-std::optional<NumberConventions>& fixedConventions()
-{
-    static std::optional<NumberConventions> conventions;
-    return conventions;
-}
+using InstalledConventions = TInstalledValue<NumberConventions>;
 
 } // namespace
 
 int CurrentMeasurementSystem()
 {
-    if (const std::optional<NumberConventions>& fixed = fixedConventions())
-        return fixed->measurementSystem;
-    return CSleevixApp::GetInstance()->GetMeasurementSystem();
+    if (const NumberConventions* installed = InstalledConventions::Get())
+        return installed->measurementSystem;
+    return MeasurementSystem::Unknown;
 }
 
 wxString CurrentDecimalSeparator()
 {
-    if (const std::optional<NumberConventions>& fixed = fixedConventions())
-        return fixed->decimalSeparator;
-    return CSleevixApp::GetDecimalSeparator();
+    if (const NumberConventions* installed = InstalledConventions::Get())
+        return installed->decimalSeparator;
+    return wxutil::CLocaleManager::GetInstance()->GetDecimalSeparator();
 }
 
 wxString CurrentThousandsSeparator()
 {
-    if (const std::optional<NumberConventions>& fixed = fixedConventions())
-        return fixed->thousandsSeparator;
-    return CSleevixApp::GetThousandsSeparator();
+    if (const NumberConventions* installed = InstalledConventions::Get())
+        return installed->thousandsSeparator;
+    return wxutil::CLocaleManager::GetInstance()->GetThousandsSeparator();
 }
 
 void SetNumberConventions(const NumberConventions* conventions)
 {
-    if (conventions)
-        fixedConventions() = *conventions;
-    else
-        fixedConventions().reset();
+    InstalledConventions::Set(conventions);
 }
 
 } // namespace slx

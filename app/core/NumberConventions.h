@@ -22,15 +22,14 @@ struct NumberConventions
     wxString thousandsSeparator;
 };
 
-// The conventions in force: those set with SetNumberConventions, else the application
-// object's measurement system (asking for it creates the object) and the separators of the
-// program's language.
+// The conventions in force: those set with SetNumberConventions, else an undetermined
+// measurement system (lengths in millimetres) and the separators of the program's language.
 int CurrentMeasurementSystem();
 wxString CurrentDecimalSeparator();
 wxString CurrentThousandsSeparator();
 
-/// Fixes the conventions for a program without an application object (or a test); null
-/// returns to the application object's. The value is copied.
+/// Fixes the conventions: the start-up installs the user's, a test or a program without the
+/// application object its own; null returns to the fallback. The value is copied.
 void SetNumberConventions(const NumberConventions* conventions);
 
 } // namespace slx

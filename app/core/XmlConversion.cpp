@@ -10,7 +10,6 @@
 
 #include <wx/xml/xml.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <clocale>
@@ -20,7 +19,6 @@
 #include <locale.h>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace slx {
 
@@ -381,56 +379,6 @@ bool ParseDouble(const wxString& text, double& value, double minimum, double max
     if (maximum > -1 && value > maximum)
         value = maximum;
     return true;
-}
-
-bool ReplacePlaceholder(wxString& text, const wxString& name, const wxString& value)
-{
-    return text.Replace("%" + name + "%", value, true) > 0;
-}
-
-bool ReplacePlaceholder(wxString& text, const wxString& name, int value)
-{
-    return ReplacePlaceholder(text, name, wxString::Format("%d", value));
-}
-
-wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxString& value)
-{
-    wxString result = text;
-    ReplacePlaceholder(result, name, value);
-    return result;
-}
-
-wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
-                            const wxString& name2, const wxString& value2)
-{
-    return FormatPlaceholders(text, {{name1, value1}, {name2, value2}});
-}
-
-wxString FormatPlaceholders(const wxString& text,
-                            std::initializer_list<std::pair<wxString, wxString>> values)
-{
-    // One pass over the text, so that no value is searched for any placeholder.
-    std::vector<std::pair<wxString, const wxString*>> marks;
-    for (const auto& [name, value] : values)
-        marks.emplace_back("%" + name + "%", &value);
-    wxString result;
-    size_t pos = 0;
-    for (;;) {
-        const size_t at = text.find('%', pos);
-        if (at == wxString::npos)
-            break;
-        const auto mark = std::find_if(marks.begin(), marks.end(), [&](const auto& m) {
-            return text.compare(at, m.first.length(), m.first) == 0;
-        });
-        if (mark != marks.end()) {
-            result += text.substr(pos, at - pos) + *mark->second;
-            pos = at + mark->first.length();
-        } else {
-            result += text.substr(pos, at + 1 - pos);
-            pos = at + 1;
-        }
-    }
-    return result + text.substr(pos);
 }
 
 } // namespace slx

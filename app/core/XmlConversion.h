@@ -1,12 +1,10 @@
-// The number and boolean forms of the program's XML files, child elements, number input
-// and "%NAME%" placeholders, decided in one place.
+// The number and boolean forms of the program's XML files, child elements and number input,
+// decided in one place.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstdint>
-#include <initializer_list>
-#include <utility>
 
 class wxXmlNode;
 
@@ -65,18 +63,5 @@ bool GetXmlDouble(const CXmlNode* node, const wxString& name, double& value);
 /// point. False and 0 when it is not a number. Otherwise clamps to `minimum` and `maximum`,
 /// each of which counts only when it is greater than -1.
 bool ParseDouble(const wxString& text, double& value, double minimum, double maximum);
-
-/// Replaces every "%name%" (case-sensitive) by `value`, which is not scanned again. True
-/// when something was replaced.
-bool ReplacePlaceholder(wxString& text, const wxString& name, const wxString& value);
-bool ReplacePlaceholder(wxString& text, const wxString& name, int value);
-wxString FormatPlaceholder(const wxString& text, const wxString& name, const wxString& value);
-/// Both placeholders are replaced in one pass: neither value is scanned again.
-wxString FormatPlaceholders(const wxString& text, const wxString& name1, const wxString& value1,
-                            const wxString& name2, const wxString& value2);
-/// Every {name, value} of the list in one pass: no value is scanned again, for its own name
-/// or another's; names are matched with letter case, and other "%...%" texts stay.
-wxString FormatPlaceholders(const wxString& text,
-                            std::initializer_list<std::pair<wxString, wxString>> values);
 
 } // namespace slx

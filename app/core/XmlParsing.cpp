@@ -2,7 +2,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlTree.h"
 
 #include <wx/xml/xml.h>

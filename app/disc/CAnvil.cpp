@@ -7,7 +7,7 @@
 
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 
@@ -203,11 +203,9 @@ wxString CAnvil::ErrorText(int code, const wxString& detail)
             detail.empty() && code == kDiscNoPermission ? wxString("cdrom") : detail;
         return FormatPlaceholder(text, own.placeholder, value);
     }
-    if (code < 0 || code >= int(std::size(kErrors))) {
-        wxString text = LocalText("slx.OdixError.Unknown", "Unknown error %CODE%.");
-        ReplacePlaceholder(text, "CODE", code);
-        return text;
-    }
+    if (code < 0 || code >= int(std::size(kErrors)))
+        return FormatPlaceholder(LocalText("slx.OdixError.Unknown", "Unknown error %CODE%."),
+                                 "CODE", code);
     const ErrorEntry& entry = kErrors[code];
     return LocalText((std::string("slx.OdixError.") + entry.name).c_str(), entry.text);
 }

@@ -6,7 +6,7 @@
 #include "app/disc/CFreeDBDiscInfo.h"
 #include "app/disc/IProgress.h"
 
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 
@@ -66,8 +66,8 @@ void CAnvilDisc::ReadContents(IProgress* progress)
                 item->SetText(0, title);
                 m_ownTitles = true;
             } else {
-                title = LocalText("slx.CAnvilDisc.TrackX", "Track %NUM%");
-                ReplacePlaceholder(title, "NUM", i + 1);
+                title = FormatPlaceholder(LocalText("slx.CAnvilDisc.TrackX", "Track %NUM%"), "NUM",
+                                          i + 1);
                 item->SetText(0, title);
             }
             for (int k = 1; k < kTextCount; ++k)

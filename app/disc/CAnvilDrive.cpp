@@ -5,7 +5,7 @@
 #include "app/disc/CDiscDevice.h"
 #include "app/core/LocalText.h"
 
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 

@@ -16,7 +16,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CProject.h"
 #include "app/paint/ControlUtilities.h"
 #include "app/wizard/flow/CWizard.h"
@@ -343,9 +343,8 @@ void CContentPanel::OnNewItem(wxCommandEvent&)
         m_grid->InsertRows(row, 1);
         UpdateCellAlignment(*m_grid, *m_table);
         const tovu::P<CContentItem> item = m_table->GetItem(row);
-        wxString title = LocalText("slx.CContentPanel.TitleX", "Title %NUM%");
-        ReplacePlaceholder(title, "NUM", row + 1);
-        item->title = title;
+        item->title =
+            FormatPlaceholder(LocalText("slx.CContentPanel.TitleX", "Title %NUM%"), "NUM", row + 1);
         item->hasTitle = true;
         item->duration = 0;
         item->hasDuration = true;

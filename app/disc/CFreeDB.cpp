@@ -8,7 +8,7 @@
 #include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"

@@ -2,6 +2,8 @@
 
 #include "app/disc/IFreeDBHandler.h"
 
+#include "app/core/TextPlaceholders.h"
+
 #include "framework/net/CProxyEnvironment.h"
 #include "framework/net/CTCPAddress.h"
 #include "framework/net/IConnectionManager.h"
@@ -177,11 +179,11 @@ bool CFreeDBCommand::receive()
     // Redirects are not followed: anything but 2xx is an error.
     if (status < 200 || status > 299) {
         const tovu::String message = decimal(status) + " " + m_response->getStatusMessage();
-        throw tovu::CError(
+        throw tovu::CError(slx::FormatPlaceholder(
             tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.HTTPErrorResponse"),
                            tovu::latin1Literal("The freedb server has answered with an HTTP error "
-                                               "response (%MSG%)."))
-                .replaceAll(tovu::latin1Literal("%MSG%"), message));
+                                               "response (%MSG%).")),
+            "MSG", message));
     }
     char buffer[16 * 1024];
     for (;;) {

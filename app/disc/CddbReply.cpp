@@ -2,6 +2,8 @@
 
 #include "app/disc/CFreeDBDiscDesc.h"
 
+#include "app/core/TextPlaceholders.h"
+
 #include "framework/core/CErrors.h"
 #include "framework/core/Localize.h"
 
@@ -201,11 +203,10 @@ tovu::String invalidReplyText()
 
 tovu::String errorReplyText(int code)
 {
-    return tovu::localize(
-               tovu::latin1Literal("freedb.CFreeDBCommand.ServerErrorReply"),
-               tovu::latin1Literal("The server returned an error message (code %CODE%)."))
-        .replaceAll(tovu::latin1Literal("%CODE%"),
-                    tovu::latin1String(std::to_string(code).c_str()));
+    return slx::FormatPlaceholder(
+        tovu::localize(tovu::latin1Literal("freedb.CFreeDBCommand.ServerErrorReply"),
+                       tovu::latin1Literal("The server returned an error message (code %CODE%).")),
+        "CODE", tovu::latin1String(std::to_string(code).c_str()));
 }
 
 namespace {

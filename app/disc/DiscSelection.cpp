@@ -6,10 +6,10 @@
 #include "app/disc/CSelectDriveDialog.h"
 #include "app/disc/ImageOrFolderChooser.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/String.h"
 
@@ -71,9 +71,10 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
             ReportError(tovu::latin1Literal("Open disc"), session->GetLastErrorText(), owner);
             return nullptr;
         }
-        wxString text = LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
-                                  "Please insert a disc into drive %PATH% and press OK.");
-        ReplacePlaceholder(text, "PATH", drive->GetPath());
+        const wxString text =
+            FormatPlaceholder(LocalText("slx.CStandAloneWizard.InsertDiscInDrive",
+                                        "Please insert a disc into drive %PATH% and press OK."),
+                              "PATH", drive->GetPath());
         const bool inserted = ShowInformationOrCancel(text, owner);
         ProcessPendingEvents();
         if (!inserted)

@@ -10,6 +10,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 

@@ -3,6 +3,7 @@
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlParsing.h"
 #include "app/core/XmlTree.h"

@@ -10,7 +10,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/DevicePixels.h"
 #include "app/paint/CEffectDC.h"

@@ -11,6 +11,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 #include "app/paint/CEffectGCDC.h"

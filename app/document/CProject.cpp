@@ -10,6 +10,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/ProductName.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 

@@ -7,12 +7,12 @@
 #include "app/core/CTranslationManager.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
 #include "framework/core/CException.h"
 
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/zipstrm.h>
 
 #include <string>
@@ -175,18 +175,16 @@ wxString CTheme::FindInexactItems() const
     return errors;
 }
 
-bool CTheme::ConfirmSave() const
+bool CTheme::ConfirmSave(const SaveAnywayQuestion& ask) const
 {
     const wxString errors = FindInexactItems();
     if (errors.empty())
         return true;
-    const wxString message =
+    return ask(
+        LocalText("slx.CTheme.Warning", "Warning"),
         FormatPlaceholder(LocalText("slx.CTheme.ErrorsFound",
                                     "The following errors were found:\n%ERRORS%\n Save anyway?"),
-                          "ERRORS", errors);
-    wxMessageDialog dialog(nullptr, message, LocalText("slx.CTheme.Warning", "Warning"),
-                           wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    return dialog.ShowModal() == wxID_YES;
+                          "ERRORS", errors));
 }
 
 tovu::P<CThemeItem> CTheme::FindItem(const CSheetItemFormat& format) const

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,9 +41,11 @@ public:
     /// name. Throws tovu::CFileError or wxutil::CWXError when the file cannot be written;
     /// it is then unchanged and so is the theme's file name.
     void Save(const wxFileName& file);
+    /// Asks the user, with a title and a question, whether to save anyway; true to save.
+    using SaveAnywayQuestion = std::function<bool(const wxString& title, const wxString& question)>;
     /// True when every design stays within its content box (half a millimetre of tolerance);
-    /// otherwise asks the user whether to save anyway.
-    bool ConfirmSave() const;
+    /// otherwise the answer to `ask`, which names the designs that are not exact.
+    bool ConfirmSave(const SaveAnywayQuestion& ask) const;
     /// One line per item whose design reaches beyond its content box; empty when none.
     wxString FindInexactItems() const;
 

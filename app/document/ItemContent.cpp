@@ -11,7 +11,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/Cast.h"
 

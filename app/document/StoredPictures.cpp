@@ -4,7 +4,7 @@
 #include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/core/CException.h"
 

@@ -1,7 +1,7 @@
 #include "app/document/TextTranslation.h"
 
 #include "app/core/CTranslationManager.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include <wx/richtext/richtextbuffer.h>
 

@@ -9,7 +9,7 @@
 #include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlParsing.h"
 
 #include <wx/log.h>

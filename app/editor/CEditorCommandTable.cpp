@@ -4,7 +4,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CContent.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/GraphicType.h"

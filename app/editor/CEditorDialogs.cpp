@@ -3,11 +3,13 @@
 #include "app/editor/CEditor.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
+#include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/ProgramSettings.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
@@ -185,7 +187,7 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
                           name == GraphicTypeToStr(image->GetType()) ? wxString() : name)
             .Strip(wxString::both);
     const wxString path =
-        AskForPictureFile(title, "slx.CGraphicImage.Files", CSleevixApp::kLoadImages);
+        AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())
         return {};
     const std::shared_ptr<const CheckedPicture> picture = GetCommands().LoadPicture(path);
@@ -244,15 +246,14 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
     wxFileDialog dialog(GetTopLevelParent(this), title, wxString(), wxString(), filter,
                         wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
-    CSleevixApp* app = CSleevixApp::GetInstance();
-    dialog.SetDirectory(app->GetDefaultPath(pathType).GetPath());
+    dialog.SetDirectory(ReadDefaultPath(CurrentProgramSettings(), pathType).GetPath());
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
     // Lets the canvas repaint where the dialog was before the picture loads. The window's
     // own ProcessPendingEvents would only run this window's queue (and asserts when empty).
     slx::ProcessPendingEvents();
     const wxString path = dialog.GetPath();
-    app->SetDefaultPath(pathType, wxFileName(path));
+    WriteDefaultPath(CurrentProgramSettings(), pathType, wxFileName(path));
     return path;
 }
 

@@ -1,9 +1,8 @@
 // The process entry of Vantrel2009.
-#include "app/core/StartApplication.h"
+#include "app/core/start/StartApplication.h"
 #include "app/wizard/CServiceFactory.h"
 
 int main(int argc, char** argv)
 {
-    slx::CServiceFactory::Install();
-    return slx::StartApplication(argc, argv);
+    return slx::StartApplication(slx::CServiceFactory::Install(), argc, argv);
 }

@@ -3,11 +3,11 @@
 #include "app/printing/CFormatEditorWizard.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CDocumentFormat.h"
 
 #include <wx/dcclient.h>
@@ -124,8 +124,7 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
         wxString paper;
         if (first->paperId != 0) {
             const wxPrintPaperType* type =
-                CSleevixApp::GetInstance()->GetPaperDatabase()->FindPaperType(
-                    static_cast<wxPaperSize>(first->paperId));
+                CurrentPaperDatabase().FindPaperType(static_cast<wxPaperSize>(first->paperId));
             if (type)
                 paper = type->GetName();
         } else {
@@ -147,9 +146,8 @@ void CFormatEditorFinishedPanel::EnterDialogPage(CWizardDialog*)
         for (int sheetIndex = 0; sheetIndex < format->GetSheetCount(); ++sheetIndex) {
             if (sheetIndex > 0)
                 m_summary->Newline();
-            wxString heading = LocalText("slx.CFormatEditorFinishedPanel.SheetX", "Sheet #%d");
-            heading.Replace("%d", wxString::Format("%d", sheetIndex + 1), false);
-            AddHeading(heading);
+            AddHeading(FormatNumberMark(
+                LocalText("slx.CFormatEditorFinishedPanel.SheetX", "Sheet #%d"), sheetIndex + 1));
             const tovu::P<CSheetFormat> sheet = format->GetSheet(sheetIndex);
             for (int i = 0; i < sheet->GetItemCount(); ++i) {
                 if (i > 0)

@@ -6,7 +6,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDimension.h"
 #include "app/document/CGraphicDocument.h"

@@ -2,12 +2,12 @@
 
 #include "app/printing/CFormatEditorWizard.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CFormatsManager.h"
 
 #include <wx/combobox.h>
@@ -66,9 +66,9 @@ void CFormatEditorSheetPanel::FillPaperList()
 {
     AppendPaper(new CPaperClientData(
         0, LocalText("slx.CFormatEditorWizard.CustomPaperformat", "<Custom>"), 0, 0));
-    const wxPrintPaperDatabase* papers = CSleevixApp::GetInstance()->GetPaperDatabase();
-    for (size_t i = 0; i < papers->GetCount(); ++i) {
-        const wxPrintPaperType* paper = papers->Item(i);
+    const wxPrintPaperDatabase& papers = CurrentPaperDatabase();
+    for (size_t i = 0; i < papers.GetCount(); ++i) {
+        const wxPrintPaperType* paper = papers.Item(i);
         AppendPaper(new CPaperClientData(paper->GetId(), paper->GetName(), paper->GetWidth() / 10,
                                          paper->GetHeight() / 10));
     }

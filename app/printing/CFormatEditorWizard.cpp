@@ -6,6 +6,7 @@
 #include "app/printing/CFormatEditorSheetPanel.h"
 
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CMatrix.h"
 #include "app/editor/view/CView.h"
@@ -17,17 +18,6 @@
 #include <array>
 
 namespace slx {
-
-namespace {
-
-/// `text` with its first "%d" replaced by the number; translated texts are no printf formats.
-wxString WithNumber(wxString text, int number)
-{
-    text.Replace("%d", wxString::Format("%d", number), false);
-    return text;
-}
-
-} // namespace
 
 CFormatEditorWizard::CFormatEditorWizard(CWizard* helpProvider, int targetIndex)
     : CWizardDialog(wxSize(650, 390),
@@ -133,7 +123,7 @@ CFormatEditorItemsPanel* CFormatEditorWizard::CreateItemsPage(int sheetIndex)
     page->Hide();
     page->SetId(kItemsPageId);
     if (auto* header = dynamic_cast<wxStaticText*>(page->FindWindow("HeaderLabel")))
-        header->SetLabel(WithNumber(header->GetLabel(), sheetIndex + 1));
+        header->SetLabel(FormatNumberMark(header->GetLabel(), sheetIndex + 1));
     m_itemsPages.push_back(page);
     return page;
 }
@@ -207,8 +197,9 @@ void CFormatEditorWizard::UpdatePreview(CGraphicContainer* overlay, int sheetInd
         view->AddDocumentLayer(marks.get(), 1, true, nullptr);
     if (showCaption) {
         view->statusText = sheetIndex >= 0
-            ? WithNumber(LocalText("slx.CFormatEditorWizard.SheetNo", "Preview for sheet #%d"),
-                         sheetIndex + 1)
+            ? FormatNumberMark(
+                LocalText("slx.CFormatEditorWizard.SheetNo", "Preview for sheet #%d"),
+                sheetIndex + 1)
             : LocalText("slx.CFormatEditorWizard.PreviewFormat", "Preview for format");
     }
     view->Refresh();

@@ -1,13 +1,13 @@
 #include "app/printing/CFormatsDialog.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/editor/view/CView.h"
@@ -300,7 +300,7 @@ void CFormatsDialog::OnAdd(wxCommandEvent&)
 {
     RunReported("Add paper format", [this] {
         const tovu::P<CDocumentFormat> format = CDocumentFormat::Create();
-        format->GetSheet(0)->paperId = CSleevixApp::GetInstance()->GetDefaultPaper();
+        format->GetSheet(0)->paperId = CurrentDefaultPaper();
         if (RunFormatEditor(format, true))
             AddEditedFormat(format);
     });

@@ -12,10 +12,11 @@
 
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicControls.h"

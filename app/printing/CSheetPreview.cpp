@@ -3,7 +3,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicArrow.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicDocument.h"

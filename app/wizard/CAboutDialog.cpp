@@ -1,9 +1,10 @@
 #include "app/wizard/CAboutDialog.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProductName.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/core/ToolkitText.h"
@@ -55,8 +56,7 @@ void setLink(wxWindow& dialog, const char* name, const wxString& address)
 } // namespace
 
 CAboutDialog::CAboutDialog(wxWindow* parent)
-    : CAboutDialog(parent,
-                   CTmlInetManager::ReadSiteAddress(CSleevixApp::GetInstance()->GetConfig()))
+    : CAboutDialog(parent, CTmlInetManager::ReadSiteAddress(CurrentProgramSettings()))
 {}
 
 CAboutDialog::CAboutDialog(wxWindow* parent, const tovu::String& siteAddress)
@@ -74,7 +74,7 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const tovu::String& siteAddress)
                                   "protected by copyright law and international treaties."));
     infoLabel->Wrap(textWidth);
     auto* programLabel = findControl<wxStaticText>(*this, "ProgramLabel");
-    programLabel->SetLabel(wxString(CSleevixApp::kProduct) + ", v" + CSleevixApp::kVersion);
+    programLabel->SetLabel(wxString(kProductName) + ", v" + kProductVersion);
     programLabel->Wrap(textWidth);
     for (const Credit& credit : kCredits) {
         findControl<wxStaticText>(*this, credit.label)->SetLabel(credit.text);

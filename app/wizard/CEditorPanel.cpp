@@ -7,7 +7,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicElement.h"
 #include "app/document/CSheetItemFormat.h"

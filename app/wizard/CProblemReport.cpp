@@ -2,13 +2,16 @@
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CLogManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProductName.h"
+#include "app/core/ProgramFolders.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
@@ -82,7 +85,7 @@ bool isWebAddress(const tovu::String& address)
 wxString reportTitle()
 {
     return FormatPlaceholder(LocalText("slx.CApp.ProblemReport.Title", "Problem Report: %APPNAME%"),
-                             "APPNAME", CSleevixApp::kProduct);
+                             "APPNAME", kProductName);
 }
 
 } // namespace
@@ -183,7 +186,7 @@ std::vector<CProblemReport::Placeholder> CProblemReport::MakePlaceholders(std::s
                         "soon as possible."))},
         {"REPORT", std::move(logText)},
         {"THOUGHTS", std::string()},
-        {"PRODUCT", CSleevixApp::kProductNumber},
+        {"PRODUCT", kServiceProductNumber},
         {"EDITION", utf8(m_edition)},
         {"VERSION", utf8(m_version)},
         {"LANG", utf8(m_language)},
@@ -352,18 +355,18 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
 
 void ShowProblemReport()
 {
-    CSleevixApp* app = CSleevixApp::GetInstance();
-    const tovu::P<CLogManager> logs = app->GetLogManager();
+    IProgramServices* services = CurrentProgramServices();
+    const tovu::P<CLogManager> logs = services ? services->GetLogManager() : nullptr;
     if (!logs)
         return;
-    wxFileName templateFile = app->GetMiscDir();
+    wxFileName templateFile = CurrentProgramFolders().misc;
     templateFile.SetFullName(CProblemReport::kTemplateName);
     wxString formAction;
-    if (wxConfigBase* config = app->GetConfig())
+    if (wxConfigBase* config = CurrentProgramSettings())
         formAction = config->Read(wxString("/") + CProblemReport::kFormActionKey, wxString());
     CProblemReport::Create(
-        wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(CSleevixApp::kEdition),
-        tovu::latin1Literal(CSleevixApp::kVersion), wxutil::ToString(app->GetLanguage()),
+        wxutil::ToString(templateFile.GetFullPath()), tovu::latin1Literal(kServiceEdition),
+        tovu::latin1Literal(kProductVersion), wxutil::ToString(services->GetLanguage()),
         wxutil::ToString(wxutil::GetSystemLanguageName()), wxutil::ToString(formAction))
         ->Run(*logs, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }

@@ -2,7 +2,7 @@
 
 #include "app/core/CLocaleManager.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
@@ -48,12 +48,12 @@ wxBitmap* findFlag(CSkinManager& skin, const wxutil::CLanguageTag& tag)
 
 CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent)
     : CSelectLanguageDialog(parent, *wxutil::CLocaleManager::GetInstance(),
-                            *CSkinManager::GetInstance(), *CSleevixApp::GetInstance())
+                            *CSkinManager::GetInstance(), CurrentProgramServices())
 {}
 
 CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleManager& locales,
-                                             CSkinManager& skin, CSleevixApp& app)
-    : m_locales(locales), m_skin(skin), m_app(app)
+                                             CSkinManager& skin, IProgramServices* services)
+    : m_locales(locales), m_skin(skin), m_services(services)
 {
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "SelectLanguageDialog"))
         throw wxutil::CWXError("The resource dialog \"SelectLanguageDialog\" cannot be loaded.");
@@ -154,8 +154,8 @@ bool CSelectLanguageDialog::Run(const tovu::P<CTmlInetManager>& manager)
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     const int index = row < 0 ? -1 : static_cast<int>(m_list->GetItemData(row));
     if (index >= 0 && index < m_locales.GetLanguageCount()
-        && index != m_locales.GetCurrentLanguage()) {
-        m_app.SetLanguage(m_locales.GetLanguage(index)->GetTagText());
+        && index != m_locales.GetCurrentLanguage() && m_services) {
+        m_services->SetLanguage(m_locales.GetLanguage(index)->GetTagText());
         ShowInformation(LocalText("CSelectLanguageDialog.NewLanguageAfterRestart",
                                   "The new language will become active the next time the "
                                   "program is started."),

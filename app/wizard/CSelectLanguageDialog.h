@@ -19,7 +19,7 @@ class CLocaleManager;
 namespace slx {
 
 class CSkinManager;
-class CSleevixApp;
+class IProgramServices;
 class CTmlInetManager;
 
 /// Loads the resource dialog "SelectLanguageDialog". Row i of the list stands for language
@@ -29,12 +29,13 @@ class CSelectLanguageDialog : public wxDialog
 public:
     static constexpr int kWidth = 600;
 
-    /// Over the application's locale manager, skin and settings. Throws CWXError when the
-    /// resource or one of its controls is missing.
+    /// Over the application's locale manager, skin and the installed program services (none:
+    /// the choice is not kept). Throws CWXError when the resource or one of its controls is
+    /// missing.
     explicit CSelectLanguageDialog(wxWindow* parent);
     /// Over the given ones, which must outlive the dialog.
     CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleManager& locales, CSkinManager& skin,
-                          CSleevixApp& app);
+                          IProgramServices* services);
     ~CSelectLanguageDialog() override;
 
     /// Shows the dialog modally; a language other than the current one chosen with OK
@@ -52,7 +53,7 @@ private:
     tovu::P<CTmlInetManager> m_manager;
     wxutil::CLocaleManager& m_locales;
     CSkinManager& m_skin;
-    CSleevixApp& m_app;
+    IProgramServices* m_services;
     wxStaticBitmap* m_flag = nullptr;
 };
 

@@ -1,7 +1,7 @@
 #include "app/wizard/CServiceFactory.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProgramSettings.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CThemeFrame.h"
 #include "app/wizard/CTmlInetManager.h"
@@ -17,12 +17,12 @@
 
 namespace slx {
 
-void CServiceFactory::Install()
+IServiceFactory& CServiceFactory::Install()
 {
     // Themes, projects, the clipboard and the print preview create design elements by type.
     RegisterGraphicElements();
     static CServiceFactory factory;
-    CSleevixApp::SetServiceFactory(&factory);
+    return factory;
 }
 
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)
@@ -63,9 +63,9 @@ tovu::P<IInetManager> CServiceFactory::CreateInetManager(
     const tovu::String& edition, const tovu::String& language, const tovu::String& registryKey,
     const tovu::String& baseFolder)
 {
-    return CTmlInetManager::Create(
-        parent, product, version, edition, language, registryKey, baseFolder,
-        CTmlInetManager::ReadSiteAddress(CSleevixApp::GetInstance()->GetConfig()));
+    return CTmlInetManager::Create(parent, product, version, edition, language, registryKey,
+                                   baseFolder,
+                                   CTmlInetManager::ReadSiteAddress(CurrentProgramSettings()));
 }
 
 } // namespace slx

@@ -9,9 +9,9 @@ namespace slx {
 class CServiceFactory : public IServiceFactory
 {
 public:
-    /// Registers the design element types and installs the one process-wide instance with
-    /// CSleevixApp::SetServiceFactory; call it before the start routine.
-    static void Install();
+    /// Registers the design element types and returns the one process-wide instance, for the
+    /// program to install before the start routine.
+    static IServiceFactory& Install();
 
     /// Into the process-wide formats database.
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;

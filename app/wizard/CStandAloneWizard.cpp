@@ -12,10 +12,10 @@
 #include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CProject.h"
 
 #include <wx/app.h>
@@ -295,7 +295,8 @@ bool CStandAloneWizard::SetPage(int index, bool force)
 
 void CStandAloneWizard::ShowHelpTopic(const wxString& topic)
 {
-    CSleevixApp::GetInstance()->ShowHelp(topic);
+    if (IProgramServices* services = CurrentProgramServices())
+        services->ShowHelp(topic);
 }
 
 void CStandAloneWizard::UpdateControls()

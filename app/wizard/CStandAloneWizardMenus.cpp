@@ -12,7 +12,7 @@
 #include "app/wizard/flow/CommandIds.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/paint/ControlUtilities.h"
@@ -341,7 +341,8 @@ void CStandAloneWizard::RunMenuCommand(int id)
 
 tovu::P<CTmlInetManager> CStandAloneWizard::GetInetManager() const
 {
-    const tovu::P<IInetManager> manager = CSleevixApp::GetInstance()->GetInetManager();
+    IProgramServices* services = CurrentProgramServices();
+    const tovu::P<IInetManager> manager = services ? services->GetInetManager() : nullptr;
     return tovu::P<CTmlInetManager>(dynamic_cast<CTmlInetManager*>(manager.get()));
 }
 

@@ -5,13 +5,13 @@
 #include "app/wizard/flow/CWizard.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/ProgramPapers.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CDocument.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CItem.h"
@@ -169,7 +169,7 @@ void CTargetPanel::EnterPage(CProject* project)
     if (!project)
         return;
     CFormatsManager* formats = CFormatsManager::GetInstance();
-    const int paper = CSleevixApp::GetInstance()->GetDefaultPaper();
+    const int paper = CurrentDefaultPaper();
     for (int target = 0; target < CProject::kTargetCount; ++target) {
         CTarget& record = m_targets[target];
         const tovu::P<CDocument> document = project->GetDocument(target);

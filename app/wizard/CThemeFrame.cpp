@@ -2,14 +2,14 @@
 #include "app/wizard/CEditorPanelThemeItem.h"
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
+#include "app/core/ProgramFolders.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CThemeManager.h"
@@ -141,7 +141,7 @@ void CThemeFrame::BuildMenus()
 
 wxFileName CThemeFrame::GetUserThemesDir()
 {
-    wxFileName dir = wxFileName::DirName(CSleevixApp::GetInstance()->GetUserDataDir().GetPath());
+    wxFileName dir = wxFileName::DirName(CurrentProgramFolders().userData.GetPath());
     dir.AppendDir("themes");
     if (!dir.DirExists()) {
         wxLogNull noLog;
@@ -335,7 +335,11 @@ bool CThemeFrame::AskSaveChanges()
 
 bool CThemeFrame::SaveTheme()
 {
-    if (!m_theme->ConfirmSave())
+    const auto askUser = [](const wxString& title, const wxString& question) {
+        wxMessageDialog dialog(nullptr, question, title, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        return dialog.ShowModal() == wxID_YES;
+    };
+    if (!m_theme->ConfirmSave(askUser))
         return false;
     return SaveThemeTo(m_theme->GetFileName());
 }
@@ -447,9 +451,8 @@ void CThemeFrame::OnLoadThumbnail(wxCommandEvent&)
             "%IMAGEFILES% (%FILEXTENSIONS%)|%FILEXTENSIONS%", "IMAGEFILES",
             LocalText("slx.CThemeFrame.ImageFiles", "Image files"), "FILEXTENSIONS",
             wxImage::GetImageExtWildcard().AfterFirst('(').BeforeFirst(')'));
-        const wxString file =
-            ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"), wildcard,
-                       wxFD_OPEN, CSleevixApp::GetInstance()->GetImagesDir());
+        const wxString file = ChooseFile(LocalText("slx.CThemeFrame.OpenDialog", "Open thumbnail"),
+                                         wildcard, wxFD_OPEN, CurrentProgramFolders().images);
         if (!file.empty())
             LoadThumbnail(file);
     });

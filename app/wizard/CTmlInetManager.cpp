@@ -2,7 +2,7 @@
 
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/wizard/inet/CUpdateManager.h"
 #include "app/wizard/inet/InetLinks.h"
 

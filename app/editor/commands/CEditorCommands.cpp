@@ -1,11 +1,10 @@
 #include "app/editor/commands/CEditorCommands.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
@@ -504,7 +503,7 @@ void CEditorCommands::ChangeBackground()
         return;
     const wxString path =
         m_user.AskForPictureFile(LocalText("slx.CEditor.OpenDialog", "Open Background Image"),
-                                 "slx.CEditor.Files", CSleevixApp::kLoadBackground);
+                                 "slx.CEditor.Files", DefaultPathType::LoadBackground);
     if (!path.empty())
         LoadBackground(path);
 }

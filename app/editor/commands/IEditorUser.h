@@ -26,7 +26,7 @@ public:
     /// holding the element, or null when the user cancelled or the element has none.
     virtual tovu::P<COperation> MakeEditOperation(const tovu::P<CGraphicElement>& element) = 0;
     /// A picture file chosen in the folder remembered for `pathType` (a
-    /// CSleevixApp::DefaultPathType), which then remembers the chosen one's; empty when
+    /// DefaultPathType), which then remembers the chosen one's; empty when
     /// cancelled. `formatsKey` names the filter's text.
     virtual wxString AskForPictureFile(const wxString& title, const char* formatsKey,
                                        int pathType) = 0;

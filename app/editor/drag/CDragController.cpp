@@ -2,7 +2,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 
 #include <exception>
 

@@ -5,7 +5,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/paint/CPaintInfo.h"
 #include "app/paint/MarkupText.h"
 #include "app/paint/TEffectDC.h"

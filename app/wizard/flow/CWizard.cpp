@@ -5,11 +5,12 @@
 #include "app/core/LocalText.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/ProgramSettings.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/StoredPictures.h"
 
 #include "framework/core/CException.h"
@@ -460,7 +461,7 @@ tovu::P<CWizard::CWizardPageInfo> CWizard::GetPageInfo(int index) const
 
 wxConfigBase* CWizard::GetSettings() const
 {
-    return m_settings ? m_settings : CSleevixApp::GetInstance()->GetConfig();
+    return m_settings ? m_settings : CurrentProgramSettings();
 }
 
 const wxFileName& CWizard::GetProjectFile() const

@@ -3,7 +3,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
-#include "app/core/XmlConversion.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/wizard/inet/CInetSettings.h"
 #include "app/wizard/inet/CInfoCheck.h"
 

@@ -3,8 +3,14 @@
 #include "tests/app/core/StagedInstall.h"
 
 #include "app/core/CLogManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
+#include "app/core/Enumerations.h"
+#include "app/core/IProgramServices.h"
 #include "app/core/LocalText.h"
+#include "app/core/NumberConventions.h"
+#include "app/core/ProgramFolders.h"
+#include "app/core/ProgramPapers.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "tests/app/support/WxTestSupport.h"
 
@@ -69,6 +75,32 @@ TEST_F(ApplicationObject, FoldersLieBelowTheInstallationFolder)
         SCOPED_TRACE(c.expected.utf8_string());
         EXPECT_EQ(c.dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), c.expected);
     }
+}
+
+TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
+{
+    // Before the start the code below sees the fallbacks.
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
+    App().Init();
+    EXPECT_EQ(slx::CurrentProgramFolders().skin, App().GetSkinDir());
+    EXPECT_EQ(slx::CurrentProgramFolders().userData, App().GetUserDataDir());
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), App().GetMeasurementSystem());
+    EXPECT_EQ(slx::CurrentDecimalSeparator(), CSleevixApp::GetDecimalSeparator());
+    ASSERT_NE(App().GetConfig(), nullptr);
+    EXPECT_EQ(slx::CurrentProgramSettings(), App().GetConfig());
+    EXPECT_EQ(slx::CurrentDefaultPaper(), App().GetDefaultPaper());
+    EXPECT_EQ(&slx::CurrentPaperDatabase(), App().GetPaperDatabase());
+    EXPECT_EQ(slx::CurrentProgramServices(), &App());
+    App().Shutdown();
+    EXPECT_EQ(slx::CurrentProgramServices(), nullptr);
+    EXPECT_EQ(slx::CurrentProgramSettings(), nullptr);
+    // The fallback database stays usable once the program's is gone.
+    EXPECT_NE(slx::CurrentPaperDatabase().FindPaperType(wxPAPER_A4), nullptr);
+    EXPECT_EQ(slx::CurrentMeasurementSystem(), slx::MeasurementSystem::Unknown);
+    // A base folder set now reaches the folders again.
+    const auto other = Base() / "other";
+    wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, other.string());
+    EXPECT_EQ(slx::CurrentProgramFolders().base.GetPath(), wxString(other.string()));
 }
 
 TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)
@@ -151,7 +183,7 @@ TEST_F(ApplicationObject, SetLanguageStoresEmptyTextForTheSystemLanguage)
 TEST_F(ApplicationObject, RememberedFoldersShareTheDefaultKeyBeyondKindOne)
 {
     App().Init();
-    EXPECT_FALSE(App().GetDefaultPath(CSleevixApp::kLoadImages).IsOk());
+    EXPECT_FALSE(App().GetDefaultPath(slx::DefaultPathType::LoadImages).IsOk());
     App().SetDefaultPath(0, wxFileName("/media/pictures/front.png"));
     App().SetDefaultPath(1, wxFileName("/media/backgrounds/sky.jpg"));
     App().SetDefaultPath(5, wxFileName("/home/user/five.slxprj"));

@@ -1,4 +1,3 @@
-#include "app/core/CSleevixApp.h"
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ToolkitText.h"
@@ -227,9 +226,9 @@ TEST(EnumerationsTest, UnitNameFollowsTheMeasurementSystem)
 
 TEST(EnumerationsTest, RememberedFolderKeys)
 {
-    EXPECT_EQ(DefaultPathTypeToKey(CSleevixApp::kLoadImages), "load-images");
-    EXPECT_EQ(DefaultPathTypeToKey(CSleevixApp::kLoadBackground), "load-background");
-    EXPECT_EQ(DefaultPathTypeToKey(CSleevixApp::kDefault), "default");
+    EXPECT_EQ(DefaultPathTypeToKey(DefaultPathType::LoadImages), "load-images");
+    EXPECT_EQ(DefaultPathTypeToKey(DefaultPathType::LoadBackground), "load-background");
+    EXPECT_EQ(DefaultPathTypeToKey(DefaultPathType::Default), "default");
     EXPECT_EQ(DefaultPathTypeToKey(-1), "default");
 }
 

@@ -4,7 +4,7 @@
 
 #include "tests/app/core/StagedInstall.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/IWizard.h"
 #include "app/wizard/CServiceFactory.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         StagedInstall::SetUp();
-        slx::CServiceFactory::Install();
+        slx::CSleevixApp::SetServiceFactory(&slx::CServiceFactory::Install());
     }
     void TearDown() override
     {

@@ -6,7 +6,7 @@
 
 #include "app/core/CHelpController.h"
 #include "app/core/CLanguageFile.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 
 #include "framework/core/String.h"
 

@@ -1,5 +1,5 @@
 #include "app/core/CSkinManager.h"
-#include "app/core/CSplashFrame.h"
+#include "app/core/start/CSplashFrame.h"
 #include "app/core/Enumerations.h"
 #include "app/core/SkinSubtitle.h"
 

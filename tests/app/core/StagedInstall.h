@@ -2,7 +2,7 @@
 // user's settings, data and splash wait reset for each test.
 #pragma once
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/CStandardPaths.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"

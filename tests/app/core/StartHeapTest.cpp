@@ -1,5 +1,5 @@
 // The start-up's heap: made present in one step, so that filling it faults no page in.
-#include "app/core/StartHeap.h"
+#include "app/core/start/StartHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,10 @@ long minorFaults()
 
 TEST(StartHeapTest, FillingThePreparedHeapFaultsNoPageIn)
 {
+    if (!StartHeapSupported())
+        GTEST_SKIP() << "malloc is not glibc's (a sanitizer's or a profiler's), or the kernel "
+                        "cannot make pages present on request (before Linux 5.14): the "
+                        "preparation does nothing here";
     // Each in a process of its own, whose heap this test alone has used.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The count sees the faults of a heap that was not prepared.

@@ -3,9 +3,9 @@
 #include "tests/app/core/ProgramStart.h"
 #include "tests/app/core/StagedInstall.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 #include "app/core/CLogManager.h"
-#include "app/core/CWxApp.h"
+#include "app/core/start/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/IServiceFactory.h"
 #include "app/wizard/CEditorPanelItem.h"

@@ -221,54 +221,6 @@ TEST(XmlConversionTest, ChildrenAreElementsFoundIgnoringCase)
     EXPECT_EQ(format->GetAttributes(), nullptr);
 }
 
-TEST(XmlConversionTest, PlaceholdersAreReplacedOnceAndCaseSensitively)
-{
-    wxString text = "%PATH% and %PATH% but not %path%";
-    EXPECT_TRUE(ReplacePlaceholder(text, "PATH", "%PATH%/x"));
-    EXPECT_EQ(text, "%PATH%/x and %PATH%/x but not %path%");
-    wxString unchanged = "no placeholder";
-    EXPECT_FALSE(ReplacePlaceholder(unchanged, "PATH", "x"));
-    EXPECT_EQ(unchanged, "no placeholder");
-
-    wxString count = "%N% files";
-    EXPECT_TRUE(ReplacePlaceholder(count, "N", -3));
-    EXPECT_EQ(count, "-3 files");
-    EXPECT_EQ(FormatPlaceholders("%APPNAME% [%PROJECTFILE%]", "APPNAME", "Vantrel", "PROJECTFILE",
-                                 "a.slxprj"),
-              "Vantrel [a.slxprj]");
-    // Neither value is searched for the other placeholder.
-    EXPECT_EQ(FormatPlaceholders("'%ENTRY%' in '%FILE%'", "ENTRY", "%FILE%", "FILE", "%ENTRY%.x"),
-              "'%FILE%' in '%ENTRY%.x'");
-    EXPECT_EQ(FormatPlaceholder("%A%%A%", "A", "1"), "11");
-}
-
-TEST(XmlConversionTest, PlaceholderListsAreFilledInOnePass)
-{
-    const struct
-    {
-        const char* text;
-        const char* expected;
-    } cases[] = {
-        {"%ALL%|%EXT%;%OTHER%|%NAME% (%EXT%)", "All files|*.slx;*.a|Project (*.slx)"},
-        // A value is scanned neither for its own name nor for another's.
-        {"%NAME% %EXT%", "Project *.slx"},
-        {"%VALUE%", "%NAME%"},
-        // Unknown names, other letter case, a lone percent sign and a doubled one stay.
-        {"100% of %name% %UNKNOWN% %%EXT%", "100% of %name% %UNKNOWN% %*.slx"},
-        {"", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormatPlaceholders(c.text,
-                                     {{"ALL", "All files"},
-                                      {"EXT", "*.slx"},
-                                      {"OTHER", "*.a"},
-                                      {"NAME", "Project"},
-                                      {"VALUE", "%NAME%"}}),
-                  c.expected);
-    }
-}
-
 /// Every character below U+0020, the two non-characters and a lone surrogate.
 wxString textWithEveryControl()
 {

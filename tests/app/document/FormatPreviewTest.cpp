@@ -3,7 +3,7 @@
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDocument.h"
 
-#include "app/core/CSleevixApp.h"
+#include "app/core/CSkinManager.h"
 #include "app/core/CStandardPaths.h"
 #include "app/core/Enumerations.h"
 #include "app/paint/CPaintInfo.h"
@@ -133,11 +133,11 @@ TEST(FormatPreviewTest, PreviewPaintsTheItemsOnTheirSheets)
 
 TEST(FormatPreviewTest, RegionPicturesOfTheSkinStandInForThePreviewShapes)
 {
-    // A base folder of its own when this process has not made the application yet; the
-    // picture goes into whatever skin folder the application has, and is removed again.
+    // A base folder of its own when this process has not made the skin yet; the picture goes
+    // into whatever folder the skin has, and is removed again.
     ScratchFolder base;
     ::setenv(wxutil::CStandardPaths::kBaseFolderVariable, base.path().c_str(), 1);
-    const wxFileName skin = CSleevixApp::GetInstance()->GetSkinDir();
+    const wxFileName skin = CSkinManager::GetInstance()->GetSkinDir();
     ASSERT_TRUE(skin.DirExists() || wxFileName::Mkdir(skin.GetPath(), 0700, wxPATH_MKDIR_FULL));
     const wxString picture = wxFileName(skin.GetPath(), "blu-ray-case,spine.png").GetFullPath();
     wxImage red(4, 40);

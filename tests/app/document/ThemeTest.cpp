@@ -5,7 +5,6 @@
 
 #include "app/core/Enumerations.h"
 #include "tests/app/document/DocumentTestSupport.h"
-#include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -282,10 +281,13 @@ TEST_F(ThemeTest, PreSaveCheckAllowsHalfAMillimetre)
         const auto theme = CTheme::Create();
         theme->GetItem(8)->GetDocument()->AddElement(CGraphicRectangle::Create(
             *wxBLACK_PEN, *wxBLACK_BRUSH, c.reach.x, c.reach.y, c.reach.width, c.reach.height));
-        const testsupport::DialogRecorder dialogs(wxID_NO);
+        int asked = 0;
         EXPECT_EQ(c.exact, theme->FindInexactItems().empty());
-        EXPECT_EQ(c.exact, theme->ConfirmSave());
-        EXPECT_EQ(c.exact ? 0u : 1u, dialogs.GetShown().size());
+        EXPECT_EQ(c.exact, theme->ConfirmSave([&](const wxString&, const wxString&) {
+            ++asked;
+            return false;
+        }));
+        EXPECT_EQ(c.exact ? 0 : 1, asked);
     }
 
     const auto theme = CTheme::Create();
@@ -294,12 +296,14 @@ TEST_F(ThemeTest, PreSaveCheckAllowsHalfAMillimetre)
     const wxString expected = "The value \"" + theme->GetItem(2)->GetDisplayName()
         + "\" is not exact\nThe value \"" + theme->GetItem(8)->GetDisplayName() + "\" is not exact";
     EXPECT_EQ(expected, theme->FindInexactItems());
-    testsupport::DialogRecorder dialogs(wxID_YES);
-    EXPECT_TRUE(theme->ConfirmSave());
-    ASSERT_EQ(1u, dialogs.GetShown().size());
-    EXPECT_EQ("Warning", dialogs.GetShown()[0].title);
-    EXPECT_EQ("The following errors were found:\n" + expected + "\n Save anyway?",
-              dialogs.GetShown()[0].message);
+    std::vector<std::pair<wxString, wxString>> asked;
+    EXPECT_TRUE(theme->ConfirmSave([&](const wxString& title, const wxString& question) {
+        asked.emplace_back(title, question);
+        return true;
+    }));
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ("Warning", asked[0].first);
+    EXPECT_EQ("The following errors were found:\n" + expected + "\n Save anyway?", asked[0].second);
 }
 
 TEST_F(ThemeTest, DisplayNameTranslatesDictionaryWordsOnly)

@@ -2,7 +2,8 @@
 // for the next start.
 #include "app/core/CLocaleManager.h"
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
+#include "app/core/ProductName.h"
 #include "app/wizard/CAboutDialog.h"
 #include "app/wizard/CSelectLanguageDialog.h"
 #include "app/wizard/CTmlInetManager.h"
@@ -180,10 +181,10 @@ struct LanguageDialogTest : apptest::StagedInstall
         m_manager = slx::CTmlInetManager::Create(
             nullptr, tovu::latin1Literal("1720"), tovu::latin1Literal("1.0"),
             tovu::latin1Literal("standard"), tovu::latin1Literal("de-de"),
-            tovu::latin1Literal(slx::CSleevixApp::kRegistryKey), tovu::latin1Literal("/"),
+            tovu::latin1Literal(slx::kSettingsKey), tovu::latin1Literal("/"),
             tovu::latin1Literal(m_site));
         return std::make_unique<CSelectLanguageDialog>(
-            nullptr, *wxutil::CLocaleManager::GetInstance(), *m_skin, App());
+            nullptr, *wxutil::CLocaleManager::GetInstance(), *m_skin, &App());
     }
     void TearDown() override
     {

@@ -3,8 +3,8 @@
 // the formats dialog from the menu and the format buttons.
 #include "app/wizard/CTargetPanel.h"
 
-#include "app/core/CSleevixApp.h"
 #include "app/core/Enumerations.h"
+#include "app/core/ProgramPapers.h"
 #include "app/document/CDocument.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
@@ -110,8 +110,7 @@ public:
 
 const slx::CDocumentFormat* DefaultJewel()
 {
-    return slx::CSleevixApp::GetInstance()->GetDefaultPaper() == wxPAPER_A4 ? Format("ship.jewel")
-                                                                            : nullptr;
+    return slx::CurrentDefaultPaper() == wxPAPER_A4 ? Format("ship.jewel") : nullptr;
 }
 
 TEST(TargetPanel, EnterFillsTheSixRowsFromTheProject)

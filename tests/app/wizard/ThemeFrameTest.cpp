@@ -226,6 +226,25 @@ TEST_F(ThemeFrame, FailedSaveIntoReadOnlyFolderReportsAndKeepsTheMark)
     EXPECT_EQ(testsupport::ReadFile(file), before);
 }
 
+TEST_F(ThemeFrame, SavingADesignBeyondItsContentBoxAsksFirst)
+{
+    const std::string file = Path("Wide.slxtheme").string();
+    frame->Design(5, "inside");
+    ASSERT_TRUE(frame->SaveThemeTo(wxFileName(wxString::FromUTF8(file))));
+    const std::string before = testsupport::ReadFile(file);
+    frame->GetTheme()->GetItem(5)->GetDocument()->AddElement(
+        slx::CGraphicRectangle::Create(*wxBLACK_PEN, *wxRED_BRUSH, -3, 5, 10, 10));
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer);
+        testsupport::DialogRecorder dialogs(answer);
+        frame->Command(slx::CThemeFrame::kIdSaveTheme);
+        ASSERT_EQ(dialogs.GetShown().size(), 1u);
+        EXPECT_EQ(dialogs.GetShown()[0].title, "Warning");
+        EXPECT_TRUE(dialogs.GetShown()[0].message.StartsWith("The following errors were found:"));
+        EXPECT_EQ(testsupport::ReadFile(file) == before, answer == wxID_NO);
+    }
+}
+
 TEST_F(ThemeFrame, UnreadableFileShowsItsNameAndKeepsTheTheme)
 {
     testsupport::WriteFile(Path("Broken.slxtheme"), "no zip");

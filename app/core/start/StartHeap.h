@@ -5,13 +5,20 @@
 
 namespace slx {
 
+/// Whether PrepareStartHeap can work here: malloc is the C library's own allocator, whose
+/// small blocks lie in the heap that grows at the program break (not a sanitizer's or a
+/// profiler's replacement), and the kernel makes pages present on request
+/// (MADV_POPULATE_WRITE, Linux 5.14). Changes nothing.
+bool StartHeapSupported();
+
 /// Grows the heap by `bytes` and has the kernel back them with memory in one call, so that
 /// the start-up's allocations find their pages present instead of faulting each one in: on
 /// a virtual machine without nested paging a fault costs about 15 us, the one call about 1 us
 /// a page. Setting the pad freezes glibc's adaptive thresholds, so they are set to the values
 /// glibc itself reaches once a large block has been freed: blocks up to 32 MiB come from the
 /// heap, and its top is given back above 64 MiB.
-/// False when the pages could not be made present (a kernel before 5.14).
+/// Does nothing and returns false where StartHeapSupported is false; false also when the
+/// heap could not grow in place.
 bool PrepareStartHeap(std::size_t bytes);
 
 } // namespace slx

@@ -4,9 +4,11 @@
 namespace slx {
 
 class CSleevixApp;
+class IServiceFactory;
 
-/// Runs the whole program and returns its exit code.
-int StartApplication(int argc, char** argv);
+/// Runs the whole program with the services of `factory` (which outlives the run) and returns
+/// its exit code.
+int StartApplication(IServiceFactory& factory, int argc, char** argv);
 
 /// Toolkit start, start routine, main loop, shut-down of the application object, toolkit
 /// clean-up. 0 after a normal run; 1 when the toolkit cannot start (no display) or the

@@ -1,4 +1,4 @@
-#include "app/core/CWxApp.h"
+#include "app/core/start/CWxApp.h"
 
 #include "app/core/CAppTraits.h"
 #include "app/core/ErrorReporting.h"

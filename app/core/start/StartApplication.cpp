@@ -1,9 +1,9 @@
-#include "app/core/StartApplication.h"
+#include "app/core/start/StartApplication.h"
 
-#include "app/core/CSleevixApp.h"
-#include "app/core/CWxApp.h"
+#include "app/core/start/CSleevixApp.h"
+#include "app/core/start/CWxApp.h"
 #include "app/core/ErrorReporting.h"
-#include "app/core/StartHeap.h"
+#include "app/core/start/StartHeap.h"
 #include "app/core/ToolkitStart.h"
 
 #include "framework/core/CException.h"
@@ -22,8 +22,9 @@ constexpr std::size_t kStartHeapBytes = 10 << 20;
 
 } // namespace
 
-int StartApplication(int argc, char** argv)
+int StartApplication(IServiceFactory& factory, int argc, char** argv)
 {
+    CSleevixApp::SetServiceFactory(&factory);
     PrepareStartHeap(kStartHeapBytes);
     auto* toolkitApp = new CWxApp();
     wxApp::SetInstance(toolkitApp);

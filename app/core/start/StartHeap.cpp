@@ -1,4 +1,4 @@
-#include "app/core/StartHeap.h"
+#include "app/core/start/StartHeap.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -10,11 +10,40 @@
 
 namespace slx {
 
+namespace {
+
+std::uintptr_t pageSize()
+{
+    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+}
+
+} // namespace
+
+bool StartHeapSupported()
+{
+#ifdef MADV_POPULATE_WRITE
+    // A small block of glibc's main arena lies in the heap below the program break; a
+    // replacement allocator maps its blocks elsewhere.
+    void* const probe = std::malloc(64);
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    const auto breakAt = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const bool atBreak = probe && at < breakAt && breakAt - at <= mallinfo2().arena;
+    std::free(probe);
+    if (!atBreak)
+        return false;
+    // An empty range: a kernel that does not know the advice refuses it all the same.
+    void* const page = reinterpret_cast<void*>(at & ~(pageSize() - 1));
+    return madvise(page, 0, MADV_POPULATE_WRITE) == 0;
+#else
+    return false;
+#endif
+}
+
 bool PrepareStartHeap(std::size_t bytes)
 {
     constexpr int kLargestHeapBlock = 32 << 20;
     constexpr int kDefaultTopPad = 128 << 10;
-    if (bytes == 0 || bytes > INT_MAX / 2)
+    if (bytes == 0 || bytes > INT_MAX / 2 || !StartHeapSupported())
         return false;
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
@@ -25,7 +54,7 @@ bool PrepareStartHeap(std::size_t bytes)
     mallopt(M_TOP_PAD, kDefaultTopPad);
     if (!block)
         return false;
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t page = pageSize();
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(block) + page - 1) & ~(page - 1);
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(page - 1);
     // The heap's end lies just beyond the block, unless malloc had to map memory elsewhere.

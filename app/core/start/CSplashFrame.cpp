@@ -1,4 +1,4 @@
-#include "app/core/CSplashFrame.h"
+#include "app/core/start/CSplashFrame.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/SkinSubtitle.h"

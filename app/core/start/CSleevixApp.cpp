@@ -1,12 +1,12 @@
-#include "app/core/CSleevixApp.h"
+#include "app/core/start/CSleevixApp.h"
 
 #include "app/core/CHelpController.h"
 #include "app/core/CLocaleManager.h"
 #include "app/core/CLogManager.h"
-#include "app/core/CSplashFrame.h"
+#include "app/core/start/CSplashFrame.h"
 #include "app/core/CStandardPaths.h"
 #include "app/core/CToolkitLog.h"
-#include "app/core/CWxApp.h"
+#include "app/core/start/CWxApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/FrameworkPackages.h"
@@ -14,6 +14,9 @@
 #include "app/core/IServiceFactory.h"
 #include "app/core/IWizard.h"
 #include "app/core/LocaleMeasures.h"
+#include "app/core/NumberConventions.h"
+#include "app/core/ProgramPapers.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
@@ -35,7 +38,6 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/paper.h>
-#include <wx/stdpaths.h>
 #include <wx/stopwatch.h>
 #include <wx/sysopt.h>
 #include <wx/timer.h>
@@ -46,19 +48,10 @@ namespace slx {
 
 namespace {
 
-const char* const kDefaultPathGroup = "/default-pathes";
 const char* const kLanguageKey = "language";
 constexpr int kMaxSplashMilliseconds = 60000;
 
 IServiceFactory* g_serviceFactory = nullptr;
-
-wxFileName subDir(const wxFileName& base, std::initializer_list<const char*> names)
-{
-    wxFileName dir = base;
-    for (const char* name : names)
-        dir.AppendDir(name);
-    return dir;
-}
 
 wxString folderText(const wxFileName& dir)
 {
@@ -95,22 +88,6 @@ void logLine(int level, const tovu::String& text)
 
 } // namespace
 
-void ProcessPendingEvents()
-{
-    if (!wxTheApp)
-        return;
-    if (wxEventLoopBase::GetActive()) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
-        return;
-    }
-    // Before the main loop runs, a loop of our own handles what is waiting.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    while (loop.Pending())
-        loop.Dispatch();
-}
-
 CSleevixApp* CSleevixApp::GetInstance()
 {
     static tovu::TSingletonHolder<CSleevixApp> holder;
@@ -127,17 +104,11 @@ void CSleevixApp::SetServiceFactory(IServiceFactory* factory)
     g_serviceFactory = factory;
 }
 
-CSleevixApp::CSleevixApp() : m_defaultPaper(GetLocaleDefaultPaper()), m_registryKey(kRegistryKey)
-{
-    m_baseDir = wxFileName::DirName(wxutil::CStandardPaths::GetBaseDir());
-    m_miscDir = subDir(m_baseDir, {"misc"});
-    m_userDataDir = wxFileName::DirName(wxStandardPaths::Get().GetUserDataDir());
-    m_skinDir = subDir(m_baseDir, {"skins", "vantrel2009"});
-    m_imagesDir = subDir(m_baseDir, {"images"});
-    m_languageDir = subDir(m_baseDir, {"lang"});
-    m_dataDir = subDir(m_baseDir, {"data"});
-    m_themesDir = subDir(m_baseDir, {"themes"});
-}
+CSleevixApp::CSleevixApp()
+    : m_defaultPaper(GetLocaleDefaultPaper()),
+      m_folders(ProgramFolders::OfInstallation()),
+      m_registryKey(kRegistryKey)
+{}
 
 CSleevixApp::~CSleevixApp()
 {
@@ -147,9 +118,12 @@ CSleevixApp::~CSleevixApp()
 bool CSleevixApp::Init()
 {
     m_initialised = true;
+    SetProgramFolders(&m_folders);
+    SetProgramServices(this);
     // The toolkit's messages go to the log file, which opens later in the start.
     CToolkitLog::Install(true);
     InitConfig();
+    SetProgramSettings(m_config);
     if (m_language.empty())
         ReadLanguage(m_config);
     if (m_language.empty())
@@ -157,13 +131,18 @@ bool CSleevixApp::Init()
     StartFrameworkPackages();
     m_measurementSystem = GetLocaleMeasurementSystem();
     InitLanguageFiles();
+    const NumberConventions numbers{m_measurementSystem, GetDecimalSeparator(),
+                                    GetThousandsSeparator()};
+    SetNumberConventions(&numbers);
+    const ProgramPapers papers{m_defaultPaper, GetPaperDatabase()};
+    SetProgramPapers(&papers);
     InitHelp();
     CreateUserDataDir();
     if (g_serviceFactory)
-        g_serviceFactory->LoadFormats(m_dataDir, m_userDataDir);
+        g_serviceFactory->LoadFormats(m_folders.data, m_folders.userData);
     InitHandlers();
     if (g_serviceFactory)
-        g_serviceFactory->LoadThemes(m_themesDir);
+        g_serviceFactory->LoadThemes(m_folders.themes);
     LoadXrc();
     return true;
 }
@@ -218,7 +197,7 @@ void CSleevixApp::SetLanguage(const wxString& language)
 void CSleevixApp::InitLanguageFiles()
 {
     wxutil::CLocaleManager* locales = wxutil::CLocaleManager::GetInstance();
-    locales->LoadLanguages(m_languageDir.GetPath(), "sleevix-", "Sleevix");
+    locales->LoadLanguages(m_folders.language.GetPath(), "sleevix-", "Sleevix");
     // A file that cannot be read leaves the English texts; nothing is shown.
     const int index = locales->FindLanguage(m_language);
     if (index >= 0)
@@ -237,9 +216,9 @@ void CSleevixApp::InitHelp()
     // third of the start-up).
     wxSystemOptions::SetOption("filesys.no-mimetypesmanager", 1);
     m_help.reset();
-    wxFileName book(m_languageDir.GetPath(), "sleevix-" + m_language + ".htb");
+    wxFileName book(m_folders.language.GetPath(), "sleevix-" + m_language + ".htb");
     if (!book.FileExists())
-        book = wxFileName(m_languageDir.GetPath(), "sleevix-en-us.htb");
+        book = wxFileName(m_folders.language.GetPath(), "sleevix-en-us.htb");
     m_helpFile = book;
 }
 
@@ -256,11 +235,11 @@ wxHtmlHelpController* CSleevixApp::GetHelpController()
 
 void CSleevixApp::CreateUserDataDir()
 {
-    if (m_userDataDir.DirExists())
+    if (m_folders.userData.DirExists())
         return;
     // Without the folder the log goes to standard error; the toolkit shows nothing.
     wxLogNull noLog;
-    wxFileName::Mkdir(m_userDataDir.GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(m_folders.userData.GetPath(), 0700, wxPATH_MKDIR_FULL);
 }
 
 void CSleevixApp::InitHandlers()
@@ -275,7 +254,7 @@ bool CSleevixApp::LoadXrc()
 {
     // The resource file does not change while the program runs: no check before each load.
     wxXmlResource::Get()->SetFlags(wxXmlResource::Get()->GetFlags() | wxXRC_NO_RELOADING);
-    const wxFileName file(m_skinDir.GetPath(), "slx.xrc");
+    const wxFileName file(m_folders.skin.GetPath(), "slx.xrc");
     bool loaded = false;
     if (file.FileExists()) {
         wxLogNull noLog;
@@ -331,12 +310,12 @@ bool CSleevixApp::OnInit()
     }
     m_wizard = services->CreateWizard();
     m_logManager = CLogManager::Create(tovu::latin1Literal(kProduct), tovu::latin1Literal(kVersion),
-                                       wxutil::ToString(folderText(m_userDataDir)));
+                                       wxutil::ToString(folderText(m_folders.userData)));
     CToolkitLog::WriteHeldRecords();
     m_inetManager = services->CreateInetManager(
         m_wizard->GetFrame(), tovu::latin1Literal(kProductNumber), tovu::latin1Literal(kVersion),
         tovu::latin1Literal(kEdition), wxutil::ToString(m_language),
-        wxutil::ToString(m_registryKey), wxutil::ToString(folderText(m_baseDir)));
+        wxutil::ToString(m_registryKey), wxutil::ToString(folderText(m_folders.base)));
     OpenFirstProject();
     splash->Hide();
     splash->Destroy();
@@ -410,12 +389,9 @@ void CSleevixApp::SaveSettings()
     m_config->SetPath("/");
     if (!m_config->HasEntry(kLanguageKey))
         m_config->Write(kLanguageKey, wxString());
-    m_config->SetPath(kDefaultPathGroup);
-    for (int type : {kLoadImages, kLoadBackground, kDefault}) {
-        const wxString key = DefaultPathTypeToKey(type);
-        m_config->Write(key, m_config->Read(key, wxString()));
-    }
-    m_config->SetPath("/");
+    for (int type :
+         {DefaultPathType::LoadImages, DefaultPathType::LoadBackground, DefaultPathType::Default})
+        WriteDefaultPath(m_config, type, ReadDefaultPath(m_config, type));
     // The toolkit's own messages on the failure are kept for the one log line that names it.
     wxString reasons;
     bool flushed = false;
@@ -441,6 +417,10 @@ void CSleevixApp::Shutdown()
     if (m_inetManager)
         m_inetManager->StopChecks();
     if (m_initialised) {
+        SetNumberConventions(nullptr);
+        SetProgramFolders(nullptr);
+        SetProgramSettings(nullptr);
+        SetProgramServices(nullptr);
         StopFrameworkPackages();
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }
@@ -452,6 +432,8 @@ void CSleevixApp::Shutdown()
     m_ownedConfig.reset();
     m_config = nullptr;
     m_wizard.reset();
+    if (m_initialised)
+        SetProgramPapers(nullptr);
     m_paperDatabase.reset();
     if (!m_loadedXrc.empty() && wxXmlResource::Get())
         wxXmlResource::Get()->Unload(m_loadedXrc);
@@ -481,21 +463,12 @@ wxPrintPaperDatabase* CSleevixApp::GetPaperDatabase()
 
 wxFileName CSleevixApp::GetDefaultPath(int type) const
 {
-    if (!m_config)
-        return wxFileName();
-    m_config->SetPath(kDefaultPathGroup);
-    const wxString path = m_config->Read(DefaultPathTypeToKey(type), wxString());
-    m_config->SetPath("/");
-    return path.empty() ? wxFileName() : wxFileName(path);
+    return ReadDefaultPath(m_config, type);
 }
 
 void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
 {
-    if (!m_config)
-        return;
-    m_config->SetPath(kDefaultPathGroup);
-    m_config->Write(DefaultPathTypeToKey(type), path.GetFullPath());
-    m_config->SetPath("/");
+    WriteDefaultPath(m_config, type, path);
 }
 
 void CSleevixApp::ShowHelp(const wxString& topic)

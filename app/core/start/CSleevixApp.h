@@ -2,7 +2,9 @@
 // and managers, and its start-up and shut-down.
 #pragma once
 
+#include "app/core/IProgramServices.h"
 #include "app/core/ProductName.h"
+#include "app/core/ProgramFolders.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -27,18 +29,14 @@ class IInetManager;
 class IServiceFactory;
 class IWizard;
 
-/// Dispatches the toolkit's pending events, so that long work keeps the windows painted.
-void ProcessPendingEvents();
-
-class CSleevixApp : public tovu::CObject
+class CSleevixApp : public tovu::CObject, public IProgramServices
 {
 public:
     static constexpr const char* kProduct = kProductName;
-    static constexpr const char* kVersion = "1.0";
-    /// The product's number and edition at the maker's web services.
-    static constexpr const char* kProductNumber = "1720";
-    static constexpr const char* kEdition = "standard";
-    static constexpr const char* kRegistryKey = "Software\\Tormelin\\Tormelin Vantrel 2009";
+    static constexpr const char* kVersion = kProductVersion;
+    static constexpr const char* kProductNumber = kServiceProductNumber;
+    static constexpr const char* kEdition = kServiceEdition;
+    static constexpr const char* kRegistryKey = kSettingsKey;
     /// Milliseconds the splash window stays at least, unless kSplashVariable says otherwise.
     static constexpr int kSplashMilliseconds = 2000;
     static constexpr const char* kSplashVariable = "VANTREL2009_SPLASH_MS";
@@ -48,9 +46,6 @@ public:
 
     /// The start mode that opens the theme editor in place of the main window.
     static constexpr int kThemeStartMode = 2;
-
-    /// Dialog kinds of the remembered folders.
-    enum DefaultPathType { kLoadImages = 0, kLoadBackground = 1, kDefault = 2 };
 
     /// The process-wide object, created on the first call (after the toolkit application
     /// names are set, so that the user data folder carries them); it lives until process exit.
@@ -77,14 +72,14 @@ public:
     /// and internet-service managers. Runs before the toolkit's clean-up; idempotent.
     void Shutdown();
 
-    wxFileName GetBaseDir() const { return m_baseDir; }
-    wxFileName GetSkinDir() const { return m_skinDir; }
-    wxFileName GetLanguageDir() const { return m_languageDir; }
-    wxFileName GetDataDir() const { return m_dataDir; }
-    wxFileName GetUserDataDir() const { return m_userDataDir; }
-    wxFileName GetImagesDir() const { return m_imagesDir; }
-    wxFileName GetThemesDir() const { return m_themesDir; }
-    wxFileName GetMiscDir() const { return m_miscDir; }
+    wxFileName GetBaseDir() const { return m_folders.base; }
+    wxFileName GetSkinDir() const { return m_folders.skin; }
+    wxFileName GetLanguageDir() const { return m_folders.language; }
+    wxFileName GetDataDir() const { return m_folders.data; }
+    wxFileName GetUserDataDir() const { return m_folders.userData; }
+    wxFileName GetImagesDir() const { return m_folders.images; }
+    wxFileName GetThemesDir() const { return m_folders.themes; }
+    wxFileName GetMiscDir() const { return m_folders.misc; }
     wxFileName GetHelpFile() const { return m_helpFile; }
     /// The settings file the configuration reads and writes (empty before Init).
     wxFileName GetConfigFile() const { return m_configFile; }
@@ -92,9 +87,9 @@ public:
     wxConfigBase* GetConfig() const { return m_config; }
     /// The help controller on the help book, made on first use; null before Init.
     wxHtmlHelpController* GetHelpController();
-    wxString GetLanguage() const { return m_language; }
+    wxString GetLanguage() const override { return m_language; }
     /// Stores "language": the name, or "" when it is the system's language.
-    void SetLanguage(const wxString& language);
+    void SetLanguage(const wxString& language) override;
     /// A non-empty "language" value of the configuration's root becomes the language.
     void ReadLanguage(wxConfigBase* config);
     /// 0 not determined, 1 metric, 2 US.
@@ -107,19 +102,19 @@ public:
     /// Created on the first call, owned by this object.
     wxPrintPaperDatabase* GetPaperDatabase();
 
-    /// Empty when nothing was stored for the kind.
+    /// Empty when nothing was stored for the kind (a DefaultPathType).
     wxFileName GetDefaultPath(int type) const;
     void SetDefaultPath(int type, const wxFileName& path);
 
     /// Shows the help page of the topic ("-" read as "_").
-    void ShowHelp(const wxString& topic);
+    void ShowHelp(const wxString& topic) override;
     /// Kind 1 opens the update page, kinds 2 and 3 run the update check; on false (the
     /// check wants the program closed, or an unknown kind) the main window is asked to close.
     bool OnlineUpdate(int kind);
 
     IWizard* GetWizard() const { return m_wizard.get(); }
-    tovu::P<IInetManager> GetInetManager() const;
-    tovu::P<CLogManager> GetLogManager() const;
+    tovu::P<IInetManager> GetInetManager() const override;
+    tovu::P<CLogManager> GetLogManager() const override;
 
     /// How long the splash window stays: kSplashMilliseconds, or the variable's value.
     static int GetSplashMilliseconds();
@@ -137,7 +132,6 @@ private:
     CSleevixApp& operator=(const CSleevixApp&) = delete;
 
     void InitConfig();
-    void InitPackages();
     void InitLanguageFiles();
     void InitHelp();
     void CreateUserDataDir();
@@ -152,14 +146,7 @@ private:
     void SaveSettings();
 
     int m_defaultPaper = 0;
-    wxFileName m_baseDir;
-    wxFileName m_skinDir;
-    wxFileName m_languageDir;
-    wxFileName m_dataDir;
-    wxFileName m_userDataDir;
-    wxFileName m_imagesDir;
-    wxFileName m_themesDir;
-    wxFileName m_miscDir;
+    ProgramFolders m_folders;
     wxFileName m_helpFile;
     wxFileName m_configFile;
     wxString m_language;
