@@ -48,7 +48,8 @@ CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow*
     if (const wxBitmap* picture = CSkinManager::GetInstance()->GetBitmap("16x16_Disc.png"))
         driveDialogControl<wxStaticBitmap>(*this, "DiscImageButton")->SetBitmap(*picture);
     FillDrives();
-    GetSizer()->Fit(this);
+    // The resource's size hints hold the drive row, which a machine without drives hides.
+    GetSizer()->SetSizeHints(this);
 }
 
 void CSelectDriveDialog::FillDrives()

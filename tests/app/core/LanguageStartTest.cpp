@@ -50,7 +50,7 @@ TEST_F(GermanStart, TheChosenLanguageShowsOnMenusPagesAndStandardButtonsAtTheNex
         menus.push_back(bar->GetMenuLabel(i));
     EXPECT_EQ(
         menus,
-        (std::vector<wxString>{"&Datei", "&Papierformate", "&Einstellungen", "&Internet", "&?"}));
+        (std::vector<wxString>{"&Datei", "&Papierformate", "Ein&stellungen", "&Internet", "&?"}));
     auto* next = dynamic_cast<wxButton*>(frame->FindWindow("NextButton"));
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->GetLabel(), "&Weiter >>");

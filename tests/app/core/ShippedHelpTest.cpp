@@ -22,6 +22,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/sstream.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -182,6 +183,11 @@ TEST_P(ShippedHelp, EveryNameInBoldIsOneTheProgramShowsInThatLanguage)
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         const std::string html = readFile(entry.path());
+        // The help window reads a page without a declared character set as Latin-1.
+        if (html.find("charset=utf-8") == std::string::npos)
+            EXPECT_TRUE(std::all_of(html.begin(), html.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x80;
+            })) << "UTF-8 without charset=utf-8";
         for (auto it = std::sregex_iterator(html.begin(), html.end(), bold);
              it != std::sregex_iterator(); ++it) {
             const std::string name = plainText((*it)[1].str());

@@ -43,13 +43,18 @@ public:
         bool noDriveShown;
         bool driveShown;
         wxString okLabel;
+        /// No taller than what it shows.
+        bool fitted;
     };
     std::vector<Shown> shown;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        Shown seen{dialog->GetTitle(), wxString(), false, wxString(), false, false, wxString()};
+        Shown seen{dialog->GetTitle(), wxString(), false, wxString(), false, false,
+                   wxString(),         true};
+        if (wxSizer* sizer = dialog->GetSizer())
+            seen.fitted = dialog->GetClientSize().y <= sizer->GetMinSize().y;
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog))
             seen.title = files->GetMessage();
         if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
@@ -145,6 +150,7 @@ TEST_F(DriveDialogTest, WithoutDrivesTheDialogSaysWhyAndOffersAnImageOrFolder)
     EXPECT_TRUE(answers.shown[0].okEnabled);
     EXPECT_TRUE(answers.shown[0].noDriveShown);
     EXPECT_FALSE(answers.shown[0].driveShown);
+    EXPECT_TRUE(answers.shown[0].fitted);
     EXPECT_EQ(answers.shown[0].okLabel, wxString::FromUTF8("A disc image or folder\u2026"));
     // OK goes on to the file chooser; cancelling it ends the choice.
     EXPECT_EQ(answers.shown[1].title, "Choose a Disc Image or Folder");

@@ -33,17 +33,17 @@ constexpr const char* kUserFormats = R"(<?xml version="1.0" encoding="UTF-8"?>
 </formats>
 )";
 
-/// Where to click the format box below the one ticked target, found on the page's picture:
-/// the first white stretch straight below the tick. (-1, -1) when there is none.
-wxPoint FormatBoxBelowTick(const wxImage& page)
+/// Where to click the format box beside the one ticked target, found on the page's picture:
+/// the first white stretch right of the tick, on its middle row. (-1, -1) when there is none.
+wxPoint FormatBoxBesideTick(const wxImage& page)
 {
     const wxRect ticked = PixelBounds(page, IsTickBlue);
     if (ticked.IsEmpty() || ticked.width > 40 || ticked.height > 40)
         return wxPoint(-1, -1);
-    const int x = ticked.x + 3 * ticked.width;
-    for (int y = ticked.GetBottom() + 2; y < page.GetHeight(); ++y)
-        if (IsPureWhite(page, x, y) && y + 4 < page.GetHeight() && IsPureWhite(page, x, y + 4))
-            return wxPoint(x, y + 4);
+    const int y = ticked.y + ticked.height / 2;
+    for (int x = ticked.GetRight() + 2; x + 8 < page.GetWidth(); ++x)
+        if (IsPureWhite(page, x, y) && IsPureWhite(page, x + 8, y))
+            return wxPoint(x + 8, y);
     return wxPoint(-1, -1);
 }
 
@@ -101,9 +101,9 @@ TEST_F(ProgramFormatChange, AFormatWithoutPlaceForTheBackAsksAndTheFirstGivesItB
     wxImage page = Shot(window, "format-change-target");
     WaitUntil(20000, [&] {
         page = Shot(window, "format-change-target");
-        return FormatBoxBelowTick(page).x >= 0;
+        return FormatBoxBesideTick(page).x >= 0;
     });
-    const wxPoint box = FormatBoxBelowTick(page);
+    const wxPoint box = FormatBoxBesideTick(page);
     ASSERT_GE(box.x, 0);
     // A click opens the list, Escape closes it and leaves the box focused (a save takes the
     // focus from it).
