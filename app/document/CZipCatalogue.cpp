@@ -33,7 +33,7 @@ using namespace ziprecords;
 constexpr int kEncrypted = 1;
 
 /// A little-endian number of `size` bytes at `at` of `bytes`; false past the end.
-bool ReadLittle(const std::string& bytes, uint64_t at, int size, uint64_t& value)
+bool ReadLittle(std::string_view bytes, uint64_t at, int size, uint64_t& value)
 {
     if (at > bytes.size() || bytes.size() - at < static_cast<uint64_t>(size))
         return false;
@@ -43,7 +43,7 @@ bool ReadLittle(const std::string& bytes, uint64_t at, int size, uint64_t& value
     return true;
 }
 
-uint64_t Little(const std::string& bytes, uint64_t at, int size)
+uint64_t Little(std::string_view bytes, uint64_t at, int size)
 {
     uint64_t value = 0;
     return ReadLittle(bytes, at, size, value) ? value : std::numeric_limits<uint64_t>::max();
@@ -98,18 +98,19 @@ tovu::P<CZipCatalogue> CZipCatalogue::Create(wxZipInputStream& stream, CSkinMana
     return tovu::adopt(new CZipCatalogue(&stream, nullptr, skin, archiveName, archiveSize, source));
 }
 
-tovu::P<CZipCatalogue> CZipCatalogue::Create(const std::string& archive, CSkinManager* skin,
+tovu::P<CZipCatalogue> CZipCatalogue::Create(std::string_view archive, CSkinManager* skin,
                                              const wxString& archiveName)
 {
     return tovu::adopt(new CZipCatalogue(nullptr, &archive, skin, archiveName, archive.size(),
                                          CReadBudget::Source::kFile));
 }
 
-CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archive,
+CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string_view* archive,
                              CSkinManager* skin, const wxString& archiveName, uint64_t archiveSize,
                              CReadBudget::Source source)
     : m_stream(stream),
-      m_archive(archive),
+      m_archive(archive ? *archive : std::string_view()),
+      m_inMemory(archive != nullptr),
       m_skin(skin),
       m_archiveName(archiveName),
       m_budget(archiveSize,
@@ -123,33 +124,46 @@ CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string* archiv
 
 CZipCatalogue::~CZipCatalogue() = default;
 
-bool CZipCatalogue::indexArchive()
+std::optional<CZipCatalogue::Directory> CZipCatalogue::FindDirectory(std::string_view bytes,
+                                                                     uint64_t readFrom)
 {
-    const std::string& bytes = *m_archive;
     // The end record, found from the back past a comment of at most 64 KiB.
-    if (bytes.size() < 22)
-        return false;
+    if (bytes.size() < 22 || bytes.size() - 22 < readFrom)
+        return {};
     uint64_t end = bytes.size() - 22;
-    const uint64_t first = end > 0xffff ? end - 0xffff : 0;
+    const uint64_t first = std::max(end > 0xffff ? end - 0xffff : 0, readFrom);
     while (Little(bytes, end, 4) != kEndOfDirectory) {
         if (end == first)
-            return false;
+            return {};
         --end;
     }
-    uint64_t count = Little(bytes, end + 10, 2);
-    uint64_t directorySize = Little(bytes, end + 12, 4);
-    uint64_t at = Little(bytes, end + 16, 4);
+    Directory found{Little(bytes, end + 16, 4), Little(bytes, end + 12, 4),
+                    Little(bytes, end + 10, 2)};
     // Zip64: a locator right before the end record names the larger end record.
-    if (end >= 20 && Little(bytes, end - 20, 4) == kZip64Locator) {
+    if (end >= readFrom + 20 && Little(bytes, end - 20, 4) == kZip64Locator) {
         const uint64_t end64 = Little(bytes, end - 20 + 8, 8);
-        if (Little(bytes, end64, 4) != kZip64End)
-            return false;
-        count = Little(bytes, end64 + 32, 8);
-        directorySize = Little(bytes, end64 + 40, 8);
-        at = Little(bytes, end64 + 48, 8);
+        if (end64 < readFrom || Little(bytes, end64, 4) != kZip64End)
+            return {};
+        found = {Little(bytes, end64 + 48, 8), Little(bytes, end64 + 40, 8),
+                 Little(bytes, end64 + 32, 8)};
+    } else if (end < readFrom + 20) {
+        // Whether a locator lies before it is not known.
+        return {};
     }
-    if (at > bytes.size() || directorySize > bytes.size() - at || count > directorySize / 46)
+    if (found.at > bytes.size() || found.size > bytes.size() - found.at
+        || found.count > found.size / 46)
+        return {};
+    return found;
+}
+
+bool CZipCatalogue::indexArchive()
+{
+    const std::string_view bytes = m_archive;
+    const std::optional<Directory> directory = FindDirectory(bytes, 0);
+    if (!directory)
         return false;
+    uint64_t at = directory->at;
+    const uint64_t count = directory->count;
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t flags = 0, method = 0, crc = 0, packed = 0, size = 0, nameLength = 0;
         uint64_t extraLength = 0, commentLength = 0, offset = 0;
@@ -219,7 +233,7 @@ bool CZipCatalogue::indexArchive()
 void CZipCatalogue::buildIndex()
 {
     bool damaged = false;
-    if (m_archive) {
+    if (m_inMemory) {
         damaged = !indexArchive();
     } else {
         wxLogNull quiet;
@@ -268,7 +282,7 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
 {
     if (!m_indexed)
         buildIndex();
-    if (!m_archive) {
+    if (!m_inMemory) {
         const auto found = m_index.find(wxZipEntry::GetInternalName(name, wxPATH_NATIVE));
         return found == m_index.end() ? nullptr : found->second.get();
     }
@@ -294,7 +308,7 @@ wxZipEntry* CZipCatalogue::FindEntry(const wxString& name)
 
 CZipCatalogue::EntryData CZipCatalogue::readNamed(std::string_view name, size_t limit)
 {
-    if (!m_archive) {
+    if (!m_inMemory) {
         wxZipEntry* entry = FindEntry(wxString::FromUTF8(name.data(), name.size()));
         return entry ? readStreamed(*entry, limit) : EntryData();
     }
@@ -305,7 +319,7 @@ CZipCatalogue::EntryData CZipCatalogue::readNamed(std::string_view name, size_t 
 bool CZipCatalogue::ReadEntry(wxZipEntry& entry, std::string& bytes)
 {
     EntryData data;
-    if (m_archive) {
+    if (m_inMemory) {
         // Entries of other archives cannot be opened.
         const auto* stored = dynamic_cast<const CStoredEntry*>(&entry);
         const auto made = stored ? m_made.find(stored->place) : m_made.end();
@@ -399,34 +413,69 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
         return {read->second, false};
     // Counted before the memory is taken: a bomb is refused before it goes off.
     m_budget.SpendBytes(entry.size);
-    const std::string& archive = *m_archive;
+    const std::string_view archive = m_archive;
     const uint64_t header = entry.offset;
     const uint64_t packed = entry.packed;
     const uint64_t size = entry.size;
     uint64_t nameLength = 0;
     uint64_t extraLength = 0;
-    if (Little(archive, header, 4) != kLocalHeader
+    // Bytes read apart are not in the archive's memory: only their own entry reaches them.
+    const auto apart = m_apart.upper_bound(header);
+    const uint64_t nextApart = apart == m_apart.end() ? UINT64_MAX : apart->first;
+    const bool inApart = apart != m_apart.begin() && std::prev(apart)->second.end > header;
+    if (inApart || nextApart - header < 30 || Little(archive, header, 4) != kLocalHeader
         || !ReadLittle(archive, header + 26, 2, nameLength)
         || !ReadLittle(archive, header + 28, 2, extraLength))
         throw damagedEntry(name());
     const uint64_t data = header + 30 + nameLength + extraLength;
-    if (data > archive.size() || packed > archive.size() - data)
+    if (data > archive.size() || packed > archive.size() - data || nextApart < data)
         throw damagedEntry(name());
+    std::shared_ptr<const std::string> readApart;
+    if (nextApart < data + packed) {
+        if (nextApart != data || apart->second.end != data + packed
+            || entry.method != wxZIP_METHOD_STORE)
+            throw damagedEntry(name());
+        readApart = apart->second.bytes;
+    }
     const char* in = archive.data() + data;
-    auto bytes = std::make_shared<std::string>();
+    std::shared_ptr<const std::string> bytes = readApart;
     if (entry.method == wxZIP_METHOD_STORE) {
         if (packed != size)
             throw damagedEntry(name());
-        bytes->assign(in, packed);
+        if (!bytes)
+            bytes = std::make_shared<std::string>(in, packed);
     } else {
-        if (!m_inflater.Inflate(in, packed, size, *bytes))
+        auto inflated = std::make_shared<std::string>();
+        if (!m_inflater.Inflate(in, packed, size, *inflated))
             throw damagedEntry(name());
+        bytes = std::move(inflated);
     }
     if (libdeflate_crc32(0, bytes->data(), bytes->size()) != entry.crc)
         throw damagedEntry(name());
     if (keep)
         m_read[key] = bytes;
     return {bytes, true};
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> CZipCatalogue::StoredEntries(uint64_t atLeast)
+{
+    if (!m_indexed)
+        buildIndex();
+    std::vector<std::pair<uint64_t, uint64_t>> found;
+    for (const DirectoryEntry& entry : m_directory) {
+        if (entry.method == wxZIP_METHOD_STORE && !(entry.flags & kEncrypted)
+            && entry.packed >= atLeast && entry.packed == entry.size)
+            found.emplace_back(entry.offset, entry.packed);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void CZipCatalogue::SetReadApart(uint64_t offset, std::shared_ptr<const std::string> bytes)
+{
+    const uint64_t end = offset + bytes->size();
+    m_apart[offset] = {end, std::move(bytes)};
 }
 
 std::string_view CZipCatalogue::attachmentName(const CXmlNode* node, const char* elementName)

@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,8 +102,28 @@ public:
                                          CReadBudget::Source source = CReadBudget::Source::kFile);
     /// As above, over a whole archive in memory (borrowed, must outlive the object): the
     /// directory is read in place and entries are inflated straight from the bytes.
-    static tovu::P<CZipCatalogue> Create(const std::string& archive, CSkinManager* skin = nullptr,
+    static tovu::P<CZipCatalogue> Create(std::string_view archive, CSkinManager* skin = nullptr,
                                          const wxString& archiveName = wxString());
+
+    /// Where an archive's directory lies, as its end record gives it.
+    struct Directory
+    {
+        uint64_t at;
+        uint64_t size;
+        uint64_t count;
+    };
+    /// The directory of the archive `bytes`, found from the end record, reading nothing
+    /// before `readFrom`; none when that does not find it (a damaged archive, or one whose
+    /// records lie further back).
+    static std::optional<Directory> FindDirectory(std::string_view bytes, uint64_t readFrom);
+    /// The entries of an archive in memory stored as they are (not encrypted), of at least
+    /// `atLeast` bytes: the offset of each one's local header and its size, by offset, each
+    /// once. Reads the directory as FindEntry does.
+    std::vector<std::pair<uint64_t, uint64_t>> StoredEntries(uint64_t atLeast);
+    /// The data of a stored entry starting at `offset` of the archive in memory, read apart
+    /// into `bytes` and not into the archive's memory: the entry gives these bytes without a
+    /// copy, and another entry reaching into them is damaged.
+    void SetReadApart(uint64_t offset, std::shared_ptr<const std::string> bytes);
     ~CZipCatalogue() override;
 
     /// The entry stored under exactly that name (case-sensitive; a later entry of the same
@@ -165,7 +186,7 @@ public:
     bool ParseDocument(CXmlDocument& document, const std::string& bytes, const wxString& name);
 
 private:
-    CZipCatalogue(wxZipInputStream* stream, const std::string* archive, CSkinManager* skin,
+    CZipCatalogue(wxZipInputStream* stream, const std::string_view* archive, CSkinManager* skin,
                   const wxString& archiveName, uint64_t archiveSize, CReadBudget::Source source);
 
     /// How errors name the entry: with the archive where its name is known.
@@ -221,7 +242,7 @@ private:
     EntryData readStreamed(wxZipEntry& entry, size_t limit, bool keep = true);
     /// The entry named `name` (UTF-8), as readStored; no bytes when it is missing too.
     EntryData readNamed(std::string_view name, size_t limit);
-    size_t entryCount() const { return m_archive ? m_directory.size() : m_index.size(); }
+    size_t entryCount() const { return m_inMemory ? m_directory.size() : m_index.size(); }
     CArchiveError damagedEntry(const wxString& name) const;
     CArchiveError tooLarge(const wxString& name, size_t limit) const;
     /// readNamed for a picture of the toolkit bitmap type `type`, its pixels counted when it
@@ -231,7 +252,15 @@ private:
     static std::string_view attachmentName(const CXmlNode* node, const char* elementName);
 
     wxZipInputStream* m_stream;
-    const std::string* m_archive;
+    std::string_view m_archive;
+    bool m_inMemory;
+    /// Data read apart (SetReadApart) by where it starts: its end and its bytes.
+    struct Apart
+    {
+        uint64_t end;
+        std::shared_ptr<const std::string> bytes;
+    };
+    std::map<uint64_t, Apart> m_apart;
     CSkinManager* m_skin;
     wxString m_archiveName;
     /// The archive's name as stored texts share it; null when it has none.

@@ -92,6 +92,18 @@ enum class JpegRefusal {
 
 CDecodeWatch* g_decodeWatch = nullptr;
 
+/// Whether the decode may go on: false once the watch's check threw, its exception kept in
+/// `stopped`. Nothing may unwind through a decoder library, so nothing leaves this.
+bool keepDecoding(std::exception_ptr& stopped) noexcept
+{
+    try {
+        CDecodeWatch::Check();
+    } catch (...) {
+        stopped = std::current_exception();
+    }
+    return !stopped;
+}
+
 /// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
 /// below sets in its own frame, so that a jump skips no C++ destructor. The readers also set
 /// the source there: it fails on empty data. Its work is bounded: the scans it reads
@@ -142,14 +154,8 @@ private:
             of(info).refusal = JpegRefusal::Scans;
             std::longjmp(of(info).failure.jump, 1);
         }
-        // Nothing may unwind through the decoder: what the check throws is kept for later,
-        // and the jump leaves from outside the handler.
-        try {
-            CDecodeWatch::Check();
-        } catch (...) {
-            of(info).stopped = std::current_exception();
-        }
-        if (of(info).stopped) {
+        // What the check throws is kept for later, and the jump leaves from outside it.
+        if (!keepDecoding(of(info).stopped)) {
             of(info).refusal = JpegRefusal::Stopped;
             std::longjmp(of(info).failure.jump, 1);
         }
@@ -388,6 +394,102 @@ bool pngDecodes(const unsigned char* data, size_t size)
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return decodes;
+}
+
+/// A PNG read as the toolkit's decoder reads it (palette, grey and 16-bit samples widened
+/// to 8-bit RGB, a transparent colour to alpha), watched row by row: the toolkit's decoder
+/// cannot be stopped.
+struct PngDecode
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    MemoryInput input;
+    /// The rows of a picture with alpha, 4 bytes a pixel; the others go straight into the
+    /// image.
+    std::vector<png_byte> rgba;
+    std::vector<png_bytep> rows;
+    std::exception_ptr stopped;
+
+    PngDecode(const unsigned char* data, size_t size) : input{data, size}
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+        if (png)
+            info = png_create_info_struct(png);
+    }
+    PngDecode(const PngDecode&) = delete;
+    PngDecode& operator=(const PngDecode&) = delete;
+    ~PngDecode() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+/// Reads the picture into `image` (RGB) and, for one with alpha, `decode.rgba`; false when
+/// it does not decode or the watch stopped it. The jump point is its own, as in readJpeg.
+bool readPngImage(PngDecode& decode, wxImage& image)
+{
+    png_structp png = decode.png;
+    png_infop info = decode.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_read_fn(png, &decode.input, onPngRead);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const size_t channels = png_get_channels(png, info);
+    if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != width * channels)
+        return false;
+    if (!image.Create(static_cast<int>(width), static_cast<int>(height), false))
+        return false;
+    png_bytep out = image.GetData();
+    if (channels == 4) {
+        decode.rgba.resize(size_t(width) * 4 * height);
+        out = decode.rgba.data();
+    }
+    decode.rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        decode.rows[y] = out + size_t(width) * channels * y;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, decode.rows[y], nullptr);
+            if (!keepDecoding(decode.stopped))
+                return false;
+        }
+    }
+    png_read_end(png, info);
+    return true;
+}
+
+/// The picture decoded as the toolkit decodes it, with an alpha channel only when some
+/// pixel is not opaque; invalid for damage. Throws what stopped the decode.
+wxImage decodePng(const std::string& data)
+{
+    PngDecode decode(reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    wxImage image;
+    const bool decoded = decode.info && readPngImage(decode, image);
+    if (decode.stopped)
+        std::rethrow_exception(decode.stopped);
+    if (!decoded)
+        return wxImage();
+    if (decode.rgba.empty())
+        return image;
+    const size_t pixels = decode.rgba.size() / 4;
+    unsigned char* rgb = image.GetData();
+    bool opaque = true;
+    for (size_t i = 0; i < pixels; ++i) {
+        std::memcpy(rgb + 3 * i, &decode.rgba[4 * i], 3);
+        opaque = opaque && decode.rgba[4 * i + 3] == 0xff;
+    }
+    if (!opaque) {
+        image.SetAlpha();
+        unsigned char* alpha = image.GetAlpha();
+        for (size_t i = 0; i < pixels; ++i)
+            alpha[i] = decode.rgba[4 * i + 3];
+    }
+    return image;
 }
 
 /// The fields of a BMP file as the toolkit's decoder reads them, and where it starts to
@@ -921,10 +1023,19 @@ void CDecodeWatch::Check()
     if (!watch)
         return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - watch->m_checked < interval)
+    // A check that lets events be handled may draw a picture that decodes meanwhile: that
+    // decode goes on unchecked, and nothing is thrown into the drawing.
+    if (watch->m_checking || now - watch->m_checked < interval)
         return;
     watch->m_checked = now;
-    watch->m_check();
+    watch->m_checking = true;
+    try {
+        watch->m_check();
+    } catch (...) {
+        watch->m_checking = false;
+        throw;
+    }
+    watch->m_checking = false;
 }
 
 wxSize ReadPictureHeader(const void* data, size_t size, int type)
@@ -991,9 +1102,12 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
         && !bmpIsSafeToDecode(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
         return wxImage();
     wxImage image;
-    // The toolkit's JPEG decoder knows no bounds on its work.
+    // The toolkit's JPEG decoder knows no bounds on its work, and neither decoder can be
+    // stopped.
     if (type == wxBITMAP_TYPE_JPEG) {
         image = decodeJpeg(data, name);
+    } else if (type == wxBITMAP_TYPE_PNG) {
+        image = decodePng(data);
     } else {
         ensureImageHandlers();
         wxMemoryInputStream in(data.data(), data.size());

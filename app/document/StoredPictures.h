@@ -77,10 +77,11 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name);
 /// not decode.
 wxImage LoadPictureFile(const wxString& path);
 
-/// While one lives, a JPEG that decodes for long calls `check` every few hundredths of a
+/// While one lives, a JPEG or PNG that decodes for long calls `check` every few hundredths of a
 /// second of its work (an open's progress, which lets Cancel be pressed): what `check`
 /// throws stops the decode, which lets go of all it took, and passes out of the function
-/// that decoded. The innermost of nested watches is called. One thread only.
+/// that decoded. The innermost of nested watches is called, and not again while its check
+/// runs. One thread only.
 class CDecodeWatch
 {
 public:
@@ -99,6 +100,7 @@ private:
     std::function<void()> m_check;
     CDecodeWatch* m_outer;
     std::chrono::steady_clock::time_point m_checked;
+    bool m_checking = false;
 };
 
 struct EncodedPicture

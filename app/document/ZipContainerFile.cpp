@@ -14,9 +14,16 @@
 
 #include <wx/log.h>
 
+#include "framework/platform/LocalFile.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace slx {
 
@@ -171,24 +178,83 @@ CZipContainerReader::CZipContainerReader(const wxFileName& file, const wxString&
     : m_path(file.GetFullPath()), m_otherKind(otherKind)
 {
     try {
-        m_bytes = ReadLocalFile(file, static_cast<size_t>(kMaxFileSize));
+        readArchive(file);
     } catch (const wxutil::CWXError&) {
         throw;
     } catch (const tovu::CException& error) {
         // The system's reason (missing, no regular file, too large) with the file's name.
         throw CArchiveError(wxutil::ToWx(error.getDescription()));
     }
-    m_catalogue = CZipCatalogue::Create(m_bytes, nullptr, m_path);
     try {
         // Reads the directory, which a file that is no archive lacks.
         m_catalogue->FindEntry(wxString());
     } catch (const wxutil::CWXError&) {
         // A file that begins as an archive does ("PK") is a damaged one.
-        if (!m_otherKind.empty() && m_bytes.compare(0, 2, "PK") != 0)
+        if (!m_otherKind.empty() && std::string_view(m_bytes.get(), m_size).substr(0, 2) != "PK")
             throw CArchiveError(FormatPlaceholder(m_otherKind, "FILE", m_path));
         throw ContainerError("slx.ZipContainer.NoArchive",
                              "The file '%FILE%' is no zip archive or is damaged.", m_path);
     }
+}
+
+void CZipContainerReader::readArchive(const wxFileName& file)
+{
+    // Stored entries from this size on (pictures) are read straight into buffers of their own.
+    constexpr uint64_t kReadApartSize = 64 * 1024;
+    // The end record after a comment of at most 64 KiB, and a Zip64 locator before it.
+    constexpr uint64_t kTailSize = 64 * 1024 + 22 + 20;
+    const tovu::P<tovu::IURI> uri = LocalFileURI(file);
+    const tovu::CLocalFileReader reader(uri.get(), static_cast<size_t>(kMaxFileSize));
+    const uint64_t size = reader.size();
+    m_size = size;
+    // Not filled in: memory where nothing is read (the entries read apart) is never touched.
+    m_bytes.reset(new char[std::max<uint64_t>(size, 1)]);
+    char* bytes = m_bytes.get();
+    const std::string_view archive(bytes, size);
+    const auto read = [&](uint64_t from, uint64_t to) {
+        if (to > from)
+            reader.read(from, static_cast<size_t>(to - from), bytes + from);
+    };
+    const uint64_t tail = size - std::min(size, kTailSize);
+    read(tail, size);
+    m_catalogue = CZipCatalogue::Create(archive, nullptr, m_path);
+    const std::optional<CZipCatalogue::Directory> directory =
+        CZipCatalogue::FindDirectory(archive, tail);
+    if (!directory) {
+        read(0, tail);
+        return;
+    }
+    const uint64_t rest = std::min(directory->at, tail);
+    read(rest, tail);
+    const auto little16 = [bytes](uint64_t at) {
+        return uint64_t(static_cast<unsigned char>(bytes[at]))
+            | uint64_t(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    // Entries before the directory; the end of one may lie in the tail, read already.
+    const uint64_t entriesEnd = directory->at;
+    uint64_t done = 0;
+    for (const auto& [header, packed] : m_catalogue->StoredEntries(kReadApartSize)) {
+        // Records that overlap are read as they lie, for the catalogue to refuse.
+        if (header < done || header + 30 > entriesEnd)
+            continue;
+        read(done, header + 30);
+        done = header + 30;
+        const uint64_t data = done + little16(header + 26) + little16(header + 28);
+        if (data > entriesEnd || packed > entriesEnd - data)
+            continue;
+        read(done, data);
+        auto apart = std::make_shared<std::string>();
+        apart->reserve(static_cast<size_t>(packed));
+        // Fresh memory faulted in as one batch costs less than page by page.
+        const auto start = reinterpret_cast<uintptr_t>(apart->data()) & ~uintptr_t(4095);
+        ::madvise(reinterpret_cast<void*>(start),
+                  reinterpret_cast<uintptr_t>(apart->data()) + packed - start, MADV_POPULATE_WRITE);
+        apart->resize(static_cast<size_t>(packed));
+        reader.read(data, apart->size(), apart->data());
+        m_catalogue->SetReadApart(data, std::move(apart));
+        done = data + packed;
+    }
+    read(done, rest);
 }
 
 CZipContainerReader::~CZipContainerReader() = default;

@@ -28,7 +28,8 @@ void SaveZipContainer(
     const std::function<void(CXmlNode* root, CZipResources& resources)>& writeRoot);
 
 /// An open container file: its catalogue and, once read, its XML document. The file is read
-/// into memory once: the archive's entries are then found without a seek on the disc.
+/// into memory once: the archive's entries are then found without a seek on the disc. Each
+/// byte is read once, a large stored entry's straight into the buffer its picture keeps.
 class CZipContainerReader
 {
 public:
@@ -55,9 +56,15 @@ public:
     CZipCatalogue& GetCatalogue() { return *m_catalogue; }
 
 private:
+    /// Reads the file into m_bytes and makes its catalogue: its large stored entries go into
+    /// buffers of their own that their pictures keep, without a copy in m_bytes.
+    void readArchive(const wxFileName& file);
+
+    wxString m_path;
     wxString m_path;
     wxString m_otherKind;
-    std::string m_bytes;
+    std::unique_ptr<char[]> m_bytes;
+    uint64_t m_size = 0;
     tovu::P<CZipCatalogue> m_catalogue;
     CXmlDocument m_document;
 };

@@ -16,6 +16,7 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
 #include "app/document/StoredPictures.h"
+#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperationAssignElement.h"
@@ -277,6 +278,11 @@ void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& w
         work();
     }
     slx::ProcessPendingEvents();
+}
+
+bool CEditor::RunDecode(const std::function<void()>& work)
+{
+    return CDecodeStatus::Run(wxGetTopLevelParent(this), work);
 }
 
 void CEditor::ShowInformation(const wxString& text)

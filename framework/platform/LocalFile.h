@@ -1,9 +1,10 @@
-// Reading a local file whole, never waiting on what is not a regular file.
+// Reading a local file whole or in parts, never waiting on what is not a regular file.
 #pragma once
 
 #include "framework/platform/IURI.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tovu {
@@ -14,6 +15,31 @@ namespace tovu {
 /// holds more than `maxSize` bytes, and the system's error (posix::CPosixError) when it
 /// cannot be opened or read; each names the file.
 std::string readLocalFile(const IURI* file, size_t maxSize);
+
+/// A local file open for reading its parts where the caller wants them: opened and checked
+/// as readLocalFile opens and checks it, and throwing what it throws.
+class CLocalFileReader
+{
+public:
+    CLocalFileReader(const IURI* file, size_t maxSize);
+    ~CLocalFileReader();
+    CLocalFileReader(const CLocalFileReader&) = delete;
+    CLocalFileReader& operator=(const CLocalFileReader&) = delete;
+
+    /// Its size when it was opened.
+    uint64_t size() const { return m_size; }
+    /// Fills `into` with the `size` bytes from `offset`. Throws the system's error, or
+    /// CFileError when the file ends before.
+    void read(uint64_t offset, size_t size, char* into) const;
+    /// Reads on from where the last readNext ended (the start at first): at most `size`
+    /// bytes, 0 at the end. Throws the system's error.
+    size_t readNext(char* into, size_t size);
+
+private:
+    const IURI* m_file;
+    int m_descriptor;
+    uint64_t m_size = 0;
+};
 
 /// Opens the file at `path` (UTF-8 bytes) for reading without blocking and keeps it open
 /// only when it is a regular file; the descriptor then blocks as usual. -1 with errno set

@@ -39,14 +39,36 @@ int openRegularFileForReading(const std::string& path)
     return file.release();
 }
 
-std::string readLocalFile(const IURI* file, size_t maxSize)
+namespace {
+
+CFileError tooLargeError(const IURI* file, size_t maxSize)
+{
+    return CFileError(
+        localize(latin1Literal("tovu.LocalFile.TooLarge"),
+                 latin1Literal("The file '%URI%' is larger than %SIZE% bytes."))
+            .replaceAll(latin1Literal("%SIZE%"), latin1String(std::to_string(maxSize).c_str())),
+        file);
+}
+
+[[noreturn]] void raiseReadError(const IURI* file)
+{
+    posix::raisePosixError(errno,
+                           localize(latin1Literal("tovu.LocalFile.ReadFailed"),
+                                    latin1Literal("Error reading the file '%FILE%' "
+                                                  "(%ERRORDESC%).")),
+                           file);
+}
+
+} // namespace
+
+CLocalFileReader::CLocalFileReader(const IURI* file, size_t maxSize) : m_file(file)
 {
     const String native = posix::uriToPath(file, false);
     if (native.isEmpty())
         throw CFileNotFoundError(file);
     const std::string path = posix::toPathBytes(native);
-    posix::UniqueDescriptor descriptor(openRegularFileForReading(path));
-    if (!descriptor.isOpen()) {
+    m_descriptor = openRegularFileForReading(path);
+    if (m_descriptor < 0) {
         if (errno == ENODEV)
             throw CFileError(localize(latin1Literal("tovu.LocalFile.NotAFile"),
                                       latin1Literal("'%URI%' is not a regular file.")),
@@ -57,40 +79,63 @@ std::string readLocalFile(const IURI* file, size_t maxSize)
                                                       "(%ERRORDESC%).")),
                                file);
     }
-    const auto tooLarge = [file, maxSize] {
-        return CFileError(
-            localize(latin1Literal("tovu.LocalFile.TooLarge"),
-                     latin1Literal("The file '%URI%' is larger than %SIZE% bytes."))
-                .replaceAll(latin1Literal("%SIZE%"), latin1String(std::to_string(maxSize).c_str())),
-            file);
-    };
+    posix::UniqueDescriptor descriptor(m_descriptor);
     struct stat status
     {};
-    if (::fstat(descriptor.get(), &status) == 0 && status.st_size > 0) {
+    if (::fstat(m_descriptor, &status) == 0 && status.st_size > 0) {
         if (static_cast<unsigned long long>(status.st_size) > maxSize)
-            throw tooLarge();
+            throw tooLargeError(file, maxSize);
+        m_size = static_cast<uint64_t>(status.st_size);
     }
-    std::string bytes;
-    if (status.st_size > 0)
-        bytes.reserve(static_cast<size_t>(status.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
+    descriptor.release();
+}
+
+CLocalFileReader::~CLocalFileReader()
+{
+    posix::UniqueDescriptor close(m_descriptor);
+}
+
+void CLocalFileReader::read(uint64_t offset, size_t size, char* into) const
+{
+    while (size > 0) {
+        const ssize_t count = ::pread(m_descriptor, into, size, static_cast<off_t>(offset));
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            posix::raisePosixError(errno,
-                                   localize(latin1Literal("tovu.LocalFile.ReadFailed"),
-                                            latin1Literal("Error reading the file '%FILE%' "
-                                                          "(%ERRORDESC%).")),
-                                   file);
+            raiseReadError(m_file);
         }
-        if (count == 0)
-            break;
+        if (count == 0) {
+            errno = EIO;
+            raiseReadError(m_file);
+        }
+        into += count;
+        offset += static_cast<uint64_t>(count);
+        size -= static_cast<size_t>(count);
+    }
+}
+
+size_t CLocalFileReader::readNext(char* into, size_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(m_descriptor, into, size);
+        if (count >= 0)
+            return static_cast<size_t>(count);
+        if (errno != EINTR)
+            raiseReadError(m_file);
+    }
+}
+
+std::string readLocalFile(const IURI* file, size_t maxSize)
+{
+    CLocalFileReader reader(file, maxSize);
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(reader.size()));
+    char buffer[64 * 1024];
+    while (const size_t count = reader.readNext(buffer, sizeof buffer)) {
         // The file may have grown since its size was asked.
-        if (bytes.size() + static_cast<size_t>(count) > maxSize)
-            throw tooLarge();
-        bytes.append(buffer, static_cast<size_t>(count));
+        if (bytes.size() + count > maxSize)
+            throw tooLargeError(file, maxSize);
+        bytes.append(buffer, count);
     }
     return bytes;
 }

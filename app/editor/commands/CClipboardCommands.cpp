@@ -8,6 +8,7 @@
 #include "app/document/StoredPictures.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
+#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperationDeleteElement.h"
 #include "app/editor/operations/COperationNewElement.h"
 
@@ -30,6 +31,16 @@ tovu::P<CGraphicDocument> SelectionDocument(const std::vector<tovu::P<CGraphicEl
 void MoveAll(CGraphicDocument& document, double dx, double dy)
 {
     document.TransformAll(ttm::CMatrix::translation(dx, dy));
+}
+
+/// Decodes the pictures of pasted images now, where Cancel can stop a long one, rather than
+/// when they are first drawn.
+void DecodePictures(const CGraphicDocument& document)
+{
+    for (int i = 0; i < document.GetCount(); ++i) {
+        if (const auto* image = dynamic_cast<const CGraphicImage*>(document.GetElement(i).get()))
+            image->GetBitmap();
+    }
 }
 
 void AddAll(COperation& operation, const CGraphicDocument& document)
@@ -104,6 +115,12 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 
 void CClipboardCommands::Paste()
 {
+    // Cancel stops a picture that decodes for long, and the paste with it: nothing changes.
+    CDecodeStatus::Run(nullptr, [this] { PasteWatched(); });
+}
+
+void CClipboardCommands::PasteWatched()
+{
     CClipboard* clipboard = CClipboard::Get();
     const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
     if (!document)
@@ -115,6 +132,7 @@ void CClipboardCommands::Paste()
         const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
         if (!pasted)
             return;
+        DecodePictures(*pasted);
         const ttm::CRect box = pasted->GetBoundingBox();
         const double cx = box.x + box.width / 2;
         const double cy = box.y + box.height / 2;
@@ -157,7 +175,7 @@ void CClipboardCommands::PasteAndResize()
     if (!document || !clipboard->HasGraphicDocument())
         return;
     const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
-    if (!pasted)
+    if (!pasted || !CDecodeStatus::Run(nullptr, [&pasted] { DecodePictures(*pasted); }))
         return;
     const ttm::CRect r = document->GetBounds();
     pasted->FitToRect(r.x, r.y, r.width, r.height);

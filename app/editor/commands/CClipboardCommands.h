@@ -23,14 +23,19 @@ public:
     static bool CanPaste();
     static bool CanPasteGraphicDocument();
     /// Inserts the clipboard's content: a copied design where it was, or at (35, 35) when
-    /// its centre lies outside the document; else a picture and a text.
+    /// its centre lies outside the document; else a picture and a text. Pictures are decoded
+    /// on the way; once one has decoded for a moment a status window offers Cancel, which
+    /// stops the paste. The pastes show windows only for that.
     void Paste();
-    /// Inserts a copied design fitted to the document's bounds.
+    /// Inserts a copied design fitted to the document's bounds; its pictures are decoded as
+    /// Paste decodes them.
     void PasteAndResize();
     /// Inserts independent copies of the selection, offset along the diagonal.
     void Duplicate();
 
 private:
+    /// Paste, while its decodes are watched.
+    void PasteWatched();
     /// False when the clipboard could not be opened.
     bool PutSelectionOnClipboard();
     /// Records the insertion of the pasted elements and selects them.

@@ -481,7 +481,9 @@ std::shared_ptr<const CheckedPicture> CEditorCommands::LoadPicture(const wxStrin
 {
     std::shared_ptr<const CheckedPicture> picture;
     try {
-        picture = KeepPictureFile(path);
+        // Cancelled while it decoded: the design stays as it was, and nothing is said.
+        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }))
+            return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
         m_user.ReportException(error, wxutil::ToWx(error.getDescription()));

@@ -313,6 +313,40 @@ TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
+TEST(StoredPicturesTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
+{
+    wxInitAllImageHandlers();
+    ScratchFolder folder;
+    const std::string gradient = "-size 37x23 gradient:yellow-navy";
+    const struct
+    {
+        const char* name;
+        std::string make; // convert's arguments before the file
+    } cases[] = {
+        {"rgb", gradient},
+        {"grey, 16 bits", gradient + " -colorspace Gray -depth 16"},
+        {"grey with alpha", gradient + " -colorspace Gray -alpha set -channel A -fx 'i/w'"},
+        {"palette, a transparent colour",
+         gradient
+             + " -colors 20 -fill red -draw 'rectangle 2,2 8,8' -transparent red "
+               "PNG8:"},
+        {"rgba, 16 bits", gradient + " -alpha set -channel A -fx 'j/h' -depth 16"},
+        {"alpha all opaque", gradient + " -alpha set -define png:color-type=6"},
+        {"interlaced, alpha", gradient + " -alpha set -channel A -fx 'i/w' -interlace PNG"},
+        {"one bit", "-size 13x7 pattern:checkerboard -monochrome"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "picture.png";
+        RunCommand("convert " + c.make + (c.make.ends_with(":") ? "" : " ") + "'" + path + "'");
+        const wxImage ours = LoadPictureFile(wxString::FromUTF8(path));
+        const wxImage toolkits(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(ours.IsOk() && toolkits.IsOk());
+        EXPECT_EQ(ours.HasAlpha(), toolkits.HasAlpha());
+        EXPECT_EQ(rgba(ours), rgba(toolkits));
+    }
+}
+
 TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
 {
     using testing_support::EmptyScansJpeg;
@@ -353,21 +387,48 @@ TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop
     {};
-    const std::string slow = testing_support::EmptyScansJpeg(2000, 1500, 1, 50);
+    wxInitAllImageHandlers();
+    wxImage big(2000, 1500);
+    const struct
+    {
+        int type;
+        std::string bytes;
+    } cases[] = {
+        {wxBITMAP_TYPE_JPEG, testing_support::EmptyScansJpeg(2000, 1500, 1, 50)},
+        {wxBITMAP_TYPE_PNG, testing_support::EncodePicture(big, wxBITMAP_TYPE_PNG)},
+    };
     const auto interval = CDecodeWatch::interval;
     CDecodeWatch::interval = std::chrono::milliseconds(0);
-    int checks = 0;
-    {
-        const CDecodeWatch watch([&checks] {
-            if (++checks == 20)
-                throw Stop();
-        });
-        EXPECT_THROW(DecodePicture(slow, wxBITMAP_TYPE_JPEG, "'slow.jpg'"), Stop);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        int checks = 0;
+        {
+            const CDecodeWatch watch([&checks] {
+                if (++checks == 20)
+                    throw Stop();
+            });
+            EXPECT_THROW(DecodePicture(c.bytes, c.type, "'slow'"), Stop);
+        }
+        EXPECT_EQ(checks, 20);
+        // Without a watch the same picture decodes.
+        EXPECT_EQ(DecodePicture(c.bytes, c.type, "'slow'").GetSize(), wxSize(2000, 1500));
     }
+    // A check that runs a decode of its own (a picture drawn meanwhile) is not called again
+    // from inside it.
+    const std::string small = testing_support::EncodePicture(wxImage(8, 8), wxBITMAP_TYPE_PNG);
+    int depth = 0;
+    int deepest = 0;
+    {
+        const CDecodeWatch watch([&] {
+            ++depth;
+            deepest = std::max(deepest, depth);
+            DecodePicture(small, wxBITMAP_TYPE_PNG, "'inner'");
+            --depth;
+        });
+        EXPECT_TRUE(DecodePicture(cases[1].bytes, wxBITMAP_TYPE_PNG, "'outer'").IsOk());
+    }
+    EXPECT_EQ(deepest, 1);
     CDecodeWatch::interval = interval;
-    EXPECT_EQ(checks, 20);
-    // Without a watch the same picture decodes.
-    EXPECT_EQ(DecodePicture(slow, wxBITMAP_TYPE_JPEG, "'slow.jpg'").GetSize(), wxSize(2000, 1500));
 }
 
 } // namespace

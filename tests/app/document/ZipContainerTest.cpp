@@ -5,6 +5,7 @@
 #include "app/document/CZipResources.h"
 #include "app/document/CZipWriter.h"
 #include "app/document/StoredPictures.h"
+#include "app/document/ZipContainerFile.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
@@ -563,6 +564,63 @@ TEST_F(ZipContainerTest, InPlaceReadingChecksEveryEntryAgainstItsDirectory)
         std::string read;
         ASSERT_TRUE(opened.catalogue->ReadEntry(*opened.catalogue->FindEntry(name), read));
         EXPECT_EQ(read, text);
+    }
+}
+
+TEST_F(ZipContainerTest, LargeStoredEntriesOfAFileReadApartAndOnlyByThemselves)
+{
+    // Large stored entries are read into buffers of their own: the first before a small
+    // deflated one, the second ending in the file's last 64 KiB, which are read first.
+    std::string first(200000, 'a');
+    for (size_t i = 0; i < first.size(); i += 7)
+        first[i] = static_cast<char>(i);
+    const std::string second(100000, 'b');
+    const std::string text(3000, 'x');
+    // A local header inside the first entry's data, which another record names.
+    const std::string fake = std::string("PK\x03\x04", 4) + std::string(26, '\0');
+    first.replace(1000, fake.size(), fake);
+    const std::string good = makeArchive([&](wxZipOutputStream& zip) {
+        zip.SetLevel(0);
+        putRaw(zip, "first.bin", first);
+        zip.SetLevel(6);
+        putRaw(zip, "small.xml", text);
+        zip.SetLevel(0);
+        putRaw(zip, "second.bin", second);
+    });
+    const size_t firstData = good.find(first.substr(0, 64));
+    ASSERT_NE(firstData, std::string::npos);
+    std::string hostile = good;
+    const size_t record = hostile.find("PK\x01\x02", hostile.find("PK\x01\x02") + 4);
+    ASSERT_EQ(hostile.compare(record + 46, 9, "small.xml"), 0);
+    const uint32_t inside = static_cast<uint32_t>(firstData + 1000);
+    for (int i = 0; i < 4; ++i)
+        hostile[record + 42 + i] = static_cast<char>(inside >> (8 * i));
+
+    ScratchFolder folder;
+    for (const std::string* bytes : {&good, static_cast<const std::string*>(&hostile)}) {
+        const std::string path = folder / "archive.zip";
+        ScratchFolder::write(path, *bytes);
+        CZipContainerReader reader{wxFileName(wxString::FromUTF8(path))};
+        CZipCatalogue& catalogue = reader.GetCatalogue();
+        const std::pair<const char*, const std::string*> stored[] = {{"first.bin", &first},
+                                                                     {"second.bin", &second}};
+        for (const auto& [name, expected] : stored) {
+            std::string read;
+            ASSERT_TRUE(catalogue.ReadEntry(*catalogue.FindEntry(name), read));
+            EXPECT_EQ(read, *expected) << name;
+        }
+        std::string read;
+        if (bytes == &good) {
+            ASSERT_TRUE(catalogue.ReadEntry(*catalogue.FindEntry("small.xml"), read));
+            EXPECT_EQ(read, text);
+        } else {
+            // Its header lies in bytes read apart: refused, never read from the archive's
+            // memory, which does not hold them.
+            EXPECT_NE(errorOf([&] {
+                          catalogue.ReadEntry(*catalogue.FindEntry("small.xml"), read);
+                      }).find("damaged"),
+                      std::string::npos);
+        }
     }
 }
 

@@ -139,6 +139,34 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
 }
 
+TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
+{
+    const ScratchFolder scratch;
+    const std::string png = scratch / "slow.png";
+    ScratchFolder::write(png, SlowPng());
+    // Another program's picture, then the program's own copy of an element showing it.
+    ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + png));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
+    for (const char* source : {"other program", "own copy"}) {
+        SCOPED_TRACE(source);
+        const int count = document->GetCount();
+        const tovu::P<COperation> last = model->GetUndoOperation();
+        {
+            DecodeCancel decodes;
+            clipboard.Paste();
+            EXPECT_EQ(1, decodes.pressed);
+            EXPECT_EQ(count, document->GetCount());
+            EXPECT_EQ(last, model->GetUndoOperation());
+        }
+        // Not cancelled, the same paste inserts the picture.
+        clipboard.Paste();
+        ASSERT_EQ(count + 1, document->GetCount());
+        SelectOnly({document->GetElement(count)});
+        clipboard.Copy();
+        ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    }
+}
+
 TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
 {
     struct Case

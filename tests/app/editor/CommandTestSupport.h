@@ -7,6 +7,7 @@
 #include "app/editor/commands/IEditorUser.h"
 
 #include "app/core/CNotifyEvent.h"
+#include "app/core/CStatusFrame.h"
 #include "app/core/ToolkitText.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicHotspot.h"
@@ -14,14 +15,19 @@
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicElements.h"
+#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperation.h"
 
 #include "framework/core/P.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/xrc/xmlres.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -72,6 +78,11 @@ public:
     {
         statusTexts.push_back(text.utf8_string());
         work();
+    }
+    /// The editor's own watch: a decode that runs long shows its window.
+    bool RunDecode(const std::function<void()>& work) override
+    {
+        return CDecodeStatus::Run(nullptr, work);
     }
     void ShowInformation(const wxString& text) override { told.push_back(text.utf8_string()); }
     void ReportError(const wxString& text) override { errors.push_back(text.utf8_string()); }
@@ -175,6 +186,70 @@ inline tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
     element->SetSize(40, 10);
     element->SetTopLeft(x, y);
     return element;
+}
+
+/// While it lives, every decode counts as long: the status window of a decode appears at
+/// once and, when `cancel` is set, its Cancel is pressed as soon as it is there.
+class DecodeCancel : public wxEventFilter
+{
+public:
+    DecodeCancel() : m_showAfter(CDecodeStatus::showAfter), m_interval(CDecodeWatch::interval)
+    {
+        CDecodeStatus::showAfter = std::chrono::milliseconds(0);
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        wxXmlResource::Get()->InitAllHandlers();
+        EXPECT_TRUE(wxXmlResource::Get()->Load(kResourceFile));
+        wxEvtHandler::AddFilter(this);
+    }
+    ~DecodeCancel() override
+    {
+        wxEvtHandler::RemoveFilter(this);
+        wxXmlResource::Get()->Unload(kResourceFile);
+        CDecodeStatus::showAfter = m_showAfter;
+        CDecodeWatch::interval = m_interval;
+    }
+    DecodeCancel(const DecodeCancel&) = delete;
+    DecodeCancel& operator=(const DecodeCancel&) = delete;
+
+    int FilterEvent(wxEvent&) override
+    {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<CStatusFrame*>(window);
+            auto* button = frame ? frame->FindWindow(wxID_CANCEL) : nullptr;
+            if (!button || !frame->IsShown())
+                continue;
+            shown = true;
+            if (cancel) {
+                cancel = false;
+                ++pressed;
+                wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+                click.SetEventObject(button);
+                button->ProcessWindowEvent(click);
+            }
+        }
+        return Event_Skip;
+    }
+
+    bool cancel = true;
+    bool shown = false;
+    int pressed = 0;
+
+private:
+    /// The status window's resource.
+    const wxString kResourceFile = wxString(SKIN_DIR) + "/slx.xrc";
+    std::chrono::milliseconds m_showAfter;
+    std::chrono::milliseconds m_interval;
+};
+
+/// A PNG that takes its decoder a while: many rows.
+inline std::string SlowPng()
+{
+    wxImage image(3000, 2000);
+    wxMemoryOutputStream out;
+    image.SaveFile(out, wxBITMAP_TYPE_PNG);
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
 }
 
 /// Regions Back, Spine and Front of a case, side by side over (0, 0, 273, 183).

@@ -534,6 +534,25 @@ TEST_F(EditorCommandsTest, BackgroundsThatDoNotLoadChangeNothing)
     EXPECT_NE(std::string::npos, user.errors[0].find(broken));
 }
 
+TEST_F(EditorCommandsTest, CancelWhileAPictureDecodesChangesNothing)
+{
+    const ScratchFolder scratch;
+    const std::string file = scratch / "slow.png";
+    ScratchFolder::write(file, SlowPng());
+    Add(Box(0, 0, 10, 10));
+    DecodeCancel decodes;
+    commands.LoadBackground(wxString::FromUTF8(file));
+    EXPECT_TRUE(decodes.shown);
+    EXPECT_EQ(1, decodes.pressed);
+    EXPECT_EQ(1, document->GetCount());
+    EXPECT_EQ(nullptr, model->GetUndoOperation());
+    EXPECT_TRUE(user.errors.empty());
+    EXPECT_TRUE(user.told.empty());
+    // Not cancelled, the same picture loads.
+    commands.LoadBackground(wxString::FromUTF8(file));
+    EXPECT_EQ(2, document->GetCount());
+}
+
 TEST_F(EditorCommandsTest, ImagesUsedAsBackgroundAreReplacedByACopy)
 {
     CaseRegions();
