@@ -61,7 +61,6 @@ private:
     void readArchive(const wxFileName& file);
 
     wxString m_path;
-    wxString m_path;
     wxString m_otherKind;
     std::unique_ptr<char[]> m_bytes;
     uint64_t m_size = 0;

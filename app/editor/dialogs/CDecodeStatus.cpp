@@ -1,7 +1,7 @@
 #include "app/editor/dialogs/CDecodeStatus.h"
 
 #include "app/core/CSkinManager.h"
-#include "app/core/CSleevixApp.h"
+#include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
