@@ -19,8 +19,9 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/notebook.h>
+#include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/tglbtn.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -91,7 +92,7 @@ void CEditorPanel::Build()
 {
     if (IsBuilt())
         return;
-    // Making the controls moves the focus into them (the resource's notebook focuses its page).
+    // Making the controls moves the focus into them (the resource's book focuses its page).
     // It goes back where it was, the empty page passing it on to its first control; where
     // there was none, to the notebook that holds the page, from which the page takes it when
     // it is selected. So the focus is where a page built earlier would have it.
@@ -122,19 +123,38 @@ void CEditorPanel::Build()
 void CEditorPanel::FindControls()
 {
     m_elementList = findChild<wxListCtrl>(*this, "ElementsList");
-    m_notebook = findChild<wxNotebook>(*this, "m_notebook3");
+    m_notebook = findChild<wxSimplebook>(*this, "m_notebook3");
     m_notebook->SetSelection(0);
 
-    findChild<wxWindow>(*this, "ThemesButton")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        m_notebook->SetSelection(0);
+    // The two buttons are the one switch of the side panel's pages: the pressed one names
+    // the page shown, and pressing it again keeps it.
+    m_themesButton = findChild<wxToggleButton>(*this, "ThemesButton");
+    m_objectsButton = findChild<wxToggleButton>(*this, "ObjectsButton");
+    const std::pair<wxToggleButton*, const char*> switches[] = {{m_themesButton, "ThemesPage"},
+                                                                {m_objectsButton, "ObjectsPage"}};
+    for (const auto& [button, pageName] : switches)
+        button->Bind(wxEVT_TOGGLEBUTTON, [this, name = pageName](wxCommandEvent&) {
+            const int page = m_notebook->FindPage(findChild<wxWindow>(*this, name));
+            if (page != wxNOT_FOUND)
+                m_notebook->SetSelection(size_t(page));
+            UpdateSideButtons();
+        });
+    m_notebook->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        UpdateSideButtons();
     });
-    findChild<wxWindow>(*this, "ObjectsButton")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        m_notebook->SetSelection(1);
-    });
+    UpdateSideButtons();
     m_elementList->Bind(wxEVT_LIST_ITEM_SELECTED, &CEditorPanel::OnListSelection, this);
     m_elementList->Bind(wxEVT_LIST_ITEM_DESELECTED, &CEditorPanel::OnListSelection, this);
     m_elementList->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &CEditorPanel::OnListRightClick, this);
     m_elementList->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CEditorPanel::OnListActivated, this);
+}
+
+void CEditorPanel::UpdateSideButtons()
+{
+    const wxWindow* shown = m_notebook->GetCurrentPage();
+    m_themesButton->SetValue(shown && shown->GetName() == "ThemesPage");
+    m_objectsButton->SetValue(shown && shown->GetName() == "ObjectsPage");
 }
 
 void CEditorPanel::BindCommands()

@@ -21,7 +21,8 @@
 class wxCustomButton;
 class wxImageList;
 class wxMenu;
-class wxNotebook;
+class wxSimplebook;
+class wxToggleButton;
 class wxUpdateUIEvent;
 
 namespace slx {
@@ -93,7 +94,8 @@ public:
 
     CEditor* GetEditor() const { return m_editor; }
     wxListCtrl* GetElementList() const { return m_elementList; }
-    wxNotebook* GetNotebook() const { return m_notebook; }
+    /// The side panel's pages, themes and objects, which its two buttons switch.
+    wxSimplebook* GetNotebook() const { return m_notebook; }
     CThemeList* GetThemeList() const { return m_themeList; }
     tovu::P<CItemBase> GetItem() const { return m_item; }
     int GetTargetIndex() const { return m_targetIndex; }
@@ -141,7 +143,9 @@ protected:
     tovu::P<CGraphicDocumentMask> m_previewMask;
     tovu::P<CGraphicDocument> m_outlineLayer;
     tovu::P<CCustomEventHub> m_hub;
-    wxNotebook* m_notebook = nullptr;
+    wxSimplebook* m_notebook = nullptr;
+    wxToggleButton* m_themesButton = nullptr;
+    wxToggleButton* m_objectsButton = nullptr;
     /// True while the panel itself changes the rows.
     bool m_listUpdating = false;
     wxMenu* m_viewMenu = nullptr;
@@ -158,6 +162,8 @@ private:
     /// Looks up the resource's controls and binds their events. Throws wxutil::CWXError
     /// when one is missing.
     void FindControls();
+    /// Presses the button of the side page shown, and only that one.
+    void UpdateSideButtons();
     void OnCommand(wxCommandEvent& event);
     void OnNewTextButton(wxCommandEvent& event);
     void OnNewTableButton(wxCommandEvent& event);

@@ -5,7 +5,7 @@
 #include "app/paint/ControlUtilities.h"
 
 #include <wx/menu.h>
-#include <wx/notebook.h>
+#include <wx/simplebook.h>
 
 namespace slx {
 
@@ -30,8 +30,9 @@ void CEditorPanelThemeItem::SetupThemeArea()
 {
     m_editor->SetPaintMode(2);
     m_editor->Refresh(false);
+    // The objects alone: one page needs no switch.
     m_notebook->DeletePage(0);
-    for (const char* name : {"ThemesButton", "m_panel5"})
+    for (const char* name : {"ThemesButton", "ObjectsButton", "m_panel5"})
         if (wxWindow* window = FindWindow(name))
             window->Hide();
 }

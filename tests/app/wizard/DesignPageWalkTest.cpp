@@ -63,8 +63,8 @@ bool IsBlankRow(const wxImage& image, const wxRect& area, int y)
 }
 
 /// The entries wholly shown in the gallery `area` of `page`: a thumbnail is a run of at least
-/// 40 rows with something drawn in the area's middle column, its name what is drawn between
-/// it and the next thumbnail. An entry cut by the area's top, and the last one when its
+/// 40 rows with something drawn in the area's middle column, its name the rows drawn after
+/// the next blank row. An entry cut by the area's top, and the last one when its
 /// name does not end before the area's bottom, are left out.
 std::vector<GalleryEntry> ShownEntries(const wxImage& page, const wxRect& area)
 {
@@ -83,15 +83,22 @@ std::vector<GalleryEntry> ShownEntries(const wxImage& page, const wxRect& area)
         const auto [top, end] = thumbnails[i];
         const bool last = i + 1 == thumbnails.size();
         const int next = last ? area.GetBottom() + 1 : thumbnails[i + 1].first;
-        int nameEnd = next - 1;
-        while (nameEnd >= end && IsBlankRow(page, area, nameEnd))
-            --nameEnd;
-        if (top == area.y || (last && (nameEnd < end || nameEnd >= area.GetBottom() - 1)))
+        // The rest of the cover, which reaches lower than its disc, a blank gap, then the
+        // name's rows; below them the next entry may begin, too little of it shown to count.
+        int nameStart = end;
+        while (nameStart < next && !IsBlankRow(page, area, nameStart))
+            ++nameStart;
+        while (nameStart < next && IsBlankRow(page, area, nameStart))
+            ++nameStart;
+        int nameEnd = nameStart - 1;
+        while (nameEnd + 1 < next && !IsBlankRow(page, area, nameEnd + 1))
+            ++nameEnd;
+        if (top == area.y || (last && (nameEnd < nameStart || nameEnd >= area.GetBottom() - 1)))
             continue;
         GalleryEntry entry;
         entry.top = top;
         entry.picture = page.GetSubImage(wxRect(area.x, top, area.width, nameEnd - top + 1));
-        for (int y = end; y <= nameEnd; ++y)
+        for (int y = nameStart; y <= nameEnd; ++y)
             for (int x = area.x; x <= area.GetRight(); ++x)
                 if (!IsPureWhite(page, x, y)) {
                     const wxRect pixel(x - area.x, y - top, 1, 1);

@@ -28,6 +28,7 @@
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CThemeFrame.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/InteractionSupport.h"
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -36,6 +37,8 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/richtext/richtextbuffer.h>
+#include <wx/simplebook.h>
+#include <wx/tglbtn.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
@@ -279,6 +282,43 @@ TEST_F(EditorPanelTest, ShowsTheElementsButtonsAndMenusOfTheDesign)
     page->GetNotebook()->SetSelection(1);
     EXPECT_TRUE(flowtest::SaveScreenshot(window->GetFrame(),
                                          wxString(SCREENSHOT_DIR) + "/design-page-objects.png"));
+}
+
+TEST_F(EditorPanelTest, TwoButtonsAreTheOneSwitchOfTheSidePanelAndShowWhichPageIsShown)
+{
+    Design({});
+    testsupport::RunEventLoop(200);
+    auto& themes = wizardtest::Control<wxToggleButton>(*page, "ThemesButton");
+    auto& objects = wizardtest::Control<wxToggleButton>(*page, "ObjectsButton");
+    wxSimplebook& book = *page->GetNotebook();
+    // No tabs of its own: the shown page takes the book's whole area.
+    EXPECT_EQ(book.GetCurrentPage()->GetSize(), book.GetClientSize());
+    const auto click = [](wxToggleButton& button) {
+        button.SetValue(!button.GetValue());
+        wxCommandEvent toggled(wxEVT_TOGGLEBUTTON, button.GetId());
+        toggled.SetEventObject(&button);
+        toggled.SetInt(button.GetValue());
+        button.ProcessWindowEvent(toggled);
+    };
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        const char* shown;
+    } steps[] = {
+        {"first", [] {}, "ThemesPage"},
+        {"objects clicked", [&] { click(objects); }, "ObjectsPage"},
+        {"objects clicked again", [&] { click(objects); }, "ObjectsPage"},
+        {"themes clicked", [&] { click(themes); }, "ThemesPage"},
+        {"page chosen elsewhere", [&] { book.SetSelection(1); }, "ObjectsPage"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        EXPECT_EQ(book.GetCurrentPage()->GetName(), step.shown);
+        EXPECT_EQ(themes.GetValue(), std::string(step.shown) == "ThemesPage");
+        EXPECT_EQ(objects.GetValue(), std::string(step.shown) == "ObjectsPage");
+    }
 }
 
 TEST_F(EditorPanelTest, TellsOnceOfTheTextsThatCouldNotBeReadWhenTheDesignShows)
@@ -637,7 +677,9 @@ TEST(EditorPanelThemeItem, HasNoThemesPageAndTogglesItsObjects)
     EXPECT_EQ(page->GetEditor()->GetPaintMode(), 2);
     EXPECT_EQ(page->GetNotebook()->GetPageCount(), 1u);
     EXPECT_EQ(page->GetThemeList(), nullptr);
+    // One page: no switch.
     EXPECT_FALSE(page->FindWindow("ThemesButton")->IsShown());
+    EXPECT_FALSE(page->FindWindow("ObjectsButton")->IsShown());
     wxWindow* objects = page->GetObjectsArea();
     ASSERT_NE(objects, nullptr);
     EXPECT_FALSE(objects->IsShown());
