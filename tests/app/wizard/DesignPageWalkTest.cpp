@@ -62,14 +62,18 @@ bool IsBlankRow(const wxImage& image, const wxRect& area, int y)
     return true;
 }
 
-/// The entries wholly shown in the gallery `area` of `page`: a thumbnail is a run of at least
-/// 40 rows with something drawn in the area's middle column, its name the rows drawn after
-/// the next blank row. An entry cut by the area's top, and the last one when its
+/// The entries wholly shown in the gallery `gallery` of `page`: a thumbnail is a run of at
+/// least 40 rows with something drawn in the gallery's middle column, its name the rows drawn
+/// after the next blank row. An entry cut by the area's top, and the last one when its
 /// name does not end before the area's bottom, are left out.
-std::vector<GalleryEntry> ShownEntries(const wxImage& page, const wxRect& area)
+std::vector<GalleryEntry> ShownEntries(const wxImage& page, const wxRect& gallery)
 {
+    // Without the scroll bar at the right, whose thumb would join rows and tell one entry
+    // from itself at another scroll position.
+    constexpr int kScrollBar = 16;
+    const wxRect area(gallery.x, gallery.y, gallery.width - kScrollBar, gallery.height);
     std::vector<std::pair<int, int>> thumbnails;
-    const int middle = area.x + area.width / 2;
+    const int middle = gallery.x + gallery.width / 2;
     for (int y = area.y; y <= area.GetBottom(); ++y) {
         int end = y;
         while (end <= area.GetBottom() && !IsPureWhite(page, middle, end))
