@@ -836,11 +836,12 @@ uint64_t CRichTextXMLHandler::BufferPicturePixels(const wxRichTextBuffer& buffer
 {
     uint64_t pixels = 0;
     for (const wxRichTextObject* paragraph : buffer.GetChildren()) {
-        const auto* composite = wxDynamicCast(paragraph, wxRichTextCompositeObject);
+        // dynamic_cast: wxDynamicCast static-casts before it checks the type.
+        const auto* composite = dynamic_cast<const wxRichTextCompositeObject*>(paragraph);
         if (!composite)
             continue;
         for (const wxRichTextObject* child : composite->GetChildren()) {
-            const auto* image = wxDynamicCast(child, wxRichTextImage);
+            const auto* image = dynamic_cast<const wxRichTextImage*>(child);
             if (!image)
                 continue;
             // The block as it is written; const only in name.
