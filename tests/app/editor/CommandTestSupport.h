@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/xrc/xmlres.h>
@@ -105,6 +106,27 @@ public:
     std::vector<std::string> told;
     std::vector<std::string> errors;
 };
+
+/// The entries of a menu on one line: labels, "-" for separators, "[...]" for submenus,
+/// "(off)" after disabled entries.
+inline std::string MenuEntries(const wxMenu& menu)
+{
+    std::string line;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (!line.empty())
+            line += " | ";
+        if (item->IsSeparator()) {
+            line += "-";
+            continue;
+        }
+        line += item->GetItemLabelText().utf8_string();
+        if (item->GetSubMenu())
+            line += " [" + MenuEntries(*item->GetSubMenu()) + "]";
+        if (!item->IsEnabled())
+            line += " (off)";
+    }
+    return line;
+}
 
 /// Clearing and pasting copy elements through their factories; pictures are PNG files.
 inline void RegisterElementsAndPictures()
