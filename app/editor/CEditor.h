@@ -43,7 +43,8 @@ class CGraphicImage;
 class CGraphicTable;
 class CGraphicText;
 
-/// The commands' names are one-line forwarders to the model and the commands; the window
+/// The commands' names are one-line forwarders to the model and the commands, the names the
+/// class has always had and no more (a new command is a row of the command table); the window
 /// itself keeps the canvas, the handles, the mouse, the drags, painting and the dialogs that
 /// the commands ask for.
 class CEditor : public CView, public IEditorView, public IEditorUser, public IEditorCanvas
