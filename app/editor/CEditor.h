@@ -13,6 +13,7 @@
 #include "app/editor/commands/CClipboardCommands.h"
 #include "app/editor/commands/CEditorCommands.h"
 #include "app/editor/commands/CEditorModel.h"
+#include "app/editor/commands/IEditorCanvas.h"
 #include "app/editor/commands/IEditorUser.h"
 #include "app/editor/commands/IEditorView.h"
 #include "app/editor/drag/CDragController.h"
@@ -42,14 +43,12 @@ class CGraphicImage;
 class CGraphicTable;
 class CGraphicText;
 
-/// The commands' names are one-line forwarders to the model and the commands; the window
+/// The commands' names are one-line forwarders to the model and the commands, the names the
+/// class has always had and no more (a new command is a row of the command table); the window
 /// itself keeps the canvas, the handles, the mouse, the drags, painting and the dialogs that
 /// the commands ask for.
-class CEditor : public CView, public IEditorView, public IEditorUser
+class CEditor : public CView, public IEditorView, public IEditorUser, public IEditorCanvas
 {
-    /// Its rows build the context menu and run the commands.
-    friend class CEditorCommandTable;
-
 public:
     /// One entry of the Arrange submenu: the arrange type and its target, document
     /// coordinates.
@@ -316,15 +315,17 @@ protected:
     void BindCommands();
     /// The Arrange submenu: per arrange type the regions under the context point, then the
     /// others; fills the arrange targets up to the ids there are.
-    wxMenu* MakeArrangeMenu();
+    wxMenu* MakeArrangeMenu() override;
     void OnCommand(wxCommandEvent& event);
     /// Runs the command table's row of `id` at the context point; unknown ids do nothing.
     void RunCommand(int id);
     /// Arranges the selection on the arrange target at `index`; only the last context menu's
     /// records exist.
-    void OnArrangeCommand(int index);
+    void OnArrangeCommand(int index) override;
     /// Fires the remembered control's command; nothing without one.
-    void OnControlMenuCommand();
+    void OnControlMenuCommand() override;
+    void CancelDrag() override { EndDrag(true); }
+    void ZoomStep(bool in) override { in ? ZoomIn() : ZoomOut(); }
 
     /// Null before Init.
     tovu::P<CEditorModel> model;

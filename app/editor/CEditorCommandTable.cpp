@@ -1,6 +1,11 @@
 #include "app/editor/CEditorCommandTable.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/IEditorCommandPage.h"
+#include "app/editor/commands/CClipboardCommands.h"
+#include "app/editor/commands/CEditorCommands.h"
+#include "app/editor/commands/CEditorModel.h"
+#include "app/editor/commands/IEditorCanvas.h"
+#include "app/editor/commands/IEditorUser.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
@@ -62,41 +67,41 @@ const wxBitmap* MenuPicture(const char* name)
 
 // Enable rules.
 
-bool HasSelection(const CEditor& editor)
+bool HasSelection(const CEditorModel& model)
 {
-    return editor.GetSelectionCount() > 0;
+    return model.GetSelectionCount() > 0;
 }
 
-bool OneSelected(const CEditor& editor)
+bool OneSelected(const CEditorModel& model)
 {
-    return editor.GetSelectionCount() == 1;
+    return model.GetSelectionCount() == 1;
 }
 
-int ElementCount(const CEditor& editor)
+int ElementCount(const CEditorModel& model)
 {
-    const tovu::P<CGraphicContainer> document = editor.GetDocument();
+    const tovu::P<CGraphicContainer> document = model.GetDocument();
     return document ? document->GetCount() : 0;
 }
 
 /// Some element is selected and some is not.
-bool CanRestack(const CEditor& editor)
+bool CanRestack(const CEditorModel& model)
 {
-    return HasSelection(editor) && editor.GetSelectionCount() < ElementCount(editor);
+    return HasSelection(model) && model.GetSelectionCount() < ElementCount(model);
 }
 
-bool HasElements(const CEditor& editor)
+bool HasElements(const CEditorModel& model)
 {
-    return ElementCount(editor) > 0;
+    return ElementCount(model) > 0;
 }
 
-bool CanPaste(const CEditor&)
+bool CanPaste(const CEditorModel&)
 {
     return CClipboardCommands::CanPaste();
 }
 
-bool HasBackground(const CEditor& editor)
+bool HasBackground(const CEditorModel& model)
 {
-    const tovu::P<CGraphicContainer> document = editor.GetDocument();
+    const tovu::P<CGraphicContainer> document = model.GetDocument();
     return document && document->HasBackground();
 }
 
@@ -114,7 +119,7 @@ bool OffersBackground(const MenuState& s)
 
 bool OffersClearBackground(const MenuState& s)
 {
-    return OffersBackground(s) && HasBackground(s.editor);
+    return OffersBackground(s) && HasBackground(s.model);
 }
 
 bool IsPicture(const CGraphicElement* element)
@@ -129,7 +134,7 @@ bool OffersUseAsBackground(const MenuState& s)
 
 bool OneSelectedInMenu(const MenuState& s)
 {
-    return s.first && OneSelected(s.editor);
+    return s.first && OneSelected(s.model);
 }
 
 bool OnePicture(const MenuState& s)
@@ -139,7 +144,7 @@ bool OnePicture(const MenuState& s)
 
 bool OneSelectedInThemeEditor(const MenuState& s)
 {
-    return OneSelectedInMenu(s) && s.editor.IsThemeEditor();
+    return OneSelectedInMenu(s) && s.themeEditor;
 }
 
 bool AnySelected(const MenuState& s)
@@ -149,38 +154,38 @@ bool AnySelected(const MenuState& s)
 
 bool OffersRestack(const MenuState& s)
 {
-    return s.first && ElementCount(s.editor) >= 2;
+    return s.first && ElementCount(s.model) >= 2;
 }
 
 bool InThemeEditor(const MenuState& s)
 {
-    return s.editor.IsThemeEditor();
+    return s.themeEditor;
 }
 
 // Texts that follow the editor.
 
-wxString UndoText(const CEditor& editor)
+wxString UndoText(const CEditorModel& model)
 {
-    const tovu::P<COperation> operation = editor.GetUndoOperation();
+    const tovu::P<COperation> operation = model.GetUndoOperation();
     if (!operation)
         return LocalText("slx.CEditorPanel.UndoMenu", "Undo");
     return FormatPlaceholder(LocalText("slx.CEditorPanel.UndoName", "Undo: %UNDONAME%"), "UNDONAME",
                              operation->GetName());
 }
 
-wxString RedoText(const CEditor& editor)
+wxString RedoText(const CEditorModel& model)
 {
-    const tovu::P<COperation> operation = editor.GetRedoOperation();
+    const tovu::P<COperation> operation = model.GetRedoOperation();
     if (!operation)
         return LocalText("slx.CEditorPanel.RedoMenu", "Redo");
     return FormatPlaceholder(LocalText("slx.CEditorPanel.RedoName", "Redo: %REDONAME%"), "REDONAME",
                              operation->GetName());
 }
 
-wxString TransparentHitText(const CEditor& editor)
+wxString TransparentHitText(const CEditorModel& model)
 {
     const bool marked =
-        editor.GetSelectionCount() > 0 && editor.GetSelectedElement(0)->HasTag("transparent-hit");
+        model.GetSelectionCount() > 0 && model.GetSelectedElement(0)->HasTag("transparent-hit");
     return marked
         ? LocalText("slx.CEditor.DeActiveTransparentHitTest", "Deactivate Transparent Hittest")
         : LocalText("slx.CEditor.ActiveTransparentHitTest", "Activate Transparent Hittest");
@@ -252,19 +257,23 @@ bool AnswersIn(Place place, Scope scope)
 
 } // namespace
 
-CEditorModel& CEditorCommandTable::Target::Model() const
-{
-    return *editor.GetModel();
-}
+CEditorCommandTable::Target::Target(CEditor& editor, double x, double y, IEditorCommandPage* page)
+    : Target(*editor.GetModel(), editor, &editor, x, y, page)
+{}
+
+CEditorCommandTable::Target::Target(CEditorModel& model, IEditorUser& user, IEditorCanvas* canvas,
+                                    double x, double y, IEditorCommandPage* page)
+    : model(model), user(user), canvas(canvas), x(x), y(y), page(page)
+{}
 
 CEditorCommands CEditorCommandTable::Target::Commands() const
 {
-    return editor.GetCommands();
+    return CEditorCommands(model, user);
 }
 
 CClipboardCommands CEditorCommandTable::Target::Clipboard() const
 {
-    return editor.GetClipboardCommands();
+    return CClipboardCommands(model);
 }
 
 const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBar()
@@ -381,19 +390,29 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .run = [](Target& t, int) { t.Commands().AddImage(t.x, t.y); }},
         {.id = Id::kIdControlCommand,
          .places = {{Place::Canvas}},
-         .run = [](Target& t, int) { t.editor.OnControlMenuCommand(); }},
+         .run =
+             [](Target& t, int) {
+                 if (t.canvas)
+                     t.canvas->OnControlMenuCommand();
+             }},
         {.id = Id::kIdArrangeFirst,
          .lastId = Id::kIdArrangeLast,
          .contextText = {"slx.CEditor.ArrangeMenu", "&Arrange"},
          .places = {{Place::ContextMenu, 7, 1, kSeparatorAfter}},
          .shown =
              [](const MenuState& s) {
-                 const tovu::P<CGraphicControls> regions = s.editor.GetRegionControls();
-                 return s.first && regions && regions->GetCount() > 0
-                     && (s.shift || s.editor.IsThemeEditor());
+                 const tovu::P<CGraphicControls> regions = s.model.GetRegionControls();
+                 return s.first && regions && regions->GetCount() > 0 && (s.shift || s.themeEditor);
              },
-         .fill = [](CEditor& editor) { return editor.MakeArrangeMenu(); },
-         .run = [](Target& t, int index) { t.editor.OnArrangeCommand(index); }},
+         .fill =
+             [](const MenuState&, IEditorCanvas* canvas) {
+                 return canvas ? canvas->MakeArrangeMenu() : new wxMenu;
+             },
+         .run =
+             [](Target& t, int index) {
+                 if (t.canvas)
+                     t.canvas->OnArrangeCommand(index);
+             }},
         {.id = Id::kIdRotateLeft,
          .text = {"slx.CEditorPanel.RotateLeft", "Rotate Left"},
          .contextText = {"slx.CEditor.RotateLeftMenu", "Rotate Left"},
@@ -421,13 +440,21 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .picture = "16x16_Zoom_Plus.png",
          .accelerator = "Ctrl+U",
          .places = {{Place::ViewMenu, 1, 2, kShowKey}, {Place::ToolBar, 4, 2}},
-         .run = [](Target& t, int) { t.editor.ZoomIn(); }},
+         .run =
+             [](Target& t, int) {
+                 if (t.canvas)
+                     t.canvas->ZoomStep(true);
+             }},
         {.id = PageId::kIdZoomOut,
          .text = {"slx.CEditorPanel.ZoomMinus", "Zoom Out"},
          .picture = "16x16_Zoom_Minus.png",
          .accelerator = "Ctrl+J",
          .places = {{Place::ViewMenu, 1, 3, kShowKey}, {Place::ToolBar, 4, 3}},
-         .run = [](Target& t, int) { t.editor.ZoomOut(); }},
+         .run =
+             [](Target& t, int) {
+                 if (t.canvas)
+                     t.canvas->ZoomStep(false);
+             }},
         {.id = PageId::kIdZoomFactorFirst,
          .lastId = PageId::kIdZoomFactorLast,
          .places = {{Place::Page}},
@@ -478,7 +505,7 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .accelerator = "Ctrl+A",
          .places = {{Place::EditMenu, 4, 1, kShowKey}},
          .enabled = HasElements,
-         .run = [](Target& t, int) { t.Model().SelectAll(); }},
+         .run = [](Target& t, int) { t.model.SelectAll(); }},
         {.id = Id::kIdAddTableOfContents,
          .text = {"slx.CEditorPanel.AddTable", "Table of Contents"},
          .contextText = {"slx.CEditor.AddTableMenu", "Table of Contents"},
@@ -509,17 +536,17 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .accelerator = "Ctrl+Z",
          .places = {{Place::EditMenu, 1, 1, kShowKey | kSeparatorAfter},
                     {Place::ToolBar, 1, 1, kSeparatorAfter}},
-         .enabled = [](const CEditor& editor) { return editor.GetUndoOperation() != nullptr; },
+         .enabled = [](const CEditorModel& model) { return model.GetUndoOperation() != nullptr; },
          .stateText = UndoText,
-         .run = [](Target& t, int) { t.Model().Undo(); }},
+         .run = [](Target& t, int) { t.model.Undo(); }},
         {.id = PageId::kIdRedo,
          .text = {"slx.CEditorPanel.Redo", "Redo"},
          .picture = "16x16_Redo.png",
          .accelerator = "Ctrl+Y",
          .places = {{Place::EditMenu, 1, 2, kShowKey}, {Place::ToolBar, 1, 2}},
-         .enabled = [](const CEditor& editor) { return editor.GetRedoOperation() != nullptr; },
+         .enabled = [](const CEditorModel& model) { return model.GetRedoOperation() != nullptr; },
          .stateText = RedoText,
-         .run = [](Target& t, int) { t.Model().Redo(); }},
+         .run = [](Target& t, int) { t.model.Redo(); }},
         {.text = {"slx.CEditorPanel.AddTextFieldMenu", "Automatic Text"},
          .contextText = {"slx.CEditor.AddTextFieldMenu", "Automatic Text"},
          .places = {{Place::InsertMenu, 1, 3}, {Place::ContextInsertMenu, 1, 3}},
@@ -575,9 +602,9 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .run =
              [](Target& t, int) {
                  // A key fires whatever the selection; only an image can be used.
-                 if (t.Model().GetSelectionCount() == 0)
+                 if (t.model.GetSelectionCount() == 0)
                      return;
-                 const tovu::P<CGraphicElement> first = t.Model().GetSelectedElement(0);
+                 const tovu::P<CGraphicElement> first = t.model.GetSelectedElement(0);
                  if (CGraphicImage* image = tovu::cast<CGraphicImage>(first.get()))
                      t.Commands().UseAsBackground(tovu::P<CGraphicImage>(image));
              }},
@@ -585,7 +612,8 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .contextText = {"slx.CEditor.PasteAndResizeMenu", "Paste and Resize"},
          .picture = kPastePicture,
          .places = {{Place::ContextMenu, 8, 4, kFollowEnable}},
-         .enabled = [](const CEditor&) { return CClipboardCommands::CanPasteGraphicDocument(); },
+         .enabled =
+             [](const CEditorModel&) { return CClipboardCommands::CanPasteGraphicDocument(); },
          .shown = InThemeEditor,
          .run = [](Target& t, int) { t.Clipboard().PasteAndResize(); }},
         {.id = Id::kIdAssignFirst,
@@ -594,9 +622,9 @@ const std::vector<Command>& CEditorCommandTable::Commands()
          .places = {{Place::ContextMenu, 3, 5}},
          .shown = OneSelectedInThemeEditor,
          .fill =
-             [](CEditor& editor) {
+             [](const MenuState& s, IEditorCanvas*) {
                  auto* assign = new wxMenu;
-                 const tovu::P<CGraphicControls> regions = editor.GetRegionControls();
+                 const tovu::P<CGraphicControls> regions = s.model.GetRegionControls();
                  const int count = regions ? regions->GetCount() : 0;
                  for (int i = 0; i < count && i < kMaxAssignRegions; ++i)
                      AppendMenuItem(*assign, CEditor::kIdAssignFirst + i,
@@ -664,8 +692,8 @@ bool CEditorCommandTable::Run(int id, Scope scope, Target& target)
         return false;
     // An accelerator can fire during a drag (Ctrl+Z while Ctrl snaps): the command must not
     // change the document under the live drag, which would then record a step over it.
-    if (target.editor.GetDragController())
-        target.editor.EndDrag(true);
+    if (target.canvas)
+        target.canvas->CancelDrag();
     command->run(target, id - command->id);
     return true;
 }
@@ -681,8 +709,8 @@ wxString CEditorCommandTable::GetText(int id, const wxString& accelerator)
     return text;
 }
 
-void CEditorCommandTable::AppendPlace(wxMenu& menu, Place place, Scope scope, CEditor* editor,
-                                      const MenuState* state)
+void CEditorCommandTable::AppendPlace(wxMenu& menu, Place place, Scope scope,
+                                      const MenuState* state, IEditorCanvas* canvas)
 {
     const bool context = scope == Scope::Editor;
     for (const Group& group : GroupsAt(place, state)) {
@@ -692,12 +720,12 @@ void CEditorCommandTable::AppendPlace(wxMenu& menu, Place place, Scope scope, CE
             const Command& command = *entry.command;
             wxString text =
                 Localized(context && command.contextText.key ? command.contextText : command.text);
-            if (context && command.stateText && editor)
-                text = command.stateText(*editor);
+            if (context && command.stateText && state)
+                text = command.stateText(state->model);
             if (command.opens != Place::None || command.fill) {
-                wxMenu* submenu = command.fill && editor ? command.fill(*editor) : new wxMenu;
+                wxMenu* submenu = command.fill && state ? command.fill(*state, canvas) : new wxMenu;
                 if (command.opens != Place::None)
-                    AppendPlace(*submenu, command.opens, scope, editor, state);
+                    AppendPlace(*submenu, command.opens, scope, state, canvas);
                 AppendSubMenu(menu, submenu, text, MenuPicture(command.picture));
                 continue;
             }
@@ -712,8 +740,8 @@ void CEditorCommandTable::AppendPlace(wxMenu& menu, Place place, Scope scope, CE
             }
             wxMenuItem* item =
                 AppendMenuItem(menu, command.id, text, MenuPicture(command.picture), key);
-            if ((entry.placement.flags & kFollowEnable) && command.enabled && editor)
-                item->Enable(command.enabled(*editor));
+            if ((entry.placement.flags & kFollowEnable) && command.enabled && state)
+                item->Enable(command.enabled(state->model));
         }
         if (group.separatorAfter)
             menu.AppendSeparator();
@@ -756,20 +784,20 @@ void CEditorCommandTable::AddAccelerators(std::vector<wxAcceleratorEntry>& entri
     }
 }
 
-bool CEditorCommandTable::Update(int id, const CEditor* editor, wxUpdateUIEvent& event)
+bool CEditorCommandTable::Update(int id, const CEditorModel* model, wxUpdateUIEvent& event)
 {
     const Command* command = Find(id);
     if (!command || !(command->enabled || command->stateText))
         return false;
-    if (!editor) {
+    if (!model) {
         if (!command->stateText)
             event.Enable(false);
         return true;
     }
     if (command->enabled)
-        event.Enable(command->enabled(*editor));
+        event.Enable(command->enabled(*model));
     if (command->stateText) {
-        wxString text = command->stateText(*editor);
+        wxString text = command->stateText(*model);
         if (command->accelerator)
             text += wxString("\t") + command->accelerator;
         event.SetText(text);
@@ -777,13 +805,25 @@ bool CEditorCommandTable::Update(int id, const CEditor* editor, wxUpdateUIEvent&
     return true;
 }
 
-void CEditorCommandTable::FillContextMenu(CEditor& editor, wxMenu& menu, bool withInsert,
-                                          bool shift)
+bool CEditorCommandTable::Update(int id, const CEditor* editor, wxUpdateUIEvent& event)
 {
-    const tovu::P<CGraphicElement> first =
-        editor.GetSelectionCount() > 0 ? editor.GetSelectedElement(0) : nullptr;
-    const MenuState state{editor, first.get(), withInsert, shift};
-    AppendPlace(menu, Place::ContextMenu, Scope::Editor, &editor, &state);
+    return Update(id, editor ? editor->GetModel().get() : nullptr, event);
+}
+
+CEditorCommandTable::MenuState CEditorCommandTable::StateOf(const CEditorModel& model,
+                                                            bool themeEditor, bool withInsert,
+                                                            bool shift)
+{
+    // The selection holds its elements while the state is read.
+    const CGraphicElement* first =
+        model.GetSelection().empty() ? nullptr : model.GetSelection().front().get();
+    return MenuState{model, first, themeEditor, withInsert, shift};
+}
+
+void CEditorCommandTable::FillContextMenu(wxMenu& menu, const MenuState& state,
+                                          IEditorCanvas* canvas)
+{
+    AppendPlace(menu, Place::ContextMenu, Scope::Editor, &state, canvas);
 }
 
 } // namespace slx

@@ -21,7 +21,9 @@ class CEditor;
 class CEditorCommands;
 class CEditorModel;
 class CGraphicElement;
+class IEditorCanvas;
 class IEditorCommandPage;
+class IEditorUser;
 
 class CEditorCommandTable
 {
@@ -88,26 +90,33 @@ public:
     /// What the context menu's conditions read.
     struct MenuState
     {
-        const CEditor& editor;
+        const CEditorModel& model;
         /// The first selected element; null without a selection.
         const CGraphicElement* first;
+        bool themeEditor;
         bool withInsert;
         bool shift;
     };
     /// What a command acts on: a negative x or y places new elements by themselves.
     struct Target
     {
-        CEditor& editor;
+        /// The editor's design, asking its user, on its canvas.
+        Target(CEditor& editor, double x, double y, IEditorCommandPage* page);
+        Target(CEditorModel& model, IEditorUser& user, IEditorCanvas* canvas, double x, double y,
+               IEditorCommandPage* page);
+
+        /// What the commands do to the design.
+        CEditorCommands Commands() const;
+        CClipboardCommands Clipboard() const;
+
+        CEditorModel& model;
+        IEditorUser& user;
+        /// Null without a window: the rows that act on the canvas do nothing.
+        IEditorCanvas* canvas;
         double x;
         double y;
         /// Null in the editor's own dispatch.
         IEditorCommandPage* page;
-
-        /// The editor's design, selection and history.
-        CEditorModel& Model() const;
-        /// What the commands do to the design.
-        CEditorCommands Commands() const;
-        CClipboardCommands Clipboard() const;
     };
 
     /// One command, or one range of ids sharing a handler (`index` is id − `id`).
@@ -127,17 +136,18 @@ public:
         const char* accelerator = nullptr;
         std::vector<Placement> places{};
         /// Null: always enabled.
-        bool (*enabled)(const CEditor&) = nullptr;
+        bool (*enabled)(const CEditorModel&) = nullptr;
         /// Whether the context menu offers it; null: always.
         bool (*shown)(const MenuState&) = nullptr;
         /// A text that follows the editor: update-UI sets it, the context menu shows it.
-        wxString (*stateText)(const CEditor&) = nullptr;
+        wxString (*stateText)(const CEditorModel&) = nullptr;
         /// A range shown as this many entries, each with its own text.
         int entries = 0;
         wxString (*entryText)(int index) = nullptr;
-        /// A submenu entry: the place it opens, or the editor builds it.
+        /// A submenu entry: the place it opens, or the context menu builds it (with a null
+        /// canvas, from the design alone). The caller owns the menu.
         Place opens = Place::None;
-        wxMenu* (*fill)(CEditor&) = nullptr;
+        wxMenu* (*fill)(const MenuState& state, IEditorCanvas* canvas) = nullptr;
         void (*run)(Target& target, int index) = nullptr;
     };
 
@@ -167,14 +177,20 @@ public:
     static void AddTools(wxToolBar& toolBar);
     static void AddAccelerators(std::vector<wxAcceleratorEntry>& entries);
     /// Enables (and, for a state text, labels) the page's entry of `id`; false when the id
-    /// has no rule. `editor` may be null: the entry is then disabled.
+    /// has no rule. `model` may be null: the entry is then disabled.
+    static bool Update(int id, const CEditorModel* model, wxUpdateUIEvent& event);
+    /// Update with the editor's model; `editor` may be null.
     static bool Update(int id, const CEditor* editor, wxUpdateUIEvent& event);
-    /// Appends the context menu's entries for the editor's selection.
-    static void FillContextMenu(CEditor& editor, wxMenu& menu, bool withInsert, bool shift);
+    /// The state of the model's selection.
+    static MenuState StateOf(const CEditorModel& model, bool themeEditor, bool withInsert,
+                             bool shift);
+    /// Appends the context menu's entries for the state; `canvas` builds the Arrange submenu
+    /// (null: an empty one).
+    static void FillContextMenu(wxMenu& menu, const MenuState& state, IEditorCanvas* canvas);
 
 private:
-    static void AppendPlace(wxMenu& menu, Place place, Scope scope, CEditor* editor,
-                            const MenuState* state);
+    static void AppendPlace(wxMenu& menu, Place place, Scope scope, const MenuState* state,
+                            IEditorCanvas* canvas);
 };
 
 } // namespace slx

@@ -32,7 +32,11 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
     arrangeTargets.clear();
     if (locked)
         return;
-    CEditorCommandTable::FillContextMenu(*this, menu, withInsert, keyState->IsKeyDown(WXK_SHIFT));
+    CEditorCommandTable::FillContextMenu(
+        menu,
+        CEditorCommandTable::StateOf(*model, IsThemeEditor(), withInsert,
+                                     keyState->IsKeyDown(WXK_SHIFT)),
+        this);
 }
 
 void CEditor::BindCommands()

@@ -25,7 +25,8 @@ class CGraphicContainer;
 class CGraphicDocument;
 
 /// Every change of the document goes through ApplyOperation (or Record) and lands in the
-/// history. The view, when one is set, hears of each change before the hubs fire.
+/// history. The view, when one is set, hears of a new document and of a step through the
+/// history before the hubs fire, and repaints an applied operation after them.
 class CEditorModel : public tovu::CObject
 {
 public:

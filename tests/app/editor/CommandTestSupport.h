@@ -23,11 +23,13 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +107,80 @@ public:
     std::vector<std::string> told;
     std::vector<std::string> errors;
 };
+
+/// Records every notification of a model's seven hubs as one line of names; Note adds what
+/// else a test wants in the same line.
+class HubRecorder : public wxEvtHandler
+{
+public:
+    explicit HubRecorder(CEditorModel& model)
+    {
+        model.GetElementChangedHub()->AddHandler(&HubRecorder::OnElementChanged, this);
+        model.GetDocumentChangedHub()->AddHandler(&HubRecorder::OnDocumentChanged, this);
+        model.GetSelectionChangedHub()->AddHandler(&HubRecorder::OnSelectionChanged, this);
+        model.GetElementListChangedHub()->AddHandler(&HubRecorder::OnElementListChanged, this);
+        model.GetModifiedHub()->AddHandler(&HubRecorder::OnModified, this);
+        model.GetElementAddedHub()->AddHandler(&HubRecorder::OnElementAdded, this);
+        model.GetControlCommandHub()->AddHandler(&HubRecorder::OnControlCommand, this);
+    }
+
+    void Note(const char* name) { m_line += (m_line.empty() ? "" : " ") + std::string(name); }
+    /// The names recorded since the last call.
+    std::string Take()
+    {
+        std::string taken;
+        taken.swap(m_line);
+        return taken;
+    }
+
+    int lastId = 0;
+    void* lastObject = nullptr;
+    /// Runs inside the modified notification.
+    std::function<void()> onModified;
+
+private:
+    void Record(const char* name, CNotifyEvent& event)
+    {
+        Note(name);
+        lastId = event.GetId();
+        lastObject = event.GetElement();
+    }
+    void OnElementChanged(CNotifyEvent& event) { Record("element", event); }
+    void OnDocumentChanged(CNotifyEvent& event) { Record("document", event); }
+    void OnSelectionChanged(CNotifyEvent& event) { Record("selection", event); }
+    void OnElementListChanged(CNotifyEvent& event) { Record("list", event); }
+    void OnModified(CNotifyEvent& event)
+    {
+        Record("modified", event);
+        if (onModified)
+            onModified();
+    }
+    void OnElementAdded(CNotifyEvent& event) { Record("added", event); }
+    void OnControlCommand(CNotifyEvent& event) { Record("command", event); }
+
+    std::string m_line;
+};
+
+/// The entries of a menu on one line: labels, "-" for separators, "[...]" for submenus,
+/// "(off)" after disabled entries.
+inline std::string MenuEntries(const wxMenu& menu)
+{
+    std::string line;
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+        if (!line.empty())
+            line += " | ";
+        if (item->IsSeparator()) {
+            line += "-";
+            continue;
+        }
+        line += item->GetItemLabelText().utf8_string();
+        if (item->GetSubMenu())
+            line += " [" + MenuEntries(*item->GetSubMenu()) + "]";
+        if (!item->IsEnabled())
+            line += " (off)";
+    }
+    return line;
+}
 
 /// Clearing and pasting copy elements through their factories; pictures are PNG files.
 inline void RegisterElementsAndPictures()

@@ -320,27 +320,6 @@ public:
     bool shift = false;
 };
 
-/// The entries of a menu on one line: labels, "-" for separators, "[...]" for submenus,
-/// "(off)" after disabled entries.
-std::string Entries(const wxMenu& menu)
-{
-    std::string line;
-    for (const wxMenuItem* item : menu.GetMenuItems()) {
-        if (!line.empty())
-            line += " | ";
-        if (item->IsSeparator()) {
-            line += "-";
-            continue;
-        }
-        line += item->GetItemLabelText().utf8_string();
-        if (item->GetSubMenu())
-            line += " [" + Entries(*item->GetSubMenu()) + "]";
-        if (!item->IsEnabled())
-            line += " (off)";
-    }
-    return line;
-}
-
 /// The menu after the clipboard was emptied, from the window point of a world point.
 std::string Filled(CommandEditor& editor, double x, double y, bool withInsert)
 {
@@ -348,7 +327,7 @@ std::string Filled(CommandEditor& editor, double x, double y, bool withInsert)
     const ttm::CPoint at = editor.GetViewMatrix().transformPoint(ttm::CPoint(x, y));
     editor.FillContextMenu(menu, static_cast<int>(std::lround(at.x)),
                            static_cast<int>(std::lround(at.y)), withInsert);
-    return Entries(menu);
+    return MenuEntries(menu);
 }
 
 class EditorContextMenuTest : public EditorWindowCommandsTest
@@ -362,89 +341,7 @@ protected:
         editor->SetDocument(document.get());
     }
     FixedKeys keys;
-    std::string clipboardPart;
-    std::string clipboardPartSelected;
 };
-
-const char* const kInsert = "Insert [Text | Circular Text | Automatic Text [Title | Content-Type "
-                            "| Subtitle | Content | Current Date] | Table of Contents | Table | "
-                            "Image]";
-/// The clipboard part; Paste follows what the clipboard offers.
-std::string ClipboardPart(const CEditor& editor, bool selected)
-{
-    const std::string off = selected ? "" : " (off)";
-    return "Cut" + off + " | Copy" + off + " | Paste" + (editor.CanPaste() ? "" : " (off)")
-        + " | Duplicate" + off + " | Delete";
-}
-const std::string kTransforms = "Rotate Left | Rotate Right | Flip vertical | Flip horizontal | -";
-
-TEST_F(EditorContextMenuTest, EntriesFollowSelectionAndPlace)
-{
-    clipboardPart = ClipboardPart(*editor, false);
-    clipboardPartSelected = ClipboardPart(*editor, true);
-    EXPECT_EQ(std::string(kInsert) + " | - | Load Background | - | " + clipboardPart,
-              Filled(*editor, 10, 10, true));
-    EXPECT_EQ(clipboardPart, Filled(*editor, -1, -1, false));
-    Add(Picture(0, 0, 10, 10, 4, 4))->SetTag("background", true);
-    EXPECT_EQ(std::string(kInsert) + " | - | Load Background | Clear Background | - | "
-                  + clipboardPart,
-              Filled(*editor, 10, 10, true));
-
-    // One text of two elements; Shift adds Arrange when there are regions.
-    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
-    SelectOnly({text});
-    const std::string selected =
-        "Edit | - | Clear | - | Send to front | Send to back | - | " + kTransforms + " | ";
-    EXPECT_EQ(std::string(kInsert) + " | - | " + selected + clipboardPartSelected,
-              Filled(*editor, 30, 30, true));
-    keys.shift = true;
-    EXPECT_EQ(selected + clipboardPartSelected, Filled(*editor, 30, 30, false));
-    CaseRegions();
-    const std::string withArrange = Filled(*editor, 30, 30, false);
-    EXPECT_NE(std::string::npos, withArrange.find(kTransforms + " | Arrange ["));
-    EXPECT_NE(std::string::npos, withArrange.find("] | - | " + clipboardPartSelected));
-
-    // The selected background image offers the background entries, not "Use as background".
-    SelectOnly({document->GetElement(0)});
-    keys.shift = false;
-    EXPECT_EQ("Load Background | Clear Background | - | Edit | Fit placeholder to image | - | "
-              "Clear | - | Send to front | Send to back | - | "
-                  + kTransforms + " | " + clipboardPartSelected,
-              Filled(*editor, 30, 30, false));
-}
-
-TEST_F(EditorContextMenuTest, ImageEntriesNeedAPicture)
-{
-    const tovu::P<CGraphicImage> placeholder = CGraphicImage::Create();
-    placeholder->SetSize(20, 20);
-    Add(placeholder);
-    SelectOnly({placeholder});
-    const std::string empty = Filled(*editor, 5, 5, false);
-    EXPECT_EQ(std::string::npos, empty.find("Fit placeholder"));
-    EXPECT_EQ(std::string::npos, empty.find("Use as background"));
-    placeholder->SetBitmap(wxBitmap(wxImage(8, 4)));
-    const std::string filled = Filled(*editor, 5, 5, false);
-    EXPECT_EQ(0u, filled.find("Use as background | Edit | Fit placeholder to image | -"));
-}
-
-TEST_F(EditorContextMenuTest, ThemeEditorsOfferMarksAndArrangeWithoutShift)
-{
-    editor->themeEditor = true;
-    CaseRegions();
-    const tovu::P<CGraphicElement> text = Add(TextElement("t", 20, 20));
-    SelectOnly({text});
-    const std::string marks = "Edit | Edit Content-Id | Assign to [Back | Spine | Front] | ";
-    std::string menu = Filled(*editor, 30, 30, false);
-    EXPECT_EQ(0u, menu.find(marks + "Activate Transparent Hittest | -"));
-    EXPECT_NE(std::string::npos, menu.find("Arrange ["));
-    const std::string resize = CClipboard::Get()->HasGraphicDocument()
-        ? "Paste and Resize | "
-        : "Paste and Resize (off) | ";
-    EXPECT_NE(std::string::npos, menu.find(resize + "Duplicate"));
-    text->SetTag("transparent-hit", true);
-    menu = Filled(*editor, 30, 30, false);
-    EXPECT_EQ(0u, menu.find(marks + "Deactivate Transparent Hittest | -"));
-}
 
 TEST_F(EditorContextMenuTest, ArrangeListsTheRegionUnderThePointFirst)
 {
@@ -464,7 +361,7 @@ TEST_F(EditorContextMenuTest, ArrangeListsTheRegionUnderThePointFirst)
     for (int type = 0; type < 6; ++type) {
         SCOPED_TRACE(type);
         const wxMenu* regions = types->FindItemByPosition(type)->GetSubMenu();
-        EXPECT_EQ("Spine | - | Back | Front", Entries(*regions));
+        EXPECT_EQ("Spine | - | Back | Front", MenuEntries(*regions));
         for (const wxMenuItem* item : regions->GetMenuItems()) {
             if (item->IsSeparator())
                 continue;
@@ -534,13 +431,13 @@ TEST_F(EditorContextMenuTest, RightClicksSelectTheElementAndOfferControlCommands
     editor->ClearSelection(true);
     wxMenu offered;
     editor->FillRightClickMenu(offered, 5, 5, slot.get());
-    const std::string entries = Entries(offered);
+    const std::string entries = MenuEntries(offered);
     EXPECT_EQ(entries.size() - std::string("Print slot 2").size(), entries.find("Print slot 2"));
     EXPECT_EQ(slot, editor->rememberedControl);
     editor->locked = true;
     wxMenu locked;
     editor->FillRightClickMenu(locked, 5, 5, slot.get());
-    EXPECT_EQ("Print slot 2", Entries(locked));
+    EXPECT_EQ("Print slot 2", MenuEntries(locked));
     wxMenu nothing;
     editor->FillRightClickMenu(nothing, 5, 5, nullptr);
     EXPECT_EQ(0u, nothing.GetMenuItemCount());

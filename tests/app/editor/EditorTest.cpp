@@ -11,6 +11,7 @@
 #include "app/editor/operations/COperationFrontBack.h"
 #include "app/editor/operations/COperationMove.h"
 #include "app/paint/CPaintInfo.h"
+#include "tests/app/editor/CommandTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -32,56 +33,7 @@
 namespace slx {
 namespace {
 
-/// Records every notification of an editor's seven hubs as one line of names.
-class HubRecorder : public wxEvtHandler
-{
-public:
-    explicit HubRecorder(CEditor& editor)
-    {
-        editor.GetElementChangedHub()->AddHandler(&HubRecorder::OnElementChanged, this);
-        editor.GetDocumentChangedHub()->AddHandler(&HubRecorder::OnDocumentChanged, this);
-        editor.GetSelectionChangedHub()->AddHandler(&HubRecorder::OnSelectionChanged, this);
-        editor.GetElementListChangedHub()->AddHandler(&HubRecorder::OnElementListChanged, this);
-        editor.GetModifiedHub()->AddHandler(&HubRecorder::OnModified, this);
-        editor.GetElementAddedHub()->AddHandler(&HubRecorder::OnElementAdded, this);
-        editor.GetControlCommandHub()->AddHandler(&HubRecorder::OnControlCommand, this);
-    }
-
-    /// The names recorded since the last call.
-    std::string Take()
-    {
-        std::string taken;
-        taken.swap(m_line);
-        return taken;
-    }
-
-    int lastId = 0;
-    void* lastObject = nullptr;
-    /// Runs inside the modified notification.
-    std::function<void()> onModified;
-
-private:
-    void Record(const char* name, CNotifyEvent& event)
-    {
-        m_line += (m_line.empty() ? "" : " ") + std::string(name);
-        lastId = event.GetId();
-        lastObject = event.GetElement();
-    }
-    void OnElementChanged(CNotifyEvent& event) { Record("element", event); }
-    void OnDocumentChanged(CNotifyEvent& event) { Record("document", event); }
-    void OnSelectionChanged(CNotifyEvent& event) { Record("selection", event); }
-    void OnElementListChanged(CNotifyEvent& event) { Record("list", event); }
-    void OnModified(CNotifyEvent& event)
-    {
-        Record("modified", event);
-        if (onModified)
-            onModified();
-    }
-    void OnElementAdded(CNotifyEvent& event) { Record("added", event); }
-    void OnControlCommand(CNotifyEvent& event) { Record("command", event); }
-
-    std::string m_line;
-};
+using testing_support::HubRecorder;
 
 tovu::P<CGraphicRectangle> Box(const char* name, double left, double top, double width,
                                double height, const wxColour& fill = wxColour(70, 130, 180))
@@ -138,7 +90,7 @@ protected:
         ASSERT_TRUE(resources.LoadDocument(new wxXmlDocument(input), "editor.xrc"));
         editor = dynamic_cast<CEditor*>(resources.LoadObject(frame, "editor", "CEditor"));
         ASSERT_NE(nullptr, editor);
-        recorder = std::make_unique<HubRecorder>(*editor);
+        recorder = std::make_unique<HubRecorder>(*editor->GetModel());
     }
     void TearDown() override
     {
