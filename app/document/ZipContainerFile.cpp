@@ -8,6 +8,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
+#include "app/core/PresentPages.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/core/XmlParsing.h"
@@ -15,8 +16,6 @@
 #include <wx/log.h>
 
 #include "framework/platform/LocalFile.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -211,9 +210,12 @@ void CZipContainerReader::readArchive(const wxFileName& file)
     m_bytes.reset(new char[std::max<uint64_t>(size, 1)]);
     char* bytes = m_bytes.get();
     const std::string_view archive(bytes, size);
+    // Fresh memory filled whole: its pages are made present as one batch, not one by one.
     const auto read = [&](uint64_t from, uint64_t to) {
-        if (to > from)
-            reader.read(from, static_cast<size_t>(to - from), bytes + from);
+        if (to <= from)
+            return;
+        MakePagesPresent(bytes + from, static_cast<size_t>(to - from));
+        reader.read(from, static_cast<size_t>(to - from), bytes + from);
     };
     const uint64_t tail = size - std::min(size, kTailSize);
     read(tail, size);
@@ -245,10 +247,7 @@ void CZipContainerReader::readArchive(const wxFileName& file)
         read(done, data);
         auto apart = std::make_shared<std::string>();
         apart->reserve(static_cast<size_t>(packed));
-        // Fresh memory faulted in as one batch costs less than page by page.
-        const auto start = reinterpret_cast<uintptr_t>(apart->data()) & ~uintptr_t(4095);
-        ::madvise(reinterpret_cast<void*>(start),
-                  reinterpret_cast<uintptr_t>(apart->data()) + packed - start, MADV_POPULATE_WRITE);
+        MakePagesPresent(apart->data(), static_cast<size_t>(packed));
         apart->resize(static_cast<size_t>(packed));
         reader.read(data, apart->size(), apart->data());
         m_catalogue->SetReadApart(data, std::move(apart));
@@ -267,21 +266,22 @@ const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
     if (!entry)
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);
-    std::string bytes;
-    // Encrypted, or compressed by a method other than storing or deflating.
-    if (!m_catalogue->ReadEntry(*entry, bytes))
-        throw ContainerError("slx.ZipContainer.EntryUnreadable",
-                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
-                             "form that cannot be read.",
-                             m_path, xmlEntry);
+    bool opened = false;
     bool parsed = false;
     try {
-        parsed = m_catalogue->ParseDocument(m_document, bytes, QuoteEntryInFile(xmlEntry, m_path));
+        parsed =
+            m_catalogue->ParseEntry(*entry, m_document, QuoteEntryInFile(xmlEntry, m_path), opened);
     } catch (const CArchiveError&) {
         throw;
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
+    // Encrypted, or compressed by a method other than storing or deflating.
+    if (!opened)
+        throw ContainerError("slx.ZipContainer.EntryUnreadable",
+                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
+                             "form that cannot be read.",
+                             m_path, xmlEntry);
     if (!parsed)
         throw ContainerError("slx.ZipContainer.NoXml",
                              "The '%ENTRY%' of the file '%FILE%' is no XML document.", m_path,
