@@ -39,14 +39,21 @@ bool StartHeapSupported()
 #endif
 }
 
-bool PrepareStartHeap(std::size_t bytes)
+bool SetStartHeapThresholds()
 {
     constexpr int kLargestHeapBlock = 32 << 20;
-    constexpr int kDefaultTopPad = 128 << 10;
-    if (bytes == 0 || bytes > INT_MAX / 2 || !StartHeapSupported())
+    if (!StartHeapSupported())
         return false;
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
+    return true;
+}
+
+bool PrepareStartHeap(std::size_t bytes)
+{
+    constexpr int kDefaultTopPad = 128 << 10;
+    if (bytes == 0 || bytes > INT_MAX / 2 || !SetStartHeapThresholds())
+        return false;
     mallopt(M_TOP_PAD, static_cast<int>(bytes));
     // A block larger than the heap's free top makes malloc grow the heap, by the pad beyond it.
     const std::size_t free = mallinfo2().keepcost;
