@@ -235,6 +235,7 @@ void CZipContainerReader::readArchive(const wxFileName& file)
     // Entries before the directory; the end of one may lie in the tail, read already.
     const uint64_t entriesEnd = directory->at;
     uint64_t done = 0;
+    uint64_t readApart = 0;
     for (const auto& [header, packed] : m_catalogue->StoredEntries(kReadApartSize)) {
         // Records that overlap are read as they lie, for the catalogue to refuse.
         if (header < done || header + 30 > entriesEnd)
@@ -251,9 +252,17 @@ void CZipContainerReader::readArchive(const wxFileName& file)
         apart->resize(static_cast<size_t>(packed));
         reader.read(data, apart->size(), apart->data());
         m_catalogue->SetReadApart(data, std::move(apart));
+        readApart += packed;
         done = data + packed;
     }
     read(done, rest);
+    // What reading the rest of the archive takes from the heap, about four times its bytes
+    // here (its tree, texts, cells and the catalogue), faulted in as one batch where the
+    // heap does not hold it yet: a first load finds no memory freed by a load before it.
+    constexpr uint64_t kHeapPerByte = 4;
+    constexpr uint64_t kMostHeapRoom = uint64_t(32) << 20;
+    MakeHeapRoomPresent(
+        static_cast<size_t>(std::min((size - readApart) * kHeapPerByte, kMostHeapRoom)));
 }
 
 CZipContainerReader::~CZipContainerReader() = default;

@@ -26,12 +26,28 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
+/// How the heap is prepared before fillAndExit fills it.
+enum class Preparation {
+    kNone,
+    kStartHeap,
+    kRoomForTheFill,
+};
+
 /// Writes 4 MiB in small blocks; exits with 0 when that faulted in fewer than 32 pages after
-/// preparing 8 MiB, or at least 512 (about one a page) without.
-[[noreturn]] void fillAndExit(bool prepare)
+/// preparing 8 MiB as the start does or room for them as a load does, or at least 512
+/// (about one a page) without.
+[[noreturn]] void fillAndExit(Preparation preparation)
 {
-    if (prepare && !PrepareStartHeap(8 << 20))
+    const bool prepare = preparation != Preparation::kNone;
+    if (preparation == Preparation::kStartHeap && !PrepareStartHeap(8 << 20))
         std::exit(2);
+    if (preparation == Preparation::kRoomForTheFill) {
+        // As in the program, whose start sets the thresholds that keep the heap's grown top.
+        if (!SetStartHeapThresholds())
+            std::exit(2);
+        // The 4 MiB of blocks and their headers.
+        MakeHeapRoomPresent(size_t(5) << 20);
+    }
     constexpr int kBlocks = 16384;
     std::vector<void*> blocks;
     blocks.reserve(kBlocks);
@@ -57,8 +73,9 @@ TEST(StartHeapTest, FillingThePreparedHeapFaultsNoPageIn)
     // Each in a process of its own, whose heap this test alone has used.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The count sees the faults of a heap that was not prepared.
-    EXPECT_EXIT(fillAndExit(false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(fillAndExit(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kNone), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kStartHeap), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kRoomForTheFill), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(PresentPagesTest, KeepsTheBytesAndSparesTheFaultsOfTheirFirstWrites)
