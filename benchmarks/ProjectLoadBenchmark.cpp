@@ -6,6 +6,7 @@
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 
 #include "app/core/CWXError.h"
+#include "app/core/start/StartHeap.h"
 #include "benchmarks/DisplayBenchmarkMain.h"
 #include "app/paint/CPaintInfo.h"
 
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -28,6 +30,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -106,10 +109,15 @@ std::string Inflate(const std::string& archive, const ZipEntry& entry)
     return out;
 }
 
+/// The file's bytes, read into a string sized once.
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    return bytes;
 }
 
 void Parse(const std::string& xml, const std::string& name)
@@ -195,19 +203,25 @@ void BM_PlainProjectXml(benchmark::State& state)
 
 /// For scale: every entry inflated and every XML entry (the texts) parsed; pictures are not
 /// decoded.
+/// Reads the archive `file`, inflates every entry and parses every XML entry; gives the
+/// number of entries.
+size_t PlainReadAllEntries(const std::string& file)
+{
+    const std::string archive = ReadFile(file);
+    const std::vector<ZipEntry> directory = Directory(archive);
+    for (const ZipEntry& entry : directory) {
+        const std::string bytes = Inflate(archive, entry);
+        if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".xml") == 0)
+            Parse(bytes, entry.name);
+    }
+    return directory.size();
+}
+
 void BM_PlainAllEntries(benchmark::State& state)
 {
     size_t entries = 0;
-    for (auto _ : state) {
-        const std::string archive = ReadFile(ProjectFile());
-        const std::vector<ZipEntry> directory = Directory(archive);
-        for (const ZipEntry& entry : directory) {
-            const std::string bytes = Inflate(archive, entry);
-            if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".xml") == 0)
-                Parse(bytes, entry.name);
-        }
-        entries = directory.size();
-    }
+    for (auto _ : state)
+        entries = PlainReadAllEntries(ProjectFile());
     state.counters["entries"] = static_cast<double>(entries);
 }
 
@@ -371,41 +385,60 @@ double CpuMilliseconds()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-/// In a process of its own (`--first-load FILE`): the shipped formats read as at start-up,
-/// then the processor time of the first load and of a later one, and the memory the first
-/// load left resident (the project held), printed as "first later added".
-int FirstLoad(const char* path)
+/// Pages the process has faulted in so far (minor and major faults).
+double PageFaults()
 {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
+
+/// In a process of its own: the heap's thresholds and the shipped formats as the program's
+/// start sets and reads them (not the start's heap made present, which the start then
+/// fills with its own objects), then the processor
+/// time and page faults of `load`'s first run and of a later one (the mean of three), and
+/// the memory the first run left resident, printed as "first later added first_faults
+/// later_faults". The first runs of `--first-load FILE` load the project (and keep it, as
+/// the program keeps an open project); those of `--first-plain FILE` are the plain reader
+/// of every entry: the floor of what a first read costs more than a later one here.
+int FirstLoad(const std::function<void()>& load)
+{
+    slx::SetStartHeapThresholds();
     slx::testing_support::LoadShippedFormats();
-    const wxFileName file(wxString::FromUTF8(path));
-    const auto project = slx::CProject::Create();
     const double before = StatusMiB("VmRSS");
+    double faults = PageFaults();
     double start = CpuMilliseconds();
-    project->Load(file);
+    load();
     const double first = CpuMilliseconds() - start;
+    const double firstFaults = PageFaults() - faults;
     const double added = StatusMiB("VmRSS") - before;
     double later = 0;
+    faults = PageFaults();
     for (int i = 0; i < 3; ++i) {
         start = CpuMilliseconds();
-        project->Load(file);
+        load();
         later += (CpuMilliseconds() - start) / 3;
     }
-    std::printf("%f %f %f\n", first, later, added);
+    const double laterFaults = (PageFaults() - faults) / 3;
+    std::printf("%f %f %f %f %f\n", first, later, added, firstFaults, laterFaults);
     return 0;
 }
 
-/// Runs FirstLoad in fresh processes and reports the medians: the first load against a
-/// later one, and the memory it added against the file's size.
-void BM_FirstLoad(benchmark::State& state)
+/// Runs FirstLoad in fresh processes (`mode` FILE) and reports the medians: the first load
+/// against a later one, their page faults, and the memory it added against the file's size.
+void FirstLoadInProcesses(benchmark::State& state, const std::string& mode)
 {
     const std::string& file = ProjectFile();
-    std::vector<double> firsts, laters, addeds;
+    std::vector<double> firsts, laters, addeds, firstFaults, laterFaults;
     for (auto _ : state) {
         const std::string command =
-            "/proc/" + std::to_string(getpid()) + "/exe --first-load '" + file + "' 2>/dev/null";
+            "/proc/" + std::to_string(getpid()) + "/exe " + mode + " '" + file + "' 2>/dev/null";
         FILE* child = popen(command.c_str(), "r");
-        double first = 0, later = 0, added = 0;
-        const bool read = child && std::fscanf(child, "%lf %lf %lf", &first, &later, &added) == 3;
+        double first = 0, later = 0, added = 0, faultsFirst = 0, faultsLater = 0;
+        const bool read = child
+            && std::fscanf(child, "%lf %lf %lf %lf %lf", &first, &later, &added, &faultsFirst,
+                           &faultsLater)
+                == 5;
         if (child)
             pclose(child);
         if (!read) {
@@ -415,6 +448,8 @@ void BM_FirstLoad(benchmark::State& state)
         firsts.push_back(first);
         laters.push_back(later);
         addeds.push_back(added);
+        firstFaults.push_back(faultsFirst);
+        laterFaults.push_back(faultsLater);
     }
     const auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
@@ -426,6 +461,19 @@ void BM_FirstLoad(benchmark::State& state)
     state.counters["first_to_later"] = median(firsts) / median(laters);
     state.counters["added_mib"] = median(addeds);
     state.counters["added_to_file"] = median(addeds) / fileMiB;
+    state.counters["first_faults"] = median(firstFaults);
+    state.counters["later_faults"] = median(laterFaults);
+}
+
+void BM_FirstLoad(benchmark::State& state)
+{
+    FirstLoadInProcesses(state, "--first-load");
+}
+
+/// For scale: BM_PlainAllEntries' reader, first and later runs in fresh processes.
+void BM_FirstPlainRead(benchmark::State& state)
+{
+    FirstLoadInProcesses(state, "--first-plain");
 }
 
 /// `--open FILE...`: each file loaded as the program opens it, then every design painted once
@@ -491,6 +539,7 @@ int PasteFiles(int count, char** paths)
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadShippedThemes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstPlainRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPhotograph)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_PlainProjectXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainAllEntries)->Unit(benchmark::kMillisecond);
@@ -512,7 +561,12 @@ int main(int argc, char** argv)
             delete wxLog::SetActiveTarget(new wxLogStderr);
             result = PasteFiles(count - 2, args + 2);
         } else if (count == 3 && std::string(args[1]) == "--first-load") {
-            result = FirstLoad(args[2]);
+            const wxFileName file(wxString::FromUTF8(args[2]));
+            const auto project = slx::CProject::Create();
+            result = FirstLoad([&] { project->Load(file); });
+        } else if (count == 3 && std::string(args[1]) == "--first-plain") {
+            const std::string file = args[2];
+            result = FirstLoad([&] { PlainReadAllEntries(file); });
         } else if (count == 3 && std::string(args[1]) == "--write") {
             WriteProject(args[2]);
             result = 0;

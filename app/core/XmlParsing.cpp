@@ -2,6 +2,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/core/XmlTree.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -102,6 +104,34 @@ bool parseAll(XML_Parser parser, const void* data, size_t size, const bool& stop
         size -= part;
     }
     return XML_Parse(parser, bytes, 0, XML_TRUE) == XML_STATUS_OK || stop;
+}
+
+/// A document to parse: its bytes, or their size and what writes them into the parser's input.
+struct Input
+{
+    const void* data = nullptr;
+    size_t size = 0;
+    const XmlFill* fill = nullptr;
+};
+
+/// Feeds the whole `input` to `parser` as parseAll does; bytes a fill writes go straight
+/// into the parser's own input buffer, not copied there from another.
+bool parseInput(XML_Parser parser, const Input& input, const bool& stop)
+{
+    if (!input.fill)
+        return parseAll(parser, input.data, input.size, stop);
+    if (input.size == 0) {
+        char none = 0;
+        (*input.fill)(&none);
+        return parseAll(parser, &none, 0, stop);
+    }
+    const int size = static_cast<int>(input.size);
+    void* buffer = XML_GetBuffer(parser, size);
+    if (!buffer)
+        throw std::bad_alloc();
+    MakePagesPresent(buffer, input.size);
+    (*input.fill)(static_cast<char*>(buffer));
+    return XML_ParseBuffer(parser, size, XML_TRUE) == XML_STATUS_OK || stop;
 }
 
 /// Runs `attempt(encoding)`, a whole parse that is true when the document is well-formed,
@@ -537,14 +567,14 @@ wxutil::CWXError tooDeep(const wxString& name)
 /// elements counted into `elements` up to one past `maxElements`. Throws tooDeep naming the
 /// document as `name`.
 template <class Tree, class Node>
-bool buildTree(Tree& tree, Node* top, const void* data, size_t size, const wxString& name,
+bool buildTree(Tree& tree, Node* top, const Input& input, const wxString& name,
                const char* encoding, XML_Error& error, uint64_t maxElements = UINT64_MAX,
                uint64_t* elements = nullptr)
 {
-    const CParserLease parser(size, encoding);
+    const CParserLease parser(input.size, encoding);
     CBuilder<Tree, Node> builder(parser.get(), tree, top);
     builder.maxElements = maxElements;
-    const bool parsed = parseAll(parser.get(), data, size, builder.tooDeep);
+    const bool parsed = parseInput(parser.get(), input, builder.tooDeep);
     if (elements)
         *elements = builder.elements;
     if (!parsed) {
@@ -609,7 +639,7 @@ bool ParseXmlDocument(wxXmlDocument& document, const void* data, size_t size, co
     CToolkitTree tree;
     const bool parsed = parseDeclared([&](const char* encoding, XML_Error& error) {
         tree = CToolkitTree();
-        return buildTree(tree, tree.root.get(), data, size, name, encoding, error);
+        return buildTree(tree, tree.root.get(), Input{data, size}, name, encoding, error);
     });
     if (!parsed)
         return false;
@@ -632,20 +662,38 @@ bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, con
     return ParseXmlDocument(document, data, size, name, UINT64_MAX, elements);
 }
 
-bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name,
-                      uint64_t maxElements, uint64_t& elements)
+namespace {
+
+bool parseCompact(CXmlDocument& document, const Input& input, const wxString& name,
+                  uint64_t maxElements, uint64_t& elements)
 {
     CXmlDocument read;
     const bool parsed = parseDeclared([&](const char* encoding, XML_Error& error) {
         read.Clear();
         CCompactTree tree(read);
-        return buildTree(tree, read.GetDocumentNode(), data, size, name, encoding, error,
-                         maxElements, &elements);
+        return buildTree(tree, read.GetDocumentNode(), input, name, encoding, error, maxElements,
+                         &elements);
     });
     if (!parsed || !read.GetRoot())
         return false;
     document.Swap(read);
     return true;
+}
+
+} // namespace
+
+bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name,
+                      uint64_t maxElements, uint64_t& elements)
+{
+    return parseCompact(document, Input{data, size}, name, maxElements, elements);
+}
+
+bool ParseXmlDocument(CXmlDocument& document, size_t size, const XmlFill& fill,
+                      const wxString& name, uint64_t maxElements, uint64_t& elements)
+{
+    if (size > INT_MAX)
+        throw std::bad_alloc();
+    return parseCompact(document, Input{nullptr, size, &fill}, name, maxElements, elements);
 }
 
 wxString QuoteEntryInFile(const wxString& entry, const wxString& file)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class wxXmlDocument;
 
@@ -29,6 +30,15 @@ bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, con
 /// the parse stops there: the result is false and `elements` is above `maxElements`.
 bool ParseXmlDocument(CXmlDocument& document, const void* data, size_t size, const wxString& name,
                       uint64_t maxElements, uint64_t& elements);
+
+/// Writes a document's bytes, as many as the parse was given, into the parser's input.
+using XmlFill = std::function<void(char* bytes)>;
+/// As above, for a document of `size` bytes that `fill` writes straight into the parser's
+/// input, so that they are not held apart as well. `fill` may be called again (a document
+/// declaring an encoding the parser does not know is read again as UTF-8); what it throws
+/// passes out. Throws std::bad_alloc for a document above INT_MAX bytes.
+bool ParseXmlDocument(CXmlDocument& document, size_t size, const XmlFill& fill,
+                      const wxString& name, uint64_t maxElements, uint64_t& elements);
 
 /// True when the elements of the document nest deeper than kMaxXmlDepth, which
 /// ParseXmlDocument refuses; builds nothing (a text kept to be parsed later).

@@ -22,6 +22,8 @@ public:
     /// unspecified, when the stream is damaged, does not end within those bytes or unpacks
     /// to another size. Throws std::bad_alloc when the decoder cannot be made.
     bool Inflate(const char* packed, size_t packedSize, size_t size, std::string& bytes);
+    /// As above into the `size` bytes at `bytes`.
+    bool Inflate(const char* packed, size_t packedSize, char* bytes, size_t size);
 
 private:
     /// Made at the first Inflate.

@@ -164,6 +164,9 @@ bool CZipCatalogue::indexArchive()
         return false;
     uint64_t at = directory->at;
     const uint64_t count = directory->count;
+    // Sized once (FindDirectory bounds the count by the directory's bytes): grown by
+    // doubling, the directory of thousands of entries took several fresh blocks in a process.
+    m_directory.reserve(static_cast<size_t>(count));
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t flags = 0, method = 0, crc = 0, packed = 0, size = 0, nameLength = 0;
         uint64_t extraLength = 0, commentLength = 0, offset = 0;
@@ -211,12 +214,16 @@ bool CZipCatalogue::indexArchive()
         entry.packed = packed;
         entry.size = size;
         entry.offset = offset;
+        entry.order = static_cast<uint32_t>(i);
         at = next;
     }
-    // Sorted by name; of entries of the same name the later one stays.
-    std::stable_sort(
-        m_directory.begin(), m_directory.end(),
-        [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    // Sorted by name and, within a name, by place in the directory: in place, where a stable
+    // sort takes a buffer as large again. Of entries of the same name the later one stays.
+    std::sort(m_directory.begin(), m_directory.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) {
+                  const int order = a.name.compare(b.name);
+                  return order < 0 || (order == 0 && a.order < b.order);
+              });
     auto kept = m_directory.begin();
     for (auto entry = m_directory.begin(); entry != m_directory.end(); ++entry) {
         if (std::next(entry) != m_directory.end() && std::next(entry)->name == entry->name)
@@ -225,8 +232,10 @@ bool CZipCatalogue::indexArchive()
             *kept = std::move(*entry);
         ++kept;
     }
-    m_directory.erase(kept, m_directory.end());
-    m_directory.shrink_to_fit();
+    if (kept != m_directory.end()) {
+        m_directory.erase(kept, m_directory.end());
+        m_directory.shrink_to_fit();
+    }
     return true;
 }
 
@@ -355,7 +364,7 @@ CZipCatalogue::EntryData CZipCatalogue::readStreamed(wxZipEntry& entry, size_t l
         static_cast<uint64_t>(announced),         entry.GetCrc(),
         static_cast<uint16_t>(entry.GetFlags()),  static_cast<uint16_t>(entry.GetMethod())};
     if (const auto read = m_read.find(key); read != m_read.end())
-        return {read->second, false};
+        return {read->second.bytes, false, &read->second};
 
     wxLogNull quiet;
     if (!m_stream->OpenEntry(entry))
@@ -374,9 +383,11 @@ CZipCatalogue::EntryData CZipCatalogue::readStreamed(wxZipEntry& entry, size_t l
     }
     if (m_stream->GetLastError() != wxSTREAM_EOF)
         throw damagedEntry(name);
-    if (keep)
-        m_read[key] = bytes;
-    return {bytes, true};
+    if (!keep)
+        return {bytes, true};
+    KeptEntry& kept = m_read[key];
+    kept.bytes = bytes;
+    return {bytes, true, &kept};
 }
 
 CArchiveError CZipCatalogue::tooLarge(const wxString& name, size_t limit) const
@@ -394,29 +405,25 @@ CArchiveError CZipCatalogue::damagedEntry(const wxString& name) const
         "ENTRY", quoteEntry(name)));
 }
 
-CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, size_t limit,
-                                                   bool keep)
+bool CZipCatalogue::openStored(const DirectoryEntry& entry, size_t limit)
 {
     if (m_progress)
         m_progress(++m_entriesRead, entryCount());
-    // Made into a message only when one is needed.
-    const auto name = [&entry] { return wxString::FromUTF8(entry.name); };
     if (entry.size > limit)
-        throw tooLarge(name(), limit);
+        throw tooLarge(wxString::FromUTF8(entry.name), limit);
     // Encrypted entries and unknown methods cannot be opened.
-    if (entry.flags & kEncrypted
-        || (entry.method != wxZIP_METHOD_STORE && entry.method != wxZIP_METHOD_DEFLATE))
-        return {};
-    // Names (here or in the elements that name them) that share their bytes share one copy.
-    const DataKey key{entry.offset, entry.packed, entry.size, entry.crc, entry.flags, entry.method};
-    if (const auto read = m_read.find(key); read != m_read.end())
-        return {read->second, false};
+    return !(entry.flags & kEncrypted)
+        && (entry.method == wxZIP_METHOD_STORE || entry.method == wxZIP_METHOD_DEFLATE);
+}
+
+const char* CZipCatalogue::storedData(const DirectoryEntry& entry,
+                                      std::shared_ptr<const std::string>& readApart)
+{
     // Counted before the memory is taken: a bomb is refused before it goes off.
     m_budget.SpendBytes(entry.size);
     const std::string_view archive = m_archive;
     const uint64_t header = entry.offset;
     const uint64_t packed = entry.packed;
-    const uint64_t size = entry.size;
     uint64_t nameLength = 0;
     uint64_t extraLength = 0;
     // Bytes read apart are not in the archive's memory: only their own entry reaches them.
@@ -426,35 +433,49 @@ CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, 
     if (inApart || nextApart - header < 30 || Little(archive, header, 4) != kLocalHeader
         || !ReadLittle(archive, header + 26, 2, nameLength)
         || !ReadLittle(archive, header + 28, 2, extraLength))
-        throw damagedEntry(name());
+        throw damagedEntry(wxString::FromUTF8(entry.name));
     const uint64_t data = header + 30 + nameLength + extraLength;
     if (data > archive.size() || packed > archive.size() - data || nextApart < data)
-        throw damagedEntry(name());
-    std::shared_ptr<const std::string> readApart;
+        throw damagedEntry(wxString::FromUTF8(entry.name));
     if (nextApart < data + packed) {
         if (nextApart != data || apart->second.end != data + packed
             || entry.method != wxZIP_METHOD_STORE)
-            throw damagedEntry(name());
+            throw damagedEntry(wxString::FromUTF8(entry.name));
         readApart = apart->second.bytes;
     }
-    const char* in = archive.data() + data;
-    std::shared_ptr<const std::string> bytes = readApart;
+    return archive.data() + data;
+}
+
+CZipCatalogue::EntryData CZipCatalogue::readStored(const DirectoryEntry& entry, size_t limit,
+                                                   bool keep)
+{
+    if (!openStored(entry, limit))
+        return {};
+    // Names (here or in the elements that name them) that share their bytes share one copy.
+    const DataKey key{entry.offset, entry.packed, entry.size, entry.crc, entry.flags, entry.method};
+    if (const auto read = m_read.find(key); read != m_read.end())
+        return {read->second.bytes, false, &read->second};
+    std::shared_ptr<const std::string> bytes;
+    const char* in = storedData(entry, bytes);
+    const auto damaged = [&entry, this] { return damagedEntry(wxString::FromUTF8(entry.name)); };
     if (entry.method == wxZIP_METHOD_STORE) {
-        if (packed != size)
-            throw damagedEntry(name());
+        if (entry.packed != entry.size)
+            throw damaged();
         if (!bytes)
-            bytes = std::make_shared<std::string>(in, packed);
+            bytes = std::make_shared<std::string>(in, entry.packed);
     } else {
         auto inflated = std::make_shared<std::string>();
-        if (!m_inflater.Inflate(in, packed, size, *inflated))
-            throw damagedEntry(name());
+        if (!m_inflater.Inflate(in, entry.packed, entry.size, *inflated))
+            throw damaged();
         bytes = std::move(inflated);
     }
     if (libdeflate_crc32(0, bytes->data(), bytes->size()) != entry.crc)
-        throw damagedEntry(name());
-    if (keep)
-        m_read[key] = bytes;
-    return {bytes, true};
+        throw damaged();
+    if (!keep)
+        return {bytes, true};
+    KeptEntry& kept = m_read[key];
+    kept.bytes = bytes;
+    return {bytes, true, &kept};
 }
 
 std::vector<std::pair<uint64_t, uint64_t>> CZipCatalogue::StoredEntries(uint64_t atLeast)
@@ -483,6 +504,45 @@ std::string_view CZipCatalogue::attachmentName(const CXmlNode* node, const char*
     const CXmlNode* child = FindXmlChild(node, elementName);
     const char* name = child ? child->FindAttribute("name") : nullptr;
     return name ? name : "";
+}
+
+bool CZipCatalogue::ParseEntry(wxZipEntry& entry, CXmlDocument& document, const wxString& name,
+                               bool& opened)
+{
+    const auto* stored = m_inMemory ? dynamic_cast<const CStoredEntry*>(&entry) : nullptr;
+    const auto made = stored ? m_made.find(stored->place) : m_made.end();
+    const DirectoryEntry* found = made != m_made.end() && made->second.get() == &entry
+        ? &m_directory[stored->place]
+        : nullptr;
+    const DataKey key = found ? DataKey{found->offset, found->packed, found->size,
+                                        found->crc,    found->flags,  found->method}
+                              : DataKey{};
+    // What is not deflated in this archive's memory, or was read already, is read whole.
+    if (!found || found->method != wxZIP_METHOD_DEFLATE || found->size == 0
+        || m_read.contains(key)) {
+        std::string bytes;
+        opened = ReadEntry(entry, bytes);
+        return opened && ParseDocument(document, bytes, name);
+    }
+    opened = openStored(*found, kMaxEntrySize);
+    if (!opened)
+        return false;
+    std::shared_ptr<const std::string> apart;
+    const char* in = storedData(*found, apart);
+    const uint64_t left = m_budget.PartsLeft();
+    uint64_t elements = 0;
+    const bool parsed = ParseXmlDocument(
+        document, static_cast<size_t>(found->size),
+        [&](char* bytes) {
+            const size_t size = static_cast<size_t>(found->size);
+            if (!m_inflater.Inflate(in, found->packed, bytes, size)
+                || libdeflate_crc32(0, bytes, size) != found->crc)
+                throw damagedEntry(wxString::FromUTF8(found->name));
+        },
+        name, left, elements);
+    // Past what is left the parse stopped: the count refuses the archive.
+    m_budget.SpendParts(elements);
+    return parsed;
 }
 
 bool CZipCatalogue::ParseDocument(CXmlDocument& document, const std::string& bytes,
@@ -536,22 +596,20 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const char* elementNam
     // Each element makes a buffer of its own from the text, with its pictures: each counts.
     if (!data.fresh)
         m_budget.SpendBytes(xml.size());
-    auto checked = m_textCosts.find(data.bytes.get());
-    if (checked == m_textCosts.end()) {
+    std::optional<TextCost> unkept;
+    std::optional<TextCost>& cost = data.kept ? data.kept->textCost : unkept;
+    if (!cost) {
         // The names are only made into a message when one is needed.
         const auto quotedName = [this, name] {
             return quoteEntry(wxString::FromUTF8(name.data(), name.size()));
         };
         if (NestsTooDeep(xml.data(), xml.size()))
             throw CArchiveError(TooDeepMessage(quotedName()));
-        checked = m_textCosts
-                      .emplace(data.bytes.get(),
-                               TextCost{CRichTextXMLHandler::PicturePixels(xml, quotedName),
-                                        CReadBudget::TextParts(xml)})
-                      .first;
+        cost = TextCost{CRichTextXMLHandler::PicturePixels(xml, quotedName),
+                        CReadBudget::TextParts(xml)};
     }
-    m_budget.SpendParts(checked->second.parts);
-    m_budget.SpendPixels(checked->second.pixels);
+    m_budget.SpendParts(cost->parts);
+    m_budget.SpendPixels(cost->pixels);
     text.xml = data.bytes;
     text.entry.assign(name);
     text.archive = m_sharedArchiveName;

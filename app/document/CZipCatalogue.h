@@ -184,6 +184,10 @@ public:
     /// parts; false when it is no document. Throws CBudgetError, leaving `document` as it
     /// was, when it has more elements than the budget has left, and as ParseXmlDocument.
     bool ParseDocument(CXmlDocument& document, const std::string& bytes, const wxString& name);
+    /// ReadEntry, then ParseDocument of its bytes; a deflated entry of an archive in memory
+    /// is unpacked straight into the parser's input instead of a buffer of its own. `opened`
+    /// is false when ReadEntry would be false. Throws as both.
+    bool ParseEntry(wxZipEntry& entry, CXmlDocument& document, const wxString& name, bool& opened);
 
 private:
     CZipCatalogue(wxZipInputStream* stream, const std::string_view* archive, CSkinManager* skin,
@@ -208,6 +212,9 @@ private:
         uint16_t flags = 0;
         uint16_t method = 0;
         bool isDir = false;
+        /// Its place in the archive's directory (a 32-bit count: FindDirectory bounds it by
+        /// bytes), which orders entries of the same name.
+        uint32_t order = 0;
     };
     /// Where an entry's bytes lie and what its directory says of them: entries alike here
     /// hold the same bytes, which are read once.
@@ -221,11 +228,26 @@ private:
         uint16_t method;
         auto operator<=>(const DataKey&) const = default;
     };
+    /// What a text's XML holds that each element naming it counts again.
+    struct TextCost
+    {
+        uint64_t pixels = 0;
+        uint64_t parts = 0;
+    };
+    /// An entry's bytes as read once for every name that shares them, and, once they were
+    /// read as a text, what that text costs.
+    struct KeptEntry
+    {
+        std::shared_ptr<const std::string> bytes;
+        std::optional<TextCost> textCost;
+    };
     /// The bytes of a read entry; `fresh` when they were unpacked by this read (and counted).
+    /// `kept` is where the catalogue keeps them, null for bytes read only once.
     struct EntryData
     {
         std::shared_ptr<const std::string> bytes;
         bool fresh = false;
+        KeptEntry* kept = nullptr;
     };
     /// The entry of the archive in memory stored under `name` (in UTF-8 in the first form);
     /// null when none.
@@ -238,6 +260,14 @@ private:
     /// read later (not so what is read only once, the XML document); no bytes when it
     /// cannot be opened. Throws CArchiveError above `limit`, for damage, and past the budget.
     EntryData readStored(const DirectoryEntry& entry, size_t limit, bool keep = true);
+    /// Counts `entry` as read for the progress; false when it cannot be opened (encrypted,
+    /// an unknown method). Throws CArchiveError above `limit`.
+    bool openStored(const DirectoryEntry& entry, size_t limit);
+    /// Where the packed data of `entry` lies in the archive's memory, its unpacked size
+    /// counted against the budget; `readApart` is set to the bytes read apart when they are
+    /// its data. Throws CArchiveError when its header or data is damaged or out of place.
+    const char* storedData(const DirectoryEntry& entry,
+                           std::shared_ptr<const std::string>& readApart);
     /// An entry through the stream, as readStored.
     EntryData readStreamed(wxZipEntry& entry, size_t limit, bool keep = true);
     /// The entry named `name` (UTF-8), as readStored; no bytes when it is missing too.
@@ -273,16 +303,9 @@ private:
     std::vector<DirectoryEntry> m_directory;
     /// The toolkit entries FindEntry made of them, by their place in m_directory.
     std::map<size_t, std::unique_ptr<wxZipEntry>> m_made;
-    /// Every entry's bytes read so far, and what was made of them: the pixels of the
-    /// pictures a text holds, the checked pictures and the bitmaps (by bytes and type).
-    std::map<DataKey, std::shared_ptr<const std::string>> m_read;
-    /// What a text's XML holds that each element naming it counts again.
-    struct TextCost
-    {
-        uint64_t pixels = 0;
-        uint64_t parts = 0;
-    };
-    std::map<const std::string*, TextCost> m_textCosts;
+    /// Every entry's bytes read so far with what its text costs, and what was made of them:
+    /// the checked pictures and the bitmaps (by bytes and type).
+    std::map<DataKey, KeptEntry> m_read;
     std::map<std::pair<const std::string*, int>, std::shared_ptr<const CheckedPicture>> m_pictures;
     std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;

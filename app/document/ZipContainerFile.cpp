@@ -8,6 +8,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
+#include "app/core/PresentPages.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/core/XmlParsing.h"
@@ -15,8 +16,6 @@
 #include <wx/log.h>
 
 #include "framework/platform/LocalFile.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -211,9 +210,12 @@ void CZipContainerReader::readArchive(const wxFileName& file)
     m_bytes.reset(new char[std::max<uint64_t>(size, 1)]);
     char* bytes = m_bytes.get();
     const std::string_view archive(bytes, size);
+    // Fresh memory filled whole: its pages are made present as one batch, not one by one.
     const auto read = [&](uint64_t from, uint64_t to) {
-        if (to > from)
-            reader.read(from, static_cast<size_t>(to - from), bytes + from);
+        if (to <= from)
+            return;
+        MakePagesPresent(bytes + from, static_cast<size_t>(to - from));
+        reader.read(from, static_cast<size_t>(to - from), bytes + from);
     };
     const uint64_t tail = size - std::min(size, kTailSize);
     read(tail, size);
@@ -233,6 +235,7 @@ void CZipContainerReader::readArchive(const wxFileName& file)
     // Entries before the directory; the end of one may lie in the tail, read already.
     const uint64_t entriesEnd = directory->at;
     uint64_t done = 0;
+    uint64_t readApart = 0;
     for (const auto& [header, packed] : m_catalogue->StoredEntries(kReadApartSize)) {
         // Records that overlap are read as they lie, for the catalogue to refuse.
         if (header < done || header + 30 > entriesEnd)
@@ -245,16 +248,21 @@ void CZipContainerReader::readArchive(const wxFileName& file)
         read(done, data);
         auto apart = std::make_shared<std::string>();
         apart->reserve(static_cast<size_t>(packed));
-        // Fresh memory faulted in as one batch costs less than page by page.
-        const auto start = reinterpret_cast<uintptr_t>(apart->data()) & ~uintptr_t(4095);
-        ::madvise(reinterpret_cast<void*>(start),
-                  reinterpret_cast<uintptr_t>(apart->data()) + packed - start, MADV_POPULATE_WRITE);
+        MakePagesPresent(apart->data(), static_cast<size_t>(packed));
         apart->resize(static_cast<size_t>(packed));
         reader.read(data, apart->size(), apart->data());
         m_catalogue->SetReadApart(data, std::move(apart));
+        readApart += packed;
         done = data + packed;
     }
     read(done, rest);
+    // What reading the rest of the archive takes from the heap, about four times its bytes
+    // here (its tree, texts, cells and the catalogue), faulted in as one batch where the
+    // heap does not hold it yet: a first load finds no memory freed by a load before it.
+    constexpr uint64_t kHeapPerByte = 4;
+    constexpr uint64_t kMostHeapRoom = uint64_t(32) << 20;
+    MakeHeapRoomPresent(
+        static_cast<size_t>(std::min((size - readApart) * kHeapPerByte, kMostHeapRoom)));
 }
 
 CZipContainerReader::~CZipContainerReader() = default;
@@ -267,21 +275,22 @@ const CXmlNode* CZipContainerReader::ReadXml(const wxString& xmlEntry)
     if (!entry)
         throw ContainerError("slx.ZipContainer.EntryMissing",
                              "The file '%FILE%' holds no '%ENTRY%'.", m_path, xmlEntry);
-    std::string bytes;
-    // Encrypted, or compressed by a method other than storing or deflating.
-    if (!m_catalogue->ReadEntry(*entry, bytes))
-        throw ContainerError("slx.ZipContainer.EntryUnreadable",
-                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
-                             "form that cannot be read.",
-                             m_path, xmlEntry);
+    bool opened = false;
     bool parsed = false;
     try {
-        parsed = m_catalogue->ParseDocument(m_document, bytes, QuoteEntryInFile(xmlEntry, m_path));
+        parsed =
+            m_catalogue->ParseEntry(*entry, m_document, QuoteEntryInFile(xmlEntry, m_path), opened);
     } catch (const CArchiveError&) {
         throw;
     } catch (const wxutil::CWXError& error) {
         throw CArchiveError(error.GetMessage());
     }
+    // Encrypted, or compressed by a method other than storing or deflating.
+    if (!opened)
+        throw ContainerError("slx.ZipContainer.EntryUnreadable",
+                             "The '%ENTRY%' of the file '%FILE%' is encrypted or compressed in a "
+                             "form that cannot be read.",
+                             m_path, xmlEntry);
     if (!parsed)
         throw ContainerError("slx.ZipContainer.NoXml",
                              "The '%ENTRY%' of the file '%FILE%' is no XML document.", m_path,

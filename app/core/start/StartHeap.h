@@ -11,6 +11,12 @@ namespace slx {
 /// (MADV_POPULATE_WRITE, Linux 5.14). Changes nothing.
 bool StartHeapSupported();
 
+/// Sets glibc's thresholds as PrepareStartHeap does (blocks up to 32 MiB from the heap, its
+/// top given back above 64 MiB) without growing the heap: a process that measures the
+/// program's work allocates as the program does after its start. False, changing nothing,
+/// where StartHeapSupported is false.
+bool SetStartHeapThresholds();
+
 /// Grows the heap by `bytes` and has the kernel back them with memory in one call, so that
 /// the start-up's allocations find their pages present instead of faulting each one in: on
 /// a virtual machine without nested paging a fault costs about 15 us, the one call about 1 us

@@ -1,10 +1,16 @@
-// The start-up's heap: made present in one step, so that filling it faults no page in.
+// Memory made present in one step, so that filling it faults no page in: the start-up's
+// heap, and fresh buffers that are filled whole.
 #include "app/core/start/StartHeap.h"
+
+#include "app/core/PresentPages.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +26,28 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
+/// How the heap is prepared before fillAndExit fills it.
+enum class Preparation {
+    kNone,
+    kStartHeap,
+    kRoomForTheFill,
+};
+
 /// Writes 4 MiB in small blocks; exits with 0 when that faulted in fewer than 32 pages after
-/// preparing 8 MiB, or at least 512 (about one a page) without.
-[[noreturn]] void fillAndExit(bool prepare)
+/// preparing 8 MiB as the start does or room for them as a load does, or at least 512
+/// (about one a page) without.
+[[noreturn]] void fillAndExit(Preparation preparation)
 {
-    if (prepare && !PrepareStartHeap(8 << 20))
+    const bool prepare = preparation != Preparation::kNone;
+    if (preparation == Preparation::kStartHeap && !PrepareStartHeap(8 << 20))
         std::exit(2);
+    if (preparation == Preparation::kRoomForTheFill) {
+        // As in the program, whose start sets the thresholds that keep the heap's grown top.
+        if (!SetStartHeapThresholds())
+            std::exit(2);
+        // The 4 MiB of blocks and their headers.
+        MakeHeapRoomPresent(size_t(5) << 20);
+    }
     constexpr int kBlocks = 16384;
     std::vector<void*> blocks;
     blocks.reserve(kBlocks);
@@ -51,8 +73,38 @@ TEST(StartHeapTest, FillingThePreparedHeapFaultsNoPageIn)
     // Each in a process of its own, whose heap this test alone has used.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The count sees the faults of a heap that was not prepared.
-    EXPECT_EXIT(fillAndExit(false), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(fillAndExit(true), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kNone), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kStartHeap), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fillAndExit(Preparation::kRoomForTheFill), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PresentPagesTest, KeepsTheBytesAndSparesTheFaultsOfTheirFirstWrites)
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    constexpr size_t kPages = 256;
+    void* mapped =
+        mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* bytes = static_cast<unsigned char*>(mapped);
+    // Written before: the first page, the middle and the last page's end, inside and outside
+    // the range (which starts and ends within a page).
+    for (const size_t at : {size_t(0), size_t(99), kPages * page / 2, kPages * page - 1})
+        bytes[at] = static_cast<unsigned char>(at % 251 + 1);
+    MakePagesPresent(bytes + 100, kPages * page - 200);
+    MakePagesPresent(bytes, 0);
+    for (const size_t at : {size_t(0), size_t(99), kPages * page / 2, kPages * page - 1})
+        EXPECT_EQ(bytes[at], static_cast<unsigned char>(at % 251 + 1)) << at;
+    EXPECT_EQ(bytes[100], 0);
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(mapped, 0, MADV_POPULATE_WRITE) == 0) {
+        // The pages were made present by the call, not one by one as they are written.
+        const long present = minorFaults();
+        for (size_t at = 0; at < kPages * page; at += page)
+            bytes[at + 7] = 1;
+        EXPECT_LT(minorFaults() - present, 8);
+    }
+#endif
+    munmap(mapped, kPages * page);
 }
 
 } // namespace

@@ -368,6 +368,31 @@ INSTANTIATE_TEST_SUITE_P(
                        bytes[at] = 'u';
                        ScratchFolder::write(path, bytes);
                    }},
+        BrokenFile{"ProjectXmlFailingItsChecksum",
+                   [](const std::string& path, const std::string& good) {
+                       // Deflated, as saved; its directory record names another checksum.
+                       WriteArchive(path, {{"project.xml", Entry(good, "project.xml")}});
+                       std::string bytes = ScratchFolder::read(path);
+                       const size_t record = bytes.find("PK\x01\x02");
+                       ASSERT_NE(record, std::string::npos);
+                       bytes[record + 16] = static_cast<char>(bytes[record + 16] ^ 1);
+                       ScratchFolder::write(path, bytes);
+                   }},
+        BrokenFile{"ProjectXmlWithDamagedDeflateData",
+                   [](const std::string& path, const std::string& good) {
+                       WriteArchive(path, {{"project.xml", Entry(good, "project.xml")}});
+                       std::string bytes = ScratchFolder::read(path);
+                       // The data's first bytes, after the local header, the name and
+                       // the extra field.
+                       const auto little16 = [&bytes](size_t at) {
+                           return size_t(static_cast<unsigned char>(bytes[at]))
+                               | size_t(static_cast<unsigned char>(bytes[at + 1])) << 8;
+                       };
+                       const size_t data = 30 + little16(26) + little16(28);
+                       for (size_t at = data; at < data + 8; ++at)
+                           bytes[at] = static_cast<char>(~bytes[at]);
+                       ScratchFolder::write(path, bytes);
+                   }},
         BrokenFile{"TextNested30000Deep",
                    [](const std::string& path, const std::string& good) {
                        std::string text = "<richtext>";
@@ -455,6 +480,19 @@ TEST_F(ProjectFileTest, ProjectXmlDeclaredLatin1IsReadAsLatin1)
                    "e aus K\xf6ln\"/></project>"}});
     const auto project = CProject::Create();
     project->Load(File("latin1.slxprj"));
+    EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
+}
+
+TEST_F(ProjectFileTest, ProjectXmlDeclaringAnUnknownEncodingIsReadAsUtf8)
+{
+    // Deflated: the entry is unpacked again for the second reading.
+    WriteArchive(scratch / "unknown.slxprj",
+                 {{"project.xml",
+                   "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\n"
+                   "<project><content title=\"Grüße aus Köln\"/></project>"
+                       + std::string(4096, '\n')}});
+    const auto project = CProject::Create();
+    project->Load(File("unknown.slxprj"));
     EXPECT_EQ(project->GetContent()->title, wxString::FromUTF8("Grüße aus Köln"));
 }
 

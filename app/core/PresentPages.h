@@ -1,0 +1,36 @@
+// Fresh memory that is about to be written, made present in one step: on a virtual machine
+// without nested paging a page faulted in on its first write costs about 15 us, one made
+// present by one call for many (MADV_POPULATE_WRITE, Linux 5.14) about 1 us, and one present
+// already next to nothing.
+#pragma once
+
+#include <cstddef>
+
+namespace slx {
+
+/// Has the kernel back the pages that hold the `size` bytes at `at` with memory in one call,
+/// before a buffer is filled whole from a file or an unpacker. The bytes are left as they
+/// are. Does nothing where the kernel does not know the advice.
+void MakePagesPresent(void* at, std::size_t size);
+
+/// Whether the heap can be grown present: malloc is the C library's own allocator, whose
+/// small blocks lie in the heap that grows at the program break (not a sanitizer's or a
+/// profiler's replacement), and the kernel makes pages present on request. Changes nothing.
+bool HeapCanGrowPresent();
+
+/// Grows the heap by `bytes` and makes them present in one call, so that the allocations
+/// that take them find their pages present instead of faulting each one in. Does nothing
+/// and returns false where HeapCanGrowPresent is false; false also when the heap could not
+/// grow in place.
+bool GrowHeapPresent(std::size_t bytes);
+
+/// Before work that takes about `bytes` of memory from the heap (a project's load): where the
+/// blocks freed inside the heap hold less than that, makes what is missing present at the
+/// heap's free top in one call, growing the heap as GrowHeapPresent does where the top is
+/// too small. A heap whose freed blocks hold the memory (a later load, which reuses what the
+/// one before freed) is left as it is. The grown top stays where the heap's top is given
+/// back only far above it, as the program's start sets (SetStartHeapThresholds); with
+/// glibc's first thresholds it may be given back at once.
+void MakeHeapRoomPresent(std::size_t bytes);
+
+} // namespace slx
