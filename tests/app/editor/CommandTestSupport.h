@@ -17,6 +17,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperation.h"
+#include "tests/app/document/DocumentTestSupport.h"
 
 #include "framework/core/P.h"
 
@@ -29,6 +30,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slx::testing_support {
@@ -244,12 +246,20 @@ private:
 /// A PNG that takes its decoder a while: many rows.
 inline std::string SlowPng()
 {
-    wxImage image(3000, 2000);
-    wxMemoryOutputStream out;
-    image.SaveFile(out, wxBITMAP_TYPE_PNG);
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
+    return EncodePicture(wxImage(3000, 2000), wxBITMAP_TYPE_PNG);
+}
+
+/// Files of a picture that takes its decoder a while in each form a file may hold but PNG and
+/// JPEG, named by their forms: read in many pieces.
+inline std::vector<std::pair<std::string, std::string>> SlowPictureFiles()
+{
+    wxInitAllImageHandlers();
+    wxImage noisy(1500, 1000);
+    for (int i = 0; i < 1500 * 1000 * 3; ++i)
+        noisy.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    return {{"slow.bmp", RunLengthBmp(1500, 1000)},
+            {"slow.gif", UncompressedGif(1500, 1000)},
+            {"slow.tif", EncodePicture(noisy, wxBITMAP_TYPE_TIFF)}};
 }
 
 /// Regions Back, Spine and Front of a case, side by side over (0, 0, 273, 183).
