@@ -94,6 +94,24 @@ enum class JpegRefusal {
 
 CDecodeWatch* g_decodeWatch = nullptr;
 
+UnwatchedDecodeRunner& unwatchedDecodeRunner()
+{
+    static UnwatchedDecodeRunner runner;
+    return runner;
+}
+
+/// Whether the unwatched decode runner is running a decode.
+bool g_runnerDecoding = false;
+
+/// Marks the runner's decode under way while it lives.
+struct RunnerDecoding
+{
+    RunnerDecoding() { g_runnerDecoding = true; }
+    ~RunnerDecoding() { g_runnerDecoding = false; }
+    RunnerDecoding(const RunnerDecoding&) = delete;
+    RunnerDecoding& operator=(const RunnerDecoding&) = delete;
+};
+
 /// Whether the decode may go on: false once the watch's check threw, its exception kept in
 /// `stopped`. Nothing may unwind through a decoder library, so nothing leaves this.
 bool keepDecoding(std::exception_ptr& stopped) noexcept
@@ -1276,21 +1294,56 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type,
     return bitmap;
 }
 
+namespace {
+
+/// How messages name a picture named `name`.
+wxString shownName(const wxString& name)
+{
+    return name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name;
+}
+
+} // namespace
+
 wxString UnreadablePictureMessage(const wxString& name)
 {
     return FormatPlaceholder(
         LocalText("slx.Picture.Unreadable", "The picture %NAME% cannot be read: it is damaged."),
-        "NAME", name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name);
+        "NAME", shownName(name));
+}
+
+wxString CancelledPictureMessage(const wxString& name)
+{
+    return FormatPlaceholder(
+        LocalText("slx.Picture.Cancelled",
+                  "The picture %NAME% is not shown: reading it was cancelled."),
+        "NAME", shownName(name));
+}
+
+void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner)
+{
+    unwatchedDecodeRunner() = std::move(runner);
 }
 
 wxImage DecodeKeptPicture(const CheckedPicture& picture)
 {
-    if (!picture.bytes || picture.IsUnreadable())
+    if (!picture.bytes || picture.IsUnreadable() || g_runnerDecoding)
         return wxImage();
     wxImage image;
     try {
-        image = DecodePicture(*picture.bytes, picture.type, picture.name);
-        if (!image.IsOk())
+        const auto decode = [&] {
+            image = DecodePicture(*picture.bytes, picture.type, picture.name);
+        };
+        const UnwatchedDecodeRunner& runner = unwatchedDecodeRunner();
+        if (g_decodeWatch || !runner) {
+            decode();
+        } else {
+            const RunnerDecoding busy;
+            if (!runner(shownName(picture.name), decode)) {
+                picture.failure = CancelledPictureMessage(picture.name);
+                image = wxImage();
+            }
+        }
+        if (!image.IsOk() && !picture.IsUnreadable())
             picture.failure = UnreadablePictureMessage(picture.name);
     } catch (const wxutil::CWXError& error) {
         picture.failure = error.GetMessage();

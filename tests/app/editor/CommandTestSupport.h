@@ -29,6 +29,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -195,9 +196,13 @@ inline tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
 class DecodeCancel : public wxEventFilter
 {
 public:
-    DecodeCancel() : m_showAfter(CDecodeStatus::showAfter), m_interval(CDecodeWatch::interval)
+    DecodeCancel()
+        : m_showAfter(CDecodeStatus::showAfter),
+          m_drawnShowAfter(CDecodeStatus::drawnShowAfter),
+          m_interval(CDecodeWatch::interval)
     {
         CDecodeStatus::showAfter = std::chrono::milliseconds(0);
+        CDecodeStatus::drawnShowAfter = std::chrono::milliseconds(0);
         CDecodeWatch::interval = std::chrono::milliseconds(0);
         wxXmlResource::Get()->InitAllHandlers();
         EXPECT_TRUE(wxXmlResource::Get()->Load(kResourceFile));
@@ -208,6 +213,7 @@ public:
         wxEvtHandler::RemoveFilter(this);
         wxXmlResource::Get()->Unload(kResourceFile);
         CDecodeStatus::showAfter = m_showAfter;
+        CDecodeStatus::drawnShowAfter = m_drawnShowAfter;
         CDecodeWatch::interval = m_interval;
     }
     DecodeCancel(const DecodeCancel&) = delete;
@@ -221,8 +227,11 @@ public:
             if (!button || !frame->IsShown())
                 continue;
             shown = true;
+            text = frame->label->GetLabel();
             if (cancel) {
                 cancel = false;
+                if (beforeCancel)
+                    beforeCancel();
                 ++pressed;
                 wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
                 click.SetEventObject(button);
@@ -233,13 +242,18 @@ public:
     }
 
     bool cancel = true;
+    /// Called once the window is up, before its Cancel is pressed.
+    std::function<void()> beforeCancel;
     bool shown = false;
+    /// What the window said.
+    wxString text;
     int pressed = 0;
 
 private:
     /// The status window's resource.
     const wxString kResourceFile = wxString(SKIN_DIR) + "/slx.xrc";
     std::chrono::milliseconds m_showAfter;
+    std::chrono::milliseconds m_drawnShowAfter;
     std::chrono::milliseconds m_interval;
 };
 
