@@ -10,7 +10,7 @@
 
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
+#include <wx/stream.h>
 
 #include <algorithm>
 #include <climits>
@@ -67,12 +67,14 @@ PictureSize pngSize(const unsigned char* data, size_t size)
     return {bigEndian32(data + 16), bigEndian32(data + 20)};
 }
 
-/// Encoded bytes handed to a decoder library that reads through callbacks.
+/// Encoded bytes handed to a decoder library that reads through callbacks. With `stopped`
+/// set its reads are watched (readMayGoOn).
 struct MemoryInput
 {
     const unsigned char* data;
     uint64_t size;
     uint64_t at = 0;
+    std::exception_ptr* stopped = nullptr;
 };
 
 struct JpegFailure
@@ -92,6 +94,24 @@ enum class JpegRefusal {
 
 CDecodeWatch* g_decodeWatch = nullptr;
 
+UnwatchedDecodeRunner& unwatchedDecodeRunner()
+{
+    static UnwatchedDecodeRunner runner;
+    return runner;
+}
+
+/// Whether the unwatched decode runner is running a decode.
+bool g_runnerDecoding = false;
+
+/// Marks the runner's decode under way while it lives.
+struct RunnerDecoding
+{
+    RunnerDecoding() { g_runnerDecoding = true; }
+    ~RunnerDecoding() { g_runnerDecoding = false; }
+    RunnerDecoding(const RunnerDecoding&) = delete;
+    RunnerDecoding& operator=(const RunnerDecoding&) = delete;
+};
+
 /// Whether the decode may go on: false once the watch's check threw, its exception kept in
 /// `stopped`. Nothing may unwind through a decoder library, so nothing leaves this.
 bool keepDecoding(std::exception_ptr& stopped) noexcept
@@ -103,6 +123,70 @@ bool keepDecoding(std::exception_ptr& stopped) noexcept
     }
     return !stopped;
 }
+
+/// Whether a decoder that reads its data in small pieces may read on: false once the
+/// watch's check threw, then or before, its exception kept in `stopped`. The read then
+/// fails, so that the decoder gives up on its own and nothing is thrown through it; its
+/// caller throws `stopped` again once the decoder returned.
+bool readMayGoOn(std::exception_ptr& stopped) noexcept
+{
+    return !stopped && keepDecoding(stopped);
+}
+
+/// Encoded bytes as a stream for the toolkit's decoders (BMP, TIFF), which read as they
+/// decode, watched as readMayGoOn says: every 4 KiB read first lets the watch check (the
+/// BMP decoder reads a byte at a time), and once its check threw every read fails.
+class CWatchedInputStream : public wxInputStream
+{
+public:
+    explicit CWatchedInputStream(const std::string& data) : m_data(data) {}
+
+    wxFileOffset GetLength() const override { return static_cast<wxFileOffset>(m_data.size()); }
+    bool IsSeekable() const override { return true; }
+
+    /// What the watch's check threw, to be thrown again after the decoder returned.
+    std::exception_ptr stopped;
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        constexpr size_t kCheckEvery = 4096;
+        m_unchecked += size;
+        if (m_unchecked >= kCheckEvery) {
+            m_unchecked = 0;
+            readMayGoOn(stopped);
+        }
+        if (stopped) {
+            m_lasterror = wxSTREAM_READ_ERROR;
+            return 0;
+        }
+        const size_t at = static_cast<size_t>(std::min<wxFileOffset>(m_at, GetLength()));
+        const size_t n = std::min(size, m_data.size() - at);
+        if (n == 0) {
+            m_lasterror = wxSTREAM_EOF;
+            return 0;
+        }
+        std::memcpy(buffer, m_data.data() + at, n);
+        m_at = static_cast<wxFileOffset>(at + n);
+        return n;
+    }
+    wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override
+    {
+        const wxFileOffset base = mode == wxFromCurrent ? m_at
+            : mode == wxFromEnd                         ? GetLength()
+                                                        : 0;
+        if (offset < 0 ? base < -offset : offset > LLONG_MAX - base)
+            return wxInvalidOffset;
+        m_at = base + offset;
+        return m_at;
+    }
+    wxFileOffset OnSysTell() const override { return m_at; }
+
+private:
+    const std::string& m_data;
+    wxFileOffset m_at = 0;
+    size_t m_unchecked = 0;
+};
 
 /// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
 /// below sets in its own frame, so that a jump skips no C++ destructor. The readers also set
@@ -582,7 +666,7 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
 /// of fewer than 16 bits a pixel: walks the data as it reads it, rows, runs and moves of the
 /// compressed forms included, and fails on a pixel it would set past the end of its row,
 /// outside the picture, or in a colour past the palette. Data that ends early fails the
-/// decode, not this.
+/// decode, not this. Throws what the watch's check throws.
 bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader& header)
 {
     const int64_t width = header.width;
@@ -600,6 +684,8 @@ bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader
     };
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
     for (int64_t row = 0; row < height; ++row) {
+        // A walk over a picture at the limits takes a while: it is watched as a decode.
+        CDecodeWatch::Check();
         // A move of the compressed forms changes the row the pixels after it go to.
         const auto fits = [&](int64_t column, unsigned index) {
             return row < height && column < width && index < header.colours;
@@ -691,6 +777,8 @@ bool bmpIsSafeToDecode(const unsigned char* data, size_t size)
 int onGifRead(GifFileType* gif, GifByteType* out, int length)
 {
     auto* input = static_cast<MemoryInput*>(gif->UserData);
+    if (input->stopped && !readMayGoOn(*input->stopped))
+        return 0;
     const uint64_t n = std::min<uint64_t>(std::max(length, 0), input->size - input->at);
     std::memcpy(out, input->data + input->at, n);
     input->at += n;
@@ -702,7 +790,9 @@ int onGifRead(GifFileType* gif, GifByteType* out, int length)
 class CGifReader
 {
 public:
-    CGifReader(const unsigned char* data, size_t size) : m_input{data, size}
+    /// Its reads are watched (readMayGoOn) when `stopped` is given.
+    CGifReader(const unsigned char* data, size_t size, std::exception_ptr* stopped = nullptr)
+        : m_input{data, size, 0, stopped}
     {
         int error = 0;
         m_gif = DGifOpen(&m_input, onGifRead, &error);
@@ -805,16 +895,21 @@ PictureSize gifSize(const unsigned char* data, size_t size)
     return gif.IsOk() ? gif.Size() : PictureSize{};
 }
 
-/// The first picture of a GIF, decoded by giflib; invalid when it does not decode.
+/// The first picture of a GIF, decoded by giflib; invalid when it does not decode. Throws
+/// what stopped the decode.
 wxImage decodeGif(const std::string& data)
 {
-    CGifReader gif(reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    if (!gif.IsOk())
-        return wxImage();
-    const PictureSize size = gif.Size();
-    wxImage image(static_cast<int>(size.width), static_cast<int>(size.height), false);
-    if (!image.IsOk() || !gif.Decode(image))
-        return wxImage();
+    std::exception_ptr stopped;
+    CGifReader gif(reinterpret_cast<const unsigned char*>(data.data()), data.size(), &stopped);
+    wxImage image;
+    if (gif.IsOk()) {
+        const PictureSize size = gif.Size();
+        image.Create(static_cast<int>(size.width), static_cast<int>(size.height), false);
+        if (image.IsOk() && !gif.Decode(image))
+            image.Destroy();
+    }
+    if (stopped)
+        std::rethrow_exception(stopped);
     return image;
 }
 
@@ -1110,9 +1205,13 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
         image = decodePng(data);
     } else {
         ensureImageHandlers();
-        wxMemoryInputStream in(data.data(), data.size());
-        wxLogNull quiet;
-        image.LoadFile(in, static_cast<wxBitmapType>(type));
+        CWatchedInputStream in(data);
+        {
+            wxLogNull quiet;
+            image.LoadFile(in, static_cast<wxBitmapType>(type));
+        }
+        if (in.stopped)
+            std::rethrow_exception(in.stopped);
     }
     if (!image.IsOk() || image.GetSize() != size)
         return wxImage();
@@ -1195,21 +1294,56 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type,
     return bitmap;
 }
 
+namespace {
+
+/// How messages name a picture named `name`.
+wxString shownName(const wxString& name)
+{
+    return name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name;
+}
+
+} // namespace
+
 wxString UnreadablePictureMessage(const wxString& name)
 {
     return FormatPlaceholder(
         LocalText("slx.Picture.Unreadable", "The picture %NAME% cannot be read: it is damaged."),
-        "NAME", name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name);
+        "NAME", shownName(name));
+}
+
+wxString CancelledPictureMessage(const wxString& name)
+{
+    return FormatPlaceholder(
+        LocalText("slx.Picture.Cancelled",
+                  "The picture %NAME% is not shown: reading it was cancelled."),
+        "NAME", shownName(name));
+}
+
+void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner)
+{
+    unwatchedDecodeRunner() = std::move(runner);
 }
 
 wxImage DecodeKeptPicture(const CheckedPicture& picture)
 {
-    if (!picture.bytes || picture.IsUnreadable())
+    if (!picture.bytes || picture.IsUnreadable() || g_runnerDecoding)
         return wxImage();
     wxImage image;
     try {
-        image = DecodePicture(*picture.bytes, picture.type, picture.name);
-        if (!image.IsOk())
+        const auto decode = [&] {
+            image = DecodePicture(*picture.bytes, picture.type, picture.name);
+        };
+        const UnwatchedDecodeRunner& runner = unwatchedDecodeRunner();
+        if (g_decodeWatch || !runner) {
+            decode();
+        } else {
+            const RunnerDecoding busy;
+            if (!runner(shownName(picture.name), decode)) {
+                picture.failure = CancelledPictureMessage(picture.name);
+                image = wxImage();
+            }
+        }
+        if (!image.IsOk() && !picture.IsUnreadable())
             picture.failure = UnreadablePictureMessage(picture.name);
     } catch (const wxutil::CWXError& error) {
         picture.failure = error.GetMessage();

@@ -77,11 +77,11 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name);
 /// not decode.
 wxImage LoadPictureFile(const wxString& path);
 
-/// While one lives, a JPEG or PNG that decodes for long calls `check` every few hundredths of a
-/// second of its work (an open's progress, which lets Cancel be pressed): what `check`
-/// throws stops the decode, which lets go of all it took, and passes out of the function
-/// that decoded. The innermost of nested watches is called, and not again while its check
-/// runs. One thread only.
+/// While one lives, a picture that decodes for long (in any of the forms read) calls `check`
+/// every few hundredths of a second of its work (an open's progress, which lets Cancel be
+/// pressed): what `check` throws stops the decode, which lets go of all it took, and passes
+/// out of the function that decoded. The innermost of nested watches is called, and not
+/// again while its check runs. One thread only.
 class CDecodeWatch
 {
 public:
@@ -149,9 +149,27 @@ wxBitmap StoredPictureBitmap(const wxImage& image, int type,
 /// is not shown.
 wxString UnreadablePictureMessage(const wxString& name);
 
+/// "The picture 'name' is not shown: reading it was cancelled.": why a picture whose decode
+/// the user cancelled is not shown.
+wxString CancelledPictureMessage(const wxString& name);
+
+/// Runs `decode`, a kept picture's decode that no watch watches (where the picture is first
+/// drawn), under a watch of its own; `name` names the picture as messages do. Returns
+/// false when the user cancelled it, the exception of its check caught. What else `decode`
+/// throws passes out.
+using UnwatchedDecodeRunner =
+    std::function<bool(const wxString& name, const std::function<void()>& decode)>;
+
+/// Installs the runner of the decodes DecodeKeptPicture starts while no watch lives; while
+/// none is installed (a headless program, a test) they run unwatched.
+void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner);
+
 /// The pixels of a kept picture, decoded anew and not kept; invalid when there are no bytes
-/// or they do not decode, or the picture is refused (beyond the limits): `failure` then says
-/// why, and is logged once.
+/// or they do not decode, the picture is refused (beyond the limits) or its decode is
+/// cancelled (SetUnwatchedDecodeRunner): `failure` then says why, and is logged once. Asked
+/// for while such a runner's decode is under way (events handled meanwhile draw or ask
+/// again), it decodes nothing and leaves `failure` empty: the picture is decoded when asked
+/// for after that.
 wxImage DecodeKeptPicture(const CheckedPicture& picture);
 
 /// The bitmap of a kept picture, decoded (StoredPictureBitmap) when it is first asked for

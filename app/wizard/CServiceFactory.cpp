@@ -9,7 +9,9 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/CThemeManager.h"
+#include "app/document/StoredPictures.h"
 #include "app/editor/CEditorXmlHandler.h"
+#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/view/CViewXmlHandler.h"
 #include "app/printing/CPrintPreviewXmlHandler.h"
 
@@ -21,6 +23,8 @@ IServiceFactory& CServiceFactory::Install()
 {
     // Themes, projects, the clipboard and the print preview create design elements by type.
     RegisterGraphicElements();
+    // A picture that decodes for long where it is first drawn shows a window with Cancel.
+    SetUnwatchedDecodeRunner(&CDecodeStatus::RunDrawn);
     static CServiceFactory factory;
     return factory;
 }

@@ -5,18 +5,50 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 
+#include <wx/app.h>
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 namespace slx {
 
 std::chrono::milliseconds CDecodeStatus::showAfter(500);
+std::chrono::milliseconds CDecodeStatus::drawnShowAfter(1000);
 
-CDecodeStatus::CDecodeStatus(wxWindow* parent)
-    : m_parent(parent), m_start(std::chrono::steady_clock::now()), m_watch([this] { Check(); })
+CDecodeStatus::CDecodeStatus(wxWindow* parent, const wxString& text,
+                             std::chrono::milliseconds after)
+    : m_parent(parent),
+      m_text(text.empty() ? LocalText("slx.CDecodeStatus.Reading", "Reading the picture") : text),
+      m_after(after),
+      m_start(std::chrono::steady_clock::now()),
+      m_watch([this] { Check(); })
 {}
 
 CDecodeStatus::~CDecodeStatus() = default;
+
+bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
+{
+    const wxString text = FormatPlaceholder(
+        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME", name);
+    bool done = true;
+    bool shown = false;
+    try {
+        const CDecodeStatus status(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, text,
+                                   drawnShowAfter);
+        decode();
+        shown = status.m_status != nullptr;
+    } catch (const CCancelled&) {
+        // Pressed in the window, which was shown.
+        done = false;
+        shown = true;
+    }
+    if (shown) {
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Refresh();
+    }
+    return done;
+}
 
 void CDecodeStatus::Check()
 {
@@ -25,12 +57,11 @@ void CDecodeStatus::Check()
     if (m_status) {
         ProcessPendingEvents();
     } else {
-        if (m_noWindow || std::chrono::steady_clock::now() - m_start < showAfter)
+        if (m_noWindow || std::chrono::steady_clock::now() - m_start < m_after)
             return;
         try {
             m_status = std::make_unique<CStatusFrameGuard>(
-                m_parent, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"),
-                LocalText("slx.CDecodeStatus.Reading", "Reading the picture"));
+                m_parent, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"), m_text);
             // Lays the window out again and draws it, handling what is waiting.
             m_status->AddCancelButton(LocalText("slx.CWizard.Cancel", "Cancel"),
                                       [this] { m_cancelled = true; });

@@ -1,11 +1,14 @@
-// A status window for a picture that decodes for long while it is inserted or pasted: none for
-// a quick decode; once a decode has run for a moment, a window saying that a picture is read,
-// with Cancel, which stops the decode.
+// A status window for a picture that decodes for long while it is inserted, pasted or first
+// drawn: none for a quick decode; once a decode has run for a moment, a window saying that a
+// picture is read, with Cancel, which stops the decode.
 #pragma once
 
 #include "app/document/StoredPictures.h"
 
+#include <wx/string.h>
+
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class wxWindow;
@@ -23,10 +26,14 @@ public:
 
     /// How long a decode runs before the window appears.
     static std::chrono::milliseconds showAfter;
+    /// The same for a decode where a picture is first drawn (RunDrawn).
+    static std::chrono::milliseconds drawnShowAfter;
 
     /// Watches this thread's decodes while it lives; the window is centred on `parent` (the
-    /// screen for null).
-    explicit CDecodeStatus(wxWindow* parent);
+    /// screen for null), says `text` (that a picture is read when empty) and appears once the
+    /// decode ran `after`.
+    explicit CDecodeStatus(wxWindow* parent, const wxString& text = wxString(),
+                           std::chrono::milliseconds after = showAfter);
     ~CDecodeStatus();
     CDecodeStatus(const CDecodeStatus&) = delete;
     CDecodeStatus& operator=(const CDecodeStatus&) = delete;
@@ -45,12 +52,21 @@ public:
         return true;
     }
 
+    /// Runs `decode`, the decode of the picture `name` where it is first drawn, under a
+    /// window that names it and appears after drawnShowAfter, centred on the program's main
+    /// window; false when Cancel stopped it. Once the window was shown the top-level windows
+    /// are drawn again, for what was drawn without the picture meanwhile. The program's
+    /// UnwatchedDecodeRunner.
+    static bool RunDrawn(const wxString& name, const std::function<void()>& decode);
+
 private:
-    /// Shows the window once the decode has run `showAfter`, lets it be drawn and Cancel be
+    /// Shows the window once the decode has run `m_after`, lets it be drawn and Cancel be
     /// pressed; throws CCancelled once it was.
     void Check();
 
     wxWindow* m_parent;
+    wxString m_text;
+    std::chrono::milliseconds m_after;
     std::chrono::steady_clock::time_point m_start;
     std::unique_ptr<CStatusFrameGuard> m_status;
     bool m_cancelled = false;

@@ -13,6 +13,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/scopeguard.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
 
@@ -722,8 +723,20 @@ void CView::DrawMousePosition(CPaintInfo& info)
 void CView::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    PrepareDC(dc);
-    Render(dc);
+    if (painting) {
+        paintAgain = true;
+        return;
+    }
+    {
+        painting = true;
+        wxON_BLOCK_EXIT_SET(painting, false);
+        PrepareDC(dc);
+        Render(dc);
+    }
+    if (paintAgain) {
+        paintAgain = false;
+        Refresh(false);
+    }
 }
 
 void CView::OnScroll(wxScrollEvent& event)

@@ -189,6 +189,11 @@ protected:
     ttm::CPoint scrollOrigin;
 
 private:
+    /// A paint that began while this one ran (events handled while a picture decodes) is
+    /// left for afterwards, then asked for again.
+    bool painting = false;
+    bool paintAgain = false;
+
     void SetUp();
     /// A paint info over a measuring context for hit tests outside painting.
     void InitMouseInfo(CPaintInfo& info, wxDC& dc, bool withAreas);

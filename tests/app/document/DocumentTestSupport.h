@@ -155,4 +155,87 @@ inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned comp
     return out + std::string("\xff\xd9", 2);
 }
 
+/// A GIF of `width` x `height` pixels in 256 colours that does not compress: its codes are
+/// the pixels themselves, 9 bits each, a clear code before every 254 of them.
+inline std::string UncompressedGif(uint16_t width, uint16_t height)
+{
+    std::string out("GIF89a");
+    const auto little = [&out](uint16_t value) {
+        out += static_cast<char>(value & 0xff);
+        out += static_cast<char>(value >> 8);
+    };
+    little(width);
+    little(height);
+    out += std::string("\xf7\0\0", 3);
+    for (int i = 0; i < 256; ++i)
+        out += std::string{static_cast<char>(i), static_cast<char>(255 - i),
+                           static_cast<char>(i * 7 & 0xff)};
+    out += ',';
+    little(0);
+    little(0);
+    little(width);
+    little(height);
+    out += std::string("\0\x08", 2);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto code = [&](uint32_t value) {
+        bits |= value << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8)
+            data += static_cast<char>(bits & 0xff);
+    };
+    const size_t pixels = size_t(width) * height;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (i % 254 == 0)
+            code(256);
+        code(static_cast<uint32_t>((i * 2654435761u) >> 24 & 0xff));
+    }
+    code(257);
+    if (count > 0)
+        data += static_cast<char>(bits & 0xff);
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const size_t block = std::min<size_t>(255, data.size() - at);
+        out += static_cast<char>(block);
+        out += data.substr(at, block);
+    }
+    return out + std::string("\0;", 2);
+}
+
+/// An 8-bit run-length BMP of a grey palette, `width` x `height` pixels: every row runs of two
+/// pixels in turn dark and light, then the end of the row; the end of the picture last.
+inline std::string RunLengthBmp(uint32_t width, uint32_t height)
+{
+    const auto little = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> (8 * i) & 0xff);
+    };
+    std::string pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; x += 2)
+            pixels += std::string{'\x02', static_cast<char>(x % 4 == 0 ? 0x20 : 0xe0)};
+        pixels += std::string(2, '\0');
+    }
+    pixels += std::string("\0\x01", 2);
+    std::string palette;
+    for (uint32_t i = 0; i < 256; ++i)
+        little(palette, i * 0x010101, 4);
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+    std::string out("BM");
+    little(out, offset + static_cast<uint32_t>(pixels.size()), 4);
+    little(out, 0, 4);
+    little(out, offset, 4);
+    little(out, 40, 4);
+    little(out, width, 4);
+    little(out, height, 4);
+    little(out, 1, 2);
+    little(out, 8, 2);
+    little(out, 1, 4); // run-length, 8 bits a pixel
+    little(out, static_cast<uint32_t>(pixels.size()), 4);
+    little(out, 2835, 4);
+    little(out, 2835, 4);
+    little(out, 256, 4);
+    little(out, 0, 4);
+    return out + palette + pixels;
+}
+
 } // namespace slx::testing_support

@@ -389,6 +389,10 @@ TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
     {};
     wxInitAllImageHandlers();
     wxImage big(2000, 1500);
+    // Colours that do not compress, so that each decoder reads its data in many pieces.
+    wxImage noisy(2000, 1500);
+    for (int i = 0; i < 2000 * 1500 * 3; ++i)
+        noisy.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
     const struct
     {
         int type;
@@ -396,6 +400,10 @@ TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
     } cases[] = {
         {wxBITMAP_TYPE_JPEG, testing_support::EmptyScansJpeg(2000, 1500, 1, 50)},
         {wxBITMAP_TYPE_PNG, testing_support::EncodePicture(big, wxBITMAP_TYPE_PNG)},
+        {wxBITMAP_TYPE_BMP, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_BMP)},
+        {wxBITMAP_TYPE_BMP, testing_support::RunLengthBmp(2000, 1500)},
+        {wxBITMAP_TYPE_GIF, testing_support::UncompressedGif(2000, 1500)},
+        {wxBITMAP_TYPE_TIFF, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_TIFF)},
     };
     const auto interval = CDecodeWatch::interval;
     CDecodeWatch::interval = std::chrono::milliseconds(0);

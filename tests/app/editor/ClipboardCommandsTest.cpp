@@ -144,6 +144,36 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
     const ScratchFolder scratch;
     const std::string png = scratch / "slow.png";
     ScratchFolder::write(png, SlowPng());
+    // The program's own format holding a stored BMP, as another copy of the program offers it.
+    const std::string copied = scratch / "copied.zip";
+    ScratchFolder::write(copied, WriteArchive([](CZipWriter& zip) {
+                             zip.AddEntry("image1.bmp", SlowPictureFiles()[0].second);
+                             zip.AddEntry("graphic-document.xml",
+                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
+                                          "height=\"100\"/><image x=\"50\" y=\"50\" width=\"40\" "
+                                          "height=\"30\"><attachment-bitmap name=\"image1.bmp\"/>"
+                                          "</image></project>");
+                         }));
+    ASSERT_EQ(0,
+              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
+                                 + copied));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    {
+        SCOPED_TRACE("own format with a BMP");
+        {
+            DecodeCancel decodes;
+            clipboard.Paste();
+            EXPECT_EQ(1, decodes.pressed);
+            EXPECT_EQ(0, document->GetCount());
+            EXPECT_EQ(nullptr, model->GetUndoOperation());
+        }
+        clipboard.Paste();
+        ASSERT_EQ(1, document->GetCount());
+        const auto* image = dynamic_cast<CGraphicImage*>(document->GetElement(0).get());
+        ASSERT_NE(nullptr, image);
+        EXPECT_TRUE(image->GetBitmap().IsOk());
+        model->Undo();
+    }
     // Another program's picture, then the program's own copy of an element showing it.
     ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + png));
     ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));

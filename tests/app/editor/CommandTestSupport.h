@@ -17,6 +17,7 @@
 #include "app/document/GraphicElements.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperation.h"
+#include "tests/app/document/DocumentTestSupport.h"
 
 #include "framework/core/P.h"
 
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slx::testing_support {
@@ -269,9 +271,13 @@ inline tovu::P<CGraphicText> TextElement(const char* text, double x, double y)
 class DecodeCancel : public wxEventFilter
 {
 public:
-    DecodeCancel() : m_showAfter(CDecodeStatus::showAfter), m_interval(CDecodeWatch::interval)
+    DecodeCancel()
+        : m_showAfter(CDecodeStatus::showAfter),
+          m_drawnShowAfter(CDecodeStatus::drawnShowAfter),
+          m_interval(CDecodeWatch::interval)
     {
         CDecodeStatus::showAfter = std::chrono::milliseconds(0);
+        CDecodeStatus::drawnShowAfter = std::chrono::milliseconds(0);
         CDecodeWatch::interval = std::chrono::milliseconds(0);
         wxXmlResource::Get()->InitAllHandlers();
         EXPECT_TRUE(wxXmlResource::Get()->Load(kResourceFile));
@@ -282,6 +288,7 @@ public:
         wxEvtHandler::RemoveFilter(this);
         wxXmlResource::Get()->Unload(kResourceFile);
         CDecodeStatus::showAfter = m_showAfter;
+        CDecodeStatus::drawnShowAfter = m_drawnShowAfter;
         CDecodeWatch::interval = m_interval;
     }
     DecodeCancel(const DecodeCancel&) = delete;
@@ -295,8 +302,11 @@ public:
             if (!button || !frame->IsShown())
                 continue;
             shown = true;
+            text = frame->label->GetLabel();
             if (cancel) {
                 cancel = false;
+                if (beforeCancel)
+                    beforeCancel();
                 ++pressed;
                 wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
                 click.SetEventObject(button);
@@ -307,25 +317,38 @@ public:
     }
 
     bool cancel = true;
+    /// Called once the window is up, before its Cancel is pressed.
+    std::function<void()> beforeCancel;
     bool shown = false;
+    /// What the window said.
+    wxString text;
     int pressed = 0;
 
 private:
     /// The status window's resource.
     const wxString kResourceFile = wxString(SKIN_DIR) + "/slx.xrc";
     std::chrono::milliseconds m_showAfter;
+    std::chrono::milliseconds m_drawnShowAfter;
     std::chrono::milliseconds m_interval;
 };
 
 /// A PNG that takes its decoder a while: many rows.
 inline std::string SlowPng()
 {
-    wxImage image(3000, 2000);
-    wxMemoryOutputStream out;
-    image.SaveFile(out, wxBITMAP_TYPE_PNG);
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
+    return EncodePicture(wxImage(3000, 2000), wxBITMAP_TYPE_PNG);
+}
+
+/// Files of a picture that takes its decoder a while in each form a file may hold but PNG and
+/// JPEG, named by their forms: read in many pieces.
+inline std::vector<std::pair<std::string, std::string>> SlowPictureFiles()
+{
+    wxInitAllImageHandlers();
+    wxImage noisy(1500, 1000);
+    for (int i = 0; i < 1500 * 1000 * 3; ++i)
+        noisy.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    return {{"slow.bmp", RunLengthBmp(1500, 1000)},
+            {"slow.gif", UncompressedGif(1500, 1000)},
+            {"slow.tif", EncodePicture(noisy, wxBITMAP_TYPE_TIFF)}};
 }
 
 /// Regions Back, Spine and Front of a case, side by side over (0, 0, 273, 183).

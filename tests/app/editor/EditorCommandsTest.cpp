@@ -537,20 +537,30 @@ TEST_F(EditorCommandsTest, BackgroundsThatDoNotLoadChangeNothing)
 TEST_F(EditorCommandsTest, CancelWhileAPictureDecodesChangesNothing)
 {
     const ScratchFolder scratch;
-    const std::string file = scratch / "slow.png";
-    ScratchFolder::write(file, SlowPng());
+    std::vector<std::pair<std::string, std::string>> files = SlowPictureFiles();
+    files.emplace_back("slow.png", SlowPng());
     Add(Box(0, 0, 10, 10));
-    DecodeCancel decodes;
-    commands.LoadBackground(wxString::FromUTF8(file));
-    EXPECT_TRUE(decodes.shown);
-    EXPECT_EQ(1, decodes.pressed);
-    EXPECT_EQ(1, document->GetCount());
-    EXPECT_EQ(nullptr, model->GetUndoOperation());
-    EXPECT_TRUE(user.errors.empty());
-    EXPECT_TRUE(user.told.empty());
-    // Not cancelled, the same picture loads.
-    commands.LoadBackground(wxString::FromUTF8(file));
-    EXPECT_EQ(2, document->GetCount());
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const std::string file = scratch / name;
+        ScratchFolder::write(file, bytes);
+        const int count = document->GetCount();
+        const tovu::P<COperation> last = model->GetUndoOperation();
+        {
+            DecodeCancel decodes;
+            commands.LoadBackground(wxString::FromUTF8(file));
+            EXPECT_TRUE(decodes.shown);
+            EXPECT_EQ(1, decodes.pressed);
+        }
+        EXPECT_EQ(count, document->GetCount());
+        EXPECT_EQ(last, model->GetUndoOperation());
+        EXPECT_TRUE(user.errors.empty());
+        EXPECT_TRUE(user.told.empty());
+        // Not cancelled, the same picture loads.
+        commands.LoadBackground(wxString::FromUTF8(file));
+        EXPECT_EQ(count + 1, document->GetCount());
+        model->Undo();
+    }
 }
 
 TEST_F(EditorCommandsTest, ImagesUsedAsBackgroundAreReplacedByACopy)

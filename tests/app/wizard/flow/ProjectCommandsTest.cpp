@@ -2,11 +2,14 @@
 // question and the file dialogs answered by script, and what a failure leaves behind.
 #include "tests/app/wizard/flow/FlowTestSupport.h"
 
+#include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "app/wizard/flow/COpenProgress.h"
+
+#include "app/document/StoredPictures.h"
 
 #include "app/core/CStatusFrame.h"
 
@@ -454,6 +457,9 @@ struct OpenProgressCase
     std::chrono::milliseconds showAfter;
     bool cancel;
     bool barShown;
+    /// The project of few entries whose one picture, a content item's thumbnail read with
+    /// it, takes its decoder long; otherwise one of many entries.
+    bool slowPicture = false;
 };
 
 void PrintTo(const OpenProgressCase& c, std::ostream* os)
@@ -468,34 +474,50 @@ TEST_P(OpenProgress, ShowsEntriesReadAndCancelKeepsTheProjectAsItWas)
 {
     const OpenProgressCase& c = GetParam();
     slx::testing_support::LoadShippedFormats();
-    // One entry per table cell: a few hundred entries.
-    slx::testing_support::FilledProject(12, 16)->Save(wxFileName(Path("large.slxprj")));
+    const std::string project = Path(c.slowPicture ? "thumbnail.slxprj" : "large.slxprj");
+    if (c.slowPicture) {
+        ScratchFolder::write(
+            project, slx::testing_support::WriteArchive([](slx::CZipWriter& zip) {
+                zip.AddEntry("thumb.bmp", slx::testing_support::RunLengthBmp(3000, 2000));
+                zip.AddEntry("project.xml",
+                             "<project><content title=\"T\"><items><audio title=\"A\">"
+                             "<attachment-thumb name=\"thumb.bmp\"/></audio></items></content>"
+                             "<formats/></project>");
+            }));
+    } else {
+        // One entry per table cell: a few hundred entries.
+        slx::testing_support::FilledProject(12, 16)->Save(wxFileName(project));
+    }
     size_t entries = 0;
     {
-        wxFileInputStream file(wxString::FromUTF8(Path("large.slxprj")));
+        wxFileInputStream file(wxString::FromUTF8(project));
         wxZipInputStream zip(file);
         entries = static_cast<size_t>(zip.GetTotalEntries());
     }
-    ASSERT_GT(entries, 100u);
+    ASSERT_GT(entries, c.slowPicture ? 1u : 100u);
     wizard.GetProject()->GetContent()->title = "Kept";
     ASSERT_TRUE(wizard.SetPage(1, false));
     const int rebuilds = wizard.rebuilds;
 
     const auto showAfter = slx::COpenProgress::showAfter;
+    const auto interval = slx::CDecodeWatch::interval;
     slx::COpenProgress::showAfter = c.showAfter;
+    slx::CDecodeWatch::interval = std::chrono::milliseconds(0);
     bool loaded = false;
     StatusWindowWatch watch(c.cancel);
     {
         const ScriptedDialogs noDialogs({});
-        loaded = wizard.LoadProject(wxFileName(Path("large.slxprj")));
+        loaded = wizard.LoadProject(wxFileName(project));
     }
     slx::COpenProgress::showAfter = showAfter;
+    slx::CDecodeWatch::interval = interval;
 
     EXPECT_EQ(watch.cancelShown, c.barShown);
-    if (c.barShown) {
+    // The large project's bar counts its entries.
+    if (c.barShown && !c.slowPicture) {
         EXPECT_EQ(watch.range, static_cast<int>(entries));
         EXPECT_GE(watch.value, 1);
-    } else {
+    } else if (!c.barShown) {
         EXPECT_EQ(watch.range, 0);
     }
     EXPECT_EQ(loaded, !c.cancel);
@@ -517,7 +539,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OpenProgressCase{"QuickOpenShowsNoBar", std::chrono::hours(1), false, false},
         OpenProgressCase{"LongOpenShowsTheBar", std::chrono::milliseconds(0), false, true},
-        OpenProgressCase{"CancelStopsTheOpen", std::chrono::milliseconds(0), true, true}),
+        OpenProgressCase{"CancelStopsTheOpen", std::chrono::milliseconds(0), true, true},
+        OpenProgressCase{"CancelStopsAPictureThatDecodes", std::chrono::milliseconds(0), true, true,
+                         true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectCommands, QuitStoresThePageInputsBeforeTheQuestion)
