@@ -10,6 +10,7 @@
 
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/palette.h>
 #include <wx/stream.h>
 
 #include <algorithm>
@@ -587,6 +588,8 @@ struct BmpHeader
     uint32_t compression = 0;
     /// The palette entries the decoder reads; those below 16 bits a pixel have at least one.
     int64_t colours = 0;
+    /// The byte the decoder reads the palette from.
+    uint64_t palette = 0;
     /// The byte the decoder reads the first pixel from; past the end when it cannot.
     uint64_t pixels = 0;
 };
@@ -654,7 +657,8 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
     // The decoder skips what is left of the header, reads the palette, then skips to the
     // data offset, counting the header as its size says.
     const int64_t palette = header.colours * entrySize;
-    int64_t at = 14 + std::max(headerSize, headerRead) + palette;
+    header.palette = static_cast<uint64_t>(14 + std::max(headerSize, headerRead));
+    int64_t at = static_cast<int64_t>(header.palette) + palette;
     const int64_t counted = 14 + headerSize + palette;
     if (counted < dataOffset)
         at += dataOffset - counted;
@@ -662,12 +666,23 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
     return true;
 }
 
-/// Whether the decoder keeps within the picture and its palette on the pixel data of a BMP
-/// of fewer than 16 bits a pixel: walks the data as it reads it, rows, runs and moves of the
-/// compressed forms included, and fails on a pixel it would set past the end of its row,
-/// outside the picture, or in a colour past the palette. Data that ends early fails the
-/// decode, not this. Throws what the watch's check throws.
-bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader& header)
+/// How a walk over the pixel data of a BMP ended.
+enum class BmpWalk {
+    /// All rows walked, or the end of the picture reached.
+    Whole,
+    /// At a pixel the decoder would set past the end of its row, outside the picture, or in a
+    /// colour past the palette.
+    Outside,
+    /// The data ended early: the decoder fails there, keeping the pixels it set.
+    Cut,
+};
+
+/// Walks the pixel data of a BMP of fewer than 16 bits a pixel as the toolkit's decoder reads
+/// it, rows, runs and moves of the compressed forms included, and hands each pixel it sets
+/// to `sink(row, column, index)` once it is known to be inside; `row` counts rows in the
+/// order the data gives them. Throws what the watch's check (or `sink`) throws.
+template <typename Sink>
+BmpWalk walkBmpPixels(const unsigned char* data, size_t size, const BmpHeader& header, Sink&& sink)
 {
     const int64_t width = header.width;
     const int64_t height = std::llabs(static_cast<long long>(header.height));
@@ -687,51 +702,58 @@ bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader
         // A walk over a picture at the limits takes a while: it is watched as a decode.
         CDecodeWatch::Check();
         // A move of the compressed forms changes the row the pixels after it go to.
-        const auto fits = [&](int64_t column, unsigned index) {
-            return row < height && column < width && index < header.colours;
+        const auto put = [&](int64_t column, unsigned index) {
+            if (row >= height || column >= width || index >= header.colours)
+                return false;
+            sink(row, column, index);
+            return true;
         };
         int64_t read = 0;
         for (int64_t column = 0; column < width;) {
             ++read;
+            // Ends of rows and moves that go nowhere keep a compressed row going for as long
+            // as the data lasts.
+            if (read % 4096 == 0)
+                CDecodeWatch::Check();
             const unsigned byte = next();
             if (ended)
-                return true;
+                return BmpWalk::Cut;
             if (bits == 1) {
                 for (int bit = 0; bit < 8 && column < width; ++bit, ++column) {
-                    if (!fits(column, byte >> (7 - bit) & 1))
-                        return false;
+                    if (!put(column, byte >> (7 - bit) & 1))
+                        return BmpWalk::Outside;
                 }
                 continue;
             }
             if (!rle) {
                 for (int half = 0; half < (bits == 4 ? 2 : 1) && column < width; ++half, ++column) {
-                    if (!fits(column, bits == 4 ? byte >> (4 - 4 * half) & 0xf : byte))
-                        return false;
+                    if (!put(column, bits == 4 ? byte >> (4 - 4 * half) & 0xf : byte))
+                        return BmpWalk::Outside;
                 }
                 continue;
             }
             const unsigned second = next();
             if (ended)
-                return true;
+                return BmpWalk::Cut;
             if (byte != 0) {
                 // A run of `byte` pixels, in one colour or in two alternating nibbles.
                 for (unsigned i = 0; i < byte && column < width; ++i, ++column) {
                     const unsigned index =
                         bits == 8 ? second : (i % 2 == 0 ? second >> 4 : second & 0xf);
-                    if (!fits(column, index))
-                        return false;
+                    if (!put(column, index))
+                        return BmpWalk::Outside;
                 }
             } else if (second == 0) {
                 // The end of a row, unless the row just ended by itself.
                 if (column != 0)
                     column = width;
             } else if (second == 1) {
-                return true;
+                return BmpWalk::Whole;
             } else if (second == 2) {
                 column += next();
                 row += next();
                 if (ended)
-                    return true;
+                    return BmpWalk::Cut;
             } else {
                 // `second` pixels given one by one, padded to whole 16-bit words.
                 unsigned pair = 0;
@@ -739,21 +761,96 @@ bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader
                     if (bits == 8 || i % 2 == 0)
                         pair = next();
                     if (ended)
-                        return true;
+                        return BmpWalk::Cut;
                     const unsigned index = bits == 8 ? pair : (i % 2 == 0 ? pair >> 4 : pair & 0xf);
-                    if (!fits(column, index))
-                        return false;
+                    if (!put(column, index))
+                        return BmpWalk::Outside;
                 }
                 if ((bits == 8 ? second : (second + 1) / 2) % 2 == 1)
                     next();
                 if (ended)
-                    return true;
+                    return BmpWalk::Cut;
             }
         }
         if (!rle && read < rowBytes)
             at += static_cast<uint64_t>(rowBytes - read);
     }
-    return true;
+    return BmpWalk::Whole;
+}
+
+/// Whether the decoder keeps within the picture and its palette on the pixel data of a BMP
+/// of fewer than 16 bits a pixel (walkBmpPixels). Data that ends early fails the decode,
+/// not this. Throws what the watch's check throws.
+bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    return walkBmpPixels(data, size, header, [](int64_t, int64_t, unsigned) {}) != BmpWalk::Outside;
+}
+
+/// A run-length BMP (8 or 4 bits a pixel) decoded to the image the toolkit's decoder makes
+/// of it, which could not be stopped while it gave every pixel the palette's first colour:
+/// here the rows are filled one by one as the data reaches them, and the watch's check runs
+/// between them. Pixels the data does not set have the first colour. Invalid where the
+/// decoder fails before it makes the image (the palette cut short) or where a pixel would
+/// fall outside (walkBmpPixels); data cut short elsewhere keeps the pixels set until there
+/// and, as the decoder leaves it, no resolution. Throws what the watch's check throws.
+wxImage decodeRunLengthBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const auto colours = static_cast<size_t>(header.colours);
+    if (header.palette > size || (size - header.palette) / 4 < colours)
+        return wxImage();
+    std::vector<unsigned char> red(colours), green(colours), blue(colours);
+    for (size_t i = 0; i < colours; ++i) {
+        const unsigned char* entry = data + header.palette + 4 * i;
+        blue[i] = entry[0];
+        green[i] = entry[1];
+        red[i] = entry[2];
+    }
+    const int width = header.width;
+    const int height = static_cast<int>(std::llabs(static_cast<long long>(header.height)));
+    // Not cleared: every row is filled before it is written to.
+    wxImage image(width, height, false);
+    if (!image.IsOk())
+        return wxImage();
+    unsigned char* const rgb = image.GetData();
+    const size_t rowSize = size_t(3) * static_cast<size_t>(width);
+    const auto rowStart = [&](int64_t row) {
+        const int64_t line = header.height > 0 ? height - 1 - row : row;
+        return rgb + static_cast<size_t>(line) * rowSize;
+    };
+    std::vector<unsigned char> firstColourRow(rowSize);
+    for (size_t i = 0; i < rowSize; i += 3) {
+        firstColourRow[i] = red[0];
+        firstColourRow[i + 1] = green[0];
+        firstColourRow[i + 2] = blue[0];
+    }
+    int64_t filled = 0;
+    const auto fillRowsBefore = [&](int64_t end) {
+        for (; filled < end; ++filled) {
+            CDecodeWatch::Check();
+            std::memcpy(rowStart(filled), firstColourRow.data(), rowSize);
+        }
+    };
+    const BmpWalk walk =
+        walkBmpPixels(data, size, header, [&](int64_t row, int64_t column, unsigned index) {
+            fillRowsBefore(row + 1);
+            unsigned char* p = rowStart(row) + 3 * column;
+            p[0] = red[index];
+            p[1] = green[index];
+            p[2] = blue[index];
+        });
+    if (walk == BmpWalk::Outside)
+        return wxImage();
+    fillRowsBefore(height);
+    image.SetPalette(wxPalette(static_cast<int>(colours), red.data(), green.data(), blue.data()));
+    if (walk == BmpWalk::Whole) {
+        // Pixels a metre in the header, whole pixels a centimetre in the image.
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONX,
+                        static_cast<int32_t>(littleEndian32(data + 38)) / 100);
+        image.SetOption(wxIMAGE_OPTION_RESOLUTIONY,
+                        static_cast<int32_t>(littleEndian32(data + 42)) / 100);
+    }
+    return image;
 }
 
 /// The bitmap header's size: signed 32-bit, the height negative for rows stored top-down.
@@ -1192,17 +1289,23 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name)
     // The toolkit's GIF decoder is not safe on hostile files: giflib decodes them.
     if (type == wxBITMAP_TYPE_GIF)
         return decodeGif(data);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    BmpHeader bmp;
+    const bool runLength = type == wxBITMAP_TYPE_BMP && readBmpHeader(bytes, data.size(), bmp)
+        && (bmp.compression == kBmpRle8 || bmp.compression == kBmpRle4);
     // The toolkit's BMP decoder trusts the pixel data of palette pictures.
-    if (type == wxBITMAP_TYPE_BMP
-        && !bmpIsSafeToDecode(reinterpret_cast<const unsigned char*>(data.data()), data.size()))
+    if (type == wxBITMAP_TYPE_BMP && !runLength && !bmpIsSafeToDecode(bytes, data.size()))
         return wxImage();
     wxImage image;
     // The toolkit's JPEG decoder knows no bounds on its work, and neither decoder can be
-    // stopped.
+    // stopped; its BMP decoder cannot be stopped while it fills a run-length picture with
+    // one colour before it reads the data (for seconds at the limits).
     if (type == wxBITMAP_TYPE_JPEG) {
         image = decodeJpeg(data, name);
     } else if (type == wxBITMAP_TYPE_PNG) {
         image = decodePng(data);
+    } else if (runLength) {
+        image = decodeRunLengthBmp(bytes, data.size(), bmp);
     } else {
         ensureImageHandlers();
         CWatchedInputStream in(data);

@@ -63,7 +63,9 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name);
 /// more scans or takes more memory than the limits throws the same. Image handlers are
 /// registered on first use. A GIF gives its first picture, decoded by giflib, with an alpha channel when
 /// it has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would
-/// lead the toolkit's decoder past its row, the picture or the palette does not decode.
+/// lead the toolkit's decoder past its row, the picture or the palette does not decode; a
+/// run-length BMP gives the toolkit's image, decoded here a row at a time so that a watch
+/// (CDecodeWatch) can stop it.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws

@@ -2,7 +2,8 @@
 // first picture, and GIF files that announce or hide more than they show are refused before
 // anything large is allocated or give only their first, small picture. BMP files whose
 // header or pixels the toolkit's decoder would misread are refused; the others decode as
-// ImageMagick decodes them.
+// ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
+// decoder, to the very image it makes of them.
 #include "app/document/StoredPictures.h"
 
 #include "app/core/CWXError.h"
@@ -11,9 +12,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/palette.h>
+#include <wx/stream.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -234,6 +239,10 @@ TEST(StoredPicturesTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
          "no picture"},
         {"move past the last row",
          bmpFile(4, 2, 8, 1, 4, std::string("\0\x02\0\x03\x04\x01\0\x01", 8)), "no picture"},
+        {"4-bit absolute run past the row",
+         bmpFile(4, 2, 4, 2, 16, std::string("\0\x05\x12\x34\x50\0\0\x01", 8)), "no picture"},
+        {"8-bit run in a colour past a short palette",
+         bmpFile(4, 2, 8, 1, 2, std::string("\x04\x01\0\0\x04\x02\0\x01", 8)), "no picture"},
         {"short palette", bmpFile(4, 2, 8, 0, 4, fourGreys + fourGreys), ""},
         {"top-down rows", bmpFile(4, -2, 8, 0, 4, fourGreys + fourGreys), ""},
         {"8-bit runs", bmpFile(4, 2, 8, 1, 4, std::string("\x04\x01\0\0\x04\x03\0\x01", 8)), ""},
@@ -273,6 +282,152 @@ TEST(StoredPicturesTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
         const wxImage image = LoadPictureFile(wxString::FromUTF8(path));
         ASSERT_TRUE(image.IsOk());
         EXPECT_EQ(rgba(image), referenceRgba(path));
+    }
+}
+
+/// Bytes in memory as the toolkit's decoder reads them from a file: a seek past the end
+/// succeeds, a read there fails.
+class CBytesStream : public wxInputStream
+{
+public:
+    explicit CBytesStream(const std::string& bytes) : m_bytes(bytes) {}
+
+    wxFileOffset GetLength() const override { return static_cast<wxFileOffset>(m_bytes.size()); }
+    bool IsSeekable() const override { return true; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        const size_t at = static_cast<size_t>(std::min<wxFileOffset>(m_at, GetLength()));
+        const size_t n = std::min(size, m_bytes.size() - at);
+        if (n == 0)
+            m_lasterror = wxSTREAM_EOF;
+        std::memcpy(buffer, m_bytes.data() + at, n);
+        m_at = static_cast<wxFileOffset>(at + n);
+        return n;
+    }
+    wxFileOffset OnSysSeek(wxFileOffset offset, wxSeekMode mode) override
+    {
+        m_at = (mode == wxFromCurrent ? m_at : mode == wxFromEnd ? GetLength() : 0) + offset;
+        return m_at;
+    }
+    wxFileOffset OnSysTell() const override { return m_at; }
+
+private:
+    const std::string& m_bytes;
+    wxFileOffset m_at = 0;
+};
+
+/// Expects `ours` to be the toolkit's image `toolkits`: both invalid, or the same pixels,
+/// alpha, mask, palette and options.
+void expectSameImage(const wxImage& ours, const wxImage& toolkits)
+{
+    ASSERT_EQ(ours.IsOk(), toolkits.IsOk());
+    if (!toolkits.IsOk())
+        return;
+    ASSERT_EQ(ours.GetSize(), toolkits.GetSize());
+    const size_t bytes = size_t(3) * toolkits.GetWidth() * toolkits.GetHeight();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ours.GetData()), bytes),
+              std::string(reinterpret_cast<const char*>(toolkits.GetData()), bytes));
+    EXPECT_EQ(ours.HasAlpha(), toolkits.HasAlpha());
+    EXPECT_EQ(ours.HasMask(), toolkits.HasMask());
+    ASSERT_EQ(ours.HasPalette(), toolkits.HasPalette());
+    if (toolkits.HasPalette()) {
+        const wxPalette& theirs = toolkits.GetPalette();
+        ASSERT_EQ(ours.GetPalette().GetColoursCount(), theirs.GetColoursCount());
+        for (int i = 0; i < theirs.GetColoursCount(); ++i) {
+            unsigned char r[2], g[2], b[2];
+            ASSERT_TRUE(ours.GetPalette().GetRGB(i, &r[0], &g[0], &b[0]));
+            ASSERT_TRUE(theirs.GetRGB(i, &r[1], &g[1], &b[1]));
+            EXPECT_TRUE(r[0] == r[1] && g[0] == g[1] && b[0] == b[1]) << "colour " << i;
+        }
+    }
+    for (const wxString& option :
+         {wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_OPTION_RESOLUTIONX, wxIMAGE_OPTION_RESOLUTIONY,
+          wxIMAGE_OPTION_RESOLUTION, wxString(wxIMAGE_OPTION_BMP_FORMAT)}) {
+        EXPECT_EQ(ours.HasOption(option), toolkits.HasOption(option)) << option;
+        EXPECT_EQ(ours.GetOption(option), toolkits.GetOption(option)) << option;
+    }
+}
+
+TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
+{
+    wxInitAllImageHandlers();
+    const auto rle8 = [](int32_t height, const std::string& pixels, int colours = 4) {
+        return bmpFile(5, height, 8, 1, colours, pixels);
+    };
+    const auto rle4 = [](int32_t height, const std::string& pixels) {
+        return bmpFile(5, height, 4, 2, 16, pixels);
+    };
+    // Pixels the data leaves unset have the first colour: not black here.
+    const auto tealFirst = [](std::string bytes) {
+        return bytes.replace(54, 3, "\x80\x80\x00", 3);
+    };
+    using namespace std::string_literals;
+    const std::string rows8 = "\x05\x01\0\0\x03\x02\0\0\x05\x03\0\x01"s;
+    const std::string rows4 = "\x05\x12\0\0\x04\x34\0\0\x05\xab\0\x01"s;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } handMade[] = {
+        {"8-bit runs and ends of rows", rle8(3, rows8)},
+        {"8-bit, top-down", rle8(-3, rows8)},
+        {"8-bit, a short palette", rle8(3, "\x05\x01\0\0\x03\x01\0\x01"s, 2)},
+        {"8-bit, a move", tealFirst(rle8(3, "\x02\x01\0\x02\x01\x01\x01\x03\0\x01"s))},
+        {"8-bit, a move past the row and down to the last",
+         rle8(-3, "\x01\x02\0\x02\x09\x00\x02\x03\0\x02\0\x01\x01\x01\0\x01"s)},
+        {"8-bit, absolute runs, odd and even",
+         rle8(2, "\0\x03\x01\x02\x03\0\x02\x01\0\x04\x03\x02\x01\0\x01\x02\0\x01"s)},
+        {"8-bit, an end of row where the row ended by itself is no row",
+         rle8(3, "\x05\x01\0\0\x05\x02\0\0\x02\x03\0\x01"s)},
+        {"8-bit, rows all given, no end of picture", rle8(2, "\x05\x01\x05\x02"s)},
+        {"8-bit, pixels left unset", tealFirst(rle8(3, "\x02\x01\0\x01"s))},
+        {"8-bit, the end of picture first", tealFirst(rle8(3, "\0\x01"s))},
+        {"8-bit, no pixel data", rle8(3, "")},
+        {"8-bit, cut in a run", tealFirst(rle8(3, "\x05\x01\0\0\x03"s))},
+        {"8-bit, cut in an absolute run", rle8(3, "\0\x03\x01\x02"s)},
+        {"8-bit, cut before the padding", rle8(3, "\0\x03\x01\x02\x03"s)},
+        {"8-bit, cut in a move", rle8(3, "\x01\x01\0\x02\x01"s)},
+        {"8-bit, cut in the palette", rle8(3, rows8).substr(0, 54 + 4 * 3)},
+        {"8-bit, the data past the end",
+         rle8(3, rows8).replace(10, 4, std::string("\xff\x0f\0\0", 4))},
+        {"4-bit runs in two colours", rle4(3, rows4)},
+        {"4-bit, top-down", rle4(-3, rows4)},
+        {"4-bit, absolute runs, odd and even",
+         rle4(3, "\0\x05\x12\x34\x50\0\0\x03\x12\x30\x02\x45\x03\xff\0\0\x01\x0e\0\x01"s)},
+        {"4-bit, a move", rle4(3, "\x03\x9a\0\x02\x01\x02\x02\x21\0\x01"s)},
+        {"4-bit, pixels left unset", tealFirst(rle4(3, "\x01\x07\0\0\0\x01"s))},
+        {"4-bit, cut in an absolute run", rle4(3, "\0\x05\x12\x34"s)},
+        {"4-bit, cut before the padding", rle4(3, "\0\x05\x12\x34\x50"s)},
+    };
+    const auto check = [](const std::string& bytes) {
+        wxImage toolkits;
+        {
+            CBytesStream in(bytes);
+            wxLogNull quiet;
+            toolkits.LoadFile(in, wxBITMAP_TYPE_BMP);
+        }
+        expectSameImage(DecodePicture(bytes, wxBITMAP_TYPE_BMP, "'runs.bmp'"), toolkits);
+    };
+    for (const auto& c : handMade) {
+        SCOPED_TRACE(c.name);
+        check(c.bytes);
+    }
+
+    // Pictures ImageMagick writes in runs, with their resolution.
+    ScratchFolder folder;
+    for (const char* make : {"-size 37x23 gradient:yellow-navy -colors 200",
+                             "-size 61x17 plasma:fractal -seed 7 -colors 250",
+                             "-size 300x2 xc:teal -colors 2 -density 72 -units PixelsPerInch",
+                             "-size 40x30 pattern:checkerboard -colors 12"}) {
+        SCOPED_TRACE(make);
+        const std::string path = folder / "runs.bmp";
+        RunCommand(std::string("convert ") + make + " -type palette -compress RLE 'BMP3:" + path
+                   + "'");
+        const std::string bytes = ScratchFolder::read(path);
+        ASSERT_EQ(bytes[30], '\x01');
+        check(bytes);
     }
 }
 
