@@ -2,6 +2,7 @@
 
 #include "app/core/EventPump.h"
 #include "app/core/CWXError.h"
+#include "app/core/ErrorReporting.h"
 #include "app/core/ResourceControls.h"
 
 #include <wx/button.h>
@@ -36,12 +37,17 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
     bitmap = findControl<wxStaticBitmap>(*this, "StatusBitmap");
     progressBar = findControl<wxGauge>(*this, "ProgressBar");
     progressBar->Show(showProgressBar);
+    m_labelWidth = label->GetMinSize().x;
     Relayout();
 }
 
 void CStatusFrame::SetText(const wxString& text)
 {
-    label->SetLabel(text);
+    // A long text (a picture's or a file's name) takes more lines, and the label grows to its
+    // longest: the label's width alone would cut it off.
+    label->SetLabel(FitMessageText(text));
+    label->Wrap(m_labelWidth);
+    label->SetMinSize(wxSize(std::max(m_labelWidth, label->GetBestSize().x), -1));
     Relayout();
 }
 

@@ -34,6 +34,9 @@ public:
 
 private:
     void Relayout();
+
+    /// The label's width in the resource: texts wrap at it.
+    int m_labelWidth = 0;
 };
 
 /// Shows a status frame for the time of one piece of work and destroys it on every path,

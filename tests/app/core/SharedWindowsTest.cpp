@@ -206,6 +206,31 @@ TEST_F(StatusFrameTest, WithoutProgressBarOnlyPictureAndText)
     frame->Destroy();
 }
 
+TEST_F(StatusFrameTest, ALongNameTakesMoreLinesAndShowsWhole)
+{
+    const wxString name = "holiday-photographs-of-the-summer.slxprj";
+    const wxString text = "Reading the picture 'image0.png' in '/tmp/a-rather-long-folder-name/"
+                          "with-another-level/and-a-third-one/"
+        + name + "'";
+    CStatusFrameGuard status(nullptr, nullptr, "Reading the picture", true);
+    status.AddCancelButton("Cancel", [] {});
+    const int shortWidth = status->label->GetSize().x;
+    status.SetText(text);
+    testsupport::RunEventLoop(50);
+    wxStaticText& label = *status->label;
+    const wxArrayString lines = wxSplit(label.GetLabel(), '\n', '\0');
+    EXPECT_GT(lines.size(), 1u);
+    EXPECT_NE(label.GetLabel().Find(name), wxNOT_FOUND);
+    for (const wxString& line : lines)
+        EXPECT_LE(label.GetTextExtent(line).x, label.GetSize().x) << line;
+    // The label and its frame hold it: nothing lies outside the frame.
+    EXPECT_GE(label.GetSize().x, shortWidth);
+    EXPECT_LE(label.GetPosition().x + label.GetSize().x, status->GetClientSize().x);
+    // A short text keeps one line.
+    status.SetText("Saving");
+    EXPECT_EQ(status->label->GetLabel(), "Saving");
+}
+
 /// Fills itself with one colour and records what it was given.
 class Swatch : public CCustomWindow
 {
