@@ -26,6 +26,15 @@ long minorFaults()
     return usage.ru_minflt;
 }
 
+/// Writes a byte in each page of `pages` pages from `at`. Unchecked by the address
+/// sanitizer, whose own shadow pages would fault in with the first writes and be counted.
+__attribute__((no_sanitize_address)) void writeEachPage(unsigned char* at, size_t pages,
+                                                        size_t page)
+{
+    for (size_t i = 0; i < pages; ++i)
+        static_cast<volatile unsigned char*>(at)[i * page + 7] = 1;
+}
+
 /// How the heap is prepared before fillAndExit fills it.
 enum class Preparation {
     kNone,
@@ -99,8 +108,7 @@ TEST(PresentPagesTest, KeepsTheBytesAndSparesTheFaultsOfTheirFirstWrites)
     if (madvise(mapped, 0, MADV_POPULATE_WRITE) == 0) {
         // The pages were made present by the call, not one by one as they are written.
         const long present = minorFaults();
-        for (size_t at = 0; at < kPages * page; at += page)
-            bytes[at + 7] = 1;
+        writeEachPage(bytes, kPages, page);
         EXPECT_LT(minorFaults() - present, 8);
     }
 #endif
