@@ -6,6 +6,7 @@
 #include "app/disc/CDiscDevice.h"
 
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 
@@ -112,7 +113,7 @@ P<CAnvil> CAnvil::GetInstance()
     static P<CAnvil> instance;
     std::call_once(once, [] {
         std::vector<wxString> images;
-        if (wxConfigBase* config = wxConfigBase::Get(false))
+        if (wxConfigBase* config = CurrentProgramSettings())
             images = ReadImageSetting(*config);
         instance = Create(images);
     });
