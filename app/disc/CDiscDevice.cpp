@@ -1,5 +1,7 @@
 #include "app/disc/CDiscDevice.h"
 
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
@@ -281,6 +283,24 @@ std::string lowerCase(std::string text)
     return text;
 }
 
+/// Throws for a toc sheet the library did not read: what is wrong with it, in the user's
+/// language, at the line the library's `message` names ("<sheet> line <n>..."); without a line,
+/// its format is not read.
+[[noreturn]] void refuseToc(const wxString& sheet, const wxString& message)
+{
+    unsigned long line = 0;
+    const int at = message.Find(" line ");
+    if (at != wxNOT_FOUND
+        && message.Mid(size_t(at) + 6).BeforeFirst(':').BeforeFirst(' ').ToULong(&line) && line > 0
+        && line < 1000000)
+        fail(
+            kDiscSheetFault,
+            FormatPlaceholders(LocalText("slx.CDiscDevice.TocLine",
+                                         "Line %LINE% of the toc sheet \"%FILE%\" cannot be read."),
+                               {{"LINE", wxString::Format("%lu", line)}, {"FILE", sheet}}));
+    fail(kDiscUnsupportedFormat, sheet);
+}
+
 /// The cue sheets in the folder of `bin` that name it, the one of the same name first, then
 /// in name order.
 std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path& bin)
@@ -550,12 +570,10 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
         const std::filesystem::path copy =
             handles.copyFolder / std::filesystem::path(path).filename();
         writeNewFile(copy, tocWithAbsoluteNames(path));
-        if (!RunLibraryCall([&] { handles.cdio = cdio_open(copy.c_str(), DRIVER_CDRDAO); })) {
-            // The library names the copy; the user knows the sheet.
-            wxString message = LibraryCallError();
-            message.Replace(wxString::FromUTF8(copy.string()), source);
-            fail(kDiscLibraryError, message);
-        }
+        const bool clean =
+            RunLibraryCall([&] { handles.cdio = cdio_open(copy.c_str(), DRIVER_CDRDAO); });
+        if (!clean || !handles.cdio)
+            refuseToc(source, clean ? LibraryCallWarning() : LibraryCallError());
     } else {
         const driver_id_t driver = plainFile ? DRIVER_NRG : DRIVER_DEVICE;
         libraryCall([&] { handles.cdio = cdio_open(path.c_str(), driver); });

@@ -441,6 +441,9 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
     std::ofstream(folder / "y.bin") << sectors;
     std::ofstream(folder / "y1.cue") << "FILE \"y.bin\" BINARY\n  TRACK 01 AUDIO\n";
     std::ofstream(folder / "y2.cue") << "FILE \"y.bin\" BINARY\n" << track << "INDEX 02 9:99:99\n";
+    // Toc sheets the library does not read: at a line it names, and where it names none.
+    std::ofstream(folder / "long.toc") << "CD_DA\nTRACK AUDIO\nFILE \"x.bin\" 0 99:00:00\n";
+    std::ofstream(folder / "word.toc") << "CD_DA\nTRACK AUDIO\nFILEX \"x.bin\" 0\n";
     struct Case
     {
         const char* image;
@@ -459,6 +462,9 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
         {"nofs.cue", kDiscSheetNoFileSystem, folder / "nofs.cue"},
         {"x.bin", kDiscNoError, ""},
         {"y.bin", kDiscSheetFault, "Line 2 of the cue sheet \"" + (folder / "y1.cue")},
+        {"long.toc", kDiscSheetFault,
+         "Line 3 of the toc sheet \"" + (folder / "long.toc") + "\" cannot be read."},
+        {"word.toc", kDiscUnsupportedFormat, "Unsupported file or stream format."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
