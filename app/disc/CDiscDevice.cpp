@@ -261,7 +261,7 @@ std::string tocWithAbsoluteNames(const std::filesystem::path& sheet)
             if (!name.empty() && name != "-") {
                 const std::filesystem::path named = folder / name;
                 if (isIrregular(named))
-                    fail(kDiscUnsupportedFormat, wxString::FromUTF8(named.string()));
+                    fail(kDiscUnsupportedFormat, DecodeDiscText(named.string()));
                 // A quote or backslash in the folder's name would need the sheet's escapes.
                 const std::string prefix = folder.string() + "/";
                 if (std::filesystem::path(name).is_relative()

@@ -352,6 +352,7 @@ TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
         {"utf8.cue", "utf8.cue", nullptr},
         {"utf8-bom.cue", "utf8-bom.cue", nullptr},
         {"latin1.cue", "latin1.cue", nullptr},
+        {"cdtext.cue", "cdtext.cue", nullptr},
         {"mixed-gap.cue", "mixed-gap.cue", "MIXGAP"},
         {"data2048.cue", "data2048.cue", "SHEETDATA"},
         {"data2336.cue", "data2336.cue", "MODETWO"},

@@ -14,9 +14,13 @@
 #                   image.bin; iso.bin is an ISO 9660 image named "ISOBIN". Prints
 #                   "start <sheet> <n> <lsn>" and "length <sheet> <n> <blocks>" of every track
 #                   and "tracks <sheet> <count>" as cdrdao reads the sheet (bom.cue without
-#                   its mark, which cdrdao does not read)
+#                   its mark, which cdrdao does not read), "discid <sheet> <id>" of that table;
+#                   more sheets (gaps, indexes, lower case, several files, WAVE, encodings,
+#                   data tracks, a CD-Text file, a toc sheet) with "title <sheet> <track>\t<text>"
+#                   and "performer ..." as cd-info reads them
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -197,6 +201,43 @@ def cdinfo_texts(name, sheet, image):
             print("%s %s %d\t%s" % (field.group(1).decode().lower(), name, track, text))
 
 
+def crc16(data):
+    """CD-Text's CRC: CCITT, inverted."""
+    crc = 0
+    for byte in data:
+        crc ^= byte << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021 if crc & 0x8000 else crc << 1) & 0xFFFF
+    return crc ^ 0xFFFF
+
+
+def cdtext_file(path, titles):
+    """A binary CD-Text file (packs of 18 bytes) of Latin-1 titles: the disc's, then each
+    track's; with the three size packs that close a block."""
+    def pack(kind, track, sequence, position, data):
+        body = bytes([kind, track, sequence, position]) + data
+        return body + crc16(body).to_bytes(2, "big")
+    stream = b""
+    owners = []
+    for track, title in enumerate(titles):
+        stream += title.encode("latin-1") + b"\0"
+        owners += [(track, i) for i in range(len(title) + 1)]
+    packs = []
+    for start in range(0, len(stream), 12):
+        track, position = owners[start]
+        packs.append(pack(0x80, track, len(packs), min(position, 15),
+                          stream[start:start + 12].ljust(12, b"\0")))
+    size = bytearray(36)
+    size[1], size[2] = 1, len(titles) - 1
+    size[4], size[19] = len(packs), 3
+    size[20] = len(packs) + 2
+    size[28] = 0x09
+    count = len(packs)
+    packs += [pack(0x8F, n, count + n, 0, bytes(size[n * 12:n * 12 + 12])) for n in range(3)]
+    with open(path, "wb") as out:
+        out.write(b"".join(packs))
+
+
 def write(folder, name, text):
     with open(os.path.join(folder, name), "wb") as sheet:
         sheet.write(text if isinstance(text, bytes) else text.encode())
@@ -273,6 +314,14 @@ def sheets(folder):
     for name in ("utf8.cue", "latin1.cue", "pregap.cue", "index00.cue"):
         cdinfo_texts(name, os.path.join(folder, name), os.path.join(folder, "image.bin"))
     cdinfo_texts("utf8-bom.cue", os.path.join(folder, "utf8.cue"),
+                 os.path.join(folder, "image.bin"))
+    # Titles in a CD-Text file beside the sheet, which cdrdao passes over.
+    cdtext_file(os.path.join(folder, "album.cdt"), ["Packed Album", "Packed Song", "Zweiter Titel"])
+    write(folder, "cdtext.cue", 'CDTEXTFILE "album.cdt"\n' + one_file + track(1) + index(1, 0)
+          + track(2) + index(1, three[1]))
+    cdrdao_tracks("cdtext.cue", os.path.join(folder, "cdtext.cue"))
+    shutil.copy(os.path.join(folder, "album.cdt"), os.path.join(folder, "cd-info"))
+    cdinfo_texts("cdtext.cue", os.path.join(folder, "cdtext.cue"),
                  os.path.join(folder, "image.bin"))
 
     # A data track first, then music after the two seconds' gap a disc has there.
