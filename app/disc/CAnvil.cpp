@@ -6,6 +6,7 @@
 #include "app/disc/CDiscDevice.h"
 
 #include "app/core/ErrorReporting.h"
+#include "app/core/ProgramSettings.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 
@@ -92,12 +93,12 @@ const OwnError kOwnErrors[] = {
     {kDiscSheetFileMissing, "slx.OdixError.SheetFileMissing",
      "The cue sheet names the image file \"%FILE%\", which does not exist.", "FILE"},
     {kDiscSheetSoundFile, "slx.OdixError.SheetSoundFile",
-     "The cue sheet names \"%FILE%\" as a sound file (such as WAVE or MP3); only raw image "
-     "files (BINARY) can be read.",
+     "The cue sheet names the sound file \"%FILE%\", which cannot be read as a track: only raw "
+     "images (BINARY, MOTOROLA) and WAVE files can.",
      "FILE"},
-    {kDiscSheetFilePerTrack, "slx.OdixError.SheetFilePerTrack",
-     "The cue sheet \"%FILE%\" names one file per track; only cue sheets with a single image "
-     "file can be read.",
+    {kDiscSheetNoFileSystem, "slx.OdixError.SheetNoFileSystem",
+     "The data track of the cue sheet \"%FILE%\" holds no ISO 9660 file system that can be "
+     "read.",
      "FILE"},
     {kDiscNoCueSheet, "slx.OdixError.NoCueSheet",
      "No cue sheet in the folder of \"%FILE%\" names it, and it holds no ISO 9660 file system.",
@@ -112,7 +113,7 @@ P<CAnvil> CAnvil::GetInstance()
     static P<CAnvil> instance;
     std::call_once(once, [] {
         std::vector<wxString> images;
-        if (wxConfigBase* config = wxConfigBase::Get(false))
+        if (wxConfigBase* config = CurrentProgramSettings())
             images = ReadImageSetting(*config);
         instance = Create(images);
     });
@@ -192,6 +193,9 @@ wxString CAnvil::GetLastErrorText() const
 
 wxString CAnvil::ErrorText(int code, const wxString& detail)
 {
+    // The sheet reader words its own message.
+    if (code == kDiscSheetFault)
+        return detail;
     for (const OwnError& own : kOwnErrors) {
         if (own.code != code)
             continue;

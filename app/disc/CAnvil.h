@@ -25,7 +25,7 @@ class CAnvil : public CAnvilBase
 {
 public:
     /// The session of the process, created on first use with the images named in the
-    /// application's settings.
+    /// program's settings (CurrentProgramSettings); without them, with none.
     static tovu::P<CAnvil> GetInstance();
     /// A session of its own whose drive list ends with the existing files of `images`.
     static tovu::P<CAnvil> Create(const std::vector<wxString>& images);

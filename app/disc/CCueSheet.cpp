@@ -1,29 +1,74 @@
 #include "app/disc/CCueSheet.h"
 
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/disc/CDiscAccessError.h"
+#include "app/disc/DiscText.h"
 
 #include "framework/core/String.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <system_error>
 
 namespace slx {
 
 namespace {
 
-[[noreturn]] void refuseSheet(int code, const std::filesystem::path& sheet)
+constexpr int kBlocksPerSecond = 75;
+constexpr int kMaxTracks = 99;
+constexpr int kCdAudioBlock = 2352;
+
+tovu::String toFramework(const wxString& text)
 {
-    const std::string path = sheet.string();
-    throw CDiscAccessError(code, tovu::utf8StringN(path.data(), int(path.size())));
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return tovu::utf8StringN(bytes.data(), int(bytes.length()));
+}
+
+[[noreturn]] void refuse(int code, const std::string& detail)
+{
+    throw CDiscAccessError(code, tovu::utf8StringN(detail.data(), int(detail.size())));
+}
+
+/// A path as text for messages: its bytes as UTF-8, else as Latin-1.
+std::string pathText(const std::filesystem::path& path)
+{
+    const std::string bytes = path.string();
+    return IsValidUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
+}
+
+/// Throws kDiscSheetFault with `message`, whose %FILE% is the sheet, %LINE% the line, %TEXT%
+/// the word of the line at fault and %NAME% a file the sheet names.
+[[noreturn]] void fault(const wxString& message, const std::filesystem::path& sheet, int line,
+                        const wxString& word = wxString(), const wxString& name = wxString())
+{
+    throw CDiscAccessError(
+        kDiscSheetFault,
+        toFramework(FormatPlaceholders(message,
+                                       {{"FILE", wxString::FromUTF8(pathText(sheet))},
+                                        {"LINE", wxString::Format("%d", line)},
+                                        {"TEXT", word},
+                                        {"NAME", name}})));
 }
 
 std::string upper(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -51,88 +96,450 @@ std::string nextField(const std::string& line, size_t& at)
     return line.substr(start, at - start);
 }
 
-std::string quoted(const std::string& name)
+/// A quoted text, else the rest of the line without surrounding blanks.
+std::string textField(const std::string& line, size_t at)
 {
-    return "\"" + name + "\"";
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    if (at < line.size() && line[at] == '"')
+        return nextField(line, at);
+    size_t end = line.size();
+    while (end > at && isBlank(line[end - 1]))
+        --end;
+    return line.substr(at, end - at);
+}
+
+/// One or two decimal digits, at most `max`; -1 for anything else.
+int smallNumber(const std::string& text, int max)
+{
+    if (text.empty() || text.size() > 2
+        || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return -1;
+    const int value = std::stoi(text);
+    return value <= max ? value : -1;
+}
+
+/// Blocks of "mm:ss:ff" (seconds below 60, frames below 75); -1 when it is no such time.
+int parseTime(const std::string& text)
+{
+    const size_t first = text.find(':');
+    const size_t second = first == std::string::npos ? first : text.find(':', first + 1);
+    if (second == std::string::npos)
+        return -1;
+    const int minutes = smallNumber(text.substr(0, first), 99);
+    const int seconds = smallNumber(text.substr(first + 1, second - first - 1), 59);
+    const int frames = smallNumber(text.substr(second + 1), kBlocksPerSecond - 1);
+    if (minutes < 0 || seconds < 0 || frames < 0)
+        return -1;
+    return (minutes * 60 + seconds) * kBlocksPerSecond + frames;
+}
+
+bool parseMode(const std::string& word, CCueSheet::Mode& mode)
+{
+    static const std::map<std::string, CCueSheet::Mode> modes = {
+        {"AUDIO", CCueSheet::Mode::Audio},           {"MODE1/2048", CCueSheet::Mode::Mode1_2048},
+        {"MODE1/2352", CCueSheet::Mode::Mode1_2352}, {"MODE2/2336", CCueSheet::Mode::Mode2_2336},
+        {"MODE2/2352", CCueSheet::Mode::Mode2_2352},
+    };
+    const auto found = modes.find(upper(word));
+    if (found == modes.end())
+        return false;
+    mode = found->second;
+    return true;
+}
+
+/// The field of a CD-Text keyword in the disc layer's order; -1 for other keywords.
+int textFieldOf(const std::string& keyword)
+{
+    static const char* const keywords[CCueSheet::kTextCount] = {
+        "TITLE", "PERFORMER", "SONGWRITER", "COMPOSER", "ARRANGER", "MESSAGE"};
+    for (int i = 0; i < CCueSheet::kTextCount; ++i)
+        if (keyword == keywords[i])
+            return i;
+    return -1;
+}
+
+bool isIgnoredKeyword(const std::string& keyword)
+{
+    // Remarks, codes and flags say nothing about where the tracks lie.
+    static const char* const ignored[] = {"REM",       "CATALOG",  "ISRC",    "FLAGS",
+                                          "DISC_ID",   "GENRE",    "UPC_EAN", "TOC_INFO1",
+                                          "TOC_INFO2", "SIZE_INFO"};
+    return std::find_if(std::begin(ignored), std::end(ignored),
+                        [&](const char* word) { return keyword == word; })
+        != std::end(ignored);
+}
+
+/// Sound files of other kinds than WAVE, by the extension of their name.
+bool isOtherSoundFile(const std::string& name, const std::string& type)
+{
+    if (type == "MP3" || type == "AIFF")
+        return true;
+    static const char* const extensions[] = {".mp3", ".flac", ".ogg", ".oga", ".opus", ".ape",
+                                             ".wv",  ".m4a",  ".aac", ".wma", ".aif",  ".aiff"};
+    const std::string extension = lower(std::filesystem::path(name).extension().string());
+    return std::find_if(std::begin(extensions), std::end(extensions),
+                        [&](const char* known) { return extension == known; })
+        != std::end(extensions);
+}
+
+uint32_t littleEndian(const unsigned char* bytes, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+/// The bytes of sound data of a RIFF WAVE file of CD audio; -1 when it is none.
+int64_t waveDataBytes(const std::filesystem::path& file, int64_t size)
+{
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[12];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)
+        || std::string(reinterpret_cast<char*>(header), 4) != "RIFF"
+        || std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
+        return -1;
+    bool cdAudio = false;
+    int64_t at = 12;
+    // A few chunks precede the data; a file of thousands is no sound file of a disc.
+    for (int chunks = 0; chunks < 1000 && at + 8 <= size; ++chunks) {
+        unsigned char chunk[8];
+        if (!in.seekg(at).read(reinterpret_cast<char*>(chunk), sizeof chunk))
+            return -1;
+        const std::string id(reinterpret_cast<char*>(chunk), 4);
+        const int64_t length = littleEndian(chunk + 4, 4);
+        if (id == "fmt ") {
+            unsigned char format[16];
+            if (length < 16 || !in.read(reinterpret_cast<char*>(format), sizeof format))
+                return -1;
+            cdAudio = littleEndian(format, 2) == 1 && littleEndian(format + 2, 2) == 2
+                && littleEndian(format + 4, 4) == 44100 && littleEndian(format + 14, 2) == 16;
+        } else if (id == "data") {
+            // Writers that stream leave the length open: the data runs to the file's end.
+            return cdAudio ? std::min(length, size - at - 8) : -1;
+        }
+        at += 8 + length + (length & 1);
+    }
+    return -1;
 }
 
 } // namespace
 
-CCueSheet CCueSheet::Read(const std::filesystem::path& sheet)
+const CCueSheet::Index& CCueSheet::Track::Start() const
 {
+    for (const Index& index : indexes)
+        if (index.number == 1)
+            return index;
+    return indexes.front();
+}
+
+std::string CCueSheet::ReadText(const std::filesystem::path& sheet)
+{
+    const std::string path = pathText(sheet);
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(sheet, error);
     if (error)
-        refuseSheet(kDiscNotFound, sheet);
+        refuse(error == std::errc::permission_denied ? kDiscAccessDenied : kDiscNotFound, path);
     if (size > kMaxSize)
-        refuseSheet(kDiscUnsupportedFormat, sheet);
+        refuse(kDiscUnsupportedFormat, path);
     std::ifstream in(sheet, std::ios::binary);
     if (!in)
-        refuseSheet(kDiscAccessDenied, sheet);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        refuse(kDiscAccessDenied, path);
+    std::string text(size_t(kMaxSize) + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
     if (text.size() > kMaxSize)
-        refuseSheet(kDiscUnsupportedFormat, sheet);
+        refuse(kDiscUnsupportedFormat, path);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
-    return CCueSheet(sheet, std::move(text));
-}
-
-CCueSheet::CCueSheet(const std::filesystem::path& sheet, std::string text) : m_path(sheet)
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t at = 0;
-        if (upper(nextField(line, at)) == "FILE") {
-            File file;
-            file.name = nextField(line, at);
-            file.type = upper(nextField(line, at));
-            m_files.push_back(file);
-        }
-        m_lines.push_back(std::move(line));
-        start = end + 1;
-    }
-}
-
-std::filesystem::path CCueSheet::Locate(const File& file) const
-{
-    return m_path.parent_path() / file.name;
-}
-
-bool CCueSheet::IsRawImage(const File& file)
-{
-    return file.type.empty() || file.type == "BINARY" || file.type == "MOTOROLA";
-}
-
-std::string CCueSheet::TextFor(const std::string& image) const
-{
-    std::string text;
-    for (const std::string& line : m_lines) {
-        size_t at = 0;
-        const std::string keyword = upper(nextField(line, at));
-        if (keyword == "FILE") {
-            nextField(line, at);
-            const std::string type = nextField(line, at);
-            text += "FILE " + quoted(image) + " " + (type.empty() ? "BINARY" : upper(type));
-        } else if (keyword == "CDTEXTFILE") {
-            // The library refuses the image when it cannot read the file, and would wait for
-            // ever on a FIFO: the image is read without those texts then.
-            const std::filesystem::path named = m_path.parent_path() / nextField(line, at);
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(named, error))
-                continue;
-            text += "CDTEXTFILE " + quoted(std::filesystem::absolute(named, error).string());
-        } else {
-            text += line;
-        }
-        text += "\n";
-    }
     return text;
+}
+
+CCueSheet CCueSheet::Read(const std::filesystem::path& sheet)
+{
+    return CCueSheet(sheet, ReadText(sheet));
+}
+
+std::vector<std::string> CCueSheet::ScanFileNames(const std::filesystem::path& sheet)
+{
+    std::vector<std::string> names;
+    std::string text;
+    try {
+        text = ReadText(sheet);
+    } catch (const CDiscAccessError&) {
+        return names;
+    }
+    for (const std::string& line : SheetLines(text)) {
+        size_t at = 0;
+        if (upper(nextField(line, at)) == "FILE")
+            names.push_back(nextField(line, at));
+    }
+    return names;
+}
+
+CCueSheet::CCueSheet(const std::filesystem::path& sheet, std::string text)
+    : m_path(sheet), m_utf8(IsValidUtf8(text))
+{
+    std::map<std::string, int> fileNumbers;
+    int file = -1;
+    int number = 0;
+    for (const std::string& line : SheetLines(text)) {
+        ++number;
+        size_t at = 0;
+        const std::string word = nextField(line, at);
+        const std::string keyword = upper(word);
+        const auto shown = [this](const std::string& text) {
+            return wxString::FromUTF8(Display(text));
+        };
+        Track* track = m_tracks.empty() ? nullptr : &m_tracks.back();
+        if (keyword.empty() || isIgnoredKeyword(keyword))
+            continue;
+        if (const int field = textFieldOf(keyword); field >= 0) {
+            const std::string value = Display(textField(line, at));
+            (track ? track->texts : m_discTexts)[size_t(field)] = value;
+        } else if (keyword == "CDTEXTFILE") {
+            m_textFile = nextField(line, at);
+        } else if (keyword == "FILE") {
+            File named;
+            named.name = nextField(line, at);
+            const std::string type = nextField(line, at);
+            named.type = upper(type);
+            named.line = number;
+            if (named.name.empty())
+                fault(LocalText("slx.CCueSheet.FileWithoutName",
+                                "Line %LINE% of the cue sheet \"%FILE%\" names no file."),
+                      m_path, number);
+            if (!named.type.empty() && named.type != "BINARY" && named.type != "MOTOROLA"
+                && named.type != "WAVE" && named.type != "MP3" && named.type != "AIFF")
+                fault(LocalText("slx.CCueSheet.UnknownFileType",
+                                "Line %LINE% of the cue sheet \"%FILE%\" gives the file type "
+                                "\"%TEXT%\", which is none of BINARY, MOTOROLA, WAVE, AIFF and "
+                                "MP3."),
+                      m_path, number, shown(type));
+            const auto [found, added] = fileNumbers.try_emplace(named.name, int(m_files.size()));
+            if (added)
+                m_files.push_back(named);
+            file = found->second;
+        } else if (keyword == "TRACK") {
+            const std::string numberText = nextField(line, at);
+            const std::string modeText = nextField(line, at);
+            Track added;
+            added.line = number;
+            if (file < 0)
+                fault(LocalText("slx.CCueSheet.TrackWithoutFile",
+                                "Line %LINE% of the cue sheet \"%FILE%\" starts a track before "
+                                "any FILE line names the file that holds it."),
+                      m_path, number);
+            if (smallNumber(numberText, kMaxTracks) < 1)
+                fault(LocalText("slx.CCueSheet.BadTrackNumber",
+                                "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as a "
+                                "track number, which runs from 1 to 99."),
+                      m_path, number, shown(numberText));
+            if (!parseMode(modeText, added.mode))
+                fault(LocalText("slx.CCueSheet.UnknownMode",
+                                "Line %LINE% of the cue sheet \"%FILE%\" gives the track mode "
+                                "\"%TEXT%\", which cannot be read: only AUDIO, MODE1/2048, "
+                                "MODE1/2352, MODE2/2336 and MODE2/2352 can."),
+                      m_path, number, shown(modeText));
+            if (int(m_tracks.size()) == kMaxTracks)
+                fault(LocalText("slx.CCueSheet.TooManyTracks",
+                                "Line %LINE% of the cue sheet \"%FILE%\" starts a 100th track; "
+                                "a disc holds 99 at most."),
+                      m_path, number);
+            m_tracks.push_back(added);
+        } else if (keyword == "INDEX" || keyword == "PREGAP" || keyword == "POSTGAP") {
+            if (!track)
+                fault(LocalText("slx.CCueSheet.OutsideTrack",
+                                "Line %LINE% of the cue sheet \"%FILE%\" gives %TEXT% before the "
+                                "first TRACK line."),
+                      m_path, number, wxString::FromUTF8(keyword));
+            const std::string first = nextField(line, at);
+            const std::string timeText = keyword == "INDEX" ? nextField(line, at) : first;
+            const int frame = parseTime(timeText);
+            if (frame < 0)
+                fault(
+                    LocalText("slx.CCueSheet.BadTime",
+                              "Line %LINE% of the cue sheet \"%FILE%\" gives the time \"%TEXT%\", "
+                              "which is no time on a disc: minutes:seconds:frames, with at most "
+                              "59 seconds and 74 frames."),
+                    m_path, number, shown(timeText));
+            if (keyword == "INDEX") {
+                const int indexNumber = smallNumber(first, 99);
+                const int previous = track->indexes.empty() ? -1 : track->indexes.back().number;
+                if (indexNumber < 0)
+                    fault(LocalText("slx.CCueSheet.BadIndexNumber",
+                                    "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as "
+                                    "an index number, which runs from 00 to 99."),
+                          m_path, number, shown(first));
+                if (indexNumber <= previous || (previous < 0 && indexNumber > 1)
+                    || (previous == 0 && indexNumber != 1))
+                    fault(
+                        LocalText("slx.CCueSheet.IndexOrder",
+                                  "Line %LINE% of the cue sheet \"%FILE%\" gives INDEX %TEXT% out "
+                                  "of order: the indexes of a track count up from 00 or 01, "
+                                  "without leaving out 01."),
+                        m_path, number, shown(first));
+                track->indexes.push_back({indexNumber, file, frame, number});
+            } else {
+                int& gap = keyword == "PREGAP" ? track->pregap : track->postgap;
+                if (gap > 0)
+                    fault(LocalText("slx.CCueSheet.GapTwice",
+                                    "Line %LINE% of the cue sheet \"%FILE%\" gives a second %TEXT% "
+                                    "for one track."),
+                          m_path, number, wxString::FromUTF8(keyword));
+                gap = frame;
+            }
+        } else {
+            fault(LocalText("slx.CCueSheet.UnknownCommand",
+                            "Line %LINE% of the cue sheet \"%FILE%\" starts with \"%TEXT%\", "
+                            "which is no command of a cue sheet."),
+                  m_path, number, shown(word));
+        }
+    }
+    if (m_tracks.empty())
+        fault(LocalText("slx.CCueSheet.NoTracks", "The cue sheet \"%FILE%\" names no track."),
+              m_path, number);
+    for (const Track& track : m_tracks) {
+        if (track.indexes.empty() || track.Start().number != 1)
+            fault(LocalText("slx.CCueSheet.NoIndex01",
+                            "Line %LINE% of the cue sheet \"%FILE%\" starts a track without an "
+                            "INDEX 01 line."),
+                  m_path, track.line);
+    }
+}
+
+std::filesystem::path CCueSheet::Locate(const std::string& name) const
+{
+    return m_path.parent_path() / name;
+}
+
+std::string CCueSheet::Display(const std::string& name) const
+{
+    return m_utf8 ? name : Latin1ToUtf8(name);
+}
+
+std::string CCueSheet::DisplayPath(const std::string& name) const
+{
+    return pathText(m_path.parent_path()) + (m_path.has_parent_path() ? "/" : "") + Display(name);
+}
+
+int CCueSheet::SectorSize(Mode mode)
+{
+    switch (mode) {
+    case Mode::Mode1_2048:
+        return 2048;
+    case Mode::Mode2_2336:
+        return 2336;
+    default:
+        return kCdAudioBlock;
+    }
+}
+
+std::vector<int64_t> CCueSheet::MeasureFiles() const
+{
+    std::vector<int> sectorSizes(m_files.size(), 0);
+    for (const Track& track : m_tracks)
+        for (const Index& index : track.indexes)
+            sectorSizes[size_t(index.file)] = SectorSize(track.mode);
+    std::vector<int64_t> blocks(m_files.size(), 0);
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        if (sectorSizes[i] == 0)
+            continue;
+        const File& file = m_files[i];
+        const std::filesystem::path path = Locate(file.name);
+        const std::string shown = DisplayPath(file.name);
+        if (isOtherSoundFile(file.name, file.type))
+            refuse(kDiscSheetSoundFile, shown);
+        struct stat info
+        {};
+        if (::stat(path.c_str(), &info) != 0)
+            refuse(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, shown);
+        // A FIFO would keep the reader waiting for ever.
+        if (!S_ISREG(info.st_mode))
+            refuse(kDiscUnsupportedFormat, shown);
+        if (::access(path.c_str(), R_OK) != 0)
+            refuse(kDiscAccessDenied, shown);
+        int64_t bytes = int64_t(info.st_size);
+        int sectorSize = sectorSizes[i];
+        // As cdrdao does, a file named ".wav" is read as WAVE whatever its type says, and a
+        // file of another name as raw data.
+        if (lower(path.extension().string()) == ".wav") {
+            bytes = waveDataBytes(path, bytes);
+            sectorSize = kCdAudioBlock;
+            if (bytes < 0)
+                fault(LocalText("slx.CCueSheet.NoCdAudio",
+                                "The cue sheet \"%FILE%\" names \"%NAME%\" as a WAVE file, but it "
+                                "holds no CD audio (44.1 kHz, 16 bit, stereo)."),
+                      m_path, file.line, wxString(), wxString::FromUTF8(shown));
+        }
+        blocks[i] = (bytes + sectorSize - 1) / sectorSize;
+    }
+    return blocks;
+}
+
+std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fileBlocks) const
+{
+    // The files follow one another on the disc, each from its first index on.
+    const size_t files = m_files.size();
+    std::vector<int64_t> firstFrame(files, -1);
+    for (const Track& track : m_tracks)
+        for (const Index& index : track.indexes)
+            if (firstFrame[size_t(index.file)] < 0)
+                firstFrame[size_t(index.file)] = index.frame;
+    std::vector<int64_t> segmentStart(files, 0);
+    int64_t total = 0;
+    for (size_t i = 0; i < files; ++i) {
+        segmentStart[i] = total;
+        if (firstFrame[i] >= 0)
+            total += std::max<int64_t>(0, fileBlocks.at(i) - firstFrame[i]);
+    }
+    const auto place = [&](const Index& index) {
+        const size_t file = size_t(index.file);
+        if (index.frame > fileBlocks.at(file)) {
+            const wxString time = wxString::Format(
+                "%02d:%02d:%02d", index.frame / kBlocksPerSecond / 60,
+                index.frame / kBlocksPerSecond % 60, index.frame % kBlocksPerSecond);
+            fault(LocalText("slx.CCueSheet.PastEnd",
+                            "Line %LINE% of the cue sheet \"%FILE%\" places an index at %TEXT%, "
+                            "past the end of \"%NAME%\"."),
+                  m_path, index.line, time, wxString::FromUTF8(Display(m_files[file].name)));
+        }
+        return segmentStart[file] + index.frame - firstFrame[file];
+    };
+
+    int64_t previous = 0;
+    for (const Track& track : m_tracks) {
+        for (const Index& index : track.indexes) {
+            const int64_t at = place(index);
+            if (at < previous)
+                fault(LocalText("slx.CCueSheet.Backwards",
+                                "Line %LINE% of the cue sheet \"%FILE%\" places an index before "
+                                "the one above it."),
+                      m_path, index.line);
+            previous = at;
+        }
+    }
+    std::vector<Extent> extents;
+    int64_t silence = 0;
+    for (size_t t = 0; t < m_tracks.size(); ++t) {
+        const Track& track = m_tracks[t];
+        silence += track.pregap;
+        const int64_t start = place(track.Start()) + silence;
+        const int64_t next =
+            t + 1 < m_tracks.size() ? place(m_tracks[t + 1].indexes.front()) : total;
+        const int64_t end = next + silence + track.postgap;
+        silence += track.postgap;
+        if (end > kMaxBlocks)
+            refuse(kDiscUnsupportedFormat, pathText(m_path));
+        if (end <= start)
+            fault(LocalText("slx.CCueSheet.EmptyTrack",
+                            "Line %LINE% of the cue sheet \"%FILE%\" starts a track that holds "
+                            "no audio or data."),
+                  m_path, track.line);
+        extents.push_back({int(start), int(end - start), track.mode == Mode::Audio});
+    }
+    return extents;
 }
 
 } // namespace slx

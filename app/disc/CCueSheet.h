@@ -1,7 +1,8 @@
-// A cue sheet as its writer meant it: the files its FILE lines name, and a copy of it that
-// libcdio reads beside the one image file, wherever that file lies and whatever its name.
+// A cue sheet read as cdrdao reads it: the files it names, its tracks with their indexes, gaps
+// and texts, and the table of contents they lay out on a disc.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,46 +10,120 @@
 
 namespace slx {
 
-/// libcdio reads the data of "<sheet>.bin" and skips the FILE line; it refuses a sheet that
-/// starts with a byte-order mark. A sheet is read here as cdrdao reads it: a FILE line names
-/// its file relative to the sheet's folder, quoted or as one word, followed by its type.
+/// Keywords match in any case; a value is quoted or one word (a text without quotes runs to the
+/// end of its line). The sheet is UTF-8 when its bytes are valid UTF-8, else Latin-1; a UTF-8
+/// byte-order mark is dropped. Track numbers are not checked: tracks count from 1 in the order
+/// of the sheet. Every fault throws CDiscAccessError kDiscSheetFault, whose detail is the
+/// message in the user's language naming the sheet and, where there is one, the line.
 class CCueSheet
 {
 public:
+    /// CD-Text fields in the order of the disc layer: title, performer, songwriter, composer,
+    /// arranger, message; UTF-8, empty when the sheet gives none.
+    static constexpr int kTextCount = 6;
+    using Texts = std::array<std::string, kTextCount>;
+
+    enum class Mode { Audio, Mode1_2048, Mode1_2352, Mode2_2336, Mode2_2352 };
+
     struct File
     {
-        /// As the sheet writes it.
+        /// The bytes the sheet writes, which are opened.
         std::string name;
-        /// The type word in capitals ("BINARY", "WAVE", ...); empty when the line has none.
+        /// The type word in capitals ("BINARY", "WAVE", ...) of the first line naming the file;
+        /// empty when it has none.
         std::string type;
+        /// The first line naming the file.
+        int line = 0;
+    };
+    struct Index
+    {
+        int number = 0;
+        /// Into GetFiles().
+        int file = 0;
+        /// Blocks from the start of the file.
+        int frame = 0;
+        int line = 0;
+    };
+    struct Track
+    {
+        int line = 0;
+        Mode mode = Mode::Audio;
+        /// Blocks of silence that PREGAP puts before the track and POSTGAP after it.
+        int pregap = 0;
+        int postgap = 0;
+        /// INDEX 00 (when given), 01 and later ones, in order.
+        std::vector<Index> indexes;
+        Texts texts;
+
+        /// Its INDEX 01.
+        const Index& Start() const;
+    };
+    /// A track on the disc, in blocks from the disc's start (the lead-in not counted): from its
+    /// INDEX 01 to the first block of the next track's pregap, or to the end.
+    struct Extent
+    {
+        int start = 0;
+        int length = 0;
+        bool audio = true;
     };
 
     /// Larger sheets are refused: real ones hold a few kilobytes.
     static constexpr std::uintmax_t kMaxSize = 1024 * 1024;
+    /// A disc of 99 tracks laid out over more blocks than this (about 100 hours) is refused.
+    static constexpr int64_t kMaxBlocks = 100LL * 60 * 60 * 75;
 
-    /// Reads `sheet` and drops a UTF-8 byte-order mark. Throws CDiscAccessError: no such
-    /// file, not readable, larger than kMaxSize.
+    /// Throws CDiscAccessError: no such file, not readable, larger than kMaxSize, a fault.
     static CCueSheet Read(const std::filesystem::path& sheet);
-    /// The sheet of `text` (without a byte-order mark) lying at `sheet`.
+    /// The names the FILE lines of the sheet at `sheet` give, as written, whatever else is
+    /// wrong with it; none when it cannot be read.
+    static std::vector<std::string> ScanFileNames(const std::filesystem::path& sheet);
+    /// The sheet of `text` lying at `sheet`. Throws on a fault: a line no cue sheet holds, a
+    /// time or number out of range, a track mode or file type that cannot be read, a track
+    /// before any FILE, an index or gap outside a track, a gap given twice, indexes out of
+    /// order, a track without INDEX 01, more than 99 tracks, no track at all.
     CCueSheet(const std::filesystem::path& sheet, std::string text);
 
     const std::filesystem::path& GetPath() const { return m_path; }
-    /// In the order of the sheet.
+    /// Each file once, in the order the sheet first names it: lines naming a file the sheet
+    /// named before go on in that file.
     const std::vector<File>& GetFiles() const { return m_files; }
-    /// Where `file` lies: its name taken relative to the sheet's folder.
-    std::filesystem::path Locate(const File& file) const;
-    /// Raw data libcdio can read as the image: BINARY, MOTOROLA, or no type given.
-    static bool IsRawImage(const File& file);
+    const std::vector<Track>& GetTracks() const { return m_tracks; }
+    const Texts& GetDiscTexts() const { return m_discTexts; }
+    /// The name the CDTEXTFILE line gives as written; empty without one.
+    const std::string& GetTextFile() const { return m_textFile; }
 
-    /// The sheet's text with every FILE line naming `image` and every CDTEXTFILE line naming
-    /// its file by its absolute path, for a copy that lies in another folder; a CDTEXTFILE
-    /// line whose file is missing or no regular file is left out.
-    std::string TextFor(const std::string& image) const;
+    /// Where a name of the sheet lies: relative to the sheet's folder.
+    std::filesystem::path Locate(const std::string& name) const;
+    /// A name of the sheet as the sheet writes it, in UTF-8, for messages.
+    std::string Display(const std::string& name) const;
+    /// The full path of a name of the sheet as text, for messages.
+    std::string DisplayPath(const std::string& name) const;
+
+    /// The length of each file in blocks: a WAVE file's sound data (44.1 kHz, 16-bit stereo),
+    /// other files whole, in blocks of the sector size of their last track, the last block
+    /// counted when it is cut short. Files no index lies in count 0 and are not opened. Throws
+    /// CDiscAccessError: a file missing, not readable or no regular file, a sound file of
+    /// another kind (MP3, FLAC, ...), a WAVE file of other sound.
+    std::vector<int64_t> MeasureFiles() const;
+    /// The tracks on a disc with files of `fileBlocks` (MeasureFiles): the files follow one
+    /// another, each from its first index on (what lies before it is not on the disc), with
+    /// PREGAP and POSTGAP silence around their tracks. Throws on a fault: an index past the end
+    /// of its file or before the one above it, a track of no length, a disc over kMaxBlocks.
+    std::vector<Extent> LayOut(const std::vector<int64_t>& fileBlocks) const;
+
+    /// Bytes per block of a track of `mode`.
+    static int SectorSize(Mode mode);
 
 private:
+    /// The sheet's bytes without a byte-order mark. Throws like Read.
+    static std::string ReadText(const std::filesystem::path& sheet);
+
     std::filesystem::path m_path;
-    std::vector<std::string> m_lines;
+    bool m_utf8 = true;
     std::vector<File> m_files;
+    std::vector<Track> m_tracks;
+    Texts m_discTexts;
+    std::string m_textFile;
 };
 
 } // namespace slx

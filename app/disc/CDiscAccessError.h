@@ -29,13 +29,17 @@ enum DiscErrorCode {
     kDiscAccessDenied = 1001,
     /// The disc library reported an error; the detail is its message.
     kDiscLibraryError = 1002,
-    /// Not the library's codes: a cue sheet names a missing image file, a sound file (not
-    /// raw data), or one file per track; a bin image no cue sheet names that holds no ISO
-    /// 9660 file system. The detail names the file.
+    /// Not the library's codes: a cue sheet names a missing file or a sound file that cannot
+    /// be read (MP3, FLAC, ...); a bin image no cue sheet names that holds no ISO 9660 file
+    /// system; a sheet of data tracks alone whose file system cannot be read. The detail
+    /// names the file.
     kDiscSheetFileMissing = 1003,
     kDiscSheetSoundFile = 1004,
-    kDiscSheetFilePerTrack = 1005,
     kDiscNoCueSheet = 1006,
+    kDiscSheetNoFileSystem = 1008,
+    /// Not the library's code: what is wrong with a cue sheet. The detail is the whole
+    /// message, in the user's language, naming the sheet and its line.
+    kDiscSheetFault = 1007,
 };
 
 class CDiscAccessError : public tovu::CError

@@ -1,10 +1,16 @@
 #include "app/disc/CDiscDevice.h"
 
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
 #include "app/disc/DiscLibraryCalls.h"
+#include "app/disc/DiscText.h"
 
+#include "framework/platform/posix/MountTable.h"
+
+#include "framework/core/CException.h"
 #include "framework/core/String.h"
 
 #include <wx/filename.h>
@@ -41,66 +47,16 @@ namespace {
 
 constexpr int kFramesPerSecond = 75;
 
-/// Disc texts are UTF-8 from libcdio; anything else is taken as Latin-1.
+/// Names of the file system and the drive: UTF-8 where they are, else Latin-1.
 wxString fromDisc(const char* text)
 {
-    if (!text)
-        return wxString();
-    wxString result = wxString::FromUTF8(text);
-    if (result.empty() && *text)
-        result = wxString(text, wxConvISO8859_1);
-    return result;
+    return text ? DecodeDiscText(text) : wxString();
 }
 
 [[noreturn]] void fail(int code, const wxString& detail = wxString())
 {
     const wxScopedCharBuffer bytes = detail.utf8_str();
     throw CDiscAccessError(code, tovu::utf8StringN(bytes.data(), int(bytes.length())));
-}
-
-/// Mount points of /proc/self/mountinfo are written with octal escapes for blanks.
-std::string unescapeMountField(const std::string& field)
-{
-    std::string result;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const std::string digits = field.substr(i + 1, 3);
-            if (std::all_of(digits.begin(), digits.end(),
-                            [](char c) { return c >= '0' && c <= '7'; })) {
-                result += char(std::strtol(digits.c_str(), nullptr, 8));
-                i += 3;
-                continue;
-            }
-        }
-        result += field[i];
-    }
-    return result;
-}
-
-struct Mount
-{
-    std::string source;
-    std::string mountPoint;
-    std::string type;
-};
-
-/// The mounts of a text in the form of /proc/self/mountinfo; malformed lines are skipped.
-std::vector<Mount> readMounts(std::istream& in)
-{
-    std::vector<Mount> mounts;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::vector<std::string> parts;
-        for (std::string part; fields >> part;)
-            parts.push_back(part);
-        const auto separator = std::find(parts.begin(), parts.end(), "-");
-        if (parts.size() < 5 || separator == parts.end() || parts.end() - separator < 3
-            || separator - parts.begin() < 5)
-            continue;
-        mounts.push_back(
-            {unescapeMountField(*(separator + 2)), unescapeMountField(parts[4]), *(separator + 1)});
-    }
-    return mounts;
 }
 
 /// The canonical form of an existing path, else the path as it stands.
@@ -111,15 +67,20 @@ std::filesystem::path canonicalOrSame(const std::string& path)
     return error ? std::filesystem::path(path) : real;
 }
 
-/// Where the device is mounted; empty when it is not.
+/// Where the device is mounted; empty when it is not or the mount table cannot be read.
 std::string findMountPoint(const std::string& device)
 {
     std::error_code error;
     const std::filesystem::path real = std::filesystem::canonical(device, error);
     if (error)
         return std::string();
-    std::ifstream in("/proc/self/mountinfo");
-    for (const Mount& mount : readMounts(in)) {
+    std::vector<tovu::posix::MountEntry> mounts;
+    try {
+        mounts = tovu::posix::readMountTable();
+    } catch (const tovu::CException&) {
+        return std::string();
+    }
+    for (const tovu::posix::MountEntry& mount : mounts) {
         std::error_code ignored;
         const std::filesystem::path source = std::filesystem::canonical(mount.source, ignored);
         if (!ignored && source == real)
@@ -252,36 +213,67 @@ bool isIrregular(const std::filesystem::path& file)
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-/// False when a toc sheet, or a data file it names, exists but is no regular file. Names are
-/// taken as the sheet writes them: after FILE, DATAFILE or AUDIOFILE, quoted or as one word,
-/// relative to the sheet's folder.
-bool sheetNamesOnlyRegularFiles(const std::string& sheet)
+std::string upperCase(std::string text)
 {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+/// The words of a toc sheet that name its files.
+bool namesFile(const std::string& keyword)
+{
+    return keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE";
+}
+
+/// The text of the toc sheet `sheet` with each file it names relative to its folder named by
+/// its absolute path, as libcdio takes relative names from the working folder. Names are taken
+/// as the sheet writes them, quoted or as one word after FILE, AUDIOFILE or DATAFILE. Throws
+/// kDiscUnsupportedFormat when the sheet is larger than a sheet can be, or it or a file it
+/// names exists but is no regular file (the library would wait for ever on a FIFO).
+std::string tocWithAbsoluteNames(const std::filesystem::path& sheet)
+{
+    const wxString shown = wxString::FromUTF8(sheet.string());
     if (isIrregular(sheet))
-        return false;
-    std::ifstream in(sheet);
-    const std::filesystem::path folder = std::filesystem::path(sheet).parent_path();
-    std::string line;
-    for (int lines = 0; lines < 100000 && std::getline(in, line); ++lines) {
-        std::istringstream words(line);
-        std::string keyword;
-        words >> keyword;
-        std::transform(keyword.begin(), keyword.end(), keyword.begin(),
-                       [](unsigned char c) { return char(std::toupper(c)); });
-        if (keyword != "FILE" && keyword != "DATAFILE" && keyword != "AUDIOFILE")
-            continue;
-        std::string name;
-        words >> std::ws;
-        if (words.peek() == '"')
-            std::getline(words.ignore(), name, '"');
-        else
-            words >> name;
-        if (name.empty())
-            continue;
-        if (isIrregular(folder / name))
-            return false;
+        fail(kDiscUnsupportedFormat, shown);
+    std::ifstream in(sheet, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail())
+        fail(kDiscAccessDenied, shown);
+    if (text.size() > CCueSheet::kMaxSize)
+        fail(kDiscUnsupportedFormat, shown);
+    std::error_code error;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(sheet, error).parent_path().lexically_normal();
+    std::string result;
+    for (std::string line : SheetLines(text)) {
+        size_t at = line.find_first_not_of(" \t");
+        const size_t wordEnd = at == std::string::npos ? at : line.find_first_of(" \t\"", at);
+        if (at != std::string::npos && wordEnd != std::string::npos
+            && namesFile(upperCase(line.substr(at, wordEnd - at)))) {
+            at = line.find_first_not_of(" \t", wordEnd);
+            const bool quoted = at != std::string::npos && line[at] == '"';
+            const size_t nameStart = at == std::string::npos ? line.size() : at + (quoted ? 1 : 0);
+            size_t nameEnd = line.find_first_of(quoted ? "\"" : " \t", nameStart);
+            if (nameEnd == std::string::npos)
+                nameEnd = line.size();
+            const std::string name = line.substr(nameStart, nameEnd - nameStart);
+            if (!name.empty() && name != "-") {
+                const std::filesystem::path named = folder / name;
+                if (isIrregular(named))
+                    fail(kDiscUnsupportedFormat, DecodeDiscText(named.string()));
+                // A quote or backslash in the folder's name would need the sheet's escapes.
+                const std::string prefix = folder.string() + "/";
+                if (std::filesystem::path(name).is_relative()
+                    && prefix.find_first_of("\"\\") == std::string::npos)
+                    line = line.substr(0, nameStart) + (quoted ? "" : "\"") + prefix + name
+                        + (quoted ? "" : "\"") + line.substr(nameEnd);
+            }
+        }
+        result += line;
+        result += '\n';
     }
-    return true;
+    return result;
 }
 
 std::string lowerCase(std::string text)
@@ -291,9 +283,27 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-/// The cue sheet in the folder of `bin` that names it, the one of the same name first; none
-/// when no sheet of the folder does. Sheets that cannot be read are passed over.
-std::optional<CCueSheet> findSheetNaming(const std::filesystem::path& bin)
+/// Throws for a toc sheet the library did not read: what is wrong with it, in the user's
+/// language, at the line the library's `message` names ("<sheet> line <n>..."); without a line,
+/// its format is not read.
+[[noreturn]] void refuseToc(const wxString& sheet, const wxString& message)
+{
+    unsigned long line = 0;
+    const int at = message.Find(" line ");
+    if (at != wxNOT_FOUND
+        && message.Mid(size_t(at) + 6).BeforeFirst(':').BeforeFirst(' ').ToULong(&line) && line > 0
+        && line < 1000000)
+        fail(
+            kDiscSheetFault,
+            FormatPlaceholders(LocalText("slx.CDiscDevice.TocLine",
+                                         "Line %LINE% of the toc sheet \"%FILE%\" cannot be read."),
+                               {{"LINE", wxString::Format("%lu", line)}, {"FILE", sheet}}));
+    fail(kDiscUnsupportedFormat, sheet);
+}
+
+/// The cue sheets in the folder of `bin` that name it, the one of the same name first, then
+/// in name order.
+std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path& bin)
 {
     constexpr size_t kMaxSheets = 100;
     const std::filesystem::path folder = bin.has_parent_path() ? bin.parent_path() : ".";
@@ -311,19 +321,17 @@ std::optional<CCueSheet> findSheetNaming(const std::filesystem::path& bin)
                           [&](const auto& sheet) { return sheet.stem() == bin.stem(); });
     if (sheets.size() > kMaxSheets)
         sheets.resize(kMaxSheets);
-    for (const std::filesystem::path& path : sheets) {
-        try {
-            CCueSheet sheet = CCueSheet::Read(path);
-            for (const CCueSheet::File& file : sheet.GetFiles()) {
-                std::error_code different;
-                if (std::filesystem::equivalent(sheet.Locate(file), bin, different))
-                    return sheet;
+    std::vector<std::filesystem::path> naming;
+    for (const std::filesystem::path& sheet : sheets) {
+        for (const std::string& name : CCueSheet::ScanFileNames(sheet)) {
+            std::error_code different;
+            if (std::filesystem::equivalent(sheet.parent_path() / name, bin, different)) {
+                naming.push_back(sheet);
+                break;
             }
-        } catch (const CDiscAccessError&) {
-            // Not this image's sheet, as far as can be told.
         }
     }
-    return std::nullopt;
+    return naming;
 }
 
 /// A new folder of our own (mode 0700) below the temporary folder.
@@ -357,6 +365,22 @@ void writeNewFile(const std::filesystem::path& file, const std::string& text)
         fail(kDiscInternal, wxString::FromUTF8(file.string()));
 }
 
+/// The texts of `track` (0 for the disc) in `texts`, in the disc layer's order of fields.
+CDiscDevice::Texts libraryTexts(const cdtext_t* texts, int track)
+{
+    static const cdtext_field_t fields[CDiscDevice::kTextFields] = {
+        CDTEXT_FIELD_TITLE,    CDTEXT_FIELD_PERFORMER, CDTEXT_FIELD_SONGWRITER,
+        CDTEXT_FIELD_COMPOSER, CDTEXT_FIELD_ARRANGER,  CDTEXT_FIELD_MESSAGE};
+    CDiscDevice::Texts result;
+    for (int k = 0; k < CDiscDevice::kTextFields; ++k) {
+        const char* text = nullptr;
+        // A text the library fails on is no text; the failure is in the log.
+        if (RunLibraryCall([&] { text = cdtext_get_const(texts, fields[k], track_t(track)); }))
+            result[size_t(k)] = FromLibraryText(text);
+    }
+    return result;
+}
+
 } // namespace
 
 struct CDiscDevice::Handles
@@ -370,16 +394,16 @@ struct CDiscDevice::Handles
             if (cdio)
                 cdio_destroy(cdio);
         });
-        if (!pairFolder.empty()) {
+        if (!copyFolder.empty()) {
             std::error_code ignored;
-            std::filesystem::remove_all(pairFolder, ignored);
+            std::filesystem::remove_all(copyFolder, ignored);
         }
     }
 
     CdIo_t* cdio = nullptr;
     iso9660_t* iso = nullptr;
-    /// The copy of a cue sheet beside a link to its image, which libcdio reads as a pair.
-    std::filesystem::path pairFolder;
+    /// The folder of the copy of a toc sheet that libcdio reads (tocWithAbsoluteNames).
+    std::filesystem::path copyFolder;
     int jolietLevel = 0;
     /// Top-folder files by name: first block and size.
     std::map<wxString, std::pair<int64_t, int64_t>> files;
@@ -421,8 +445,13 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListDrives(const std::vector<wxStri
     std::vector<wxString> optical;
     for (const Drive& drive : drives)
         optical.push_back(drive.source);
-    std::ifstream mountinfo("/proc/self/mountinfo");
-    for (const Drive& medium : ListMountedMedia(mountinfo, optical))
+    std::vector<tovu::posix::MountEntry> mounts;
+    try {
+        mounts = tovu::posix::readMountTable();
+    } catch (const tovu::CException&) {
+        // Without the mount table no mounted medium is listed; the drives and images are.
+    }
+    for (const Drive& medium : ListMountedMedia(mounts, optical))
         drives.push_back(medium);
     for (const wxString& image : images) {
         if (wxFileName::FileExists(image))
@@ -432,17 +461,17 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListDrives(const std::vector<wxStri
 }
 
 std::vector<CDiscDevice::Drive> CDiscDevice::ListMountedMedia(
-    std::istream& mountinfo, const std::vector<wxString>& skippedDevices)
+    const std::vector<tovu::posix::MountEntry>& mounts, const std::vector<wxString>& skippedDevices)
 {
     std::vector<std::filesystem::path> skipped;
     for (const wxString& device : skippedDevices)
         skipped.push_back(canonicalOrSame(std::string(device.utf8_str())));
     std::vector<Drive> media;
-    for (const Mount& mount : readMounts(mountinfo)) {
+    for (const tovu::posix::MountEntry& mount : mounts) {
         const std::string& point = mount.mountPoint;
         const bool removable = point.rfind("/media/", 0) == 0 || point.rfind("/run/media/", 0) == 0;
         // An automounter's place holds no medium until it is used.
-        if (!removable || mount.type == "autofs"
+        if (!removable || mount.fsType == "autofs"
             || std::find(skipped.begin(), skipped.end(), canonicalOrSame(mount.source))
                 != skipped.end())
             continue;
@@ -507,25 +536,46 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     }
     if (plainFile && extension == "cue") {
         disc->openSheet(CCueSheet::Read(path));
-    } else if (plainFile && extension == "bin") {
-        if (const std::optional<CCueSheet> sheet = findSheetNaming(path))
-            disc->openSheet(*sheet);
-        else if (disc->openIso(path))
+        return disc;
+    }
+    if (plainFile && extension == "bin") {
+        // Each sheet that names the image, until one reads; else the image as an ISO.
+        std::optional<CDiscAccessError> firstFailure;
+        for (const std::filesystem::path& sheet : findSheetsNaming(path)) {
+            try {
+                P<CDiscDevice> attempt(tovu::adopt(new CDiscDevice));
+                attempt->m_path = source;
+                attempt->openSheet(CCueSheet::Read(sheet));
+                return attempt;
+            } catch (const CDiscAccessError& failure) {
+                if (!firstFailure)
+                    firstFailure.emplace(failure);
+            }
+        }
+        if (disc->openIso(path))
             return disc;
-        else
-            fail(kDiscNoCueSheet, source);
-    } else if (plainFile && !isImageFile(source)) {
+        if (firstFailure)
+            throw *firstFailure;
+        fail(kDiscNoCueSheet, source);
+    }
+    if (plainFile && !isImageFile(source)) {
         if (!disc->openIso(path))
             fail(kDiscUnsupportedFormat, source);
         return disc;
+    }
+    if (plainFile && extension == "nrg" && !nrgFooterFits(path))
+        fail(kDiscUnsupportedFormat, source);
+    if (plainFile && extension == "toc") {
+        handles.copyFolder = makePrivateFolder();
+        const std::filesystem::path copy =
+            handles.copyFolder / std::filesystem::path(path).filename();
+        writeNewFile(copy, tocWithAbsoluteNames(path));
+        const bool clean =
+            RunLibraryCall([&] { handles.cdio = cdio_open(copy.c_str(), DRIVER_CDRDAO); });
+        if (!clean || !handles.cdio)
+            refuseToc(source, clean ? LibraryCallWarning() : LibraryCallError());
     } else {
-        if (plainFile && extension == "toc" && !sheetNamesOnlyRegularFiles(path))
-            fail(kDiscUnsupportedFormat, source);
-        if (plainFile && extension == "nrg" && !nrgFooterFits(path))
-            fail(kDiscUnsupportedFormat, source);
-        const driver_id_t driver = !plainFile ? DRIVER_DEVICE
-            : extension == "toc"              ? DRIVER_CDRDAO
-                                              : DRIVER_NRG;
+        const driver_id_t driver = plainFile ? DRIVER_NRG : DRIVER_DEVICE;
         libraryCall([&] { handles.cdio = cdio_open(path.c_str(), driver); });
     }
     if (!handles.cdio)
@@ -535,10 +585,15 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
     return disc;
 }
 
-bool CDiscDevice::openIso(const std::string& path)
+bool CDiscDevice::openIso(const std::string& path, bool rawSectors)
 {
+    // Raw sectors (2336 or 2352 bytes) are found by the file system's mark at its usual place.
+    constexpr uint16_t kIsoFuzz = 20;
     Handles& handles = *m_handles;
-    libraryCall([&] { handles.iso = iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL); });
+    libraryCall([&] {
+        handles.iso = rawSectors ? iso9660_open_fuzzy_ext(path.c_str(), ISO_EXTENSION_ALL, kIsoFuzz)
+                                 : iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL);
+    });
     if (!handles.iso)
         return false;
     char* volume = nullptr;
@@ -558,42 +613,66 @@ bool CDiscDevice::openIso(const std::string& path)
 
 void CDiscDevice::openSheet(const CCueSheet& sheet)
 {
-    const wxString sheetPath = wxString::FromUTF8(sheet.GetPath().string());
-    const std::vector<CCueSheet::File>& files = sheet.GetFiles();
-    if (files.empty())
-        fail(kDiscUnsupportedFormat, sheetPath);
-    if (files.size() > 1)
-        fail(kDiscSheetFilePerTrack, sheetPath);
-    const std::filesystem::path image = sheet.Locate(files.front());
-    const wxString imagePath = wxString::FromUTF8(image.string());
-    if (!CCueSheet::IsRawImage(files.front()))
-        fail(kDiscSheetSoundFile, imagePath);
-    struct stat info
-    {};
-    if (::stat(image.c_str(), &info) != 0)
-        fail(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, imagePath);
-    if (!S_ISREG(info.st_mode))
-        fail(kDiscUnsupportedFormat, imagePath);
-    if (::access(image.c_str(), R_OK) != 0)
-        fail(kDiscAccessDenied, imagePath);
-
-    // libcdio reads "<sheet>.bin" whatever the sheet names: a copy of the sheet, named like it,
-    // beside a link of that name to the image.
-    Handles& handles = *m_handles;
-    handles.pairFolder = makePrivateFolder();
-    const std::string stem = sheet.GetPath().stem().string();
-    const std::filesystem::path copy = handles.pairFolder / (stem + ".cue");
-    writeNewFile(copy, sheet.TextFor(stem + ".bin"));
-    std::error_code error;
-    const std::filesystem::path target = std::filesystem::absolute(image, error);
-    if (error || ::symlink(target.c_str(), (handles.pairFolder / (stem + ".bin")).c_str()) != 0)
-        fail(kDiscInternal, imagePath);
-    if (!RunLibraryCall([&] { handles.cdio = cdio_open_cue(copy.c_str()); })) {
-        // The library names the copy; the user knows the sheet.
-        wxString message = LibraryCallError();
-        message.Replace(wxString::FromUTF8(copy.string()), sheetPath);
-        fail(kDiscLibraryError, message);
+    const std::vector<CCueSheet::Extent> extents = sheet.LayOut(sheet.MeasureFiles());
+    const std::vector<CCueSheet::Track>& tracks = sheet.GetTracks();
+    m_texts.assign(tracks.size() + 1, Texts());
+    if (!sheet.GetTextFile().empty())
+        readTextFile(sheet.Locate(sheet.GetTextFile()), int(tracks.size()));
+    // The sheet's own lines win over its CD-Text file.
+    const auto take = [](Texts& texts, const CCueSheet::Texts& own) {
+        for (size_t k = 0; k < own.size(); ++k)
+            if (!own[k].empty())
+                texts[k] = wxString::FromUTF8(own[k]);
+    };
+    take(m_texts[0], sheet.GetDiscTexts());
+    for (size_t i = 0; i < extents.size(); ++i) {
+        take(m_texts[i + 1], tracks[i].texts);
+        m_tracks.push_back({extents[i].start, extents[i].length, extents[i].audio});
+        if (extents[i].audio) {
+            m_segmentTracks.push_back(int(i) + 1);
+            ++m_audioTracks;
+        }
     }
+    // A data track first holds the disc's file system, read from its file when the track
+    // starts there.
+    const CCueSheet::Track& first = tracks.front();
+    if (first.mode == CCueSheet::Mode::Audio)
+        return;
+    const CCueSheet::Index& start = first.Start();
+    const std::string image = sheet.Locate(sheet.GetFiles()[size_t(start.file)].name).string();
+    const bool read = start.frame == 0 && openIso(image, first.mode != CCueSheet::Mode::Mode1_2048);
+    if (!read && m_audioTracks == 0)
+        fail(kDiscSheetNoFileSystem, wxString::FromUTF8(sheet.GetPath().string()));
+}
+
+void CDiscDevice::readTextFile(const std::filesystem::path& file, int trackCount)
+{
+    // CD-Text of a whole disc is a few kilobytes: 8 blocks of at most 256 packs of 18 bytes.
+    constexpr std::uintmax_t kMaxTextFile = 8 * 256 * 18 + 4;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    // A text file that cannot be read leaves the disc without those texts, as with libcdio.
+    if (error || size > kMaxTextFile || isIrregular(file))
+        return;
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes(size);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+        return;
+    // A file written by a drive starts with a 4-byte header before the packs.
+    const size_t skip = size % 18 == 4 ? 4 : 0;
+    cdtext_t* texts = nullptr;
+    RunLibraryCall([&] {
+        texts = cdtext_init();
+        if (texts && cdtext_data_init(texts, bytes.data() + skip, bytes.size() - skip) != 0) {
+            cdtext_destroy(texts);
+            texts = nullptr;
+        }
+    });
+    if (!texts)
+        return;
+    for (int track = 0; track <= trackCount; ++track)
+        m_texts[size_t(track)] = libraryTexts(texts, track);
+    RunLibraryCall([&] { cdtext_destroy(texts); });
 }
 
 void CDiscDevice::readTableOfContents(int noTracks)
@@ -632,6 +711,16 @@ void CDiscDevice::readTableOfContents(int noTracks)
         }
         m_tracks.push_back(track);
     }
+    const cdtext_t* texts = nullptr;
+    // CD-Text the library fails on is no text; the failure is in the log.
+    if (!RunLibraryCall([&] { texts = cdio_get_cdtext(cdio); }))
+        texts = nullptr;
+    m_texts.assign(size_t(first) + size_t(count), Texts());
+    if (!texts)
+        return;
+    m_texts[0] = libraryTexts(texts, 0);
+    for (const int number : m_segmentTracks)
+        m_texts[size_t(number)] = libraryTexts(texts, number);
 }
 
 void CDiscDevice::readFileSystem()
@@ -673,28 +762,21 @@ bool CDiscDevice::HasVideo() const
 
 wxString CDiscDevice::GetDiscText(int field) const
 {
-    return cdText(field, 0);
+    return text(0, field);
 }
 
 wxString CDiscDevice::GetSegmentText(int segment, int field) const
 {
     if (segment < 0 || segment >= int(m_segmentTracks.size()))
         return wxString();
-    return cdText(field, m_segmentTracks[size_t(segment)]);
+    return text(m_segmentTracks[size_t(segment)], field);
 }
 
-wxString CDiscDevice::cdText(int field, int track) const
+wxString CDiscDevice::text(int track, int field) const
 {
-    if (!m_handles->cdio || field < 0 || field > 5)
+    if (field < 0 || field >= kTextFields || track < 0 || track >= int(m_texts.size()))
         return wxString();
-    const char* text = nullptr;
-    // CD-Text the library fails on is no text; the failure is in the log.
-    if (!RunLibraryCall([&] {
-            if (const cdtext_t* all = cdio_get_cdtext(m_handles->cdio))
-                text = cdtext_get_const(all, cdtext_field_t(field), track_t(track));
-        }))
-        return wxString();
-    return fromDisc(text);
+    return m_texts[size_t(track)][size_t(field)];
 }
 
 double CDiscDevice::GetSegmentSeconds(int segment) const

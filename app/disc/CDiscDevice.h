@@ -5,14 +5,16 @@
 
 #include "framework/platform/ISeekableInStream.h"
 #include "framework/platform/IURI.h"
+#include "framework/platform/posix/MountTable.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
 #include <wx/string.h>
 
+#include <array>
 #include <cstdint>
-#include <iosfwd>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -22,9 +24,11 @@ class CCueSheet;
 
 /// A data disc is read through the mounted file system when it is mounted, otherwise through
 /// libiso9660 straight from the drive or image. Bare ISO images are opened with libiso9660
-/// alone; cue/bin, toc and nrg images and drives through libcdio. A cue sheet's image is the
-/// one file its FILE line names; a bin image is read through the cue sheet of its folder that
-/// names it, else as a bare ISO image. A folder is a data disc titled with the folder's name,
+/// alone; toc and nrg images and drives through libcdio. A cue sheet is read by CCueSheet, as
+/// cdrdao reads it: its tracks lie in the files it names, and the file system of a data track
+/// first is read from its file with libiso9660. A bin image is read through the first cue
+/// sheet of its folder that names it and reads, else as a bare ISO image. A toc sheet's file
+/// names are taken relative to its folder. A folder is a data disc titled with the folder's name,
 /// one MP3 file a data disc of that file alone, titled with the file's name without its
 /// extension. Errors are CDiscAccessError.
 class CDiscDevice : public tovu::CObject
@@ -38,6 +42,11 @@ public:
         wxString source;
     };
 
+    /// Texts of the disc or a track: title, performer, songwriter, composer, arranger,
+    /// message.
+    static constexpr int kTextFields = 6;
+    using Texts = std::array<wxString, kTextFields>;
+
     struct Entry
     {
         wxString name;
@@ -48,17 +57,17 @@ public:
     /// The optical drives of the machine, then the media mounted below /media and /run/media,
     /// then those of `images` that are files, in order.
     static std::vector<Drive> ListDrives(const std::vector<wxString>& images);
-    /// The mount points below /media and /run/media in `mountinfo` (the form of
-    /// /proc/self/mountinfo), named by their last component, in the file's order; mounts of
-    /// `skippedDevices` are left out.
-    static std::vector<Drive> ListMountedMedia(std::istream& mountinfo,
+    /// The mount points below /media and /run/media in `mounts`, named by their last
+    /// component, in the table's order; mounts of `skippedDevices` are left out.
+    static std::vector<Drive> ListMountedMedia(const std::vector<tovu::posix::MountEntry>& mounts,
                                                const std::vector<wxString>& skippedDevices);
     /// `source` is a device node, an image file, an MP3 file or a folder. Throws
     /// CDiscAccessError: no such file, no permission (for a device naming the group that
     /// grants it), no disc in the drive, an empty image, a format libcdio does not read, a
-    /// cue sheet whose image is missing, a sound file or one of several (naming that file),
-    /// a bin image no cue sheet names that holds no ISO 9660 file system, an error of the
-    /// disc library (with its message).
+    /// cue sheet's fault or missing file (CCueSheet), a sheet of one data track whose file
+    /// system cannot be read, a bin image whose sheets all fail (the first one's error) or
+    /// that no sheet names and holds no ISO 9660 file system, an error of the disc library
+    /// (with its message).
     static tovu::P<CDiscDevice> Open(const wxString& source);
 
     /// The mount point of a mounted disc, the folder, else the device node or image file.
@@ -70,8 +79,8 @@ public:
     /// A data disc with a "VIDEO_TS" folder at the top.
     bool HasVideo() const;
 
-    /// CD-Text of the disc (track 0) or of audio segment `segment`; `field` 0 title,
-    /// 1 performer, 2 songwriter, 3 composer, 4 arranger, 5 message. Empty when absent.
+    /// The texts of the disc or of audio segment `segment` (CD-Text, a cue sheet's own);
+    /// `field` as in Texts. Empty when absent.
     wxString GetDiscText(int field) const;
     wxString GetSegmentText(int segment, int field) const;
     int GetAudioSegmentCount() const { return m_audioTracks; }
@@ -110,15 +119,19 @@ private:
     CDiscDevice(const CDiscDevice&) = delete;
     CDiscDevice& operator=(const CDiscDevice&) = delete;
 
-    /// False when `path` holds no ISO 9660 file system.
-    bool openIso(const std::string& path);
-    /// Opens the image `sheet` names through libcdio.
+    /// False when `path` holds no ISO 9660 file system; `rawSectors` finds one in sectors of
+    /// 2336 or 2352 bytes too.
+    bool openIso(const std::string& path, bool rawSectors = false);
+    /// The tracks and texts of the sheet, and the file system of a data track first.
     void openSheet(const CCueSheet& sheet);
+    /// The texts of a CD-Text file (binary packs) for the disc and tracks 1 to `trackCount`;
+    /// a file that cannot be read gives none.
+    void readTextFile(const std::filesystem::path& file, int trackCount);
     /// `noTracks` is the error code of a table of contents without tracks.
     void readTableOfContents(int noTracks);
     void readFileSystem();
-    /// CD-Text `field` of track `track` (0 for the disc); empty when absent.
-    wxString cdText(int field, int track) const;
+    /// Text `field` of track `track` (0 for the disc); empty when absent.
+    wxString text(int track, int field) const;
     /// Reads `count` 2048-byte blocks of the file system.
     bool readBlocks(int64_t block, void* buffer, int count) const;
 
@@ -132,6 +145,8 @@ private:
     /// Track number (from 1) of each audio segment.
     std::vector<int> m_segmentTracks;
     std::vector<Track> m_tracks;
+    /// By track number; 0 for the disc.
+    std::vector<Texts> m_texts;
     wxString m_volumeId;
 };
 

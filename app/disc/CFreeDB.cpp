@@ -11,6 +11,7 @@
 #include "app/core/EventPump.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/ToolkitText.h"
 
 #include <wx/app.h>
@@ -117,7 +118,12 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
 
 void CFreeDB::reportError(const tovu::CException& error, const tovu::String& context)
 {
-    ReportException(context, error, wxutil::ToWx(error.getDescription()));
+    // What failed, then why.
+    ReportException(context, error,
+                    FormatPlaceholder(LocalText("slx.CFreeDB.LookupFailed",
+                                                "The disc information could not be looked "
+                                                "up.\n\n%REASON%"),
+                                      "REASON", wxutil::ToWx(error.getDescription())));
 }
 
 tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>& matches,

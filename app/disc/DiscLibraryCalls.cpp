@@ -18,6 +18,8 @@ namespace {
 /// The first error of the running call: later ones follow from it.
 std::string s_libraryError;
 bool s_libraryFailed = false;
+/// The first warning of the running call.
+std::string s_libraryWarning;
 
 void logLibraryMessage(cdio_log_level_t level, const char* message)
 {
@@ -42,8 +44,15 @@ void handleLibraryMessage(cdio_log_level_t level, const char message[])
         return;
     const char* text = message ? message : "";
     logLibraryMessage(level, text);
-    if (level < CDIO_LOG_ERROR)
+    if (level < CDIO_LOG_ERROR) {
+        try {
+            if (s_libraryWarning.empty())
+                s_libraryWarning = text;
+        } catch (...) {
+            // Without memory only the warning is lost.
+        }
         return;
+    }
     try {
         if (!s_libraryFailed)
             s_libraryError = text;
@@ -63,6 +72,7 @@ void BeginLibraryCall()
     std::call_once(once, [] { cdio_log_set_handler(handleLibraryMessage); });
     s_libraryFailed = false;
     s_libraryError.clear();
+    s_libraryWarning.clear();
 }
 
 bool LibraryCallFailed()
@@ -75,6 +85,11 @@ bool LibraryCallFailed()
 wxString LibraryCallError()
 {
     return wxString::FromUTF8(s_libraryError);
+}
+
+wxString LibraryCallWarning()
+{
+    return wxString::FromUTF8(s_libraryWarning);
 }
 
 } // namespace slx

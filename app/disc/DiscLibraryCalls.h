@@ -29,5 +29,8 @@ bool RunLibraryCall(Call&& call)
 /// The first error or assertion message of the latest library call; empty when there was
 /// none.
 wxString LibraryCallError();
+/// The first warning of the latest library call (a sheet's reader tells there what it could
+/// not read); empty when there was none.
+wxString LibraryCallWarning();
 
 } // namespace slx

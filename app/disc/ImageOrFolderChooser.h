@@ -9,7 +9,9 @@ namespace slx {
 
 /// Shows the toolkit's file chooser over `parent`, in the folder of the last choice: Open
 /// gives the chosen file (a cue/bin, toc, nrg or ISO image, or an MP3 file); "Use Folder" the
-/// selected folder, else the folder on show. Empty when the user cancels.
+/// folder typed into the location field when the keys were last there, else the selected
+/// folder, else the folder on show; a typed path that is no folder is refused with a message
+/// and the chooser stays. Empty when the user cancels.
 wxString ChooseImageOrFolder(wxWindow* parent);
 
 } // namespace slx

@@ -162,13 +162,13 @@ void CRenovoForm::createControls()
     m_download = &add<qv::CProgressBar>(L"prgDownload", Bounds{36, 286, 470, 16});
 
     // Finish page.
+    // The page's button is Finish, and its words say so.
     m_pages[2].push_back(
         &add<qv::CLabel>(L"lblFinishInfo",
-                         L"All the selected updates were downloaded and are ready to be installed. "
-                         L"Click Next to finish the Live Update procedure.",
+                         L"All the selected updates were downloaded and are ready to be installed.",
                          Bounds{24, 24, 494, 40}));
-    m_pages[2].push_back(&add<qv::CLabel>(L"lblFinishHint", L"Click Finish to setup new updates",
-                                          Bounds{24, 84, 494, 18}));
+    m_pages[2].push_back(&add<qv::CLabel>(
+        L"lblFinishHint", L"Click Finish to set up the new updates", Bounds{24, 84, 494, 18}));
     m_run = &add<qv::CCheckBox>(L"cbRun", L"Start Pendravel Quenthalix after the update is done",
                                 Bounds{24, 120, 494, 20}, true);
     m_pages[2].push_back(m_run);
@@ -319,6 +319,8 @@ void CRenovoForm::nextClick()
         showPage(m_step);
         m_next->setText(qv::localized(L"uLiveUpdate007"));
         m_next->setEnabled(true);
+        // The list that had the keys is disabled: Finish takes them, as Next did before.
+        m_next->focus();
         break;
     case Step::Finish:
         m_next->setEnabled(false);
@@ -468,13 +470,18 @@ void CRenovoForm::showFinishInfo()
         const auto entry = static_cast<int>(reinterpret_cast<intptr_t>(m_updates->itemData(row)));
         failed += m_session->index().item(entry)->state == CUpdateIndex::State::Failed;
     }
-    // Without failures the page keeps its own text.
+    // Without failures the page keeps its own text; with them the text says what Finish does
+    // in place of the hint.
     if (failed == 0)
         return;
     controlByName(L"lblFinishInfo")
-        ->setText(failed == selected
-                      ? qv::localized(L"uLiveUpdate023")
-                      : qv::formatText(qv::localized(L"uLiveUpdate022"), {failed, selected}));
+        ->setText(failed < selected
+                      ? qv::formatText(qv::localized(L"uLiveUpdate022"), {failed, selected})
+                      : selected == 1 ? qv::localized(L"uLiveUpdate027")
+                                      : qv::localized(L"uLiveUpdate023"));
+    qv::CControl* hint = controlByName(L"lblFinishHint");
+    hint->setVisible(false);
+    std::erase(m_pages[2], hint);
 }
 
 void CRenovoForm::installUpdates()
@@ -516,12 +523,14 @@ int CRenovoForm::messageBox(std::wstring_view message, UINT flags)
 std::wstring CRenovoForm::reportSummary(const CUpdateSession::Report& report)
 {
     std::wstring summary = qv::localized(L"uLiveUpdate016");
-    if (!report.failed.empty())
-        summary += L"\r\n"
-            + qv::formatText(
-                       qv::localized(L"uLiveUpdate024"),
-                       {report.failed.size(), report.failed.size() + report.installed.size()});
-    return summary;
+    const size_t failed = report.failed.size();
+    const size_t all = failed + report.installed.size();
+    if (failed == 0)
+        return summary;
+    return summary + L"\r\n"
+        + (failed < all   ? qv::formatText(qv::localized(L"uLiveUpdate024"), {failed, all})
+               : all == 1 ? qv::localized(L"uLiveUpdate028")
+                          : qv::formatText(qv::localized(L"uLiveUpdate029"), {all}));
 }
 
 std::wstring CRenovoForm::reportDetails(const CUpdateSession::Report& report)

@@ -10,6 +10,10 @@ namespace renovo {
 CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
 {
     const CIniFile ini = CIniFile::parse(bytes);
+    // Any text parses as INI; without [General] it is no index (a server's error page, say),
+    // not an index of no entries, which would pass for the announcement of a new version.
+    if (!ini.hasSection(L"General"))
+        throw CFormatError(L"The text has no [General] section");
     CUpdateIndex index;
     const int32_t sections = ini.readInteger(L"General", L"Sections", 0);
     if (sections > kMaxEntries)

@@ -32,8 +32,9 @@ public:
 
     CUpdateIndex() = default;
 
-    /// Throws CFormatError when the text is longer than CIniFile::kMaxSize or claims more than
-    /// kMaxEntries sections. A Sections value of 0 or below (or none) gives no entries.
+    /// Throws CFormatError when the text is longer than CIniFile::kMaxSize, has no [General]
+    /// section or claims more than kMaxEntries sections. A Sections value of 0 or below (or
+    /// none) gives no entries; a missing Version the empty one.
     static CUpdateIndex parse(std::string_view bytes);
     /// A stored index; a file that cannot be read or parsed gives an index without entries.
     static CUpdateIndex loadOrEmpty(const std::wstring& path);

@@ -3,6 +3,8 @@
 #include "tests/app/core/StagedInstall.h"
 
 #include "app/core/CLogManager.h"
+#include "app/disc/CAnvil.h"
+#include "app/disc/CAnvilDrive.h"
 #include "app/core/start/CSleevixApp.h"
 #include "app/core/Enumerations.h"
 #include "app/core/IProgramServices.h"
@@ -29,6 +31,7 @@
 #include <wx/html/htmlwin.h>
 #include <wx/stockitem.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,27 @@ TEST_F(ApplicationObject, InitHandsItsServicesDownAndShutdownTakesThemBack)
     const auto other = Base() / "other";
     wxSetEnv(wxutil::CStandardPaths::kBaseFolderVariable, other.string());
     EXPECT_EQ(slx::CurrentProgramFolders().base.GetPath(), wxString(other.string()));
+}
+
+// The disc session lists the images of the settings file that the start reads and hands down.
+TEST_F(ApplicationObject, DiscSessionListsTheImagesOfTheSettingsFile)
+{
+    const auto image = Base() / "my disc.cue";
+    testsupport::WriteFile(image, "FILE \"my disc.bin\" BINARY\n");
+    testsupport::WriteFile(ConfigFile(),
+                           "language=\n[DiscImages]\nImage1=" + image.string()
+                               + "\nImage2=" + (Base() / "gone.cue").string() + "\n");
+    App().Init();
+    const tovu::P<slx::CAnvil> session = slx::CAnvil::GetInstance();
+    std::vector<wxString> listed;
+    for (int i = 0; i < session->GetDriveCount(); ++i)
+        listed.push_back(session->GetDrive(i)->GetPath());
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), wxString::FromUTF8(image.string()));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), wxString::FromUTF8(image.string())), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(),
+                         wxString::FromUTF8((Base() / "gone.cue").string())),
+              0);
 }
 
 TEST_F(ApplicationObject, LanguageComesFromTheSettingsElseFromTheSystem)

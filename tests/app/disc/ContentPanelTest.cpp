@@ -10,6 +10,7 @@
 #include "app/disc/CSelectDriveDialog.h"
 
 #include "app/core/Enumerations.h"
+#include "app/core/ProgramSettings.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
 #include "tests/app/document/ItemTestSupport.h"
@@ -147,11 +148,12 @@ protected:
         s_images = std::make_unique<DiscImages>("audio");
         s_config = new wxFileConfig("test", "", (s_scenario / "settings.ini"));
         s_config->Write("/DiscImages/Image1", wxString::FromUTF8(s_images->path("audio.cue")));
-        s_savedConfig = wxConfigBase::Set(s_config);
+        SetProgramSettings(s_config);
     }
     static void TearDownTestSuite()
     {
-        delete wxConfigBase::Set(s_savedConfig);
+        SetProgramSettings(nullptr);
+        delete s_config;
         s_images.reset();
         LocalCddbTest::TearDownTestSuite();
     }
@@ -246,7 +248,6 @@ protected:
     static inline ScratchFolder s_scenario;
     static inline std::unique_ptr<DiscImages> s_images;
     static inline wxConfigBase* s_config = nullptr;
-    static inline wxConfigBase* s_savedConfig = nullptr;
 };
 
 TEST_F(ContentPanelTest, EnteringFillsWithoutChangesAndLeavingAtOnceAppliesNothing)

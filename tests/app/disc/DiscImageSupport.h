@@ -26,7 +26,8 @@
 
 namespace slx::test {
 
-/// Lines "<key> <name...> <value>" of the script, by key and name ("track 1", "leadout").
+/// Lines "<key> <name...> <value>" of the script, by key and name ("track 1", "leadout"); a
+/// value with blanks follows a tab ("title utf8.cue 1\t<title>").
 class DiscImages
 {
 public:
@@ -43,7 +44,9 @@ public:
             std::string text(line);
             while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
                 text.pop_back();
-            const size_t last = text.rfind(' ');
+            // A value with blanks (a title) follows a tab.
+            const size_t tab = text.find('\t');
+            const size_t last = tab != std::string::npos ? tab : text.rfind(' ');
             if (last != std::string::npos)
                 m_values[text.substr(0, last)] = text.substr(last + 1);
         }

@@ -1,5 +1,4 @@
 // Drives and discs over disc images made at test time, checked against cd-info and libdiscid.
-#include "tests/app/disc/CaptureLog.h"
 #include "tests/app/disc/DiscImageSupport.h"
 
 #include "app/disc/CAnvil.h"
@@ -196,7 +195,7 @@ TEST(DiscImage, VideoFolderMakesAVideoDisc)
 // listed twice, nor is a place mounted over again.
 TEST(DiscImage, MountedMediaAreListedAsDrives)
 {
-    std::istringstream mountinfo(
+    const std::vector<tovu::posix::MountEntry> mounts = tovu::posix::parseMountInfo(
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
         "40 22 8:17 / /media/alice/MY\\040STICK rw,nosuid shared:2 - vfat /dev/sdb1 rw\n"
         "41 22 11:0 / /run/media/bob/AUDIOCD ro,nosuid shared:3 - iso9660 /dev/sr0 ro\n"
@@ -208,7 +207,7 @@ TEST(DiscImage, MountedMediaAreListedAsDrives)
         "broken line\n"
         "47 22 8:4 / /media rw - tmpfs tmpfs rw\n");
     std::vector<std::string> listed;
-    for (const CDiscDevice::Drive& drive : CDiscDevice::ListMountedMedia(mountinfo, {"/dev/sr0"}))
+    for (const CDiscDevice::Drive& drive : CDiscDevice::ListMountedMedia(mounts, {"/dev/sr0"}))
         listed.push_back(std::string((drive.name + "|" + drive.source).utf8_str()));
     EXPECT_EQ(
         listed,
@@ -288,10 +287,7 @@ TEST(DiscImage, DrivesListImagesOfTheSettingAndReopenAfterClose)
 TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
 {
     const ScratchFolder folder;
-    std::ofstream(folder / "junk.cue") << "this is no cue sheet\n";
     std::ofstream(folder / "junk.iso") << std::string(40000, 'x');
-    std::ofstream(folder / "empty.bin") << std::string(2352 * 100, '\0');
-    std::ofstream(folder / "empty.cue") << "FILE \"empty.bin\" BINARY\n";
     // Named pipes with no writer: opening one to read would wait for ever.
     ASSERT_EQ(::mkfifo((folder / "pipe.iso").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
@@ -306,8 +302,6 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     };
     const Case cases[] = {
         {folder / "junk.iso", kDiscUnsupportedFormat},
-        {folder / "junk.cue", kDiscUnsupportedFormat},
-        {folder / "empty.cue", kDiscEmpty},
         {folder / "gone", kDiscNotFound},
         {folder / "pipe.iso", kDiscUnsupportedFormat},
         {folder / "pipe.cue", kDiscUnsupportedFormat},
@@ -324,9 +318,10 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     }
 }
 
-// Sheets and bins read as written, whatever their names: the tracks are those cdrdao reads
-// from the same sheet. A bin is found through the sheet of its folder that names it.
-TEST(DiscImage, CueSheetsAreReadAsCdrdaoReadsThem)
+// Sheets read as cdrdao reads them: the tracks with their starts and lengths, and the disc id
+// libdiscid gives that table of contents; the titles as cd-info reads them, in the sheet's own
+// encoding. A bin is read through the sheet of its folder that names it.
+TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
 {
     const DiscImages images("sheets");
     ASSERT_TRUE(images.ok());
@@ -334,28 +329,80 @@ TEST(DiscImage, CueSheetsAreReadAsCdrdaoReadsThem)
     {
         const char* image;
         const char* sheet;
+        /// The volume of the data track first; null without one.
+        const char* dataTitle;
     };
     const Case cases[] = {
-        {"My Album.cue", "My Album.cue"},
+        {"My Album.cue", "My Album.cue", nullptr},
         // "Some Album.bin" beside it holds other tracks.
-        {"Some Album.cue", "Some Album.cue"},
-        {"bom.cue", "bom.cue"},
-        {"image.bin", "My Album.cue"},
-        {"d1.bin", "Some Album.cue"},
+        {"Some Album.cue", "Some Album.cue", nullptr},
+        {"bom.cue", "bom.cue", nullptr},
+        {"image.bin", "My Album.cue", nullptr},
+        {"d1.bin", "Some Album.cue", nullptr},
+        {"pregap.cue", "pregap.cue", nullptr},
+        {"postgap.cue", "postgap.cue", nullptr},
+        {"index00.cue", "index00.cue", nullptr},
+        {"lower.cue", "lower.cue", nullptr},
+        // Track 1 starts late in its file, and has an INDEX 02.
+        {"late.cue", "late.cue", nullptr},
+        // Three FILE lines naming one bin.
+        {"same-file.cue", "same-file.cue", nullptr},
+        {"split.cue", "split.cue", nullptr},
+        {"wave.cue", "wave.cue", nullptr},
+        {"utf8.cue", "utf8.cue", nullptr},
+        {"utf8-bom.cue", "utf8-bom.cue", nullptr},
+        {"latin1.cue", "latin1.cue", nullptr},
+        {"cdtext.cue", "cdtext.cue", nullptr},
+        {"mixed-gap.cue", "mixed-gap.cue", "MIXGAP"},
+        {"data2048.cue", "data2048.cue", "SHEETDATA"},
+        {"data2336.cue", "data2336.cue", "MODETWO"},
+        {"relative.toc", "relative.toc", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
+        const std::string sheet(c.sheet);
+        P<CDiscDevice> device;
+        try {
+            device = CDiscDevice::Open(wxString::FromUTF8(images.path(c.image)));
+        } catch (const CDiscAccessError& error) {
+            ADD_FAILURE() << tovu::toUTF8Bytes(error.getDetail());
+            continue;
+        }
+        ASSERT_EQ(std::to_string(device->GetTrackCount()), images.value("tracks " + sheet));
+        for (int i = 0; i < device->GetTrackCount(); ++i) {
+            const std::string track = sheet + " " + std::to_string(i + 1);
+            EXPECT_EQ(std::to_string(device->GetTrackStart(i)), images.value("start " + track));
+            EXPECT_EQ(std::to_string(device->GetTrackLength(i)), images.value("length " + track));
+        }
         const P<CAnvilDisc> disc = openImage(images.path(c.image));
         ASSERT_TRUE(disc);
-        EXPECT_TRUE(disc->HasAudio());
-        const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo();
-        ASSERT_TRUE(info);
-        const std::string sheet(c.sheet);
-        ASSERT_EQ(std::to_string(info->getTrackCount()), images.value("tracks " + sheet));
-        for (int i = 0; i < info->getTrackCount(); ++i) {
-            const std::string track = sheet + " " + std::to_string(i + 1);
-            EXPECT_EQ(std::to_string(info->getTrackStart(i)), images.value("start " + track));
-            EXPECT_EQ(std::to_string(info->getTrackLength(i)), images.value("length " + track));
+        EXPECT_EQ(disc->HasData(), c.dataTitle != nullptr);
+        if (c.dataTitle) {
+            EXPECT_EQ(disc->GetText(0), c.dataTitle);
+            EXPECT_EQ(disc->HasAudio(), device->GetAudioSegmentCount() > 0);
+            if (!disc->HasAudio()) {
+                ASSERT_EQ(disc->GetItemCount(), 1);
+                EXPECT_EQ(disc->GetItem(0)->GetText(0), "readme.txt");
+            }
+        }
+        if (const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo()) {
+            char id[16];
+            std::snprintf(id, sizeof id, "%08x", unsigned(info->getDiscId()));
+            EXPECT_EQ(id, images.value("discid " + sheet));
+        } else {
+            EXPECT_EQ(images.value("discid " + sheet), "");
+        }
+        if (!disc->HasAudio())
+            continue;
+        for (int t = 0; t <= disc->GetItemCount(); ++t) {
+            for (const auto& [field, name] : {std::pair(0, "title "), std::pair(1, "performer ")}) {
+                const std::string expected = images.value(name + sheet + " " + std::to_string(t));
+                const wxString got =
+                    t == 0 ? disc->GetText(field) : disc->GetItem(t - 1)->GetText(field);
+                if (!expected.empty()) {
+                    EXPECT_EQ(got, wxString::FromUTF8(expected)) << name << t;
+                }
+            }
         }
     }
     // An ISO 9660 image saved as .bin, which no sheet names, is a data disc.
@@ -366,53 +413,70 @@ TEST(DiscImage, CueSheetsAreReadAsCdrdaoReadsThem)
     EXPECT_EQ(iso->GetItem(0)->GetText(0), "readme.txt");
 }
 
-// What the library cannot read is refused with the reason and the file it concerns; an error
-// the library reports itself names the user's sheet, and the program's log holds it too.
+// What cannot be read is refused with the reason and the file it concerns, named as the sheet
+// writes it; a bin is read through whichever of the sheets naming it reads.
 TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
 {
     const ScratchFolder folder;
     const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     const std::string sectors(2352 * 100, '\0');
     std::ofstream(folder / "gone.cue") << "FILE \"gone.bin\" BINARY\n" << track;
+    std::ofstream(folder / "Caf\xC3\xA9.bin") << sectors;
+    std::ofstream(folder / "latin1.cue") << "FILE \"Caf\xE9.bin\" BINARY\n" << track;
     std::ofstream(folder / "song.wav") << sectors;
     std::ofstream(folder / "wave.cue") << "FILE \"song.wav\" WAVE\n" << track;
-    std::ofstream(folder / "a.bin") << sectors;
-    std::ofstream(folder / "b.bin") << sectors;
-    std::ofstream(folder / "split.cue") << "FILE \"a.bin\" BINARY\n"
-                                        << track << "FILE \"b.bin\" BINARY\n  TRACK 02 AUDIO\n"
-                                        << "    INDEX 01 00:00:00\n";
+    std::ofstream(folder / "song.mp3") << sectors;
+    std::ofstream(folder / "mp3.cue") << "FILE \"song.mp3\" MP3\n" << track;
+    std::ofstream(folder / "flac.cue") << "FILE \"song.flac\" WAVE\n" << track;
     std::ofstream(folder / "lone.bin") << sectors;
     std::ofstream(folder / "c.bin") << sectors;
     std::ofstream(folder / "bad.cue") << "FILE \"c.bin\" BINARY\n  TRACK one AUDIO\n";
+    std::ofstream(folder / "zeros.bin") << sectors;
+    std::ofstream(folder / "nofs.cue") << "FILE \"zeros.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
+                                          "    INDEX 01 00:00:00\n";
+    // Two sheets name x.bin: the first in name order is broken, the second reads.
+    std::ofstream(folder / "x.bin") << sectors;
+    std::ofstream(folder / "a.cue") << "FILE \"x.bin\" BINARY\n" << track << "BOGUS\n";
+    std::ofstream(folder / "b.cue") << "FILE \"x.bin\" BINARY\n" << track;
+    // Both sheets naming y.bin are broken: the first one's reason.
+    std::ofstream(folder / "y.bin") << sectors;
+    std::ofstream(folder / "y1.cue") << "FILE \"y.bin\" BINARY\n  TRACK 01 AUDIO\n";
+    std::ofstream(folder / "y2.cue") << "FILE \"y.bin\" BINARY\n" << track << "INDEX 02 9:99:99\n";
+    // Toc sheets the library does not read: at a line it names, and where it names none.
+    std::ofstream(folder / "long.toc") << "CD_DA\nTRACK AUDIO\nFILE \"x.bin\" 0 99:00:00\n";
+    std::ofstream(folder / "word.toc") << "CD_DA\nTRACK AUDIO\nFILEX \"x.bin\" 0\n";
     struct Case
     {
         const char* image;
         int code;
-        /// The file the reason names.
-        const char* file;
+        /// What the reason names.
+        std::string named;
     };
     const Case cases[] = {
-        {"gone.cue", kDiscSheetFileMissing, "gone.bin"},
-        {"wave.cue", kDiscSheetSoundFile, "song.wav"},
-        {"split.cue", kDiscSheetFilePerTrack, "split.cue"},
-        {"b.bin", kDiscSheetFilePerTrack, "split.cue"},
-        {"lone.bin", kDiscNoCueSheet, "lone.bin"},
-        {"bad.cue", kDiscLibraryError, "bad.cue"},
+        {"gone.cue", kDiscSheetFileMissing, folder / "gone.bin"},
+        {"latin1.cue", kDiscSheetFileMissing, folder / "Caf\xC3\xA9.bin"},
+        {"wave.cue", kDiscSheetFault, folder / "song.wav"},
+        {"mp3.cue", kDiscSheetSoundFile, folder / "song.mp3"},
+        {"flac.cue", kDiscSheetSoundFile, folder / "song.flac"},
+        {"lone.bin", kDiscNoCueSheet, folder / "lone.bin"},
+        {"bad.cue", kDiscSheetFault, "Line 2 of the cue sheet \"" + (folder / "bad.cue")},
+        {"nofs.cue", kDiscSheetNoFileSystem, folder / "nofs.cue"},
+        {"x.bin", kDiscNoError, ""},
+        {"y.bin", kDiscSheetFault, "Line 2 of the cue sheet \"" + (folder / "y1.cue")},
+        {"long.toc", kDiscSheetFault,
+         "Line 3 of the toc sheet \"" + (folder / "long.toc") + "\" cannot be read."},
+        {"word.toc", kDiscUnsupportedFormat, "Unsupported file or stream format."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
-        const CaptureLog log("slx");
         const P<CAnvil> session = CAnvil::Create({});
-        EXPECT_FALSE(
+        const P<CAnvilDisc> disc =
             CAnvilDrive::Create(session.get(), -1, "x", wxString::FromUTF8(folder / c.image))
-                ->OpenDisc());
+                ->OpenDisc();
         EXPECT_EQ(session->GetLastError(), c.code);
+        EXPECT_EQ(bool(disc), c.code == kDiscNoError);
         const std::string reason(session->GetLastErrorText().utf8_str());
-        EXPECT_NE(reason.find(folder / c.file), std::string::npos) << reason;
-        EXPECT_EQ(reason.find("vantrel-disc-"), std::string::npos) << reason;
-        if (c.code == kDiscLibraryError) {
-            EXPECT_TRUE(log.has("Disc library: ")) << reason;
-        }
+        EXPECT_NE(reason.find(c.named), std::string::npos) << reason;
     }
 }
 

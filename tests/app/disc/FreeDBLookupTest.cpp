@@ -180,9 +180,21 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
         EXPECT_EQ(titles(*m_disc), m_untouched) << c.scenario;
         ASSERT_EQ(m_hook.boxes.size(), c.boxes) << c.scenario;
         if (c.boxes) {
-            EXPECT_EQ(m_hook.boxes[0].rfind("Error: ", 0), 0u) << m_hook.boxes[0];
+            EXPECT_EQ(m_hook.boxes[0].rfind("Error: The disc information could not be looked "
+                                            "up.\n\n",
+                                            0),
+                      0u)
+                << m_hook.boxes[0];
         }
     }
+    // No server answers: what failed, then why.
+    m_hook.boxes.clear();
+    setServers(("127.0.0.1:" + std::to_string(closedPort())).c_str());
+    EXPECT_FALSE(lookUp("two"));
+    ASSERT_EQ(m_hook.boxes.size(), 1u);
+    EXPECT_EQ(m_hook.boxes[0],
+              "Error: The disc information could not be looked up.\n\nConnection refused by "
+              "the remote side (code=111).");
 }
 
 // The first server of the list is dead and the second answers: no box, the titles come.

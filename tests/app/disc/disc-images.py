@@ -14,9 +14,13 @@
 #                   image.bin; iso.bin is an ISO 9660 image named "ISOBIN". Prints
 #                   "start <sheet> <n> <lsn>" and "length <sheet> <n> <blocks>" of every track
 #                   and "tracks <sheet> <count>" as cdrdao reads the sheet (bom.cue without
-#                   its mark, which cdrdao does not read)
+#                   its mark, which cdrdao does not read), "discid <sheet> <id>" of that table;
+#                   more sheets (gaps, indexes, lower case, several files, WAVE, encodings,
+#                   data tracks, a CD-Text file, a toc sheet) with "title <sheet> <track>\t<text>"
+#                   and "performer ..." as cd-info reads them
 import os
 import re
+import shutil
 import subprocess
 import sys
 
@@ -150,35 +154,210 @@ def sheet_lines(image, starts):
     return "\n".join(lines) + "\n"
 
 
-def cdrdao_tracks(name, sheet):
-    """Prints the tracks of the sheet as cdrdao reads them; it finds the files a sheet names
-    in its working folder."""
+def cdrdao_tracks(name, sheet, audio=True):
+    """Prints the tracks of the sheet as cdrdao reads them, and the disc id libdiscid gives
+    their table of contents; cdrdao finds the files a sheet names in its working folder."""
     listing = run("cdrdao", "show-toc", os.path.basename(sheet), cwd=os.path.dirname(sheet))
-    tracks = re.findall(r"START\s+\d\d:\d\d:\d\d\(\s*(\d+)\)\s+END\s+\d\d:\d\d:\d\d\(\s*(\d+)\)",
-                        listing)
-    for number, (start, end) in enumerate(tracks, 1):
-        print("start %s %d %s" % (name, number, start))
-        print("length %s %d %d" % (name, number, int(end) - int(start)))
-    print("tracks %s %d" % (name, len(tracks)))
+    starts = [int(n) for n in re.findall(r"START\s+\S+\(\s*(\d+)\)", listing)]
+    ends = [int(n) for n in re.findall(r"END\*?\s+\S+\(\s*(\d+)\)", listing)]
+    for number, (start, end) in enumerate(zip(starts, ends), 1):
+        print("start %s %d %d" % (name, number, start))
+        print("length %s %d %d" % (name, number, end - start))
+    print("tracks %s %d" % (name, len(starts)))
+    if audio:
+        disc = libdiscid.put(1, len(starts), ends[-1] + 150, [s + 150 for s in starts])
+        print("discid %s %s" % (name, disc.freedb_id))
+
+
+def cdinfo_texts(name, sheet, image):
+    """Prints the titles and performers cd-info reads from the sheet (track 0: the disc), in
+    the sheet's own encoding: cd-info hands over the sheet's bytes read as Latin-1, which
+    are UTF-8 where they are valid UTF-8. cd-info reads "<sheet>.bin" whatever the sheet
+    names: a copy of the sheet beside a link of that name to its image."""
+    work = os.path.join(os.path.dirname(sheet), "cd-info")
+    os.makedirs(work, exist_ok=True)
+    with open(sheet, "rb") as source, open(os.path.join(work, "s.cue"), "wb") as copy:
+        copy.write(source.read())
+    link = os.path.join(work, "s.bin")
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(os.path.abspath(image), link)
+    listing = subprocess.run(["cd-info", "--no-header", "--no-device-info", "--cue-file", "s.cue"],
+                             cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             check=True).stdout
+    track = None
+    for line in listing.split(b"\n"):
+        heading = re.match(rb"CD-TEXT for (Disc|Track\s+(\d+)):", line)
+        if heading:
+            track = 0 if heading.group(1) == b"Disc" else int(heading.group(2))
+            continue
+        field = re.match(rb"\t(TITLE|PERFORMER): (.*)", line)
+        if field and track is not None:
+            raw = field.group(2).decode("utf-8").encode("latin-1")
+            try:
+                text = raw.decode("utf-8")
+            except UnicodeDecodeError:
+                text = raw.decode("latin-1")
+            print("%s %s %d\t%s" % (field.group(1).decode().lower(), name, track, text))
+
+
+def crc16(data):
+    """CD-Text's CRC: CCITT, inverted."""
+    crc = 0
+    for byte in data:
+        crc ^= byte << 8
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x1021 if crc & 0x8000 else crc << 1) & 0xFFFF
+    return crc ^ 0xFFFF
+
+
+def cdtext_file(path, titles):
+    """A binary CD-Text file (packs of 18 bytes) of Latin-1 titles: the disc's, then each
+    track's; with the three size packs that close a block."""
+    def pack(kind, track, sequence, position, data):
+        body = bytes([kind, track, sequence, position]) + data
+        return body + crc16(body).to_bytes(2, "big")
+    stream = b""
+    owners = []
+    for track, title in enumerate(titles):
+        stream += title.encode("latin-1") + b"\0"
+        owners += [(track, i) for i in range(len(title) + 1)]
+    packs = []
+    for start in range(0, len(stream), 12):
+        track, position = owners[start]
+        packs.append(pack(0x80, track, len(packs), min(position, 15),
+                          stream[start:start + 12].ljust(12, b"\0")))
+    size = bytearray(36)
+    size[1], size[2] = 1, len(titles) - 1
+    size[4], size[19] = len(packs), 3
+    size[20] = len(packs) + 2
+    size[28] = 0x09
+    count = len(packs)
+    packs += [pack(0x8F, n, count + n, 0, bytes(size[n * 12:n * 12 + 12])) for n in range(3)]
+    with open(path, "wb") as out:
+        out.write(b"".join(packs))
+
+
+def write(folder, name, text):
+    with open(os.path.join(folder, name), "wb") as sheet:
+        sheet.write(text if isinstance(text, bytes) else text.encode())
+    return os.path.join(folder, name)
+
+
+def iso_image(folder, volume):
+    """An ISO 9660 image of one file, readme.txt; its blocks of 2048 bytes."""
+    tree = os.path.join(folder, "tree-" + volume)
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("data of %s\n" % volume)
+    iso = os.path.join(folder, volume.lower() + ".iso")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", volume, "-o", iso, tree)
+    return chunks(open(iso, "rb").read(), 2048)
 
 
 def sheets(folder):
     three = audio_bin(folder, "image.bin", [2.2, 1.5, 1.1])
     two = audio_bin(folder, "d1.bin", [1.4, 2.6])
     audio_bin(folder, "Some Album.bin", [1.0, 1.0, 1.0])
-    with open(os.path.join(folder, "My Album.cue"), "w") as cue:
-        cue.write(sheet_lines("image.bin", three))
-    with open(os.path.join(folder, "Some Album.cue"), "w") as cue:
-        cue.write(sheet_lines("d1.bin", two))
-    with open(os.path.join(folder, "bom.cue"), "wb") as cue:
-        cue.write(b"\xef\xbb\xbf" + sheet_lines("image.bin", three).encode())
+    write(folder, "My Album.cue", sheet_lines("image.bin", three))
+    write(folder, "Some Album.cue", sheet_lines("d1.bin", two))
+    write(folder, "bom.cue", b"\xef\xbb\xbf" + sheet_lines("image.bin", three).encode())
     cdrdao_tracks("My Album.cue", os.path.join(folder, "My Album.cue"))
     cdrdao_tracks("Some Album.cue", os.path.join(folder, "Some Album.cue"))
-    without_mark = os.path.join(folder, "without-mark.cue")
-    with open(without_mark, "w") as cue:
-        cue.write(sheet_lines("image.bin", three))
+    # Neither cdrdao nor cd-info reads a sheet that starts with a byte-order mark.
+    without_mark = write(folder, "without-mark.cue", sheet_lines("image.bin", three))
     cdrdao_tracks("bom.cue", without_mark)
     os.remove(without_mark)
+
+    def track(number, mode="AUDIO"):
+        return "  TRACK %02d %s\n" % (number, mode)
+
+    def index(number, frame):
+        return "    INDEX %02d %s\n" % (number, msf(frame))
+
+    one_file = 'FILE "image.bin" BINARY\n'
+    write(folder, "pregap.cue", one_file + track(1) + index(1, 0) + track(2)
+          + "    PREGAP 00:02:00\n" + index(1, three[1]) + track(3) + index(1, three[2]))
+    write(folder, "postgap.cue", one_file + track(1) + index(1, 0) + "    POSTGAP 00:01:00\n"
+          + track(2) + index(1, three[1]) + track(3) + index(1, three[2]))
+    write(folder, "index00.cue", one_file + track(1) + index(1, 0) + track(2)
+          + index(0, three[1] - 30) + index(1, three[1]) + track(3) + index(1, three[2]))
+    write(folder, "lower.cue", 'file "image.bin" binary\n  track 01 audio\n    index 01 '
+          + msf(0) + "\n  track 02 audio\n    index 01 " + msf(three[1]) + "\n")
+    write(folder, "late.cue", one_file + track(1) + index(1, 40) + index(2, 100) + track(2)
+          + index(1, three[1]))
+    write(folder, "same-file.cue", "".join(
+        'FILE "image.bin" BINARY\n' + track(n + 1) + index(1, start)
+        for n, start in enumerate(three)))
+    audio_bin(folder, "t1.bin", [1.3])
+    audio_bin(folder, "t2.bin", [2.05])
+    write(folder, "split.cue", 'FILE "t1.bin" BINARY\n' + track(1) + index(1, 0)
+          + 'FILE "t2.bin" BINARY\n' + track(2) + index(1, 0))
+    for name, seconds in (("w1.wav", 2.3), ("w2.wav", 1.7)):
+        run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", os.path.join(folder, name),
+            "synth", str(seconds), "sine", "500")
+    write(folder, "wave.cue", 'FILE "w1.wav" WAVE\n' + track(1) + index(1, 0)
+          + 'FILE "w2.wav" WAVE\n' + track(2) + index(1, 0))
+    titled = ('PERFORMER "Café Ensemble"\nTITLE "Größte Erfolge"\n' + one_file + track(1)
+              + '    TITLE "Καλημέρα"\n    PERFORMER "Zoë"\n' + index(1, 0) + track(2)
+              + '    TITLE "日本の歌"\n' + index(1, three[1]) + track(3)
+              + '    TITLE "Plain"\n' + index(1, three[2]))
+    write(folder, "utf8.cue", titled)
+    write(folder, "utf8-bom.cue", b"\xef\xbb\xbf" + titled.encode())
+    latin1 = ('TITLE "Größte Erfolge"\n' + one_file + track(1) + '    TITLE "Café"\n'
+              + index(1, 0) + track(2) + '    TITLE "Señor"\n' + index(1, three[1]))
+    write(folder, "latin1.cue", latin1.encode("latin-1"))
+    for name in ("pregap.cue", "postgap.cue", "index00.cue", "lower.cue", "late.cue",
+                 "same-file.cue", "split.cue", "wave.cue", "utf8.cue", "latin1.cue"):
+        cdrdao_tracks(name, os.path.join(folder, name))
+    cdrdao_tracks("utf8-bom.cue", os.path.join(folder, "utf8.cue"))
+    for name in ("utf8.cue", "latin1.cue", "pregap.cue", "index00.cue"):
+        cdinfo_texts(name, os.path.join(folder, name), os.path.join(folder, "image.bin"))
+    cdinfo_texts("utf8-bom.cue", os.path.join(folder, "utf8.cue"),
+                 os.path.join(folder, "image.bin"))
+    # Titles in a CD-Text file beside the sheet, which cdrdao passes over.
+    cdtext_file(os.path.join(folder, "album.cdt"), ["Packed Album", "Packed Song", "Zweiter Titel"])
+    write(folder, "cdtext.cue", 'CDTEXTFILE "album.cdt"\n' + one_file + track(1) + index(1, 0)
+          + track(2) + index(1, three[1]))
+    cdrdao_tracks("cdtext.cue", os.path.join(folder, "cdtext.cue"))
+    shutil.copy(os.path.join(folder, "album.cdt"), os.path.join(folder, "cd-info"))
+    cdinfo_texts("cdtext.cue", os.path.join(folder, "cdtext.cue"),
+                 os.path.join(folder, "image.bin"))
+
+    # A data track first, then music after the two seconds' gap a disc has there.
+    data = b"".join(raw_mode1(block, lba) for lba, block in enumerate(iso_image(folder, "MIXGAP")))
+    music = [tone(folder, seconds, 300 + 100 * number)
+             for number, seconds in enumerate([2.2, 1.5], 1)]
+    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
+        out.write(data + b"".join(music))
+    blocks = len(data) // SECTOR
+    write(folder, "mixed-gap.cue", 'FILE "mixed.bin" BINARY\n' + track(1, "MODE1/2352")
+          + index(1, 0) + track(2) + "    PREGAP 00:02:00\n" + index(1, blocks) + track(3)
+          + index(1, blocks + len(music[0]) // SECTOR))
+    cdrdao_tracks("mixed-gap.cue", os.path.join(folder, "mixed-gap.cue"))
+
+    # Sheets of one data track: an ISO image, and mode-2 sectors of 2336 bytes.
+    with open(os.path.join(folder, "data.iso"), "wb") as out:
+        out.write(b"".join(iso_image(folder, "SHEETDATA")))
+    write(folder, "data2048.cue", 'FILE "data.iso" BINARY\n' + track(1, "MODE1/2048")
+          + index(1, 0))
+    subheader = b"\0\0\x08\0\0\0\x08\0"
+    with open(os.path.join(folder, "mode2.bin"), "wb") as out:
+        out.write(b"".join(subheader + block + b"\0" * 280
+                           for block in iso_image(folder, "MODETWO")))
+    write(folder, "data2336.cue", 'FILE "mode2.bin" BINARY\n' + track(1, "MODE2/2336")
+          + index(1, 0))
+    for name in ("data2048.cue", "data2336.cue"):
+        cdrdao_tracks(name, os.path.join(folder, name), audio=False)
+
+    # A toc sheet as cdrdao writes it: its file named relative to its folder.
+    toc = "CD_DA\n" + "".join(
+        'TRACK AUDIO\nFILE "image.bin" %s %s\n' % (msf(start), msf(end - start))
+        for start, end in zip(three, three[1:] + [os.path.getsize(
+            os.path.join(folder, "image.bin")) // SECTOR]))
+    write(folder, "relative.toc", toc)
+    cdrdao_tracks("relative.toc", os.path.join(folder, "relative.toc"))
+
     tree = os.path.join(folder, "tree")
     os.makedirs(tree)
     with open(os.path.join(tree, "readme.txt"), "w") as out:

@@ -240,6 +240,24 @@ bool downloadToFinishPage(HWND form, HWND next)
         [&] { return tooltest::windowText(next) == L"Finish" && IsWindowEnabled(next); });
 }
 
+/// The window of the updater's thread that has the keyboard focus; null when none has.
+HWND focusedWindow(HWND form)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(form, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+/// A key pressed while the updater's window is active: it goes to the window with the focus.
+void pressKey(HWND form, WPARAM virtualKey)
+{
+    const HWND target = focusedWindow(form);
+    PostMessageW(target != nullptr ? target : form, WM_KEYDOWN, virtualKey, 0);
+    PostMessageW(target != nullptr ? target : form, WM_KEYUP, virtualKey, 0);
+}
+
 WT_TEST(ProgramInstallsAnUpdateWhileHidden)
 {
     const UpdaterFolder folder;
@@ -269,8 +287,13 @@ WT_TEST(ProgramInstallsAnUpdateWhileHidden)
     key(VK_SPACE);
     WT_CHECK(tooltest::waitUntil([&] { return ListView_GetCheckState(list, 0) != 0; }, 5000));
 
-    // Download: the finish page's button.
+    // Download: the finish page's button, and words that name it.
     WT_REQUIRE(downloadToFinishPage(form, next));
+    WT_CHECK(childWithText(form,
+                           L"All the selected updates were downloaded and are ready to be "
+                           L"installed.")
+             != nullptr);
+    WT_CHECK(childWithText(form, L"Click Finish to set up the new updates") != nullptr);
 
     // Install: the report, then the programs are started and the window closes.
     click(form, next);
@@ -324,6 +347,10 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         {L"toomany",
          L"Live Update could not check for updates:\r\n\r\n"
          L"The update index cannot be read: The update index lists 10000 entries"},
+        {L"html",
+         L"Live Update could not check for updates:\r\n\r\n"
+         L"The update index cannot be read: The text has no [General] section"},
+        {L"noversion", L"A new version of Pendravel Quenthalix is available."},
         {L"uptodate", L"There are no updates available."},
         // Answered No: nothing is opened.
         {L"newversion", L"A new version of Pendravel Quenthalix is available."},
@@ -470,6 +497,67 @@ WT_TEST(ProgramRefusesUnsafeEntriesAtOnceAndSaysHowManyUpdatesFailed)
     WT_CHECK(!fileExists(folder.path(L"Update\\tool.zip")));
 }
 
+/// Lists `count` updates and downloads them: the finish page, once Finish has the focus; null
+/// handles when it does not come.
+UpdaterWindow finishPage(const tooltest::CChildProcess& renovo, int count)
+{
+    const UpdaterWindow window = listUpdates(renovo, count);
+    if (window.form == nullptr || !downloadToFinishPage(window.form, window.next)
+        || !tooltest::waitUntil([&] { return focusedWindow(window.form) == window.next; }, 5000))
+        return {};
+    return window;
+}
+
+// The finish page answers the keys as the other pages do: Finish has the focus, Tab goes round
+// its controls, Space ticks the box, Return finishes, Escape closes; its words fit one update.
+WT_TEST(ProgramFinishPageAnswersTheKeys)
+{
+    {
+        WT_TRACE("Tab, Space, Return");
+        const UpdaterFolder folder;
+        const UpdaterSettings settings(renovotest::indexUrl(L"onemissing"));
+        tooltest::CChildProcess renovo = folder.start(L"");
+        const auto [form, next, list] = finishPage(renovo, 1);
+        WT_REQUIRE(form != nullptr);
+        const HWND info = childWithText(form,
+                                        L"The selected update could not be downloaded. "
+                                        L"Click Finish to see why.");
+        WT_CHECK(info != nullptr && IsWindowVisible(info));
+        const HWND hint = childWithText(form, L"Click Finish to set up the new updates");
+        WT_CHECK(hint == nullptr || !IsWindowVisible(hint));
+        const HWND close = childWithText(form, L"Close");
+        const HWND run =
+            childWithText(form, L"Start Pendravel Quenthalix after the update is done");
+        WT_REQUIRE(run != nullptr);
+        pressKey(form, VK_TAB);
+        WT_CHECK(tooltest::waitUntil([&] { return focusedWindow(form) == close; }, 5000));
+        pressKey(form, VK_TAB);
+        WT_CHECK(tooltest::waitUntil([&] { return focusedWindow(form) == run; }, 5000));
+        pressKey(form, VK_SPACE);
+        WT_CHECK(tooltest::waitUntil(
+            [&] { return SendMessageW(run, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 5000));
+        pressKey(form, VK_RETURN);
+        const ShownReport report = answerReport(renovo);
+        WT_CHECK_EQ(report.summary,
+                    std::wstring(L"Live Update has finished.\r\n"
+                                 L"The update could not be installed."));
+        WT_CHECK(renovo.waitForExit());
+        WT_CHECK(!fileExists(folder.path(L"quenthalix.exe.started")));
+    }
+    {
+        WT_TRACE("Escape");
+        const UpdaterFolder folder;
+        const UpdaterSettings settings(renovotest::indexUrl(L"good"));
+        tooltest::CChildProcess renovo = folder.start(L"");
+        const auto [form, next, list] = finishPage(renovo, 2);
+        WT_REQUIRE(form != nullptr);
+        pressKey(form, VK_ESCAPE);
+        WT_CHECK(renovo.waitForExit());
+        WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
+                 == tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
+    }
+}
+
 // A hundred failed updates fill more than a screen: the report stays on it, its OK too, and
 // the failures scroll under the summary line.
 WT_TEST(ProgramReportOfManyFailuresStaysOnTheScreen)
@@ -486,7 +574,7 @@ WT_TEST(ProgramReportOfManyFailuresStaysOnTheScreen)
     WT_TRACE(wintest::utf8(report.details));
     WT_CHECK_EQ(report.summary,
                 std::wstring(L"Live Update has finished.\r\n"
-                             L"100 of the 100 updates could not be installed."));
+                             L"None of the 100 updates could be installed."));
     for (const wchar_t* name : {L"\r\nMissing 00: ", L"\r\nMissing 99: "})
         WT_CHECK(report.details.find(name) != std::wstring::npos);
     WT_CHECK(inside(report.window, report.screen));

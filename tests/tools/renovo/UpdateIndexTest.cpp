@@ -63,6 +63,13 @@ WT_TEST(IndexRefusesTooManyEntriesAndLoadsOrGivesEmpty)
     const std::string tooMany =
         "[General]\nSections=" + std::to_string(CUpdateIndex::kMaxEntries + 1) + "\n";
     EXPECT_THROW_AS(renovo::CFormatError, CUpdateIndex::parse(tooMany));
+    // Any text reads as INI: without [General] it is no index.
+    for (const char* text :
+         {"", "<html><body>Not found</body></html>", "Sections=1\n[1]\nName=x\n"}) {
+        WT_TRACE(text);
+        EXPECT_THROW_AS(renovo::CFormatError, CUpdateIndex::parse(text));
+    }
+    WT_CHECK_EQ(CUpdateIndex::parse("[general]\n").version(), std::wstring());
 
     renovotest::CScratchFolder folder;
     renovotest::writeFile(folder / L"many.ini", tooMany);

@@ -156,6 +156,8 @@ WT_TEST(SessionTellsOtherVersionsAndEmptyIndexes)
         {L"newversion", true, 1, 1},
         {L"empty", false, 0, 0},
         {L"uptodate", false, 1, 0},
+        // No version named: an index of another version, as the question asks.
+        {L"noversion", true, 1, 1},
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(test.index));
@@ -184,6 +186,10 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
         {L"good", L"stall", Stage::Index, L"nothing came from the server"},
         // Signed, but past the entry limit: unreadable, not an index without entries.
         {L"toomany", L"files", Stage::Index, L"The update index cannot be read: "},
+        // Signed, but a web page: no index at all.
+        {L"html", L"files", Stage::Index,
+         L"The update index cannot be read: The text has no "
+         L"[General] section"},
         {L"badsha", L"files", Stage::Package, L"SHA-256"},
         {L"badcrc", L"files", Stage::Package, L"0BADC0DE"},
         {L"unsafefile", L"files", Stage::Package, L"..\\tool.dll"},

@@ -116,9 +116,11 @@ def build_site(site, fake_program, port, tls_port):
         for number, entry in enumerate(entries, 1):
             lines.append(f"[{number}]")
             lines += [f"{k}={v}" for k, v in entry.items()]
-        folder = os.path.join(site, "index", name)
-        path = os.path.join(folder, "renovo.ini")
-        write(path, ("\r\n".join(lines) + "\r\n").encode())
+        signed(name, ("\r\n".join(lines) + "\r\n").encode(), key)
+
+    def signed(name, data, key="index"):
+        path = os.path.join(site, "index", name, "renovo.ini")
+        write(path, data)
         if key:
             run("openssl", "dgst", "-sha256", "-sign", os.path.join(keys, key + ".key"), "-out", path + ".sig", path)
 
@@ -148,6 +150,14 @@ def build_site(site, fake_program, port, tls_port):
     index("remote", [tool], store="http://update.pendravel.example/packages/")
     # Validly signed, but more entries than an index may list.
     index("toomany", [{"Name": "E%d" % n} for n in range(10000)])
+    # Validly signed, but no index: a server's page, which INI reading takes as a text without
+    # sections; and an index that names no version.
+    signed("html", b"<!DOCTYPE html>\r\n<html><head><title>Moved</title></head>\r\n"
+                   b"<body><p>The updates moved.</p></body></html>\r\n")
+    signed("noversion", b"[General]\r\nSections=1\r\nUpdatesStore=" + f"{base}/files/packages/".encode()
+                        + b"\r\n[1]\r\n" + "\r\n".join(f"{k}={v}" for k, v in tool.items()).encode() + b"\r\n")
+    # One update whose package is missing: the words for one.
+    index("onemissing", [tool], store=f"{base}/files/nowhere/")
     # A hundred updates whose packages are all missing from the store: a long report.
     index("allmissing", [dict(tool, Name="Missing %02d" % n, File="missing%02d.dat" % n)
                          for n in range(100)], store=f"{base}/files/nowhere/")
