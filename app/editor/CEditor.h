@@ -89,7 +89,7 @@ public:
     tovu::P<CEditorModel> GetModel() const { return model; }
     /// The commands on the model, asking the user through this window.
     CEditorCommands GetCommands() { return CEditorCommands(*model, *this); }
-    CClipboardCommands GetClipboardCommands() { return CClipboardCommands(*model); }
+    CClipboardCommands GetClipboardCommands() { return CClipboardCommands(*model, *this); }
 
     // Notification hubs, in this order (CEditorModel).
     tovu::P<CCustomEventHub> GetElementChangedHub() const { return model->GetElementChangedHub(); }

@@ -273,7 +273,7 @@ CEditorCommands CEditorCommandTable::Target::Commands() const
 
 CClipboardCommands CEditorCommandTable::Target::Clipboard() const
 {
-    return CClipboardCommands(model);
+    return CClipboardCommands(model, user);
 }
 
 const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBar()
