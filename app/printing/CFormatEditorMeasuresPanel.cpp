@@ -5,7 +5,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/NumberFormatting.h"
+#include "app/core/NumberControls.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDimension.h"
