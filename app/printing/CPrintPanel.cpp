@@ -122,9 +122,7 @@ void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
     m_updating = true;
     m_cutMarksBox->SetValue(m_cutMarks);
     m_updating = false;
-    // Qualified: inside a window the name would mean wxEvtHandler's own queue, which
-    // asserts when it is empty.
-    slx::ProcessPendingEvents();
+    PumpEvents();
     UpdatePreview();
 }
 
@@ -168,7 +166,7 @@ int CPrintPanel::CopiesChosen() const
 void CPrintPanel::UpdatePreview()
 {
     wxBusyCursor busy;
-    slx::ProcessPendingEvents();
+    PumpEvents();
     m_preview->Clear();
     m_sheetDocuments.clear();
     if (!m_printout)

@@ -50,7 +50,7 @@ wxString askForFile(wxWindow* frame, const wxString& message, const wxString& wi
         if (path.empty())
             return wxString();
     }
-    ProcessPendingEvents();
+    PumpEvents();
     return path;
 }
 
