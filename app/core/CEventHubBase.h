@@ -1,5 +1,6 @@
 // Event hubs: observer lists that pass the events of one source (a control, a frame, or the
-// hub's owner) to member functions of any number of window objects.
+// hub's owner) to member functions of any number of window objects. A source is any event
+// handler: the hubs need no window, and the model's have no source but their owner.
 #pragma once
 
 #include "app/core/CNotifyEvent.h"
@@ -9,7 +10,7 @@
 #include "framework/core/P.h"
 
 #include <wx/app.h>
-#include <wx/window.h>
+#include <wx/event.h>
 
 #include <functional>
 #include <map>
@@ -51,7 +52,7 @@ protected:
     /// A notification hub: no source window, no event type.
     CEventHubBase() : m_source(nullptr), m_connector(std::make_unique<CHubConnector>(this)) {}
     /// A type of 0 or below is not connected.
-    CEventHubBase(wxWindow* source, wxEventType type)
+    CEventHubBase(wxEvtHandler* source, wxEventType type)
         : m_source(source), m_connector(std::make_unique<CHubConnector>(this))
     {
         if (type > 0)
@@ -185,7 +186,7 @@ protected:
     }
 
     CEventHub() = default;
-    CEventHub(wxWindow* source, wxEventType type, int hubId) : CEventHubBase<E>(source, type)
+    CEventHub(wxEvtHandler* source, wxEventType type, int hubId) : CEventHubBase<E>(source, type)
     {
         this->SetHubId(hubId);
     }
@@ -211,7 +212,7 @@ public:
     }
 
 protected:
-    CEventHubID(wxWindow* source, wxEventType type) : CEventHubBase<E>(source, type) {}
+    CEventHubID(wxEvtHandler* source, wxEventType type) : CEventHubBase<E>(source, type) {}
 };
 
 /// A notification hub: its owner fires CNotifyEvent at it.

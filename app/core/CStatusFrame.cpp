@@ -111,7 +111,7 @@ void CStatusFrameGuard::SetProgress(int value, int range)
         bar.Refresh();
         m_frame->Update();
     }
-    ProcessPendingEvents();
+    PumpEvents();
 }
 
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
@@ -134,7 +134,7 @@ void CStatusFrameGuard::Draw()
 {
     m_frame->Refresh();
     m_frame->Update();
-    ProcessPendingEvents();
+    PumpEvents();
 }
 
 } // namespace slx

@@ -5,20 +5,21 @@
 
 namespace slx {
 
-void ProcessPendingEvents()
+void PumpEvents(QueuedEvents queued)
 {
     if (!wxTheApp)
         return;
     if (wxEventLoopBase::GetActive()) {
         while (wxTheApp->Pending())
             wxTheApp->Dispatch();
-        return;
+    } else {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        while (loop.Pending())
+            loop.Dispatch();
     }
-    // Before the main loop runs, a loop of our own handles what is waiting.
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activate(&loop);
-    while (loop.Pending())
-        loop.Dispatch();
+    if (queued == QueuedEvents::Deliver)
+        wxTheApp->ProcessPendingEvents();
 }
 
 } // namespace slx

@@ -1,12 +1,11 @@
 #include "app/core/FileDialogs.h"
 
-#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 
 namespace slx {
 
@@ -33,15 +32,12 @@ wxString ShowFileDialog(wxFileDialog& dialog, const SaveNameRule& rule)
             : AddFilterExtension(chosen, dialog.GetWildcard(), dialog.GetFilterIndex());
         if (path == chosen || !dialog.HasFlag(wxFD_OVERWRITE_PROMPT) || !wxFileName::Exists(path))
             return path;
-        wxMessageDialog question(
-            dialog.GetParent(),
-            FitMessageText(FormatPlaceholder(LocalText("slx.FileDialog.Replace",
-                                                       "A file named \"%FILENAME%\" already "
-                                                       "exists.\nDo you want to replace it?"),
-                                             "FILENAME", wxFileName(path).GetFullName())),
-            LocalText("slx.FileDialog.ReplaceTitle", "Replace file"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() == wxID_YES)
+        if (AskYesNo({.text = FormatPlaceholder(LocalText("slx.FileDialog.Replace",
+                                                          "A file named \"%FILENAME%\" already "
+                                                          "exists.\nDo you want to replace it?"),
+                                                "FILENAME", wxFileName(path).GetFullName()),
+                      .title = LocalText("slx.FileDialog.ReplaceTitle", "Replace file")},
+                     dialog.GetParent()))
             return path;
         dialog.SetPath(path);
     }

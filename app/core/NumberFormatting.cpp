@@ -4,9 +4,6 @@
 #include "app/core/NumberConventions.h"
 #include "app/core/XmlConversion.h"
 
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -21,31 +18,6 @@ constexpr double kLargestPart = 9999;
 /// More decimals than a double carries are only noise.
 constexpr int kMaxDecimals = 40;
 
-/// A length in the display unit of a measurement system: centimetres, inches or millimetres.
-double toDisplayUnit(double millimetres, int measurementSystem)
-{
-    switch (measurementSystem) {
-    case MeasurementSystem::Metric:
-        return millimetres / 10;
-    case MeasurementSystem::US:
-        return millimetres * kInchesPerMillimetre;
-    default:
-        return millimetres;
-    }
-}
-
-double fromDisplayUnit(double length, int measurementSystem)
-{
-    switch (measurementSystem) {
-    case MeasurementSystem::Metric:
-        return length * 10;
-    case MeasurementSystem::US:
-        return length * 25.4;
-    default:
-        return length;
-    }
-}
-
 wxString groupDigits(const wxString& digits, const wxString& separator)
 {
     wxString grouped;
@@ -59,6 +31,30 @@ wxString groupDigits(const wxString& digits, const wxString& separator)
 }
 
 } // namespace
+
+double ToDisplayUnit(double millimetres, int measurementSystem)
+{
+    switch (measurementSystem) {
+    case MeasurementSystem::Metric:
+        return millimetres / 10;
+    case MeasurementSystem::US:
+        return millimetres * kInchesPerMillimetre;
+    default:
+        return millimetres;
+    }
+}
+
+double FromDisplayUnit(double length, int measurementSystem)
+{
+    switch (measurementSystem) {
+    case MeasurementSystem::Metric:
+        return length * 10;
+    case MeasurementSystem::US:
+        return length * 25.4;
+    default:
+        return length;
+    }
+}
 
 int ToIntSaturated(double value)
 {
@@ -130,35 +126,10 @@ wxString FormatLength(double millimetres, int decimals, bool appendUnit)
         --decimals;
     else if (system == MeasurementSystem::US)
         ++decimals;
-    wxString text = FormatDecimal(decimals, toDisplayUnit(millimetres, system));
+    wxString text = FormatDecimal(decimals, ToDisplayUnit(millimetres, system));
     if (appendUnit)
         text += " " + GetUnitName(false);
     return text;
-}
-
-void SetControlDecimal(int decimals, double value, wxTextCtrl* control)
-{
-    control->SetValue(FormatDecimal(decimals, value));
-}
-
-double GetControlDouble(wxTextCtrl* control, double minimum, double maximum)
-{
-    double value = 0;
-    ParseDouble(control->GetValue(), value, minimum, maximum);
-    return value;
-}
-
-void SetLengthControl(double millimetres, wxTextCtrl* control, wxStaticText* unitLabel)
-{
-    const int system = CurrentMeasurementSystem();
-    SetControlDecimal(system == MeasurementSystem::US ? 3 : 2, toDisplayUnit(millimetres, system),
-                      control);
-    unitLabel->SetLabel(GetUnitName(true));
-}
-
-double GetLengthControl(double minimum, double maximum, wxTextCtrl* control)
-{
-    return fromDisplayUnit(GetControlDouble(control, minimum, maximum), CurrentMeasurementSystem());
 }
 
 wxString FormatDuration(double seconds)

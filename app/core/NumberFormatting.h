@@ -1,14 +1,12 @@
 // Numbers, lengths, file sizes and durations as the user reads and types them: in the
 // unit of the measurement system, with the user's decimal point and thousands separator.
-// Lengths of the model are millimetres, sizes bytes, durations seconds.
+// Lengths of the model are millimetres, sizes bytes, durations seconds. No window: the text
+// fields that show them use NumberControls.h.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstdint>
-
-class wxStaticText;
-class wxTextCtrl;
 
 namespace slx {
 
@@ -28,13 +26,10 @@ bool ParseSize(const wxString& text, double& bytes);
 /// In the display unit (centimetres, inches or millimetres), with the short unit name after
 /// a blank when asked. Metric shows one decimal fewer, US one more.
 wxString FormatLength(double millimetres, int decimals, bool appendUnit);
-void SetControlDecimal(int decimals, double value, wxTextCtrl* control);
-/// ParseDouble of the control's value with the limits; 0 when it is not a number.
-double GetControlDouble(wxTextCtrl* control, double minimum, double maximum);
-/// The length in the display unit; the label gets the long unit name.
-void SetLengthControl(double millimetres, wxTextCtrl* control, wxStaticText* unitLabel);
-/// The limits are in the display unit; the result is millimetres.
-double GetLengthControl(double minimum, double maximum, wxTextCtrl* control);
+/// A length in the display unit of a measurement system (a MeasurementSystem value).
+double ToDisplayUnit(double millimetres, int measurementSystem);
+/// A length in the display unit back in millimetres.
+double FromDisplayUnit(double length, int measurementSystem);
 /// "minutes:seconds", both truncated.
 wxString FormatDuration(double seconds);
 /// "minutes:seconds" or minutes alone; each part at most 9999. `seconds` is left as it

@@ -17,6 +17,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/document/CProject.h"
 #include "app/paint/ControlUtilities.h"
 #include "app/wizard/flow/CWizard.h"
@@ -26,7 +27,6 @@
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -262,11 +262,11 @@ bool CContentPanel::ConfirmDiscard()
 {
     if (m_grid->GetNumberRows() == 0)
         return true;
-    return wxMessageBox(LocalText("slx.CContentPanel.ReallyImport",
-                                  "If you continue your inputs will be discarded. Continue?"),
-                        LocalText("slx.CContentPanel.Warning", "Warning"),
-                        wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, GetTopLevelParent(this))
-        == wxYES;
+    return AskYesNo({.text = LocalText("slx.CContentPanel.ReallyImport",
+                                       "If you continue your inputs will be discarded. Continue?"),
+                     .title = LocalText("slx.CContentPanel.Warning", "Warning"),
+                     .warning = true},
+                    GetTopLevelParent(this));
 }
 
 void CContentPanel::ImportDisc()

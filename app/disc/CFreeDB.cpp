@@ -90,9 +90,8 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
             const wxString text = StateText(retriever->getState());
             if (!text.empty() && text != status->label->GetLabel())
                 status.SetText(text);
-            ProcessPendingEvents();
             // Queued events too, which the wait below does not deliver.
-            wxTheApp->ProcessPendingEvents();
+            PumpEvents(QueuedEvents::Deliver);
             // Waits for the window system or the timeout, so the poll never spins.
             loop->DispatchTimeout(10);
             if (m_cancelled)

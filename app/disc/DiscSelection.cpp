@@ -26,7 +26,7 @@ namespace {
 P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
 {
     const wxString path = ChooseImageOrFolder(owner);
-    ProcessPendingEvents();
+    PumpEvents();
     if (path.empty())
         return nullptr;
     P<CAnvilDisc> disc;
@@ -49,7 +49,7 @@ P<CAnvilDisc> OpenImageOrFolder(const P<CAnvil>& session, wxWindow* owner)
 
 P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
 {
-    ProcessPendingEvents();
+    PumpEvents();
     if (!session->AreDrivesEnumerated()) {
         wxBusyCursor busy;
         session->EnumerateDrives();
@@ -63,7 +63,7 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
     }
     if (index == session->GetDriveCount())
         return OpenImageOrFolder(session, owner);
-    ProcessPendingEvents();
+    PumpEvents();
     const P<CAnvilDrive> drive = session->GetDrive(index);
     P<CAnvilDisc> disc = drive->OpenDisc();
     while (!disc) {
@@ -76,7 +76,7 @@ P<CAnvilDisc> SelectDisc(const P<CAnvil>& session, wxWindow* parent)
                                         "Please insert a disc into drive %PATH% and press OK."),
                               "PATH", drive->GetPath());
         const bool inserted = ShowInformationOrCancel(text, owner);
-        ProcessPendingEvents();
+        PumpEvents();
         if (!inserted)
             return nullptr;
         disc = drive->OpenDisc();

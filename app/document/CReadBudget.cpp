@@ -1,6 +1,6 @@
 #include "app/document/CReadBudget.h"
 
-#include "app/document/CZipCatalogue.h"
+#include "app/document/ArchiveErrors.h"
 
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"

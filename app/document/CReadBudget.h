@@ -5,8 +5,6 @@
 // and time it would ask for.
 #pragma once
 
-#include "app/document/StoredPictures.h"
-
 #include <wx/string.h>
 
 #include <cstdint>

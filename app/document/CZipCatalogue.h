@@ -2,10 +2,9 @@
 // attachments the XML names.
 #pragma once
 
+#include "app/document/ArchiveErrors.h"
 #include "app/document/CInflater.h"
 #include "app/document/CReadBudget.h"
-
-#include "app/core/CWXError.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -64,22 +63,6 @@ struct StoredRichText
     /// is dropped, the buffer taking its place; one that does not is kept, `failure` says
     /// why (and is logged), and the buffer holds what could be read, possibly nothing.
     std::unique_ptr<wxRichTextBuffer> MakeBuffer();
-};
-
-/// An error in reading an archive whose message already names the archive and the entry.
-class CArchiveError : public wxutil::CWXError
-{
-public:
-    using CWXError::CWXError;
-    TOVU_EXCEPTION_CLONE(CArchiveError)
-};
-
-/// An archive refused as a whole: it would take more than its read budget (CReadBudget).
-class CBudgetError : public CArchiveError
-{
-public:
-    using CArchiveError::CArchiveError;
-    TOVU_EXCEPTION_CLONE(CBudgetError)
 };
 
 class CZipCatalogue : public tovu::CObject

@@ -16,6 +16,7 @@
 #include "app/editor/commands/IEditorCanvas.h"
 #include "app/editor/commands/IEditorUser.h"
 #include "app/editor/commands/IEditorView.h"
+#include "app/editor/EditorCommandIds.h"
 #include "app/editor/drag/CDragController.h"
 #include "app/editor/drag/CDragInfos.h"
 #include "app/editor/drag/IDragKeyState.h"
@@ -89,7 +90,7 @@ public:
     tovu::P<CEditorModel> GetModel() const { return model; }
     /// The commands on the model, asking the user through this window.
     CEditorCommands GetCommands() { return CEditorCommands(*model, *this); }
-    CClipboardCommands GetClipboardCommands() { return CClipboardCommands(*model); }
+    CClipboardCommands GetClipboardCommands() { return CClipboardCommands(*model, *this); }
 
     // Notification hubs, in this order (CEditorModel).
     tovu::P<CCustomEventHub> GetElementChangedHub() const { return model->GetElementChangedHub(); }
@@ -169,41 +170,9 @@ public:
     tovu::P<COperation> GetUndoOperation() const { return model->GetUndoOperation(); }
     tovu::P<COperation> GetRedoOperation() const { return model->GetRedoOperation(); }
 
-    /// Menu command ids shared by the context menu and the editor side panel.
-    enum CommandId : int {
-        kIdEdit = 10006,
-        kIdDelete = 10007,
-        kIdCopy = 10008,
-        kIdPaste = 10009,
-        kIdCut = 10010,
-        kIdDuplicate = 10011,
-        kIdToFront = 10016,
-        kIdToBack = 10017,
-        kIdAddText = 10018,
-        kIdAddImage = 10019,
-        kIdControlCommand = 10501,
-        kIdArrangeFirst = 10615,
-        kIdArrangeLast = 11626,
-        kIdRotateLeft = 11627,
-        kIdRotateRight = 11628,
-        kIdFlipVertical = 11643,
-        kIdFlipHorizontal = 11644,
-        kIdFitPlaceholder = 11645,
-        kIdAddTableOfContents = 11851,
-        kIdContentId = 11855,
-        kIdAutoTextFirst = 11859,
-        kIdAutoTextLast = 12000,
-        kIdClear = 12001,
-        kIdLoadBackground = 12002,
-        kIdClearBackground = 12003,
-        kIdAddCircularText = 12006,
-        kIdUseAsBackground = 12007,
-        kIdPasteAndResize = 12008,
-        kIdAssignFirst = 12010,
-        kIdAssignLast = 12110,
-        kIdTransparentHit = 12125,
-        kIdAddTable = 12141,
-    };
+    /// The editor's command ids, named as its own (CEditor::kIdCopy).
+    using CommandId = EditorCommandId;
+    using enum EditorCommandId;
 
     // The commands (CEditorCommands, CClipboardCommands).
     tovu::P<CGraphicElement> AddText(const wxString& contentId, double x, double y)

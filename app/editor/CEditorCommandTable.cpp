@@ -1,5 +1,5 @@
 #include "app/editor/CEditorCommandTable.h"
-#include "app/editor/CEditor.h"
+#include "app/editor/EditorCommandIds.h"
 #include "app/editor/IEditorCommandPage.h"
 #include "app/editor/commands/CClipboardCommands.h"
 #include "app/editor/commands/CEditorCommands.h"
@@ -33,7 +33,7 @@ using Scope = CEditorCommandTable::Scope;
 using Command = CEditorCommandTable::Command;
 using MenuState = CEditorCommandTable::MenuState;
 using Target = CEditorCommandTable::Target;
-using Id = CEditor::CommandId;
+using Id = EditorCommandId;
 
 constexpr unsigned kShowKey = CEditorCommandTable::kShowKey;
 constexpr unsigned kFollowEnable = CEditorCommandTable::kFollowEnable;
@@ -47,7 +47,7 @@ const std::array<const char*, 5> kAutomaticTexts = {"$title", "$type-string", "$
                                                     "$current-date"};
 
 /// Regions beyond this get no Assign-to entry.
-constexpr int kMaxAssignRegions = CEditor::kIdAssignLast - CEditor::kIdAssignFirst + 1;
+constexpr int kMaxAssignRegions = Id::kIdAssignLast - Id::kIdAssignFirst + 1;
 
 const char* const kTextPicture = "16x16_TextButton.png";
 const char* const kTablePicture = "16x16_Table.png";
@@ -257,10 +257,6 @@ bool AnswersIn(Place place, Scope scope)
 
 } // namespace
 
-CEditorCommandTable::Target::Target(CEditor& editor, double x, double y, IEditorCommandPage* page)
-    : Target(*editor.GetModel(), editor, &editor, x, y, page)
-{}
-
 CEditorCommandTable::Target::Target(CEditorModel& model, IEditorUser& user, IEditorCanvas* canvas,
                                     double x, double y, IEditorCommandPage* page)
     : model(model), user(user), canvas(canvas), x(x), y(y), page(page)
@@ -273,7 +269,7 @@ CEditorCommands CEditorCommandTable::Target::Commands() const
 
 CClipboardCommands CEditorCommandTable::Target::Clipboard() const
 {
-    return CClipboardCommands(model);
+    return CClipboardCommands(model, user);
 }
 
 const std::vector<CEditorCommandTable::MenuBarMenu>& CEditorCommandTable::MenuBar()
@@ -627,7 +623,7 @@ const std::vector<Command>& CEditorCommandTable::Commands()
                  const tovu::P<CGraphicControls> regions = s.model.GetRegionControls();
                  const int count = regions ? regions->GetCount() : 0;
                  for (int i = 0; i < count && i < kMaxAssignRegions; ++i)
-                     AppendMenuItem(*assign, CEditor::kIdAssignFirst + i,
+                     AppendMenuItem(*assign, Id::kIdAssignFirst + i,
                                     regions->GetControl(i)->GetLabel());
                  return assign;
              },
@@ -803,11 +799,6 @@ bool CEditorCommandTable::Update(int id, const CEditorModel* model, wxUpdateUIEv
         event.SetText(text);
     }
     return true;
-}
-
-bool CEditorCommandTable::Update(int id, const CEditor* editor, wxUpdateUIEvent& event)
-{
-    return Update(id, editor ? editor->GetModel().get() : nullptr, event);
 }
 
 CEditorCommandTable::MenuState CEditorCommandTable::StateOf(const CEditorModel& model,

@@ -17,7 +17,6 @@ class wxUpdateUIEvent;
 namespace slx {
 
 class CClipboardCommands;
-class CEditor;
 class CEditorCommands;
 class CEditorModel;
 class CGraphicElement;
@@ -28,7 +27,7 @@ class IEditorUser;
 class CEditorCommandTable
 {
 public:
-    /// Ids of the design page's own commands, besides the editor's (CEditor::CommandId).
+    /// Ids of the design page's own commands, besides the editor's (EditorCommandIds.h).
     enum PageCommand : int {
         kIdZoomIn = 11629,
         kIdZoomOut = 11630,
@@ -100,8 +99,6 @@ public:
     /// What a command acts on: a negative x or y places new elements by themselves.
     struct Target
     {
-        /// The editor's design, asking its user, on its canvas.
-        Target(CEditor& editor, double x, double y, IEditorCommandPage* page);
         Target(CEditorModel& model, IEditorUser& user, IEditorCanvas* canvas, double x, double y,
                IEditorCommandPage* page);
 
@@ -179,8 +176,6 @@ public:
     /// Enables (and, for a state text, labels) the page's entry of `id`; false when the id
     /// has no rule. `model` may be null: the entry is then disabled.
     static bool Update(int id, const CEditorModel* model, wxUpdateUIEvent& event);
-    /// Update with the editor's model; `editor` may be null.
-    static bool Update(int id, const CEditor* editor, wxUpdateUIEvent& event);
     /// The state of the model's selection.
     static MenuState StateOf(const CEditorModel& model, bool themeEditor, bool withInsert,
                              bool shift);

@@ -52,7 +52,8 @@ void CEditor::OnCommand(wxCommandEvent& event)
 
 void CEditor::RunCommand(int id)
 {
-    CEditorCommandTable::Target target{*this, contextPoint.x, contextPoint.y, nullptr};
+    CEditorCommandTable::Target target{*model,         *this,          this,
+                                       contextPoint.x, contextPoint.y, nullptr};
     CEditorCommandTable::Run(id, CEditorCommandTable::Scope::Editor, target);
 }
 

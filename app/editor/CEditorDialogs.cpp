@@ -250,9 +250,8 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
     dialog.SetDirectory(ReadDefaultPath(CurrentProgramSettings(), pathType).GetPath());
     if (dialog.ShowModal() != wxID_OK)
         return wxString();
-    // Lets the canvas repaint where the dialog was before the picture loads. The window's
-    // own ProcessPendingEvents would only run this window's queue (and asserts when empty).
-    slx::ProcessPendingEvents();
+    // Lets the canvas repaint where the dialog was before the picture loads.
+    PumpEvents();
     const wxString path = dialog.GetPath();
     WriteDefaultPath(CurrentProgramSettings(), pathType, wxFileName(path));
     return path;
@@ -277,7 +276,7 @@ void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& w
             nullptr, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"), text);
         work();
     }
-    slx::ProcessPendingEvents();
+    PumpEvents();
 }
 
 bool CEditor::RunDecode(const std::function<void()>& work)

@@ -5,15 +5,15 @@
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/NumberFormatting.h"
+#include "app/core/NumberControls.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDimension.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CMatrix.h"
 #include "app/editor/view/CView.h"
 
-#include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -458,14 +458,13 @@ bool CFormatEditorMeasuresPanel::CanLeavePage(CProject*, int from, int to)
         m_collisionMarks->AppendElements(*theirs);
         m_collisionMarks->SetShapePen(wxPen(*wxRED, 2, wxPENSTYLE_SOLID));
         UpdatePreview(GetFocusedDimension());
-        wxMessageDialog question(
-            wxGetTopLevelParent(this),
-            LocalText("slx.CFormatEditorMeasuresPanel.Collision.Text",
-                      "There is an overlap between these items. Continue anyway?"),
-            LocalText("slx.CFormatEditorMeasuresPanel.Collision.Title", "Collision"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         // The first "No" keeps the user on the page.
-        if (question.ShowModal() != wxID_YES)
+        if (!AskYesNo(
+                {.text = LocalText("slx.CFormatEditorMeasuresPanel.Collision.Text",
+                                   "There is an overlap between these items. Continue "
+                                   "anyway?"),
+                 .title = LocalText("slx.CFormatEditorMeasuresPanel.Collision.Title", "Collision")},
+                wxGetTopLevelParent(this)))
             return false;
     }
     return true;

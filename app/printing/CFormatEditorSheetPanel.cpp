@@ -6,7 +6,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/core/NumberFormatting.h"
+#include "app/core/NumberControls.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/CFormatsManager.h"
 

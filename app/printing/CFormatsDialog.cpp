@@ -8,6 +8,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/editor/view/CView.h"
@@ -19,7 +20,6 @@
 #include <wx/gdicmn.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/time.h>
 #include <wx/xrc/xmlres.h>
@@ -365,12 +365,10 @@ void CFormatsDialog::OnDelete(wxCommandEvent&)
                             this);
             return;
         }
-        wxMessageDialog question(
-            GetTopLevelParent(this),
-            LocalText("slx.CFormatsDialog.ReallyDeleteFormat", "Really delete selected format?"),
-            LocalText("slx.CFormatsDialog.Delete", "Delete"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() != wxID_YES)
+        if (!AskYesNo({.text = LocalText("slx.CFormatsDialog.ReallyDeleteFormat",
+                                         "Really delete selected format?"),
+                       .title = LocalText("slx.CFormatsDialog.Delete", "Delete")},
+                      GetTopLevelParent(this)))
             return;
         m_formats->RemoveFormat(selected.get());
         FillList(nullptr);

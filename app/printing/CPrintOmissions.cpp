@@ -5,13 +5,13 @@
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/msgdlg.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <algorithm>
@@ -210,12 +210,14 @@ bool CPrintOmissions::Confirm(wxWindow* parent) const
 {
     if (IsEmpty())
         return true;
-    wxMessageDialog question(parent, GetMessage(),
-                             LocalText("slx.CPrintOmissions.Title", "Before Printing"),
-                             wxOK | wxCANCEL | wxICON_WARNING);
-    question.SetOKCancelLabels(LocalText("slx.CPrintOmissions.PrintAnyway", "Print &Anyway"),
-                               LocalText("slx.CPrintOmissions.GoBack", "&Go Back"));
-    return question.ShowModal() == wxID_OK;
+    return AskYesNo({.text = GetMessage(),
+                     .title = LocalText("slx.CPrintOmissions.Title", "Before Printing"),
+                     .yesIsDefault = true,
+                     .okCancel = true,
+                     .warning = true,
+                     .yesLabel = LocalText("slx.CPrintOmissions.PrintAnyway", "Print &Anyway"),
+                     .noLabel = LocalText("slx.CPrintOmissions.GoBack", "&Go Back")},
+                    parent);
 }
 
 } // namespace slx

@@ -18,6 +18,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
+#include "app/core/Questions.h"
 #include "app/document/CGraphicButtonSwap.h"
 #include "app/document/CGraphicControls.h"
 #include "app/document/CGraphicDocument.h"
@@ -30,7 +31,6 @@
 #include <wx/checkbox.h>
 #include <wx/log.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -122,9 +122,7 @@ void CPrintPanel::CreateToolBarItems(wxToolBar* toolBar)
     m_updating = true;
     m_cutMarksBox->SetValue(m_cutMarks);
     m_updating = false;
-    // Qualified: inside a window the name would mean wxEvtHandler's own queue, which
-    // asserts when it is empty.
-    slx::ProcessPendingEvents();
+    PumpEvents();
     UpdatePreview();
 }
 
@@ -168,7 +166,7 @@ int CPrintPanel::CopiesChosen() const
 void CPrintPanel::UpdatePreview()
 {
     wxBusyCursor busy;
-    slx::ProcessPendingEvents();
+    PumpEvents();
     m_preview->Clear();
     m_sheetDocuments.clear();
     if (!m_printout)
@@ -288,9 +286,12 @@ void CPrintPanel::PrintSheet(int index)
                           "needed for direct printing on discs.\nYou will find these "
                           "options in the printer's preferences dialog."),
                 "PRINTERNAME", printer);
-        if (wxMessageBox(text, LocalText("slx.CPrintPanel.Warning", "Warning"),
-                         wxOK | wxCANCEL | wxICON_EXCLAMATION, wxGetTopLevelParent(this))
-            != wxOK)
+        if (!AskYesNo({.text = text,
+                       .title = LocalText("slx.CPrintPanel.Warning", "Warning"),
+                       .yesIsDefault = true,
+                       .okCancel = true,
+                       .warning = true},
+                      wxGetTopLevelParent(this)))
             return;
     }
     CPrintoutPrinter::Create()->Print(sheet, cutMarks, CopiesChosen());

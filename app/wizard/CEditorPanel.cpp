@@ -561,7 +561,8 @@ void CEditorPanel::RunCommand(int id)
 {
     if (!m_editor)
         return;
-    Table::Target target{*m_editor, kNoPosition, kNoPosition, this};
+    Table::Target target{*m_editor->GetModel(), *m_editor,   m_editor,
+                         kNoPosition,           kNoPosition, this};
     Table::Run(id, Table::Scope::Page, target);
 }
 
@@ -619,7 +620,7 @@ void CEditorPanel::OnUpdateSelection(wxUpdateUIEvent& event)
 
 void CEditorPanel::OnUpdateCommand(wxUpdateUIEvent& event)
 {
-    Table::Update(event.GetId(), m_editor, event);
+    Table::Update(event.GetId(), m_editor ? m_editor->GetModel().get() : nullptr, event);
 }
 
 } // namespace slx

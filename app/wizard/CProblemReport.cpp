@@ -12,6 +12,7 @@
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 
 #include "framework/platform/CURI.h"
 #include "framework/platform/CURIErrors.h"
@@ -26,7 +27,6 @@
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -325,11 +325,13 @@ void CProblemReport::OfferToSave(const std::string& page, wxWindow* parent) cons
         "SETTING", kFormActionKey);
     wxString path;
     {
-        wxMessageDialog question(parent, text, title, wxYES_NO | wxICON_QUESTION);
-        question.SetYesNoLabels(
-            LocalText("slx.CApp.ProblemReport.SaveAsHtml", "&Save as HTML File…"),
-            wxMessageDialog::ButtonLabel(wxID_CANCEL));
-        if (question.ShowModal() != wxID_YES)
+        if (!AskYesNo(
+                {.text = text,
+                 .title = title,
+                 .yesIsDefault = true,
+                 .yesLabel = LocalText("slx.CApp.ProblemReport.SaveAsHtml", "&Save as HTML File…"),
+                 .noLabel = wxID_CANCEL},
+                parent))
             return;
         wxFileDialog files(parent,
                            LocalText("slx.CApp.ProblemReport.SaveTitle", "Save problem report"),

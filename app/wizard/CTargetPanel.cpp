@@ -12,6 +12,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/ResourceControls.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/document/CDocument.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CItem.h"
@@ -22,7 +23,6 @@
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
@@ -300,19 +300,19 @@ bool CTargetPanel::ConfirmSetAside(const std::vector<tovu::P<CItem>>& designs,
     wxString list;
     for (const tovu::P<CItem>& item : designs)
         list += wxString::FromUTF8("\xE2\x80\xA2 ") + item->GetFormat()->GetDisplayName() + "\n";
-    wxMessageDialog question(
-        GetTopLevelParent(this),
-        FormatPlaceholders(
-            LocalText("slx.CTargetPanel.DesignsSetAside",
-                      "The paper format \"%FORMAT%\" has no place for these designs:\n\n%ITEMS%\n"
-                      "They are set aside and come back when you choose a paper format with a "
-                      "place for them. They are not saved with the project and are gone when "
-                      "it is closed."),
-            {{"FORMAT", format.GetDisplayName()}, {"ITEMS", list}}),
-        LocalText("slx.CTargetPanel.ChangeFormat", "Change paper format"),
-        wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING);
-    question.SetOKCancelLabels(LocalText("slx.CTargetPanel.Continue", "C&ontinue"), wxID_CANCEL);
-    return question.ShowModal() == wxID_OK;
+    return AskYesNo(
+        {.text = FormatPlaceholders(
+             LocalText("slx.CTargetPanel.DesignsSetAside",
+                       "The paper format \"%FORMAT%\" has no place for these designs:\n\n%ITEMS%\n"
+                       "They are set aside and come back when you choose a paper format with a "
+                       "place for them. They are not saved with the project and are gone when "
+                       "it is closed."),
+             {{"FORMAT", format.GetDisplayName()}, {"ITEMS", list}}),
+         .title = LocalText("slx.CTargetPanel.ChangeFormat", "Change paper format"),
+         .okCancel = true,
+         .warning = true,
+         .yesLabel = LocalText("slx.CTargetPanel.Continue", "C&ontinue")},
+        GetTopLevelParent(this));
 }
 
 void CTargetPanel::UpdateControls()
@@ -465,14 +465,14 @@ void CTargetPanel::OnFormatSelected(wxCommandEvent& event)
             record.format = SelectedFormat(*record.comboBox);
         if (hasId(record.format) || !hasId(candidate) || !candidate->HasTargetType(target))
             continue;
-        wxMessageDialog question(
-            GetTopLevelParent(this),
-            FormatPlaceholder(LocalText("slx.CTargetPanel.TakeFormatForTarget",
-                                        "Do you want to use this format for %ITEM%s as well?"),
-                              "ITEM", TargetTypeToStr(target)),
-            LocalText("slx.CTargetPanel.Apply", "Apply format"),
-            wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (question.ShowModal() != wxID_YES || !ConfirmFormatChange(target, *candidate))
+        const bool take =
+            AskYesNo({.text = FormatPlaceholder(
+                          LocalText("slx.CTargetPanel.TakeFormatForTarget",
+                                    "Do you want to use this format for %ITEM%s as well?"),
+                          "ITEM", TargetTypeToStr(target)),
+                      .title = LocalText("slx.CTargetPanel.Apply", "Apply format")},
+                     GetTopLevelParent(this));
+        if (!take || !ConfirmFormatChange(target, *candidate))
             continue;
         record.format = candidate;
         FillFormatCombo(target, record.comboBox, candidate);

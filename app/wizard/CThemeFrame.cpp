@@ -8,6 +8,7 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ProgramFolders.h"
+#include "app/core/Questions.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/CGraphicDocument.h"
@@ -21,7 +22,6 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/stdpaths.h>
@@ -317,27 +317,24 @@ bool CThemeFrame::AskSaveChanges()
 {
     if (!m_theme->IsModified())
         return true;
-    wxMessageDialog dialog(
-        wxGetTopLevelParent(this),
+    switch (slx::AskSaveChanges(
         LocalText("slx.CThemeFrame.ChangesNotSaved",
                   "The changes were not saved!\nDo you want to save the changes?"),
-        LocalText("slx.CThemeFrame.Warning", "Warning"),
-        wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-    switch (dialog.ShowModal()) {
-    case wxID_CANCEL:
-        return false;
-    case wxID_NO:
-        return true;
-    default:
+        LocalText("slx.CThemeFrame.Warning", "Warning"), wxGetTopLevelParent(this))) {
+    case SaveChoice::Save:
         return HasFileName() ? SaveTheme() : SaveThemeAs();
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Cancel:
+        break;
     }
+    return false;
 }
 
 bool CThemeFrame::SaveTheme()
 {
     const auto askUser = [](const wxString& title, const wxString& question) {
-        wxMessageDialog dialog(nullptr, question, title, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        return dialog.ShowModal() == wxID_YES;
+        return AskYesNo({.text = question, .title = title}, nullptr);
     };
     if (!m_theme->ConfirmSave(askUser))
         return false;

@@ -8,7 +8,6 @@
 #include "app/document/StoredPictures.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
-#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperationDeleteElement.h"
 #include "app/editor/operations/COperationNewElement.h"
 
@@ -116,7 +115,7 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 void CClipboardCommands::Paste()
 {
     // Cancel stops a picture that decodes for long, and the paste with it: nothing changes.
-    CDecodeStatus::Run(nullptr, [this] { PasteWatched(); });
+    m_user.RunDecode([this] { PasteWatched(); });
 }
 
 void CClipboardCommands::PasteWatched()
@@ -175,7 +174,7 @@ void CClipboardCommands::PasteAndResize()
     if (!document || !clipboard->HasGraphicDocument())
         return;
     const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
-    if (!pasted || !CDecodeStatus::Run(nullptr, [&pasted] { DecodePictures(*pasted); }))
+    if (!pasted || !m_user.RunDecode([&pasted] { DecodePictures(*pasted); }))
         return;
     const ttm::CRect r = document->GetBounds();
     pasted->FitToRect(r.x, r.y, r.width, r.height);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/editor/commands/CEditorModel.h"
+#include "app/editor/commands/IEditorUser.h"
 
 namespace slx {
 
@@ -10,8 +11,8 @@ namespace slx {
 class CClipboardCommands
 {
 public:
-    /// `model` must outlive the commands.
-    explicit CClipboardCommands(CEditorModel& model) : m_model(model) {}
+    /// Both must outlive the commands.
+    CClipboardCommands(CEditorModel& model, IEditorUser& user) : m_model(model), m_user(user) {}
 
     /// Puts the selected elements on the system clipboard.
     void Copy();
@@ -24,8 +25,7 @@ public:
     static bool CanPasteGraphicDocument();
     /// Inserts the clipboard's content: a copied design where it was, or at (35, 35) when
     /// its centre lies outside the document; else a picture and a text. Pictures are decoded
-    /// on the way; once one has decoded for a moment a status window offers Cancel, which
-    /// stops the paste. The pastes show windows only for that.
+    /// on the way, under the user's RunDecode: its Cancel stops the paste.
     void Paste();
     /// Inserts a copied design fitted to the document's bounds; its pictures are decoded as
     /// Paste decodes them.
@@ -42,6 +42,7 @@ private:
     void InsertPasted(const tovu::P<COperation>& operation);
 
     CEditorModel& m_model;
+    IEditorUser& m_user;
 };
 
 } // namespace slx

@@ -55,7 +55,7 @@ void CDecodeStatus::Check()
     if (m_cancelled)
         throw CCancelled();
     if (m_status) {
-        ProcessPendingEvents();
+        PumpEvents();
     } else {
         if (m_noWindow || std::chrono::steady_clock::now() - m_start < m_after)
             return;

@@ -10,6 +10,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/ProgramSettings.h"
+#include "app/core/Questions.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/document/StoredPictures.h"
 
@@ -18,7 +19,6 @@
 #include <wx/app.h>
 #include <wx/confbase.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
@@ -50,7 +50,7 @@ wxString askForFile(wxWindow* frame, const wxString& message, const wxString& wi
         if (path.empty())
             return wxString();
     }
-    ProcessPendingEvents();
+    PumpEvents();
     return path;
 }
 
@@ -366,24 +366,20 @@ bool CWizard::AskSaveChanges()
 {
     if (!m_project->IsModified())
         return true;
-    wxMessageDialog question(
-        wxGetTopLevelParent(GetFrame()),
+    switch (slx::AskSaveChanges(
         LocalText("slx.CWizard.ChangesNotSaved",
                   "The changes have not been saved!\nDo you want to save the changes?"),
-        LocalText("slx.CWizard.Warning", "Warning"),
-        wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-    switch (question.ShowModal()) {
-    case wxID_CANCEL:
-        return false;
-    case wxID_YES:
+        LocalText("slx.CWizard.Warning", "Warning"), wxGetTopLevelParent(GetFrame()))) {
+    case SaveChoice::Save:
         // A save that did not happen keeps the work and stops the command.
         return SaveProject();
-    case wxID_NO:
+    case SaveChoice::Discard:
         SetModified(false);
         return true;
-    default:
-        return true;
+    case SaveChoice::Cancel:
+        break;
     }
+    return false;
 }
 
 bool CWizard::CanLeaveCurrentPage()

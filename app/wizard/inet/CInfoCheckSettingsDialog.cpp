@@ -10,7 +10,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/datetime.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/statbox.h>
@@ -118,9 +117,10 @@ void CInfoCheckSettingsDialog::OnOk(wxCommandEvent&)
 {
     const wxString address = m_address->GetValue().Strip(wxString::both);
     if (!isCheckAddress(address)) {
-        wxMessageBox(LocalText("tinet.InfoCheck.BadAddress",
-                               "The address of the information check must start with http://."),
-                     GetTitle(), wxOK | wxICON_WARNING, this);
+        slx::ShowInformation(
+            LocalText("tinet.InfoCheck.BadAddress",
+                      "The address of the information check must start with http://."),
+            this);
         m_address->SetFocus();
         return;
     }

@@ -4,12 +4,12 @@
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/Questions.h"
 #include "app/wizard/inet/CCheckExchange.h"
 #include "app/wizard/inet/CInetSettings.h"
 #include "app/wizard/inet/CheckReply.h"
 #include "app/wizard/inet/InetLinks.h"
 
-#include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/utils.h>
 
@@ -40,11 +40,11 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
         settings->GetString(CInetSettings::kCheckAddress, tovu::emptyString()).trim(" \t");
     if (address.isEmpty()) {
         if (!quiet)
-            wxMessageBox(
+            slx::ShowInformation(
                 slx::LocalText("tinet.Update.NoAddress",
                                "No address for update checks is set up. Enter the \"Address of "
                                "the information check\" under Settings > Automatic Information."),
-                title(), wxOK | wxICON_INFORMATION, parent);
+                parent);
         return kFailed;
     }
 
@@ -81,16 +81,16 @@ int CUpdateManager::DoModalCheck(wxWindow* parent, int flags, const tovu::String
                               static_cast<size_t>(ours->getByteLength()));
     if (reply.version.empty() || CompareVersions(reply.version, version) <= 0) {
         if (!quiet)
-            wxMessageBox(
+            slx::ShowInformation(
                 slx::LocalText("tinet.Update.Current", "You are using the newest version."),
-                title(), wxOK | wxICON_INFORMATION, parent);
+                parent);
         return kCurrent;
     }
     const wxString text = slx::FormatPlaceholder(
         slx::LocalText("tinet.Update.Available",
                        "Version %VERSION% is available.\n\nOpen the update page now?"),
         "VERSION", wxString::FromUTF8(reply.version));
-    if (wxMessageBox(text, title(), wxYES_NO | wxICON_QUESTION, parent) != wxYES)
+    if (!slx::AskYesNo({.text = text, .title = title(), .yesIsDefault = true}, parent))
         return kNewerDeclined;
     const wxString page =
         reply.page.empty() ? wxutil::ToWx(updateLink) : wxString::FromUTF8(reply.page);

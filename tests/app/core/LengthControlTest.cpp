@@ -1,5 +1,5 @@
 // Lengths and numbers shown in and read from entry fields in the user's unit.
-#include "app/core/NumberFormatting.h"
+#include "app/core/NumberControls.h"
 
 #include "tests/app/core/ModelTextSupport.h"
 

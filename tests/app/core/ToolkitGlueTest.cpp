@@ -1,7 +1,8 @@
-// The toolkit glue: text conversion, the toolkit error class, traits, standard paths and the
-// extension a file dialog adds.
+// The toolkit glue: text conversion, the toolkit error class, traits, standard paths, the
+// extension a file dialog adds and the event pump.
 #include "app/core/CStandardPaths.h"
 #include "app/core/CWXError.h"
+#include "app/core/EventPump.h"
 #include "app/core/FileDialogs.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
@@ -163,6 +164,16 @@ TEST(FileDialogs, ANameWithoutExtensionGetsTheChosenFiltersExtension)
     for (const auto& c : cases)
         EXPECT_EQ(slx::AddFilterExtension(c.path, wildcard, c.filter), c.expected)
             << c.path << " " << c.filter;
+}
+
+TEST(EventPump, QueuedEventsWaitUnlessTheyAreAskedFor)
+{
+    bool delivered = false;
+    wxTheApp->CallAfter([&delivered] { delivered = true; });
+    slx::PumpEvents();
+    EXPECT_FALSE(delivered);
+    slx::PumpEvents(slx::QueuedEvents::Deliver);
+    EXPECT_TRUE(delivered);
 }
 
 } // namespace

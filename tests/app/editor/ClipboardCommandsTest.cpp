@@ -40,7 +40,7 @@ bool WaitFor(const std::function<bool()>& offered)
 class ClipboardCommandsTest : public testing::Test, public DesignFixture
 {
 protected:
-    CClipboardCommands clipboard{*model};
+    CClipboardCommands clipboard{*model, user};
 };
 
 TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
@@ -78,7 +78,7 @@ TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
     const tovu::P<CGraphicDocument> target = CGraphicDocument::Create();
     target->AddElement(Box(0, 0, 120, 80));
     second->SetDocument(target.get());
-    CClipboardCommands(*second).Paste();
+    CClipboardCommands(*second, user).Paste();
     ASSERT_EQ(4, target->GetCount());
     EXPECT_EQ("Paste from clipboard", second->GetUndoOperation()->GetName());
     EXPECT_EQ(3, second->GetSelectionCount());
@@ -98,7 +98,7 @@ TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
     far->AddElement(Box(200, 200, 20, 20));
     far->SetContentBox(ttm::CRect(0, 0, 40, 40));
     second->SetDocument(far.get());
-    CClipboardCommands(*second).Paste();
+    CClipboardCommands(*second, user).Paste();
     ASSERT_EQ(5, far->GetCount());
     const ttm::CRect box = second->GetSelectionBounds();
     EXPECT_NEAR(45, box.x + box.width / 2, 1e-6);
@@ -106,8 +106,8 @@ TEST_F(ClipboardCommandsTest, CopiesReachOtherProgramsAndPasteIntoASecondDesign)
 
     // Without a design nothing is pasted.
     second->SetDocument(nullptr);
-    CClipboardCommands(*second).Paste();
-    CClipboardCommands(*second).PasteAndResize();
+    CClipboardCommands(*second, user).Paste();
+    CClipboardCommands(*second, user).PasteAndResize();
     EXPECT_EQ(nullptr, second->GetUndoOperation());
 }
 
@@ -164,6 +164,8 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
             DecodeCancel decodes;
             clipboard.Paste();
             EXPECT_EQ(1, decodes.pressed);
+            // The decode ran under the user's watch, as the editor's other commands do.
+            EXPECT_EQ(1, user.decodeRuns);
             EXPECT_EQ(0, document->GetCount());
             EXPECT_EQ(nullptr, model->GetUndoOperation());
         }
@@ -263,6 +265,7 @@ TEST_F(ClipboardCommandsTest, CutDeletesWhatReachedTheClipboard)
     ASSERT_EQ(3, document->GetCount());
     ExpectSize(*document->GetElement(2), 60, 40);
     EXPECT_EQ("Paste from clipboard and resize", UndoName());
+    EXPECT_EQ(2, user.decodeRuns);
 }
 
 TEST_F(ClipboardCommandsTest, DuplicatesStepAlongTheDiagonal)

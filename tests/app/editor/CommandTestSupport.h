@@ -86,6 +86,7 @@ public:
     /// The editor's own watch: a decode that runs long shows its window.
     bool RunDecode(const std::function<void()>& work) override
     {
+        ++decodeRuns;
         return CDecodeStatus::Run(nullptr, work);
     }
     void ShowInformation(const wxString& text) override { told.push_back(text.utf8_string()); }
@@ -105,6 +106,7 @@ public:
     bool confirmContentId = true;
     wxString typedContentId;
     wxString shownContentId;
+    int decodeRuns = 0;
     std::vector<std::string> statusTexts;
     std::vector<std::string> told;
     std::vector<std::string> errors;

@@ -442,7 +442,7 @@ TEST_F(EditorCommandsTest, WithoutADocumentDeletingClearingAndBackgroundsDoNothi
         {"load background", [&] { commands.ChangeBackground(); }},
         {"background file", [&] { commands.LoadBackground(file); }},
         {"use as background", [&] { commands.UseAsBackground(Picture(0, 0, 10, 10, 4, 4)); }},
-        {"cut", [&] { CClipboardCommands(*model).Cut(); }},
+        {"cut", [&] { CClipboardCommands(*model, user).Cut(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

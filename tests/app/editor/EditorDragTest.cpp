@@ -512,7 +512,7 @@ TEST_F(EditorDragTest, CommandsDuringADragAbandonItFirst)
         editor->Select(a, true);
         keys.held = "C";
         StartMove(30, 30);
-        Table::Target target{*editor, -1, -1, nullptr};
+        Table::Target target{*editor->GetModel(), *editor, editor, -1, -1, nullptr};
         ASSERT_TRUE(Table::Run(c.id, c.scope, target));
         keys.held = "";
         EXPECT_FALSE(editor->GetDragController());

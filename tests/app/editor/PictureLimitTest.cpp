@@ -117,7 +117,7 @@ TEST_F(PictureLimitTest, APastedPictureThatWouldTakeTheFilePastItIsRefused)
     ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + png));
     for (int attempt = 0; attempt < 100 && !CClipboard::Get()->HasBitmap(); ++attempt)
         wxMilliSleep(20);
-    CClipboardCommands clipboard{*model};
+    CClipboardCommands clipboard{*model, user};
     LeaveRoom(40 * 20 - 1);
     ExpectRefused([&] { clipboard.Paste(); });
     LeaveRoom(40 * 20);

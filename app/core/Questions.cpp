@@ -1,0 +1,63 @@
+#include "app/core/Questions.h"
+
+#include "app/core/ErrorReporting.h"
+
+#include <functional>
+
+namespace slx {
+
+namespace {
+
+/// The box's answer; wxID_CANCEL when it cannot be shown.
+int Ask(wxWindow* parent, const wxString& text, const wxString& title, long style,
+        const std::function<void(wxMessageDialog&)>& label = {})
+{
+    try {
+        wxMessageDialog box(parent, FitMessageText(text), title, style);
+        if (label)
+            label(box);
+        return box.ShowModal();
+    } catch (...) {
+        // Nothing more can be shown.
+        return wxID_CANCEL;
+    }
+}
+
+} // namespace
+
+SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow* parent)
+{
+    switch (Ask(parent, text, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION)) {
+    case wxID_YES:
+        return SaveChoice::Save;
+    case wxID_NO:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+bool AskYesNo(const YesNoQuestion& question, wxWindow* parent)
+{
+    const bool ok = question.okCancel;
+    long style = ok ? wxOK | wxCANCEL : wxYES_NO;
+    if (!question.yesIsDefault)
+        style |= ok ? wxCANCEL_DEFAULT : wxNO_DEFAULT;
+    style |= question.warning ? wxICON_WARNING : wxICON_QUESTION;
+    std::function<void(wxMessageDialog&)> label;
+    if (question.yesLabel || question.noLabel) {
+        const wxMessageDialog::ButtonLabel yes =
+            question.yesLabel.value_or(ok ? wxID_OK : wxID_YES);
+        const wxMessageDialog::ButtonLabel no =
+            question.noLabel.value_or(ok ? wxID_CANCEL : wxID_NO);
+        label = [ok, yes, no](wxMessageDialog& box) {
+            if (ok)
+                box.SetOKCancelLabels(yes, no);
+            else
+                box.SetYesNoLabels(yes, no);
+        };
+    }
+    return Ask(parent, question.text, question.title, style, label) == (ok ? wxID_OK : wxID_YES);
+}
+
+} // namespace slx

@@ -1,0 +1,50 @@
+// The program's questions to the user, beside its information and error boxes
+// (ErrorReporting.h): each a modal message box over `parent` (placed by the platform without
+// one) whose text is fitted like every box's (FitMessageText). A box that cannot be shown
+// answers as closing it would.
+#pragma once
+
+#include <wx/msgdlg.h>
+#include <wx/string.h>
+
+#include <optional>
+
+class wxWindow;
+
+namespace slx {
+
+/// What the user chose when asked whether to save changes.
+enum class SaveChoice {
+    /// Yes.
+    Save,
+    /// No.
+    Discard,
+    /// Cancel, or the box was closed.
+    Cancel,
+};
+
+/// Whether to save changes before they would be lost: Yes, No and Cancel, No the default,
+/// with the question icon, titled `title` and reading `text`.
+SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow* parent);
+
+/// A question answered yes or no.
+struct YesNoQuestion
+{
+    wxString text{};
+    wxString title{};
+    /// The answer Enter gives: No unless set.
+    bool yesIsDefault = false;
+    /// OK and Cancel in place of Yes and No: go ahead or go back.
+    bool okCancel = false;
+    /// The warning icon in place of the question mark: going ahead has a cost.
+    bool warning = false;
+    /// Labels in place of the buttons' standard ones: a text, or a stock id for another
+    /// standard label (wxID_CANCEL). With one given, the other shows its standard label.
+    std::optional<wxMessageDialog::ButtonLabel> yesLabel{};
+    std::optional<wxMessageDialog::ButtonLabel> noLabel{};
+};
+
+/// True when the user answered yes (Yes, or OK); No, Cancel or closing the box answer no.
+bool AskYesNo(const YesNoQuestion& question, wxWindow* parent);
+
+} // namespace slx
