@@ -23,7 +23,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +362,54 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     ASSERT_TRUE(read);
     EXPECT_EQ(sum(stored), inserted);
     EXPECT_EQ(printedSum(read), inserted);
+}
+
+TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
+{
+    // A photograph and a drawing, each inserted on both items from its own file.
+    const std::string photo = m_folder / "photo.jpg";
+    const std::string drawing = m_folder / "drawing.png";
+    ASSERT_TRUE(testing_support::GradientPicture(300, 200).ConvertToImage().SaveFile(
+        wxString::FromUTF8(photo), wxBITMAP_TYPE_JPEG));
+    ASSERT_TRUE(testing_support::GradientPicture(120, 90, 80)
+                    .ConvertToImage()
+                    .SaveFile(wxString::FromUTF8(drawing), wxBITMAP_TYPE_PNG));
+    for (int slot = 0; slot < m_sheet->GetSlotCount(); ++slot) {
+        for (const std::string& file : {photo, drawing}) {
+            auto element = CGraphicImage::Create();
+            element->SetSize(30, 20);
+            element->SetTopLeft(10, file == photo ? 5 : 30);
+            element->SetPicture(KeepPictureFile(wxString::FromUTF8(file)));
+            m_sheet->GetSlot(slot)->GetItem()->GetDocument()->AddElement(element);
+        }
+    }
+    // Read back, the pictures are printed from their stored form: the JPEG as its bytes, the
+    // PNG as its pixels.
+    const tovu::P<CPrintoutSheet> read = readBack();
+    ASSERT_TRUE(read);
+    const std::string pdf = m_folder / "twice.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
+    // pdfimages lists every picture drawn, with the object that holds it.
+    const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
+    const std::regex row(
+        R"(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+(\w+)\s+\S+\s+(\d+)\s+\d+)");
+    std::map<std::string, std::set<std::string>> objects;
+    int drawn = 0;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, row))
+            continue;
+        ++drawn;
+        objects[match[2].str() + "x" + match[3].str() + " " + match[4].str()].insert(match[5]);
+    }
+    // Two items on each of two copies, each showing both pictures.
+    EXPECT_EQ(drawn, 8) << list;
+    const std::map<std::string, std::set<std::string>> once = {
+        {"300x200 jpeg", {objects["300x200 jpeg"].empty() ? "" : *objects["300x200 jpeg"].begin()}},
+        {"120x90 image",
+         {objects["120x90 image"].empty() ? "" : *objects["120x90 image"].begin()}}};
+    EXPECT_EQ(objects, once) << list;
 }
 
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)
