@@ -164,16 +164,24 @@ void CEditorModel::NotifyControlCommand(int commandId, CGraphicControl* control)
     Fire(m_controlCommand, commandId, control);
 }
 
-void CEditorModel::CheckPictureLimit(int64_t added) const
+void CEditorModel::SetPixelsBeside(std::function<uint64_t()> pixels)
+{
+    m_pixelsBeside = std::move(pixels);
+    const uint64_t held =
+        m_pixelsBeside && m_document ? m_pixelsBeside() + m_document->GetPicturePixels() : 0;
+    m_pixelsToGoBackTo = std::max<uint64_t>(CReadBudget::kBasePixels, held);
+}
+
+void CEditorModel::CheckPictureLimit(int64_t added, uint64_t most) const
 {
     // Only a change that adds pictures is weighed: the others cost no count at all.
     if (added <= 0 || !m_pixelsBeside || !m_document)
         return;
     const uint64_t total =
         m_pixelsBeside() + m_document->GetPicturePixels() + static_cast<uint64_t>(added);
-    if (total <= CReadBudget::kBasePixels)
+    if (total <= most)
         return;
-    const auto [amount, limit] = FormatMillionsApart(total, CReadBudget::kBasePixels);
+    const auto [amount, limit] = FormatMillionsApart(total, most);
     throw wxutil::CWXError(FormatPlaceholders(
         LocalText("slx.CEditor.TooManyPixels",
                   "This change is refused: the pictures of the file would hold %AMOUNT% million "
@@ -183,7 +191,7 @@ void CEditorModel::CheckPictureLimit(int64_t added) const
 
 bool CEditorModel::ApplyOperation(const tovu::P<COperation>& operation)
 {
-    CheckPictureLimit(operation->GetPixelsAdded());
+    CheckPictureLimit(operation->GetPixelsAdded(), CReadBudget::kBasePixels);
     NotifyModified();
     const bool kept = m_history->Add(operation);
     NotifyDocumentChanged();
@@ -203,7 +211,7 @@ void CEditorModel::Undo()
     const tovu::P<COperation> current = m_history->GetCurrent();
     if (!current)
         return;
-    CheckPictureLimit(-current->GetPixelsAdded());
+    CheckPictureLimit(-current->GetPixelsAdded(), m_pixelsToGoBackTo);
     m_history->Undo();
     AfterHistoryStep();
 }
@@ -211,7 +219,7 @@ void CEditorModel::Undo()
 bool CEditorModel::Redo()
 {
     if (const tovu::P<COperation> next = m_history->GetNext())
-        CheckPictureLimit(next->GetPixelsAdded());
+        CheckPictureLimit(next->GetPixelsAdded(), m_pixelsToGoBackTo);
     if (!m_history->Redo())
         return false;
     AfterHistoryStep();

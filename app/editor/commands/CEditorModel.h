@@ -45,11 +45,13 @@ public:
     /// The controls that mark the named regions of the sheet item; null for none.
     void SetRegionControls(const tovu::P<CGraphicControls>& controls) { m_regions = controls; }
     /// Gives the pixels of the pictures the rest of the file (project or theme) holds or may
-    /// give back beside this design. While one is set, a change (an undo and a redo too)
-    /// that adds pictures is refused when the file's would pass CReadBudget::kBasePixels,
-    /// the most a file may hold whatever its size; what the change adds is told by
-    /// COperation::GetPixelsAdded, without running it. Empty: no limit (a design in no file).
-    void SetPixelsBeside(std::function<uint64_t()> pixels) { m_pixelsBeside = std::move(pixels); }
+    /// give back beside this design; set after the document. While one is set, a change that
+    /// adds pictures is refused when the file's would pass CReadBudget::kBasePixels, the most
+    /// a file may hold whatever its size; what the change adds is told by
+    /// COperation::GetPixelsAdded, without running it. An undo or a redo is refused alike,
+    /// but may go back up to what the file held when this was set (one read with more,
+    /// thanks to its size). Empty: no limit (a design in no file).
+    void SetPixelsBeside(std::function<uint64_t()> pixels);
     tovu::P<CGraphicControls> GetRegionControls() const { return m_regions; }
 
     // Selection, in the order selected.
@@ -137,13 +139,15 @@ private:
     void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);
     /// The notifications of a step through the history.
     void AfterHistoryStep();
-    /// Throws when `added` more pixels would take the file's pictures past the limit.
-    void CheckPictureLimit(int64_t added) const;
+    /// Throws when `added` more pixels would take the file's pictures past `limit`.
+    void CheckPictureLimit(int64_t added, uint64_t limit) const;
 
     IEditorView* m_view = nullptr;
     tovu::P<CGraphicContainer> m_document;
     tovu::P<CGraphicControls> m_regions;
     std::function<uint64_t()> m_pixelsBeside;
+    /// The most an undo or a redo may take the file's pictures to.
+    uint64_t m_pixelsToGoBackTo = 0;
     std::vector<tovu::P<CGraphicElement>> m_selection;
     tovu::P<COperationHistory> m_history;
     /// A change outside the history came since MarkSaved.

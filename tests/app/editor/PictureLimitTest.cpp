@@ -114,6 +114,16 @@ TEST_F(PictureLimitTest, AChangeThatWouldTakeTheFilePastThePixelsItMayHoldIsRefu
     move->dx = 5;
     move->AddElement(dot);
     EXPECT_TRUE(model->ApplyOperation(move));
+    // Its pictures deleted come back with an undo, up to what it held when it was read, and
+    // go again with a redo; no picture is added.
+    const tovu::P<COperationDeleteElement> remove = COperationDeleteElement::Create(document);
+    remove->AddElement(dot);
+    ASSERT_TRUE(model->ApplyOperation(remove));
+    ExpectRefused([&] { Insert(Picture(50, 10, 5, 5, 1, 1)); });
+    model->Undo();
+    EXPECT_EQ(model->GetUndoOperation(), move);
+    EXPECT_TRUE(model->Redo());
+    model->Undo();
     // A design in no file has no such limit.
     model->SetPixelsBeside({});
     EXPECT_TRUE(Insert(Picture(50, 10, 5, 5, 1, 1)));
