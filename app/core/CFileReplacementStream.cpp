@@ -11,7 +11,7 @@ CFileReplacementStream::CFileReplacementStream(const wxFileName& target)
     const tovu::P<tovu::IURI> uri = LocalFileURI(target);
     m_replacement = std::make_unique<tovu::CFileReplacement>(
         uri.get(), tovu::utf8String((target.GetFullName() + ".").utf8_str()),
-        tovu::latin1Literal(".tmp"));
+        tovu::latin1Literal(".tmp"), tovu::CFileReplacement::Temporary::kUnnamedWherePossible);
     m_replacement->setNewFilePermissions(tovu::CFileReplacement::defaultPermissions());
 }
 

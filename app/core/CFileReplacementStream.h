@@ -13,10 +13,11 @@
 
 namespace slx {
 
-/// Writes go to a temporary file beside the target; `Commit` puts them in place. Without a
-/// successful commit the target stays as it was. The target is a user's document: a new one
-/// gets the permissions of any new file of the user (the umask's), a replaced one keeps its
-/// own.
+/// Writes go to a temporary file beside the target, one without a name where the file system
+/// allows it (a save that is killed leaves nothing behind); `Commit` puts them in place.
+/// Without a successful commit the target stays as it was. The target is a user's document:
+/// a new one gets the permissions of any new file of the user (the umask's), a replaced one
+/// keeps its own.
 class CFileReplacementStream : public wxOutputStream
 {
 public:

@@ -79,6 +79,18 @@ wxString FormatDecimal(int decimals, double value)
     return formatted;
 }
 
+std::pair<wxString, wxString> FormatMillionsApart(uint64_t first, uint64_t second)
+{
+    constexpr int kUnitDecimals = 6;
+    for (int decimals = 1;; ++decimals) {
+        std::pair<wxString, wxString> texts{
+            FormatDecimal(decimals, static_cast<double>(first) / 1e6),
+            FormatDecimal(decimals, static_cast<double>(second) / 1e6)};
+        if (texts.first != texts.second || decimals == kUnitDecimals)
+            return texts;
+    }
+}
+
 wxString FormatThousands(int value)
 {
     const wxString separator = CurrentThousandsSeparator();

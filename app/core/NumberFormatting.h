@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace slx {
 
@@ -15,6 +16,10 @@ int ToIntSaturated(double value);
 
 /// `decimals` (0 when negative) fixed decimals and the user's decimal point.
 wxString FormatDecimal(int decimals, double value);
+/// Two counts in millions, as FormatDecimal gives them, for a message that tells how one
+/// differs from the other: with one decimal, or with as many more (up to six, a single unit)
+/// as it takes for different counts to read differently.
+std::pair<wxString, wxString> FormatMillionsApart(uint64_t first, uint64_t second);
 /// Decimal digits with the thousands separator between groups of three; a minus sign
 /// stays in front of the digits.
 wxString FormatThousands(int value);

@@ -555,6 +555,18 @@ int CGraphicTable::FirstRowCut(wxDC& dc)
     return GetRowCount();
 }
 
+bool CGraphicTable::inksBelowFrame(const CCell& cell) const
+{
+    // Pixels of the layout from the top of the text's box to the frame's lower edge.
+    const double limit =
+        (GetSize().y + kFitTolerance - cell.m_position.y) * m_layoutScale.y - cell.textOffset();
+    if (cell.m_contentSize.y <= limit)
+        return false;
+    return cell.m_shown.InksBelow(*cell.GetBuffer(), static_cast<int>(cell.m_layoutRect.width),
+                                  static_cast<int>(cell.m_contentSize.y), limit,
+                                  kPrintDotsPerMillimetre / m_layoutScale.y);
+}
+
 std::vector<int> CGraphicTable::RowsWithTextCut(wxDC& dc)
 {
     const int first = FirstRowCut(dc);
@@ -568,9 +580,7 @@ std::vector<int> CGraphicTable::RowsWithTextCut(wxDC& dc)
             // As a paint draws it: only a cell whose corner lies in the frame, clipped there.
             const bool drawn = cell.m_position.x >= 0 && cell.m_position.x < size.x
                 && cell.m_position.y >= 0 && cell.m_position.y < size.y;
-            const double textBottom =
-                cell.m_position.y + (cell.textOffset() + cell.m_contentSize.y) / m_layoutScale.y;
-            if (!drawn || textBottom > size.y + kFitTolerance) {
+            if (!drawn || inksBelowFrame(cell)) {
                 cut.push_back(row);
                 break;
             }

@@ -254,9 +254,10 @@ public:
     /// measured); the row count when every row fits.
     int FirstRowCut(wxDC& dc);
     /// Lays the table out as FirstRowCut does and gives the rows, in order, of which some text
-    /// does not print whole: it reaches below the frame, or its cell lies outside the frame
-    /// and is not drawn at all. A row whose lower edge alone passes the frame does not count,
-    /// nor does a blank text.
+    /// does not print whole: its ink, drawn at a printer's resolution, reaches below the
+    /// frame, or its cell lies outside the frame and is not drawn at all. A row whose lower
+    /// edge alone passes the frame does not count, nor does a text whose box alone does (the
+    /// room below its last line), nor a blank text.
     std::vector<int> RowsWithTextCut(wxDC& dc);
 
     bool IsLayoutNeeded() const { return m_layoutNeeded; }
@@ -297,6 +298,9 @@ private:
     double placeRow(size_t row, double top, double height, wxDC* dc, const wxRealPoint& k);
     /// Whether the laid-out row's lower edge lies past the frame (beyond the tolerance).
     bool endsPastFrame(size_t row) const;
+    /// Whether the laid-out text of the cell leaves ink past the frame's lower edge (beyond
+    /// the tolerance).
+    bool inksBelowFrame(const CCell& cell) const;
     /// Whether a paint (of every row, or of those the frame shows) has rows to lay out.
     bool needsLayout(bool everyRow) const;
     void paintCells(CPaintInfo& info, wxDC& dc, const ttm::CMatrix& tableToDevice, double scaleX,

@@ -30,6 +30,8 @@ const char* const kAttachment = "attachment-richtextbuffer";
 
 /// Smaller turns are not applied to the text.
 constexpr double kTextLeastRotation = 0.001;
+/// A print may cut this much (millimetres) below a text's frame and still count it whole.
+constexpr double kTextFitTolerance = 0.05;
 
 constexpr unsigned kTextFrameColour = 6;
 constexpr unsigned kTextHighlightedFrameColour = 7;
@@ -266,9 +268,23 @@ bool CGraphicText::MeasureTextOverflow(wxDC& dc)
     return m_textOverflow;
 }
 
+bool CGraphicText::InksBelowFrame(wxDC& dc)
+{
+    MeasureTextOverflow(dc);
+    if (!m_buffer)
+        return false;
+    const wxRealPoint k = GetPixelsPerMillimetre(dc);
+    // The paint clips at whole layout pixels of the frame.
+    const double limit = ToIntSaturated(m_size.y * k.y) + kTextFitTolerance * k.y;
+    return m_laidOutHeight > limit
+        && m_shown.InksBelow(*m_buffer, ToIntSaturated(m_size.x * k.x), m_laidOutHeight, limit,
+                             kPrintDotsPerMillimetre / k.y);
+}
+
 void CGraphicText::layoutText(wxDC& dc, const wxRealPoint& k, int width, int height)
 {
     const wxSize laidOut = m_shown.Layout(*m_buffer, dc, width, height);
+    m_laidOutHeight = laidOut.y;
     m_textOverflow = std::trunc(laidOut.y / k.y) > m_size.y;
 }
 

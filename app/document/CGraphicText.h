@@ -65,6 +65,10 @@ public:
     /// Lays the text out on `dc` as a paint on it would, where it needs a layout; whether it
     /// comes out taller than the element, whose frame then cuts it off.
     bool MeasureTextOverflow(wxDC& dc);
+    /// Lays the text out as MeasureTextOverflow does; whether a print cuts it: its ink,
+    /// drawn at a printer's resolution, reaches below where the frame clips it. A text whose
+    /// box alone passes the frame (the room below its last line, empty lines) prints whole.
+    bool InksBelowFrame(wxDC& dc);
 
     /// The plain text of a buffer on one line: line breaks and other control characters
     /// become blanks.
@@ -95,6 +99,8 @@ protected:
     /// The buffer as last laid out and drawn.
     CShownRichText m_shown;
     bool m_textOverflow = false;
+    /// The height of the last layout, in layout pixels.
+    int m_laidOutHeight = 0;
 
 private:
     /// The text as read while no buffer is made from it.

@@ -8,6 +8,7 @@
 
 #include "framework/core/P.h"
 
+#include <cstdint>
 #include <memory>
 
 class wxRichTextBuffer;
@@ -75,6 +76,9 @@ public:
     /// of contents is thrown (CTableOfContentsTooLarge) once all of this is done.
     bool ApplyTheme(const CContent& content, const CThemeItem& themeItem,
                     const tovu::P<CTheme>& theme);
+    /// The pixels of the pictures the design would hold after ApplyTheme with `themeItem`
+    /// (CGraphicElement::GetPicturePixels), without applying it.
+    uint64_t GetThemedPicturePixels(const CThemeItem& themeItem) const;
 
 protected:
     CItem() = default;

@@ -164,12 +164,22 @@ void CProject::TakeOver(CProject& source)
 uint64_t CProject::GetPicturePixels(const CGraphicContainer* besides) const
 {
     uint64_t pixels = 0;
+    for (int i = 0; i < m_content->GetItemCount(); ++i) {
+        const wxBitmap* thumbnail = m_content->GetItem(i)->GetThumbnail();
+        if (thumbnail && thumbnail->IsOk())
+            pixels += uint64_t(thumbnail->GetWidth()) * uint64_t(thumbnail->GetHeight());
+    }
+    const auto add = [&](const CItem& item) {
+        if (item.GetDocument().get() != besides)
+            pixels += item.GetDocument()->GetPicturePixels();
+    };
+    // A target unticked comes back with its designs when it is ticked again, and a design
+    // set aside when a paper format offers its item again.
     for (const tovu::P<CDocument>& document : m_documents) {
-        for (int i = 0; document->enabled && i < document->GetItemCount(); ++i) {
-            const tovu::P<CGraphicDocument> design = document->GetItem(i)->GetDocument();
-            if (design.get() != besides)
-                pixels += design->GetPicturePixels();
-        }
+        for (int i = 0; i < document->GetItemCount(); ++i)
+            add(*document->GetItem(i));
+        for (const tovu::P<CItem>& item : document->GetSetAsideItems())
+            add(*item);
     }
     return pixels;
 }

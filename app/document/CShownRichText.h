@@ -23,6 +23,14 @@ public:
     wxSize Layout(wxRichTextBuffer& buffer, wxDC& dc, int width, int height);
     /// Draws what the last Layout of `buffer` laid out, as DrawRichText does.
     void Draw(wxRichTextBuffer& buffer, wxDC& dc, int width, int height) const;
+    /// Whether what the last Layout of `buffer` laid out `width` pixels wide and `height`
+    /// pixels high leaves ink lower than `limit` pixels below the top of its box when drawn
+    /// `scale` times its layout size (a printer's resolution). Its box may reach lower than
+    /// its ink (line spacing, the room of a font's descenders, empty lines), and glyphs may
+    /// reach below their lines: only what is drawn counts, in any colour, as a pixel covered
+    /// at least half.
+    bool InksBelow(wxRichTextBuffer& buffer, int width, int height, double limit,
+                   double scale) const;
 
 private:
     /// Null while the buffer is drawn itself.

@@ -51,7 +51,27 @@ std::map<wxString, ttm::CMatrix> regionTransforms(const CGraphicControls& themeR
     return transforms;
 }
 
+/// Whether applying a theme keeps the element: the user's own, and theme elements the user
+/// changed unless they show content.
+bool keptByTheme(const CGraphicElement& element)
+{
+    if (!element.HasTag(kThemeTag))
+        return !element.HasTag(kBackgroundTag);
+    return element.IsModified() && !element.GetContentId().StartsWith("$") && !element.IsEmpty();
+}
+
 } // namespace
+
+uint64_t CItem::GetThemedPicturePixels(const CThemeItem& themeItem) const
+{
+    uint64_t pixels = themeItem.GetDocument()->GetPicturePixels();
+    for (int i = 0; i < m_design->GetCount(); ++i) {
+        const tovu::P<CGraphicElement> element = m_design->GetElement(i);
+        if (keptByTheme(*element))
+            pixels += element->GetPicturePixels();
+    }
+    return pixels;
+}
 
 bool CItem::ApplyTheme(const CContent& content, const CThemeItem& themeItem,
                        const tovu::P<CTheme>& theme)
@@ -65,8 +85,7 @@ bool CItem::ApplyTheme(const CContent& content, const CThemeItem& themeItem,
         std::vector<tovu::P<CGraphicElement>> kept;
         for (int i = 0; i < design.GetCount(); ++i) {
             const tovu::P<CGraphicElement> element = design.GetElement(i);
-            if (element->HasTag(kThemeTag) && element->IsModified()
-                && !element->GetContentId().StartsWith("$") && !element->IsEmpty())
+            if (element->HasTag(kThemeTag) && keptByTheme(*element))
                 kept.push_back(element);
         }
         design.RemoveTagged(kThemeTag);

@@ -10,6 +10,10 @@ class wxRichTextBuffer;
 
 namespace slx {
 
+/// The dots per millimetre of a print job's context (1200 dpi), at which what a print cuts
+/// of a text is judged.
+constexpr double kPrintDotsPerMillimetre = 1200 / 25.4;
+
 /// Lays the whole buffer out again on `dc` with no margins, `width` pixels wide (lines
 /// wrap there) and as tall as the text needs; `height` is only the nominal box. Returns the
 /// laid-out size in pixels; the buffer needs no layout afterwards.

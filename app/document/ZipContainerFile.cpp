@@ -8,6 +8,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalFiles.h"
 #include "app/core/LocalText.h"
+#include "app/core/NumberFormatting.h"
 #include "app/core/PresentPages.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
@@ -116,14 +117,15 @@ void checkReadable(const wxString& path, const wxString& xmlEntry, const Archive
                      wxString::Format("%llu", static_cast<unsigned long long>(counts.parts)),
                      wxString::Format(
                          "%llu", static_cast<unsigned long long>(CReadBudget::PartLimit(size))));
-    if (counts.pixels > CReadBudget::PixelLimit(size))
-        throw refuse(
-            "slx.ZipContainer.TooManyPixels",
-            "The file '%FILE%' cannot be saved: its pictures would hold %AMOUNT% "
-            "million pixels, more than the %LIMIT% million a file of %SIZE% may hold "
-            "when it is read back.",
-            wxString::Format("%.1f", static_cast<double>(counts.pixels) / 1e6),
-            wxString::Format("%.1f", static_cast<double>(CReadBudget::PixelLimit(size)) / 1e6));
+    if (counts.pixels > CReadBudget::PixelLimit(size)) {
+        const auto [amount, limit] =
+            FormatMillionsApart(counts.pixels, CReadBudget::PixelLimit(size));
+        throw refuse("slx.ZipContainer.TooManyPixels",
+                     "The file '%FILE%' cannot be saved: its pictures would hold %AMOUNT% "
+                     "million pixels, more than the %LIMIT% million a file of %SIZE% may hold "
+                     "when it is read back.",
+                     amount, limit);
+    }
 }
 
 } // namespace

@@ -16,6 +16,18 @@ cairo_t* CairoOf(wxDC& dc)
     return static_cast<cairo_t*>(dc.GetImpl()->GetCairoContext());
 }
 
+void UsePrintedTextShapes(wxDC& dc)
+{
+    cairo_t* cr = CairoOf(dc);
+    if (!cr)
+        return;
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
 cairo_matrix_t LogicalToUser(wxDC& dc)
 {
     cairo_matrix_t matrix;

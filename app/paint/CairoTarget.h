@@ -16,6 +16,11 @@ namespace slx {
 /// null for contexts without one (an SVG file, for example).
 cairo_t* CairoOf(wxDC& dc);
 
+/// Text that `dc` draws from now on keeps its font's own outlines and metrics, neither
+/// hinted nor fitted to whole pixels, as a print job's surface draws it; nothing for a
+/// context without cairo.
+void UsePrintedTextShapes(wxDC& dc);
+
 /// Maps `dc`'s logical coordinates to the user coordinates of its cairo context: a graphics
 /// context maps them itself (identity); other cairo contexts (a printer's) take device
 /// coordinates.

@@ -7,6 +7,12 @@
 #include <wx/image.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace slx {
 namespace {
@@ -47,6 +53,35 @@ bool embeddableJpeg(const unsigned char* data, size_t size)
         at += 2 + length;
     }
     return false;
+}
+
+/// Gives the picture an id made from its content (CAIRO_MIME_TYPE_UNIQUE_ID), the lengths
+/// and hashes of its parts: a PDF or PostScript document embeds the pictures of one content
+/// once, however often they are painted. False when the surface does not take it.
+bool identifyByContent(cairo_surface_t* picture, std::initializer_list<std::string_view> content)
+{
+    std::string id;
+    for (const std::string_view part : content) {
+        const std::uint64_t numbers[] = {part.size(), std::hash<std::string_view>{}(part)};
+        id.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    }
+    void* kept = std::malloc(id.size());
+    if (!kept)
+        return false;
+    std::memcpy(kept, id.data(), id.size());
+    if (cairo_surface_set_mime_data(picture, CAIRO_MIME_TYPE_UNIQUE_ID,
+                                    static_cast<const unsigned char*>(kept), id.size(), std::free,
+                                    kept)
+        != CAIRO_STATUS_SUCCESS) {
+        std::free(kept);
+        return false;
+    }
+    return true;
+}
+
+std::string_view bytesOf(const void* data, std::size_t size)
+{
+    return {static_cast<const char*>(data), size};
 }
 
 cairo_t* vectorCairo(wxDC& dc)
@@ -128,6 +163,7 @@ bool PrintJpegPicture(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie
         delete kept;
         return false;
     }
+    identifyByContent(picture.get(), {"jpeg", bytesOf(data, size)});
     paintLying(dc, cr, picture.get(), pixels.x, pixels.y, box, lie);
     return true;
 }
@@ -167,6 +203,12 @@ bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& l
         }
     }
     cairo_surface_mark_dirty(picture.get());
+    const int shape[] = {width, height, masked, maskRed, maskGreen, maskBlue};
+    identifyByContent(picture.get(),
+                      {"pixels", bytesOf(shape, sizeof shape),
+                       bytesOf(image.GetData(), std::size_t(width) * std::size_t(height) * 3),
+                       alpha ? bytesOf(image.GetAlpha(), std::size_t(width) * std::size_t(height))
+                             : std::string_view()});
     paintLying(dc, cr, picture.get(), width, height, box, lie);
     return true;
 }

@@ -1,6 +1,8 @@
 // Pictures put on a printed page by cairo itself: a JPEG picture as its own bytes, any other
-// as its pixels once, without going through a toolkit bitmap. Only vector surfaces (a print
-// job's, a PDF file's) take them; the callers draw through the toolkit elsewhere.
+// as its pixels once, without going through a toolkit bitmap; a picture painted again (the
+// same bytes or pixels on another item) is embedded in the document once. Only vector
+// surfaces (a print job's, a PDF file's) take them; the callers draw through the toolkit
+// elsewhere.
 #pragma once
 
 #include <wx/gdicmn.h>

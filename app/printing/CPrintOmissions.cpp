@@ -184,7 +184,7 @@ void CPrintOmissions::checkElement(CGraphicElement& element, const wxString& nam
     }
     if (type != GraphicType::Text)
         return;
-    if (static_cast<CGraphicText&>(element).MeasureTextOverflow(measure))
+    if (static_cast<CGraphicText&>(element).InksBelowFrame(measure))
         m_lines.push_back(onItem(name, item,
                                  LocalText("slx.CPrintOmissions.TextCut",
                                            "the end of the text does not fit its frame")));

@@ -9,8 +9,10 @@
 namespace slx {
 
 /// Prints every page of `printout` with the paper, orientation and resolution of `data`
-/// into the PDF file `path`, replacing it. Throws wxutil::CWXError when the printout cannot
-/// be printed or the file cannot be written.
+/// into the PDF file `path`, its pages of the paper's exact size (a print job's own PDF
+/// surface clips them to whole points), and replaces the file once it is whole. Throws
+/// wxutil::CWXError when the printout cannot be printed, tovu::CFileError or
+/// wxutil::CWXError when the file cannot be written; an existing file then stays as it was.
 void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& path);
 
 } // namespace slx

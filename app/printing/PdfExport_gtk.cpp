@@ -1,7 +1,9 @@
 #include "app/printing/PdfExport.h"
 
+#include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
 
+#include <cairo-pdf.h>
 #include <gtk/gtk.h>
 #include <wx/dcprint.h>
 #include <wx/filename.h>
@@ -14,9 +16,58 @@
 namespace slx {
 namespace {
 
+/// The PDF surface the pages are drawn on, of the paper's exact size, writing into a file
+/// that replaces the target once it is whole.
+class ExactPdf
+{
+public:
+    ExactPdf(const wxFileName& file, double widthPoints, double heightPoints)
+        : m_path(file.GetFullPath()),
+          m_out(file),
+          m_surface(cairo_pdf_surface_create_for_stream(write, this, widthPoints, heightPoints))
+    {
+        check();
+    }
+    ~ExactPdf() { cairo_surface_destroy(m_surface); }
+    ExactPdf(const ExactPdf&) = delete;
+    ExactPdf& operator=(const ExactPdf&) = delete;
+
+    cairo_surface_t* GetSurface() const { return m_surface; }
+    /// Writes the end of the file and puts it in place; throws what the file or cairo met.
+    void Finish()
+    {
+        cairo_surface_finish(m_surface);
+        check();
+        m_out.Commit();
+    }
+
+private:
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length)
+    {
+        auto& out = static_cast<ExactPdf*>(closure)->m_out;
+        return out.Write(data, length).LastWrite() == length ? CAIRO_STATUS_SUCCESS
+                                                             : CAIRO_STATUS_WRITE_ERROR;
+    }
+    void check()
+    {
+        const cairo_status_t status = cairo_surface_status(m_surface);
+        if (status == CAIRO_STATUS_SUCCESS)
+            return;
+        // A failed write knows its own cause.
+        m_out.CheckWritten();
+        throw wxutil::CWXError(wxString::Format("The PDF file '%s' cannot be written: %s", m_path,
+                                                cairo_status_to_string(status)));
+    }
+
+    wxString m_path;
+    CFileReplacementStream m_out;
+    cairo_surface_t* m_surface;
+};
+
 /// What the print operation's callbacks share; no exception may unwind into GTK.
 struct ExportJob
 {
+    ExactPdf* pdf = nullptr;
     wxPrintout* printout = nullptr;
     wxPrintData* data = nullptr;
     wxGtkPrintNativeData* native = nullptr;
@@ -37,6 +88,11 @@ void onBeginPrint(GtkPrintOperation* operation, GtkPrintContext* context, gpoint
 {
     auto& job = *static_cast<ExportJob*>(data);
     try {
+        // GTK's own PDF surface would clip each page to whole points: the pages are drawn
+        // on ours, made at the paper's exact size, as GTK draws on its own.
+        cairo_t* cr = cairo_create(job.pdf->GetSurface());
+        gtk_print_context_set_cairo_context(context, cr, 72, 72);
+        cairo_destroy(cr);
         job.native->SetPrintContext(context);
         job.dc = std::make_unique<wxPrinterDC>(*job.data);
         if (!job.dc->IsOk())
@@ -111,21 +167,26 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
 
     wxFileName file(path);
     file.MakeAbsolute();
+    // The page setup of the settings' paper and orientation, as the print dialog makes it.
+    const std::unique_ptr<GtkPageSetup, decltype(&g_object_unref)> setup(gtk_page_setup_new(),
+                                                                         &g_object_unref);
+    gtk_page_setup_set_orientation(setup.get(), gtk_print_settings_get_orientation(settings));
+    if (GtkPaperSize* paper = gtk_print_settings_get_paper_size(settings)) {
+        gtk_page_setup_set_paper_size_and_default_margins(setup.get(), paper);
+        gtk_paper_size_free(paper);
+    }
+    ExactPdf pdf(file, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
+                 gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS));
+
     GtkPrintOperation* operation = gtk_print_operation_new();
     native->SetPrintJob(operation);
     gtk_print_operation_set_print_settings(operation, settings);
-    // The page setup of the settings' paper and orientation, as the print dialog makes it.
-    GtkPageSetup* setup = gtk_page_setup_new();
-    gtk_page_setup_set_orientation(setup, gtk_print_settings_get_orientation(settings));
-    if (GtkPaperSize* paper = gtk_print_settings_get_paper_size(settings)) {
-        gtk_page_setup_set_paper_size_and_default_margins(setup, paper);
-        gtk_paper_size_free(paper);
-    }
-    gtk_print_operation_set_default_page_setup(operation, setup);
-    g_object_unref(setup);
-    gtk_print_operation_set_export_filename(operation, file.GetFullPath().utf8_str());
+    gtk_print_operation_set_default_page_setup(operation, setup.get());
+    // GTK makes a file of its own, which no page is drawn on.
+    gtk_print_operation_set_export_filename(operation, "/dev/null");
 
     ExportJob job;
+    job.pdf = &pdf;
     job.printout = &printout;
     job.data = &printData;
     job.native = native;
@@ -150,6 +211,7 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
     if (result == GTK_PRINT_OPERATION_RESULT_ERROR)
         throw wxutil::CWXError(wxString::Format("The PDF file '%s' cannot be written: %s",
                                                 file.GetFullPath(), message));
+    pdf.Finish();
 }
 
 } // namespace slx

@@ -195,10 +195,14 @@ void CThemeFrame::RebuildPages()
         auto* page = new CEditorPanelThemeItem(5, m_notebook);
         page->CreateControls();
         page->SetItem(item);
-        // The theme's other designs and its thumbnail count with this design's pictures.
+        // The theme's other designs and its thumbnail count with this design's pictures; a
+        // theme without a thumbnail keeps room for one.
         page->GetEditor()->GetModel()->SetPixelsBeside(
             [theme = m_theme, design = item->GetDocument().get()] {
-                return theme->GetPicturePixels(design);
+                const uint64_t thumbnail = theme->GetThumbnail()
+                    ? 0
+                    : uint64_t(CThemeManager::kThumbnailWidth) * CThemeManager::kThumbnailHeight;
+                return theme->GetPicturePixels(design) + thumbnail;
             });
         page->GetNotificationHub()->AddHandler(&CThemeFrame::OnPageNotified, this);
         if (m_firstPage) {

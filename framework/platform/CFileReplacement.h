@@ -21,17 +21,30 @@ namespace tovu {
 class CFileReplacement
 {
 public:
-    /// Creates the empty temporary file "<prefix><8 hex digits><suffix>" (mode 0600) in the
-    /// target's folder. Throws CFileError when the links of `file` lead nowhere or the target
-    /// exists and may not be written, and what creating the temporary file throws.
+    /// What the content is written to until the commit.
+    enum class Temporary {
+        /// A file named "<prefix><8 hex digits><suffix>", which the caller may open by name.
+        kNamed,
+        /// Where the folder's file system can make one, a file without a name, which a
+        /// process killed before the commit leaves nothing of: the commit names it only to
+        /// rename it over the target. Written through `write` alone; getTemporary is null
+        /// until then. Elsewhere a named file as kNamed.
+        kUnnamedWherePossible,
+    };
+
+    /// Creates the empty temporary file (mode 0600) in the target's folder. Throws
+    /// CFileError when the links of `file` lead nowhere, the target exists and may not be
+    /// written, or no temporary file can be made in the folder (read-only, full).
     /// `prefix` and `suffix` should name the caller, so that stale temporaries are told apart.
-    CFileReplacement(const IURI* file, const String& prefix, const String& suffix);
+    CFileReplacement(const IURI* file, const String& prefix, const String& suffix,
+                     Temporary temporary = Temporary::kNamed);
     ~CFileReplacement();
     CFileReplacement(const CFileReplacement&) = delete;
     CFileReplacement& operator=(const CFileReplacement&) = delete;
 
     /// The file that is replaced: the given one with its symbolic links followed.
     const P<IURI>& getTarget() const { return m_target; }
+    /// Null while the temporary file has no name (Temporary::kUnnamedWherePossible).
     const P<IURI>& getTemporary() const { return m_temporary; }
 
     /// Appends to the temporary file. Throws CFileError when not all of it was written
@@ -58,6 +71,8 @@ public:
 private:
     P<IURI> m_target;
     P<IURI> m_temporary;
+    String m_prefix;
+    String m_suffix;
     /// The temporary file, open and locked until the commit.
     int m_fd = -1;
     /// -1: the target's.

@@ -119,7 +119,9 @@ void removeStaleTemporaries(const std::string& folderPath, const std::string& pr
 
 } // namespace
 
-CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const String& suffix)
+CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const String& suffix,
+                                   Temporary kind)
+    : m_prefix(prefix), m_suffix(suffix)
 {
     const std::string path = followLinks(pathOf(file), file);
     m_target = posix::pathToURI(posix::fromPathBytes(path));
@@ -130,7 +132,10 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
     removeStaleTemporaries(replacementFolderOf(path), posix::toPathBytes(prefix),
                            posix::toPathBytes(suffix));
     try {
-        m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
+        if (kind == Temporary::kUnnamedWherePossible)
+            m_fd = posix::openUnnamedFile(m_target->getFolderURI().get());
+        if (m_fd < 0)
+            m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
     } catch (const posix::CPosixError& error) {
         // Named for the file that is saved: its folder refuses the temporary file.
         raiseFileError("tovu.CFileReplacement.TemporaryFailed",
@@ -140,6 +145,11 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
         raiseFileError("tovu.CFileReplacement.TemporaryFailed",
                        "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
                        m_target.get(), ENOENT);
+    }
+    if (m_fd >= 0) {
+        // Named at the commit: until then the lock is for that moment only.
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
+        return;
     }
     const std::string temporary = pathOf(m_temporary.get());
     m_fd = ::open(temporary.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
@@ -223,7 +233,19 @@ void CFileReplacement::commit(bool overwrite)
         permissions = m_newFilePermissions;
     if (permissions >= 0 && ::fchmod(m_fd, static_cast<mode_t>(permissions)) != 0)
         raiseFileError("tovu.CFileReplacement.ModeFailed",
-                       "Cannot set the permissions of '%URI%' (%MSG%).", m_temporary.get(), errno);
+                       "Cannot set the permissions of '%URI%' (%MSG%).",
+                       m_temporary ? m_temporary.get() : m_target.get(), errno);
+    if (!m_temporary) {
+        // The whole content gets a name beside the target, for the rename: only a process
+        // that dies between the two leaves it, whole, for a later replacement to remove.
+        try {
+            m_temporary =
+                posix::nameUnnamedFile(m_fd, m_target->getFolderURI().get(), m_prefix, m_suffix);
+        } catch (const posix::CPosixError& error) {
+            raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
+                           m_target.get(), error.getErrorCode());
+        }
+    }
     posix::moveFile(m_temporary.get(), m_target.get(), overwrite);
     m_committed = true;
 

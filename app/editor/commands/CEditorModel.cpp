@@ -3,6 +3,7 @@
 #include "app/core/CNotifyEvent.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/NumberFormatting.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicContainer.h"
 #include "app/document/CGraphicDocument.h"
@@ -163,32 +164,34 @@ void CEditorModel::NotifyControlCommand(int commandId, CGraphicControl* control)
     Fire(m_controlCommand, commandId, control);
 }
 
-void CEditorModel::CheckPictureLimit(COperation& operation) const
+void CEditorModel::SetPixelsBeside(std::function<uint64_t()> pixels)
 {
-    if (!m_pixelsBeside || !m_document)
+    m_pixelsBeside = std::move(pixels);
+    const uint64_t held =
+        m_pixelsBeside && m_document ? m_pixelsBeside() + m_document->GetPicturePixels() : 0;
+    m_pixelsToGoBackTo = std::max<uint64_t>(CReadBudget::kBasePixels, held);
+}
+
+void CEditorModel::CheckPictureLimit(int64_t added, uint64_t most) const
+{
+    // Only a change that adds pictures is weighed: the others cost no count at all.
+    if (added <= 0 || !m_pixelsBeside || !m_document)
         return;
-    const uint64_t before = m_document->GetPicturePixels();
-    // The operation's own Do and Undo, as a redo and an undo run them.
-    if (!operation.Do())
+    const uint64_t total =
+        m_pixelsBeside() + m_document->GetPicturePixels() + static_cast<uint64_t>(added);
+    if (total <= most)
         return;
-    const uint64_t after = m_document->GetPicturePixels();
-    operation.Undo();
-    if (after <= before)
-        return;
-    const uint64_t total = m_pixelsBeside() + after;
-    if (total <= CReadBudget::kBasePixels)
-        return;
+    const auto [amount, limit] = FormatMillionsApart(total, most);
     throw wxutil::CWXError(FormatPlaceholders(
         LocalText("slx.CEditor.TooManyPixels",
                   "This change is refused: the pictures of the file would hold %AMOUNT% million "
                   "pixels, more than the %LIMIT% million a file may hold."),
-        "AMOUNT", wxString::Format("%.1f", static_cast<double>(total) / 1e6), "LIMIT",
-        wxString::Format("%.1f", static_cast<double>(CReadBudget::kBasePixels) / 1e6)));
+        "AMOUNT", amount, "LIMIT", limit));
 }
 
 bool CEditorModel::ApplyOperation(const tovu::P<COperation>& operation)
 {
-    CheckPictureLimit(*operation);
+    CheckPictureLimit(operation->GetPixelsAdded(), CReadBudget::kBasePixels);
     NotifyModified();
     const bool kept = m_history->Add(operation);
     NotifyDocumentChanged();
@@ -205,14 +208,18 @@ void CEditorModel::Record(const tovu::P<COperation>& operation)
 void CEditorModel::Undo()
 {
     // An accelerator fires even while its menu item is disabled.
-    if (!m_history->GetCurrent())
+    const tovu::P<COperation> current = m_history->GetCurrent();
+    if (!current)
         return;
+    CheckPictureLimit(-current->GetPixelsAdded(), m_pixelsToGoBackTo);
     m_history->Undo();
     AfterHistoryStep();
 }
 
 bool CEditorModel::Redo()
 {
+    if (const tovu::P<COperation> next = m_history->GetNext())
+        CheckPictureLimit(next->GetPixelsAdded(), m_pixelsToGoBackTo);
     if (!m_history->Redo())
         return false;
     AfterHistoryStep();

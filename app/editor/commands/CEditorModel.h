@@ -44,11 +44,14 @@ public:
     tovu::P<CGraphicDocument> GetGraphicDocument() const;
     /// The controls that mark the named regions of the sheet item; null for none.
     void SetRegionControls(const tovu::P<CGraphicControls>& controls) { m_regions = controls; }
-    /// Gives the pixels of the pictures the rest of the file (project or theme) holds beside
-    /// this design. While one is set, a change that adds pictures is refused when the
-    /// file's would pass CReadBudget::kBasePixels, the most a file may hold whatever its
-    /// size; empty: no limit (a design in no file).
-    void SetPixelsBeside(std::function<uint64_t()> pixels) { m_pixelsBeside = std::move(pixels); }
+    /// Gives the pixels of the pictures the rest of the file (project or theme) holds or may
+    /// give back beside this design; set after the document. While one is set, a change that
+    /// adds pictures is refused when the file's would pass CReadBudget::kBasePixels, the most
+    /// a file may hold whatever its size; what the change adds is told by
+    /// COperation::GetPixelsAdded, without running it. An undo or a redo is refused alike,
+    /// but may go back up to what the file held when this was set (one read with more,
+    /// thanks to its size). Empty: no limit (a design in no file).
+    void SetPixelsBeside(std::function<uint64_t()> pixels);
     tovu::P<CGraphicControls> GetRegionControls() const { return m_regions; }
 
     // Selection, in the order selected.
@@ -104,10 +107,12 @@ public:
     void Record(const tovu::P<COperation>& operation);
     /// Reverts the current operation, clears the selection and fires document changed,
     /// element list changed, selection changed and modified, in this order. Nothing at all
-    /// when there is nothing to undo.
+    /// when there is nothing to undo. Throws as ApplyOperation, with nothing changed or
+    /// fired, when the undo would take the file's pictures past the limit.
     void Undo();
     /// Runs the next operation again with Undo's notifications; false, with the history,
-    /// the selection and the hubs untouched, when there is none or it fails.
+    /// the selection and the hubs untouched, when there is none or it fails. Throws as
+    /// Undo.
     bool Redo();
     /// Takes the present state of the document as the saved one.
     void MarkSaved();
@@ -134,14 +139,15 @@ private:
     void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);
     /// The notifications of a step through the history.
     void AfterHistoryStep();
-    /// Throws when the operation would take the file's pictures past the limit; runs it and
-    /// takes it back to see.
-    void CheckPictureLimit(COperation& operation) const;
+    /// Throws when `added` more pixels would take the file's pictures past `limit`.
+    void CheckPictureLimit(int64_t added, uint64_t limit) const;
 
     IEditorView* m_view = nullptr;
     tovu::P<CGraphicContainer> m_document;
     tovu::P<CGraphicControls> m_regions;
     std::function<uint64_t()> m_pixelsBeside;
+    /// The most an undo or a redo may take the file's pictures to.
+    uint64_t m_pixelsToGoBackTo = 0;
     std::vector<tovu::P<CGraphicElement>> m_selection;
     tovu::P<COperationHistory> m_history;
     /// A change outside the history came since MarkSaved.

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace slx {
@@ -30,9 +31,18 @@ public:
     /// Reverts what the last successful Do made.
     virtual void Undo() = 0;
 
+    /// The pixels of pictures that Do adds to the design, less those it takes away (as
+    /// CGraphicElement::GetPicturePixels counts them); Undo adds the negative. Told from what
+    /// the operation holds, without running it, before the first Do and after any Undo or
+    /// Redo alike. An operation that can change a picture says so; the others add none.
+    virtual int64_t GetPixelsAdded() const { return 0; }
+
 protected:
     COperation(const tovu::P<CGraphicDocument>& document, const wxString& name);
     ~COperation() override;
+
+    /// The pixels of the elements' pictures, summed.
+    static int64_t PixelsOf(const std::vector<tovu::P<CGraphicElement>>& elements);
 
     std::vector<tovu::P<CGraphicElement>> m_elements;
     wxString m_name;

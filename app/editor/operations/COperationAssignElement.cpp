@@ -26,6 +26,13 @@ bool COperationAssignElement::Do()
     return true;
 }
 
+int64_t COperationAssignElement::GetPixelsAdded() const
+{
+    const int64_t source = m_source ? static_cast<int64_t>(m_source->GetPicturePixels()) : 0;
+    return source * static_cast<int64_t>(m_elements.size())
+        - PixelsOf(m_savedCopies.empty() ? m_elements : m_savedCopies);
+}
+
 void COperationAssignElement::Undo()
 {
     for (size_t i = 0; i < m_elements.size() && i < m_savedCopies.size(); ++i)

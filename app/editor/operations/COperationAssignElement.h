@@ -14,6 +14,8 @@ public:
     /// Copies every element, deselected, before assigning to any.
     bool Do() override;
     void Undo() override;
+    /// The source's pictures for each element, less those the elements held.
+    int64_t GetPixelsAdded() const override;
 
 protected:
     using COperation::COperation;

@@ -26,16 +26,8 @@ bool COperationChangeTheme::Do()
         PutBack(*m_appliedDesign, m_appliedMarks);
         return true;
     }
-    const tovu::P<CSheetItemFormat> format = item->GetFormat();
-    if (!m_fullTheme) {
-        m_fullTheme = theme;
-        if (theme->thumbnailsOnly) {
-            m_fullTheme = CTheme::Create();
-            CTheme::Load(theme->GetFileName(), *m_fullTheme, format.get(), false);
-        }
-    }
-    const tovu::P<CThemeItem> themeItem = format ? m_fullTheme->FindItem(*format) : nullptr;
-    if (!themeItem || themeItem->GetDocument()->GetCount() == 0)
+    const tovu::P<CThemeItem> themeItem = FindThemeItem();
+    if (!themeItem)
         return false;
     // The theme's application rewrites the marks of the previous elements it keeps.
     m_savedMarks = MarksOf(*m_previousDesign);
@@ -54,6 +46,29 @@ bool COperationChangeTheme::Do()
 void COperationChangeTheme::Undo()
 {
     PutBack(*m_previousDesign, m_savedMarks);
+}
+
+int64_t COperationChangeTheme::GetPixelsAdded() const
+{
+    const auto before = static_cast<int64_t>(m_previousDesign->GetPicturePixels());
+    if (m_appliedDesign)
+        return static_cast<int64_t>(m_appliedDesign->GetPicturePixels()) - before;
+    const tovu::P<CThemeItem> themeItem = FindThemeItem();
+    return themeItem ? static_cast<int64_t>(item->GetThemedPicturePixels(*themeItem)) - before : 0;
+}
+
+tovu::P<CThemeItem> COperationChangeTheme::FindThemeItem() const
+{
+    const tovu::P<CSheetItemFormat> format = item->GetFormat();
+    if (!m_fullTheme && theme->thumbnailsOnly) {
+        const tovu::P<CTheme> full = CTheme::Create();
+        CTheme::Load(theme->GetFileName(), *full, format.get(), false);
+        m_fullTheme = full;
+    } else if (!m_fullTheme) {
+        m_fullTheme = theme;
+    }
+    const tovu::P<CThemeItem> themeItem = format ? m_fullTheme->FindItem(*format) : nullptr;
+    return themeItem && themeItem->GetDocument()->GetCount() > 0 ? themeItem : nullptr;
 }
 
 std::vector<COperationChangeTheme::SavedMarks> COperationChangeTheme::MarksOf(

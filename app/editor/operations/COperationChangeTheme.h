@@ -30,6 +30,9 @@ public:
     /// The item's design holds the previous elements again, each with the modified flag,
     /// content id and theme tag it had before Do; the item keeps the theme.
     void Undo() override;
+    /// The pictures of the design Do leaves less those of the previous elements; before the
+    /// first Do it reads the theme in full as Do would (and throws what that throws).
+    int64_t GetPixelsAdded() const override;
 
     /// The table of contents that the last Do could not fill (it kept its rows); null when
     /// every one was filled.
@@ -54,14 +57,17 @@ private:
     static std::vector<SavedMarks> MarksOf(const CGraphicDocument& elements);
     /// The item's design becomes `elements`, each with its saved marks.
     void PutBack(const CGraphicDocument& elements, const std::vector<SavedMarks>& marks);
+    /// The theme's design for the item's format, the theme read in full first; null when
+    /// the theme has none or an empty one.
+    tovu::P<CThemeItem> FindThemeItem() const;
 
     tovu::P<CGraphicDocument> m_previousDesign;
     std::vector<SavedMarks> m_savedMarks;
     /// The design the first Do left, and its elements' marks then; null before it ran.
     tovu::P<CGraphicDocument> m_appliedDesign;
     std::vector<SavedMarks> m_appliedMarks;
-    /// `theme` read in full, once.
-    tovu::P<CTheme> m_fullTheme;
+    /// `theme` read in full, once, when first needed.
+    mutable tovu::P<CTheme> m_fullTheme;
     std::optional<CTableOfContentsTooLarge> m_refusal;
 };
 

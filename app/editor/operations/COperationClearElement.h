@@ -15,6 +15,11 @@ public:
     /// with nothing changed.
     bool Do() override;
     void Undo() override;
+    /// Less the pictures the elements held.
+    int64_t GetPixelsAdded() const override
+    {
+        return -PixelsOf(m_savedCopies.empty() ? m_elements : m_savedCopies);
+    }
 
 protected:
     using COperation::COperation;

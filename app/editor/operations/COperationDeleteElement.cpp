@@ -21,6 +21,16 @@ bool COperationDeleteElement::Do()
     return true;
 }
 
+int64_t COperationDeleteElement::GetPixelsAdded() const
+{
+    int64_t pixels = 0;
+    for (size_t i = 0; i < m_elements.size(); ++i) {
+        if (i >= m_savedIndices.size() || m_savedIndices[i] >= 0)
+            pixels += static_cast<int64_t>(m_elements[i]->GetPicturePixels());
+    }
+    return -pixels;
+}
+
 void COperationDeleteElement::Undo()
 {
     UpdateBracket update(*m_document);

@@ -14,6 +14,8 @@ public:
     /// Elements no longer in the document are passed over.
     bool Do() override;
     void Undo() override;
+    /// Less the pictures of the elements it removed (before it ran, of all of them).
+    int64_t GetPixelsAdded() const override;
 
 protected:
     using COperation::COperation;

@@ -33,6 +33,20 @@ void COperationImageChangeBitmap::show(CGraphicImage& image, const Shown& shown)
         image.SetBitmap(shown.bitmap);
 }
 
+int64_t COperationImageChangeBitmap::pixelsOf(const std::optional<Shown>& shown)
+{
+    if (!shown)
+        return 0;
+    const tovu::P<CGraphicImage> image = CGraphicImage::Create();
+    show(*image, *shown);
+    return static_cast<int64_t>(image->GetPicturePixels());
+}
+
+int64_t COperationImageChangeBitmap::GetPixelsAdded() const
+{
+    return (pixelsOf(m_new) - pixelsOf(m_old)) * static_cast<int64_t>(m_elements.size());
+}
+
 bool COperationImageChangeBitmap::Do()
 {
     for (CGraphicImage* image : AsImages(m_elements)) {

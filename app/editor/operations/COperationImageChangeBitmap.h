@@ -37,6 +37,8 @@ public:
     /// Throws tovu::CCastError, changing nothing, when an element is no image element.
     bool Do() override;
     void Undo() override;
+    /// The new picture's pixels less the old one's, for each element.
+    int64_t GetPixelsAdded() const override;
 
 protected:
     using COperation::COperation;
@@ -49,6 +51,8 @@ private:
         std::shared_ptr<const CheckedPicture> picture;
     };
     static void show(CGraphicImage& image, const Shown& shown);
+    /// The pixels an image counts while it shows `shown`; none without one.
+    static int64_t pixelsOf(const std::optional<Shown>& shown);
 
     std::optional<Shown> m_old;
     std::optional<Shown> m_new;

@@ -13,6 +13,8 @@ public:
 
     bool Do() override;
     void Undo() override;
+    /// The pictures of the elements.
+    int64_t GetPixelsAdded() const override { return PixelsOf(m_elements); }
 
 protected:
     using COperation::COperation;

@@ -2,6 +2,7 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/document/CGraphicText.h"
+#include "app/document/CRichTextXMLHandler.h"
 
 #include "framework/core/Cast.h"
 
@@ -33,7 +34,19 @@ bool COperationSetRichTextBuffer::Do()
         m_oldUnreadable = text->GetUnreadableText();
     }
     text->SetRichTextBuffer(*m_newBuffer);
+    m_ran = true;
     return true;
+}
+
+int64_t COperationSetRichTextBuffer::GetPixelsAdded() const
+{
+    if (!m_newBuffer || m_elements.empty())
+        return 0;
+    const uint64_t replaced = m_ran
+        ? m_oldUnreadable.PicturePixels(m_oldBuffer.get())
+        : tovu::castOrThrow<CGraphicText>(m_elements.front().get())->GetPicturePixels();
+    return static_cast<int64_t>(CRichTextXMLHandler::BufferPicturePixels(*m_newBuffer))
+        - static_cast<int64_t>(replaced);
 }
 
 void COperationSetRichTextBuffer::Undo()

@@ -26,6 +26,8 @@ public:
     /// Puts the kept text back, or empties the element when it had none; a stored text that
     /// could not be read in full is kept as stored again.
     void Undo() override;
+    /// The pictures of the new text less those of the text it replaces.
+    int64_t GetPixelsAdded() const override;
 
 protected:
     using COperation::COperation;
@@ -35,6 +37,8 @@ private:
     std::unique_ptr<wxRichTextBuffer> m_newBuffer;
     std::unique_ptr<wxRichTextBuffer> m_oldBuffer;
     StoredRichText m_oldUnreadable;
+    /// Do ran: the replaced text is the kept one.
+    bool m_ran = false;
 };
 
 } // namespace slx

@@ -39,6 +39,14 @@ bool COperationStack::Do()
     return true;
 }
 
+int64_t COperationStack::GetPixelsAdded() const
+{
+    int64_t pixels = 0;
+    for (const auto& child : m_children)
+        pixels += child->GetPixelsAdded();
+    return pixels;
+}
+
 void COperationStack::Undo()
 {
     for (auto child = m_children.rbegin(); child != m_children.rend(); ++child)

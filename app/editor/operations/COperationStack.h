@@ -19,6 +19,8 @@ public:
     /// last to the first; a throw then passes on.
     bool Do() override;
     void Undo() override;
+    /// What the children add, summed.
+    int64_t GetPixelsAdded() const override;
 
 protected:
     using COperation::COperation;

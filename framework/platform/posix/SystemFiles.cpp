@@ -47,6 +47,14 @@ public:
     TOVU_EXCEPTION_CLONE(CFileOperationError)
 };
 
+[[noreturn]] void raiseUniqueFileError(int code)
+{
+    raisePosixError(code,
+                    localize(latin1Literal("tovu.CSystem.CreateUniqueFileFailed"),
+                             latin1Literal("Error creating unique file name."))
+                        + " %ERRORDESC%");
+}
+
 /// `path` in the system's bytes: taken as it is, so that errno is read before anything that
 /// could change it.
 [[noreturn]] void raiseDeleteFileError(const std::string& path, int code)
@@ -368,12 +376,12 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
         if (error != EEXIST && error != EINTR)
             break;
     }
-    const String description = asFolder
-        ? localize(latin1Literal("tovu.CSystem.CreateUniqueFolderFailed"),
-                   latin1Literal("Error creating unique folder name."))
-        : localize(latin1Literal("tovu.CSystem.CreateUniqueFileFailed"),
-                   latin1Literal("Error creating unique file name."));
-    raisePosixError(error, description + " %ERRORDESC%");
+    if (!asFolder)
+        raiseUniqueFileError(error);
+    raisePosixError(error,
+                    localize(latin1Literal("tovu.CSystem.CreateUniqueFolderFailed"),
+                             latin1Literal("Error creating unique folder name."))
+                        + " %ERRORDESC%");
 }
 
 /// Whether anything (a file, folder or link) is at the path.
@@ -422,6 +430,41 @@ P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String&
 P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix)
 {
     return createUnique(folder, prefix, suffix, true);
+}
+
+int openUnnamedFile(const IURI* folder)
+{
+    const std::string path = toPathBytes(uriToPath(folder, false));
+    const int fd = ::open(path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600); // exactly 0600, whatever the umask left
+        return fd;
+    }
+    const int error = errno;
+    // File systems without unnamed files, and kernels that take the flag for O_DIRECTORY.
+    if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL)
+        return -1;
+    raiseUniqueFileError(error);
+}
+
+P<IURI> nameUnnamedFile(int fd, const IURI* folder, const String& prefix, const String& suffix)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
+        P<IURI> uri = CURI::createFromPath(prefix + latin1String(randomHex().c_str()) + suffix);
+        uri->resolve(folder);
+        const std::string path = toPathBytes(uriToPath(uri.get(), false));
+        // Through the process's own view of the descriptor; without /proc, by the descriptor
+        // itself, which only a privileged process may name.
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0
+            || (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0))
+            return uri;
+        error = errno;
+        if (error != EEXIST && error != EINTR)
+            break;
+    }
+    raiseUniqueFileError(error);
 }
 
 bool fileExists(const IURI* uri)

@@ -16,6 +16,14 @@ P<IURI> getTempFolder();
 /// name that is taken leads to another try; any other failure is raised at once.
 P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String& suffix);
 P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix);
+/// A file without a name in `folder` (O_TMPFILE), open for writing, mode 0600: whatever
+/// becomes of the process, nothing of it stays unless it is named. -1 when the folder's file
+/// system cannot make one; throws CPosixError for other failures (the folder is read-only,
+/// missing or full).
+int openUnnamedFile(const IURI* folder);
+/// Gives the file of openUnnamedFile open as `fd` a name "<prefix><8 hex digits><suffix>" in
+/// `folder` that no item has, as createUniqueFile names its files. Throws CPosixError.
+P<IURI> nameUnnamedFile(int fd, const IURI* folder, const String& prefix, const String& suffix);
 
 bool fileExists(const IURI* uri);
 bool folderExists(const IURI* uri);

@@ -1,5 +1,6 @@
 // A save killed at any moment: the project file is always a whole project, the old or the
-// new one, and what the killed saves left behind goes with a later save.
+// new one, and the killed saves leave nothing beside it but, rarely, a whole project named for
+// its rename, which a later save removes.
 #include "app/document/CProject.h"
 
 #include "tests/app/document/DocumentTestSupport.h"
@@ -97,10 +98,19 @@ TEST(ProjectSaveKilled, LeavesTheOldOrTheNewProjectAndItsTemporariesGoLater)
     // Some killed children had finished a save: the file did change.
     EXPECT_GT(changes, 0);
 
-    // Temporaries of killed saves are left to a save a minute later (a live save may still
-    // be writing a young one): age them instead of waiting.
+    // A save killed while it wrote left nothing: only one killed between naming its whole
+    // content and the rename leaves that, for a save a minute later (a live save may still
+    // be about to rename a young one): age them instead of waiting.
     std::vector<std::string> names = ScratchFolder::names(scratch.path());
-    EXPECT_GT(names.size(), 1u) << "no save was killed half way";
+    for (const std::string& name : names) {
+        if (name == "disc.slxprj")
+            continue;
+        SCOPED_TRACE(name);
+        const std::string left = "'" + scratch / name + "'";
+        RunCommand("unzip -tqq " + left);
+        const std::string xml = RunCommand("unzip -p " + left + " project.xml");
+        EXPECT_TRUE(xml == firstXml || xml == secondXml);
+    }
     const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
     for (const std::string& name : names)
         ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / name).c_str(), old, 0), 0);

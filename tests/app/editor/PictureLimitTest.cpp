@@ -8,9 +8,20 @@
 #include "app/document/CReadBudget.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/commands/CClipboardCommands.h"
+#include "app/core/Enumerations.h"
+#include "app/document/CFormatsManager.h"
+#include "app/document/CItem.h"
+#include "app/document/CTheme.h"
+#include "app/document/CThemeItem.h"
+#include "app/editor/operations/COperationAssignElement.h"
+#include "app/editor/operations/COperationChangeTheme.h"
+#include "app/editor/operations/COperationClearElement.h"
+#include "app/editor/operations/COperationDeleteElement.h"
 #include "app/editor/operations/COperationImageChangeBitmap.h"
 #include "app/editor/operations/COperationMove.h"
 #include "app/editor/operations/COperationNewElement.h"
+#include "app/editor/operations/COperationSetRichTextBuffer.h"
+#include "app/editor/operations/COperationStack.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -23,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,9 +82,7 @@ protected:
             ADD_FAILURE() << "not refused";
         } catch (const wxutil::CWXError& error) {
             const std::string message = error.GetMessage().utf8_string();
-            EXPECT_NE(message.find("more than the 150.0 million a file may hold"),
-                      std::string::npos)
-                << message;
+            EXPECT_NE(message.find(" million a file may hold"), std::string::npos) << message;
         }
         EXPECT_EQ(document->GetCount(), count);
         EXPECT_EQ(UndoName(), undo);
@@ -104,9 +114,278 @@ TEST_F(PictureLimitTest, AChangeThatWouldTakeTheFilePastThePixelsItMayHoldIsRefu
     move->dx = 5;
     move->AddElement(dot);
     EXPECT_TRUE(model->ApplyOperation(move));
+    // Its pictures deleted come back with an undo, up to what it held when it was read, and
+    // go again with a redo; no picture is added.
+    const tovu::P<COperationDeleteElement> remove = COperationDeleteElement::Create(document);
+    remove->AddElement(dot);
+    ASSERT_TRUE(model->ApplyOperation(remove));
+    ExpectRefused([&] { Insert(Picture(50, 10, 5, 5, 1, 1)); });
+    model->Undo();
+    EXPECT_EQ(model->GetUndoOperation(), move);
+    EXPECT_TRUE(model->Redo());
+    model->Undo();
     // A design in no file has no such limit.
     model->SetPixelsBeside({});
     EXPECT_TRUE(Insert(Picture(50, 10, 5, 5, 1, 1)));
+}
+
+template <class Element>
+tovu::P<CGraphicElement> AddTo(CGraphicDocument& design, const tovu::P<Element>& element)
+{
+    design.AddElement(element);
+    return element;
+}
+
+/// Counts its runs: the model's check must not run a change to weigh it.
+class CountedInsert : public COperation
+{
+public:
+    CountedInsert(const tovu::P<CGraphicDocument>& document,
+                  const tovu::P<CGraphicElement>& element)
+        : COperation(document, "Counted")
+    {
+        AddElement(element);
+    }
+    bool Do() override
+    {
+        ++runs;
+        m_document->AddElement(m_elements.front());
+        return true;
+    }
+    void Undo() override
+    {
+        ++runs;
+        m_document->RemoveElement(m_elements.front().get());
+    }
+    int64_t GetPixelsAdded() const override { return PixelsOf(m_elements); }
+    int runs = 0;
+};
+
+TEST_F(PictureLimitTest, FiguresOfARefusalReadApartAtTheEdge)
+{
+    const struct
+    {
+        uint64_t past;
+        const char* figures;
+    } cases[] = {
+        {1, "150.000001 million pixels, more than the 150.000000 million"},
+        {12'346, "150.01 million pixels, more than the 150.00 million"},
+        {2'960'000, "153.0 million pixels, more than the 150.0 million"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figures);
+        // A picture of 1000 x 100 pixels would take the file `past` pixels past the limit.
+        model->SetPixelsBeside([&c] { return kCeiling + c.past - 100'000; });
+        std::string message;
+        try {
+            Insert(Picture(10, 10, 5, 5, 1000, 100));
+        } catch (const wxutil::CWXError& error) {
+            message = error.GetMessage().utf8_string();
+        }
+        EXPECT_EQ(message,
+                  std::string("This change is refused: the pictures of the file would "
+                              "hold ")
+                      + c.figures + " a file may hold.");
+    }
+}
+
+TEST_F(PictureLimitTest, AChangeIsWeighedWithoutRunningItAndItsUndoAndRedoToo)
+{
+    // A change is run once, by the history, whether it is taken or refused.
+    LeaveRoom(2 * 100 * 100);
+    const tovu::P<CountedInsert> first =
+        tovu::adopt(new CountedInsert(document, Picture(10, 10, 20, 20, 100, 100)));
+    ASSERT_TRUE(model->ApplyOperation(first));
+    EXPECT_EQ(first->runs, 1);
+    const tovu::P<CountedInsert> second =
+        tovu::adopt(new CountedInsert(document, Picture(40, 10, 20, 20, 100, 101)));
+    ExpectRefused([&] { model->ApplyOperation(second); });
+    EXPECT_EQ(second->runs, 0);
+
+    // A picture deleted here while another design took the room it left: its undo would
+    // take the file past the limit and is refused alike, and so is the redo of an insertion.
+    const tovu::P<COperationDeleteElement> remove = COperationDeleteElement::Create(document);
+    remove->AddElement(document->GetElement(0));
+    ASSERT_TRUE(model->ApplyOperation(remove));
+    LeaveRoom(100 * 100 - 1);
+    ExpectRefused([&] { model->Undo(); });
+    EXPECT_EQ(model->GetUndoOperation(), remove);
+    LeaveRoom(100 * 100);
+    model->Undo();
+    model->Undo();
+    EXPECT_EQ(first->runs, 2);
+    LeaveRoom(100 * 100 - 1);
+    const int modified = modifiedCount;
+    EXPECT_THROW(model->Redo(), wxutil::CWXError);
+    EXPECT_EQ(modifiedCount, modified);
+    EXPECT_EQ(model->GetRedoOperation(), first);
+    EXPECT_EQ(first->runs, 2);
+}
+
+TEST_F(PictureLimitTest, EveryChangeOfAPictureTellsWhatItAddsBeforeAndAfterItRan)
+{
+    LoadShippedFormats();
+    const auto picture = [](int width, int height) {
+        return Picture(10, 10, 20, 20, width, height);
+    };
+    const auto textWith = [](const wxSize& size) {
+        const tovu::P<CGraphicText> text = TextElement("words", 10, 60);
+        if (size != wxDefaultSize) {
+            wxRichTextBuffer buffer;
+            buffer.AddParagraph("words");
+            buffer.AddImage(wxImage(size.x, size.y));
+            text->SetRichTextBuffer(buffer);
+        }
+        return text;
+    };
+    const tovu::P<CItem> item = CItem::Create();
+    item->SetItemFormat(CSheetItemFormat::NewInstance(ItemType::Booklet));
+    const tovu::P<CTheme> theme = CTheme::Create();
+    theme->FindItem(*item->GetFormat())->GetDocument()->AddElement(picture(70, 30));
+
+    struct Case
+    {
+        const char* name;
+        int64_t added;
+        /// Fills the design and makes the change.
+        std::function<tovu::P<COperation>(CGraphicDocument& design)> make;
+    };
+    const std::vector<Case> cases = {
+        {"insertion", 30 * 20,
+         [&](CGraphicDocument& design) {
+             design.AddElement(picture(10, 10));
+             const auto operation =
+                 COperationNewElement::Create(tovu::P<CGraphicDocument>(&design));
+             operation->AddElement(picture(30, 20));
+             return tovu::P<COperation>(operation);
+         }},
+        {"deletion", -30 * 20,
+         [&](CGraphicDocument& design) {
+             const tovu::P<CGraphicElement> gone = picture(30, 20);
+             design.AddElement(gone);
+             design.AddElement(testing_support::Box(0, 0, 5, 5));
+             const auto operation =
+                 COperationDeleteElement::Create(tovu::P<CGraphicDocument>(&design));
+             operation->AddElement(gone);
+             operation->AddElement(design.GetElement(1));
+             return tovu::P<COperation>(operation);
+         }},
+        {"clearing", -(30 * 20 + 4 * 4),
+         [&](CGraphicDocument& design) {
+             const auto operation = COperationClearElement::Create(nullptr, "Clear");
+             operation->AddElement(AddTo(design, picture(30, 20)));
+             operation->AddElement(AddTo(design, textWith(wxSize(4, 4))));
+             return tovu::P<COperation>(operation);
+         }},
+        {"larger picture for two", 2 * (20 * 30 - 10 * 10),
+         [&](CGraphicDocument& design) {
+             const auto operation = COperationImageChangeBitmap::Create(nullptr);
+             operation->SetOldBitmap(wxBitmap(wxImage(10, 10)));
+             operation->SetNewBitmap(wxBitmap(wxImage(20, 30)));
+             operation->AddElement(AddTo(design, picture(10, 10)));
+             operation->AddElement(AddTo(design, picture(10, 10)));
+             return tovu::P<COperation>(operation);
+         }},
+        {"text replaced", 50 * 40 - 8 * 8,
+         [&](CGraphicDocument& design) {
+             const auto operation = COperationSetRichTextBuffer::Create(nullptr);
+             auto buffer = std::make_unique<wxRichTextBuffer>();
+             buffer->AddImage(wxImage(50, 40));
+             operation->SetNewBuffer(std::move(buffer));
+             operation->AddElement(AddTo(design, textWith(wxSize(8, 8))));
+             return tovu::P<COperation>(operation);
+         }},
+        {"properties of another", 2 * 6 * 6 - 3 * 3,
+         [&](CGraphicDocument& design) {
+             const auto operation =
+                 COperationAssignElement::Create(nullptr, textWith(wxSize(6, 6)));
+             operation->AddElement(AddTo(design, textWith(wxSize(3, 3))));
+             operation->AddElement(AddTo(design, textWith(wxDefaultSize)));
+             return tovu::P<COperation>(operation);
+         }},
+        {"background replaced", 40 * 40 - 30 * 20,
+         [&](CGraphicDocument& design) {
+             const tovu::P<CGraphicDocument> owner(&design);
+             const auto remove = COperationDeleteElement::Create(owner);
+             remove->AddElement(AddTo(design, picture(30, 20)));
+             const auto insert = COperationNewElement::Create(owner);
+             insert->AddElement(picture(40, 40));
+             const auto stack = COperationStack::Create(owner, "Background");
+             stack->Add(remove, false);
+             stack->Add(insert, false);
+             return tovu::P<COperation>(stack);
+         }},
+        {"theme", 70 * 30 - 12 * 12,
+         [&](CGraphicDocument& design) {
+             design.AddElement(picture(9, 9));
+             const tovu::P<CGraphicElement> old = AddTo(design, picture(12, 12));
+             old->SetTag("theme", true);
+             const tovu::P<COperationChangeTheme> operation = tovu::adopt(
+                 new COperationChangeTheme(tovu::P<CGraphicDocument>(&design), "Theme"));
+             operation->theme = theme;
+             operation->item = item;
+             operation->content = CContent::Create();
+             return tovu::P<COperation>(operation);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CGraphicDocument& design = *item->GetDocument();
+        design.RemoveAll();
+        const tovu::P<COperation> operation = test.make(design);
+        const auto pixels = [&] { return static_cast<int64_t>(design.GetPicturePixels()); };
+        const int64_t before = pixels();
+        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        ASSERT_TRUE(operation->Do());
+        EXPECT_EQ(pixels() - before, test.added);
+        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        operation->Undo();
+        EXPECT_EQ(pixels(), before);
+        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        ASSERT_TRUE(operation->Do());
+        EXPECT_EQ(pixels() - before, test.added);
+    }
+}
+
+TEST_F(PictureLimitTest, AProjectCountsEveryTargetTickedOrNotAndTheDesignsSetAside)
+{
+    LoadShippedFormats();
+    CFormatsManager* formats = CFormatsManager::GetInstance();
+    const auto project = CProject::Create();
+    const tovu::P<CDocument> jewel = project->GetDocument(TargetType::JewelCase);
+    jewel->enabled = true;
+    jewel->SetFormat(tovu::P<CDocumentFormat>(formats->FindFormat("a4.jewel-case")));
+    ASSERT_EQ(jewel->GetItemCount(), 2);
+    jewel->GetItem(0)->GetDocument()->AddElement(Picture(10, 10, 20, 20, 100, 100));
+    jewel->GetItem(1)->GetDocument()->AddElement(Picture(10, 10, 20, 20, 50, 50));
+    const tovu::P<CDocument> dvd = project->GetDocument(TargetType::DVDCase);
+    dvd->enabled = true;
+    const tovu::P<CDocumentFormat> dvdFormat(
+        formats->FindFormatWithItems({ItemType::DVDCase}, {false}));
+    ASSERT_TRUE(dvdFormat);
+    dvd->SetFormat(dvdFormat);
+    const tovu::P<CGraphicDocument> design = dvd->GetItem(0)->GetDocument();
+    design->AddElement(Picture(10, 10, 20, 20, 10, 10));
+    const uint64_t jewelPixels = 100 * 100 + 50 * 50;
+
+    // The jewel case unticked, then its designs set aside by a format without their items:
+    // they come back with a tick or a format, so they count all the same.
+    jewel->enabled = false;
+    EXPECT_EQ(project->GetPicturePixels(), jewelPixels + 10 * 10);
+    jewel->SetFormat(dvdFormat);
+    ASSERT_EQ(jewel->GetItemCount(), 0);
+    EXPECT_EQ(project->GetPicturePixels(design.get()), jewelPixels);
+
+    // In the editor of the DVD case, as its page counts (with the rest of a file at the
+    // limit but for the jewel case's pictures and a few pixels): a picture that the jewel
+    // case leaves no room for is refused.
+    document = design;
+    model->SetDocument(design.get());
+    model->SetPixelsBeside([&] {
+        return project->GetPicturePixels(design.get()) + kCeiling - jewelPixels - 10 * 10 - 20;
+    });
+    EXPECT_TRUE(Insert(Picture(40, 10, 5, 5, 4, 5)));
+    ExpectRefused([&] { Insert(Picture(50, 10, 5, 5, 1, 1)); });
 }
 
 TEST_F(PictureLimitTest, APastedPictureThatWouldTakeTheFilePastItIsRefused)

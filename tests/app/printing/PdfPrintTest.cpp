@@ -2,6 +2,7 @@
 // checked with poppler's tools: page size, item positions in a raster, fonts, crop marks.
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/PdfExport.h"
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
@@ -19,9 +20,13 @@
 #include <wx/printdlg.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -359,6 +364,54 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     EXPECT_EQ(printedSum(read), inserted);
 }
 
+TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
+{
+    // A photograph and a drawing, each inserted on both items from its own file.
+    const std::string photo = m_folder / "photo.jpg";
+    const std::string drawing = m_folder / "drawing.png";
+    ASSERT_TRUE(testing_support::GradientPicture(300, 200).ConvertToImage().SaveFile(
+        wxString::FromUTF8(photo), wxBITMAP_TYPE_JPEG));
+    ASSERT_TRUE(testing_support::GradientPicture(120, 90, 80)
+                    .ConvertToImage()
+                    .SaveFile(wxString::FromUTF8(drawing), wxBITMAP_TYPE_PNG));
+    for (int slot = 0; slot < m_sheet->GetSlotCount(); ++slot) {
+        for (const std::string& file : {photo, drawing}) {
+            auto element = CGraphicImage::Create();
+            element->SetSize(30, 20);
+            element->SetTopLeft(10, file == photo ? 5 : 30);
+            element->SetPicture(KeepPictureFile(wxString::FromUTF8(file)));
+            m_sheet->GetSlot(slot)->GetItem()->GetDocument()->AddElement(element);
+        }
+    }
+    // Read back, the pictures are printed from their stored form: the JPEG as its bytes, the
+    // PNG as its pixels.
+    const tovu::P<CPrintoutSheet> read = readBack();
+    ASSERT_TRUE(read);
+    const std::string pdf = m_folder / "twice.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
+    // pdfimages lists every picture drawn, with the object that holds it.
+    const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
+    const std::regex row(
+        R"(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+(\w+)\s+\S+\s+(\d+)\s+\d+)");
+    std::map<std::string, std::set<std::string>> objects;
+    int drawn = 0;
+    std::istringstream lines(list);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_search(line, match, row))
+            continue;
+        ++drawn;
+        objects[match[2].str() + "x" + match[3].str() + " " + match[4].str()].insert(match[5]);
+    }
+    // Two items on each of two copies, each showing both pictures.
+    EXPECT_EQ(drawn, 8) << list;
+    const std::map<std::string, std::set<std::string>> once = {
+        {"300x200 jpeg", {objects["300x200 jpeg"].empty() ? "" : *objects["300x200 jpeg"].begin()}},
+        {"120x90 image",
+         {objects["120x90 image"].empty() ? "" : *objects["120x90 image"].begin()}}};
+    EXPECT_EQ(objects, once) << list;
+}
+
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)
 {
     const wxImage page = raster(print(false, 1, "text.pdf"));
@@ -611,6 +664,87 @@ TEST_F(PdfPrintTest, PrintDialogOpensWithEveryPageOfTheJob)
         EXPECT_TRUE(print.GetColour());
         EXPECT_EQ(dialogs.GetShown().size(), c.errorShown ? 2u : 1u);
     }
+}
+
+TEST(PdfPage, HasThePapersExactSizeAndTheInkReachesItsEdges)
+{
+    testing_support::LoadShippedFormats();
+    const ScratchFolder folder;
+    // An item that covers a landscape A4 sheet and bleeds past its edges, filled.
+    auto outline = CSheetItemFormat::NewInstance(ItemType::DVDCase);
+    outline->width = 297;
+    outline->height = 210;
+    outline->backgroundOverlap = 2;
+    auto format = CDocumentFormat::Create();
+    const tovu::P<CSheetFormat> layout = format->GetSheet(0);
+    layout->orientation = Orientation::Landscape;
+    layout->paperId = wxPAPER_A4;
+    layout->AddItem(outline);
+    auto item = CItem::Create();
+    item->SetItemFormat(outline);
+    item->GetDocument()->AddElement(
+        CGraphicRectangle::Create(*wxTRANSPARENT_PEN, *wxBLACK_BRUSH, -2, -2, 301, 214));
+    auto sheet = CPrintoutSheet::Create();
+    sheet->SetDocumentFormat(format);
+    sheet->SetSheetFormat(layout);
+    sheet->GetSlot(0)->SetItem(item);
+    const std::string pdf = folder / "a4.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+
+    // The paper of the print system (A4 of 595.276 x 841.89 points), not whole points.
+    const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+    std::smatch size;
+    ASSERT_TRUE(
+        std::regex_search(info, size, std::regex(R"(Page size:\s+([0-9.]+) x ([0-9.]+) pts)")))
+        << info;
+    EXPECT_NEAR(std::stod(size[1]), 841.89, 0.005);
+    EXPECT_NEAR(std::stod(size[2]), 595.276, 0.005);
+    // Ink up to the paper's edges in a 1200 dpi raster, the last dot (in part on the paper)
+    // too: 297.0 x 210.0 mm.
+    constexpr int kCorner = 100;
+    const int right = static_cast<int>(std::ceil(841.89 / 72 * 1200));
+    const int bottom = static_cast<int>(std::ceil(595.276 / 72 * 1200));
+    RunCommand("pdftoppm -r 1200 -gray -singlefile -x " + std::to_string(right - kCorner) + " -y "
+               + std::to_string(bottom - kCorner) + " -W " + std::to_string(kCorner) + " -H "
+               + std::to_string(kCorner) + " '" + pdf + "' '" + folder / "corner" + "'");
+    wxImage corner;
+    ASSERT_TRUE(corner.LoadFile(wxString::FromUTF8(folder / "corner.pgm")));
+    ASSERT_EQ(corner.GetSize(), wxSize(kCorner, kCorner));
+    int blank = 0;
+    for (int y = 0; y < kCorner; ++y)
+        for (int x = 0; x < kCorner; ++x)
+            blank += corner.GetRed(x, y) == 255;
+    EXPECT_EQ(blank, 0);
+}
+
+TEST(PdfExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+{
+    testing_support::LoadShippedFormats();
+    const ScratchFolder folder;
+    const std::string pdf = folder / "kept.pdf";
+    ScratchFolder::write(pdf, "old");
+    tovu::P<CDocumentFormat> format(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case"));
+    ASSERT_TRUE(format);
+    // A page the printout cannot print: nothing replaces the file.
+    class Failing : public wxPrintout
+    {
+    public:
+        bool OnPrintPage(int) override { return false; }
+        bool HasPage(int page) override { return page == 1; }
+        void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override
+        {
+            *minPage = *maxPage = *from = *to = 1;
+        }
+    } failing;
+    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                             wxString::FromUTF8(pdf)),
+                 wxutil::CWXError);
+    EXPECT_EQ(ScratchFolder::read(pdf), "old");
+    EXPECT_EQ(ScratchFolder::names(folder.path()), std::vector<std::string>{"kept.pdf"});
+    // A folder that is not there: the file's error.
+    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                             wxString::FromUTF8(folder / "missing/new.pdf")),
+                 tovu::CException);
 }
 
 TEST(PrintData, FollowsTheSheetLayout)

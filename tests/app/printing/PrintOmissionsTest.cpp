@@ -5,16 +5,19 @@
 #include "app/printing/CPrintOmissions.h"
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/CSheetScene.h"
 
 #include "app/core/NumberFormatting.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTableContent.h"
+#include "app/document/RichTextLayout.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/image.h>
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
@@ -189,6 +192,151 @@ TEST_F(PrintOmissionsTest, PrintedPageEndsWhereTheListSays)
     }
     EXPECT_NE(text.find("Fits"), std::string::npos);
     EXPECT_EQ(text.find("Lost words"), std::string::npos);
+}
+
+/// The lowest ink of the item's design within `area` (millimetres of the design) on the sheet
+/// printed into a PDF, as a 1200 dpi raster of it shows it (millimetres of the design).
+double InkBottom(const tovu::P<CPrintoutSheet>& sheet, const CGraphicContainer& design,
+                 const ttm::CRect& area, const ScratchFolder& folder)
+{
+    const std::string pdf = folder / "ink.pdf";
+    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    ttm::CMatrix place;
+    for (const CSheetScene::Placement& placed : CSheetScene::Create(*sheet, false)->GetPlacements())
+        if (placed.design.get() == &design)
+            place = placed.place;
+    const ttm::CRect onSheet = place.transformRect(area);
+    constexpr double kDotsPerMm = 1200 / 25.4;
+    const int left = static_cast<int>(onSheet.x * kDotsPerMm);
+    const int top = static_cast<int>(onSheet.y * kDotsPerMm);
+    RunCommand("pdftoppm -r 1200 -gray -singlefile -x " + std::to_string(left) + " -y "
+               + std::to_string(top) + " -W " + std::to_string(int(onSheet.width * kDotsPerMm))
+               + " -H " + std::to_string(int(onSheet.height * kDotsPerMm)) + " '" + pdf + "' '"
+               + folder / "ink" + "'");
+    wxImage raster;
+    EXPECT_TRUE(raster.LoadFile(wxString::FromUTF8(folder / "ink.pgm")));
+    int lowest = -1;
+    for (int y = 0; y < raster.GetHeight(); ++y)
+        for (int x = 0; x < raster.GetWidth(); ++x)
+            if (raster.GetRed(x, y) < 128)
+                lowest = y;
+    return (top + lowest + 1) / kDotsPerMm - place.transformRect(ttm::CRect(0, 0, 0, 0)).y;
+}
+
+TEST(PrintOmissions, ARowOrTextIsListedWhenItsInkPassesTheFrameNotItsBox)
+{
+    testing_support::LoadShippedFormats();
+    const ScratchFolder folder;
+    const auto project = CProject::Create();
+    for (int i = 0; i < kTracks; ++i) {
+        auto track = CContentItem::Create();
+        track->title = wxString::Format("Song number %d", i + 1);
+        track->hasTitle = true;
+        project->GetContent()->AddItem(track);
+    }
+    const auto document = project->GetDocument(TargetType::JewelCase);
+    document->enabled = true;
+    document->SetFormat(
+        tovu::P<CDocumentFormat>(CFormatsManager::GetInstance()->FindFormat("a4.jewel-case")));
+    const auto table = CGraphicTableContent::Create();
+    const auto back = document->GetItem(1)->GetDocument();
+    back->AddElement(table);
+    // A text of two lines and an empty third, whose frame holds the two.
+    const auto text = TextAt(10, 100, 60, 10, "Greatest hits,");
+    wxRichTextBuffer lines(*text->GetRichTextBuffer());
+    lines.AddParagraph("live and loud");
+    lines.AddParagraph("");
+    text->SetRichTextBuffer(lines);
+    back->AddElement(text);
+    ASSERT_TRUE(project->ApplyContent());
+    table->SetSize(table->GetSize().x, 1000);
+    table->SetTopLeft(0, 2);
+    wxBitmap bitmap(1, 1);
+    wxMemoryDC measure(bitmap);
+    table->FirstRowCut(measure);
+    // Entry 9 (row 9 below the header): where its box ends, and where its ink ends when the
+    // frame cuts nothing of it.
+    const double boxBottom = table->GetRow(9)->GetPosition().y;
+    // The printout lives as long as its sheet is used.
+    tovu::P<CPrintoutDocument> printout;
+    const auto sheet = [&] {
+        printout = CPrintoutGenerator::Create()->GenerateFromProject(*project);
+        return printout->GetSheet(0);
+    };
+    table->SetSize(table->GetSize().x, boxBottom);
+    table->SetTopLeft(0, 2);
+    const ttm::CRect rowArea(0, 2 + table->GetRow(8)->GetPosition().y, table->GetSize().x, 6);
+    const double inkBottom = InkBottom(sheet(), *back, rowArea, folder) - 2;
+    ASSERT_LT(inkBottom, boxBottom - 0.1) << "the row's box reaches no lower than its ink";
+
+    const struct
+    {
+        const char* name;
+        double frame;
+        bool cut;
+    } cases[] = {
+        {"frame past the ink, within the box", inkBottom + 0.03, false},
+        {"frame a little above the ink", inkBottom - 0.2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table->SetSize(table->GetSize().x, c.frame);
+        table->SetTopLeft(0, 2);
+        const auto printed = sheet();
+        const std::vector<wxString> lines = CPrintOmissions::Find(*printed, nullptr)->GetLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front().utf8_string(),
+                  std::string("Table of Contents on Jewel Case (Back): entries ")
+                      + (c.cut ? "9" : "10") + "-12 of 12 do not fit");
+        // The print: the row's ink whole, or cut at the frame.
+        const double printedInk = InkBottom(printed, *back, rowArea, folder) - 2;
+        if (c.cut)
+            EXPECT_LT(printedInk, inkBottom - 0.1);
+        else
+            EXPECT_NEAR(printedInk, inkBottom, 0.001);
+    }
+
+    // The text's empty line passes the frame, its words do not; a frame that cuts the
+    // second line's tails lists it. As on the print page, the list comes first, and the
+    // print keeps the layout it measured.
+    const auto textLine = [&] {
+        const auto omissions = CPrintOmissions::Find(*sheet(), nullptr);
+        for (const wxString& line : omissions->GetLines())
+            if (line.StartsWith("Text"))
+                return line.utf8_string();
+        return std::string();
+    };
+    const ttm::CRect textArea(10, 100, 60, 20);
+    // The lowest ink of the text printed in a frame of `height`, as the print page prints it.
+    const auto printedText = [&](double height, std::string* line) {
+        text->SetSize(60, height);
+        text->SetTopLeft(10, 100);
+        *line = textLine();
+        return InkBottom(printout->GetSheet(0), *back, textArea, folder) - 100;
+    };
+    std::string line;
+    const double textInk = printedText(1000, &line);
+    ASSERT_EQ(line, "");
+    // A text lies in its frame a fraction of a layout pixel lower as the frame's height
+    // has a fraction of one: a frame taller by whole pixels places it alike.
+    const double pixel = 1 / PixelsPerMillimetre(measure).y;
+    for (const auto& [frame, cut] :
+         {std::pair{textInk + 0.3, false}, std::pair{textInk - 0.3, true}}) {
+        SCOPED_TRACE(frame);
+        std::string unused;
+        const double whole = printedText(frame + 100 * pixel, &unused);
+        const double printed = printedText(frame, &line);
+        EXPECT_EQ(line,
+                  cut ? "Text \"Greatest hits, live and loud\" on Jewel Case (Back): the "
+                        "end of the text does not fit its frame"
+                      : "");
+        // The box of its empty last line passes the frame either way.
+        EXPECT_TRUE(text->HasTextOverflow());
+        if (cut)
+            EXPECT_LT(printed, whole - 0.1);
+        else
+            EXPECT_NEAR(printed, whole, 0.03);
+    }
 }
 
 TEST(PrintOmissions, CutRowsAreNamedAsTheUserCountsThem)

@@ -49,13 +49,6 @@ double PrintedInk(const CSheetItemFormat& outline)
     return M_PI / 4 * (area.width * area.width - hole * hole);
 }
 
-/// The last whole point (1/72 inch) of a paper this long, in millimetres.
-double PaperEnd(double lengthMm)
-{
-    constexpr double kMmPerPoint = 25.4 / 72;
-    return std::floor(lengthMm / kMmPerPoint + 0.01) * kMmPerPoint;
-}
-
 /// One printed page: a sheet of a format with some of its slots filled.
 struct Page
 {
@@ -186,12 +179,11 @@ TEST(ShippedFormatsPrint, EveryItemLiesWhereItsFormatPlacesItOnEverySheet)
                     ASSERT_TRUE(edges.left && edges.right && edges.top && edges.bottom)
                         << where.str() << ": not printed there";
                     EXPECT_NEAR(*edges.left, area.x, kSheetToleranceMm) << where.str();
-                    // A PDF page's content ends at its last whole point.
-                    EXPECT_NEAR(*edges.right, std::min(area.right(), PaperEnd(paperWidth)),
-                                kSheetToleranceMm)
+                    // A bleed reaches the paper's edge: the page is the paper's exact size.
+                    EXPECT_NEAR(*edges.right, std::min(area.right(), paperWidth), kSheetToleranceMm)
                         << where.str();
                     EXPECT_NEAR(*edges.top, area.y, kSheetToleranceMm) << where.str();
-                    EXPECT_NEAR(*edges.bottom, std::min(area.bottom(), PaperEnd(paperHeight)),
+                    EXPECT_NEAR(*edges.bottom, std::min(area.bottom(), paperHeight),
                                 kSheetToleranceMm)
                         << where.str();
                     ++checked;

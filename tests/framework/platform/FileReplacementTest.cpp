@@ -1,21 +1,30 @@
 #include "tests/support/ScratchFolder.h"
 
+#include "tests/framework/platform/FailureInChild.h"
 #include "tests/framework/platform/FileSystemTestSupport.h"
 
 #include "framework/platform/CFileReplacement.h"
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/posix/PathConversion.h"
+#include "framework/platform/posix/PosixError.h"
 
 #include "framework/core/P.h"
 #include "framework/core/String.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -27,6 +36,7 @@
 namespace tovu {
 namespace {
 
+using test::description;
 using test::modeOf;
 
 using test::uriOf;
@@ -42,9 +52,37 @@ std::vector<std::string> names(const std::string& folder)
     return result;
 }
 
+/// From now on this process (a test's child) opens no unnamed file, as on a file system
+/// without them: an open with O_TMPFILE fails with EOPNOTSUPP.
+bool refuseUnnamedFiles()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        // The flags' lower half, where O_TMPFILE lies.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, __O_TMPFILE),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __O_TMPFILE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 class FileReplacementTest : public ::testing::Test
 {
 protected:
+    /// A replacement of `name` in the scratch folder through an unnamed temporary.
+    std::unique_ptr<CFileReplacement> unnamed(const char* name)
+    {
+        return std::make_unique<CFileReplacement>(
+            uriOf(scratch / name).get(), latin1Literal("save"), latin1Literal(".tmp"),
+            CFileReplacement::Temporary::kUnnamedWherePossible);
+    }
+
     ScratchFolder scratch;
 };
 
@@ -186,6 +224,144 @@ TEST_F(FileReplacementTest, WritesThroughTheObjectAndReportsAShortWrite)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the short write was not reported";
     EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new content");
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, AnUnnamedTemporaryIsSeenOnlyOnceItReplacesTheFile)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0640), 0);
+    {
+        const auto replacement = unnamed("file.txt");
+        EXPECT_EQ(replacement->getTemporary(), nullptr);
+        replacement->write("new content", 11);
+        EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+        replacement->commit();
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new content");
+    EXPECT_EQ(modeOf(scratch / "file.txt"), 0640u);
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+
+    // Not committed, or refused at the commit: the old file, and nothing beside it.
+    {
+        const auto replacement = unnamed("file.txt");
+        replacement->write("lost", 4);
+    }
+    {
+        const auto replacement = unnamed("file.txt");
+        replacement->write("lost", 4);
+        EXPECT_THROW(replacement->commit(false), CFileError);
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new content");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+
+    // New files get 0666 less the umask.
+    for (const auto& [mask, mode] : {std::pair{022u, 0644u}, std::pair{027u, 0640u}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        const std::string name = "new" + std::to_string(mask);
+        {
+            const auto replacement = unnamed(name.c_str());
+            replacement->setNewFilePermissions(CFileReplacement::defaultPermissions());
+            replacement->write("fresh", 5);
+            replacement->commit();
+        }
+        ::umask(before);
+        EXPECT_EQ(modeOf(scratch / name), mode);
+        EXPECT_EQ(ScratchFolder::read(scratch / name), "fresh");
+    }
+}
+
+TEST_F(FileReplacementTest, AReplacementKilledBeforeItsCommitLeavesNothing)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    const ::test::ChildOutcome outcome = ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
+        const auto replacement = unnamed("file.txt");
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 8; ++i)
+            replacement->write(block.data(), block.size());
+        ::raise(SIGKILL);
+        return ::test::Failure{};
+    });
+    EXPECT_FALSE(outcome.reported);
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, WithoutUnnamedFilesANamedTemporaryServes)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    const ::test::ChildOutcome outcome = ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
+        if (!refuseUnnamedFiles())
+            return ::test::Failure{-1, "no filter"};
+        const auto replacement = unnamed("file.txt");
+        const std::string seen = replacement->getTemporary()
+            ? toUTF8Bytes(replacement->getTemporary()->getPath())
+            : std::string("no name");
+        replacement->write("new", 3);
+        replacement->commit();
+        return ::test::Failure{0, seen};
+    });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(fs::path(outcome.failure.text).parent_path(), fs::path(scratch.path()));
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, AFullDiskOrAReadOnlyFolderIsNamedAndTheOldFileStays)
+{
+    const std::string small = scratch / "small";
+    const std::string locked = scratch / "locked";
+    for (const std::string& folder : {small, locked}) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+        ScratchFolder::write(folder + "/file.txt", "old");
+    }
+    // The folder is read-only to its user, "nobody" when the test runs as root, who may
+    // write the file itself.
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown((locked + "/file.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+    const auto failure = [](const std::string& folder) {
+        try {
+            CFileReplacement replacement(uriOf(folder + "/file.txt").get(), latin1Literal("save"),
+                                         latin1Literal(".tmp"),
+                                         CFileReplacement::Temporary::kUnnamedWherePossible);
+            const std::string block(256 * 1024, 'x');
+            replacement.write(block.data(), block.size());
+            replacement.commit();
+        } catch (const CFileError& error) {
+            return ::test::Failure{0, description(error)};
+        }
+        return ::test::Failure{-1, "no error"};
+    };
+    const struct
+    {
+        const char* name;
+        ::test::ChildSetting setting;
+        std::string folder;
+        std::string said;
+    } cases[] = {
+        {"full disk", ::test::ChildSetting::kSmallDisk, small, "Cannot write to '"},
+        {"read-only folder", ::test::ChildSetting::kUnprivileged, locked,
+         "': no temporary file can be made in its folder (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ::test::ChildOutcome outcome =
+            ::test::runInChild(c.setting, c.folder, [&] { return failure(c.folder); });
+        ASSERT_TRUE(outcome.reported);
+        const std::string& text = outcome.failure.text;
+        EXPECT_EQ(outcome.failure.code, 0) << text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        EXPECT_NE(text.find(c.folder + "/file.txt"), std::string::npos) << text;
+        if (c.setting == ::test::ChildSetting::kSmallDisk)
+            EXPECT_NE(text.find(toUTF8Bytes(posix::getSystemErrorText(outcome.spaceError))),
+                      std::string::npos)
+                << text;
+        EXPECT_EQ(ScratchFolder::read(c.folder + "/file.txt"), "old");
+        EXPECT_EQ(names(c.folder), std::vector<std::string>{"file.txt"});
+    }
+    ::chmod(locked.c_str(), 0755);
 }
 
 TEST_F(FileReplacementTest, RemovesOnlyItsOwnStaleTemporaries)
