@@ -430,6 +430,12 @@ void CFormatsDialog::OnListMotion(wxMouseEvent& event)
 
 void CFormatsDialog::OnListChar(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
+        // OK, the default button, not the list's activation, which edits.
+        EmulateButtonClickIfPresent(wxID_OK);
+        return;
+    }
     const wxChar typed = event.GetUnicodeKey();
     const wxLongLong now = wxGetLocalTimeMillis();
     if (now - m_typedAt > kTypeAheadPause)
