@@ -9,6 +9,7 @@
 #include "app/document/CDocumentFormat.h"
 #include "app/printing/CFormatEditorWizard.h"
 #include "app/printing/CFormatsDialog.h"
+#include "app/printing/CWizardDialog.h"
 #include "app/wizard/CAboutDialog.h"
 #include "app/wizard/CSelectLanguageDialog.h"
 #include "app/wizard/CTmlInetManager.h"
@@ -26,7 +27,9 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
 
 #include <fstream>
 #include <ostream>
@@ -48,6 +51,10 @@ struct DialogKeys
     int onReturn;
     /// The end code Escape gives.
     int onEscape;
+    /// For a wizard Return leaves running: the page it goes on to.
+    int pageAfterReturn = -1;
+    /// What the user fills in before the key, when anything.
+    std::function<void(wxDialog&)> prepare = {};
 };
 
 /// One disc the lookup found twice, as the disc choice lists them.
@@ -93,10 +100,15 @@ const DialogKeys kDialogs[] = {
      wxID_CANCEL},
     {"Formats", [] { slx::CFormatsDialog(0, nullptr, nullptr).Run(nullptr); }, wxID_OK,
      wxID_CANCEL},
-    // Return on its first page goes on to the next: Next is the default.
+    // Return on its first page goes on to the second: Next is the default.
     {"FormatEditor",
      [] { slx::CFormatEditorWizard(nullptr, 0).Run(slx::CDocumentFormat::Create(), true); },
-     kStaysOpen, wxID_CANCEL},
+     kStaysOpen, wxID_CANCEL, 1,
+     // The first page asks for the sheet's name before it lets the user on.
+     [](wxDialog& dialog) {
+         if (auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(XRCID("NameTextCtrl2"))))
+             name->ChangeValue("Mine");
+     }},
     {"InformationChecks",
      [] {
          // Settings of the test's own, which OK stores in the framework's registry.
@@ -116,10 +128,16 @@ const DialogKeys kDialogs[] = {
 class KeyPresser : public wxModalDialogHook
 {
 public:
-    explicit KeyPresser(int key) : m_key(key) { Register(); }
+    KeyPresser(int key, std::function<void(wxDialog&)> prepare)
+        : m_key(key), m_prepare(std::move(prepare))
+    {
+        Register();
+    }
     ~KeyPresser() override { Unregister(); }
 
     int ended = wxID_NONE;
+    /// The page a wizard the key left running shows.
+    int page = -1;
     bool pressed = false;
     std::vector<wxString> messages;
 
@@ -138,6 +156,8 @@ protected:
                 wxWindow* focus = wxWindow::FindFocus();
                 return dialog->IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == dialog;
             });
+            if (m_prepare)
+                m_prepare(*dialog);
             // Without a window manager the keyboard goes where the pointer is.
             wxUIActionSimulator input;
             input.MouseMove(dialog->GetScreenRect().GetPosition() + wxSize(4, 4));
@@ -147,6 +167,8 @@ protected:
             testsupport::RunEventLoop(1500, [&] { return !dialog->IsModal(); });
             if (dialog->IsModal()) {
                 m_stayedOpen = true;
+                if (auto* wizard = dynamic_cast<slx::CWizardDialog*>(dialog))
+                    page = wizard->GetCurrentPageIndex();
                 dialog->EndModal(wxID_CANCEL);
             }
         });
@@ -160,6 +182,7 @@ protected:
 
 private:
     int m_key;
+    std::function<void(wxDialog&)> m_prepare;
     wxDialog* m_dialog = nullptr;
     bool m_stayedOpen = false;
 };
@@ -184,13 +207,15 @@ TEST_P(DialogKeysTest, ReturnDoesWhatTheDefaultButtonSaysAndEscapeCancels)
     const Case& c = GetParam();
     const wizardtest::ProgramLanguage language(c.language);
     ASSERT_TRUE(language.selected);
-    KeyPresser presser(c.escape ? WXK_ESCAPE : WXK_RETURN);
+    KeyPresser presser(c.escape ? WXK_ESCAPE : WXK_RETURN, c.dialog->prepare);
     c.dialog->open();
     EXPECT_TRUE(presser.pressed);
     std::string messages;
     for (const wxString& message : presser.messages)
         messages += message.utf8_string() + "\n";
     EXPECT_EQ(presser.ended, c.escape ? c.dialog->onEscape : c.dialog->onReturn) << messages;
+    if (!c.escape && c.dialog->pageAfterReturn >= 0)
+        EXPECT_EQ(presser.page, c.dialog->pageAfterReturn);
 }
 
 std::vector<Case> AllCases()
