@@ -1,11 +1,18 @@
 #include "app/core/CHelpController.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/display.h>
 #include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/settings.h>
+#include <wx/splitter.h>
+#include <wx/time.h>
+#include <wx/treectrl.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace slx {
 
@@ -30,9 +37,73 @@ void layOutNotebookPages(wxWindow& window)
         layOutNotebookPages(*child);
 }
 
+/// How long after it was made the help window's position is still the program's to set.
+constexpr int kPlacingMilliseconds = 1500;
+
+/// The share of the help window the contents may take at most.
+constexpr int kMaxContentsPercent = 45;
+
+/// The items below `item`, depth first.
+void collectItems(const wxTreeCtrl& tree, const wxTreeItemId& item,
+                  std::vector<wxTreeItemId>& items)
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = tree.GetFirstChild(item, cookie); child.IsOk();
+         child = tree.GetNextChild(item, cookie)) {
+        items.push_back(child);
+        collectItems(tree, child, items);
+    }
+}
+
+/// How much wider the tree must be to show each title whole, expanded or not.
+int missingContentsWidth(wxTreeCtrl& tree)
+{
+    const wxTreeItemId root = tree.GetRootItem();
+    if (!root.IsOk())
+        return 0;
+    std::vector<wxTreeItemId> items{root};
+    collectItems(tree, root, items);
+    std::vector<wxTreeItemId> collapsed;
+    for (const wxTreeItemId& item : items)
+        if (tree.ItemHasChildren(item) && !tree.IsExpanded(item))
+            collapsed.push_back(item);
+    // Measured open, then closed again, before the window shows.
+    for (const wxTreeItemId& item : collapsed)
+        tree.Expand(item);
+    int right = 0;
+    for (const wxTreeItemId& item : items) {
+        wxRect text;
+        if (tree.GetBoundingRect(item, text, true))
+            right = std::max(right, text.GetRight() + 1);
+    }
+    for (auto item = collapsed.rbegin(); item != collapsed.rend(); ++item)
+        tree.Collapse(*item);
+    // A margin after the longest title, and room for the scroll bar of a long tree.
+    const int needed =
+        right + tree.GetCharWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &tree);
+    return needed - tree.GetClientSize().x;
+}
+
+/// Widens the contents beside the page so that no title in them is cut, within
+/// kMaxContentsPercent of the window.
+void fitContents(wxHtmlHelpWindow& help)
+{
+    wxSplitterWindow* splitter = help.GetSplitterWindow();
+    wxTreeCtrl* tree = help.GetTreeCtrl();
+    if (!splitter || !tree || !splitter->IsSplit())
+        return;
+    const int missing = missingContentsWidth(*tree);
+    if (missing <= 0)
+        return;
+    const int widest = splitter->GetClientSize().x * kMaxContentsPercent / 100;
+    splitter->SetSashPosition(std::min(splitter->GetSashPosition() + missing, widest));
+}
+
 } // namespace
 
-CHelpController::CHelpController(int style) : wxHtmlHelpController(style) {}
+CHelpController::CHelpController(int style, std::function<wxWindow*()> owner)
+    : wxHtmlHelpController(style), m_owner(std::move(owner))
+{}
 
 wxRect CHelpController::PlaceBeside(const wxRect& owner, const wxRect& screen, wxSize size)
 {
@@ -52,13 +123,44 @@ wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
 {
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     // The toolkit's own size shows little more than the contents, at the screen's corner.
-    const wxWindow* owner = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // The application's top window is not always the program's: after a help window closed
+    // it may name a window on its way out.
+    const wxWindow* owner = m_owner ? m_owner() : nullptr;
+    if (!owner && wxTheApp)
+        owner = wxTheApp->GetTopWindow();
     const int index = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-    frame->SetSize(PlaceBeside(owner ? owner->GetScreenRect() : screen, screen, kHelpSize));
+    const wxRect place = PlaceBeside(owner ? owner->GetScreenRect() : screen, screen, kHelpSize);
+    frame->SetSize(place);
+    // Now and then the window manager maps the window where GTK created it, in the screen's
+    // corner, before GTK moved it: the first place it reports, while it opens, is mended.
+    const wxLongLong opened = wxGetLocalTimeMillis();
+    frame->Bind(wxEVT_MOVE, [frame, place, opened](wxMoveEvent& event) {
+        event.Skip();
+        if (wxGetLocalTimeMillis() - opened < kPlacingMilliseconds
+            && frame->GetPosition() != place.GetPosition())
+            frame->Move(place.GetPosition());
+    });
     frame->SendSizeEvent();
     layOutNotebookPages(*frame);
+    if (wxHtmlHelpWindow* help = frame->GetHelpWindow())
+        fitContents(*help);
+    // Closed by the keys that close a window of its kind elsewhere.
+    const wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_ESCAPE, wxID_CLOSE},
+                                       {wxACCEL_CTRL, 'W', wxID_CLOSE}};
+    frame->SetAcceleratorTable(wxAcceleratorTable(int(std::size(keys)), keys));
+    frame->Bind(
+        wxEVT_MENU, [frame](wxCommandEvent&) { frame->Close(); }, wxID_CLOSE);
     return frame;
+}
+
+void CHelpController::ShowPage(const wxString& page)
+{
+    Display(page);
+    // The toolkit leaves the keyboard in the bookmarks box above the contents.
+    if (wxHtmlHelpWindow* help = GetHelpWindow())
+        if (wxHtmlWindow* html = help->GetHtmlWindow())
+            html->SetFocus();
 }
 
 } // namespace slx

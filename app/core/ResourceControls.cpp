@@ -15,8 +15,10 @@ void LoadPanelContents(wxPanel& panel, const char* resource)
                                + "\" cannot be loaded.");
     const wxWindowList& list = loaded->GetChildren();
     const std::vector<wxWindow*> children(list.begin(), list.end());
-    for (wxWindow* child : children)
+    for (wxWindow* child : children) {
         child->Reparent(&panel);
+        ShowMovedWindowNow(*child);
+    }
     wxSizer* sizer = loaded->GetSizer();
     loaded->SetSizer(nullptr, false);
     panel.SetSizer(sizer);

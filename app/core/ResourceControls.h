@@ -28,4 +28,9 @@ T* FindResourceControl(wxWindow& window, const char* kind, const char* resource,
 /// taken over). Throws CWXError when the resource cannot be loaded.
 void LoadPanelContents(wxPanel& panel, const char* resource);
 
+/// Shows `window`, just moved into a shown parent, at once. GTK would show it only at the next
+/// idle time: a control focused inside it before then holds the keyboard focus unrealized,
+/// and the next key (the release of Alt after a button's access key) makes GTK complain.
+void ShowMovedWindowNow(wxWindow& window);
+
 } // namespace slx

@@ -34,6 +34,12 @@ wxString imageOrFolderText()
     return LocalText("slx.CSelectDriveDialog.ImageOrFolder", "A disc image or folder\u2026");
 }
 
+/// OK's label when there is no drive: the entry, with an access key.
+wxString imageOrFolderButtonText()
+{
+    return LocalText("slx.CSelectDriveDialog.ImageOrFolderButton", "A &disc image or folder\u2026");
+}
+
 } // namespace
 
 CSelectDriveDialog::CSelectDriveDialog(const tovu::P<CAnvil>& session, wxWindow* parent)
@@ -68,15 +74,19 @@ void CSelectDriveDialog::FillDrives()
     m_drives->SetMinSize(wxSize(width, -1));
     m_drives->SetSelection(0);
     // Without a drive there is nothing to choose among: the sentence says why, and OK, named
-    // for it, opens a disc image or folder.
+    // for it, opens a disc image or folder. It takes the focus the hidden box leaves, so that
+    // Return presses it rather than Cancel.
     const bool drives = count > 0;
     m_noDrive->Show(!drives);
     m_drives->Show(drives);
     for (const char* name : {"DiscImageButton", "DrivesLabel"})
         driveDialogControl<wxWindow>(*this, name)->Show(drives);
     if (!drives)
-        if (auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK)))
-            ok->SetLabel(imageOrFolderText());
+        if (auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK))) {
+            ok->SetLabel(imageOrFolderButtonText());
+            ok->SetDefault();
+            ok->SetFocus();
+        }
 }
 
 bool CSelectDriveDialog::Run(int& index)

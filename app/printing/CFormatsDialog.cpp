@@ -36,6 +36,8 @@ constexpr int kReadOnlyImage = 1;
 constexpr int kNameColumnWidth = 300;
 constexpr int kSizeColumnWidth = 150;
 constexpr int kColumnPadding = 16;
+/// What the list draws in place of the end of a name its column cuts.
+constexpr const char kCutMark[] = "...";
 /// Characters typed within this pause continue the name sought (milliseconds).
 constexpr int kTypeAheadPause = 1000;
 
@@ -193,10 +195,13 @@ void CFormatsDialog::FitNameColumn(int sizeWidth)
     // The icon and the margins before the name.
     const int inset = m_list->GetColumnWidth(0) - label.width;
     int nameWidth = kNameColumnWidth;
-    for (const wxString& name : names)
-        nameWidth = std::max(nameWidth,
-                             inset + kColumnPadding
-                                 + m_list->GetTextExtent(DistinguishingPart(name, names)).x);
+    for (const wxString& name : names) {
+        // A name the column cuts ends in the list's "...", which takes the place of its last
+        // letters: the column holds the part that tells the name apart and the dots.
+        const wxString part = DistinguishingPart(name, names);
+        const wxString shown = part == name ? part : part + kCutMark;
+        nameWidth = std::max(nameWidth, inset + kColumnPadding + m_list->GetTextExtent(shown).x);
+    }
     // Half the screen at most: the preview needs its room too, and a longer name shows in full
     // in its tool tip.
     nameWidth = std::min(nameWidth, wxGetClientDisplayRect().width / 2);
@@ -428,6 +433,12 @@ void CFormatsDialog::OnListMotion(wxMouseEvent& event)
 
 void CFormatsDialog::OnListChar(wxKeyEvent& event)
 {
+    const int key = event.GetKeyCode();
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasModifiers()) {
+        // OK, the default button, not the list's activation, which edits.
+        EmulateButtonClickIfPresent(wxID_OK);
+        return;
+    }
     const wxChar typed = event.GetUnicodeKey();
     const wxLongLong now = wxGetLocalTimeMillis();
     if (now - m_typedAt > kTypeAheadPause)

@@ -84,7 +84,8 @@ protected:
     void OnListMotion(wxMouseEvent& event);
     /// Type-ahead: selects the next row whose name begins with the characters typed in a row,
     /// blanks included ("Herma 8624"); a pause or another key ends the name. A blank typed
-    /// alone is left to the list.
+    /// alone is left to the list. Return presses OK, as in the dialog's other controls; a
+    /// double click still edits the row.
     void OnListChar(wxKeyEvent& event);
 
 private:

@@ -124,8 +124,11 @@ bool CWizardDialog::Run()
     SetAcceleratorTable(wxAcceleratorTable(1, &help));
     if (m_quit)
         SetEscapeId(m_quit->GetId());
-    if (m_next)
+    if (m_next) {
         FitNextButton();
+        // Return in a page's fields goes on, as in every wizard; Finish on the last page.
+        m_next->SetDefault();
+    }
     SetPage(0);
     GrowToFit();
     return ShowModal() == wxID_OK;

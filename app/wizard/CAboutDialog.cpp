@@ -92,6 +92,8 @@ CAboutDialog::CAboutDialog(wxWindow* parent, const tovu::String& siteAddress)
     // Return closes the dialog: with the focus on the first link it would open the browser.
     ok->SetDefault();
     ok->SetFocus();
+    // The resource's OK is not the toolkit's: Escape presses it as it would press Cancel.
+    SetEscapeId(ok->GetId());
     // The width stays; the height follows the content.
     SetSize(kWidth, GetSizer()->ComputeFittingWindowSize(this).y);
     Layout();

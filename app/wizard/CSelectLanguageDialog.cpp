@@ -81,6 +81,11 @@ CSelectLanguageDialog::CSelectLanguageDialog(wxWindow* parent, wxutil::CLocaleMa
     m_list->SetImageList(m_flags.get(), wxIMAGE_LIST_SMALL);
     languageDialogControl<wxButton>(*this, "OkButton")
         ->Bind(wxEVT_BUTTON, &CSelectLanguageDialog::OnOk, this);
+    // The list takes Return for itself: there, and with a double click, it chooses as OK does.
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
+        wxCommandEvent ok;
+        OnOk(ok);
+    });
 }
 
 CSelectLanguageDialog::~CSelectLanguageDialog()

@@ -268,7 +268,6 @@ bool CStandAloneWizard::SetPage(int index, bool force)
         CreateMenuBar();
         CreateToolBar();
         UpdateAccelerators();
-        page->SetInitialFocus();
         SetActivePage(page);
         if (!oldInfo || oldInfo->window != newInfo->window) {
             m_pageArea->Add(newInfo->window, 1, wxEXPAND | wxALL, 5);
@@ -283,6 +282,8 @@ bool CStandAloneWizard::SetPage(int index, bool force)
             newInfo->notebook->Show();
             newInfo->notebook->SetSelection(newInfo->notebookPage);
         }
+        // Once the page is shown: GTK would otherwise hold the focus in an unrealized control.
+        page->SetInitialFocus();
         // Keys reach the frame's shortcuts (F1) only through a focused window of the frame.
         wxWindow* focus = wxWindow::FindFocus();
         if (!focus || wxGetTopLevelParent(focus) != m_frame.get())

@@ -30,6 +30,12 @@ namespace {
 [[noreturn]] void raiseFileError(const char* key, const char* defaultText, const IURI* uri,
                                  int code)
 {
+    // Whichever step meets it, a name the file system cannot hold is the user's to change.
+    if (code == ENAMETOOLONG)
+        throw CFileError(localize(latin1Literal("tovu.CFileReplacement.NameTooLong"),
+                                  latin1Literal("The name '%URI%' is too long for the file "
+                                                "system: choose a shorter one.")),
+                         uri);
     throw CFileError(localize(latin1Literal(key), latin1Literal(defaultText))
                          .replaceAll(latin1Literal("%MSG%"), posix::getSystemErrorText(code)),
                      uri);

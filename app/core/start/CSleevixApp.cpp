@@ -222,11 +222,14 @@ void CSleevixApp::InitHelp()
     m_helpFile = book;
 }
 
-wxHtmlHelpController* CSleevixApp::GetHelpController()
+CHelpController* CSleevixApp::GetHelpController()
 {
     // The book is read when help is first asked for, not while the program starts.
     if (!m_help && m_initialised && !m_shutDown) {
-        m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE);
+        // The help window opens on the main window (the theme editor's start has none).
+        m_help = std::make_unique<CHelpController>(wxHF_DEFAULT_STYLE, [this]() -> wxWindow* {
+            return m_wizard ? m_wizard->GetFrame() : nullptr;
+        });
         wxLogNull noLog;
         m_help->Initialize(m_helpFile.GetFullPath());
     }
@@ -473,12 +476,12 @@ void CSleevixApp::SetDefaultPath(int type, const wxFileName& path)
 
 void CSleevixApp::ShowHelp(const wxString& topic)
 {
-    wxHtmlHelpController* help = GetHelpController();
+    CHelpController* help = GetHelpController();
     if (!help)
         return;
     wxString page = topic;
     page.Replace("-", "_");
-    help->Display(page + ".htm");
+    help->ShowPage(page + ".htm");
 }
 
 bool CSleevixApp::OnlineUpdate(int kind)

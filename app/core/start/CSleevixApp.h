@@ -17,11 +17,12 @@
 
 class wxConfigBase;
 class wxFileConfig;
-class wxHtmlHelpController;
 class wxPrintPaperDatabase;
 class wxTimer;
 
 namespace slx {
+
+class CHelpController;
 
 class CLogManager;
 class CSplashFrame;
@@ -86,7 +87,7 @@ public:
 
     wxConfigBase* GetConfig() const { return m_config; }
     /// The help controller on the help book, made on first use; null before Init.
-    wxHtmlHelpController* GetHelpController();
+    CHelpController* GetHelpController();
     wxString GetLanguage() const override { return m_language; }
     /// Stores "language": the name, or "" when it is the system's language.
     void SetLanguage(const wxString& language) override;
@@ -154,7 +155,7 @@ private:
     std::unique_ptr<IWizard> m_wizard;
     wxConfigBase* m_config = nullptr;
     std::unique_ptr<wxFileConfig> m_ownedConfig;
-    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::unique_ptr<CHelpController> m_help;
     std::unique_ptr<wxPrintPaperDatabase> m_paperDatabase;
     int m_measurementSystem = 0;
     bool m_initialised = false;

@@ -260,20 +260,22 @@ void CEditTableDialog::CreateMenuBar()
             {0, nullptr, nullptr, nullptr, nullptr, false},
             {ID_FONT, "&Font…", "slx.CEditTableDialog.Font", nullptr, "16x16_font.png", false},
         }),
-        LocalText("slx.CEditTableDialog.Format", "F&ormat"));
+        LocalText("slx.CEditTableDialog.Format", "Fo&rmat"));
     wxMenu* table = MakeTableMenu({
-        {ID_INSERT_COLUMN, "&Insert Columns", "slx.CEditTableDialog.InsertCol", nullptr,
+        {ID_INSERT_COLUMN, "Insert C&olumns", "slx.CEditTableDialog.InsertCol", nullptr,
          "16x16_insert_col.png", false},
         {ID_INSERT_ROW, "&Insert Row", "slx.CEditTableDialog.InsertRow", nullptr,
          "16x16_insert_row.png", false},
         {ID_ADD_ROW, "&Add Row", "slx.CEditTableDialog.AddRow", "Insert", "16x16_add_row.png",
          false},
         {0, nullptr, nullptr, nullptr, nullptr, false},
-        {ID_DELETE_COLUMNS, "&Delete Column(s)", "slx.CEditTableDialog.DeleteCol", "Ctrl+C",
+        // No key deletes rows or columns, which cannot be undone here: Ctrl+C copies and
+        // Delete clears what is selected in every other program.
+        {ID_DELETE_COLUMNS, "Delete Co&lumn(s)", "slx.CEditTableDialog.DeleteCol", nullptr,
          "16x16_delete_col.png", false},
-        {ID_DELETE_ROWS, "&Delete Row(s)", "slx.CEditTableDialog.DeleteRow", "Delete",
+        {ID_DELETE_ROWS, "&Delete Row(s)", "slx.CEditTableDialog.DeleteRow", nullptr,
          "16x16_delete_row.png", false},
-        {ID_CLEAR_CELLS, "&Clear Cell(s)", "slx.CEditTableDialog.DeleteCells", nullptr,
+        {ID_CLEAR_CELLS, "&Clear Cell(s)", "slx.CEditTableDialog.DeleteCells", "Delete",
          "16x16_clear_content.png", false},
         {0, nullptr, nullptr, nullptr, nullptr, false},
         {ID_MOVE_ROW_UP, "Move Row up", "slx.CEditTableDialog.MoveRowUp", nullptr, "16x16_up.png",

@@ -307,9 +307,10 @@ bool CWizard::LoadProject(const wxFileName& file)
     } catch (const tovu::CException& error) {
         if (loaded)
             throw;
-        reportFailure("LoadProject", error);
+        // The page first: the box must not stand over an empty window.
         if (previous)
             RestorePages(previous);
+        reportFailure("LoadProject", error);
         return false;
     }
     return true;

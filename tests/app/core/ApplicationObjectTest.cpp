@@ -2,6 +2,7 @@
 // the services it keeps.
 #include "tests/app/core/StagedInstall.h"
 
+#include "app/core/CHelpController.h"
 #include "app/core/CLogManager.h"
 #include "app/disc/CAnvil.h"
 #include "app/disc/CAnvilDrive.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/display.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -21,6 +22,8 @@
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
 #include <wx/sstream.h>
+#include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -267,7 +270,7 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
         SCOPED_TRACE(topic);
         App().ShowHelp(topic);
         testsupport::RunEventLoop(50);
-        wxHtmlHelpController* help = App().GetHelpController();
+        slx::CHelpController* help = App().GetHelpController();
         ASSERT_NE(help, nullptr);
         ASSERT_NE(help->GetHelpWindow(), nullptr);
         const wxString opened = help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPage();
@@ -279,18 +282,52 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
                   helpTitle + ": " + help->GetHelpWindow()->GetHtmlWindow()->GetOpenedPageTitle());
         // The page beside the contents is as wide as a page of print and needs no scrolling
         // sideways.
-        const wxHtmlWindow* page = help->GetHelpWindow()->GetHtmlWindow();
+        wxHtmlWindow* page = help->GetHelpWindow()->GetHtmlWindow();
         EXPECT_GE(page->GetClientSize().x, 640);
         EXPECT_LE(page->GetVirtualSize().x, page->GetClientSize().x);
+        // The keyboard is in the page, not in the bookmarks box above the contents.
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(help->GetFrame()->GetHandle()));
+        EXPECT_TRUE(
+            focus
+            && (focus == page->GetHandle() || gtk_widget_is_ancestor(focus, page->GetHandle())))
+            << (focus ? G_OBJECT_TYPE_NAME(focus) : "no focus");
+        // The contents show each title shown whole: the book's and the page's.
+        wxTreeCtrl* tree = help->GetHelpWindow()->GetTreeCtrl();
+        std::vector<wxTreeItemId> shown;
+        for (wxTreeItemId item = tree->GetFirstVisibleItem(); item.IsOk();
+             item = tree->GetNextVisible(item))
+            shown.push_back(item);
+        EXPECT_GE(shown.size(), 3u);
+        for (const wxTreeItemId& item : shown) {
+            wxRect text;
+            if (tree->GetBoundingRect(item, text, true))
+                EXPECT_LE(text.GetRight(), tree->GetClientSize().x)
+                    << tree->GetItemText(item).utf8_string();
+        }
     }
-    if (wxHtmlHelpController* help = App().GetHelpController(); help && help->GetFrame()) {
-        // Centred on the program's window, which leaves no room beside it, within the screen.
+    // Centred on the program's window, which leaves no room beside it, within the screen;
+    // Escape closes it, and Ctrl+W the next one.
+    for (const int key : {int(WXK_ESCAPE), int('W')}) {
+        if (key != WXK_ESCAPE)
+            App().ShowHelp("slx_target");
+        slx::CHelpController* help = App().GetHelpController();
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(help->GetFrame(), nullptr);
         const wxRect frame = help->GetFrame()->GetScreenRect();
         const wxRect screen = wxDisplay(0u).GetClientArea();
         EXPECT_TRUE(screen.Contains(frame)) << frame.x << "," << frame.y << " " << frame.width;
         EXPECT_NEAR(frame.GetLeft() + frame.GetRight(),
                     owner->GetScreenRect().GetLeft() + owner->GetScreenRect().GetRight(), 40);
-        help->GetFrame()->Close(true);
+        // Without a window manager the keyboard goes where the pointer is.
+        wxUIActionSimulator input;
+        input.MouseMove(frame.GetPosition() + wxSize(frame.width / 2, frame.height / 2));
+        testsupport::RunEventLoop(200);
+        input.Char(key, key == WXK_ESCAPE ? wxMOD_NONE : wxMOD_CONTROL);
+        testsupport::RunEventLoop(5000, [&] { return help->GetFrame() == nullptr; });
+        EXPECT_EQ(help->GetFrame(), nullptr) << key;
+        if (help->GetFrame())
+            help->GetFrame()->Close(true);
+        testsupport::RunEventLoop(50);
     }
     wxTheApp->SetTopWindow(formerTop);
     owner->Destroy();

@@ -151,7 +151,7 @@ TEST_F(DriveDialogTest, WithoutDrivesTheDialogSaysWhyAndOffersAnImageOrFolder)
     EXPECT_TRUE(answers.shown[0].noDriveShown);
     EXPECT_FALSE(answers.shown[0].driveShown);
     EXPECT_TRUE(answers.shown[0].fitted);
-    EXPECT_EQ(answers.shown[0].okLabel, wxString::FromUTF8("A disc image or folder\u2026"));
+    EXPECT_EQ(answers.shown[0].okLabel, wxString::FromUTF8("A &disc image or folder\u2026"));
     // OK goes on to the file chooser; cancelling it ends the choice.
     EXPECT_EQ(answers.shown[1].title, "Choose a Disc Image or Folder");
 

@@ -159,8 +159,9 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_EQ(wxString::FromUTF8("&Bold\tCtrl+B;&Italic\tCtrl+I;&Underline\tCtrl+U;-;L&eft "
                                  "Align;&Right Align;&Center;-;&Font…;"),
               MenuLabels(*bar->GetMenu(1)));
-    EXPECT_EQ("&Insert Columns;&Insert Row;&Add Row\tInsert;-;&Delete Column(s)\tCtrl+C;"
-              "&Delete Row(s)\tDelete;&Clear Cell(s);-;Move Row up;Move Row down;",
+    // Only clearing cells has a key: Ctrl+C and Delete never delete rows or columns.
+    EXPECT_EQ("Insert C&olumns;&Insert Row;&Add Row\tInsert;-;Delete Co&lumn(s);"
+              "&Delete Row(s);&Clear Cell(s)\tDelete;-;Move Row up;Move Row down;",
               MenuLabels(*bar->GetMenu(2)));
     EXPECT_EQ("Visible Columns:", dialog->FindWindow("staticText")->GetLabel());
     wxToolBar* tools = dialog->GetToolBar();
@@ -305,6 +306,26 @@ INSTANTIATE_TEST_SUITE_P(Endings, EditTableDialogKeyTest,
                          [](const testing::TestParamInfo<KeyEnding>& info) {
                              return std::string(info.param.name);
                          });
+
+/// Ctrl+C and Delete, pressed on the table, do what they do in every other program: Ctrl+C
+/// deletes no column, Delete clears the current cell and keeps its row.
+TEST_F(EditTableDialogTest, CopyAndDeleteKeysDeleteNoRowOrColumn)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    EXPECT_TRUE(Run(*table, [](TestTableDialog& editor) {
+        editor.tableCtrl->SetFocus();
+        editor.tableCtrl->SetCurrentCell(0, 0);
+        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        wxUIActionSimulator input;
+        input.Char('c', wxMOD_CONTROL);
+        input.Char(WXK_DELETE);
+        testsupport::RunEventLoop(300);
+        editor.EndModal(wxID_OK);
+    }));
+    EXPECT_EQ(2, table->GetColumnCount());
+    EXPECT_EQ(2, table->GetRowCount());
+    EXPECT_EQ("<none>|c1r0/c0r1|c1r1", Texts(*table));
+}
 
 /// A command script on a 3 x 3 table, what the table holds after OK and the message shown.
 struct CommandCase

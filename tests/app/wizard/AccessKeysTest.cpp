@@ -2,10 +2,12 @@
 // in German: the main window on each of its pages with its menus and the design page's
 // context menu, the dialogs its pages and menus open (formats, the format editor's pages,
 // drives, about, language, information checks, disc choice) and the windows of the editors.
+// No button that deletes or discards takes a key that opens a menu by habit.
 #include "app/disc/CFreeDBSelectDiscDialog.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
+#include "app/document/CGraphicTable.h"
 #include "app/printing/CWizardDialog.h"
 #include "app/wizard/CEditorPanel.h"
 #include "app/wizard/CStandAloneWizard.h"
@@ -28,8 +30,11 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +42,43 @@ namespace {
 
 using wizardtest::AccessKeys;
 using wizardtest::ProgramLanguage;
+
+/// Whether the button deletes or discards the user's work, which a user who presses Alt and
+/// the key of a menu he knows must not reach: the resource's buttons by their names, the
+/// editors' (made in code, all named "button") by their ids.
+bool IsDestructive(wxWindow& button)
+{
+    static const wxString names[] = {
+        "RemoveButton",         // a row of the content page, at once
+        "ClearButton",          // every row of the content page, after a question
+        "DeleteButton",         // a paper format, after a question
+        "ClearThumbnailButton", // a theme's thumbnail, at once
+    };
+    if (std::find(std::begin(names), std::end(names), button.GetName()) != std::end(names))
+        return true;
+    // What was typed in the text or table editor, and a table's rows, at once.
+    wxWindow* editor = wxGetTopLevelParent(&button);
+    if (dynamic_cast<slx::CEditTextDialog*>(editor))
+        return button.GetId() == slx::CEditTextDialog::ID_CANCEL;
+    if (dynamic_cast<slx::CEditTableDialog*>(editor))
+        return button.GetId() == slx::CEditTableDialog::ID_CANCEL
+            || button.GetId() == slx::CEditTableDialog::ID_DELETE_ROWS;
+    return false;
+}
+
+/// The menu keys a user presses by habit, from the menu bars of most programs in the
+/// language (GTK's and Windows' alike); the program's own menu bar adds its keys to them.
+/// English: File, Edit, View, Insert, F&ormat, Tools, Window, Help. German: Datei,
+/// Bearbeiten, Ansicht, Einfügen, F&ormat, E&xtras, Fenster (F, also English File's key),
+/// Hilfe.
+std::set<wxChar> HabitMenuKeys(const std::string& language)
+{
+    const wxString keys = language == "de-de" ? "dbaefoxh" : "feviotwh";
+    std::set<wxChar> set;
+    for (const wxUniChar key : keys)
+        set.insert(wxTolower(key));
+    return set;
+}
 
 class CommandedMainWindow : public slx::CStandAloneWizard
 {
@@ -65,6 +107,7 @@ protected:
         if (auto* frame = dynamic_cast<wxFrame*>(&window))
             for (const std::string& clash : wizardtest::MenuClashes(*frame))
                 clashes.push_back(name + ": " + clash);
+        AddDestructiveKeys(window, name);
         std::vector<std::string> small;
         if (sized)
             wizardtest::AddCutControls(window, small);
@@ -90,9 +133,36 @@ protected:
         testsupport::RunEventLoop(100);
     }
 
+    /// Notes the label of each shown destructive button below `window`.
+    void AddDestructiveKeys(wxWindow& window, const std::string& name)
+    {
+        for (wxWindow* child : window.GetChildren()) {
+            if (!child->IsShown() || child->IsTopLevel())
+                continue;
+            if (dynamic_cast<wxAnyButton*>(child) && IsDestructive(*child))
+                destructive.push_back(
+                    {name + ": " + wxStripMenuCodes(child->GetLabel()).utf8_string(),
+                     child->GetLabel()});
+            AddDestructiveKeys(*child, name);
+        }
+    }
+
+    /// Notes the access keys of the frame's menu bar.
+    void AddMenuBarKeys(wxFrame& frame)
+    {
+        if (wxMenuBar* bar = frame.GetMenuBar())
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+                if (const wxChar key = wizardtest::AccessKeyOf(bar->GetMenuLabel(i)))
+                    menuKeys.insert(key);
+    }
+
     std::vector<std::string> clashes;
     std::vector<std::string> cut;
     std::vector<std::string> checked;
+    /// Each destructive button met, by where it is, with its label.
+    std::vector<std::pair<std::string, wxString>> destructive;
+    /// The keys of the main window's menus on all its pages.
+    std::set<wxChar> menuKeys;
 };
 
 /// Ticks the first kind of item the editor's items page shows, as a click does.
@@ -155,6 +225,7 @@ TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWh
         ASSERT_TRUE(info);
         const std::string name = "main window, " + info->title.utf8_string();
         Check(*frame, name);
+        AddMenuBarKeys(*frame);
         if (page == 0) {
             // Each target's formats, and from there the format editor with the kinds of
             // items that target holds.
@@ -232,12 +303,32 @@ TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWh
     auto* text = new slx::CEditTextDialog(frame, wxDEFAULT_FRAME_STYLE, true);
     Check(*text, "text editor", false);
     text->Destroy();
+    // The table editor makes its buttons when it runs.
     auto* table = new slx::CEditTableDialog(frame);
-    Check(*table, "table editor", false);
+    const tovu::P<slx::CGraphicTable> cells = slx::CGraphicTable::Create();
+    cells->InitCells(2, 2);
+    cells->SetSize(40, 16);
+    wxTheApp->CallAfter([&] {
+        Check(*table, "table editor", false);
+        table->EndModal(wxID_CANCEL);
+    });
+    table->Execute(0, *cells);
     table->Destroy();
     testsupport::RunEventLoop(100);
 
     EXPECT_EQ(clashes, std::vector<std::string>());
+    // The keys of the program's menus (Paper formats, Items, Import, Element, Print, ...) are
+    // habits too: a user who just left a page presses them on the next.
+    std::set<wxChar> forbidden = HabitMenuKeys(GetParam());
+    forbidden.insert(menuKeys.begin(), menuKeys.end());
+    std::vector<std::string> reachable;
+    for (const auto& [where, label] : destructive)
+        if (forbidden.count(wizardtest::AccessKeyOf(label)))
+            reachable.push_back(where + " \"" + label.utf8_string() + "\"");
+    EXPECT_EQ(reachable, std::vector<std::string>());
+    // The content page's Remove and Clear, the six formats dialogs' Delete, the theme editor's
+    // Clear thumbnail, the text editor's Cancel and the table editor's Remove and Cancel.
+    EXPECT_GE(destructive.size(), 12u) << testing::PrintToString(destructive);
     // At the windows' default sizes every label and button shows its whole text.
     EXPECT_EQ(cut, std::vector<std::string>());
     // Five pages, six times the formats and four editor pages, drives, about, language,

@@ -1,7 +1,7 @@
 // The names of the program's own paper formats read, in English and in German, at the main
 // window's first size, at least up to what tells each from the others of its list (its paper,
 // its layout): in the target page's closed format boxes and in the formats dialog's name
-// column, measured with the controls' own fonts.
+// column, where a cut name ends in "...", measured with the controls' own fonts.
 #include "app/printing/CFormatsDialog.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CTargetPanel.h"
@@ -97,11 +97,14 @@ TEST_P(FormatNames, ShowWhatTellsThemApartInTheTargetPageAndTheFormatsDialog)
             for (long row = 0; row < list->GetItemCount(); ++row) {
                 wxRect label;
                 ASSERT_TRUE(list->GetSubItemRect(row, 0, label, wxLIST_RECT_LABEL));
-                // The margin the list keeps after a name's text before it cuts it.
-                const int needed = parts[size_t(row)].width + 8;
-                if (label.width < needed)
-                    cut.push_back("dialog: "
-                                  + describe(parts[size_t(row)].text, needed, label.width));
+                // The margin the list keeps after a name's text before it cuts it; a cut name
+                // ends in "...", drawn where its last letters would be.
+                const int room = label.width - 8;
+                const bool whole = list->GetTextExtent(rows[size_t(row)]).x <= room;
+                const int needed =
+                    parts[size_t(row)].width + (whole ? 0 : list->GetTextExtent("...").x);
+                if (room < needed)
+                    cut.push_back("dialog: " + describe(parts[size_t(row)].text, needed, room));
                 ++measured;
             }
             // Both columns, without scrolling sideways.

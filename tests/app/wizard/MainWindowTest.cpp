@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/notebook.h>
 #include <wx/dcclient.h>
@@ -490,6 +491,11 @@ TEST(MainWindow, WalksThroughTheProgramsPagesWithItsButtons)
                 ADD_FAILURE() << message;
         }
         ASSERT_EQ(wizard.GetCurrentPageIndex(), int(i));
+        // Before any idle time: GTK hands the next key (Alt's release after Alt+N) to the
+        // control that holds the focus, and complains of one it has not realized yet.
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(wizard.GetFrame()->GetHandle()));
+        EXPECT_TRUE(!focus || gtk_widget_get_realized(focus))
+            << G_OBJECT_TYPE_NAME(focus) << " " << gtk_widget_get_name(focus);
         const auto info = wizard.GetPageInfo(int(i));
         EXPECT_TRUE(info->window->IsShown());
         EXPECT_EQ(notebook->IsShown(), steps[i].notebookShown);

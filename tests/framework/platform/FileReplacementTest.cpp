@@ -18,6 +18,7 @@
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstddef>
 #include <ctime>
@@ -166,6 +167,21 @@ TEST_F(FileReplacementTest, RefusesAFileThatMayNotBeWritten)
                                   latin1Literal(".tmp")),
                  CFileError);
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, ANameTooLongForTheFileSystemSaysSoAndLeavesNothing)
+{
+    // One byte more than the file system holds in a name.
+    const std::string name = std::string(NAME_MAX + 1 - 7, 'M') + ".slxprj";
+    try {
+        CFileReplacement(uriOf(scratch / name).get(), latin1Literal("save"), latin1Literal(".tmp"));
+        ADD_FAILURE() << "no error";
+    } catch (const CFileError& error) {
+        const std::string text = toUTF8Bytes(error.getDescription());
+        EXPECT_NE(text.find("is too long for the file system"), std::string::npos) << text;
+        EXPECT_NE(text.find(name), std::string::npos) << text;
+    }
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>());
 }
 
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)

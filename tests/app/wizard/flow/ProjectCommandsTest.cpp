@@ -400,8 +400,25 @@ TEST_F(ProjectCommands, AFileThatIsNoProjectLeavesProjectAndPagesAsTheyWere)
     wizard.log.clear();
     const int rebuilds = wizard.rebuilds;
     {
+        // The page is back behind the error box, not left blank until it is answered.
+        struct PageAtTheBox : wxModalDialogHook
+        {
+            explicit PageAtTheBox(const slx::CWizard& shown) : wizard(shown) { Register(); }
+            ~PageAtTheBox() override { Unregister(); }
+            int Enter(wxDialog*) override
+            {
+                pages.push_back(wizard.GetCurrentPageIndex());
+                return wxID_NONE;
+            }
+            void Exit(wxDialog*) override {}
+            const slx::CWizard& wizard;
+            std::vector<int> pages;
+        };
         const ScriptedDialogs answers({{"error", wxID_OK}});
+        // Asked first: the newest hook is.
+        PageAtTheBox seen(wizard);
         EXPECT_FALSE(wizard.LoadProject(wxFileName(Path("notes.slxprj"))));
+        EXPECT_EQ(seen.pages, std::vector<int>{1});
     }
     EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
     EXPECT_EQ(wizard.GetProject()->GetContent()->title, "Kept");

@@ -1,0 +1,239 @@
+// Return and Escape in each dialog of the program, in English and in German, pressed as a user
+// presses them (X events): Return does what the dialog's default button says, Escape cancels
+// or closes. One key in one dialog per process, which then alone has the keyboard.
+#include "app/core/FrameworkPackages.h"
+#include "app/disc/CAnvil.h"
+#include "app/disc/CFreeDBDiscDesc.h"
+#include "app/disc/CFreeDBSelectDiscDialog.h"
+#include "app/disc/CSelectDriveDialog.h"
+#include "app/document/CDocumentFormat.h"
+#include "app/printing/CFormatEditorWizard.h"
+#include "app/printing/CFormatsDialog.h"
+#include "app/printing/CWizardDialog.h"
+#include "app/wizard/CAboutDialog.h"
+#include "app/wizard/CSelectLanguageDialog.h"
+#include "app/wizard/CTmlInetManager.h"
+#include "app/wizard/inet/CInfoCheckSettingsDialog.h"
+#include "app/wizard/inet/CProductIdentity.h"
+#include "framework/core/CArray.h"
+#include "framework/core/String.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/ProgramLanguage.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/xrc/xmlres.h>
+
+#include <fstream>
+#include <ostream>
+#include <functional>
+#include <string>
+
+namespace {
+
+/// The end of a dialog's run: its end code, or kStaysOpen when the key left it running.
+constexpr int kStaysOpen = -2;
+
+/// A dialog as the program opens it, and what Return and Escape do to it.
+struct DialogKeys
+{
+    const char* name;
+    /// Opens the dialog through the program's own call, which runs it modally.
+    std::function<void()> open;
+    /// The end code Return gives (the default button's), or kStaysOpen.
+    int onReturn;
+    /// The end code Escape gives.
+    int onEscape;
+    /// For a wizard Return leaves running: the page it goes on to.
+    int pageAfterReturn = -1;
+    /// What the user fills in before the key, when anything.
+    std::function<void(wxDialog&)> prepare = {};
+};
+
+/// One disc the lookup found twice, as the disc choice lists them.
+tovu::P<tovu::IEnum> TwoMatches()
+{
+    tovu::P<tovu::IArray> matches;
+    tovu::createArray(matches);
+    for (const char* title : {"A / First", "B / Second"})
+        matches->add(tovu::P<freedb::CFreeDBDiscDesc>(
+                         freedb::CFreeDBDiscDesc::create(tovu::latin1Literal("rock"), 1,
+                                                         tovu::latin1String(title)))
+                         .get());
+    return matches->getEnum();
+}
+
+const DialogKeys kDialogs[] = {
+    {"About", [] { slx::ShowAboutDialog(nullptr); }, wxID_OK, wxID_OK},
+    {"Language",
+     [] {
+         slx::CSelectLanguageDialog dialog(nullptr);
+         dialog.Run(nullptr);
+     },
+     wxID_OK, wxID_CANCEL},
+    {"SelectDriveWithoutDrives",
+     [] {
+         int index = -1;
+         slx::CSelectDriveDialog(slx::CAnvil::Create({}), nullptr).Run(index);
+     },
+     wxID_OK, wxID_CANCEL},
+    {"SelectDriveWithAnImage",
+     [] {
+         // A file named as a drive is listed like one, readable or not.
+         const ScratchFolder folder;
+         std::ofstream(folder / "disc.iso") << std::string(4000, 'x');
+         int index = -1;
+         slx::CSelectDriveDialog(slx::CAnvil::Create({wxString::FromUTF8(folder / "disc.iso")}),
+                                 nullptr)
+             .Run(index);
+     },
+     wxID_OK, wxID_CANCEL},
+    {"SelectDisc",
+     [] { slx::CFreeDBSelectDiscDialog(nullptr, nullptr).ChooseDisc(TwoMatches(), true); }, wxID_OK,
+     wxID_CANCEL},
+    {"Formats", [] { slx::CFormatsDialog(0, nullptr, nullptr).Run(nullptr); }, wxID_OK,
+     wxID_CANCEL},
+    // Return on its first page goes on to the second: Next is the default.
+    {"FormatEditor",
+     [] { slx::CFormatEditorWizard(nullptr, 0).Run(slx::CDocumentFormat::Create(), true); },
+     kStaysOpen, wxID_CANCEL, 1,
+     // The first page asks for the sheet's name before it lets the user on.
+     [](wxDialog& dialog) {
+         if (auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(XRCID("NameTextCtrl2"))))
+             name->ChangeValue("Mine");
+     }},
+    {"InformationChecks",
+     [] {
+         // Settings of the test's own, which OK stores in the framework's registry.
+         slx::StartFrameworkPackages();
+         tinet::CProductIdentity identity;
+         identity.machineKey = identity.userKey =
+             tovu::latin1Literal("Software\\Tormelin\\DialogKeysTest\\tml_inet");
+         tinet::CInfoCheckSettingsDialog(nullptr, identity).ShowModal();
+         slx::StopFrameworkPackages();
+     },
+     wxID_OK, wxID_CANCEL},
+};
+
+/// Presses `key` in the first dialog shown, once it has the keyboard, and keeps how its run
+/// ended; a dialog the key left running is cancelled after a while. Message boxes the dialog
+/// opens are answered with OK and kept.
+class KeyPresser : public wxModalDialogHook
+{
+public:
+    KeyPresser(int key, std::function<void(wxDialog&)> prepare)
+        : m_key(key), m_prepare(std::move(prepare))
+    {
+        Register();
+    }
+    ~KeyPresser() override { Unregister(); }
+
+    int ended = wxID_NONE;
+    /// The page a wizard the key left running shows.
+    int page = -1;
+    bool pressed = false;
+    std::vector<wxString> messages;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            messages.push_back(box->GetMessage());
+            return wxID_OK;
+        }
+        if (m_dialog)
+            return wxID_CANCEL;
+        m_dialog = dialog;
+        wxTheApp->CallAfter([this, dialog] {
+            testsupport::RunEventLoop(5000, [&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return dialog->IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == dialog;
+            });
+            if (m_prepare)
+                m_prepare(*dialog);
+            // Without a window manager the keyboard goes where the pointer is.
+            wxUIActionSimulator input;
+            input.MouseMove(dialog->GetScreenRect().GetPosition() + wxSize(4, 4));
+            testsupport::RunEventLoop(200);
+            input.Char(m_key);
+            pressed = true;
+            testsupport::RunEventLoop(1500, [&] { return !dialog->IsModal(); });
+            if (dialog->IsModal()) {
+                m_stayedOpen = true;
+                if (auto* wizard = dynamic_cast<slx::CWizardDialog*>(dialog))
+                    page = wizard->GetCurrentPageIndex();
+                dialog->EndModal(wxID_CANCEL);
+            }
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == m_dialog)
+            ended = m_stayedOpen ? kStaysOpen : dialog->GetReturnCode();
+    }
+
+private:
+    int m_key;
+    std::function<void(wxDialog&)> m_prepare;
+    wxDialog* m_dialog = nullptr;
+    bool m_stayedOpen = false;
+};
+
+struct Case
+{
+    const DialogKeys* dialog;
+    const char* language;
+    bool escape;
+};
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.dialog->name << " " << c.language << (c.escape ? " Escape" : " Return");
+}
+
+class DialogKeysTest : public testing::TestWithParam<Case>
+{};
+
+TEST_P(DialogKeysTest, ReturnDoesWhatTheDefaultButtonSaysAndEscapeCancels)
+{
+    const Case& c = GetParam();
+    const wizardtest::ProgramLanguage language(c.language);
+    ASSERT_TRUE(language.selected);
+    KeyPresser presser(c.escape ? WXK_ESCAPE : WXK_RETURN, c.dialog->prepare);
+    c.dialog->open();
+    EXPECT_TRUE(presser.pressed);
+    std::string messages;
+    for (const wxString& message : presser.messages)
+        messages += message.utf8_string() + "\n";
+    EXPECT_EQ(presser.ended, c.escape ? c.dialog->onEscape : c.dialog->onReturn) << messages;
+    if (!c.escape && c.dialog->pageAfterReturn >= 0)
+        EXPECT_EQ(presser.page, c.dialog->pageAfterReturn);
+}
+
+std::vector<Case> AllCases()
+{
+    std::vector<Case> cases;
+    for (const DialogKeys& dialog : kDialogs)
+        for (const char* language : {"en-us", "de-de"})
+            for (const bool escape : {false, true})
+                cases.push_back({&dialog, language, escape});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeysTest, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.dialog->name)
+                                 + (std::string(info.param.language) == "de-de" ? "German"
+                                                                                : "English")
+                                 + (info.param.escape ? "Escape" : "Return");
+                         });
+
+} // namespace
