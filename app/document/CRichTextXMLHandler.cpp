@@ -1,6 +1,7 @@
 #include "app/document/CRichTextXMLHandler.h"
 
 #include "app/document/StoredPictures.h"
+#include "app/document/pictures/CRichTextPicture.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
@@ -598,14 +599,24 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
         return;
     const wxString name =
         QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name);
+    const auto damaged = [&name] {
+        return wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.RichText.PictureDamaged", "The data of the picture %NAME% is damaged."),
+            "NAME", name));
+    };
     try {
         // Data that is no whole run of hexadecimal pairs is damaged.
         if (hex.length() != 2 * bytes.size())
-            throw wxutil::CWXError(
-                FormatPlaceholder(LocalText("slx.RichText.PictureDamaged",
-                                            "The data of the picture %NAME% is damaged."),
-                                  "NAME", name));
+            throw damaged();
         CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type), name);
+        // Damage is found here, not where the text is laid out: there the picture would show
+        // nothing and no one would say why.
+        bool decodes = false;
+        if (!RunDecodeWatched(
+                name, [&] { decodes = PictureDecodes(bytes, static_cast<int>(type), name); }))
+            throw wxutil::CWXError(CancelledPictureMessage(name));
+        if (!decodes)
+            throw damaged();
     } catch (const wxutil::CWXError& error) {
         const wxString message =
             FormatPlaceholder(LocalText("slx.RichText.PictureLeftOut", "%REASON% It was left out."),
@@ -623,7 +634,11 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
     block.SetData(data);
     block.SetDataSize(bytes.size());
     block.SetImageType(static_cast<wxBitmapType>(type));
-    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
+    auto picture = std::make_shared<CheckedPicture>();
+    picture->type = static_cast<int>(type);
+    picture->name = name;
+    picture->bytes = std::make_shared<const std::string>(std::move(bytes));
+    paragraph->AppendChild(new CRichTextPicture(block, std::move(picture), paragraph));
 }
 
 void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, Import& import)

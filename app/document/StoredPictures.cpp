@@ -1427,24 +1427,28 @@ void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner)
     unwatchedDecodeRunner() = std::move(runner);
 }
 
+bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode)
+{
+    const UnwatchedDecodeRunner& runner = unwatchedDecodeRunner();
+    if (g_decodeWatch || !runner) {
+        decode();
+        return true;
+    }
+    const RunnerDecoding busy;
+    return runner(shownName(name), decode);
+}
+
 wxImage DecodeKeptPicture(const CheckedPicture& picture)
 {
     if (!picture.bytes || picture.IsUnreadable() || g_runnerDecoding)
         return wxImage();
     wxImage image;
     try {
-        const auto decode = [&] {
-            image = DecodePicture(*picture.bytes, picture.type, picture.name);
-        };
-        const UnwatchedDecodeRunner& runner = unwatchedDecodeRunner();
-        if (g_decodeWatch || !runner) {
-            decode();
-        } else {
-            const RunnerDecoding busy;
-            if (!runner(shownName(picture.name), decode)) {
-                picture.failure = CancelledPictureMessage(picture.name);
-                image = wxImage();
-            }
+        if (!RunDecodeWatched(picture.name, [&] {
+                image = DecodePicture(*picture.bytes, picture.type, picture.name);
+            })) {
+            picture.failure = CancelledPictureMessage(picture.name);
+            image = wxImage();
         }
         if (!image.IsOk() && !picture.IsUnreadable())
             picture.failure = UnreadablePictureMessage(picture.name);

@@ -162,6 +162,12 @@ wxString CancelledPictureMessage(const wxString& name);
 using UnwatchedDecodeRunner =
     std::function<bool(const wxString& name, const std::function<void()>& decode)>;
 
+/// Runs `decode` under the innermost watch when one lives, else under the unwatched decode
+/// runner where one is installed (a status window with Cancel), else unwatched; `name` names
+/// the picture as messages do. False when the user cancelled it, the exception of its check
+/// caught; what else `decode` throws passes out.
+bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode);
+
 /// Installs the runner of the decodes DecodeKeptPicture starts while no watch lives; while
 /// none is installed (a headless program, a test) they run unwatched.
 void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner);

@@ -201,21 +201,14 @@ inline std::string UncompressedGif(uint16_t width, uint16_t height)
     return out + std::string("\0;", 2);
 }
 
-/// An 8-bit run-length BMP of a grey palette, `width` x `height` pixels: every row runs of two
-/// pixels in turn dark and light, then the end of the row; the end of the picture last.
-inline std::string RunLengthBmp(uint32_t width, uint32_t height)
+/// A run-length BMP of 8 bits a pixel, `width` x `height` pixels (negative: rows stored
+/// top-down), with a grey palette of 256 entries and the run-length data `pixels`.
+inline std::string RunLengthBmpOf(uint32_t width, int32_t height, const std::string& pixels)
 {
     const auto little = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out += static_cast<char>(value >> (8 * i) & 0xff);
     };
-    std::string pixels;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; x += 2)
-            pixels += std::string{'\x02', static_cast<char>(x % 4 == 0 ? 0x20 : 0xe0)};
-        pixels += std::string(2, '\0');
-    }
-    pixels += std::string("\0\x01", 2);
     std::string palette;
     for (uint32_t i = 0; i < 256; ++i)
         little(palette, i * 0x010101, 4);
@@ -226,7 +219,7 @@ inline std::string RunLengthBmp(uint32_t width, uint32_t height)
     little(out, offset, 4);
     little(out, 40, 4);
     little(out, width, 4);
-    little(out, height, 4);
+    little(out, static_cast<uint32_t>(height), 4);
     little(out, 1, 2);
     little(out, 8, 2);
     little(out, 1, 4); // run-length, 8 bits a pixel
@@ -236,6 +229,33 @@ inline std::string RunLengthBmp(uint32_t width, uint32_t height)
     little(out, 256, 4);
     little(out, 0, 4);
     return out + palette + pixels;
+}
+
+/// A run-length BMP whose rows are runs of two pixels in two greys, every row given.
+inline std::string RunLengthBmp(uint32_t width, uint32_t height)
+{
+    std::string pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; x += 2)
+            pixels += std::string{'\x02', static_cast<char>(x % 4 == 0 ? 0x20 : 0xe0)};
+        pixels += std::string(2, '\0');
+    }
+    pixels += std::string("\0\x01", 2);
+    return RunLengthBmpOf(width, static_cast<int32_t>(height), pixels);
+}
+
+/// A run-length BMP of 100 x 50 pixels whose moves run far past its last row before each of
+/// its runs: a decoder that follows them writes outside the picture (before it for rows
+/// stored bottom-up, after it for rows stored top-down).
+inline std::string StrayMovesBmp(bool topDown)
+{
+    std::string pixels;
+    for (int i = 0; i < 24; ++i) {
+        // A move of 0 columns and 255 rows, then a run of 100 pixels.
+        pixels += std::string("\0\x02\0\xff\x64\x80", 6);
+    }
+    pixels += std::string("\0\x01", 2);
+    return RunLengthBmpOf(100, topDown ? -50 : 50, pixels);
 }
 
 } // namespace slx::testing_support

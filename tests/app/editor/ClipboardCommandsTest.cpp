@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/utils.h>
 
@@ -195,6 +196,41 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
         clipboard.Copy();
         ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
     }
+}
+
+TEST_F(ClipboardCommandsTest, PastedTitleWhosePictureRunsOutsideItPastesWithoutIt)
+{
+    // The program's own format as another copy of the program might offer it: a title text
+    // holding a run-length BMP whose moves run past its last row.
+    std::string hex;
+    for (const unsigned char c : StrayMovesBmp(false))
+        hex += wxString::Format("%02X", c).utf8_string();
+    const std::string title =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+        "<paragraphlayout><paragraph><text>Title</text><image imagetype=\"1\"><data>"
+        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    const ScratchFolder scratch;
+    const std::string copied = scratch / "copied.zip";
+    ScratchFolder::write(copied, WriteArchive([&title](CZipWriter& zip) {
+                             zip.AddEntry("text1.xml", title);
+                             zip.AddEntry("graphic-document.xml",
+                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
+                                          "height=\"100\"/><text x=\"50\" y=\"50\" width=\"40\" "
+                                          "height=\"30\"><attachment-richtextbuffer "
+                                          "name=\"text1.xml\"/></text></project>");
+                         }));
+    ASSERT_EQ(0,
+              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
+                                 + copied));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    const wxLogNull quiet;
+    clipboard.Paste();
+    ASSERT_EQ(1, document->GetCount());
+    auto* text = dynamic_cast<CGraphicText*>(document->GetElement(0).get());
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("Title", text->GetRichTextBuffer()->GetText());
+    EXPECT_TRUE(text->HasUnreadableText());
+    EXPECT_NE(wxNOT_FOUND, text->GetUnreadableTextReason().Find("damaged"));
 }
 
 TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
