@@ -1,7 +1,9 @@
 #include "app/document/CZipCatalogue.h"
 
 #include "app/document/CRichTextXMLHandler.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/RememberedPictures.h"
 #include "app/document/ZipRecords.h"
 
 #include "app/core/CSkinManager.h"
@@ -677,8 +679,8 @@ CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, i
     return data;
 }
 
-std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
-                                                                 const char* elementName)
+std::shared_ptr<const KeptPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
+                                                              const char* elementName)
 {
     const std::string_view stored = attachmentName(node, elementName);
     const wxString name = wxString::FromUTF8(stored.data(), stored.size());
@@ -691,7 +693,7 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode*
     const auto key = std::make_pair(data.bytes.get(), type);
     if (const auto checked = m_pictures.find(key); checked != m_pictures.end())
         return checked->second;
-    auto picture = std::make_shared<CheckedPicture>();
+    auto picture = std::make_shared<KeptPicture>();
     picture->bytes = data.bytes;
     picture->type = type;
     picture->name = quoteEntry(name);
@@ -702,10 +704,9 @@ std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode*
         } else {
             // Only the header is read: the picture is decoded where it is first needed, and
             // what that will take is counted now.
-            const PictureDemand demand =
-                CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, picture->name);
-            m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
-            m_budget.SpendDecoderMemory(demand.workingMemory);
+            m_budget.SpendPicture(
+                CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, picture->name)
+                    .Cost());
         }
     } catch (const CArchiveError&) {
         throw;
@@ -729,10 +730,9 @@ std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int ty
     wxBitmap& bitmap = m_bitmaps[key];
     wxImage image;
     try {
-        const PictureDemand demand =
-            CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
-        m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
-        m_budget.SpendDecoderMemory(demand.workingMemory);
+        m_budget.SpendPicture(
+            CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, quoteEntry(name))
+                .Cost());
         image = DecodePicture(*data.bytes, type, quoteEntry(name));
     } catch (const CArchiveError&) {
         throw;

@@ -4,7 +4,9 @@
 #include "app/document/CRichTextXMLHandler.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipWriter.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/RememberedPictures.h"
 
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
@@ -116,7 +118,7 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     m_pixels += pixelsOf(image.GetSize());
 }
 
-bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
+bool CZipResources::WriteEncodedPicture(const KeptPicture& picture, CXmlNode* parent,
                                         const wxString& elementName)
 {
     wxString extension;
@@ -147,8 +149,7 @@ void CZipResources::writePictureBytes(const std::shared_ptr<const std::string>& 
         : extension == "jpg"            ? wxBITMAP_TYPE_JPEG
                                         : wxBITMAP_TYPE_BMP;
     // As the reader counts it: the pixels and what their decoder works in.
-    m_pixels += pixelsOf(ReadPictureHeader(bytes->data(), bytes->size(), type))
-        + CReadBudget::PixelsOfMemory(PictureDecoderMemory(bytes->data(), bytes->size(), type));
+    m_pixels += StoredPictureCost(bytes->data(), bytes->size(), type).CountedPixels();
     m_heldPictures.push_back(bytes);
     m_storedPictures.emplace(*bytes, name);
 }

@@ -9,7 +9,7 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/CThemeManager.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/editor/CEditorXmlHandler.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/view/CViewXmlHandler.h"

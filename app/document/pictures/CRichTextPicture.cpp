@@ -1,13 +1,14 @@
 #include "app/document/pictures/CRichTextPicture.h"
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 
 namespace slx {
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRichTextPicture, wxRichTextImage);
 
 CRichTextPicture::CRichTextPicture(const wxRichTextImageBlock& block,
-                                   std::shared_ptr<const CheckedPicture> picture,
+                                   std::shared_ptr<const KeptPicture> picture,
                                    wxRichTextObject* parent)
     : wxRichTextImage(block, parent), m_picture(std::move(picture))
 {}

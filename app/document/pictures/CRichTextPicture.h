@@ -8,7 +8,7 @@
 
 namespace slx {
 
-struct CheckedPicture;
+struct KeptPicture;
 
 /// Holds its data twice: in the image block, which the text is written from, and as a kept
 /// picture (shared by its copies), which is decoded where the text is laid out. A picture
@@ -18,8 +18,8 @@ class CRichTextPicture : public wxRichTextImage
 public:
     CRichTextPicture() = default;
     /// `picture` holds the bytes of `block` and names the picture for messages.
-    CRichTextPicture(const wxRichTextImageBlock& block,
-                     std::shared_ptr<const CheckedPicture> picture, wxRichTextObject* parent);
+    CRichTextPicture(const wxRichTextImageBlock& block, std::shared_ptr<const KeptPicture> picture,
+                     wxRichTextObject* parent);
     CRichTextPicture(const CRichTextPicture& other);
 
     wxRichTextObject* Clone() const override { return new CRichTextPicture(*this); }
@@ -33,13 +33,13 @@ public:
     bool LoadAndScaleImageCache(wxImage& image, const wxSize& size,
                                 wxRichTextDrawingContext& context, bool& changed) override;
 
-    const std::shared_ptr<const CheckedPicture>& GetPicture() const { return m_picture; }
+    const std::shared_ptr<const KeptPicture>& GetPicture() const { return m_picture; }
 
 private:
     /// Empties the cache: the picture shows nothing.
     bool showNothing();
 
-    std::shared_ptr<const CheckedPicture> m_picture;
+    std::shared_ptr<const KeptPicture> m_picture;
 
     wxDECLARE_DYNAMIC_CLASS(CRichTextPicture);
 };

@@ -6,7 +6,7 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "app/core/CWXError.h"
@@ -262,7 +262,7 @@ wxString CClipboard::GetText()
     return Read(data) ? data.GetText() : wxString();
 }
 
-std::shared_ptr<const CheckedPicture> CClipboard::GetPicture()
+std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
 {
     m_watcher->DirectQuery();
     // The PNG bytes themselves: the toolkit's bitmap object would decode them without the

@@ -13,7 +13,7 @@
 namespace slx {
 
 class CGraphicDocument;
-struct CheckedPicture;
+struct KeptPicture;
 
 class CClipboard : public tovu::CObject
 {
@@ -42,7 +42,7 @@ public:
     /// decoded and kept with its bytes (KeepPicture); null when there is none or it does not
     /// decode. One beyond the picture limits is refused before it is decoded, and the user
     /// is told.
-    std::shared_ptr<const CheckedPicture> GetPicture();
+    std::shared_ptr<const KeptPicture> GetPicture();
 
     /// Whether the clipboard offers a graphic document, a bitmap or text, without asking
     /// the clipboard's owner each time (for enabling a paste command): the answer is

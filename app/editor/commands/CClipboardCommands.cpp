@@ -5,7 +5,8 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CMatrix.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
@@ -144,7 +145,7 @@ void CClipboardCommands::PasteWatched()
     } else {
         const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
         if (clipboard->HasBitmap()) {
-            if (const std::shared_ptr<const CheckedPicture> picture = clipboard->GetPicture()) {
+            if (const std::shared_ptr<const KeptPicture> picture = clipboard->GetPicture()) {
                 const tovu::P<CGraphicImage> image = CGraphicImage::Create();
                 image->SetSize(50, 50);
                 image->SetCenter(p.x, p.y);

@@ -12,7 +12,7 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/operations/COperationChangeTheme.h"
 #include "app/editor/operations/COperationClearElement.h"
 #include "app/editor/operations/COperationDeleteElement.h"
@@ -477,9 +477,9 @@ void CEditorCommands::SetBackgroundImage(const tovu::P<CGraphicImage>& image,
     }
 }
 
-std::shared_ptr<const CheckedPicture> CEditorCommands::LoadPicture(const wxString& path)
+std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& path)
 {
-    std::shared_ptr<const CheckedPicture> picture;
+    std::shared_ptr<const KeptPicture> picture;
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
         if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }))
@@ -512,7 +512,7 @@ void CEditorCommands::ChangeBackground()
 
 void CEditorCommands::LoadBackground(const wxString& path)
 {
-    const std::shared_ptr<const CheckedPicture> picture = LoadPicture(path);
+    const std::shared_ptr<const KeptPicture> picture = LoadPicture(path);
     // A picture without pixels cannot be scaled to cover anything.
     if (!picture)
         return;

@@ -3,7 +3,7 @@
 // picture is read, with Cancel, which stops the decode.
 #pragma once
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include <wx/string.h>
 

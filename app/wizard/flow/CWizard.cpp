@@ -11,7 +11,7 @@
 #include "app/core/FileDialogs.h"
 #include "app/core/ProgramSettings.h"
 #include "app/core/TextPlaceholders.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include "framework/core/CException.h"
 

@@ -4,7 +4,7 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CProject.h"
 #include "app/document/CZipCatalogue.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"

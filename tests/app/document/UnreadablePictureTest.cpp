@@ -3,7 +3,7 @@
 // the user gives the element another one.
 #include "app/document/CGraphicImage.h"
 #include "app/document/CProject.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"

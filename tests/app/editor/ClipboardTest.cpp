@@ -15,7 +15,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "framework/core/CException.h"
@@ -318,7 +318,7 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
     EXPECT_TRUE(CClipboard::Get()->HasBitmap());
     EXPECT_FALSE(CClipboard::Get()->HasGraphicDocument());
     EXPECT_FALSE(CClipboard::Get()->GetGraphicDocument());
-    const std::shared_ptr<const CheckedPicture> pasted = CClipboard::Get()->GetPicture();
+    const std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
     EXPECT_FALSE(wxTheClipboard->IsOpened());
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());

@@ -4,7 +4,8 @@
 // header or pixels the toolkit's decoder would misread are refused; the others decode as
 // ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
 // decoder, to the very image it makes of them.
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
 #include "tests/app/document/DocumentTestSupport.h"
@@ -51,7 +52,7 @@ std::string rgba(const wxImage& image)
     return out;
 }
 
-TEST(StoredPicturesTest, GifGivesItsFirstPictureAsImageMagickDecodesIt)
+TEST(PictureDoorTest, GifGivesItsFirstPictureAsImageMagickDecodesIt)
 {
     ScratchFolder folder;
     const struct
@@ -107,7 +108,7 @@ std::string gifFile(unsigned width, unsigned height, const std::string& body)
     return out + body + ";";
 }
 
-TEST(StoredPicturesTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemory)
+TEST(PictureDoorTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemory)
 {
     std::string eightHidden = gifPicture(1, 1);
     for (int i = 0; i < 8; ++i)
@@ -209,7 +210,7 @@ void countBmpAssertion(const wxString&, int, const wxString&, const wxString&, c
     ++g_bmpAssertions;
 }
 
-TEST(StoredPicturesTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
+TEST(PictureDoorTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
 {
     const std::string fourGreys("\0\x01\x02\x03", 4);
     const struct
@@ -350,7 +351,7 @@ void expectSameImage(const wxImage& ours, const wxImage& toolkits)
     }
 }
 
-TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     const auto rle8 = [](int32_t height, const std::string& pixels, int colours = 4) {
@@ -431,7 +432,7 @@ TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
+TEST(PictureDoorTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
 {
     // libjpeg fails already when its source is set on empty data.
     for (const int type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP,
@@ -446,7 +447,7 @@ TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
     }
 }
 
-TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     ScratchFolder folder;
@@ -468,7 +469,7 @@ TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     ScratchFolder folder;
@@ -502,7 +503,7 @@ TEST(StoredPicturesTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
+TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
 {
     using testing_support::EmptyScansJpeg;
     const struct
@@ -538,7 +539,7 @@ TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
               uint64_t(1000) * 750 * 3 * 128);
 }
 
-TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
+TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop
     {};
