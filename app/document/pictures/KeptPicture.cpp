@@ -15,7 +15,7 @@ namespace slx {
 
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name)
 {
-    const wxImage image = DecodePicture(data, type, name);
+    wxImage image = DecodePicture(data, type, name);
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return nullptr;
     auto picture = std::make_shared<KeptPicture>();
@@ -80,7 +80,7 @@ wxBitmap KeptPictureBitmap(const KeptPicture& picture)
 {
     if (picture.decoded.IsOk())
         return picture.decoded;
-    const wxImage image = DecodeKeptPicture(picture);
+    wxImage image = DecodeKeptPicture(picture);
     if (image.IsOk())
         picture.decoded = StoredPictureBitmap(image, picture.type, picture.bytes);
     return picture.decoded;

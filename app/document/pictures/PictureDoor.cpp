@@ -1,5 +1,6 @@
 #include "app/document/pictures/PictureDoor.h"
 
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
 #include "app/document/pictures/RememberedPictures.h"
@@ -13,8 +14,11 @@
 #include "framework/core/CException.h"
 
 #include <wx/filename.h>
+#include <wx/rawbmp.h>
 
+#include <algorithm>
 #include <climits>
+#include <type_traits>
 
 namespace slx {
 
@@ -116,6 +120,48 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name)
     if (form->decodes)
         return form->decodes({data, name});
     return DecodePicture(data, type, name).IsOk();
+}
+
+wxBitmap MakePictureBitmap(const wxImage& image)
+{
+    if (!image.IsOk() || image.HasMask())
+        return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool hasAlpha = image.HasAlpha();
+    wxBitmap bitmap(width, height, hasAlpha ? 32 : 24);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    // A band of rows between checks: some 65 000 pixels.
+    const int band = std::max(1, (1 << 16) / width);
+    const auto copy = [&](auto& data) {
+        auto row = data.GetPixels();
+        for (int y = 0; y < height; ++y) {
+            if (y % band == 0)
+                CDecodeWatch::Check();
+            auto pixel = row;
+            for (int x = 0; x < width; ++x, ++pixel, rgb += 3) {
+                pixel.Red() = rgb[0];
+                pixel.Green() = rgb[1];
+                pixel.Blue() = rgb[2];
+                if constexpr (std::is_same_v<std::decay_t<decltype(data)>, wxAlphaPixelData>)
+                    pixel.Alpha() = *alpha++;
+            }
+            row.OffsetY(data, 1);
+        }
+    };
+    if (hasAlpha) {
+        wxAlphaPixelData data(bitmap);
+        if (!data)
+            return wxBitmap(image);
+        copy(data);
+    } else {
+        wxNativePixelData data(bitmap);
+        if (!data)
+            return wxBitmap(image);
+        copy(data);
+    }
+    return bitmap;
 }
 
 std::string ReadPictureFile(const wxString& path, int& type)

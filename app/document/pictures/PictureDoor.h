@@ -8,6 +8,7 @@
 #include "app/document/pictures/PictureCost.h"
 #include "app/document/pictures/PictureLimits.h"
 
+#include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -60,6 +61,11 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name);
 /// as said there. JPEG and PNG pictures are run through their decoders a row at a time and
 /// keep no pixels (a JPEG at an eighth of its size); other types are decoded whole.
 bool PictureDecodes(const std::string& data, int type, const wxString& name);
+
+/// The bitmap of a decoded picture, made a band of rows at a time under the watch (which
+/// may throw between them): what the toolkit's conversion makes of it, an alpha channel only
+/// where the image has one.
+wxBitmap MakePictureBitmap(const wxImage& image);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
 /// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it

@@ -1,6 +1,7 @@
 // The PNG reader: libpng over the bytes in memory, watched row by row.
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
 
 #include <algorithm>
@@ -25,9 +26,14 @@ PictureSize pngSize(const unsigned char* data, size_t size)
     return {BigEndian32(data + 16), BigEndian32(data + 20)};
 }
 
+/// A read of the data, which lets the watch check before each piece: libpng reads a chunk's
+/// header, its data and its sum in pieces, skipped chunks included, so the decode is watched
+/// from its first byte.
 void onPngRead(png_structp png, png_bytep out, png_size_t length)
 {
     auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (input->stopped && !ReadMayGoOn(*input->stopped))
+        png_error(png, "stopped");
     if (input->size - input->at < length)
         png_error(png, "the data ends early");
     std::memcpy(out, input->data + input->at, length);
@@ -40,6 +46,55 @@ void onPngError(png_structp png, png_const_charp)
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
+
+/// The ancillary chunks libpng knows that a picture is not shown with: texts, colour
+/// profiles and the rest. They, and chunks libpng does not know, are skipped unread (only
+/// their sums are checked), so neither their inflated texts nor their number take memory or
+/// time. The transparency chunk is kept.
+const png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0"
+                                  "pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kSkippedChunkCount = 17;
+/// The longest chunk (but for the pixel data) a picture may hold, as libpng's own default:
+/// a longer one is damage. What libpng allocates for a chunk it keeps (a palette, a
+/// transparency) is far less; skipped chunks take nothing.
+constexpr png_alloc_size_t kMaxChunkMemory = 8'000'000;
+
+/// A decompression of a PNG in memory, its reads watched (onPngRead), its errors jumping to
+/// the frame of the reader that set png_jmpbuf, as in readJpeg.
+struct PngReader
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    MemoryInput input;
+    std::exception_ptr stopped;
+
+    PngReader(const std::string& bytes)
+        : input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}
+    {
+        input.stopped = &stopped;
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+        if (!png)
+            return;
+        info = png_create_info_struct(png);
+        png_set_read_fn(png, &input, onPngRead);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                    kSkippedChunkCount);
+        png_set_chunk_malloc_max(png, kMaxChunkMemory);
+        png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+
+    bool IsOk() const { return png && info; }
+    /// Throws what the watch's check threw.
+    void ThrowIfStopped() const
+    {
+        if (stopped)
+            std::rethrow_exception(stopped);
+    }
+};
 
 /// Reads every row of every pass into `row`, then the rest of the file; as readJpeg,
 /// the jump point is its own.
@@ -62,62 +117,46 @@ bool readPngRows(png_structp png, png_infop info, std::vector<png_byte>& row)
 }
 
 /// Runs the PNG decoder over every row of the picture (each pass of an interlaced one) into
-/// one row: the chunks, their sums and the compressed data are read as a full decode reads
-/// them, but no pixels are kept.
+/// one row: the chunks it keeps, the sums and the compressed data are read as a full decode
+/// reads them, but no pixels are kept.
 bool pngDecodes(const PictureRequest& request)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(request.bytes.data());
-    const size_t size = request.bytes.size();
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    MemoryInput input{data, size};
+    PngReader reader(request.bytes);
     std::vector<png_byte> row;
-    bool decodes = false;
-    if (info != nullptr) {
-        png_set_read_fn(png, &input, onPngRead);
-        decodes = readPngRows(png, info, row);
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
+    const bool decodes = reader.IsOk() && readPngRows(reader.png, reader.info, row);
+    reader.ThrowIfStopped();
     return decodes;
 }
 
-/// A PNG read as the toolkit's decoder reads it (palette, grey and 16-bit samples widened
-/// to 8-bit RGB, a transparent colour to alpha), watched row by row: the toolkit's decoder
-/// cannot be stopped.
-struct PngDecode
+/// Moves a row of 4 bytes a pixel into the image's colours and alpha, and back.
+void splitRow(const png_byte* rgba, unsigned char* rgb, unsigned char* alpha, size_t width)
 {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    MemoryInput input;
-    /// The rows of a picture with alpha, 4 bytes a pixel; the others go straight into the
-    /// image.
-    std::vector<png_byte> rgba;
-    std::vector<png_bytep> rows;
-    std::exception_ptr stopped;
-
-    PngDecode(const unsigned char* data, size_t size) : input{data, size}
-    {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
-        if (png)
-            info = png_create_info_struct(png);
+    for (size_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
+        std::memcpy(rgb, rgba, 3);
+        alpha[x] = rgba[3];
     }
-    PngDecode(const PngDecode&) = delete;
-    PngDecode& operator=(const PngDecode&) = delete;
-    ~PngDecode() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
+}
 
-/// Reads the picture into `image` (RGB) and, for one with alpha, `decode.rgba`; false when
-/// it does not decode or the watch stopped it. The jump point is its own, as in readJpeg.
-bool readPngImage(PngDecode& decode, wxImage& image)
+void joinRow(const unsigned char* rgb, const unsigned char* alpha, png_byte* rgba, size_t width)
 {
-    png_structp png = decode.png;
-    png_infop info = decode.info;
+    for (size_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
+        std::memcpy(rgba, rgb, 3);
+        rgba[3] = alpha[x];
+    }
+}
+
+/// Reads the picture into `image` as the toolkit's decoder reads it (palette, grey and
+/// 16-bit samples widened to 8-bit RGB, a transparent colour to alpha), watched row by row;
+/// a picture with alpha goes through one row of 4 bytes a pixel into the image's colours and
+/// alpha as it is read (each pass of an interlaced one adds its pixels to the row as far as
+/// read). False when it does not decode or the watch stopped it. The jump point is its own,
+/// as in readJpeg.
+bool readPngImage(PngReader& reader, wxImage& image, std::vector<png_byte>& row)
+{
+    png_structp png = reader.png;
+    png_infop info = reader.info;
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, &decode.input, onPngRead);
     png_read_info(png, info);
     png_set_expand(png);
     png_set_gray_to_rgb(png);
@@ -132,18 +171,25 @@ bool readPngImage(PngDecode& decode, wxImage& image)
         return false;
     if (!image.Create(static_cast<int>(width), static_cast<int>(height), false))
         return false;
-    png_bytep out = image.GetData();
-    if (channels == 4) {
-        decode.rgba.resize(size_t(width) * 4 * height);
-        out = decode.rgba.data();
+    const bool alpha = channels == 4;
+    if (alpha) {
+        image.SetAlpha();
+        row.resize(size_t(width) * 4);
     }
-    decode.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        decode.rows[y] = out + size_t(width) * channels * y;
+    const size_t stride = size_t(width) * 3;
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, decode.rows[y], nullptr);
-            if (!KeepDecoding(decode.stopped))
+            unsigned char* rgb = image.GetData() + stride * y;
+            if (!alpha) {
+                png_read_row(png, rgb, nullptr);
+            } else {
+                unsigned char* rowAlpha = image.GetAlpha() + size_t(width) * y;
+                if (pass > 0)
+                    joinRow(rgb, rowAlpha, row.data(), width);
+                png_read_row(png, row.data(), nullptr);
+                splitRow(row.data(), rgb, rowAlpha, width);
+            }
+            if (!KeepDecoding(reader.stopped))
                 return false;
         }
     }
@@ -155,28 +201,18 @@ bool readPngImage(PngDecode& decode, wxImage& image)
 /// pixel is not opaque; invalid for damage. Throws what stopped the decode.
 wxImage decodePng(const PictureRequest& request)
 {
-    PngDecode decode(reinterpret_cast<const unsigned char*>(request.bytes.data()),
-                     request.bytes.size());
+    PngReader reader(request.bytes);
     wxImage image;
-    const bool decoded = decode.info && readPngImage(decode, image);
-    if (decode.stopped)
-        std::rethrow_exception(decode.stopped);
+    std::vector<png_byte> row;
+    const bool decoded = reader.IsOk() && readPngImage(reader, image, row);
+    reader.ThrowIfStopped();
     if (!decoded)
         return wxImage();
-    if (decode.rgba.empty())
-        return image;
-    const size_t pixels = decode.rgba.size() / 4;
-    unsigned char* rgb = image.GetData();
-    bool opaque = true;
-    for (size_t i = 0; i < pixels; ++i) {
-        std::memcpy(rgb + 3 * i, &decode.rgba[4 * i], 3);
-        opaque = opaque && decode.rgba[4 * i + 3] == 0xff;
-    }
-    if (!opaque) {
-        image.SetAlpha();
-        unsigned char* alpha = image.GetAlpha();
-        for (size_t i = 0; i < pixels; ++i)
-            alpha[i] = decode.rgba[4 * i + 3];
+    if (image.HasAlpha()) {
+        const unsigned char* alpha = image.GetAlpha();
+        const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+        if (std::all_of(alpha, alpha + pixels, [](unsigned char a) { return a == 0xff; }))
+            image.ClearAlpha();
     }
     return image;
 }

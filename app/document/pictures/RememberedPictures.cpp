@@ -1,5 +1,6 @@
 #include "app/document/pictures/RememberedPictures.h"
 
+#include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/PictureForms.h"
 
 #include <functional>
@@ -51,16 +52,21 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
         remembered().push_back({bitmap, pixelHash(image), std::move(encoded)});
 }
 
-wxBitmap StoredPictureBitmap(const wxImage& image, int type,
-                             std::shared_ptr<const std::string> bytes)
+wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std::string> bytes)
 {
-    wxBitmap bitmap(image);
+    wxBitmap bitmap = MakePictureBitmap(image);
     const PictureForm* form = FindPictureForm(type);
     if (bytes && form && form->keepsBytes) {
         // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
-        RememberEncodedPicture(bitmap, image.HasAlpha() ? bitmap.ConvertToImage() : image,
+        // With alpha the picture's own pixels go first, so that no more than two full-size
+        // copies are held at once.
+        const bool alpha = image.HasAlpha();
+        if (alpha)
+            image.Destroy();
+        RememberEncodedPicture(bitmap, alpha ? bitmap.ConvertToImage() : image,
                                {std::move(bytes), form->extension});
     }
+    image.Destroy();
     return bitmap;
 }
 

@@ -19,10 +19,10 @@ struct EncodedPicture
     wxString extension;
 };
 
-/// The bitmap of `image`, decoded from `bytes` of the toolkit bitmap type `type`; for PNG and
-/// JPEG the bytes are remembered (RememberEncodedPicture).
-wxBitmap StoredPictureBitmap(const wxImage& image, int type,
-                             std::shared_ptr<const std::string> bytes);
+/// The bitmap of `image` (MakePictureBitmap, which the watch may stop), decoded from `bytes`
+/// of the toolkit bitmap type `type`, which it lets go of once the bitmap holds its pixels;
+/// for PNG and JPEG the bytes are remembered (RememberEncodedPicture).
+wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std::string> bytes);
 
 /// Remembers the bytes `bitmap` was decoded from (as `image`). The memory lives as long as
 /// some copy of the bitmap shares its data; changing a copy unshares it.

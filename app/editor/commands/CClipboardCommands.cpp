@@ -50,6 +50,12 @@ void AddAll(COperation& operation, const CGraphicDocument& document)
         operation.AddElement(document.GetElement(i));
 }
 
+/// What the status window of a paste that takes a while says.
+wxString pastingText()
+{
+    return LocalText("slx.CEditor.Pasting", "Pasting from the clipboard");
+}
+
 /// One paragraph per line, as typing gives; other programs end lines with CR LF as well.
 void AddLines(wxRichTextBuffer& buffer, wxString text)
 {
@@ -106,8 +112,11 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
     if (!m_model.ApplyOperation(operation))
         return;
     m_model.ClearSelection(false);
+    std::vector<tovu::P<CGraphicElement>> inserted;
+    inserted.reserve(static_cast<size_t>(operation->GetElementCount()));
     for (int i = 0; i < operation->GetElementCount(); ++i)
-        m_model.Select(operation->GetElement(i), false);
+        inserted.push_back(operation->GetElement(i));
+    m_model.Select(inserted);
     m_model.SelectionReplaced();
     m_model.NotifyElementListChanged();
     m_model.NotifySelectionChanged();
@@ -116,8 +125,10 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 
 void CClipboardCommands::Paste()
 {
-    // Cancel stops a picture that decodes for long, and the paste with it: nothing changes.
-    CDecodeStatus::Run(nullptr, [this] { PasteWatched(); });
+    // Cancel stops a picture that decodes for long, or the reading of many elements, and the
+    // paste with it: nothing changes.
+    CDecodeStatus::Run(
+        nullptr, [this] { PasteWatched(); }, pastingText());
 }
 
 void CClipboardCommands::PasteWatched()
@@ -175,8 +186,16 @@ void CClipboardCommands::PasteAndResize()
     const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
     if (!document || !clipboard->HasGraphicDocument())
         return;
-    const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
-    if (!pasted || !CDecodeStatus::Run(nullptr, [&pasted] { DecodePictures(*pasted); }))
+    tovu::P<CGraphicDocument> pasted;
+    const bool done = CDecodeStatus::Run(
+        nullptr,
+        [&] {
+            pasted = clipboard->GetGraphicDocument();
+            if (pasted)
+                DecodePictures(*pasted);
+        },
+        pastingText());
+    if (!done || !pasted)
         return;
     const ttm::CRect r = document->GetBounds();
     pasted->FitToRect(r.x, r.y, r.width, r.height);

@@ -30,6 +30,43 @@ inline std::string EncodePicture(const wxImage& image, wxBitmapType type)
     return bytes;
 }
 
+/// A PNG chunk of `type` holding `data`, with its length and sum.
+inline std::string PngChunk(const char* type, const std::string& data)
+{
+    const auto big = [](std::string& out, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(value >> shift & 0xff);
+    };
+    std::string chunk;
+    big(chunk, static_cast<uint32_t>(data.size()));
+    const std::string typed = type + data;
+    chunk += typed;
+    big(chunk,
+        static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    return chunk;
+}
+
+/// `bytes` deflated by zlib as one stream.
+inline std::string Deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(bytes.data()),
+                        static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+/// The PNG `png` with `chunks` (whole chunks, PngChunk) after its image header.
+inline std::string WithPngChunks(const std::string& png, const std::string& chunks)
+{
+    // The signature and the image header take 8 + 25 bytes.
+    return png.substr(0, 33) + chunks + png.substr(33);
+}
+
 /// A PNG of one colour, `width` x `height` pixels, in a few bytes for every thousand pixels:
 /// its rows are deflated as one stream.
 inline std::string FlatPng(uint32_t width, uint32_t height)
@@ -39,19 +76,11 @@ inline std::string FlatPng(uint32_t width, uint32_t height)
             out += static_cast<char>(value >> shift & 0xff);
     };
     std::string png("\x89PNG\r\n\x1a\n", 8);
-    const auto chunk = [&](const char* type, const std::string& data) {
-        big(png, static_cast<uint32_t>(data.size()));
-        const std::string typed = type + data;
-        png += typed;
-        big(png,
-            static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
-    };
     std::string header;
     big(header, width);
     big(header, height);
     header += std::string("\x08\x02\0\0\0", 5);
-    chunk("IHDR", header);
+    png += PngChunk("IHDR", header);
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
     std::string row(1 + size_t(width) * 3, '\x40');
@@ -70,8 +99,8 @@ inline std::string FlatPng(uint32_t width, uint32_t height)
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
-    chunk("IDAT", data);
-    chunk("IEND", std::string());
+    png += PngChunk("IDAT", data);
+    png += PngChunk("IEND", std::string());
     return png;
 }
 

@@ -503,6 +503,109 @@ TEST(PictureDoorTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
+TEST(PictureDoorTest, PngChunksAPictureIsNotShownWithAreSkippedUnread)
+{
+    using testing_support::PngChunk;
+    using testing_support::WithPngChunks;
+    wxInitAllImageHandlers();
+    wxImage picture(40, 30);
+    picture.InitAlpha();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            picture.SetRGB(x, y, x * 6, y * 8, 90);
+            picture.SetAlpha(x, y, static_cast<unsigned char>(x * y));
+        }
+    }
+    const std::string plain = testing_support::EncodePicture(picture, wxBITMAP_TYPE_PNG);
+    // 8 MiB of text each, deflated to a few KiB: inflated and kept, a hundred of them took
+    // seconds and gigabytes.
+    const std::string bomb = testing_support::Deflated(std::string(8 << 20, 'a'));
+    std::string texts;
+    for (int i = 0; i < 100; ++i)
+        texts += PngChunk("zTXt", std::string("Comment\0\0", 9) + bomb);
+    const std::string international = PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + bomb);
+    const size_t end = plain.size() - 12;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a hundred compressed texts", WithPngChunks(plain, texts)},
+        {"an international text after the pixels",
+         plain.substr(0, end) + international + plain.substr(end)},
+        {"a colour profile",
+         WithPngChunks(plain, PngChunk("iCCP", std::string("icc\0\0", 5) + bomb))},
+        {"a chunk of no known type",
+         WithPngChunks(plain, PngChunk("prVt", std::string(5000, 'x')))},
+    };
+    const wxImage expected = DecodePicture(plain, wxBITMAP_TYPE_PNG, "'plain.png'");
+    ASSERT_TRUE(expected.IsOk());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxImage image = DecodePicture(c.bytes, wxBITMAP_TYPE_PNG, "'sent.png'");
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(rgba(image), rgba(expected));
+        EXPECT_TRUE(PictureDecodes(c.bytes, wxBITMAP_TYPE_PNG, "'sent.png'"));
+    }
+
+    // A chunk that declares 268 MB in a file of a few hundred bytes is damage, found before
+    // anything is allocated for it.
+    const std::string declared =
+        plain.substr(0, 33) + std::string("\x10\0\0\0iTXt", 8) + std::string(300, 'x');
+    EXPECT_FALSE(DecodePicture(declared, wxBITMAP_TYPE_PNG, "'sent.png'").IsOk());
+    EXPECT_FALSE(PictureDecodes(declared, wxBITMAP_TYPE_PNG, "'sent.png'"));
+
+    // The watch checks from the first byte: a picture cut inside the 4 MiB of text that come
+    // before its pixels is stopped there, before it is found damaged.
+    struct Stop
+    {};
+    const std::string early =
+        WithPngChunks(
+            plain, PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(4 << 20, 'a')))
+            .substr(0, 2 << 20);
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    {
+        const CDecodeWatch watch([] { throw Stop(); });
+        EXPECT_THROW(DecodePicture(early, wxBITMAP_TYPE_PNG, "'slow'"), Stop);
+        EXPECT_THROW(PictureDecodes(early, wxBITMAP_TYPE_PNG, "'slow'"), Stop);
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_FALSE(DecodePicture(early, wxBITMAP_TYPE_PNG, "'slow'").IsOk());
+}
+
+TEST(PictureDoorTest, BitmapIsMadeAsTheToolkitMakesItUnderTheWatch)
+{
+    struct Stop
+    {};
+    wxImage opaque(600, 500);
+    for (int i = 0; i < 600 * 500 * 3; ++i)
+        opaque.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    wxImage translucent = opaque.Copy();
+    translucent.InitAlpha();
+    for (int i = 0; i < 600 * 500; ++i)
+        translucent.GetAlpha()[i] = static_cast<unsigned char>(i * 40503u >> 8);
+    for (const wxImage* image : {&opaque, &translucent}) {
+        SCOPED_TRACE(image->HasAlpha() ? "alpha" : "opaque");
+        const wxBitmap made = MakePictureBitmap(*image);
+        EXPECT_EQ(made.GetDepth(), wxBitmap(*image).GetDepth());
+        EXPECT_EQ(rgba(made.ConvertToImage()), rgba(wxBitmap(*image).ConvertToImage()));
+        EXPECT_EQ(made.ConvertToImage().HasAlpha(), image->HasAlpha());
+        const auto interval = CDecodeWatch::interval;
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        {
+            const CDecodeWatch watch([&checks] {
+                if (++checks == 3)
+                    throw Stop();
+            });
+            EXPECT_THROW(MakePictureBitmap(*image), Stop);
+        }
+        CDecodeWatch::interval = interval;
+        EXPECT_EQ(checks, 3);
+    }
+}
+
 TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
 {
     using testing_support::EmptyScansJpeg;
