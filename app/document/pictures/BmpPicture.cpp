@@ -1,13 +1,9 @@
-// The BMP reader: the header read as the toolkit's decoder reads it, the pixels of palette
-// pictures walked before that decoder is given them, and run-length pictures decoded here a
-// row at a time.
+// The BMP reader: the header read as the toolkit's decoder reads it and every depth decoded
+// here, a row at a time, to the image that decoder makes of a whole picture.
 #include "app/document/pictures/CDecodeWatch.h"
-#include "app/document/pictures/CWatchedInputStream.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
 
-#include <wx/imagbmp.h>
-#include <wx/log.h>
 #include <wx/palette.h>
 
 #include <algorithm>
@@ -38,6 +34,8 @@ struct BmpHeader
     uint64_t palette = 0;
     /// The byte the decoder reads the first pixel from; past the end when it cannot.
     uint64_t pixels = 0;
+    /// The 12-byte form: palette entries of 3 bytes and no resolution.
+    bool core = false;
 };
 
 constexpr uint32_t kBmpRle8 = 1;
@@ -59,6 +57,7 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
     int64_t headerRead = 12;
     int entrySize = 3;
     if (headerSize == 12) {
+        header.core = true;
         header.width = static_cast<int16_t>(LittleEndian16(data + 18));
         header.height = static_cast<int16_t>(LittleEndian16(data + 20));
         header.bitsPerPixel = static_cast<int>(LittleEndian16(data + 24));
@@ -224,33 +223,55 @@ BmpWalk walkBmpPixels(const unsigned char* data, size_t size, const BmpHeader& h
     return BmpWalk::Whole;
 }
 
-/// Whether the decoder keeps within the picture and its palette on the pixel data of a BMP
-/// of fewer than 16 bits a pixel (walkBmpPixels). Data that ends early fails the decode,
-/// not this. Throws what the watch's check throws.
-bool bmpPixelsStayInside(const unsigned char* data, size_t size, const BmpHeader& header)
+/// The palette the header announces, as red, green and blue; empty when the data ends
+/// inside it.
+struct BmpPalette
 {
-    return walkBmpPixels(data, size, header, [](int64_t, int64_t, unsigned) {}) != BmpWalk::Outside;
-}
+    std::vector<unsigned char> red, green, blue;
+};
 
-/// A run-length BMP (8 or 4 bits a pixel) decoded to the image the toolkit's decoder makes
-/// of it, which could not be stopped while it gave every pixel the palette's first colour:
-/// here the rows are filled one by one as the data reaches them, and the watch's check runs
-/// between them. Pixels the data does not set have the first colour. Invalid where the
-/// decoder fails before it makes the image (the palette cut short) or where a pixel would
-/// fall outside (walkBmpPixels); data cut short elsewhere keeps the pixels set until there
-/// and, as the decoder leaves it, no resolution. Throws what the watch's check throws.
-wxImage decodeRunLengthBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+BmpPalette readBmpPalette(const unsigned char* data, size_t size, const BmpHeader& header)
 {
     const auto colours = static_cast<size_t>(header.colours);
-    if (header.palette > size || (size - header.palette) / 4 < colours)
-        return wxImage();
-    std::vector<unsigned char> red(colours), green(colours), blue(colours);
+    const size_t entry = header.core ? 3 : 4;
+    if (header.palette > size || (size - header.palette) / entry < colours)
+        return {};
+    BmpPalette palette{std::vector<unsigned char>(colours), std::vector<unsigned char>(colours),
+                       std::vector<unsigned char>(colours)};
     for (size_t i = 0; i < colours; ++i) {
-        const unsigned char* entry = data + header.palette + 4 * i;
-        blue[i] = entry[0];
-        green[i] = entry[1];
-        red[i] = entry[2];
+        const unsigned char* at = data + header.palette + entry * i;
+        palette.blue[i] = at[0];
+        palette.green[i] = at[1];
+        palette.red[i] = at[2];
     }
+    return palette;
+}
+
+/// The resolution of the header (pixels a metre), as the toolkit's decoder gives it: whole
+/// pixels a centimetre; none in the 12-byte form.
+void setBmpResolution(wxImage& image, const unsigned char* data, const BmpHeader& header)
+{
+    if (header.core)
+        return;
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONX,
+                    static_cast<int32_t>(LittleEndian32(data + 38)) / 100);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONY,
+                    static_cast<int32_t>(LittleEndian32(data + 42)) / 100);
+}
+
+/// A BMP of fewer than 16 bits a pixel (its rows as they stand, or runs of 8 or 4 bits)
+/// decoded to the image the toolkit's decoder makes of a whole picture, with its palette,
+/// the rows filled one by one as the data reaches them and the watch's check between them.
+/// Pixels run-length data does not set have the palette's first colour. Invalid for damage:
+/// the data ending before the picture is whole (in the palette, a row or a run), or a pixel
+/// that would fall outside its row, the picture or the palette (walkBmpPixels), where the
+/// toolkit's decoder writes outside its buffer. Throws what the watch's check throws.
+wxImage decodePaletteBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const BmpPalette palette = readBmpPalette(data, size, header);
+    if (palette.red.empty())
+        return wxImage();
     const int width = header.width;
     const int height = static_cast<int>(std::llabs(static_cast<long long>(header.height)));
     // Not cleared: every row is filled before it is written to.
@@ -265,9 +286,9 @@ wxImage decodeRunLengthBmp(const unsigned char* data, size_t size, const BmpHead
     };
     std::vector<unsigned char> firstColourRow(rowSize);
     for (size_t i = 0; i < rowSize; i += 3) {
-        firstColourRow[i] = red[0];
-        firstColourRow[i + 1] = green[0];
-        firstColourRow[i + 2] = blue[0];
+        firstColourRow[i] = palette.red[0];
+        firstColourRow[i + 1] = palette.green[0];
+        firstColourRow[i + 2] = palette.blue[0];
     }
     int64_t filled = 0;
     const auto fillRowsBefore = [&](int64_t end) {
@@ -280,22 +301,128 @@ wxImage decodeRunLengthBmp(const unsigned char* data, size_t size, const BmpHead
         walkBmpPixels(data, size, header, [&](int64_t row, int64_t column, unsigned index) {
             fillRowsBefore(row + 1);
             unsigned char* p = rowStart(row) + 3 * column;
-            p[0] = red[index];
-            p[1] = green[index];
-            p[2] = blue[index];
+            p[0] = palette.red[index];
+            p[1] = palette.green[index];
+            p[2] = palette.blue[index];
         });
-    if (walk == BmpWalk::Outside)
+    if (walk != BmpWalk::Whole)
         return wxImage();
     fillRowsBefore(height);
-    image.SetPalette(wxPalette(static_cast<int>(colours), red.data(), green.data(), blue.data()));
-    if (walk == BmpWalk::Whole) {
-        // Pixels a metre in the header, whole pixels a centimetre in the image.
-        image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
-        image.SetOption(wxIMAGE_OPTION_RESOLUTIONX,
-                        static_cast<int32_t>(LittleEndian32(data + 38)) / 100);
-        image.SetOption(wxIMAGE_OPTION_RESOLUTIONY,
-                        static_cast<int32_t>(LittleEndian32(data + 42)) / 100);
+    image.SetPalette(wxPalette(static_cast<int>(palette.red.size()), palette.red.data(),
+                               palette.green.data(), palette.blue.data()));
+    setBmpResolution(image, data, header);
+    return image;
+}
+
+/// How a colour of a 16- or 32-bit pixel is taken out of it: its mask, where its lowest bit
+/// lies and how many bits it spans (as the toolkit's decoder reads a mask).
+struct BmpChannel
+{
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    static BmpChannel Of(uint32_t mask, int bitsPerPixel)
+    {
+        BmpChannel channel{mask, 0, 0};
+        for (int bit = bitsPerPixel - 1; bit >= 0; --bit) {
+            if (mask & (uint32_t(1) << bit))
+                channel.shift = bit;
+        }
+        for (int bit = 0; bit < bitsPerPixel; ++bit) {
+            if (mask & (uint32_t(1) << bit))
+                channel.bits = bit - channel.shift + 1;
+        }
+        return channel;
     }
+    /// The toolkit's decoder widens 16-bit colours to 8 bits and keeps the low 8 bits of a
+    /// 32-bit one.
+    unsigned char From16(uint32_t pixel) const
+    {
+        const uint32_t value = (pixel & mask) >> shift;
+        return static_cast<unsigned char>(bits <= 8 ? value << (8 - bits) : value >> (bits - 8));
+    }
+    unsigned char From32(uint32_t pixel) const
+    {
+        return static_cast<unsigned char>((pixel & mask) >> shift);
+    }
+};
+
+/// A BMP of 16, 24 or 32 bits a pixel decoded as the toolkit's decoder decodes it: 16 bits
+/// as 5-5-5 unless masks are given, 32 bits as 8-8-8 with alpha in the top byte (dropped
+/// when every pixel's is 0) unless masks are given, a row at a time under the watch.
+/// Invalid when the data holds fewer bytes than the rows need (checked before anything is
+/// allocated). Throws what the watch's check throws.
+wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const int bits = header.bitsPerPixel;
+    const uint64_t width = static_cast<uint64_t>(header.width);
+    const uint64_t height =
+        static_cast<uint64_t>(std::llabs(static_cast<long long>(header.height)));
+    const uint64_t rowBytes = (width * static_cast<uint64_t>(bits) + 31) / 32 * 4;
+    const uint64_t used = width * static_cast<uint64_t>(bits) / 8;
+    // The last row's padding may be missing, as the toolkit's decoder allows.
+    if (header.pixels > size || size - header.pixels < rowBytes * (height - 1) + used)
+        return wxImage();
+    BmpChannel red, green, blue;
+    const bool masked = header.compression == kBmpBitfields;
+    if (masked) {
+        if (size < 66)
+            return wxImage();
+        red = BmpChannel::Of(LittleEndian32(data + 54), bits);
+        green = BmpChannel::Of(LittleEndian32(data + 58), bits);
+        blue = BmpChannel::Of(LittleEndian32(data + 62), bits);
+    } else if (bits == 16) {
+        red = {0x7c00, 10, 5};
+        green = {0x03e0, 5, 5};
+        blue = {0x001f, 0, 5};
+    } else {
+        red = {0xff0000, 16, 8};
+        green = {0x00ff00, 8, 8};
+        blue = {0x0000ff, 0, 8};
+    }
+    wxImage image(static_cast<int>(width), static_cast<int>(height), false);
+    if (!image.IsOk())
+        return wxImage();
+    const bool alpha = bits == 32 && !masked;
+    if (alpha)
+        image.SetAlpha();
+    bool anyAlpha = false;
+    for (uint64_t row = 0; row < height; ++row) {
+        CDecodeWatch::Check();
+        const uint64_t line = header.height > 0 ? height - 1 - row : row;
+        const unsigned char* in = data + header.pixels + row * rowBytes;
+        unsigned char* out = image.GetData() + line * width * 3;
+        unsigned char* outAlpha = alpha ? image.GetAlpha() + line * width : nullptr;
+        for (uint64_t x = 0; x < width; ++x, out += 3) {
+            if (bits == 24) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                in += 3;
+            } else if (bits == 16) {
+                const uint32_t pixel = LittleEndian16(in);
+                out[0] = red.From16(pixel);
+                out[1] = green.From16(pixel);
+                out[2] = blue.From16(pixel);
+                in += 2;
+            } else {
+                const uint32_t pixel = LittleEndian32(in);
+                out[0] = red.From32(pixel);
+                out[1] = green.From32(pixel);
+                out[2] = blue.From32(pixel);
+                if (outAlpha) {
+                    outAlpha[x] = static_cast<unsigned char>(pixel >> 24);
+                    anyAlpha = anyAlpha || outAlpha[x] != 0;
+                }
+                in += 4;
+            }
+        }
+    }
+    // Pictures that leave the alpha byte 0 throughout mean no alpha.
+    if (alpha && !anyAlpha)
+        image.ClearAlpha();
+    setBmpResolution(image, data, header);
     return image;
 }
 
@@ -308,18 +435,9 @@ PictureSize bmpSize(const unsigned char* data, size_t size)
     return {header.width, std::llabs(static_cast<long long>(header.height))};
 }
 
-/// Whether the toolkit's decoder can be given the BMP: a header it reads and pixels that
-/// keep within the picture and the palette.
-bool bmpIsSafeToDecode(const unsigned char* data, size_t size)
-{
-    BmpHeader header;
-    return readBmpHeader(data, size, header)
-        && (header.bitsPerPixel >= 16 || bmpPixelsStayInside(data, size, header));
-}
-
-/// The toolkit's BMP decoder cannot be stopped while it fills a run-length picture with one
-/// colour before it reads the data (for seconds at the limits), and trusts the pixel data of
-/// palette pictures: run-length pictures are decoded here, the others walked first.
+/// The toolkit's BMP decoder cannot be stopped, fills a run-length picture with one colour
+/// before it reads the data (for seconds at the limits), trusts the pixel data of palette
+/// pictures and takes a picture cut short for a whole one: every BMP is decoded here.
 wxImage decodeBmp(const PictureRequest& request)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(request.bytes.data());
@@ -327,19 +445,8 @@ wxImage decodeBmp(const PictureRequest& request)
     BmpHeader bmp;
     if (!readBmpHeader(bytes, size, bmp))
         return wxImage();
-    if (bmp.compression == kBmpRle8 || bmp.compression == kBmpRle4)
-        return decodeRunLengthBmp(bytes, size, bmp);
-    if (!bmpIsSafeToDecode(bytes, size))
-        return wxImage();
-    wxImage image;
-    CWatchedInputStream in(request.bytes);
-    {
-        wxLogNull quiet;
-        wxBMPHandler().LoadFile(&image, in, false);
-    }
-    if (in.stopped)
-        std::rethrow_exception(in.stopped);
-    return image;
+    return bmp.bitsPerPixel < 16 ? decodePaletteBmp(bytes, size, bmp)
+                                 : decodeDirectBmp(bytes, size, bmp);
 }
 
 bool startsAsBmp(std::string_view data)
@@ -355,6 +462,7 @@ extern const PictureForm kBmpForm{
     .extension = "bmp",
     .mimeType = "image/bmp",
     .keepsBytes = false,
+    .inContainers = true,
     .startsAs = startsAsBmp,
     .readSize = bmpSize,
     .workingMemory = nullptr,

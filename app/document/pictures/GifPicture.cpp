@@ -169,6 +169,7 @@ extern const PictureForm kGifForm{
     .extension = "gif",
     .mimeType = "image/gif",
     .keepsBytes = false,
+    .inContainers = false,
     .startsAs = startsAsGif,
     .readSize = gifSize,
     .workingMemory = nullptr,

@@ -43,6 +43,8 @@ enum class JpegRefusal {
 /// the source there: it fails on empty data. Its work is bounded: the scans it reads
 /// (kMaxPictureScans, counted by the progress hook as they come) and the memory it takes
 /// besides its output (kMaxDecoderMemory); past either it stops, saying which in `refusal`.
+/// The decoder's warnings of damage (data cut short or corrupt, which it fills grey and goes
+/// on) set `damaged`; its other warnings are harmless.
 struct JpegDecompressor
 {
     jpeg_decompress_struct info;
@@ -51,6 +53,7 @@ struct JpegDecompressor
     const unsigned char* data;
     size_t size;
     JpegRefusal refusal = JpegRefusal::None;
+    bool damaged = false;
     std::exception_ptr stopped;
 
     JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
@@ -58,6 +61,7 @@ struct JpegDecompressor
         info.err = jpeg_std_error(&failure.manager);
         failure.manager.error_exit = onError;
         failure.manager.output_message = [](j_common_ptr) {};
+        failure.manager.emit_message = onMessage;
         jpeg_create_decompress(&info);
         info.client_data = this;
         info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
@@ -81,6 +85,22 @@ private:
         if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
             of(info).refusal = JpegRefusal::Memory;
         std::longjmp(of(info).failure.jump, 1);
+    }
+    static void onMessage(j_common_ptr info, int level)
+    {
+        if (level >= 0)
+            return;
+        switch (info->err->msg_code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_NOT_SEQUENTIAL:
+            of(info).damaged = true;
+            break;
+        default:
+            break;
+        }
     }
     static void onProgress(j_common_ptr info)
     {
@@ -239,7 +259,7 @@ bool readJpeg(JpegDecompressor& jpeg, wxImage* image, std::vector<JSAMPLE>& row)
             cmykToRgb(row.data(), out, info.output_width);
     }
     jpeg_finish_decompress(&info);
-    return true;
+    return !jpeg.damaged;
 }
 
 /// Throws the refusal the decode stopped at, naming the picture.
@@ -309,6 +329,7 @@ extern const PictureForm kJpegForm{
     .extension = "jpg",
     .mimeType = "image/jpeg",
     .keepsBytes = true,
+    .inContainers = true,
     .startsAs = startsAsJpeg,
     .readSize = jpegSize,
     .workingMemory = jpegMemory,

@@ -24,6 +24,9 @@ struct KeptPicture
     mutable wxBitmap decoded;
     /// How messages name it ("'image1.png' in 'cover.slxprj'"); empty for "the picture".
     wxString name;
+    /// The extension it is written back under when its form is none the program reads (a
+    /// stored entry named ".gif"); empty for its form's own.
+    wxString extension;
     /// Why it cannot be shown, once a decode (or the read before) found so: its bytes are
     /// kept all the same, to be written back unchanged. Empty otherwise.
     mutable wxString failure;

@@ -38,4 +38,16 @@ const PictureForm* PictureFormOfContent(std::string_view data)
     return nullptr;
 }
 
+int ContainerPictureType(const wxString& name)
+{
+    if (name.Find('.') == wxNOT_FOUND)
+        return 0;
+    const wxString extension = name.AfterLast('.');
+    for (const PictureForm* form : kForms) {
+        if (form->inContainers && extension.CmpNoCase(form->extension) == 0)
+            return form->type;
+    }
+    return 0;
+}
+
 } // namespace slx

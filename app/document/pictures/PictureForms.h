@@ -48,6 +48,9 @@ struct PictureForm
     /// Whether a picture of the form is kept as its bytes once read: written back and printed
     /// as it came, never encoded anew (PNG and JPEG, the forms the program stores).
     bool keepsBytes;
+    /// Whether designs show it where a project, a theme or the program's clipboard data
+    /// stores it (under its extension); a stored picture of another form is kept unshown.
+    bool inContainers;
     /// Whether `data` starts as a file of the form.
     bool (*startsAs)(std::string_view data);
     /// The size the form's decoder reads from the header and allocates (of a file of several
@@ -76,5 +79,8 @@ std::span<const PictureForm* const> PictureForms();
 const PictureForm* FindPictureForm(int type);
 /// The form `data` starts as; null for none.
 const PictureForm* PictureFormOfContent(std::string_view data);
+/// The toolkit bitmap type of a container's picture entry named `name`, by its extension (in
+/// any case) among the forms designs show there; 0 for another.
+int ContainerPictureType(const wxString& name);
 
 } // namespace slx

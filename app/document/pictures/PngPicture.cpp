@@ -230,6 +230,7 @@ extern const PictureForm kPngForm{
     .extension = "png",
     .mimeType = "image/png",
     .keepsBytes = true,
+    .inContainers = true,
     .startsAs = startsAsPng,
     .readSize = pngSize,
     .workingMemory = nullptr,

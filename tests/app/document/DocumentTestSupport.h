@@ -149,11 +149,18 @@ inline std::string RunCommand(const std::string& command)
 }
 
 /// A progressive JPEG of `width` x `height` pixels and `components` components (each at full
-/// resolution) whose scans hold no coded data: a DC scan of all components and `scans` - 1
-/// AC scans of the first. A decoder passes over every block of the picture for each scan.
+/// resolution) whose scans hold no coefficients but zeros: a DC scan of all components and
+/// `scans` - 1 AC scans of the first. A decoder passes over every block of the picture for
+/// each scan.
 inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned components,
-                                  unsigned scans)
+                                  unsigned scans, bool coded = false)
 {
+    // With `coded`, each scan codes every coefficient as zero: a one-bit code a block (of each
+    // component in the first scan); without, a decoder finds the scans cut short (damage).
+    const size_t blocks = size_t((width + 7) / 8) * ((height + 7) / 8);
+    const auto codedData = [&](size_t codes) {
+        return coded ? std::string((codes + 7) / 8, '\0') : "";
+    };
     std::string out("\xff\xd8", 2);
     const auto segment = [&out](unsigned char marker, const std::string& body) {
         out += '\xff';
@@ -179,8 +186,11 @@ inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned comp
     for (unsigned c = 1; c <= components; ++c)
         dc += std::string{static_cast<char>(c), '\0'};
     segment(0xda, dc + std::string(3, '\0'));
-    for (unsigned scan = 1; scan < scans; ++scan)
+    out += codedData(blocks * components);
+    for (unsigned scan = 1; scan < scans; ++scan) {
         segment(0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6));
+        out += codedData(blocks);
+    }
     return out + std::string("\xff\xd9", 2);
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/core/CNotifyEvent.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/commands/CClipboardCommands.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slx {
@@ -36,6 +38,27 @@ bool WaitFor(const std::function<bool()>& offered)
         wxMilliSleep(20);
     }
     return false;
+}
+
+/// Offers the program's own format as another copy of the program offers it: an archive of
+/// `entries` and "graphic-document.xml" holding `elements` in a design of 100 x 100 mm.
+void OfferCopiedDesign(const std::vector<std::pair<std::string, std::string>>& entries,
+                       const std::string& elements)
+{
+    const ScratchFolder scratch;
+    const std::string copied = scratch / "copied.zip";
+    ScratchFolder::write(copied, WriteArchive([&](CZipWriter& zip) {
+                             for (const auto& [name, bytes] : entries)
+                                 zip.AddEntry(name, bytes);
+                             zip.AddEntry("graphic-document.xml",
+                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
+                                          "height=\"100\"/>"
+                                              + elements + "</project>");
+                         }));
+    ASSERT_EQ(0,
+              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
+                                 + copied));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
 }
 
 class ClipboardCommandsTest : public testing::Test, public DesignFixture
@@ -146,19 +169,9 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
     const std::string png = scratch / "slow.png";
     ScratchFolder::write(png, SlowPng());
     // The program's own format holding a stored BMP, as another copy of the program offers it.
-    const std::string copied = scratch / "copied.zip";
-    ScratchFolder::write(copied, WriteArchive([](CZipWriter& zip) {
-                             zip.AddEntry("image1.bmp", SlowPictureFiles()[0].second);
-                             zip.AddEntry("graphic-document.xml",
-                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
-                                          "height=\"100\"/><image x=\"50\" y=\"50\" width=\"40\" "
-                                          "height=\"30\"><attachment-bitmap name=\"image1.bmp\"/>"
-                                          "</image></project>");
-                         }));
-    ASSERT_EQ(0,
-              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
-                                 + copied));
-    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    OfferCopiedDesign({{"image1.bmp", SlowPictureFiles()[0].second}},
+                      "<image x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-bitmap "
+                      "name=\"image1.bmp\"/></image>");
     {
         SCOPED_TRACE("own format with a BMP");
         {
@@ -209,20 +222,10 @@ TEST_F(ClipboardCommandsTest, PastedTitleWhosePictureRunsOutsideItPastesWithoutI
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
         "<paragraphlayout><paragraph><text>Title</text><image imagetype=\"1\"><data>"
         + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
-    const ScratchFolder scratch;
-    const std::string copied = scratch / "copied.zip";
-    ScratchFolder::write(copied, WriteArchive([&title](CZipWriter& zip) {
-                             zip.AddEntry("text1.xml", title);
-                             zip.AddEntry("graphic-document.xml",
-                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
-                                          "height=\"100\"/><text x=\"50\" y=\"50\" width=\"40\" "
-                                          "height=\"30\"><attachment-richtextbuffer "
-                                          "name=\"text1.xml\"/></text></project>");
-                         }));
-    ASSERT_EQ(0,
-              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
-                                 + copied));
-    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    OfferCopiedDesign(
+        {{"text1.xml", title}},
+        "<text x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-richtextbuffer "
+        "name=\"text1.xml\"/></text>");
     const wxLogNull quiet;
     clipboard.Paste();
     ASSERT_EQ(1, document->GetCount());
@@ -231,6 +234,26 @@ TEST_F(ClipboardCommandsTest, PastedTitleWhosePictureRunsOutsideItPastesWithoutI
     EXPECT_EQ("Title", text->GetRichTextBuffer()->GetText());
     EXPECT_TRUE(text->HasUnreadableText());
     EXPECT_NE(wxNOT_FOUND, text->GetUnreadableTextReason().Find("damaged"));
+}
+
+TEST_F(ClipboardCommandsTest, PastedPictureBeyondALimitIsKeptAndNamed)
+{
+    // Another copy of the program's elements: a photograph of 101 scans beside a box.
+    const std::string photo = EmptyScansJpeg(64, 48, 3, 101, true);
+    OfferCopiedDesign({{"image1.jpg", photo}},
+                      "<image x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-bitmap "
+                      "name=\"image1.jpg\"/></image><rectangle x=\"10\" y=\"10\" width=\"5\" "
+                      "height=\"5\"/>");
+    const wxLogNull quiet;
+    clipboard.Paste();
+    ASSERT_EQ(2, document->GetCount());
+    const auto* image = dynamic_cast<CGraphicImage*>(document->GetElement(0).get());
+    ASSERT_NE(nullptr, image);
+    EXPECT_TRUE(image->HasUnreadablePicture());
+    EXPECT_NE(wxNOT_FOUND, image->GetUnreadablePictureReason().Find("scans"))
+        << image->GetUnreadablePictureReason();
+    ASSERT_TRUE(image->GetPicture());
+    EXPECT_EQ(*image->GetPicture()->bytes, photo);
 }
 
 TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)
