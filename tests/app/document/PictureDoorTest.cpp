@@ -5,6 +5,7 @@
 // ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
 // decoder, to the very image it makes of them.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/DoorImageHandlers.h"
 #include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
@@ -15,6 +16,8 @@
 #include <wx/image.h>
 #include <wx/imagbmp.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/palette.h>
 #include <wx/stream.h>
 
@@ -738,6 +741,43 @@ TEST(PictureDoorTest, BitmapIsMadeAsTheToolkitMakesItUnderTheWatch)
         CDecodeWatch::interval = interval;
         EXPECT_EQ(checks, 3);
     }
+}
+
+TEST(PictureDoorTest, WhatTheToolkitDecodesOnItsOwnPassesTheDoor)
+{
+    wxInitAllImageHandlers();
+    InstallPictureDoorHandlers();
+    const std::string good = testing_support::EncodePicture(wxImage(30, 20), wxBITMAP_TYPE_PNG);
+    const auto load = [](const std::string& bytes, wxBitmapType type) {
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        wxLogNull quiet;
+        return wxImage(in, type);
+    };
+    // Decoded by the door: the same image, and what the door refuses or finds damaged is no
+    // image (the toolkit's BMP decoder wrote outside its buffer on these).
+    EXPECT_EQ(rgba(load(good, wxBITMAP_TYPE_PNG)),
+              rgba(DecodePicture(good, wxBITMAP_TYPE_PNG, "")));
+    EXPECT_EQ(load(good, wxBITMAP_TYPE_ANY).GetSize(), wxSize(30, 20));
+    EXPECT_FALSE(load(testing_support::StrayMovesBmp(false), wxBITMAP_TYPE_BMP).IsOk());
+    EXPECT_FALSE(load(testing_support::StrayMovesBmp(true), wxBITMAP_TYPE_ANY).IsOk());
+    EXPECT_FALSE(
+        load(testing_support::EmptyScansJpeg(64, 48, 3, 101, true), wxBITMAP_TYPE_JPEG).IsOk());
+    // Forms received pictures are never read in are not decoded at all.
+    EXPECT_FALSE(load("P6\n2 2\n255\n" + std::string(12, 'x'), wxBITMAP_TYPE_PNM).IsOk());
+    // The toolkit's own picture object of a text decodes through the door too.
+    wxRichTextImageBlock block;
+    const std::string stray = testing_support::StrayMovesBmp(false);
+    auto* data = new unsigned char[stray.size()];
+    std::memcpy(data, stray.data(), stray.size());
+    block.SetData(data);
+    block.SetDataSize(stray.size());
+    block.SetImageType(wxBITMAP_TYPE_BMP);
+    wxImage fromBlock;
+    EXPECT_FALSE(block.Load(fromBlock) && fromBlock.IsOk());
+    // Encoding is the toolkit's, as before.
+    EXPECT_EQ(testing_support::EncodePicture(wxImage(30, 20), wxBITMAP_TYPE_PNG), good);
+    RemovePictureDoorHandlers();
+    EXPECT_EQ(load(good, wxBITMAP_TYPE_PNG).GetSize(), wxSize(30, 20));
 }
 
 TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
