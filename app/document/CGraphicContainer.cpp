@@ -4,6 +4,7 @@
 #include "app/document/CMatrixStack.h"
 #include "app/document/GraphicType.h"
 #include "app/document/XmlRect.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
@@ -371,7 +372,12 @@ void CGraphicContainer::ReadXml(const CXmlNode* node, CZipCatalogue* attachments
     std::vector<tovu::P<CGraphicElement>> read;
     ttm::CRect contentBox;
     const bool hasContentBox = ReadXmlRect(contentBox, "content-box", node);
+    size_t seen = 0;
     for (const CXmlNode* child = node->GetChildren(); child != nullptr; child = child->GetNext()) {
+        // A design of many elements takes a while: the watch of the open or the paste (its
+        // Cancel) checks as it is read.
+        if (++seen % 1024 == 0)
+            CDecodeWatch::Check();
         if (child->GetType() != wxXML_ELEMENT_NODE || !IsGraphicTypeXml(child->GetName()))
             continue;
         const tovu::P<CGraphicElement> element =

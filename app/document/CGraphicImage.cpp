@@ -4,7 +4,8 @@
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
@@ -189,7 +190,7 @@ const wxBitmap& CGraphicImage::GetBitmap() const
 {
     // A picture that does not decode shows nothing but is kept, to be saved back unchanged.
     if (m_stored && !m_bitmap.IsOk() && !m_stored->IsUnreadable()) {
-        const wxBitmap decoded = DecodeCheckedPicture(*m_stored);
+        const wxBitmap decoded = KeptPictureBitmap(*m_stored);
         m_bitmap = hasPixels(decoded) ? decoded : wxBitmap();
     }
     return m_bitmap;
@@ -202,7 +203,7 @@ void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
     m_resized->Clear();
 }
 
-void CGraphicImage::SetPicture(std::shared_ptr<const CheckedPicture> picture)
+void CGraphicImage::SetPicture(std::shared_ptr<const KeptPicture> picture)
 {
     if (!picture || !picture->bytes) {
         SetBitmap(picture ? picture->decoded : wxBitmap());
@@ -510,10 +511,7 @@ uint64_t CGraphicImage::GetPicturePixels() const
     // memory its decoder works in; any other by its bitmap.
     if (m_stored && m_stored->bytes) {
         const std::string& bytes = *m_stored->bytes;
-        const wxSize size = ReadPictureHeader(bytes.data(), bytes.size(), m_stored->type);
-        return (size == wxDefaultSize ? 0 : uint64_t(size.x) * uint64_t(size.y))
-            + CReadBudget::PixelsOfMemory(
-                   PictureDecoderMemory(bytes.data(), bytes.size(), m_stored->type));
+        return StoredPictureCost(bytes.data(), bytes.size(), m_stored->type).CountedPixels();
     }
     const wxBitmap& bitmap = m_bitmap.IsOk() || !m_stored ? m_bitmap : m_stored->decoded;
     return bitmap.IsOk() ? uint64_t(bitmap.GetWidth()) * uint64_t(bitmap.GetHeight()) : 0;

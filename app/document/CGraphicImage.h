@@ -16,7 +16,7 @@
 
 namespace slx {
 
-struct CheckedPicture;
+struct KeptPicture;
 
 class CGraphicImage : public CGraphicElement
 {
@@ -39,9 +39,9 @@ public:
     /// Shows `picture` with the bytes it keeps (written back and printed as they came) and
     /// empties the cache; nobody is told. One that keeps no bytes is shown as its bitmap
     /// (SetBitmap); null leaves the element without a picture.
-    void SetPicture(std::shared_ptr<const CheckedPicture> picture);
+    void SetPicture(std::shared_ptr<const KeptPicture> picture);
     /// The picture as kept; null when the element shows a bitmap of its own or nothing.
-    std::shared_ptr<const CheckedPicture> GetPicture() const { return m_stored; }
+    std::shared_ptr<const KeptPicture> GetPicture() const { return m_stored; }
     /// Invalid when the element has no bitmap, or its picture does not decode. A picture read
     /// from a file is decoded here when it is first asked for.
     const wxBitmap& GetBitmap() const;
@@ -104,7 +104,7 @@ private:
 
     /// The picture as read, for as long as the element shows it unchanged: decoded into
     /// m_bitmap when first used, written back and printed as read; shared by copies.
-    mutable std::shared_ptr<const CheckedPicture> m_stored;
+    mutable std::shared_ptr<const KeptPicture> m_stored;
     mutable wxBitmap m_bitmap;
     tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();
 };

@@ -94,9 +94,11 @@ void CReadBudget::SpendPixels(uint64_t pixels)
                 "million pixels in all, the most %SIZE% of clipboard data may hold.");
 }
 
-void CReadBudget::SpendDecoderMemory(uint64_t bytes)
+void CReadBudget::SpendPicture(const PictureCost& cost)
 {
-    countPixels(PixelsOfMemory(bytes), "slx.ReadBudget.TooMuchDecoderMemory",
+    SpendPixels(cost.pixels);
+    countPixels(PictureCost::PixelsOfMemory(cost.decoderMemory),
+                "slx.ReadBudget.TooMuchDecoderMemory",
                 "The file %NAME% is refused: decoding its pictures would take the memory of more "
                 "than %LIMIT% million pixels, the most a file of %SIZE% may take.",
                 "slx.ReadBudget.ClipboardTooMuchDecoderMemory",

@@ -5,6 +5,8 @@
 // and time it would ask for.
 #pragma once
 
+#include "app/document/pictures/PictureCost.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -61,12 +63,10 @@ public:
     void SpendBytes(uint64_t bytes);
     /// Counts the pixels of another picture decoded, as SpendBytes.
     void SpendPixels(uint64_t pixels);
-    /// Counts the memory a picture's decoder works in besides its pixels (a progressive
-    /// JPEG's coefficients) as the pixels that memory would hold (PixelsOfMemory); throws
-    /// as SpendBytes.
-    void SpendDecoderMemory(uint64_t bytes);
-    /// The pixels, four bytes each, that `bytes` of memory would hold.
-    static uint64_t PixelsOfMemory(uint64_t bytes) { return bytes / 4; }
+    /// Counts another picture decoded: its pixels, then the memory its decoder works in
+    /// besides them as the pixels that memory would hold (PictureCost); throws as SpendBytes,
+    /// saying which passed the limit.
+    void SpendPicture(const PictureCost& cost);
     /// Counts more parts declared, as SpendBytes.
     void SpendParts(uint64_t parts);
 

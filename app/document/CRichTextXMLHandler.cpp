@@ -1,6 +1,9 @@
 #include "app/document/CRichTextXMLHandler.h"
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/CRichTextPicture.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
@@ -598,14 +601,24 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
         return;
     const wxString name =
         QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name);
+    const auto damaged = [&name] {
+        return wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.RichText.PictureDamaged", "The data of the picture %NAME% is damaged."),
+            "NAME", name));
+    };
     try {
         // Data that is no whole run of hexadecimal pairs is damaged.
         if (hex.length() != 2 * bytes.size())
-            throw wxutil::CWXError(
-                FormatPlaceholder(LocalText("slx.RichText.PictureDamaged",
-                                            "The data of the picture %NAME% is damaged."),
-                                  "NAME", name));
+            throw damaged();
         CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type), name);
+        // Damage is found here, not where the text is laid out: there the picture would show
+        // nothing and no one would say why.
+        bool decodes = false;
+        if (!RunDecodeWatched(
+                name, [&] { decodes = PictureDecodes(bytes, static_cast<int>(type), name); }))
+            throw wxutil::CWXError(CancelledPictureMessage(name));
+        if (!decodes)
+            throw damaged();
     } catch (const wxutil::CWXError& error) {
         const wxString message =
             FormatPlaceholder(LocalText("slx.RichText.PictureLeftOut", "%REASON% It was left out."),
@@ -623,7 +636,11 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
     block.SetData(data);
     block.SetDataSize(bytes.size());
     block.SetImageType(static_cast<wxBitmapType>(type));
-    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
+    auto picture = std::make_shared<KeptPicture>();
+    picture->type = static_cast<int>(type);
+    picture->name = name;
+    picture->bytes = std::make_shared<const std::string>(std::move(bytes));
+    paragraph->AppendChild(new CRichTextPicture(block, std::move(picture), paragraph));
 }
 
 void importParagraph(const wxXmlNode* node, wxRichTextBuffer* buffer, Import& import)
@@ -686,15 +703,11 @@ void walkDocument(const wxXmlDocument& document, Visit&& visit, Image&& image)
     }
 }
 
-/// The pixels a picture of `size` (as its header gives it) adds to a text's: none for one
-/// whose header cannot be read or that is beyond the limits, which is left out before it is
-/// decoded.
-uint64_t countedPixels(const wxSize& size)
+/// The pixels a picture adds to a text's (StoredPictureCost): none for one whose header
+/// cannot be read or that is beyond the limits, which is left out before it is decoded.
+uint64_t countedPixels(const void* data, size_t size, int type)
 {
-    if (size == wxDefaultSize || size.x > kMaxPictureSide || size.y > kMaxPictureSide
-        || static_cast<long long>(size.x) * size.y > kMaxPicturePixels)
-        return 0;
-    return static_cast<uint64_t>(size.x) * static_cast<uint64_t>(size.y);
+    return StoredPictureCost(data, size, type).CountedPixels();
 }
 
 /// The value of the reference at `pos` ("&#123;" or "&#x7b;") and its length; 0 when none.
@@ -847,8 +860,7 @@ uint64_t CRichTextXMLHandler::BufferPicturePixels(const wxRichTextBuffer& buffer
             // The block as it is written; const only in name.
             auto& block = const_cast<wxRichTextImage*>(image)->GetImageBlock();
             if (block.IsOk())
-                pixels += countedPixels(
-                    ReadPictureHeader(block.GetData(), block.GetDataSize(), block.GetImageType()));
+                pixels += countedPixels(block.GetData(), block.GetDataSize(), block.GetImageType());
         }
     }
     return pixels;
@@ -875,8 +887,7 @@ uint64_t CRichTextXMLHandler::PicturePixels(std::string_view text,
             // Damaged data is left out as well.
             if (!imageData(node, type, hex, bytes) || hex.length() != 2 * bytes.size())
                 return;
-            pixels += countedPixels(
-                ReadPictureHeader(bytes.data(), bytes.size(), static_cast<int>(type)));
+            pixels += countedPixels(bytes.data(), bytes.size(), static_cast<int>(type));
         });
     return pixels;
 }

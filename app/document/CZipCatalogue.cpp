@@ -1,7 +1,10 @@
 #include "app/document/CZipCatalogue.h"
 
 #include "app/document/CRichTextXMLHandler.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/RememberedPictures.h"
 #include "app/document/ZipRecords.h"
 
 #include "app/core/CSkinManager.h"
@@ -71,22 +74,6 @@ bool isStoredAsGiven(std::string_view name)
     return !name.empty() && name.front() != '/' && name.front() != '.' && name.back() != '/'
         && std::all_of(name.begin(), name.end(),
                        [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
-}
-
-/// The toolkit bitmap type told by a picture entry's extension (bmp, jpg or png in any case);
-/// 0 for none.
-int pictureType(const wxString& name)
-{
-    if (name.Find('.') == wxNOT_FOUND)
-        return 0;
-    const wxString extension = name.AfterLast('.');
-    if (extension.CmpNoCase("bmp") == 0)
-        return wxBITMAP_TYPE_BMP;
-    if (extension.CmpNoCase("jpg") == 0)
-        return wxBITMAP_TYPE_JPEG;
-    if (extension.CmpNoCase("png") == 0)
-        return wxBITMAP_TYPE_PNG;
-    return 0;
 }
 
 } // namespace
@@ -661,7 +648,7 @@ std::unique_ptr<wxBitmap> CZipCatalogue::ReadBitmap(const CXmlNode* node, const 
 {
     const std::string_view stored = attachmentName(node, elementName);
     const wxString name = wxString::FromUTF8(stored.data(), stored.size());
-    const int type = pictureType(name);
+    const int type = ContainerPictureType(name);
     return type == 0 ? nullptr : LoadBitmap(name, type);
 }
 
@@ -677,40 +664,46 @@ CZipCatalogue::EntryData CZipCatalogue::readPictureEntry(const wxString& name, i
     return data;
 }
 
-std::shared_ptr<const CheckedPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
-                                                                 const char* elementName)
+std::shared_ptr<const KeptPicture> CZipCatalogue::ReadPicture(const CXmlNode* node,
+                                                              const char* elementName)
 {
     const std::string_view stored = attachmentName(node, elementName);
     const wxString name = wxString::FromUTF8(stored.data(), stored.size());
-    const int type = pictureType(name);
-    if (type == 0)
-        return nullptr;
+    const int type = ContainerPictureType(name);
     const EntryData data = readNamed(name.utf8_string(), kMaxPictureEntrySize);
     if (!data.bytes)
         return nullptr;
     const auto key = std::make_pair(data.bytes.get(), type);
     if (const auto checked = m_pictures.find(key); checked != m_pictures.end())
         return checked->second;
-    auto picture = std::make_shared<CheckedPicture>();
+    auto picture = std::make_shared<KeptPicture>();
     picture->bytes = data.bytes;
     picture->type = type;
     picture->name = quoteEntry(name);
-    try {
-        // A picture that cannot be read is kept as it is stored, to be saved back unchanged.
-        if (ReadPictureHeader(data.bytes->data(), data.bytes->size(), type) == wxDefaultSize) {
-            picture->failure = UnreadablePictureMessage(picture->name);
-        } else {
-            // Only the header is read: the picture is decoded where it is first needed, and
-            // what that will take is counted now.
-            const PictureDemand demand =
+    // A picture that is not shown is kept as it is stored, named with the reason, to be saved
+    // back unchanged: one in a form designs do not show (by its extension), one whose header
+    // cannot be read, and one beyond a limit. Only the last file's budget refuses the file.
+    if (type == 0) {
+        picture->extension = name.Find('.') == wxNOT_FOUND ? wxString() : name.AfterLast('.');
+        picture->failure = FormatPlaceholder(
+            LocalText("slx.Picture.FormNotShown",
+                      "The picture %NAME% is not shown: designs show PNG, JPEG and BMP pictures "
+                      "only."),
+            "NAME", picture->name);
+    } else if (ReadPictureHeader(data.bytes->data(), data.bytes->size(), type) == wxDefaultSize) {
+        picture->failure = UnreadablePictureMessage(picture->name);
+    } else {
+        // Only the header is read: the picture is decoded where it is first needed, and what
+        // that will take is counted now.
+        PictureDemand demand;
+        try {
+            demand =
                 CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, picture->name);
-            m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
-            m_budget.SpendDecoderMemory(demand.workingMemory);
+        } catch (const wxutil::CWXError& error) {
+            picture->failure = error.GetMessage();
         }
-    } catch (const CArchiveError&) {
-        throw;
-    } catch (const wxutil::CWXError& error) {
-        throw CArchiveError(error.GetMessage());
+        if (!picture->IsUnreadable())
+            m_budget.SpendPicture(demand.Cost());
     }
     if (picture->IsUnreadable())
         wxLogError("%s", picture->failure);
@@ -729,10 +722,9 @@ std::unique_ptr<wxBitmap> CZipCatalogue::LoadBitmap(const wxString& name, int ty
     wxBitmap& bitmap = m_bitmaps[key];
     wxImage image;
     try {
-        const PictureDemand demand =
-            CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, quoteEntry(name));
-        m_budget.SpendPixels(uint64_t(demand.size.x) * uint64_t(demand.size.y));
-        m_budget.SpendDecoderMemory(demand.workingMemory);
+        m_budget.SpendPicture(
+            CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, quoteEntry(name))
+                .Cost());
         image = DecodePicture(*data.bytes, type, quoteEntry(name));
     } catch (const CArchiveError&) {
         throw;

@@ -33,7 +33,7 @@ namespace slx {
 class CXmlDocument;
 class CXmlNode;
 class CSkinManager;
-struct CheckedPicture;
+struct KeptPicture;
 
 /// A rich text as read from an archive, made into a buffer when it is first needed. A text
 /// that cannot be read in full keeps its stored XML, to be written back unchanged.
@@ -150,14 +150,13 @@ public:
     /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
     /// The picture ReadBitmap would give, kept as its stored bytes: only its header is read
-    /// (CheckPictureDemand) and what decoding it will take counted, and DecodeCheckedPicture
+    /// (CheckPictureDemand) and what decoding it will take counted, and KeptPictureBitmap
     /// decodes it where it is first needed. One whose header cannot be read is kept as
     /// stored, its `failure` set (and logged), as is one found later not to decode. Null when
     /// the child, its entry or a known extension is missing; throws as ReadEntry, for a
     /// picture beyond the limits of CheckPictureSize, and once the archive's pictures pass
     /// their budget. Elements naming the same stored bytes share one picture, counted once.
-    std::shared_ptr<const CheckedPicture> ReadPicture(const CXmlNode* node,
-                                                      const char* elementName);
+    std::shared_ptr<const KeptPicture> ReadPicture(const CXmlNode* node, const char* elementName);
 
     /// What this archive unpacked, decoded and declared so far.
     const CReadBudget& GetBudget() const { return m_budget; }
@@ -289,7 +288,7 @@ private:
     /// Every entry's bytes read so far with what its text costs, and what was made of them:
     /// the checked pictures and the bitmaps (by bytes and type).
     std::map<DataKey, KeptEntry> m_read;
-    std::map<std::pair<const std::string*, int>, std::shared_ptr<const CheckedPicture>> m_pictures;
+    std::map<std::pair<const std::string*, int>, std::shared_ptr<const KeptPicture>> m_pictures;
     std::map<std::pair<const std::string*, int>, wxBitmap> m_bitmaps;
     Progress m_progress;
     size_t m_entriesRead = 0;

@@ -4,7 +4,10 @@
 #include "app/document/CRichTextXMLHandler.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipWriter.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/RememberedPictures.h"
 
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
@@ -116,19 +119,17 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     m_pixels += pixelsOf(image.GetSize());
 }
 
-bool CZipResources::WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
+bool CZipResources::WriteEncodedPicture(const KeptPicture& picture, CXmlNode* parent,
                                         const wxString& elementName)
 {
-    wxString extension;
-    if (picture.type == wxBITMAP_TYPE_PNG)
-        extension = "png";
-    else if (picture.type == wxBITMAP_TYPE_JPEG)
-        extension = "jpg";
-    // A stored BMP is kept only while it cannot be decoded, to be encoded anew once it is.
-    else if (picture.type == wxBITMAP_TYPE_BMP && picture.IsUnreadable())
-        extension = "bmp";
-    if (extension.empty() || !picture.bytes)
+    // PNG and JPEG keep their bytes; a picture of another form only while it is not shown (a
+    // BMP is encoded anew once it decodes).
+    const PictureForm* form = FindPictureForm(picture.type);
+    if (!picture.bytes || !((form && form->keepsBytes) || picture.IsUnreadable()))
         return false;
+    const wxString extension = form ? wxString(form->extension)
+        : picture.extension.empty() ? "bin"
+                                    : picture.extension;
     writePictureBytes(picture.bytes, extension, parent, elementName);
     return true;
 }
@@ -143,12 +144,9 @@ void CZipResources::writePictureBytes(const std::shared_ptr<const std::string>& 
     }
     const wxString name = entryName("image", m_ids->NextId(), extension);
     addEntry(name, *bytes, parent, elementName, kPicture);
-    const int type = extension == "png" ? wxBITMAP_TYPE_PNG
-        : extension == "jpg"            ? wxBITMAP_TYPE_JPEG
-                                        : wxBITMAP_TYPE_BMP;
+    const int type = ContainerPictureType(name);
     // As the reader counts it: the pixels and what their decoder works in.
-    m_pixels += pixelsOf(ReadPictureHeader(bytes->data(), bytes->size(), type))
-        + CReadBudget::PixelsOfMemory(PictureDecoderMemory(bytes->data(), bytes->size(), type));
+    m_pixels += StoredPictureCost(bytes->data(), bytes->size(), type).CountedPixels();
     m_heldPictures.push_back(bytes);
     m_storedPictures.emplace(*bytes, name);
 }

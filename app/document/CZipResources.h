@@ -22,7 +22,7 @@ class wxRichTextBuffer;
 namespace slx {
 
 class CXmlNode;
-struct CheckedPicture;
+struct KeptPicture;
 class CZipWriter;
 
 class CZipResources : public tovu::CObject
@@ -44,7 +44,7 @@ public:
     /// Stores a PNG or JPEG picture kept as it came with those bytes, as WriteBitmap does,
     /// and so a stored BMP that cannot be decoded; false (nothing written) for others.
     /// Throws as WriteBitmap.
-    bool WriteEncodedPicture(const CheckedPicture& picture, CXmlNode* parent,
+    bool WriteEncodedPicture(const KeptPicture& picture, CXmlNode* parent,
                              const wxString& elementName);
 
     /// Every bitmap encoded anew is stored as PNG (the clipboard's form); pictures kept as

@@ -271,7 +271,7 @@ protected:
     bool AskForContentId(wxString& contentId) override;
     /// The status window has the skin's "24x24_Open.png"; pending events run after it went.
     void RunWithStatus(const wxString& text, const std::function<void()>& work) override;
-    bool RunDecode(const std::function<void()>& work) override;
+    bool RunDecode(const std::function<void()>& work, const wxString& text) override;
     /// Titled "Information", without parent.
     void ShowInformation(const wxString& text) override;
     /// Over the top-level window around the editor.

@@ -15,7 +15,7 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -191,7 +191,7 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
         AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())
         return {};
-    const std::shared_ptr<const CheckedPicture> picture = GetCommands().LoadPicture(path);
+    const std::shared_ptr<const KeptPicture> picture = GetCommands().LoadPicture(path);
     // Nothing to show and no proportions to take.
     if (!picture)
         return {};
@@ -279,9 +279,9 @@ void CEditor::RunWithStatus(const wxString& text, const std::function<void()>& w
     PumpEvents();
 }
 
-bool CEditor::RunDecode(const std::function<void()>& work)
+bool CEditor::RunDecode(const std::function<void()>& work, const wxString& text)
 {
-    return CDecodeStatus::Run(wxGetTopLevelParent(this), work);
+    return CDecodeStatus::Run(wxGetTopLevelParent(this), work, text);
 }
 
 void CEditor::ShowInformation(const wxString& text)

@@ -517,6 +517,10 @@ void CEditorPanel::OnElementListChanged(CNotifyEvent&)
 {
     UpdateElementList(false);
     UpdateControls();
+    // Pasted elements whose texts or pictures cannot be read in full are named as a design's
+    // are when it is shown.
+    if (IsShownOnScreen())
+        CallAfter([this] { ReportUnreadableContent(); });
 }
 
 void CEditorPanel::OnModified(CNotifyEvent&)

@@ -9,7 +9,8 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/CThemeManager.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/DoorImageHandlers.h"
 #include "app/editor/CEditorXmlHandler.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/view/CViewXmlHandler.h"
@@ -25,6 +26,8 @@ IServiceFactory& CServiceFactory::Install()
     RegisterGraphicElements();
     // A picture that decodes for long where it is first drawn shows a window with Cancel.
     SetUnwatchedDecodeRunner(&CDecodeStatus::RunDrawn);
+    // What the toolkit decodes on its own passes the door as well.
+    InstallPictureDoorHandlers();
     static CServiceFactory factory;
     return factory;
 }

@@ -14,7 +14,7 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CThemeManager.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
 #include "app/paint/ControlUtilities.h"

@@ -6,7 +6,8 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/CSheetItemFormat.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/RememberedPictures.h"
 
 #include "app/core/Enumerations.h"
 

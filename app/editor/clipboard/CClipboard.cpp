@@ -6,7 +6,8 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureForms.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "app/core/CWXError.h"
@@ -75,12 +76,25 @@ tovu::P<CGraphicElement> SingleElement(CGraphicDocument& document, int type)
     return element;
 }
 
+/// The clipboard format of a picture of the form: PNG as the toolkit names bitmaps, the
+/// others by their type.
+wxDataFormat pictureFormat(const PictureForm& form)
+{
+    return form.type == wxBITMAP_TYPE_PNG ? wxDataFormat(wxDF_BITMAP)
+                                          : wxDataFormat(wxString::FromAscii(form.mimeType));
+}
+
 bool OffersPastable(const wxClipboardEvent& event)
 {
-    return event.SupportsFormat(CDataObjectGraphicDocument::GetGraphicDocumentFormat())
-        || event.SupportsFormat(wxDataFormat(wxDF_BITMAP))
+    if (event.SupportsFormat(CDataObjectGraphicDocument::GetGraphicDocumentFormat())
         || event.SupportsFormat(wxDataFormat(wxDF_UNICODETEXT))
-        || event.SupportsFormat(wxDataFormat(wxDF_TEXT));
+        || event.SupportsFormat(wxDataFormat(wxDF_TEXT)))
+        return true;
+    for (const PictureForm* form : PictureForms()) {
+        if (event.SupportsFormat(pictureFormat(*form)))
+            return true;
+    }
+    return false;
 }
 
 tovu::P<CClipboard> g_clipboard;
@@ -186,7 +200,14 @@ CClipboard* CClipboard::Get()
 bool CClipboard::HasBitmap()
 {
     m_watcher->DirectQuery();
-    return Offers(wxDataFormat(wxDF_BITMAP));
+    const OpenClipboard open;
+    if (!open)
+        return false;
+    for (const PictureForm* form : PictureForms()) {
+        if (wxTheClipboard->IsSupported(pictureFormat(*form)))
+            return true;
+    }
+    return false;
 }
 
 bool CClipboard::HasText()
@@ -262,23 +283,30 @@ wxString CClipboard::GetText()
     return Read(data) ? data.GetText() : wxString();
 }
 
-std::shared_ptr<const CheckedPicture> CClipboard::GetPicture()
+std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
 {
     m_watcher->DirectQuery();
-    // The PNG bytes themselves: the toolkit's bitmap object would decode them without the
-    // picture limits, and the picture would lose its own bytes.
-    wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
-    if (!Read(data) || data.GetSize() == 0)
-        return nullptr;
-    std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
-    // A picture beyond the limits would save into a project that no longer opens.
-    try {
-        return KeepPicture(std::move(bytes), wxBITMAP_TYPE_PNG,
-                           "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'");
-    } catch (const wxutil::CWXError& error) {
-        ReportException(tovu::latin1Literal("Paste"), error, error.GetMessage());
+    // The first form offered of those read, PNG first; the bytes themselves: the toolkit's
+    // bitmap object would decode them without the picture limits, and the picture would
+    // lose its own bytes.
+    for (const PictureForm* form : PictureForms()) {
+        wxCustomDataObject data{pictureFormat(*form)};
+        if (!Offers(data.GetFormat()) || !Read(data) || data.GetSize() == 0)
+            continue;
+        std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
+        const wxString name = "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'";
+        // A picture beyond the limits would save into a project that no longer opens; one
+        // that does not decode has nothing to show. Either is said, not left unpasted.
+        try {
+            if (auto picture = KeepPicture(std::move(bytes), form->type, name))
+                return picture;
+            ReportError(tovu::latin1Literal("Paste"), UnreadablePictureMessage(name));
+        } catch (const wxutil::CWXError& error) {
+            ReportException(tovu::latin1Literal("Paste"), error, error.GetMessage());
+        }
         return nullptr;
     }
+    return nullptr;
 }
 
 bool CClipboard::CanPaste()

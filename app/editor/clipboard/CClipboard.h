@@ -13,7 +13,7 @@
 namespace slx {
 
 class CGraphicDocument;
-struct CheckedPicture;
+struct KeptPicture;
 
 class CClipboard : public tovu::CObject
 {
@@ -22,7 +22,8 @@ public:
     /// reference of their own.
     static CClipboard* Get();
 
-    /// False as well when the clipboard cannot be opened.
+    /// A picture in a form read (GetPicture). False as well when the clipboard cannot be
+    /// opened.
     bool HasBitmap();
     /// Plain or Unicode text.
     bool HasText();
@@ -38,11 +39,12 @@ public:
     tovu::P<CGraphicDocument> GetGraphicDocument();
     /// Empty when there is none.
     wxString GetText();
-    /// The picture offered as PNG (the form the toolkit offers and reads bitmaps in),
-    /// decoded and kept with its bytes (KeepPicture); null when there is none or it does not
-    /// decode. One beyond the picture limits is refused before it is decoded, and the user
-    /// is told.
-    std::shared_ptr<const CheckedPicture> GetPicture();
+    /// The picture offered in the first form read (PictureForms: PNG, the form the toolkit
+    /// offers and reads bitmaps in, then JPEG, BMP, GIF, TIFF by their types), decoded and
+    /// kept (KeepPicture: PNG and JPEG with their bytes); null when there is none or it does
+    /// not decode. One beyond the picture limits is refused before it is decoded; the user is
+    /// told why of a refused or damaged picture.
+    std::shared_ptr<const KeptPicture> GetPicture();
 
     /// Whether the clipboard offers a graphic document, a bitmap or text, without asking
     /// the clipboard's owner each time (for enabling a paste command): the answer is

@@ -5,7 +5,8 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CMatrix.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 #include "app/editor/operations/COperationDeleteElement.h"
@@ -46,6 +47,12 @@ void AddAll(COperation& operation, const CGraphicDocument& document)
 {
     for (int i = 0; i < document.GetCount(); ++i)
         operation.AddElement(document.GetElement(i));
+}
+
+/// What the status window of a paste that takes a while says.
+wxString pastingText()
+{
+    return LocalText("slx.CEditor.Pasting", "Pasting from the clipboard");
 }
 
 /// One paragraph per line, as typing gives; other programs end lines with CR LF as well.
@@ -104,8 +111,11 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
     if (!m_model.ApplyOperation(operation))
         return;
     m_model.ClearSelection(false);
+    std::vector<tovu::P<CGraphicElement>> inserted;
+    inserted.reserve(static_cast<size_t>(operation->GetElementCount()));
     for (int i = 0; i < operation->GetElementCount(); ++i)
-        m_model.Select(operation->GetElement(i), false);
+        inserted.push_back(operation->GetElement(i));
+    m_model.Select(inserted);
     m_model.SelectionReplaced();
     m_model.NotifyElementListChanged();
     m_model.NotifySelectionChanged();
@@ -114,8 +124,9 @@ void CClipboardCommands::InsertPasted(const tovu::P<COperation>& operation)
 
 void CClipboardCommands::Paste()
 {
-    // Cancel stops a picture that decodes for long, and the paste with it: nothing changes.
-    m_user.RunDecode([this] { PasteWatched(); });
+    // Cancel stops a picture that decodes for long, or the reading of many elements, and the
+    // paste with it: nothing changes.
+    m_user.RunDecode([this] { PasteWatched(); }, pastingText());
 }
 
 void CClipboardCommands::PasteWatched()
@@ -143,7 +154,7 @@ void CClipboardCommands::PasteWatched()
     } else {
         const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
         if (clipboard->HasBitmap()) {
-            if (const std::shared_ptr<const CheckedPicture> picture = clipboard->GetPicture()) {
+            if (const std::shared_ptr<const KeptPicture> picture = clipboard->GetPicture()) {
                 const tovu::P<CGraphicImage> image = CGraphicImage::Create();
                 image->SetSize(50, 50);
                 image->SetCenter(p.x, p.y);
@@ -173,8 +184,15 @@ void CClipboardCommands::PasteAndResize()
     const tovu::P<CGraphicDocument> document = m_model.GetGraphicDocument();
     if (!document || !clipboard->HasGraphicDocument())
         return;
-    const tovu::P<CGraphicDocument> pasted = clipboard->GetGraphicDocument();
-    if (!pasted || !m_user.RunDecode([&pasted] { DecodePictures(*pasted); }))
+    tovu::P<CGraphicDocument> pasted;
+    const bool done = m_user.RunDecode(
+        [&] {
+            pasted = clipboard->GetGraphicDocument();
+            if (pasted)
+                DecodePictures(*pasted);
+        },
+        pastingText());
+    if (!done || !pasted)
         return;
     const ttm::CRect r = document->GetBounds();
     pasted->FitToRect(r.x, r.y, r.width, r.height);

@@ -12,7 +12,7 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/operations/COperationChangeTheme.h"
 #include "app/editor/operations/COperationClearElement.h"
 #include "app/editor/operations/COperationDeleteElement.h"
@@ -477,12 +477,12 @@ void CEditorCommands::SetBackgroundImage(const tovu::P<CGraphicImage>& image,
     }
 }
 
-std::shared_ptr<const CheckedPicture> CEditorCommands::LoadPicture(const wxString& path)
+std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& path)
 {
-    std::shared_ptr<const CheckedPicture> picture;
+    std::shared_ptr<const KeptPicture> picture;
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
-        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }))
+        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }, wxString()))
             return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
@@ -512,7 +512,7 @@ void CEditorCommands::ChangeBackground()
 
 void CEditorCommands::LoadBackground(const wxString& path)
 {
-    const std::shared_ptr<const CheckedPicture> picture = LoadPicture(path);
+    const std::shared_ptr<const KeptPicture> picture = LoadPicture(path);
     // A picture without pixels cannot be scaled to cover anything.
     if (!picture)
         return;

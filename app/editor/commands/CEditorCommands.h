@@ -23,7 +23,7 @@ class wxSize;
 namespace slx {
 
 class CGraphicImage;
-struct CheckedPicture;
+struct KeptPicture;
 
 /// Each command that changes the document is one operation applied through the model, so one
 /// undo takes all of it back; the content-id, region and hit-test marks are not recorded.
@@ -93,7 +93,7 @@ public:
     /// The picture in the file, decoded and, for PNG and JPEG, kept with its bytes
     /// (KeepPictureFile); the user is told of a file that gives none (or one without
     /// pixels), and the result is then null.
-    std::shared_ptr<const CheckedPicture> LoadPicture(const wxString& path);
+    std::shared_ptr<const KeptPicture> LoadPicture(const wxString& path);
 
 private:
     /// Fills the new element through its editor, unless this is a theme editor or `edit`

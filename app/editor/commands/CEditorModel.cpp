@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 namespace slx {
 
@@ -66,6 +67,19 @@ void CEditorModel::Select(const tovu::P<CGraphicElement>& element, bool updateHa
     Repaint();
 }
 
+void CEditorModel::Select(const std::vector<tovu::P<CGraphicElement>>& elements)
+{
+    std::unordered_set<const CGraphicElement*> selected;
+    for (const tovu::P<CGraphicElement>& element : m_selection)
+        selected.insert(element.get());
+    for (const tovu::P<CGraphicElement>& element : elements) {
+        if (selected.insert(element.get()).second)
+            m_selection.push_back(element);
+        element->SetEditFlags(element->GetEditFlags() | CGraphicBase::kSelected);
+    }
+    Repaint();
+}
+
 void CEditorModel::ClearSelection(bool updateHandles)
 {
     for (const tovu::P<CGraphicElement>& element : m_selection)
@@ -79,9 +93,13 @@ void CEditorModel::ClearSelection(bool updateHandles)
 void CEditorModel::SelectAll()
 {
     ClearSelection(false);
-    if (m_document)
+    if (m_document) {
+        std::vector<tovu::P<CGraphicElement>> all;
+        all.reserve(static_cast<size_t>(m_document->GetCount()));
         for (int i = 0; i < m_document->GetCount(); ++i)
-            Select(m_document->GetElement(i), false);
+            all.push_back(m_document->GetElement(i));
+        Select(all);
+    }
     SelectionReplaced();
     NotifySelectionChanged();
 }

@@ -61,6 +61,9 @@ public:
     const std::vector<tovu::P<CGraphicElement>>& GetSelection() const { return m_selection; }
     /// Adds the element once and sets its selected flag; fires nothing.
     void Select(const tovu::P<CGraphicElement>& element, bool updateHandles);
+    /// Select for each of `elements` in their order, handles not updated, in time linear in
+    /// the selection and the elements (a paste of a hundred thousand).
+    void Select(const std::vector<tovu::P<CGraphicElement>>& elements);
     /// Fires nothing.
     void ClearSelection(bool updateHandles);
     /// Selects every element of the document whatever its flags; fires selection changed.

@@ -36,8 +36,8 @@ public:
     virtual void RunWithStatus(const wxString& text, const std::function<void()>& work) = 0;
     /// Runs `work`, which decodes a picture; once a decode has run for a moment a status
     /// window offers Cancel, which stops it. False when it was cancelled; what else `work`
-    /// throws passes out.
-    virtual bool RunDecode(const std::function<void()>& work) = 0;
+    /// throws passes out. `text` is what the window says; empty, that a picture is read.
+    virtual bool RunDecode(const std::function<void()>& work, const wxString& text) = 0;
     /// Why a command did nothing, in an information box.
     virtual void ShowInformation(const wxString& text) = 0;
     /// A failure, logged and shown in the error box reading `text`.

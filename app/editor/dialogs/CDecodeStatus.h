@@ -3,7 +3,7 @@
 // picture is read, with Cancel, which stops the decode.
 #pragma once
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include <wx/string.h>
 
@@ -38,13 +38,13 @@ public:
     CDecodeStatus(const CDecodeStatus&) = delete;
     CDecodeStatus& operator=(const CDecodeStatus&) = delete;
 
-    /// Runs `work` under a watch of its own; false when Cancel stopped it. What else `work`
-    /// throws passes out.
+    /// Runs `work` under a watch of its own, its window saying `text` (that a picture is read
+    /// when empty); false when Cancel stopped it. What else `work` throws passes out.
     template <class Work>
-    static bool Run(wxWindow* parent, Work&& work)
+    static bool Run(wxWindow* parent, Work&& work, const wxString& text = wxString())
     {
         try {
-            const CDecodeStatus status(parent);
+            const CDecodeStatus status(parent, text);
             work();
         } catch (const CCancelled&) {
             return false;

@@ -211,11 +211,11 @@ void CRichTextCtrl::SaveBuffer(wxRichTextParagraphLayoutBox& target)
     handler.SaveFile(&GetBuffer(), out);
     wxMemoryInputStream in(out);
     if (auto* targetBuffer = dynamic_cast<wxRichTextBuffer*>(&target)) {
-        handler.LoadFile(targetBuffer, in);
+        handler.DoLoadFile(targetBuffer, in);
         return;
     }
     wxRichTextBuffer loaded;
-    handler.LoadFile(&loaded, in);
+    handler.DoLoadFile(&loaded, in);
     target.Copy(loaded);
 }
 

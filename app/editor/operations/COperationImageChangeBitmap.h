@@ -11,7 +11,7 @@
 namespace slx {
 
 class CGraphicImage;
-struct CheckedPicture;
+struct KeptPicture;
 
 class COperationImageChangeBitmap : public COperation
 {
@@ -22,11 +22,11 @@ public:
     void SetOldBitmap(const wxBitmap& bitmap) { m_old = Shown{bitmap, nullptr}; }
     void SetNewBitmap(const wxBitmap& bitmap) { m_new = Shown{bitmap, nullptr}; }
     /// Pictures kept with their bytes (CGraphicImage::SetPicture), shared.
-    void SetOldPicture(std::shared_ptr<const CheckedPicture> picture)
+    void SetOldPicture(std::shared_ptr<const KeptPicture> picture)
     {
         m_old = Shown{wxBitmap(), std::move(picture)};
     }
-    void SetNewPicture(std::shared_ptr<const CheckedPicture> picture)
+    void SetNewPicture(std::shared_ptr<const KeptPicture> picture)
     {
         m_new = Shown{wxBitmap(), std::move(picture)};
     }
@@ -48,7 +48,7 @@ private:
     struct Shown
     {
         wxBitmap bitmap;
-        std::shared_ptr<const CheckedPicture> picture;
+        std::shared_ptr<const KeptPicture> picture;
     };
     static void show(CGraphicImage& image, const Shown& shown);
     /// The pixels an image counts while it shows `shown`; none without one.

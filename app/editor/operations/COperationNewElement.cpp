@@ -10,6 +10,7 @@ tovu::P<COperationNewElement> COperationNewElement::Create(
 
 bool COperationNewElement::Do()
 {
+    UpdateBracket update(*m_document);
     for (const auto& element : m_elements)
         m_document->AddElement(element);
     return true;
@@ -18,8 +19,9 @@ bool COperationNewElement::Do()
 void COperationNewElement::Undo()
 {
     UpdateBracket update(*m_document);
-    for (const auto& element : m_elements)
-        m_document->RemoveElement(element.get());
+    // Last first: each is found at the document's end, where Do put it.
+    for (auto element = m_elements.rbegin(); element != m_elements.rend(); ++element)
+        m_document->RemoveElement(element->get());
 }
 
 } // namespace slx

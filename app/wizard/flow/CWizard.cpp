@@ -12,7 +12,7 @@
 #include "app/core/ProgramSettings.h"
 #include "app/core/Questions.h"
 #include "app/core/TextPlaceholders.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include "framework/core/CException.h"
 

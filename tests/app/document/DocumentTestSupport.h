@@ -30,6 +30,43 @@ inline std::string EncodePicture(const wxImage& image, wxBitmapType type)
     return bytes;
 }
 
+/// A PNG chunk of `type` holding `data`, with its length and sum.
+inline std::string PngChunk(const char* type, const std::string& data)
+{
+    const auto big = [](std::string& out, uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(value >> shift & 0xff);
+    };
+    std::string chunk;
+    big(chunk, static_cast<uint32_t>(data.size()));
+    const std::string typed = type + data;
+    chunk += typed;
+    big(chunk,
+        static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
+    return chunk;
+}
+
+/// `bytes` deflated by zlib as one stream.
+inline std::string Deflated(const std::string& bytes)
+{
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::string out(size, '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                        reinterpret_cast<const Bytef*>(bytes.data()),
+                        static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    out.resize(size);
+    return out;
+}
+
+/// The PNG `png` with `chunks` (whole chunks, PngChunk) after its image header.
+inline std::string WithPngChunks(const std::string& png, const std::string& chunks)
+{
+    // The signature and the image header take 8 + 25 bytes.
+    return png.substr(0, 33) + chunks + png.substr(33);
+}
+
 /// A PNG of one colour, `width` x `height` pixels, in a few bytes for every thousand pixels:
 /// its rows are deflated as one stream.
 inline std::string FlatPng(uint32_t width, uint32_t height)
@@ -39,19 +76,11 @@ inline std::string FlatPng(uint32_t width, uint32_t height)
             out += static_cast<char>(value >> shift & 0xff);
     };
     std::string png("\x89PNG\r\n\x1a\n", 8);
-    const auto chunk = [&](const char* type, const std::string& data) {
-        big(png, static_cast<uint32_t>(data.size()));
-        const std::string typed = type + data;
-        png += typed;
-        big(png,
-            static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size())));
-    };
     std::string header;
     big(header, width);
     big(header, height);
     header += std::string("\x08\x02\0\0\0", 5);
-    chunk("IHDR", header);
+    png += PngChunk("IHDR", header);
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
     std::string row(1 + size_t(width) * 3, '\x40');
@@ -70,8 +99,8 @@ inline std::string FlatPng(uint32_t width, uint32_t height)
         } while (stream.avail_out == 0);
     }
     deflateEnd(&stream);
-    chunk("IDAT", data);
-    chunk("IEND", std::string());
+    png += PngChunk("IDAT", data);
+    png += PngChunk("IEND", std::string());
     return png;
 }
 
@@ -120,11 +149,18 @@ inline std::string RunCommand(const std::string& command)
 }
 
 /// A progressive JPEG of `width` x `height` pixels and `components` components (each at full
-/// resolution) whose scans hold no coded data: a DC scan of all components and `scans` - 1
-/// AC scans of the first. A decoder passes over every block of the picture for each scan.
+/// resolution) whose scans hold no coefficients but zeros: a DC scan of all components and
+/// `scans` - 1 AC scans of the first. A decoder passes over every block of the picture for
+/// each scan.
 inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned components,
-                                  unsigned scans)
+                                  unsigned scans, bool coded = false)
 {
+    // With `coded`, each scan codes every coefficient as zero: a one-bit code a block (of each
+    // component in the first scan); without, a decoder finds the scans cut short (damage).
+    const size_t blocks = size_t((width + 7) / 8) * ((height + 7) / 8);
+    const auto codedData = [&](size_t codes) {
+        return coded ? std::string((codes + 7) / 8, '\0') : "";
+    };
     std::string out("\xff\xd8", 2);
     const auto segment = [&out](unsigned char marker, const std::string& body) {
         out += '\xff';
@@ -150,8 +186,11 @@ inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned comp
     for (unsigned c = 1; c <= components; ++c)
         dc += std::string{static_cast<char>(c), '\0'};
     segment(0xda, dc + std::string(3, '\0'));
-    for (unsigned scan = 1; scan < scans; ++scan)
+    out += codedData(blocks * components);
+    for (unsigned scan = 1; scan < scans; ++scan) {
         segment(0xda, std::string("\x01\x01\x00\x01\x3f\x00", 6));
+        out += codedData(blocks);
+    }
     return out + std::string("\xff\xd9", 2);
 }
 
@@ -201,21 +240,14 @@ inline std::string UncompressedGif(uint16_t width, uint16_t height)
     return out + std::string("\0;", 2);
 }
 
-/// An 8-bit run-length BMP of a grey palette, `width` x `height` pixels: every row runs of two
-/// pixels in turn dark and light, then the end of the row; the end of the picture last.
-inline std::string RunLengthBmp(uint32_t width, uint32_t height)
+/// A run-length BMP of 8 bits a pixel, `width` x `height` pixels (negative: rows stored
+/// top-down), with a grey palette of 256 entries and the run-length data `pixels`.
+inline std::string RunLengthBmpOf(uint32_t width, int32_t height, const std::string& pixels)
 {
     const auto little = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out += static_cast<char>(value >> (8 * i) & 0xff);
     };
-    std::string pixels;
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; x += 2)
-            pixels += std::string{'\x02', static_cast<char>(x % 4 == 0 ? 0x20 : 0xe0)};
-        pixels += std::string(2, '\0');
-    }
-    pixels += std::string("\0\x01", 2);
     std::string palette;
     for (uint32_t i = 0; i < 256; ++i)
         little(palette, i * 0x010101, 4);
@@ -226,7 +258,7 @@ inline std::string RunLengthBmp(uint32_t width, uint32_t height)
     little(out, offset, 4);
     little(out, 40, 4);
     little(out, width, 4);
-    little(out, height, 4);
+    little(out, static_cast<uint32_t>(height), 4);
     little(out, 1, 2);
     little(out, 8, 2);
     little(out, 1, 4); // run-length, 8 bits a pixel
@@ -236,6 +268,33 @@ inline std::string RunLengthBmp(uint32_t width, uint32_t height)
     little(out, 256, 4);
     little(out, 0, 4);
     return out + palette + pixels;
+}
+
+/// A run-length BMP whose rows are runs of two pixels in two greys, every row given.
+inline std::string RunLengthBmp(uint32_t width, uint32_t height)
+{
+    std::string pixels;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; x += 2)
+            pixels += std::string{'\x02', static_cast<char>(x % 4 == 0 ? 0x20 : 0xe0)};
+        pixels += std::string(2, '\0');
+    }
+    pixels += std::string("\0\x01", 2);
+    return RunLengthBmpOf(width, static_cast<int32_t>(height), pixels);
+}
+
+/// A run-length BMP of 100 x 50 pixels whose moves run far past its last row before each of
+/// its runs: a decoder that follows them writes outside the picture (before it for rows
+/// stored bottom-up, after it for rows stored top-down).
+inline std::string StrayMovesBmp(bool topDown)
+{
+    std::string pixels;
+    for (int i = 0; i < 24; ++i) {
+        // A move of 0 columns and 255 rows, then a run of 100 pixels.
+        pixels += std::string("\0\x02\0\xff\x64\x80", 6);
+    }
+    pixels += std::string("\0\x01", 2);
+    return RunLengthBmpOf(100, topDown ? -50 : 50, pixels);
 }
 
 } // namespace slx::testing_support

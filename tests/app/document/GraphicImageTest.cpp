@@ -592,7 +592,10 @@ TEST_F(GraphicImageTest, PicturesTravelThroughAZipAndKeepTheirTransparency)
     EXPECT_EQ(images[1]->GetBitmap().GetSize(), wxSize(20, 20));
     EXPECT_FALSE(images[1]->GetBitmap().ConvertToImage().HasAlpha());
     EXPECT_TRUE(images[2]->IsEmpty());
-    EXPECT_TRUE(images[3]->IsEmpty()) << "a gif entry is no picture of a design";
+    // A picture stored under another form's extension is kept, not shown, and said so.
+    EXPECT_FALSE(images[3]->IsEmpty());
+    EXPECT_FALSE(images[3]->GetBitmap().IsOk());
+    EXPECT_NE(images[3]->GetUnreadablePictureReason().Find("'extra.gif'"), wxNOT_FOUND);
 
     // Over a plain element, the PNG lets hits on its transparent half through, the JPEG none.
     struct Case

@@ -4,7 +4,7 @@
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CProject.h"
 #include "app/document/CZipCatalogue.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/XmlConversion.h"
@@ -410,19 +410,6 @@ INSTANTIATE_TEST_SUITE_P(
                            {{"text0.xml", std::string(CZipCatalogue::kMaxEntrySize + 1, ' ')},
                             {"project.xml", Entry(good, "project.xml")}});
                    }},
-        BrokenFile{"JpegOf20000x20000AfterAStrayByte",
-                   [](const std::string& path, const std::string& good) {
-                       WriteArchive(path,
-                                    {{"image1.jpg", HugeJpegHeader()},
-                                     {"project.xml", Entry(good, "project.xml")}});
-                   }},
-        BrokenFile{
-            "PngJustAboveThePixelLimit",
-            [](const std::string& path, const std::string& good) {
-                std::string xml = Entry(good, "project.xml");
-                xml.replace(xml.find("image1.jpg"), 10, "image1.png");
-                WriteArchive(path, {{"image1.png", PngHeader(12000, 10001)}, {"project.xml", xml}});
-            }},
         BrokenFile{"Fifo",
                    [](const std::string& path, const std::string&) {
                        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);

@@ -1,11 +1,14 @@
 #include "app/document/CRichTextXMLHandler.h"
+#include "app/document/RichTextLayout.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/XmlParsing.h"
 
+#include "tests/app/document/DocumentTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -264,6 +267,18 @@ std::string pictureDocument(wxBitmapType type, unsigned announcedWidth = 0)
     return save(buffer);
 }
 
+/// A document with one picture of the toolkit type `type` holding `bytes`, and a text.
+std::string rawPictureDocument(int type, const std::string& bytes)
+{
+    std::string hex;
+    for (unsigned char c : bytes)
+        hex += wxString::Format("%02X", c).ToStdString();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+           "<paragraphlayout><paragraph><text>before</text><image imagetype=\""
+        + std::to_string(type) + "\"><data>" + hex + "</data></image></paragraph>"
+        + "</paragraphlayout></richtext>\n";
+}
+
 TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
 {
     const std::string jpeg = pictureDocument(wxBITMAP_TYPE_JPEG);
@@ -282,24 +297,13 @@ TEST(RichTextXmlTest, PicturesKeepTheirTypeAndLargeOnesAreLeftOut)
 
     // 29000 x 20 pixels stay below the limits; 6000000 x 20 do not.
     wxRichTextBuffer fits;
-    ASSERT_TRUE(load(fits, pictureDocument(wxBITMAP_TYPE_PNG, 29000)));
-    EXPECT_EQ(static_cast<wxRichTextParagraph*>(fits.GetChild(0))->GetChildCount(), 1u);
+    ASSERT_TRUE(
+        load(fits, rawPictureDocument(wxBITMAP_TYPE_PNG, testing_support::FlatPng(29000, 20))));
+    EXPECT_EQ(static_cast<wxRichTextParagraph*>(fits.GetChild(0))->GetChildCount(), 2u);
     wxRichTextBuffer large;
     wxLogNull quiet;
     ASSERT_TRUE(load(large, pictureDocument(wxBITMAP_TYPE_PNG, 6000000)));
     EXPECT_EQ(static_cast<wxRichTextParagraph*>(large.GetChild(0))->GetChildCount(), 0u);
-}
-
-/// A document with one picture of the toolkit type `type` holding `bytes`, and a text.
-std::string rawPictureDocument(int type, const std::string& bytes)
-{
-    std::string hex;
-    for (unsigned char c : bytes)
-        hex += wxString::Format("%02X", c).ToStdString();
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
-           "<paragraphlayout><paragraph><text>before</text><image imagetype=\""
-        + std::to_string(type) + "\"><data>" + hex + "</data></image></paragraph>"
-        + "</paragraphlayout></richtext>\n";
 }
 
 TEST(RichTextXmlTest, PicturesInOtherFormsOrWithHugeHeadersAreLeftOutBeforeDecoding)
@@ -405,6 +409,43 @@ TEST(RichTextXmlTest, PicturesWithDamagedDataAreLeftOutAndSaidSo)
     }
     wxSetAssertHandler(previous);
     EXPECT_EQ(g_toolkitAssertions, 0);
+}
+
+TEST(RichTextXmlTest, PicturesOfATextAreDecodedOnlyByTheProgramsReaders)
+{
+    // Pictures a decoder that follows their data writes outside of: left out as damaged,
+    // before anything lays them out. A good one is laid out and drawn at its size.
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"moves past the picture, rows bottom-up", testing_support::StrayMovesBmp(false), true},
+        {"moves past the picture, rows top-down", testing_support::StrayMovesBmp(true), true},
+        {"runs within the picture", testing_support::RunLengthBmp(100, 50), false},
+    };
+    const wxLogNull quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRichTextBuffer buffer;
+        wxString leftOut;
+        ASSERT_TRUE(CRichTextXMLHandler().LoadDocument(
+            &buffer, rawPictureDocument(wxBITMAP_TYPE_BMP, c.bytes), "'text1.xml'", &leftOut));
+        EXPECT_EQ(buffer.GetText(), "before");
+        auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+        ASSERT_EQ(paragraph->GetChildCount(), c.damaged ? 1u : 2u);
+        EXPECT_EQ(leftOut.Find("damaged") != wxNOT_FOUND, c.damaged) << leftOut;
+        wxBitmap canvas(400, 200);
+        wxMemoryDC dc(canvas);
+        LayoutRichText(buffer, dc, 400, 200);
+        DrawRichText(buffer, dc, 400, 200);
+        if (!c.damaged) {
+            auto* picture = dynamic_cast<wxRichTextImage*>(paragraph->GetChild(1));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->GetImageCache().GetSize(), wxSize(100, 50));
+        }
+    }
 }
 
 TEST(RichTextXmlTest, DocumentsNestedTooDeeplyAreRefusedByName)

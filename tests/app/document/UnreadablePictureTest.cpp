@@ -1,9 +1,10 @@
-// Stored pictures that cannot be decoded (cut short, a byte flipped, no header) are kept:
-// the element says which picture and why, and the picture is saved back byte for byte until
-// the user gives the element another one.
+// Stored pictures that cannot be shown (cut short, a byte flipped, no header, beyond a limit,
+// in a form designs do not show) are kept: the project opens, the element says which picture
+// and why, and the picture is saved back byte for byte until the user gives the element
+// another one.
 #include "app/document/CGraphicImage.h"
 #include "app/document/CProject.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -13,6 +14,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <sstream>
 #include <string>
 
 namespace slx {
@@ -136,6 +138,77 @@ TEST_F(UnreadablePictureTest, IsSavedBackUnchangedUntilTheElementGetsAnotherPict
     reopened->Load(File("edited.slxprj"));
     EXPECT_FALSE(Image(reopened, 0).HasUnreadablePicture());
     EXPECT_TRUE(Image(reopened, 1).HasUnreadablePicture());
+}
+
+TEST(UnreadablePictureKinds, PicturesNotShownAreKeptAndNamedAndTheRestOpens)
+{
+    testing_support::LoadShippedFormats();
+    wxInitAllImageHandlers();
+    const wxImage picture = testing_support::GradientPicture(64, 48).ConvertToImage();
+    const std::string jpeg = EncodePicture(picture, wxBITMAP_TYPE_JPEG);
+    std::string huge = EncodePicture(picture, wxBITMAP_TYPE_PNG);
+    // Its header says 20000 x 20000.
+    huge.replace(16, 8, std::string("\0\0\x4e\x20\0\0\x4e\x20", 8));
+    const struct
+    {
+        const char* entry;
+        std::string bytes;
+        const char* reason; // null: shown
+    } cases[] = {
+        {"image0.jpg", jpeg.substr(0, jpeg.size() * 7 / 10), "damaged"},
+        {"image1.jpg", testing_support::EmptyScansJpeg(64, 48, 3, 101, true), "scans"},
+        {"image2.png", huge, "too large"},
+        {"image3.gif", testing_support::UncompressedGif(16, 8), "PNG, JPEG and BMP"},
+        {"image4.tif", EncodePicture(picture, wxBITMAP_TYPE_TIFF), "PNG, JPEG and BMP"},
+        {"image5", std::string("no form at all"), "PNG, JPEG and BMP"},
+        {"image6.jpg", jpeg, nullptr},
+    };
+    std::string design;
+    for (const auto& c : cases)
+        design += imageElement(c.entry, c.entry);
+    ScratchFolder scratch;
+    ScratchFolder::write(
+        scratch / "sent.slxprj", testing_support::WriteArchive([&](CZipWriter& zip) {
+            for (const auto& c : cases)
+                zip.AddEntry(c.entry, c.bytes);
+            zip.AddEntry("project.xml", testing_support::BookletProjectXml(design));
+        }));
+    const wxLogNull quiet;
+    const auto project = CProject::Create();
+    project->Load(wxFileName(wxString::FromUTF8(scratch / "sent.slxprj")));
+    const auto image = [](const tovu::P<CProject>& of, int index) -> CGraphicImage& {
+        return dynamic_cast<CGraphicImage&>(
+            *of->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument()->GetElement(index));
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(cases[i].entry);
+        EXPECT_EQ(image(project, i).HasUnreadablePicture(), cases[i].reason != nullptr);
+        if (cases[i].reason) {
+            const wxString reason = image(project, i).GetUnreadablePictureReason();
+            EXPECT_NE(reason.Find(cases[i].reason), wxNOT_FOUND) << reason;
+            EXPECT_NE(reason.Find(wxString("'") + cases[i].entry + "' in '"), wxNOT_FOUND)
+                << reason;
+        }
+    }
+    // Saved back as they came, each under its form's extension or its own.
+    project->Save(wxFileName(wxString::FromUTF8(scratch / "saved.slxprj")));
+    const std::string listed =
+        testing_support::RunCommand("unzip -Z1 '" + scratch / "saved.slxprj" + "'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::string& bytes = c.bytes;
+        bool found = false;
+        std::istringstream names(listed);
+        for (std::string name; std::getline(names, name);) {
+            if (testing_support::RunCommand("unzip -p '" + scratch / "saved.slxprj" + "' '" + name
+                                            + "'")
+                == bytes)
+                found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+    EXPECT_NE(listed.find(".gif"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(".tif"), std::string::npos) << listed;
 }
 
 } // namespace

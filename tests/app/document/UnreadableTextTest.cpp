@@ -45,17 +45,32 @@ bool holds(const std::vector<std::string>& contents, const std::string& bytes)
 const char* const kNoRichText = "<richtext><paragraph>";
 const char* const kNoXml = "plain words, no XML";
 
+/// A rich text with `words` and a picture of the toolkit type `type` holding `bytes`.
+std::string textWithPicture(const char* words, int type, const std::string& bytes)
+{
+    std::string hex;
+    for (const unsigned char c : bytes)
+        hex += wxString::Format("%02X", c).utf8_string();
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+           "<paragraphlayout><paragraph><text>"
+        + std::string(words) + "</text><image imagetype=\"" + std::to_string(type) + "\"><data>"
+        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+}
+
 /// A rich text with "Some words" and a picture whose header announces 30001 x 1 pixels.
 std::string partialText()
 {
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x31\0\0\0\x01\x08\x02\0\0\0\0\0\0\0",
-                    33);
-    std::string hex;
-    for (const unsigned char c : png)
-        hex += wxString::Format("%02X", c).utf8_string();
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
-           "<paragraphlayout><paragraph><text>Some words</text><image imagetype=\"15\"><data>"
-        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    return textWithPicture(
+        "Some words", wxBITMAP_TYPE_PNG,
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x31\0\0\0\x01\x08\x02\0\0\0\0\0\0\0",
+                    33));
+}
+
+/// A title whose picture's runs move past its last row: a decoder that follows them writes
+/// outside the picture.
+std::string strayTitle()
+{
+    return textWithPicture("Title", wxBITMAP_TYPE_BMP, testing_support::StrayMovesBmp(false));
 }
 
 std::string textElement(const char* name, const char* entry)
@@ -77,7 +92,7 @@ protected:
             + "<table name=\"Tracks\"><rows><row height=\"4\"/></rows><cols><col width=\"25\"/>"
               "</cols><cells><cell margin=\"0.5\"><attachment-richtextbuffer name=\"text2.xml\"/>"
               "</cell></cells></table>"
-            + textElement("Good", "text3.xml");
+            + textElement("Good", "text3.xml") + textElement("Stray", "text4.xml");
         const std::string project = testing_support::BookletProjectXml(design);
         ScratchFolder::write(scratch / "sent.slxprj",
                              testing_support::WriteArchive([&](CZipWriter& zip) {
@@ -85,6 +100,7 @@ protected:
                                  zip.AddEntry("text1.xml", partialText());
                                  zip.AddEntry("text2.xml", std::string(kNoXml));
                                  zip.AddEntry("text3.xml", *good);
+                                 zip.AddEntry("text4.xml", strayTitle());
                                  zip.AddEntry("project.xml", project);
                              }));
     }
@@ -123,10 +139,9 @@ TEST_F(UnreadableTextTest, ShowsWhatCouldBeReadAndSaysWhichAndWhy)
         const char* shown;
         const char* reason;
     } cases[] = {
-        {0, true, "", "'text0.xml' in '"},
-        {1, true, "Some words", "left out"},
-        {2, true, "", "'text2.xml' in '"},
-        {3, false, "Readable", ""},
+        {0, true, "", "'text0.xml' in '"}, {1, true, "Some words", "left out"},
+        {2, true, "", "'text2.xml' in '"}, {3, false, "Readable", ""},
+        {4, true, "Title", "damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -152,11 +167,12 @@ TEST_F(UnreadableTextTest, IsSavedBackUnchangedUntilTheElementGetsANewText)
     const auto project = CProject::Create();
     project->Load(File("sent.slxprj"));
     // Shown (read) first, as the design page does, then saved.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         Element(project, i)->HasUnreadableText();
     project->Save(File("saved.slxprj"));
     std::vector<std::string> saved = entryContents(scratch / "saved.slxprj");
-    for (const std::string& stored : {std::string(kNoRichText), partialText(), std::string(kNoXml)})
+    for (const std::string& stored :
+         {std::string(kNoRichText), partialText(), std::string(kNoXml), strayTitle()})
         EXPECT_TRUE(holds(saved, stored)) << stored;
 
     // A copy of the element keeps the text as stored.

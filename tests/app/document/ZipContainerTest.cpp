@@ -4,7 +4,7 @@
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/CZipWriter.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/document/ZipContainerFile.h"
 
 #include "app/core/CSkinManager.h"

@@ -5,6 +5,7 @@
 
 #include "app/core/CNotifyEvent.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/commands/CClipboardCommands.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -13,12 +14,14 @@
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/utils.h>
 
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slx {
@@ -35,6 +38,27 @@ bool WaitFor(const std::function<bool()>& offered)
         wxMilliSleep(20);
     }
     return false;
+}
+
+/// Offers the program's own format as another copy of the program offers it: an archive of
+/// `entries` and "graphic-document.xml" holding `elements` in a design of 100 x 100 mm.
+void OfferCopiedDesign(const std::vector<std::pair<std::string, std::string>>& entries,
+                       const std::string& elements)
+{
+    const ScratchFolder scratch;
+    const std::string copied = scratch / "copied.zip";
+    ScratchFolder::write(copied, WriteArchive([&](CZipWriter& zip) {
+                             for (const auto& [name, bytes] : entries)
+                                 zip.AddEntry(name, bytes);
+                             zip.AddEntry("graphic-document.xml",
+                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
+                                          "height=\"100\"/>"
+                                              + elements + "</project>");
+                         }));
+    ASSERT_EQ(0,
+              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
+                                 + copied));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
 }
 
 class ClipboardCommandsTest : public testing::Test, public DesignFixture
@@ -145,19 +169,9 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
     const std::string png = scratch / "slow.png";
     ScratchFolder::write(png, SlowPng());
     // The program's own format holding a stored BMP, as another copy of the program offers it.
-    const std::string copied = scratch / "copied.zip";
-    ScratchFolder::write(copied, WriteArchive([](CZipWriter& zip) {
-                             zip.AddEntry("image1.bmp", SlowPictureFiles()[0].second);
-                             zip.AddEntry("graphic-document.xml",
-                                          "<project><bounding-box x=\"0\" y=\"0\" width=\"100\" "
-                                          "height=\"100\"/><image x=\"50\" y=\"50\" width=\"40\" "
-                                          "height=\"30\"><attachment-bitmap name=\"image1.bmp\"/>"
-                                          "</image></project>");
-                         }));
-    ASSERT_EQ(0,
-              testsupport::Shell("xclip -selection clipboard -t tormelin.slx.graphic-document -i "
-                                 + copied));
-    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
+    OfferCopiedDesign({{"image1.bmp", SlowPictureFiles()[0].second}},
+                      "<image x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-bitmap "
+                      "name=\"image1.bmp\"/></image>");
     {
         SCOPED_TRACE("own format with a BMP");
         {
@@ -197,6 +211,51 @@ TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)
         clipboard.Copy();
         ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasGraphicDocument(); }));
     }
+}
+
+TEST_F(ClipboardCommandsTest, PastedTitleWhosePictureRunsOutsideItPastesWithoutIt)
+{
+    // The program's own format as another copy of the program might offer it: a title text
+    // holding a run-length BMP whose moves run past its last row.
+    std::string hex;
+    for (const unsigned char c : StrayMovesBmp(false))
+        hex += wxString::Format("%02X", c).utf8_string();
+    const std::string title =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+        "<paragraphlayout><paragraph><text>Title</text><image imagetype=\"1\"><data>"
+        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    OfferCopiedDesign(
+        {{"text1.xml", title}},
+        "<text x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-richtextbuffer "
+        "name=\"text1.xml\"/></text>");
+    const wxLogNull quiet;
+    clipboard.Paste();
+    ASSERT_EQ(1, document->GetCount());
+    auto* text = dynamic_cast<CGraphicText*>(document->GetElement(0).get());
+    ASSERT_NE(nullptr, text);
+    EXPECT_EQ("Title", text->GetRichTextBuffer()->GetText());
+    EXPECT_TRUE(text->HasUnreadableText());
+    EXPECT_NE(wxNOT_FOUND, text->GetUnreadableTextReason().Find("damaged"));
+}
+
+TEST_F(ClipboardCommandsTest, PastedPictureBeyondALimitIsKeptAndNamed)
+{
+    // Another copy of the program's elements: a photograph of 101 scans beside a box.
+    const std::string photo = EmptyScansJpeg(64, 48, 3, 101, true);
+    OfferCopiedDesign({{"image1.jpg", photo}},
+                      "<image x=\"50\" y=\"50\" width=\"40\" height=\"30\"><attachment-bitmap "
+                      "name=\"image1.jpg\"/></image><rectangle x=\"10\" y=\"10\" width=\"5\" "
+                      "height=\"5\"/>");
+    const wxLogNull quiet;
+    clipboard.Paste();
+    ASSERT_EQ(2, document->GetCount());
+    const auto* image = dynamic_cast<CGraphicImage*>(document->GetElement(0).get());
+    ASSERT_NE(nullptr, image);
+    EXPECT_TRUE(image->HasUnreadablePicture());
+    EXPECT_NE(wxNOT_FOUND, image->GetUnreadablePictureReason().Find("scans"))
+        << image->GetUnreadablePictureReason();
+    ASSERT_TRUE(image->GetPicture());
+    EXPECT_EQ(*image->GetPicture()->bytes, photo);
 }
 
 TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)

@@ -15,7 +15,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "framework/core/CException.h"
@@ -318,7 +318,7 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
     EXPECT_TRUE(CClipboard::Get()->HasBitmap());
     EXPECT_FALSE(CClipboard::Get()->HasGraphicDocument());
     EXPECT_FALSE(CClipboard::Get()->GetGraphicDocument());
-    const std::shared_ptr<const CheckedPicture> pasted = CClipboard::Get()->GetPicture();
+    const std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
     EXPECT_FALSE(wxTheClipboard->IsOpened());
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
@@ -345,6 +345,47 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
         const wxString text = CClipboard::Get()->GetText();
         EXPECT_FALSE(wxTheClipboard->IsOpened());
         EXPECT_EQ(text, wxString::FromUTF8(c.text));
+    }
+}
+
+TEST_F(ClipboardTest, PicturesOfOtherFormsAreReadAndWhatCannotBeIsSaid)
+{
+    const wxImage picture = GradientPicture(40, 25);
+    // Only a JPEG, as a photo program offers it: pasted with its own bytes.
+    const std::string jpeg = EncodePicture(picture, wxBITMAP_TYPE_JPEG);
+    Offer("image/jpeg", jpeg);
+    EXPECT_TRUE(CClipboard::Get()->HasBitmap());
+    std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
+    ASSERT_TRUE(pasted && pasted->bytes);
+    EXPECT_EQ(*pasted->bytes, jpeg);
+    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+    // A BMP, as Windows programs offer it: its pixels.
+    Offer("image/bmp", EncodePicture(picture, wxBITMAP_TYPE_BMP));
+    pasted = CClipboard::Get()->GetPicture();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+
+    // A JPEG cut short and one of too many scans are not pasted, and the user is told why.
+    const struct
+    {
+        std::string bytes;
+        const char* said;
+    } refused[] = {
+        {[] {
+             const std::string photo = EncodePicture(GradientPicture(400, 250), wxBITMAP_TYPE_JPEG);
+             return photo.substr(0, photo.size() * 7 / 10);
+         }(),
+         "damaged"},
+        {EmptyScansJpeg(64, 48, 3, 101, true), "scans"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.said);
+        Offer("image/jpeg", c.bytes);
+        const testsupport::DialogRecorder dialogs;
+        EXPECT_FALSE(CClipboard::Get()->GetPicture());
+        ASSERT_EQ(dialogs.GetShown().size(), 1u);
+        EXPECT_NE(dialogs.GetShown()[0].message.Find(c.said), wxNOT_FOUND)
+            << dialogs.GetShown()[0].message;
     }
 }
 

@@ -84,10 +84,10 @@ public:
         work();
     }
     /// The editor's own watch: a decode that runs long shows its window.
-    bool RunDecode(const std::function<void()>& work) override
+    bool RunDecode(const std::function<void()>& work, const wxString& text) override
     {
         ++decodeRuns;
-        return CDecodeStatus::Run(nullptr, work);
+        return CDecodeStatus::Run(nullptr, work, text);
     }
     void ShowInformation(const wxString& text) override { told.push_back(text.utf8_string()); }
     void ReportError(const wxString& text) override { errors.push_back(text.utf8_string()); }

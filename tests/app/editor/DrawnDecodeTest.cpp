@@ -5,7 +5,8 @@
 
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/view/CView.h"
 #include "app/paint/CPaintInfo.h"
@@ -94,7 +95,7 @@ protected:
     /// A design of one picture kept as the bytes `bytes` of `type`, not decoded yet.
     tovu::P<CGraphicDocument> DesignOf(std::string bytes, int type)
     {
-        auto kept = std::make_shared<CheckedPicture>();
+        auto kept = std::make_shared<KeptPicture>();
         kept->bytes = std::make_shared<const std::string>(std::move(bytes));
         kept->type = type;
         kept->name = "'slow picture'";
@@ -108,7 +109,7 @@ protected:
         return document;
     }
 
-    std::shared_ptr<const CheckedPicture> picture;
+    std::shared_ptr<const KeptPicture> picture;
     tovu::P<CGraphicImage> image;
     int runs = 0;
 };

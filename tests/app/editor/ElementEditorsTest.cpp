@@ -11,7 +11,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"

@@ -6,7 +6,7 @@
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ProjectFixtures.h"

@@ -1,10 +1,11 @@
 // The toolkit started once for the fuzz targets of the document readers: the program's
-// traits, all image handlers, the element classes and the shipped paper formats.
+// traits, all image handlers (their decoders the door's), the element classes and the shipped paper formats.
 #pragma once
 
 #include "app/core/CAppTraits.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/GraphicElements.h"
+#include "app/document/pictures/DoorImageHandlers.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -37,6 +38,8 @@ inline void StartToolkit(int* argc, char*** argv)
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxLog::SetLogLevel(wxLOG_FatalError);
     wxInitAllImageHandlers();
+    // What the toolkit decodes on its own passes the door, as in the program.
+    InstallPictureDoorHandlers();
     RegisterGraphicElements();
     const wxFileName shipped(FUZZ_FORMATS_DIR "/formats.xml");
     static const wxString user = wxFileName::CreateTempFileName("fuzz-formats");

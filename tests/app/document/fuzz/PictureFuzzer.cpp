@@ -3,7 +3,7 @@
 // agree, and a decoded picture has the size the check read.
 #include "tests/app/document/fuzz/FuzzToolkit.h"
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
 

@@ -49,6 +49,37 @@ def rle_bmp(width, height):
         + pixels
 
 
+def stray_moves_bmp(top_down):
+    """A run-length BMP of 100 x 50 pixels whose moves run far past its last row: a decoder
+    that follows them writes outside the picture."""
+    palette = b''.join(bytes([i, i, i, 0]) for i in range(256))
+    pixels = b'\x00\x02\x00\xff\x64\x80' * 24 + b'\x00\x01'
+    header = struct.pack('<IiiHHIIiiII', 40, 100, -50 if top_down else 50, 1, 8, 1, len(pixels),
+                         2835, 2835, 256, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def png_with_texts(width, height, count):
+    """A PNG with `count` compressed text chunks of 1 MiB each before its pixels."""
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    whole = png(width, height)
+    text = chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'a' * (1 << 20), 9))
+    return whole[:33] + text * count + whole[33:]
+
+
+def direct_bmp(width, height, bits):
+    """A BMP of 16 or 32 bits a pixel, with alpha in the top byte of a 32-bit one."""
+    row = (width * bits // 8 + 3) & ~3
+    pixels = b''.join(bytes((x * 7 + y * 13) & 255 for x in range(row)) for y in range(height))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, len(pixels), 2835, 2835,
+                         0, 0)
+    return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(pixels), 0, 0, 14 + len(header)) \
+        + header + pixels
+
+
 def gif(width, height, frames=1, interlaced=False, transparent=None, screen=None):
     """A GIF of `frames` pictures with a 256-colour table, its pixel data in 9-bit codes
     (a clear code before every 254 pixels keeps the code width)."""
@@ -154,7 +185,21 @@ def theme(image_entry):
             % (image_entry, design(image_entry))).encode()
 
 
-wx_png, wx_jpeg, wx_pnm, wx_tga = 15, 17, 23, 29
+wx_bmp, wx_tiff, wx_gif, wx_png, wx_jpeg, wx_pnm, wx_tga = 1, 11, 13, 15, 17, 23, 29
+
+
+def progressive_jpeg():
+    data = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
+    with open(os.path.join(data, 'progressive.jpg'), 'rb') as f:
+        return f.read()
+
+
+def pictures_of_every_form():
+    """A small picture of each form a text may name, good and hostile."""
+    return [(wx_png, png(4, 3)), (wx_jpeg, progressive_jpeg()), (wx_bmp, bmp(5, 4)),
+            (wx_bmp, rle_bmp(7, 3)), (wx_bmp, stray_moves_bmp(False)),
+            (wx_bmp, stray_moves_bmp(True)), (wx_bmp, direct_bmp(6, 3, 32)),
+            (wx_gif, gif(7, 5)), (wx_tiff, tiff(5, 4)), (wx_png, png_with_texts(4, 3, 2))]
 
 
 def containers(document, xml_name):
@@ -175,6 +220,11 @@ def containers(document, xml_name):
                                      (xml_name, document('image1.bmp'))]),
         'tga-in-text': archive([('text0.xml', richtext([(wx_tga, HUGE_TGA)])),
                                 (xml_name, document('none'))]),
+        'pictures-in-text': archive([('text0.xml', richtext(pictures_of_every_form())),
+                                     ('image1.gif', gif(7, 5)), (xml_name, document('image1.gif'))]),
+        'stray-bmp-in-title': archive([('text0.xml', richtext([(wx_bmp, stray_moves_bmp(False))])),
+                                       ('image1.bmp', stray_moves_bmp(True)),
+                                       (xml_name, document('image1.bmp'))]),
     }
 
 
@@ -194,7 +244,10 @@ def main():
             'jpeg-many-scans': richtext([(wx_jpeg, empty_scans_jpeg(10950, 10950, 3, 2000))]),
             'tga': richtext([(wx_tga, HUGE_TGA)]),
             'pnm': richtext([(wx_pnm, HUGE_PNM)]),
+            'every-form': richtext(pictures_of_every_form()),
         }
+        seeds.update({'form-%d' % i: richtext([picture])
+                      for i, picture in enumerate(pictures_of_every_form())})
     elif target == 'clipboard':
         text = richtext()
         doc = lambda image: ('<?xml version="1.0" encoding="UTF-8"?>\n<project>%s</project>'
@@ -207,6 +260,11 @@ def main():
                                   ('graphic-document.xml', doc('none'))]),
             'png-above-limit': archive([('text0.xml', text), ('image1.png', png(12000, 10001, False)),
                                         ('graphic-document.xml', doc('image1.png'))]),
+            'stray-bmp-in-title': archive([('text0.xml', richtext([(wx_bmp, stray_moves_bmp(False))])),
+                                           ('graphic-document.xml', doc('none'))]),
+            'pictures-in-text': archive([('text0.xml', richtext(pictures_of_every_form())),
+                                         ('image1.jpg', progressive_jpeg()),
+                                         ('graphic-document.xml', doc('image1.jpg'))]),
         }
     elif target == 'xmltree':
         seeds = {
@@ -219,16 +277,19 @@ def main():
             'deep': b'<a>' * 64 + b'</a>' * 64,
         }
     elif target == 'picture-png':
-        seeds = {'small': png(4, 3), 'wide': png(300, 2), 'header-only': png(12000, 10001, False)}
+        seeds = {'small': png(4, 3), 'wide': png(300, 2), 'header-only': png(12000, 10001, False),
+                 'text-chunks': png_with_texts(4, 3, 3)}
     elif target == 'picture-jpeg':
-        data = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data')
-        with open(os.path.join(data, 'progressive.jpg'), 'rb') as f:
-            seeds = {'progressive': f.read(), 'stray-byte': HUGE_JPEG,
-                     'many-scans': empty_scans_jpeg(10950, 10950, 3, 20000),
-                     'cmyk-progressive': empty_scans_jpeg(10950, 10950, 4, 2)}
+        progressive = progressive_jpeg()
+        seeds = {'progressive': progressive, 'cut': progressive[:len(progressive) * 7 // 10],
+                 'stray-byte': HUGE_JPEG,
+                 'many-scans': empty_scans_jpeg(10950, 10950, 3, 20000),
+                 'cmyk-progressive': empty_scans_jpeg(10950, 10950, 4, 2)}
     elif target == 'picture-bmp':
         seeds = {'small': bmp(5, 4), 'rle-at-limit': rle_bmp(10950, 10950), 'huge-header': bmp(3, 2)[:18] + struct.pack('<i', 40000)
-                 + bmp(3, 2)[22:]}
+                 + bmp(3, 2)[22:], 'stray-moves': stray_moves_bmp(False),
+                 'stray-moves-top-down': stray_moves_bmp(True), 'bits-16': direct_bmp(5, 4, 16),
+                 'bits-32': direct_bmp(5, 4, 32)}
     elif target == 'picture-gif':
         stray = bytearray(gif(1, 1, screen=(20000, 20000)))
         stray.insert(13 + 768, 0)
@@ -241,7 +302,8 @@ def main():
             'hidden-frames': gif(1, 1) [:-1] + gif(1, 1)[13 + 768:-1] * 8 + b';',
         }
     elif target == 'picture-tiff':
-        seeds = {'small': tiff(5, 4), 'tall': tiff(1, 300)}
+        whole = tiff(5, 4)
+        seeds = {'small': whole, 'tall': tiff(1, 300), 'cut': whole[:len(whole) * 7 // 10]}
     else:
         sys.exit('unknown target ' + target)
     for name, data in seeds.items():

@@ -9,7 +9,7 @@
 
 #include "app/wizard/flow/COpenProgress.h"
 
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
 
 #include "app/core/CStatusFrame.h"
 

@@ -4,7 +4,9 @@
 // header or pixels the toolkit's decoder would misread are refused; the others decode as
 // ImageMagick decodes them, and run-length ones, which are not given to the toolkit's
 // decoder, to the very image it makes of them.
-#include "app/document/StoredPictures.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/DoorImageHandlers.h"
+#include "app/document/pictures/PictureDoor.h"
 
 #include "app/core/CWXError.h"
 #include "tests/app/document/DocumentTestSupport.h"
@@ -12,7 +14,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/imagbmp.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/palette.h>
 #include <wx/stream.h>
 
@@ -51,7 +56,7 @@ std::string rgba(const wxImage& image)
     return out;
 }
 
-TEST(StoredPicturesTest, GifGivesItsFirstPictureAsImageMagickDecodesIt)
+TEST(PictureDoorTest, GifGivesItsFirstPictureAsImageMagickDecodesIt)
 {
     ScratchFolder folder;
     const struct
@@ -107,7 +112,7 @@ std::string gifFile(unsigned width, unsigned height, const std::string& body)
     return out + body + ";";
 }
 
-TEST(StoredPicturesTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemory)
+TEST(PictureDoorTest, GifsAnnouncingOrHidingLargePicturesCannotTakeTheirMemory)
 {
     std::string eightHidden = gifPicture(1, 1);
     for (int i = 0; i < 8; ++i)
@@ -209,7 +214,7 @@ void countBmpAssertion(const wxString&, int, const wxString&, const wxString&, c
     ++g_bmpAssertions;
 }
 
-TEST(StoredPicturesTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
+TEST(PictureDoorTest, BmpHeadersAndPixelsTheDecoderWouldMisreadAreRefused)
 {
     const std::string fourGreys("\0\x01\x02\x03", 4);
     const struct
@@ -350,7 +355,7 @@ void expectSameImage(const wxImage& ours, const wxImage& toolkits)
     }
 }
 
-TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     const auto rle8 = [](int32_t height, const std::string& pixels, int colours = 4) {
@@ -384,6 +389,20 @@ TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
         {"8-bit, rows all given, no end of picture", rle8(2, "\x05\x01\x05\x02"s)},
         {"8-bit, pixels left unset", tealFirst(rle8(3, "\x02\x01\0\x01"s))},
         {"8-bit, the end of picture first", tealFirst(rle8(3, "\0\x01"s))},
+        {"4-bit runs in two colours", rle4(3, rows4)},
+        {"4-bit, top-down", rle4(-3, rows4)},
+        {"4-bit, absolute runs, odd and even",
+         rle4(3, "\0\x05\x12\x34\x50\0\0\x03\x12\x30\x02\x45\x03\xff\0\0\x01\x0e\0\x01"s)},
+        {"4-bit, a move", rle4(3, "\x03\x9a\0\x02\x01\x02\x02\x21\0\x01"s)},
+        {"4-bit, pixels left unset", tealFirst(rle4(3, "\x01\x07\0\0\0\x01"s))},
+    };
+    // Data that ends before the picture is whole is damage, as for every form (the toolkit's
+    // decoder gives what it read as a whole picture).
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cutShort[] = {
         {"8-bit, no pixel data", rle8(3, "")},
         {"8-bit, cut in a run", tealFirst(rle8(3, "\x05\x01\0\0\x03"s))},
         {"8-bit, cut in an absolute run", rle8(3, "\0\x03\x01\x02"s)},
@@ -392,15 +411,13 @@ TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
         {"8-bit, cut in the palette", rle8(3, rows8).substr(0, 54 + 4 * 3)},
         {"8-bit, the data past the end",
          rle8(3, rows8).replace(10, 4, std::string("\xff\x0f\0\0", 4))},
-        {"4-bit runs in two colours", rle4(3, rows4)},
-        {"4-bit, top-down", rle4(-3, rows4)},
-        {"4-bit, absolute runs, odd and even",
-         rle4(3, "\0\x05\x12\x34\x50\0\0\x03\x12\x30\x02\x45\x03\xff\0\0\x01\x0e\0\x01"s)},
-        {"4-bit, a move", rle4(3, "\x03\x9a\0\x02\x01\x02\x02\x21\0\x01"s)},
-        {"4-bit, pixels left unset", tealFirst(rle4(3, "\x01\x07\0\0\0\x01"s))},
         {"4-bit, cut in an absolute run", rle4(3, "\0\x05\x12\x34"s)},
         {"4-bit, cut before the padding", rle4(3, "\0\x05\x12\x34\x50"s)},
     };
+    for (const auto& c : cutShort) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(DecodePicture(c.bytes, wxBITMAP_TYPE_BMP, "'runs.bmp'").IsOk());
+    }
     const auto check = [](const std::string& bytes) {
         wxImage toolkits;
         {
@@ -431,7 +448,128 @@ TEST(StoredPicturesTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
+/// `bmp` (made by bmpFile without a palette) with colour masks after its 40-byte header, the
+/// data offset after them. The toolkit's decoder reads a fourth mask and then skips as far
+/// again as the masks take: the pixels start 16 bytes later, as read here too.
+std::string withMasks(std::string bmp, uint32_t red, uint32_t green, uint32_t blue)
+{
+    std::string masks;
+    for (const uint32_t mask : {red, green, blue})
+        putLittle32(masks, mask);
+    bmp.insert(54, masks + std::string(16, '\x5a'));
+    bmp.replace(10, 4, std::string("\x42\0\0\0", 4));
+    return bmp;
+}
+
+/// `count` bytes of no pattern, the same each time.
+std::string noise(size_t count, unsigned seed = 1)
+{
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<char>((i + seed) * 2654435761u >> 24);
+    return bytes;
+}
+
+TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
+{
+    // 5 x 3 pixels: rows of 16, 24 and 32 bits a pixel padded to 4 bytes.
+    std::string alphaRows = noise(5 * 4 * 3);
+    std::string noAlpha = alphaRows;
+    for (size_t i = 3; i < noAlpha.size(); i += 4)
+        noAlpha[i] = 0;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"24 bits", bmpFile(5, 3, 24, 0, 0, noise(16 * 3))},
+        {"24 bits, top-down", bmpFile(5, -3, 24, 0, 0, noise(16 * 3))},
+        {"16 bits, 5-5-5", bmpFile(5, 3, 16, 0, 0, noise(12 * 3))},
+        {"16 bits, 5-6-5 masks",
+         withMasks(bmpFile(5, 3, 16, 3, 0, noise(12 * 3)), 0xf800, 0x07e0, 0x1f)},
+        {"32 bits with alpha", bmpFile(5, 3, 32, 0, 0, alphaRows)},
+        {"32 bits, alpha all 0", bmpFile(5, 3, 32, 0, 0, noAlpha)},
+        {"32 bits, masks", withMasks(bmpFile(5, 3, 32, 3, 0, alphaRows), 0xff00, 0xff0000, 0xff)},
+        {"24 bits, the last row's padding missing", bmpFile(5, 3, 24, 0, 0, noise(16 * 3 - 1))},
+    };
+    wxInitAllImageHandlers();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxImage toolkits;
+        {
+            CBytesStream in(c.bytes);
+            wxLogNull quiet;
+            ASSERT_TRUE(wxBMPHandler().LoadFile(&toolkits, in, false));
+        }
+        expectSameImage(DecodePicture(c.bytes, wxBITMAP_TYPE_BMP, "'sent.bmp'"), toolkits);
+    }
+
+    // TIFF pictures ImageMagick writes, in strips and tiles, as the toolkit's decoder and
+    // ImageMagick see them.
+    ScratchFolder folder;
+    for (const char* make :
+         {"-compress none", "-compress lzw -define tiff:rows-per-strip=3",
+          "-compress zip -define tiff:tile-geometry=16x16", "-colorspace Gray -compress none",
+          "-type palette -colors 40", "-compress jpeg -quality 90"}) {
+        SCOPED_TRACE(make);
+        const std::string path = folder / "written.tif";
+        RunCommand(std::string("convert -size 37x23 gradient:yellow-navy -depth 8 ") + make + " '"
+                   + path + "'");
+        const wxImage ours = LoadPictureFile(wxString::FromUTF8(path));
+        const wxImage toolkits(wxString::FromUTF8(path), wxBITMAP_TYPE_TIFF);
+        ASSERT_TRUE(ours.IsOk() && toolkits.IsOk());
+        // The toolkit widens a palette's 16-bit colours by a shift, libtiff and ImageMagick by
+        // scaling; ImageMagick decodes JPEG data by a library of its own.
+        const std::string how = make;
+        if (how.find("palette") == std::string::npos) {
+            EXPECT_TRUE(rgba(ours) == rgba(toolkits));
+        }
+        if (how.find("jpeg") == std::string::npos) {
+            EXPECT_TRUE(rgba(ours) == referenceRgba(path));
+        }
+    }
+}
+
+TEST(PictureDoorTest, PicturesCutShortAreDamageInEveryForm)
+{
+    wxInitAllImageHandlers();
+    wxImage noisy(200, 150);
+    const std::string pixels = noise(200 * 150 * 3, 7);
+    std::memcpy(noisy.GetData(), pixels.data(), pixels.size());
+    for (const int type :
+         {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_TIFF}) {
+        SCOPED_TRACE(type);
+        const std::string whole =
+            testing_support::EncodePicture(noisy, static_cast<wxBitmapType>(type));
+        ASSERT_TRUE(DecodePicture(whole, type, "'whole'").IsOk());
+        // The top 70 % of the rows is there.
+        const std::string cut = whole.substr(0, whole.size() * 7 / 10);
+        // A TIFF's directory may come last: its header is then cut off.
+        const auto shows = [&cut, type](bool decodesOnly) {
+            try {
+                return decodesOnly ? PictureDecodes(cut, type, "'cut'")
+                                   : DecodePicture(cut, type, "'cut'").IsOk();
+            } catch (const wxutil::CWXError& error) {
+                EXPECT_NE(error.GetMessage().Find("header"), wxNOT_FOUND) << error.GetMessage();
+                return false;
+            }
+        };
+        EXPECT_FALSE(shows(false));
+        EXPECT_FALSE(shows(true));
+    }
+    const std::string gif = testing_support::UncompressedGif(200, 150);
+    EXPECT_FALSE(
+        DecodePicture(gif.substr(0, gif.size() * 7 / 10), wxBITMAP_TYPE_GIF, "'cut'").IsOk());
+
+    // A BMP that declares 10 954 x 10 954 pixels of 24 bits and holds 64 bytes is found
+    // damaged before anything is allocated for it.
+    const std::string declared = bmpFile(10954, 10954, 24, 0, 0, std::string(64, '\0'));
+    EXPECT_EQ(CheckPictureSize(declared.data(), declared.size(), wxBITMAP_TYPE_BMP, "'x'"),
+              wxSize(10954, 10954));
+    EXPECT_FALSE(DecodePicture(declared, wxBITMAP_TYPE_BMP, "'sent.bmp'").IsOk());
+}
+
+TEST(PictureDoorTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
 {
     // libjpeg fails already when its source is set on empty data.
     for (const int type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP,
@@ -446,7 +584,7 @@ TEST(StoredPicturesTest, EmptyOrCutPicturesOfEveryTypeAreRefusedWithoutACrash)
     }
 }
 
-TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     ScratchFolder folder;
@@ -468,7 +606,7 @@ TEST(StoredPicturesTest, JpegDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
+TEST(PictureDoorTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
 {
     wxInitAllImageHandlers();
     ScratchFolder folder;
@@ -502,7 +640,147 @@ TEST(StoredPicturesTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
+TEST(PictureDoorTest, PngChunksAPictureIsNotShownWithAreSkippedUnread)
+{
+    using testing_support::PngChunk;
+    using testing_support::WithPngChunks;
+    wxInitAllImageHandlers();
+    wxImage picture(40, 30);
+    picture.InitAlpha();
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            picture.SetRGB(x, y, x * 6, y * 8, 90);
+            picture.SetAlpha(x, y, static_cast<unsigned char>(x * y));
+        }
+    }
+    const std::string plain = testing_support::EncodePicture(picture, wxBITMAP_TYPE_PNG);
+    // 8 MiB of text each, deflated to a few KiB: inflated and kept, a hundred of them took
+    // seconds and gigabytes.
+    const std::string bomb = testing_support::Deflated(std::string(8 << 20, 'a'));
+    std::string texts;
+    for (int i = 0; i < 100; ++i)
+        texts += PngChunk("zTXt", std::string("Comment\0\0", 9) + bomb);
+    const std::string international = PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + bomb);
+    const size_t end = plain.size() - 12;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a hundred compressed texts", WithPngChunks(plain, texts)},
+        {"an international text after the pixels",
+         plain.substr(0, end) + international + plain.substr(end)},
+        {"a colour profile",
+         WithPngChunks(plain, PngChunk("iCCP", std::string("icc\0\0", 5) + bomb))},
+        {"a chunk of no known type",
+         WithPngChunks(plain, PngChunk("prVt", std::string(5000, 'x')))},
+    };
+    const wxImage expected = DecodePicture(plain, wxBITMAP_TYPE_PNG, "'plain.png'");
+    ASSERT_TRUE(expected.IsOk());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxImage image = DecodePicture(c.bytes, wxBITMAP_TYPE_PNG, "'sent.png'");
+        ASSERT_TRUE(image.IsOk());
+        EXPECT_EQ(rgba(image), rgba(expected));
+        EXPECT_TRUE(PictureDecodes(c.bytes, wxBITMAP_TYPE_PNG, "'sent.png'"));
+    }
+
+    // A chunk that declares 268 MB in a file of a few hundred bytes is damage, found before
+    // anything is allocated for it.
+    const std::string declared =
+        plain.substr(0, 33) + std::string("\x10\0\0\0iTXt", 8) + std::string(300, 'x');
+    EXPECT_FALSE(DecodePicture(declared, wxBITMAP_TYPE_PNG, "'sent.png'").IsOk());
+    EXPECT_FALSE(PictureDecodes(declared, wxBITMAP_TYPE_PNG, "'sent.png'"));
+
+    // The watch checks from the first byte: a picture cut inside the 4 MiB of text that come
+    // before its pixels is stopped there, before it is found damaged.
+    struct Stop
+    {};
+    const std::string early =
+        WithPngChunks(
+            plain, PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(4 << 20, 'a')))
+            .substr(0, 2 << 20);
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    {
+        const CDecodeWatch watch([] { throw Stop(); });
+        EXPECT_THROW(DecodePicture(early, wxBITMAP_TYPE_PNG, "'slow'"), Stop);
+        EXPECT_THROW(PictureDecodes(early, wxBITMAP_TYPE_PNG, "'slow'"), Stop);
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_FALSE(DecodePicture(early, wxBITMAP_TYPE_PNG, "'slow'").IsOk());
+}
+
+TEST(PictureDoorTest, BitmapIsMadeAsTheToolkitMakesItUnderTheWatch)
+{
+    struct Stop
+    {};
+    wxImage opaque(600, 500);
+    for (int i = 0; i < 600 * 500 * 3; ++i)
+        opaque.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    wxImage translucent = opaque.Copy();
+    translucent.InitAlpha();
+    for (int i = 0; i < 600 * 500; ++i)
+        translucent.GetAlpha()[i] = static_cast<unsigned char>(i * 40503u >> 8);
+    for (const wxImage* image : {&opaque, &translucent}) {
+        SCOPED_TRACE(image->HasAlpha() ? "alpha" : "opaque");
+        const wxBitmap made = MakePictureBitmap(*image);
+        EXPECT_EQ(made.GetDepth(), wxBitmap(*image).GetDepth());
+        EXPECT_EQ(rgba(made.ConvertToImage()), rgba(wxBitmap(*image).ConvertToImage()));
+        EXPECT_EQ(made.ConvertToImage().HasAlpha(), image->HasAlpha());
+        const auto interval = CDecodeWatch::interval;
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        {
+            const CDecodeWatch watch([&checks] {
+                if (++checks == 3)
+                    throw Stop();
+            });
+            EXPECT_THROW(MakePictureBitmap(*image), Stop);
+        }
+        CDecodeWatch::interval = interval;
+        EXPECT_EQ(checks, 3);
+    }
+}
+
+TEST(PictureDoorTest, WhatTheToolkitDecodesOnItsOwnPassesTheDoor)
+{
+    wxInitAllImageHandlers();
+    InstallPictureDoorHandlers();
+    const std::string good = testing_support::EncodePicture(wxImage(30, 20), wxBITMAP_TYPE_PNG);
+    const auto load = [](const std::string& bytes, wxBitmapType type) {
+        wxMemoryInputStream in(bytes.data(), bytes.size());
+        wxLogNull quiet;
+        return wxImage(in, type);
+    };
+    // Decoded by the door: the same image, and what the door refuses or finds damaged is no
+    // image (the toolkit's BMP decoder wrote outside its buffer on these).
+    EXPECT_EQ(rgba(load(good, wxBITMAP_TYPE_PNG)),
+              rgba(DecodePicture(good, wxBITMAP_TYPE_PNG, "")));
+    EXPECT_EQ(load(good, wxBITMAP_TYPE_ANY).GetSize(), wxSize(30, 20));
+    EXPECT_FALSE(load(testing_support::StrayMovesBmp(false), wxBITMAP_TYPE_BMP).IsOk());
+    EXPECT_FALSE(load(testing_support::StrayMovesBmp(true), wxBITMAP_TYPE_ANY).IsOk());
+    EXPECT_FALSE(
+        load(testing_support::EmptyScansJpeg(64, 48, 3, 101, true), wxBITMAP_TYPE_JPEG).IsOk());
+    // Forms received pictures are never read in are not decoded at all.
+    EXPECT_FALSE(load("P6\n2 2\n255\n" + std::string(12, 'x'), wxBITMAP_TYPE_PNM).IsOk());
+    // The toolkit's own picture object of a text decodes through the door too.
+    wxRichTextImageBlock block;
+    const std::string stray = testing_support::StrayMovesBmp(false);
+    auto* data = new unsigned char[stray.size()];
+    std::memcpy(data, stray.data(), stray.size());
+    block.SetData(data);
+    block.SetDataSize(stray.size());
+    block.SetImageType(wxBITMAP_TYPE_BMP);
+    wxImage fromBlock;
+    EXPECT_FALSE(block.Load(fromBlock) && fromBlock.IsOk());
+    // Encoding is the toolkit's, as before.
+    EXPECT_EQ(testing_support::EncodePicture(wxImage(30, 20), wxBITMAP_TYPE_PNG), good);
+    RemovePictureDoorHandlers();
+    EXPECT_EQ(load(good, wxBITMAP_TYPE_PNG).GetSize(), wxSize(30, 20));
+}
+
+TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
 {
     using testing_support::EmptyScansJpeg;
     const struct
@@ -512,7 +790,7 @@ TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
         /// A piece of the refusal; none when the picture decodes.
         const char* refusal;
     } cases[] = {
-        {"as many scans as allowed", EmptyScansJpeg(64, 48, 3, kMaxPictureScans), nullptr},
+        {"as many scans as allowed", EmptyScansJpeg(64, 48, 3, kMaxPictureScans, true), nullptr},
         {"a scan too many", EmptyScansJpeg(64, 48, 3, kMaxPictureScans + 1), "scans"},
         {"20000 scans", EmptyScansJpeg(10950, 10950, 3, 20000), "scans"},
         // Coefficients of 719 and 959 MiB.
@@ -538,7 +816,7 @@ TEST(StoredPicturesTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
               uint64_t(1000) * 750 * 3 * 128);
 }
 
-TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
+TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop
     {};
@@ -553,7 +831,7 @@ TEST(StoredPicturesTest, WatchedDecodeStopsWhereItsCheckThrows)
         int type;
         std::string bytes;
     } cases[] = {
-        {wxBITMAP_TYPE_JPEG, testing_support::EmptyScansJpeg(2000, 1500, 1, 50)},
+        {wxBITMAP_TYPE_JPEG, testing_support::EmptyScansJpeg(2000, 1500, 1, 50, true)},
         {wxBITMAP_TYPE_PNG, testing_support::EncodePicture(big, wxBITMAP_TYPE_PNG)},
         {wxBITMAP_TYPE_BMP, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_BMP)},
         {wxBITMAP_TYPE_BMP, testing_support::RunLengthBmp(2000, 1500)},

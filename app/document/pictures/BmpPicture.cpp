@@ -1,0 +1,474 @@
+// The BMP reader: the header read as the toolkit's decoder reads it and every depth decoded
+// here, a row at a time, to the image that decoder makes of a whole picture.
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/ReaderSupport.h"
+
+#include <wx/palette.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace slx {
+
+namespace {
+
+/// The fields of a BMP file as the toolkit's decoder reads them, and where it starts to
+/// read the pixels.
+struct BmpHeader
+{
+    int32_t width = 0;
+    /// Negative for rows stored top-down.
+    int32_t height = 0;
+    int bitsPerPixel = 0;
+    uint32_t compression = 0;
+    /// The palette entries the decoder reads; those below 16 bits a pixel have at least one.
+    int64_t colours = 0;
+    /// The byte the decoder reads the palette from.
+    uint64_t palette = 0;
+    /// The byte the decoder reads the first pixel from; past the end when it cannot.
+    uint64_t pixels = 0;
+    /// The 12-byte form: palette entries of 3 bytes and no resolution.
+    bool core = false;
+};
+
+constexpr uint32_t kBmpRle8 = 1;
+constexpr uint32_t kBmpRle4 = 2;
+constexpr uint32_t kBmpBitfields = 3;
+
+/// Reads the header as the decoder does: the 12-byte form with 16-bit sizes and palette
+/// entries of 3 bytes, or a form of at least 40 bytes with 32-bit sizes, entries of 4 bytes
+/// and the colour masks of 16- and 32-bit pictures after its first 40 bytes. False where
+/// the decoder refuses the header or would fail on it (no size, a depth or compression it
+/// cannot read or that do not match, more than 256 colours), and for the sizes of header
+/// between, which it reads as though they were 40.
+bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
+{
+    if (size < 26 || data[0] != 'B' || data[1] != 'M')
+        return false;
+    const auto dataOffset = static_cast<int64_t>(static_cast<int32_t>(LittleEndian32(data + 10)));
+    const auto headerSize = static_cast<int64_t>(static_cast<int32_t>(LittleEndian32(data + 14)));
+    int64_t headerRead = 12;
+    int entrySize = 3;
+    if (headerSize == 12) {
+        header.core = true;
+        header.width = static_cast<int16_t>(LittleEndian16(data + 18));
+        header.height = static_cast<int16_t>(LittleEndian16(data + 20));
+        header.bitsPerPixel = static_cast<int>(LittleEndian16(data + 24));
+    } else {
+        if (headerSize < 40 || size < 54)
+            return false;
+        header.width = static_cast<int32_t>(LittleEndian32(data + 18));
+        header.height = static_cast<int32_t>(LittleEndian32(data + 22));
+        header.bitsPerPixel = static_cast<int>(LittleEndian16(data + 28));
+        header.compression = LittleEndian32(data + 30);
+        const auto used = static_cast<int32_t>(LittleEndian32(data + 46));
+        if (used < 0 || used > 256)
+            return false;
+        header.colours = used;
+        headerRead = header.compression == kBmpBitfields ? 56 : 40;
+        entrySize = 4;
+    }
+    const int bits = header.bitsPerPixel;
+    if (header.width <= 0 || header.height == 0 || header.height == INT32_MIN
+        || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+        return false;
+    switch (header.compression) {
+    case 0:
+        break;
+    case kBmpRle8:
+        if (bits != 8)
+            return false;
+        break;
+    case kBmpRle4:
+        if (bits != 4)
+            return false;
+        break;
+    case kBmpBitfields:
+        if (bits != 16 && bits != 32)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    if (bits < 16 && header.colours == 0)
+        header.colours = int64_t(1) << bits;
+    // The decoder skips what is left of the header, reads the palette, then skips to the
+    // data offset, counting the header as its size says.
+    const int64_t palette = header.colours * entrySize;
+    header.palette = static_cast<uint64_t>(14 + std::max(headerSize, headerRead));
+    int64_t at = static_cast<int64_t>(header.palette) + palette;
+    const int64_t counted = 14 + headerSize + palette;
+    if (counted < dataOffset)
+        at += dataOffset - counted;
+    header.pixels = static_cast<uint64_t>(at);
+    return true;
+}
+
+/// How a walk over the pixel data of a BMP ended.
+enum class BmpWalk {
+    /// All rows walked, or the end of the picture reached.
+    Whole,
+    /// At a pixel the decoder would set past the end of its row, outside the picture, or in a
+    /// colour past the palette.
+    Outside,
+    /// The data ended early: the decoder fails there, keeping the pixels it set.
+    Cut,
+};
+
+/// Walks the pixel data of a BMP of fewer than 16 bits a pixel as the toolkit's decoder reads
+/// it, rows, runs and moves of the compressed forms included, and hands each pixel it sets
+/// to `sink(row, column, index)` once it is known to be inside; `row` counts rows in the
+/// order the data gives them. Throws what the watch's check (or `sink`) throws.
+template <typename Sink>
+BmpWalk walkBmpPixels(const unsigned char* data, size_t size, const BmpHeader& header, Sink&& sink)
+{
+    const int64_t width = header.width;
+    const int64_t height = std::llabs(static_cast<long long>(header.height));
+    const int bits = header.bitsPerPixel;
+    const bool rle = header.compression == kBmpRle8 || header.compression == kBmpRle4;
+    uint64_t at = header.pixels;
+    bool ended = false;
+    const auto next = [&]() -> unsigned {
+        if (at >= size) {
+            ended = true;
+            return 0;
+        }
+        return data[at++];
+    };
+    const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    for (int64_t row = 0; row < height; ++row) {
+        // A walk over a picture at the limits takes a while: it is watched as a decode.
+        CDecodeWatch::Check();
+        // A move of the compressed forms changes the row the pixels after it go to.
+        const auto put = [&](int64_t column, unsigned index) {
+            if (row >= height || column >= width || index >= header.colours)
+                return false;
+            sink(row, column, index);
+            return true;
+        };
+        int64_t read = 0;
+        for (int64_t column = 0; column < width;) {
+            ++read;
+            // Ends of rows and moves that go nowhere keep a compressed row going for as long
+            // as the data lasts.
+            if (read % 4096 == 0)
+                CDecodeWatch::Check();
+            const unsigned byte = next();
+            if (ended)
+                return BmpWalk::Cut;
+            if (bits == 1) {
+                for (int bit = 0; bit < 8 && column < width; ++bit, ++column) {
+                    if (!put(column, byte >> (7 - bit) & 1))
+                        return BmpWalk::Outside;
+                }
+                continue;
+            }
+            if (!rle) {
+                for (int half = 0; half < (bits == 4 ? 2 : 1) && column < width; ++half, ++column) {
+                    if (!put(column, bits == 4 ? byte >> (4 - 4 * half) & 0xf : byte))
+                        return BmpWalk::Outside;
+                }
+                continue;
+            }
+            const unsigned second = next();
+            if (ended)
+                return BmpWalk::Cut;
+            if (byte != 0) {
+                // A run of `byte` pixels, in one colour or in two alternating nibbles.
+                for (unsigned i = 0; i < byte && column < width; ++i, ++column) {
+                    const unsigned index =
+                        bits == 8 ? second : (i % 2 == 0 ? second >> 4 : second & 0xf);
+                    if (!put(column, index))
+                        return BmpWalk::Outside;
+                }
+            } else if (second == 0) {
+                // The end of a row, unless the row just ended by itself.
+                if (column != 0)
+                    column = width;
+            } else if (second == 1) {
+                return BmpWalk::Whole;
+            } else if (second == 2) {
+                column += next();
+                row += next();
+                if (ended)
+                    return BmpWalk::Cut;
+            } else {
+                // `second` pixels given one by one, padded to whole 16-bit words.
+                unsigned pair = 0;
+                for (unsigned i = 0; i < second; ++i, ++column) {
+                    if (bits == 8 || i % 2 == 0)
+                        pair = next();
+                    if (ended)
+                        return BmpWalk::Cut;
+                    const unsigned index = bits == 8 ? pair : (i % 2 == 0 ? pair >> 4 : pair & 0xf);
+                    if (!put(column, index))
+                        return BmpWalk::Outside;
+                }
+                if ((bits == 8 ? second : (second + 1) / 2) % 2 == 1)
+                    next();
+                if (ended)
+                    return BmpWalk::Cut;
+            }
+        }
+        if (!rle && read < rowBytes)
+            at += static_cast<uint64_t>(rowBytes - read);
+    }
+    return BmpWalk::Whole;
+}
+
+/// The palette the header announces, as red, green and blue; empty when the data ends
+/// inside it.
+struct BmpPalette
+{
+    std::vector<unsigned char> red, green, blue;
+};
+
+BmpPalette readBmpPalette(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const auto colours = static_cast<size_t>(header.colours);
+    const size_t entry = header.core ? 3 : 4;
+    if (header.palette > size || (size - header.palette) / entry < colours)
+        return {};
+    BmpPalette palette{std::vector<unsigned char>(colours), std::vector<unsigned char>(colours),
+                       std::vector<unsigned char>(colours)};
+    for (size_t i = 0; i < colours; ++i) {
+        const unsigned char* at = data + header.palette + entry * i;
+        palette.blue[i] = at[0];
+        palette.green[i] = at[1];
+        palette.red[i] = at[2];
+    }
+    return palette;
+}
+
+/// The resolution of the header (pixels a metre), as the toolkit's decoder gives it: whole
+/// pixels a centimetre; none in the 12-byte form.
+void setBmpResolution(wxImage& image, const unsigned char* data, const BmpHeader& header)
+{
+    if (header.core)
+        return;
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONX,
+                    static_cast<int32_t>(LittleEndian32(data + 38)) / 100);
+    image.SetOption(wxIMAGE_OPTION_RESOLUTIONY,
+                    static_cast<int32_t>(LittleEndian32(data + 42)) / 100);
+}
+
+/// A BMP of fewer than 16 bits a pixel (its rows as they stand, or runs of 8 or 4 bits)
+/// decoded to the image the toolkit's decoder makes of a whole picture, with its palette,
+/// the rows filled one by one as the data reaches them and the watch's check between them.
+/// Pixels run-length data does not set have the palette's first colour. Invalid for damage:
+/// the data ending before the picture is whole (in the palette, a row or a run), or a pixel
+/// that would fall outside its row, the picture or the palette (walkBmpPixels), where the
+/// toolkit's decoder writes outside its buffer. Throws what the watch's check throws.
+wxImage decodePaletteBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const BmpPalette palette = readBmpPalette(data, size, header);
+    if (palette.red.empty())
+        return wxImage();
+    const int width = header.width;
+    const int height = static_cast<int>(std::llabs(static_cast<long long>(header.height)));
+    // Not cleared: every row is filled before it is written to.
+    wxImage image(width, height, false);
+    if (!image.IsOk())
+        return wxImage();
+    unsigned char* const rgb = image.GetData();
+    const size_t rowSize = size_t(3) * static_cast<size_t>(width);
+    const auto rowStart = [&](int64_t row) {
+        const int64_t line = header.height > 0 ? height - 1 - row : row;
+        return rgb + static_cast<size_t>(line) * rowSize;
+    };
+    std::vector<unsigned char> firstColourRow(rowSize);
+    for (size_t i = 0; i < rowSize; i += 3) {
+        firstColourRow[i] = palette.red[0];
+        firstColourRow[i + 1] = palette.green[0];
+        firstColourRow[i + 2] = palette.blue[0];
+    }
+    int64_t filled = 0;
+    const auto fillRowsBefore = [&](int64_t end) {
+        for (; filled < end; ++filled) {
+            CDecodeWatch::Check();
+            std::memcpy(rowStart(filled), firstColourRow.data(), rowSize);
+        }
+    };
+    const BmpWalk walk =
+        walkBmpPixels(data, size, header, [&](int64_t row, int64_t column, unsigned index) {
+            fillRowsBefore(row + 1);
+            unsigned char* p = rowStart(row) + 3 * column;
+            p[0] = palette.red[index];
+            p[1] = palette.green[index];
+            p[2] = palette.blue[index];
+        });
+    if (walk != BmpWalk::Whole)
+        return wxImage();
+    fillRowsBefore(height);
+    image.SetPalette(wxPalette(static_cast<int>(palette.red.size()), palette.red.data(),
+                               palette.green.data(), palette.blue.data()));
+    setBmpResolution(image, data, header);
+    return image;
+}
+
+/// How a colour of a 16- or 32-bit pixel is taken out of it: its mask, where its lowest bit
+/// lies and how many bits it spans (as the toolkit's decoder reads a mask).
+struct BmpChannel
+{
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    static BmpChannel Of(uint32_t mask, int bitsPerPixel)
+    {
+        BmpChannel channel{mask, 0, 0};
+        for (int bit = bitsPerPixel - 1; bit >= 0; --bit) {
+            if (mask & (uint32_t(1) << bit))
+                channel.shift = bit;
+        }
+        for (int bit = 0; bit < bitsPerPixel; ++bit) {
+            if (mask & (uint32_t(1) << bit))
+                channel.bits = bit - channel.shift + 1;
+        }
+        return channel;
+    }
+    /// The toolkit's decoder widens 16-bit colours to 8 bits and keeps the low 8 bits of a
+    /// 32-bit one.
+    unsigned char From16(uint32_t pixel) const
+    {
+        const uint32_t value = (pixel & mask) >> shift;
+        return static_cast<unsigned char>(bits <= 8 ? value << (8 - bits) : value >> (bits - 8));
+    }
+    unsigned char From32(uint32_t pixel) const
+    {
+        return static_cast<unsigned char>((pixel & mask) >> shift);
+    }
+};
+
+/// A BMP of 16, 24 or 32 bits a pixel decoded as the toolkit's decoder decodes it: 16 bits
+/// as 5-5-5 unless masks are given, 32 bits as 8-8-8 with alpha in the top byte (dropped
+/// when every pixel's is 0) unless masks are given, a row at a time under the watch.
+/// Invalid when the data holds fewer bytes than the rows need (checked before anything is
+/// allocated). Throws what the watch's check throws.
+wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+{
+    const int bits = header.bitsPerPixel;
+    const uint64_t width = static_cast<uint64_t>(header.width);
+    const uint64_t height =
+        static_cast<uint64_t>(std::llabs(static_cast<long long>(header.height)));
+    const uint64_t rowBytes = (width * static_cast<uint64_t>(bits) + 31) / 32 * 4;
+    const uint64_t used = width * static_cast<uint64_t>(bits) / 8;
+    // The last row's padding may be missing, as the toolkit's decoder allows.
+    if (header.pixels > size || size - header.pixels < rowBytes * (height - 1) + used)
+        return wxImage();
+    BmpChannel red, green, blue;
+    const bool masked = header.compression == kBmpBitfields;
+    if (masked) {
+        if (size < 66)
+            return wxImage();
+        red = BmpChannel::Of(LittleEndian32(data + 54), bits);
+        green = BmpChannel::Of(LittleEndian32(data + 58), bits);
+        blue = BmpChannel::Of(LittleEndian32(data + 62), bits);
+    } else if (bits == 16) {
+        red = {0x7c00, 10, 5};
+        green = {0x03e0, 5, 5};
+        blue = {0x001f, 0, 5};
+    } else {
+        red = {0xff0000, 16, 8};
+        green = {0x00ff00, 8, 8};
+        blue = {0x0000ff, 0, 8};
+    }
+    wxImage image(static_cast<int>(width), static_cast<int>(height), false);
+    if (!image.IsOk())
+        return wxImage();
+    const bool alpha = bits == 32 && !masked;
+    if (alpha)
+        image.SetAlpha();
+    bool anyAlpha = false;
+    for (uint64_t row = 0; row < height; ++row) {
+        CDecodeWatch::Check();
+        const uint64_t line = header.height > 0 ? height - 1 - row : row;
+        const unsigned char* in = data + header.pixels + row * rowBytes;
+        unsigned char* out = image.GetData() + line * width * 3;
+        unsigned char* outAlpha = alpha ? image.GetAlpha() + line * width : nullptr;
+        for (uint64_t x = 0; x < width; ++x, out += 3) {
+            if (bits == 24) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                in += 3;
+            } else if (bits == 16) {
+                const uint32_t pixel = LittleEndian16(in);
+                out[0] = red.From16(pixel);
+                out[1] = green.From16(pixel);
+                out[2] = blue.From16(pixel);
+                in += 2;
+            } else {
+                const uint32_t pixel = LittleEndian32(in);
+                out[0] = red.From32(pixel);
+                out[1] = green.From32(pixel);
+                out[2] = blue.From32(pixel);
+                if (outAlpha) {
+                    outAlpha[x] = static_cast<unsigned char>(pixel >> 24);
+                    anyAlpha = anyAlpha || outAlpha[x] != 0;
+                }
+                in += 4;
+            }
+        }
+    }
+    // Pictures that leave the alpha byte 0 throughout mean no alpha.
+    if (alpha && !anyAlpha)
+        image.ClearAlpha();
+    setBmpResolution(image, data, header);
+    return image;
+}
+
+/// The bitmap header's size: signed 32-bit, the height negative for rows stored top-down.
+PictureSize bmpSize(const unsigned char* data, size_t size)
+{
+    BmpHeader header;
+    if (!readBmpHeader(data, size, header))
+        return {};
+    return {header.width, std::llabs(static_cast<long long>(header.height))};
+}
+
+/// The toolkit's BMP decoder cannot be stopped, fills a run-length picture with one colour
+/// before it reads the data (for seconds at the limits), trusts the pixel data of palette
+/// pictures and takes a picture cut short for a whole one: every BMP is decoded here.
+wxImage decodeBmp(const PictureRequest& request)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(request.bytes.data());
+    const size_t size = request.bytes.size();
+    BmpHeader bmp;
+    if (!readBmpHeader(bytes, size, bmp))
+        return wxImage();
+    return bmp.bitsPerPixel < 16 ? decodePaletteBmp(bytes, size, bmp)
+                                 : decodeDirectBmp(bytes, size, bmp);
+}
+
+bool startsAsBmp(std::string_view data)
+{
+    return data.starts_with("BM");
+}
+
+} // namespace
+
+extern const PictureForm kBmpForm{
+    .type = wxBITMAP_TYPE_BMP,
+    .name = "BMP",
+    .extension = "bmp",
+    .mimeType = "image/bmp",
+    .keepsBytes = false,
+    .inContainers = true,
+    .startsAs = startsAsBmp,
+    .readSize = bmpSize,
+    .workingMemory = nullptr,
+    .checkLimits = nullptr,
+    .decode = decodeBmp,
+    .decodes = nullptr,
+};
+
+} // namespace slx

@@ -1,0 +1,70 @@
+// The watch over a picture's decode: a check called every few hundredths of a second of its
+// work, from the first byte read to the finished bitmap, whose exception (Cancel pressed)
+// stops the decode; and the runner that watches decodes started where no watch lives.
+#pragma once
+
+#include <wx/string.h>
+
+#include <chrono>
+#include <exception>
+#include <functional>
+
+namespace slx {
+
+/// While one lives, a picture that decodes for long (in any of the forms read) calls `check`
+/// every few hundredths of a second of its work (an open's progress, which lets Cancel be
+/// pressed): what `check` throws stops the decode, which lets go of all it took, and passes
+/// out of the function that decoded. The innermost of nested watches is called, and not
+/// again while its check runs. One thread only.
+class CDecodeWatch
+{
+public:
+    explicit CDecodeWatch(std::function<void()> check);
+    ~CDecodeWatch();
+    CDecodeWatch(const CDecodeWatch&) = delete;
+    CDecodeWatch& operator=(const CDecodeWatch&) = delete;
+
+    /// Calls the innermost watch's check when `interval` has passed since its last call (or
+    /// its making); throws as it does.
+    static void Check();
+    /// Whether a watch lives.
+    static bool IsWatching();
+
+    static std::chrono::milliseconds interval;
+
+private:
+    std::function<void()> m_check;
+    CDecodeWatch* m_outer;
+    std::chrono::steady_clock::time_point m_checked;
+    bool m_checking = false;
+};
+
+/// Whether a decode inside a decoder library (which nothing may unwind through) may go on:
+/// false once the watch's check threw, its exception kept in `stopped` for the caller to
+/// throw again once the library returned. Nothing leaves this.
+bool KeepDecoding(std::exception_ptr& stopped) noexcept;
+/// As KeepDecoding, and false at once when `stopped` holds an exception already: for the
+/// reads of a library, which then fail, so that the library gives up on its own.
+bool ReadMayGoOn(std::exception_ptr& stopped) noexcept;
+
+/// Runs `decode`, a picture's decode that no watch watches (where the picture is first
+/// drawn), under a watch of its own; `name` names the picture as messages do. Returns false
+/// when the user cancelled it, the exception of its check caught. What else `decode` throws
+/// passes out.
+using UnwatchedDecodeRunner =
+    std::function<bool(const wxString& name, const std::function<void()>& decode)>;
+
+/// Installs the runner of the decodes started while no watch lives; while none is installed
+/// (a headless program, a test) they run unwatched.
+void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner);
+
+/// Runs `decode` under the innermost watch when one lives, else under the unwatched decode
+/// runner where one is installed (a status window with Cancel), else unwatched; `name` names
+/// the picture as messages do. False when the user cancelled it, the exception of its check
+/// caught; what else `decode` throws passes out.
+bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode);
+/// Whether the unwatched decode runner is running a decode (events handled meanwhile may
+/// draw pictures).
+bool IsUnwatchedDecodeRunning();
+
+} // namespace slx

@@ -1,0 +1,47 @@
+// A picture inside a rich text, decoded by the program's own readers when the text is laid
+// out: the toolkit's picture object would decode its data with the toolkit's decoders.
+#pragma once
+
+#include <wx/richtext/richtextbuffer.h>
+
+#include <memory>
+
+namespace slx {
+
+struct KeptPicture;
+
+/// Holds its data twice: in the image block, which the text is written from, and as a kept
+/// picture (shared by its copies), which is decoded where the text is laid out. A picture
+/// that does not decode, or whose decode the user cancelled, shows nothing and keeps its data.
+class CRichTextPicture : public wxRichTextImage
+{
+public:
+    CRichTextPicture() = default;
+    /// `picture` holds the bytes of `block` and names the picture for messages.
+    CRichTextPicture(const wxRichTextImageBlock& block, std::shared_ptr<const KeptPicture> picture,
+                     wxRichTextObject* parent);
+    CRichTextPicture(const CRichTextPicture& other);
+
+    wxRichTextObject* Clone() const override { return new CRichTextPicture(*this); }
+
+    /// Sizes the picture from its header, never by decoding it; false when the picture shows
+    /// nothing.
+    bool LoadImageCache(wxDC& dc, wxRichTextDrawingContext& context, wxSize& retImageSize,
+                        bool resetCache = false, const wxSize& parentSize = wxDefaultSize) override;
+    /// Decodes the picture (DecodeKeptPicture) when the cache needs it, then scales it as the
+    /// toolkit does.
+    bool LoadAndScaleImageCache(wxImage& image, const wxSize& size,
+                                wxRichTextDrawingContext& context, bool& changed) override;
+
+    const std::shared_ptr<const KeptPicture>& GetPicture() const { return m_picture; }
+
+private:
+    /// Empties the cache: the picture shows nothing.
+    bool showNothing();
+
+    std::shared_ptr<const KeptPicture> m_picture;
+
+    wxDECLARE_DYNAMIC_CLASS(CRichTextPicture);
+};
+
+} // namespace slx

@@ -1,0 +1,341 @@
+// The JPEG reader: libjpeg over the bytes in memory, bounded in scans and decoder memory and
+// watched from the first marker to the last row.
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/PictureLimits.h"
+#include "app/document/pictures/ReaderSupport.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace slx {
+
+namespace {
+
+struct JpegFailure
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+/// Why a decode stopped short of a damaged picture: one of the limits on its work, or the
+/// watch's check (CDecodeWatch), whose exception is kept to be thrown again.
+enum class JpegRefusal {
+    None,
+    Scans,
+    Memory,
+    Stopped,
+};
+
+/// A decompression of bytes in memory; its errors jump to `failure.jump`, which each reader
+/// below sets in its own frame, so that a jump skips no C++ destructor. The readers also set
+/// the source there: it fails on empty data. Its work is bounded: the scans it reads
+/// (kMaxPictureScans, counted by the progress hook as they come) and the memory it takes
+/// besides its output (kMaxDecoderMemory); past either it stops, saying which in `refusal`.
+/// The decoder's warnings of damage (data cut short or corrupt, which it fills grey and goes
+/// on) set `damaged`; its other warnings are harmless.
+struct JpegDecompressor
+{
+    jpeg_decompress_struct info;
+    JpegFailure failure;
+    jpeg_progress_mgr progress;
+    const unsigned char* data;
+    size_t size;
+    JpegRefusal refusal = JpegRefusal::None;
+    bool damaged = false;
+    std::exception_ptr stopped;
+
+    JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
+    {
+        info.err = jpeg_std_error(&failure.manager);
+        failure.manager.error_exit = onError;
+        failure.manager.output_message = [](j_common_ptr) {};
+        failure.manager.emit_message = onMessage;
+        jpeg_create_decompress(&info);
+        info.client_data = this;
+        info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
+        progress.progress_monitor = onProgress;
+        info.progress = &progress;
+    }
+    void setSource() { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }
+    JpegDecompressor(const JpegDecompressor&) = delete;
+    JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+    ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
+
+private:
+    static JpegDecompressor& of(j_common_ptr info)
+    {
+        return *static_cast<JpegDecompressor*>(info->client_data);
+    }
+    static void onError(j_common_ptr info)
+    {
+        // Without backing store, a decoder past its memory fails for want of one.
+        const int code = info->err->msg_code;
+        if (code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY)
+            of(info).refusal = JpegRefusal::Memory;
+        std::longjmp(of(info).failure.jump, 1);
+    }
+    static void onMessage(j_common_ptr info, int level)
+    {
+        if (level >= 0)
+            return;
+        switch (info->err->msg_code) {
+        case JWRN_JPEG_EOF:
+        case JWRN_HIT_MARKER:
+        case JWRN_MUST_RESYNC:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_NOT_SEQUENTIAL:
+            of(info).damaged = true;
+            break;
+        default:
+            break;
+        }
+    }
+    static void onProgress(j_common_ptr info)
+    {
+        if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxPictureScans) {
+            of(info).refusal = JpegRefusal::Scans;
+            std::longjmp(of(info).failure.jump, 1);
+        }
+        // What the check throws is kept for later, and the jump leaves from outside it.
+        if (!KeepDecoding(of(info).stopped)) {
+            of(info).refusal = JpegRefusal::Stopped;
+            std::longjmp(of(info).failure.jump, 1);
+        }
+    }
+};
+
+bool readJpegHeader(JpegDecompressor& jpeg)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg.setSource();
+    return jpeg_read_header(&jpeg.info, TRUE) == JPEG_HEADER_OK;
+}
+
+/// The decoder's own header reader, which skips what the decoder skips (stray bytes before
+/// a marker, for one).
+PictureSize jpegSize(const unsigned char* data, size_t size)
+{
+    JpegDecompressor jpeg(data, size);
+    if (!readJpegHeader(jpeg))
+        return {};
+    return {jpeg.info.image_width, jpeg.info.image_height};
+}
+
+bool isStandaloneMarker(unsigned char marker)
+{
+    return marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+}
+
+/// The scans of a JPEG (its start-of-scan markers), up to `enough`: its markers are walked
+/// from one to the next, each segment skipped by its length (a thumbnail inside one is not
+/// counted) and each scan's coded data to the next marker that is no restart.
+int jpegScans(const unsigned char* data, size_t size, int enough)
+{
+    int scans = 0;
+    size_t at = 2;
+    while (at + 1 < size && scans <= enough) {
+        if (data[at] != 0xff || data[at + 1] == 0xff) {
+            ++at;
+            continue;
+        }
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xd9)
+            break;
+        if (isStandaloneMarker(marker) || marker == 0x00) {
+            at += 2;
+            continue;
+        }
+        if (at + 4 > size)
+            break;
+        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
+        if (marker != 0xda)
+            continue;
+        ++scans;
+        while (at + 1 < size) {
+            const auto* next =
+                static_cast<const unsigned char*>(std::memchr(data + at, 0xff, size - at - 1));
+            if (!next)
+                return scans;
+            at = size_t(next - data);
+            const unsigned char after = data[at + 1];
+            if (after != 0x00 && after != 0xff && !(after >= 0xd0 && after <= 0xd7))
+                break;
+            at += after == 0xff ? 1 : 2;
+        }
+    }
+    return scans;
+}
+
+/// The memory the decoder takes for the picture's coefficients: only a picture of several
+/// scans keeps them all, two bytes each, 64 for each block of each component.
+uint64_t jpegWorkingMemory(JpegDecompressor& jpeg)
+{
+    if (!jpeg_has_multiple_scans(&jpeg.info))
+        return 0;
+    uint64_t bytes = 0;
+    for (int c = 0; c < jpeg.info.num_components; ++c) {
+        const jpeg_component_info& component = jpeg.info.comp_info[c];
+        const auto roundUp = [](uint64_t blocks, int factor) {
+            return (blocks + uint64_t(factor) - 1) / uint64_t(factor) * uint64_t(factor);
+        };
+        bytes += roundUp(component.width_in_blocks, component.h_samp_factor)
+            * roundUp(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2
+            * sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+/// Starts the decode with the colours the toolkit's decoder asks for (CMYK for CMYK and YCCK
+/// pictures, RGB for all others), at 1/`scale` of the picture's size; for the readers below,
+/// inside their jump frames.
+void startJpegDecode(jpeg_decompress_struct& info, unsigned scale)
+{
+    info.out_color_space =
+        info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = scale;
+    if (scale > 1) {
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+    }
+    jpeg_start_decompress(&info);
+}
+
+/// CMYK as the toolkit's decoder turns it into RGB: the inverted form that most programs
+/// write.
+void cmykToRgb(const JSAMPLE* cmyk, unsigned char* rgb, size_t pixels)
+{
+    for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+        const int k = 255 - cmyk[3];
+        const int k2 = cmyk[3];
+        for (int channel = 0; channel < 3; ++channel) {
+            const int c = k + k2 * (255 - cmyk[channel]) / 255;
+            rgb[channel] = static_cast<unsigned char>(c > 255 ? 0 : 255 - c);
+        }
+    }
+}
+
+/// Runs the decoder over the whole picture a row at a time: into `image`, made of the
+/// picture's size, as the toolkit's decoder decodes it, or without an image at an eighth of
+/// the size into `row` alone, keeping no pixels. Either way the markers and every coded block
+/// are read as a full decode reads them (a fault there fails both), and the output colours
+/// are those the toolkit's decoder asks for, whose conversion can fail as well. `row` also
+/// holds a CMYK row on its way into the image. False for damage and past the limits.
+bool readJpeg(JpegDecompressor& jpeg, wxImage* image, std::vector<JSAMPLE>& row)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg.setSource();
+    jpeg_decompress_struct& info = jpeg.info;
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    startJpegDecode(info, image ? 1 : 8);
+    if (image
+        && !image->Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
+                          false))
+        return false;
+    const bool cmyk = info.out_color_space == JCS_CMYK;
+    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    const size_t stride = size_t(info.output_width) * 3;
+    while (info.output_scanline < info.output_height) {
+        unsigned char* out =
+            image ? image->GetData() + size_t(info.output_scanline) * stride : nullptr;
+        JSAMPROW rows[1] = {out && !cmyk ? out : row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        if (out && cmyk)
+            cmykToRgb(row.data(), out, info.output_width);
+    }
+    jpeg_finish_decompress(&info);
+    return !jpeg.damaged;
+}
+
+/// Throws the refusal the decode stopped at, naming the picture.
+void throwJpegRefusal(JpegRefusal refusal, const wxString& name)
+{
+    if (refusal == JpegRefusal::Scans)
+        throw wxutil::CWXError(FormatPlaceholders(
+            LocalText("slx.Picture.TooManyScans",
+                      "The picture %NAME% is refused: it is made of more than %LIMIT% scans."),
+            {{"NAME", name}, {"LIMIT", wxString::Format("%d", kMaxPictureScans)}}));
+    if (refusal == JpegRefusal::Memory)
+        ThrowDecoderMemoryRefusal(name);
+}
+
+/// Throws what stopped the decode: a limit, or the watch's exception.
+void throwWhatStopped(const JpegDecompressor& jpeg, const wxString& name)
+{
+    if (jpeg.stopped)
+        std::rethrow_exception(jpeg.stopped);
+    throwJpegRefusal(jpeg.refusal, name);
+}
+
+bool jpegDecodes(const PictureRequest& request)
+{
+    JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
+                          request.bytes.size());
+    std::vector<JSAMPLE> row;
+    const bool decodes = readJpeg(jpeg, nullptr, row);
+    throwWhatStopped(jpeg, request.name);
+    return decodes;
+}
+
+/// The picture decoded; invalid for damage. Throws past the limits.
+wxImage decodeJpeg(const PictureRequest& request)
+{
+    JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
+                          request.bytes.size());
+    std::vector<JSAMPLE> row;
+    wxImage image;
+    const bool decoded = readJpeg(jpeg, &image, row);
+    throwWhatStopped(jpeg, request.name);
+    return decoded ? image : wxImage();
+}
+
+uint64_t jpegMemory(const unsigned char* data, size_t size)
+{
+    JpegDecompressor jpeg(data, size);
+    return readJpegHeader(jpeg) ? jpegWorkingMemory(jpeg) : 0;
+}
+
+void checkJpegLimits(const unsigned char* data, size_t size, const wxString& name)
+{
+    if (jpegScans(data, size, kMaxPictureScans) > kMaxPictureScans)
+        throwJpegRefusal(JpegRefusal::Scans, name);
+}
+
+bool startsAsJpeg(std::string_view data)
+{
+    return data.starts_with("\xff\xd8");
+}
+
+} // namespace
+
+extern const PictureForm kJpegForm{
+    .type = wxBITMAP_TYPE_JPEG,
+    .name = "JPEG",
+    .extension = "jpg",
+    .mimeType = "image/jpeg",
+    .keepsBytes = true,
+    .inContainers = true,
+    .startsAs = startsAsJpeg,
+    .readSize = jpegSize,
+    .workingMemory = jpegMemory,
+    .checkLimits = checkJpegLimits,
+    .decode = decodeJpeg,
+    .decodes = jpegDecodes,
+};
+
+} // namespace slx

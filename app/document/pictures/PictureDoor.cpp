@@ -1,0 +1,189 @@
+#include "app/document/pictures/PictureDoor.h"
+
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureForms.h"
+#include "app/document/pictures/ReaderSupport.h"
+#include "app/document/pictures/RememberedPictures.h"
+
+#include "app/core/CWXError.h"
+#include "app/core/LocalFiles.h"
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
+#include "app/core/ToolkitText.h"
+
+#include "framework/core/CException.h"
+
+#include <wx/filename.h>
+#include <wx/rawbmp.h>
+
+#include <algorithm>
+#include <climits>
+#include <type_traits>
+
+namespace slx {
+
+namespace {
+
+/// The size the form's decoder reads from the header; unreadable for a form not read.
+PictureSize headerSize(const void* data, size_t size, int type)
+{
+    const PictureForm* form = FindPictureForm(type);
+    return form ? form->readSize(static_cast<const unsigned char*>(data), size) : PictureSize{};
+}
+
+/// Throws when `width` x `height` pixels are beyond the limits.
+void tooLarge(long long width, long long height, const wxString& name)
+{
+    if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+        throw wxutil::CWXError(FormatPlaceholders(
+            LocalText("slx.Picture.TooLarge",
+                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
+            {{"NAME", name},
+             {"SIZE", wxString::Format("%lld x %lld", width, height)},
+             {"LIMIT",
+              wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                               kMaxPicturePixels)}}));
+    }
+}
+
+} // namespace
+
+void ThrowDecoderMemoryRefusal(const wxString& name)
+{
+    throw wxutil::CWXError(FormatPlaceholders(
+        LocalText("slx.Picture.TooMuchMemory",
+                  "The picture %NAME% is refused: decoding it would take more than %LIMIT% "
+                  "of memory."),
+        {{"NAME", name},
+         {"LIMIT",
+          wxString::Format("%llu MiB",
+                           static_cast<unsigned long long>(kMaxDecoderMemory >> 20))}}));
+}
+
+wxSize ReadPictureHeader(const void* data, size_t size, int type)
+{
+    const PictureSize found = headerSize(data, size, type);
+    if (found.width <= 0 || found.height <= 0 || found.width > INT_MAX || found.height > INT_MAX)
+        return wxDefaultSize;
+    return wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+}
+
+PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const wxString& name)
+{
+    const PictureForm* form = FindPictureForm(type);
+    if (!form)
+        throw wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.Picture.UnknownForm", "The picture %NAME% is in no form that is read."),
+            "NAME", name));
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    const PictureSize found = form->readSize(bytes, size);
+    if (found.width <= 0 || found.height <= 0)
+        throw wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
+            "NAME", name));
+    tooLarge(found.width, found.height, name);
+    PictureDemand demand;
+    demand.size = wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
+    if (form->checkLimits)
+        form->checkLimits(bytes, size, name);
+    demand.workingMemory = form->workingMemory ? form->workingMemory(bytes, size) : 0;
+    if (demand.workingMemory > kMaxDecoderMemory)
+        ThrowDecoderMemoryRefusal(name);
+    return demand;
+}
+
+wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
+{
+    return CheckPictureDemand(data, size, type, name).size;
+}
+
+void CheckPictureDimensions(const wxSize& size, const wxString& name)
+{
+    tooLarge(size.x, size.y, name);
+}
+
+wxImage DecodePicture(const std::string& data, int type, const wxString& name)
+{
+    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
+    // Pictures no design holds any more are let go before a new one takes their room.
+    ForgetUnsharedPictures();
+    const wxImage image = FindPictureForm(type)->decode({data, name});
+    if (!image.IsOk() || image.GetSize() != size)
+        return wxImage();
+    return image;
+}
+
+bool PictureDecodes(const std::string& data, int type, const wxString& name)
+{
+    CheckPictureSize(data.data(), data.size(), type, name);
+    const PictureForm* form = FindPictureForm(type);
+    if (form->decodes)
+        return form->decodes({data, name});
+    return DecodePicture(data, type, name).IsOk();
+}
+
+wxBitmap MakePictureBitmap(const wxImage& image)
+{
+    if (!image.IsOk() || image.HasMask())
+        return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool hasAlpha = image.HasAlpha();
+    wxBitmap bitmap(width, height, hasAlpha ? 32 : 24);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    // A band of rows between checks: some 65 000 pixels.
+    const int band = std::max(1, (1 << 16) / width);
+    const auto copy = [&](auto& data) {
+        auto row = data.GetPixels();
+        for (int y = 0; y < height; ++y) {
+            if (y % band == 0)
+                CDecodeWatch::Check();
+            auto pixel = row;
+            for (int x = 0; x < width; ++x, ++pixel, rgb += 3) {
+                pixel.Red() = rgb[0];
+                pixel.Green() = rgb[1];
+                pixel.Blue() = rgb[2];
+                if constexpr (std::is_same_v<std::decay_t<decltype(data)>, wxAlphaPixelData>)
+                    pixel.Alpha() = *alpha++;
+            }
+            row.OffsetY(data, 1);
+        }
+    };
+    if (hasAlpha) {
+        wxAlphaPixelData data(bitmap);
+        if (!data)
+            return wxBitmap(image);
+        copy(data);
+    } else {
+        wxNativePixelData data(bitmap);
+        if (!data)
+            return wxBitmap(image);
+        copy(data);
+    }
+    return bitmap;
+}
+
+std::string ReadPictureFile(const wxString& path, int& type)
+{
+    std::string data;
+    try {
+        data = ReadLocalFile(wxFileName(path), kMaxPictureFileSize);
+    } catch (const wxutil::CWXError&) {
+        throw;
+    } catch (const tovu::CException& error) {
+        throw wxutil::CWXError(wxutil::ToWx(error.getDescription()));
+    }
+    const PictureForm* form = PictureFormOfContent(data);
+    type = form ? form->type : wxBITMAP_TYPE_INVALID;
+    return data;
+}
+
+wxImage LoadPictureFile(const wxString& path)
+{
+    int type = wxBITMAP_TYPE_INVALID;
+    const std::string data = ReadPictureFile(path, type);
+    return DecodePicture(data, type, "'" + path + "'");
+}
+
+} // namespace slx

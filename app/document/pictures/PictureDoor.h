@@ -1,0 +1,80 @@
+// The door every picture the program decodes passes through, whatever carries it (a project,
+// a theme, a text, the program's clipboard data, another program's clipboard, a picture
+// file): the header read and the limits checked before anything is allocated, then the
+// program's own reader of the form (PictureForms.h), watched from the first byte to the last
+// row (CDecodeWatch). The toolkit's decoders are called nowhere else.
+#pragma once
+
+#include "app/document/pictures/PictureCost.h"
+#include "app/document/pictures/PictureLimits.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace slx {
+
+/// What decoding a picture takes, as its header says.
+struct PictureDemand
+{
+    wxSize size;
+    /// The memory its decoder works in besides the pixels; 0 where that is little.
+    uint64_t workingMemory = 0;
+
+    PictureCost Cost() const { return {uint64_t(size.x) * uint64_t(size.y), workingMemory}; }
+};
+
+/// The size that the decoder of the toolkit bitmap type `type` (PNG, JPEG, BMP, GIF or TIFF)
+/// takes from the header of `data`; wxDefaultSize when the header cannot be read or the
+/// type is another. Of a GIF only the first picture is read and counts. A BMP header is
+/// read as the toolkit's decoder reads it, and cannot be read where that decoder refuses
+/// it or would fail on it.
+wxSize ReadPictureHeader(const void* data, size_t size, int type);
+
+/// The size that the decoder of the toolkit bitmap type `type` takes from the header of
+/// `data` and allocates, and the memory it works in besides. PNG, JPEG, BMP, GIF and TIFF
+/// are known. Throws wxutil::CWXError naming the picture as `name` (quoted) when the type
+/// is another, the header cannot be read, the size is beyond kMaxPicturePixels or
+/// kMaxPictureSide, or a JPEG has more than kMaxPictureScans scans or would take more than
+/// kMaxDecoderMemory to decode.
+PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const wxString& name);
+/// The size of CheckPictureDemand, which throws as said there.
+wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name);
+
+/// Throws wxutil::CWXError naming the picture as `name` (quoted) when `size` is beyond
+/// kMaxPicturePixels or kMaxPictureSide: for pictures that arrive decoded.
+void CheckPictureDimensions(const wxSize& size, const wxString& name);
+
+/// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
+/// as said there; an invalid image when it does not decode (damage). A JPEG whose decoder
+/// reads more scans or takes more memory than the limits throws the same, and so does what
+/// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
+/// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
+/// the toolkit's decoder past its row, the picture or the palette does not decode.
+wxImage DecodePicture(const std::string& data, int type, const wxString& name);
+
+/// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
+/// as said there. JPEG and PNG pictures are run through their decoders a row at a time and
+/// keep no pixels (a JPEG at an eighth of its size); other types are decoded whole.
+bool PictureDecodes(const std::string& data, int type, const wxString& name);
+
+/// The bitmap of a decoded picture, made a band of rows at a time under the watch (which
+/// may throw between them): what the toolkit's conversion makes of it, an alpha channel only
+/// where the image has one.
+wxBitmap MakePictureBitmap(const wxImage& image);
+
+/// The bytes of the picture file `path` and its form told by its content: `type` is
+/// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it
+/// cannot be read (a FIFO, no regular file, larger than kMaxPictureFileSize).
+std::string ReadPictureFile(const wxString& path, int& type);
+
+/// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws
+/// as ReadPictureFile, for a file in none of those forms, or as DecodePicture; an invalid
+/// image when it does not decode.
+wxImage LoadPictureFile(const wxString& path);
+
+} // namespace slx

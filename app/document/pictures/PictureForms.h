@@ -1,0 +1,86 @@
+// The forms of pictures the program reads, one row each in one table: how a file of the form
+// starts, how its header gives its size and what decoding it takes, its own limits, its
+// decode and how damage shows. Each form's reader lives in a file of its own (PngPicture.cpp,
+// JpegPicture.cpp, BmpPicture.cpp, GifPicture.cpp, TiffPicture.cpp); adding a form is adding
+// a row and a file. The door (PictureDoor.h) is the one way in for callers.
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace slx {
+
+/// A picture's size as its header gives it, before it is narrowed to the toolkit's int.
+struct PictureSize
+{
+    /// No size could be read from the header.
+    static constexpr long long kUnreadable = -1;
+
+    long long width = kUnreadable;
+    long long height = kUnreadable;
+};
+
+/// What a reader is asked to decode.
+struct PictureRequest
+{
+    /// The encoded picture.
+    const std::string& bytes;
+    /// How messages name it (quoted).
+    const wxString& name;
+};
+
+struct PictureForm
+{
+    /// The toolkit bitmap type the form is known by.
+    int type;
+    /// How messages name the form ("PNG").
+    const char* name;
+    /// The extension of its files and archive entries.
+    const char* extension;
+    /// The type other programs offer it as on the clipboard.
+    const char* mimeType;
+    /// Whether a picture of the form is kept as its bytes once read: written back and printed
+    /// as it came, never encoded anew (PNG and JPEG, the forms the program stores).
+    bool keepsBytes;
+    /// Whether designs show it where a project, a theme or the program's clipboard data
+    /// stores it (under its extension); a stored picture of another form is kept unshown.
+    bool inContainers;
+    /// Whether `data` starts as a file of the form.
+    bool (*startsAs)(std::string_view data);
+    /// The size the form's decoder reads from the header and allocates (of a file of several
+    /// pictures, the first); unreadable where that decoder refuses the header or would fail
+    /// on it.
+    PictureSize (*readSize)(const unsigned char* data, size_t size);
+    /// The memory the decoder works in besides the pixels, as the header says; null where
+    /// that is little.
+    uint64_t (*workingMemory)(const unsigned char* data, size_t size);
+    /// Throws wxutil::CWXError naming the picture when the header shows more work than the
+    /// form's own limits allow (a JPEG's scans); null for none.
+    void (*checkLimits)(const unsigned char* data, size_t size, const wxString& name);
+    /// The picture decoded as the toolkit's decoder of the form decodes it (colours, alpha,
+    /// palette, options), a row at a time under the watch (CDecodeWatch); invalid for damage.
+    /// Throws past the form's limits and what the watch throws.
+    wxImage (*decode)(const PictureRequest& request);
+    /// Whether the picture decodes as `decode` finds, its data read to the end but no pixels
+    /// kept; null where the form has no such reader (`decode` is run instead). Throws as
+    /// `decode`.
+    bool (*decodes)(const PictureRequest& request);
+};
+
+/// Every form read, PNG first.
+std::span<const PictureForm* const> PictureForms();
+/// The form of the toolkit bitmap type `type`; null for a form not read.
+const PictureForm* FindPictureForm(int type);
+/// The form `data` starts as; null for none.
+const PictureForm* PictureFormOfContent(std::string_view data);
+/// The toolkit bitmap type of a container's picture entry named `name`, by its extension (in
+/// any case) among the forms designs show there; 0 for another.
+int ContainerPictureType(const wxString& name);
+
+} // namespace slx
