@@ -11,7 +11,6 @@
 #include "app/document/CZipCatalogue.h"
 
 #include "app/core/CWXError.h"
-#include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 
 #include "framework/core/Cast.h"
@@ -296,15 +295,10 @@ std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
         std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
         const wxString name = "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'";
         // A picture beyond the limits would save into a project that no longer opens; one
-        // that does not decode has nothing to show. Either is said, not left unpasted.
-        try {
-            if (auto picture = KeepPicture(std::move(bytes), form->type, name))
-                return picture;
-            ReportError(tovu::latin1Literal("Paste"), UnreadablePictureMessage(name));
-        } catch (const wxutil::CWXError& error) {
-            ReportException(tovu::latin1Literal("Paste"), error, error.GetMessage());
-        }
-        return nullptr;
+        // that does not decode has nothing to show. Either is refused with its reason.
+        if (auto picture = KeepPicture(std::move(bytes), form->type, name))
+            return picture;
+        throw wxutil::CWXError(UnreadablePictureMessage(name));
     }
     return nullptr;
 }

@@ -41,9 +41,9 @@ public:
     wxString GetText();
     /// The picture offered in the first form read (PictureForms: PNG, the form the toolkit
     /// offers and reads bitmaps in, then JPEG, BMP, GIF, TIFF by their types), decoded and
-    /// kept (KeepPicture: PNG and JPEG with their bytes); null when there is none or it does
-    /// not decode. One beyond the picture limits is refused before it is decoded; the user is
-    /// told why of a refused or damaged picture.
+    /// kept (KeepPicture: PNG and JPEG with their bytes); null when there is none. Throws
+    /// wxutil::CWXError saying why for a picture beyond the picture limits (refused before it
+    /// is decoded) or one that does not decode.
     std::shared_ptr<const KeptPicture> GetPicture();
 
     /// Whether the clipboard offers a graphic document, a bitmap or text, without asking

@@ -1,5 +1,6 @@
 #include "app/editor/commands/CClipboardCommands.h"
 
+#include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -153,8 +154,15 @@ void CClipboardCommands::PasteWatched()
         AddAll(*operation, *pasted);
     } else {
         const ttm::CPoint p = m_model.FindFreePosition(ttm::CPoint(35, 35), 10);
+        std::shared_ptr<const KeptPicture> picture;
         if (clipboard->HasBitmap()) {
-            if (const std::shared_ptr<const KeptPicture> picture = clipboard->GetPicture()) {
+            // A picture refused is said, and the clipboard's text still pasted.
+            try {
+                picture = clipboard->GetPicture();
+            } catch (const wxutil::CWXError& error) {
+                m_user.ReportException(error, error.GetMessage());
+            }
+            if (picture) {
                 const tovu::P<CGraphicImage> image = CGraphicImage::Create();
                 image->SetSize(50, 50);
                 image->SetCenter(p.x, p.y);

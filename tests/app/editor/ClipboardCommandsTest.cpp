@@ -161,6 +161,17 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     ExpectSize(*text, 50, 50);
     ExpectCentre(*text, 45, 45);
     EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
+
+    // A picture cut short pastes nothing, and the user is told why.
+    const std::string cut = scratch / "cut.png";
+    const std::string whole = ScratchFolder::read(png);
+    ScratchFolder::write(cut, whole.substr(0, whole.size() * 7 / 10));
+    ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + cut));
+    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
+    clipboard.Paste();
+    EXPECT_EQ(2, document->GetCount());
+    ASSERT_EQ(1u, user.errors.size());
+    EXPECT_NE(std::string::npos, user.errors[0].find("damaged")) << user.errors[0];
 }
 
 TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)

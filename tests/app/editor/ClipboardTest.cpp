@@ -15,6 +15,7 @@
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/core/CWXError.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/CZipCatalogue.h"
 
@@ -365,7 +366,7 @@ TEST_F(ClipboardTest, PicturesOfOtherFormsAreReadAndWhatCannotBeIsSaid)
     ASSERT_TRUE(pasted);
     EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
 
-    // A JPEG cut short and one of too many scans are not pasted, and the user is told why.
+    // A JPEG cut short and one of too many scans are refused with their reason.
     const struct
     {
         std::string bytes;
@@ -381,11 +382,12 @@ TEST_F(ClipboardTest, PicturesOfOtherFormsAreReadAndWhatCannotBeIsSaid)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.said);
         Offer("image/jpeg", c.bytes);
-        const testsupport::DialogRecorder dialogs;
-        EXPECT_FALSE(CClipboard::Get()->GetPicture());
-        ASSERT_EQ(dialogs.GetShown().size(), 1u);
-        EXPECT_NE(dialogs.GetShown()[0].message.Find(c.said), wxNOT_FOUND)
-            << dialogs.GetShown()[0].message;
+        try {
+            CClipboard::Get()->GetPicture();
+            ADD_FAILURE() << "pasted";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find(c.said), wxNOT_FOUND) << error.GetMessage();
+        }
     }
 }
 
