@@ -599,8 +599,10 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
     std::string bytes;
     if (!imageData(node, type, hex, bytes))
         return;
+    // The text's name comes quoted already.
     const wxString name =
-        QuoteEntryInFile(LocalText("slx.RichText.Picture", "picture"), import.name);
+        FormatPlaceholders(LocalText("slx.RichText.PictureIn", "'%PICTURE%' in %TEXT%"), "PICTURE",
+                           LocalText("slx.RichText.Picture", "picture"), "TEXT", import.name);
     const auto damaged = [&name] {
         return wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.RichText.PictureDamaged", "The data of the picture %NAME% is damaged."),

@@ -405,7 +405,7 @@ TEST(RichTextXmlTest, PicturesWithDamagedDataAreLeftOutAndSaidSo)
             continue;
         }
         EXPECT_NE(leftOut.Find("damaged"), wxNOT_FOUND) << leftOut;
-        EXPECT_NE(leftOut.Find("'text4.xml'"), wxNOT_FOUND) << leftOut;
+        EXPECT_NE(leftOut.Find("'picture' in 'text4.xml' is"), wxNOT_FOUND) << leftOut;
     }
     wxSetAssertHandler(previous);
     EXPECT_EQ(g_toolkitAssertions, 0);
