@@ -3,6 +3,7 @@
 // display (xvfb-run -a): the pictures become toolkit bitmaps.
 #include "app/document/CProject.h"
 #include "app/document/CTheme.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 
 #include "app/core/CWXError.h"
@@ -25,6 +26,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -476,13 +478,48 @@ void BM_FirstPlainRead(benchmark::State& state)
     FirstLoadInProcesses(state, "--first-plain");
 }
 
+/// A decode watch over all that an open or a paste reads and paints, its check called at every
+/// chance the readers give it: the longest stretch without a check (from the watch's making to
+/// the first, between two, and from the last to the end) bounds how long Cancel could wait.
+class LongestUnwatched
+{
+public:
+    LongestUnwatched() : m_saved(slx::CDecodeWatch::interval)
+    {
+        slx::CDecodeWatch::interval = std::chrono::milliseconds(0);
+    }
+    ~LongestUnwatched() { slx::CDecodeWatch::interval = m_saved; }
+
+    double Milliseconds()
+    {
+        Check();
+        return m_longest;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Check()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest =
+            std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+
+    std::chrono::milliseconds m_saved;
+    Clock::time_point m_last = Clock::now();
+    double m_longest = 0;
+    slx::CDecodeWatch m_watch{[this] { Check(); }};
+};
+
 /// `--open FILE...`: each file loaded as the program opens it, then every design painted once
 /// at 4 pixels a millimetre (texts and tables laid out): the processor time of each step and
-/// the peak memory, a line a file.
+/// the peak memory and the longest stretch without a decode watch's check, a line a file.
 int OpenFiles(int count, char** paths)
 {
     slx::testing_support::LoadShippedFormats();
     for (int i = 0; i < count; ++i) {
+        LongestUnwatched watch;
         const auto project = slx::CProject::Create();
         const double start = CpuMilliseconds();
         try {
@@ -501,8 +538,9 @@ int OpenFiles(int count, char** paths)
                 PaintDesign(*design, bounds.width, bounds.height, kZoom);
             }
         }
-        std::printf("%s: load %.0f ms, paint %.0f ms CPU, peak %.0f MiB\n", paths[i],
-                    loaded - start, CpuMilliseconds() - loaded, StatusMiB("VmHWM"));
+        std::printf("%s: load %.0f ms, paint %.0f ms CPU, peak %.0f MiB, unwatched %.0f ms\n",
+                    paths[i], loaded - start, CpuMilliseconds() - loaded, StatusMiB("VmHWM"),
+                    watch.Milliseconds());
     }
     return 0;
 }
@@ -517,6 +555,7 @@ int PasteFiles(int count, char** paths)
         slx::CDataObjectGraphicDocument data;
         data.SetData(bytes.size(), bytes.data());
         const auto pasted = slx::CGraphicDocument::Create();
+        LongestUnwatched watch;
         const double start = CpuMilliseconds();
         try {
             if (!slx::ReadGraphicDocumentZip(data, *pasted)) {
@@ -530,8 +569,9 @@ int PasteFiles(int count, char** paths)
         const double read = CpuMilliseconds();
         const ttm::CRect bounds = pasted->GetBoundingBox();
         PaintDesign(*pasted, std::max(1.0, bounds.width), std::max(1.0, bounds.height), 4.0);
-        std::printf("%s: read %.0f ms, paint %.0f ms CPU, peak %.0f MiB\n", paths[i], read - start,
-                    CpuMilliseconds() - read, StatusMiB("VmHWM"));
+        std::printf("%s: read %.0f ms, paint %.0f ms CPU, peak %.0f MiB, unwatched %.0f ms\n",
+                    paths[i], read - start, CpuMilliseconds() - read, StatusMiB("VmHWM"),
+                    watch.Milliseconds());
     }
     return 0;
 }
