@@ -34,6 +34,8 @@ namespace slx {
 namespace {
 
 constexpr double kRotationEpsilon = 0.001;
+/// Device pixels a millimetre of a design page at 96 dpi and 100%.
+constexpr double kPagePixelsPerMm = 96 / 25.4;
 /// Alpha levels below this let hit tests through.
 constexpr int kOpaqueAlpha = 100;
 constexpr unsigned kFrameColour = 6;
@@ -342,9 +344,21 @@ void CGraphicImage::SetFlag(int index, bool value)
 
 bool CGraphicImage::HasUnreadablePicture() const
 {
-    // Not known before a decode: the smallest one tells.
-    if (m_stored && !m_stored->IsUnreadable() && !m_stored->shown.IsOk())
-        ShownKeptPicture(*m_stored, wxSize(1, 1));
+    // Not known before a decode: the one the design page takes at 96 dpi tells, and is kept
+    // for it.
+    if (m_stored && !m_stored->IsUnreadable() && !m_stored->shown.IsOk()) {
+        const ttm::CPoint size = GetSize();
+        const auto pixels = [](double millimetres) {
+            const double drawn = std::ceil(millimetres * kPagePixelsPerMm);
+            return std::isfinite(drawn)
+                ? static_cast<int>(std::clamp(drawn, 1.0, double(kMaxPictureSide)))
+                : 1;
+        };
+        const bool turned = quarterTurns(GetRotation()) % 2 != 0;
+        ShownKeptPicture(*m_stored,
+                         turned ? wxSize(pixels(size.y), pixels(size.x))
+                                : wxSize(pixels(size.x), pixels(size.y)));
+    }
     return m_stored && m_stored->IsUnreadable();
 }
 

@@ -202,14 +202,20 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
         paint(*element, step.zoom, &owner);
         EXPECT_EQ(kept->shown.GetSize(), step.shown);
     }
-    // Those who need every pixel get a whole decode of their own, which is not kept.
+    // A check whether the picture decodes takes the decode the design page draws at 96 dpi
+    // (40 x 30 mm: 152 x 114 pixels), which its paint then uses.
     const auto fresh = CGraphicImage::Create();
     fresh->SetSize(40, 30);
     fresh->SetPicture(KeepPicture(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
-    paint(*fresh, 2.5, &owner);
+    EXPECT_FALSE(fresh->HasUnreadablePicture());
+    const wxBitmap checked = fresh->GetPicture()->shown;
+    EXPECT_EQ(checked.GetSize(), wxSize(200, 150));
+    paint(*fresh, 96 / 25.4, &owner);
+    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
+    // Those who need every pixel get a whole decode of their own, which is not kept.
     const wxBitmap whole = fresh->GetBitmap();
     EXPECT_EQ(whole.GetSize(), wxSize(1600, 1200));
-    EXPECT_EQ(fresh->GetPicture()->shown.GetSize(), wxSize(200, 150));
+    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
 }
 
 } // namespace
