@@ -65,9 +65,8 @@ wxString CancelledPictureMessage(const wxString& name);
 wxSize KeptPictureSize(const KeptPicture& picture);
 
 /// The pixels of a kept picture, decoded anew (RunDecodeWatched) at 1/`reduction` of its
-/// size (DecodePicture) and not kept; invalid when
-/// there are no bytes or they do not decode, the picture is refused (beyond the limits) or
-/// its decode is cancelled: `failure` then says why, and is logged once. Asked for while the
+/// size (DecodePicture) and not kept; invalid when there are no bytes or they do not decode,
+/// the picture is refused (beyond the limits) or its decode is cancelled: `failure` then says why, and is logged once. Asked for while the
 /// unwatched decode runner's decode is under way (events handled meanwhile draw or ask
 /// again), it decodes nothing and leaves `failure` empty: the picture is decoded when asked
 /// for after that.
