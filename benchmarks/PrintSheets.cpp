@@ -10,6 +10,22 @@
 //   print_sheets PROJECT SHEETS PDF  loads the project and prints its sheet SHEETS times
 //   print_sheets --open PROJECT      loads the project and lays its sheet out, no more
 //   print_sheets --copy PROJECT COPY loads the project and saves it as COPY
+//   print_sheets --write-album PROJECT
+//                                    the jewel case with 25 distinct photographs of 3000 x
+//                                    2000 pixels on each item, 50 in all (JPEG)
+//   print_sheets --write-flat PROJECT BITS
+//                                    the jewel case's front with one flat RGBA PNG of
+//                                    12000 x 10000 pixels, 8 or 16 bits a sample, half
+//                                    transparent: the pixel limit in under 1 MB
+//   print_sheets --show PROJECT      loads the project and paints each design once at
+//                                    kScreenZoom, as the design page shows it; prints the
+//                                    paint's processor time (ms), the memory held after
+//                                    it and the peak (VmRSS and VmHWM, MiB)
+//   print_sheets --floor PROJECT     the floor of --show for the projects written here:
+//                                    plain libjpeg decodes each stored JPEG at the scale
+//                                    --show draws it at (at most 1/8), plain libpng reads a
+//                                    PNG's rows into box averages, the pixels kept; prints
+//                                    as --show
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
 
@@ -17,21 +33,36 @@
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/core/ToolkitStart.h"
+#include "benchmarks/ProcessFigures.h"
 #include "tests/app/document/ProjectFixtures.h"
 
+#include "app/paint/CPaintInfo.h"
+
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/init.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -111,11 +142,283 @@ size_t jpegBytes(const wxFileName& file)
     return bytes;
 }
 
+/// The design page's zoom: device pixels a millimetre at 96 dpi.
+constexpr double kScreenZoom = 96 / 25.4;
+constexpr int kAlbumColumns = 5;
+constexpr int kAlbumRows = 5;
+
+/// Every enabled design of the project.
+std::vector<tovu::P<slx::CGraphicDocument>> designs(slx::CProject& project)
+{
+    std::vector<tovu::P<slx::CGraphicDocument>> found;
+    for (int target = 0; target < slx::CProject::kTargetCount; ++target) {
+        const auto document = project.GetDocument(target);
+        for (int item = 0; document->enabled && item < document->GetItemCount(); ++item)
+            found.push_back(document->GetItem(item)->GetDocument());
+    }
+    return found;
+}
+
+/// The bytes of `image` encoded as `type`.
+std::string encoded(const wxImage& image, wxBitmapType type)
+{
+    wxMemoryOutputStream out;
+    image.SaveFile(out, type);
+    std::string bytes(out.GetLength(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+/// Each item of the jewel case gets a grid of distinct photographs in place of its design.
+void makeAlbum(slx::CProject& project)
+{
+    const auto jewelCase = project.GetDocument(slx::TargetType::JewelCase);
+    unsigned seed = 1;
+    for (int item = 0; item < jewelCase->GetItemCount(); ++item) {
+        const auto design = jewelCase->GetItem(item)->GetDocument();
+        design->RemoveAll();
+        const ttm::CRect bounds = design->GetBounds();
+        const double width = bounds.width / kAlbumColumns;
+        const double height = width * kPhotoHeight / kPhotoWidth;
+        for (int row = 0; row < kAlbumRows; ++row) {
+            for (int column = 0; column < kAlbumColumns; ++column) {
+                const wxImage photo = photograph(seed++);
+                auto element = slx::CGraphicImage::Create();
+                element->SetPicture(
+                    slx::KeepPicture(encoded(photo, wxBITMAP_TYPE_JPEG), wxBITMAP_TYPE_JPEG, ""));
+                element->SetSize(width - 1, height - 1);
+                element->SetTopLeft(bounds.x + column * width, bounds.y + row * height);
+                design->AddElement(element);
+            }
+        }
+    }
+}
+
+void putBig(std::string& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>(value >> shift & 0xff);
+}
+
+std::string pngChunk(const char* type, const std::string& data)
+{
+    std::string chunk;
+    putBig(chunk, static_cast<uint32_t>(data.size()));
+    const std::string body = type + data;
+    chunk += body;
+    putBig(chunk,
+           static_cast<uint32_t>(
+               crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+    return chunk;
+}
+
+/// A PNG of one half-transparent colour, RGBA of `bits` a sample, its rows deflated as one
+/// stream: the first row as it is, the others as its repetition (filter "up", all zero).
+std::string flatRgbaPng(uint32_t width, uint32_t height, int bits)
+{
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    putBig(header, width);
+    putBig(header, height);
+    header += static_cast<char>(bits);
+    header += std::string("\x06\0\0\0", 4);
+    png += pngChunk("IHDR", header);
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    const size_t bytesPerPixel = size_t(bits) / 2;
+    std::string row(1 + size_t(width) * bytesPerPixel, '\0');
+    row[0] = 2;
+    for (size_t x = 0; x < width; ++x) {
+        const unsigned char pixel[8] = {0x30, 0x30, 0x90, 0x90, 0xd0, 0xd0, 0x80, 0x80};
+        for (size_t b = 0; b < bytesPerPixel; ++b)
+            row[1 + x * bytesPerPixel + b] = static_cast<char>(pixel[bits == 16 ? b : 2 * b]);
+    }
+    std::string data;
+    std::vector<char> out(1 << 16);
+    for (uint32_t y = 0; y < height; ++y) {
+        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+        stream.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, flush);
+            data.append(out.data(), out.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+        std::fill(row.begin() + 1, row.end(), '\0');
+    }
+    deflateEnd(&stream);
+    return png + pngChunk("IDAT", data) + pngChunk("IEND", std::string());
+}
+
+/// The front of the jewel case shows one flat picture over most of it, the back nothing.
+void makeFlat(slx::CProject& project, int bits)
+{
+    const auto jewelCase = project.GetDocument(slx::TargetType::JewelCase);
+    for (int item = 0; item < jewelCase->GetItemCount(); ++item)
+        jewelCase->GetItem(item)->GetDocument()->RemoveAll();
+    const auto design = jewelCase->GetItem(0)->GetDocument();
+    const ttm::CRect bounds = design->GetBounds();
+    auto element = slx::CGraphicImage::Create();
+    auto picture = std::make_shared<slx::KeptPicture>();
+    picture->bytes = std::make_shared<const std::string>(flatRgbaPng(12000, 10000, bits));
+    picture->type = wxBITMAP_TYPE_PNG;
+    element->SetPicture(picture);
+    element->SetSize(bounds.width * 0.9, bounds.width * 0.75);
+    element->SetTopLeft(bounds.x, bounds.y);
+    design->AddElement(element);
+}
+
+/// Paints each design once at kScreenZoom into a bitmap of its own size.
+void paintDesigns(slx::CProject& project)
+{
+    for (const auto& design : designs(project)) {
+        const ttm::CRect bounds = design->GetBounds();
+        wxBitmap view(std::max(1, static_cast<int>((bounds.x + bounds.width) * kScreenZoom)),
+                      std::max(1, static_cast<int>((bounds.y + bounds.height) * kScreenZoom)));
+        wxMemoryDC dc(view);
+        slx::CPaintInfo info;
+        info.dc = &dc;
+        info.matrix = ttm::CMatrix::scaling(kScreenZoom, kScreenZoom);
+        info.owner = &view;
+        design->Paint(info);
+    }
+}
+
+struct JpegError
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+/// Plain libjpeg: the JPEG decoded at 1/`scale` into pixels kept in `kept`.
+bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept)
+{
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+    };
+    jpeg_create_decompress(&info);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = scale;
+    jpeg_start_decompress(&info);
+    const size_t stride = size_t(info.output_width) * size_t(info.output_components);
+    kept.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = kept.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+struct PngInput
+{
+    const std::string* bytes;
+    size_t at;
+};
+
+/// Plain libpng: the PNG's rows read as 8-bit samples and averaged in boxes of `scale` x
+/// `scale` pixels into pixels kept in `kept`.
+bool plainScaledPng(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    PngInput input{&bytes, 0};
+    std::vector<unsigned char> row;
+    std::vector<uint32_t> sums;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &input, [](png_structp p, png_bytep out, png_size_t length) {
+        auto* in = static_cast<PngInput*>(png_get_io_ptr(p));
+        std::memcpy(out, in->bytes->data() + in->at, length);
+        in->at += length;
+    });
+    png_read_info(png, info);
+    png_set_strip_16(png);
+    png_read_update_info(png, info);
+    const size_t width = png_get_image_width(png, info);
+    const size_t height = png_get_image_height(png, info);
+    const size_t channels = png_get_channels(png, info);
+    const size_t outWidth = (width + scale - 1) / scale;
+    row.resize(width * channels);
+    sums.assign(outWidth * channels, 0);
+    kept.resize(outWidth * ((height + scale - 1) / scale) * channels);
+    unsigned char* out = kept.data();
+    for (size_t y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (size_t x = 0; x < width; ++x)
+            for (size_t c = 0; c < channels; ++c)
+                sums[x / scale * channels + c] += row[x * channels + c];
+        if ((y + 1) % scale == 0 || y + 1 == height) {
+            for (uint32_t& sum : sums) {
+                *out++ = static_cast<unsigned char>(sum / (scale * scale));
+                sum = 0;
+            }
+        }
+    }
+    png_read_end(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+/// The pictures of the loaded project, whose pictures keep their stored bytes, and the size
+/// their elements show them at.
+int floor(slx::CProject& project)
+{
+    std::vector<std::pair<const std::string*, ttm::CPoint>> pictures;
+    for (const auto& design : designs(project)) {
+        for (int index = 0; index < design->GetCount(); ++index) {
+            const auto* image = dynamic_cast<slx::CGraphicImage*>(design->GetElement(index).get());
+            if (image && image->GetPicture() && image->GetPicture()->bytes)
+                pictures.emplace_back(image->GetPicture()->bytes.get(), image->GetSize());
+        }
+    }
+    const double rssBefore = slx::bench::StatusMiB("VmRSS");
+    const double start = slx::bench::CpuMilliseconds();
+    std::vector<std::vector<unsigned char>> kept(pictures.size());
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string& bytes = *pictures[i].first;
+        const bool isPng = bytes.starts_with("\x89PNG");
+        const wxSize size = isPng ? wxSize(12000, 10000) : wxSize(kPhotoWidth, kPhotoHeight);
+        // The largest power of two whose reduced size still covers the drawn size; JPEG
+        // pictures reduced by the decoder, at most to an eighth.
+        const double drawnWidth = pictures[i].second.x * kScreenZoom;
+        const double drawnHeight = pictures[i].second.y * kScreenZoom;
+        unsigned scale = 1;
+        while ((size.x + 2 * scale - 1) / (2 * scale) >= drawnWidth
+               && (size.y + 2 * scale - 1) / (2 * scale) >= drawnHeight && (isPng || scale < 8))
+            scale *= 2;
+        if (isPng)
+            plainScaledPng(bytes, scale, kept[i]);
+        else
+            plainScaledDecode(bytes, scale, kept[i]);
+    }
+    std::printf("floor: paint %.0f ms CPU, held %.0f MiB (+%.0f), peak %.0f MiB\n",
+                slx::bench::CpuMilliseconds() - start, slx::bench::StatusMiB("VmRSS"),
+                slx::bench::StatusMiB("VmRSS") - rssBefore, slx::bench::StatusMiB("VmHWM"));
+    return 0;
+}
+
 int run(int argc, char** argv)
 {
     slx::testing_support::LoadShippedFormats();
-    const bool photos = argc == 3 && std::string(argv[1]) == "--write-photos";
-    if (argc == 3 && (std::string(argv[1]) == "--write" || photos)) {
+    const std::string mode = argc >= 2 ? argv[1] : "";
+    const bool photos = argc == 3 && mode == "--write-photos";
+    const bool album = argc == 3 && mode == "--write-album";
+    const bool flat = argc == 4 && mode == "--write-flat";
+    if ((argc == 3 && mode == "--write") || photos || album || flat) {
         auto project = slx::testing_support::FilledProject(kTableRows, kPictureWidth);
         for (int target = 0; target < slx::CProject::kTargetCount; ++target)
             project->GetDocument(target)->enabled = target == slx::TargetType::JewelCase;
@@ -135,6 +438,10 @@ int run(int argc, char** argv)
         const wxFileName file(wxString::FromUTF8(argv[2]));
         if (photos)
             usePhotographs(*project);
+        if (album)
+            makeAlbum(*project);
+        if (flat)
+            makeFlat(*project, std::atoi(argv[3]));
         project->Save(file);
         if (photos)
             std::printf("%zu\n", jpegBytes(file));
@@ -146,11 +453,25 @@ int run(int argc, char** argv)
         project->Save(wxFileName(wxString::FromUTF8(argv[3])));
         return 0;
     }
+    if (argc == 3 && (mode == "--show" || mode == "--floor")) {
+        auto project = slx::CProject::Create();
+        project->Load(wxFileName(wxString::FromUTF8(argv[2])));
+        if (mode == "--floor")
+            return floor(*project);
+        const double rssBefore = slx::bench::StatusMiB("VmRSS");
+        const double start = slx::bench::CpuMilliseconds();
+        paintDesigns(*project);
+        std::printf("show: paint %.0f ms CPU, held %.0f MiB (+%.0f), peak %.0f MiB\n",
+                    slx::bench::CpuMilliseconds() - start, slx::bench::StatusMiB("VmRSS"),
+                    slx::bench::StatusMiB("VmRSS") - rssBefore, slx::bench::StatusMiB("VmHWM"));
+        return 0;
+    }
     const bool openOnly = argc == 3 && std::string(argv[1]) == "--open";
     if (argc != 4 && !openOnly) {
         std::fprintf(stderr,
-                     "usage: %s --write PROJECT | --write-photos PROJECT | --open PROJECT | "
-                     "--copy PROJECT COPY | PROJECT SHEETS PDF\n",
+                     "usage: %s --write PROJECT | --write-photos PROJECT | --write-album PROJECT | "
+                     "--write-flat PROJECT BITS | --open PROJECT | --show PROJECT | "
+                     "--floor PROJECT | --copy PROJECT COPY | PROJECT SHEETS PDF\n",
                      argv[0]);
         return 2;
     }

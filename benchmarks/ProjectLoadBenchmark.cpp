@@ -9,6 +9,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/start/StartHeap.h"
 #include "benchmarks/DisplayBenchmarkMain.h"
+#include "benchmarks/ProcessFigures.h"
 #include "app/paint/CPaintInfo.h"
 
 #include "tests/app/document/ProjectFixtures.h"
@@ -41,6 +42,9 @@
 #include <vector>
 
 namespace {
+
+using slx::bench::CpuMilliseconds;
+using slx::bench::StatusMiB;
 
 /// Rows of every table; each cell is a rich-text entry of its own.
 constexpr int kTableRows = 120;
@@ -344,17 +348,6 @@ void PaintDesign(slx::CGraphicDocument& design, double width, double height, dou
     design.Paint(info);
 }
 
-/// A figure of /proc/self/status in MiB ("VmHWM", the peak, or "VmRSS").
-double StatusMiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.compare(0, field.size() + 1, field + ":") == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    }
-    return 0;
-}
-
 /// Loading the photograph and painting it at two zooms: the time, the memory the project
 /// holds afterwards and the peak on the way, beside the picture's own pixels (3 bytes each).
 void BM_LoadPhotograph(benchmark::State& state)
@@ -378,13 +371,6 @@ void BM_LoadPhotograph(benchmark::State& state)
     state.counters["pixels_mib"] = 12000.0 * 9000.0 * 3 / (1 << 20);
     state.counters["held_mib"] = held;
     state.counters["peak_mib"] = peak;
-}
-
-double CpuMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 /// Pages the process has faulted in so far (minor and major faults).

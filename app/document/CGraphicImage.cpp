@@ -34,6 +34,8 @@ namespace slx {
 namespace {
 
 constexpr double kRotationEpsilon = 0.001;
+/// Device pixels a millimetre of a design page at 96 dpi and 100%.
+constexpr double kPagePixelsPerMm = 96 / 25.4;
 /// Alpha levels below this let hit tests through.
 constexpr int kOpaqueAlpha = 100;
 constexpr unsigned kFrameColour = 6;
@@ -186,14 +188,30 @@ CGraphicImage::~CGraphicImage()
     m_resized->Clear();
 }
 
-const wxBitmap& CGraphicImage::GetBitmap() const
+wxBitmap CGraphicImage::GetBitmap() const
 {
     // A picture that does not decode shows nothing but is kept, to be saved back unchanged.
-    if (m_stored && !m_bitmap.IsOk() && !m_stored->IsUnreadable()) {
-        const wxBitmap decoded = KeptPictureBitmap(*m_stored);
-        m_bitmap = hasPixels(decoded) ? decoded : wxBitmap();
-    }
-    return m_bitmap;
+    if (!m_stored)
+        return m_bitmap;
+    const wxBitmap whole = WholeKeptPicture(*m_stored);
+    return hasPixels(whole) ? whole : wxBitmap();
+}
+
+wxSize CGraphicImage::GetPictureSize() const
+{
+    if (!m_stored)
+        return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxDefaultSize;
+    const wxSize size = KeptPictureSize(*m_stored);
+    return m_stored->IsUnreadable() || size.x <= 0 || size.y <= 0 ? wxDefaultSize : size;
+}
+
+wxBitmap CGraphicImage::pictureFor(const wxSize& drawn, bool whole) const
+{
+    if (!m_stored)
+        return m_bitmap;
+    const wxBitmap picture =
+        whole ? WholeKeptPicture(*m_stored) : ShownKeptPicture(*m_stored, drawn);
+    return hasPixels(picture) ? picture : wxBitmap();
 }
 
 void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
@@ -206,21 +224,21 @@ void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
 void CGraphicImage::SetPicture(std::shared_ptr<const KeptPicture> picture)
 {
     if (!picture || !picture->bytes) {
-        SetBitmap(picture ? picture->decoded : wxBitmap());
+        SetBitmap(picture ? picture->shown : wxBitmap());
         return;
     }
     m_stored = std::move(picture);
-    m_bitmap = hasPixels(m_stored->decoded) ? m_stored->decoded : wxBitmap();
+    m_bitmap = wxBitmap();
     m_resized->Clear();
 }
 
 void CGraphicImage::FitToBitmap()
 {
-    const wxBitmap& bitmap = GetBitmap();
-    if (!bitmap.IsOk())
+    const wxSize pixels = GetPictureSize();
+    if (pixels == wxDefaultSize)
         return;
-    const double bitmapWidth = bitmap.GetWidth();
-    const double bitmapHeight = bitmap.GetHeight();
+    const double bitmapWidth = pixels.x;
+    const double bitmapHeight = pixels.y;
     const ttm::CPoint size = GetSize();
     const double scale = std::min(size.y / bitmapHeight, size.x / bitmapWidth);
     SetSize(bitmapWidth * scale, bitmapHeight * scale);
@@ -240,19 +258,22 @@ wxSize CGraphicImage::CachedSize(int width, int height)
 
 wxBitmap* CGraphicImage::CreateResizedBitmap(const void* owner, bool flag, int width, int height)
 {
-    return makeResizedBitmap(owner, flag, width, height);
+    return makeResizedBitmap(owner, flag, width, height, false);
 }
 
-wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int width,
-                                           int height) const
+wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int width, int height,
+                                           bool whole) const
 {
-    const wxBitmap& bitmap = GetBitmap();
-    if (!bitmap.IsOk() || width < 1 || height < 1)
+    if (width < 1 || height < 1)
         return nullptr;
     const int turns = quarterTurns(GetRotation());
     const wxSize size = CachedSize(width, height);
     // Turned a quarter (or three), the picture is reduced to the size the other way round.
-    wxImage image = workingImage(bitmap, turns % 2 != 0 ? wxSize(size.y, size.x) : size);
+    const wxSize upright = turns % 2 != 0 ? wxSize(size.y, size.x) : size;
+    const wxBitmap bitmap = pictureFor(upright, whole);
+    if (!bitmap.IsOk())
+        return nullptr;
+    wxImage image = workingImage(bitmap, upright);
     if (!image.IsOk())
         return nullptr;
     for (int i = 0; i < std::abs(turns); ++i)
@@ -268,25 +289,28 @@ wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int wid
     return m_resized->Store(owner, flag, std::make_unique<wxBitmap>(image, -1));
 }
 
-wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, int height) const
+wxBitmap* CGraphicImage::resizedBitmap(const void* owner, bool flag, int width, int height,
+                                       bool whole) const
 {
     wxBitmap* cached = m_resized->Lookup(owner, flag);
     if (cached != nullptr && cached->IsOk() && cached->GetSize() == CachedSize(width, height))
         return cached;
-    return makeResizedBitmap(owner, flag, width, height);
+    return makeResizedBitmap(owner, flag, width, height, whole);
 }
 
-bool CGraphicImage::printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const
+bool CGraphicImage::printOwnPixels(wxDC& dc, const void* owner, const wxRect& box, bool whole) const
 {
     const int turns = quarterTurns(GetRotation());
-    const wxBitmap& bitmap = GetBitmap();
-    wxSize own = bitmap.GetSize();
+    wxSize own = GetPictureSize();
+    if (own == wxDefaultSize)
+        return false;
     if (turns % 2 != 0)
         own = wxSize(own.y, own.x);
     if (own.x > box.width || own.y > box.height)
         return false;
     const bool plain = turns == 0 && IsColoured() && !GetFlag(kMirrorX) && !GetFlag(kMirrorY);
-    const wxBitmap* picture = plain ? &bitmap : resizedBitmap(owner, true, own.x, own.y);
+    const wxBitmap bitmap = plain ? pictureFor(own, whole) : wxBitmap();
+    const wxBitmap* picture = plain ? &bitmap : resizedBitmap(owner, true, own.x, own.y, whole);
     if (picture == nullptr || picture->GetSize() != own)
         return false;
     // The box's corner becomes the device origin and one picture pixel spans the box's share.
@@ -320,7 +344,21 @@ void CGraphicImage::SetFlag(int index, bool value)
 
 bool CGraphicImage::HasUnreadablePicture() const
 {
-    GetBitmap();
+    // Not known before a decode: the one the design page takes at 96 dpi tells, and is kept
+    // for it.
+    if (m_stored && !m_stored->IsUnreadable() && !m_stored->shown.IsOk()) {
+        const ttm::CPoint size = GetSize();
+        const auto pixels = [](double millimetres) {
+            const double drawn = std::ceil(millimetres * kPagePixelsPerMm);
+            return std::isfinite(drawn)
+                ? static_cast<int>(std::clamp(drawn, 1.0, double(kMaxPictureSide)))
+                : 1;
+        };
+        const bool turned = quarterTurns(GetRotation()) % 2 != 0;
+        ShownKeptPicture(*m_stored,
+                         turned ? wxSize(pixels(size.y), pixels(size.x))
+                                : wxSize(pixels(size.x), pixels(size.y)));
+    }
     return m_stored && m_stored->IsUnreadable();
 }
 
@@ -349,10 +387,7 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
             *info.dc, box, lie, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
             ReadPictureHeader(bytes.data(), bytes.size(), m_stored->type), m_stored))
         return true;
-    // A picture decoded already is drawn from its bitmap; otherwise its pixels go to the page
-    // once, without a bitmap of their own.
-    if (m_bitmap.IsOk())
-        return false;
+    // Its pixels go to the page once, decoded for it without a bitmap of their own.
     wxImage image = DecodeKeptPicture(*m_stored);
     if (!image.IsOk())
         return false;
@@ -375,10 +410,12 @@ void CGraphicImage::Paint(CPaintInfo& info)
     if (!box)
         return;
     wxDC& dc = *info.dc;
-    const bool hasBitmap = GetBitmap().IsOk();
-    if (hasBitmap && !(info.printing && printOwnPixels(dc, info.owner, *box))) {
+    // A printed page takes the picture's own pixels; a screen or a preview as many as it shows.
+    const bool whole = info.printing && TakesPrintedPictures(dc);
+    if (GetPictureSize() != wxDefaultSize
+        && !(info.printing && printOwnPixels(dc, info.owner, *box, whole))) {
         if (const wxBitmap* cached =
-                resizedBitmap(info.owner, info.printing, box->width, box->height)) {
+                resizedBitmap(info.owner, info.printing, box->width, box->height, whole)) {
             if (cached->GetSize() == box->GetSize())
                 dc.DrawBitmap(*cached, box->x, box->y, true);
             else
@@ -388,6 +425,8 @@ void CGraphicImage::Paint(CPaintInfo& info)
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     if (info.paintMode != PaintModeEditor && info.paintMode != PaintModeEditorAlternate)
         return;
+    // Known only now for a picture first decoded to be drawn.
+    const bool hasBitmap = GetPictureSize() != wxDefaultSize;
 
     CSkinManager* skin = CSkinManager::GetInstance();
     const bool hovered = (GetEditFlags() & kHovered) != 0;
@@ -483,8 +522,8 @@ void CGraphicImage::WriteXml(CXmlNode* node, CZipResources* attachments) const
     // A picture kept as it came is written back with its own bytes, decoded or not.
     if (m_stored && attachments->WriteEncodedPicture(*m_stored, node, "attachment-bitmap"))
         return;
-    if (GetBitmap().IsOk())
-        attachments->WriteBitmap(m_bitmap, node, "attachment-bitmap");
+    if (const wxBitmap bitmap = GetBitmap(); bitmap.IsOk())
+        attachments->WriteBitmap(bitmap, node, "attachment-bitmap");
 }
 
 void CGraphicImage::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
@@ -513,7 +552,7 @@ uint64_t CGraphicImage::GetPicturePixels() const
         const std::string& bytes = *m_stored->bytes;
         return StoredPictureCost(bytes.data(), bytes.size(), m_stored->type).CountedPixels();
     }
-    const wxBitmap& bitmap = m_bitmap.IsOk() || !m_stored ? m_bitmap : m_stored->decoded;
+    const wxBitmap& bitmap = m_bitmap.IsOk() || !m_stored ? m_bitmap : m_stored->shown;
     return bitmap.IsOk() ? uint64_t(bitmap.GetWidth()) * uint64_t(bitmap.GetHeight()) : 0;
 }
 

@@ -42,14 +42,19 @@ public:
     void SetPicture(std::shared_ptr<const KeptPicture> picture);
     /// The picture as kept; null when the element shows a bitmap of its own or nothing.
     std::shared_ptr<const KeptPicture> GetPicture() const { return m_stored; }
-    /// Invalid when the element has no bitmap, or its picture does not decode. A picture read
-    /// from a file is decoded here when it is first asked for.
-    const wxBitmap& GetBitmap() const;
+    /// The whole picture: the element's own bitmap, or the picture it keeps decoded at its
+    /// full size for the caller alone (WholeKeptPicture), for what needs every pixel. Invalid
+    /// when the element has no bitmap, or its picture does not decode.
+    wxBitmap GetBitmap() const;
+    /// The picture's size in pixels, its kept picture not decoded for it; wxDefaultSize when
+    /// the element has no bitmap or its picture is known not to decode.
+    wxSize GetPictureSize() const;
     /// Shrinks or grows the size to the bitmap's aspect ratio inside the current box.
     void FitToBitmap();
     /// Turns, scales, greys and mirrors the bitmap to `width` x `height` device pixels (at
-    /// most CachedSize of them) and stores it for (owner, flag), replacing what was there.
-    /// Null when there is no bitmap or the size is below one pixel. Owned by the cache.
+    /// most CachedSize of them) and stores it for (owner, flag), replacing what was there: a
+    /// kept picture is decoded at the size it is drawn (ShownKeptPicture). Null when there
+    /// is no bitmap or the size is below one pixel. Owned by the cache.
     wxBitmap* CreateResizedBitmap(const void* owner, bool flag, int width, int height);
     const ResizedBitmaps& GetResizedBitmaps() const { return *m_resized; }
     /// The size a cached bitmap for a device size of `width` x `height` pixels has: the
@@ -87,25 +92,33 @@ protected:
     ~CGraphicImage() override;
 
 private:
+    /// The picture to draw over `drawn` pixels in its own orientation: the element's bitmap,
+    /// or its kept picture as shown there or, with `whole`, decoded whole for the caller.
+    wxBitmap pictureFor(const wxSize& drawn, bool whole) const;
     /// The cache is no state of the element's: hit tests, which change nothing, fill it too.
-    wxBitmap* makeResizedBitmap(const void* owner, bool flag, int width, int height) const;
+    /// With `whole`, a kept picture is drawn from all its pixels (a printed page).
+    wxBitmap* makeResizedBitmap(const void* owner, bool flag, int width, int height,
+                                bool whole) const;
     /// The cached bitmap for (owner, flag) at the device size, made when missing or of
     /// another size. Null as CreateResizedBitmap.
-    wxBitmap* resizedBitmap(const void* owner, bool flag, int width, int height) const;
+    wxBitmap* resizedBitmap(const void* owner, bool flag, int width, int height,
+                            bool whole = false) const;
     /// On a printed page, a picture with no more pixels than `box` is drawn with its own
     /// pixels through the context's scale: the page (a PDF) keeps them as they are and
     /// nothing is resampled. False when it has more, for the caller to draw it reduced.
-    bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box) const;
+    bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box, bool whole) const;
 
     /// On a printed page, a picture as read is put on the page by its own bytes (a JPEG) or
     /// its pixels decoded once for the page, over the element's exact bounds. False when it
     /// takes the toolkit's way: no vector page, a grey picture, an effect context.
     bool printStored(CPaintInfo& info) const;
 
-    /// The picture as read, for as long as the element shows it unchanged: decoded into
-    /// m_bitmap when first used, written back and printed as read; shared by copies.
-    mutable std::shared_ptr<const KeptPicture> m_stored;
-    mutable wxBitmap m_bitmap;
+    /// The picture as read, for as long as the element shows it unchanged: decoded at the
+    /// size it is shown where it is first drawn, written back and printed as read; shared by
+    /// copies.
+    std::shared_ptr<const KeptPicture> m_stored;
+    /// The element's own bitmap, when it keeps no picture.
+    wxBitmap m_bitmap;
     tovu::P<ResizedBitmaps> m_resized = ResizedBitmaps::Create();
 };
 

@@ -150,8 +150,8 @@ public:
     /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
     /// The picture ReadBitmap would give, kept as its stored bytes: only its header is read
-    /// (CheckPictureDemand) and what decoding it will take counted, and KeptPictureBitmap
-    /// decodes it where it is first needed. One whose header cannot be read is kept as
+    /// (CheckPictureDemand) and what decoding it will take counted, and ShownKeptPicture
+    /// decodes it at the size it is drawn where it is first needed. One whose header cannot be read is kept as
     /// stored, its `failure` set (and logged), as is one found later not to decode. Null when
     /// the child, its entry or a known extension is missing; throws as ReadEntry, for a
     /// picture beyond the limits of CheckPictureSize, and once the archive's pictures pass

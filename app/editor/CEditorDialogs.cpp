@@ -205,13 +205,17 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     change->oldName = image->GetName();
     // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
     // scaled down to it and, like other forms, encoded anew when saved.
-    wxBitmap bitmap = picture->decoded;
-    const bool fits =
-        bitmap.GetWidth() <= kMaxInsertedSide && bitmap.GetHeight() <= kMaxInsertedSide;
+    wxSize pixels = KeptPictureSize(*picture);
+    const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
     if (picture->bytes && fits) {
         change->SetNewPicture(picture);
     } else {
-        bitmap = wxBitmap(FitPicture(bitmap.ConvertToImage()));
+        // Decoded whole for the scaling alone.
+        const wxBitmap whole = WholeKeptPicture(*picture);
+        if (!whole.IsOk())
+            return {};
+        const wxBitmap bitmap(FitPicture(whole.ConvertToImage()));
+        pixels = bitmap.GetSize();
         change->SetNewBitmap(bitmap);
     }
     change->newName = wxFileName(path).GetFullName();
@@ -220,7 +224,7 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     const tovu::P<COperationResize> resize =
         COperationResize::Create(nullptr, COperationResize::ElementSize);
     const ttm::CPoint size = image->GetSize();
-    const ttm::CPoint fitted = FitInto(size, bitmap.GetWidth(), bitmap.GetHeight());
+    const ttm::CPoint fitted = FitInto(size, pixels.x, pixels.y);
     resize->dx = fitted.x - size.x;
     resize->dy = fitted.y - size.y;
     resize->AddElement(image);

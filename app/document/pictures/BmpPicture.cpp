@@ -463,6 +463,7 @@ extern const PictureForm kBmpForm{
     .mimeType = "image/bmp",
     .keepsBytes = false,
     .inContainers = true,
+    .readsReduced = false,
     .startsAs = startsAsBmp,
     .readSize = bmpSize,
     .workingMemory = nullptr,

@@ -51,7 +51,8 @@ bool CRichTextPicture::LoadAndScaleImageCache(wxImage& image, const wxSize& size
     if (!image.IsOk() && !cached && !context.GetDelayedImageLoading()) {
         if (!m_picture)
             return showNothing();
-        image = DecodeKeptPicture(*m_picture);
+        // Decoded at the size the text shows it, or larger.
+        image = DecodeKeptPicture(*m_picture, PictureReductionFor(m_originalImageSize, size));
         if (!image.IsOk())
             return showNothing();
     }

@@ -170,6 +170,7 @@ extern const PictureForm kGifForm{
     .mimeType = "image/gif",
     .keepsBytes = false,
     .inContainers = false,
+    .readsReduced = false,
     .startsAs = startsAsGif,
     .readSize = gifSize,
     .workingMemory = nullptr,

@@ -1,6 +1,7 @@
 // The JPEG reader: libjpeg over the bytes in memory, bounded in scans and decoder memory and
 // watched from the first marker to the last row.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
@@ -199,19 +200,29 @@ uint64_t jpegWorkingMemory(JpegDecompressor& jpeg)
 }
 
 /// Starts the decode with the colours the toolkit's decoder asks for (CMYK for CMYK and YCCK
-/// pictures, RGB for all others), at 1/`scale` of the picture's size; for the readers below,
-/// inside their jump frames.
-void startJpegDecode(jpeg_decompress_struct& info, unsigned scale)
+/// pictures, RGB for all others), at 1/`scale` of the picture's size, `fast` trading
+/// quality for speed; for the readers below, inside their jump frames.
+void startJpegDecode(jpeg_decompress_struct& info, unsigned scale, bool fast)
 {
     info.out_color_space =
         info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK ? JCS_CMYK : JCS_RGB;
     info.scale_num = 1;
     info.scale_denom = scale;
-    if (scale > 1) {
+    if (fast) {
         info.dct_method = JDCT_IFAST;
         info.do_fancy_upsampling = FALSE;
     }
     jpeg_start_decompress(&info);
+}
+
+/// The part of a reduction the decoder's own scaling takes: the largest of 1, 2, 4 and 8
+/// that divides it. The rest is left to a CRowReducer.
+unsigned dctScale(unsigned reduction)
+{
+    unsigned scale = 1;
+    while (scale < 8 && reduction % (scale * 2) == 0)
+        scale *= 2;
+    return scale;
 }
 
 /// CMYK as the toolkit's decoder turns it into RGB: the inverted form that most programs
@@ -228,13 +239,27 @@ void cmykToRgb(const JSAMPLE* cmyk, unsigned char* rgb, size_t pixels)
     }
 }
 
-/// Runs the decoder over the whole picture a row at a time: into `image`, made of the
-/// picture's size, as the toolkit's decoder decodes it, or without an image at an eighth of
-/// the size into `row` alone, keeping no pixels. Either way the markers and every coded block
-/// are read as a full decode reads them (a fault there fails both), and the output colours
-/// are those the toolkit's decoder asks for, whose conversion can fail as well. `row` also
-/// holds a CMYK row on its way into the image. False for damage and past the limits.
-bool readJpeg(JpegDecompressor& jpeg, wxImage* image, std::vector<JSAMPLE>& row)
+/// Where the rows of a decode go: with `keep`, into `image` at 1/`reduction` of the
+/// picture's size; otherwise nowhere. Lives outside the readers' jump frames, as their
+/// buffers must: `row` holds a row as the decoder gives it, `rgb` a CMYK one turned into RGB
+/// on its way into the reducer.
+struct JpegOutput
+{
+    bool keep = false;
+    unsigned reduction = 1;
+    wxImage image;
+    std::vector<JSAMPLE> row;
+    std::vector<unsigned char> rgb;
+    CRowReducer reducer{image};
+};
+
+/// Runs the decoder over the whole picture a row at a time: into the output's image as the
+/// toolkit's decoder decodes it (reduced by the decoder's own scaling and then, for what is
+/// left of the reduction, by a CRowReducer), or without an image at an eighth of the size,
+/// keeping no pixels. Either way the markers and every coded block are read as a full decode
+/// reads them (a fault there fails both), and the output colours are those the toolkit's
+/// decoder asks for, whose conversion can fail as well. False for damage and past the limits.
+bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
@@ -242,21 +267,31 @@ bool readJpeg(JpegDecompressor& jpeg, wxImage* image, std::vector<JSAMPLE>& row)
     jpeg_decompress_struct& info = jpeg.info;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    startJpegDecode(info, image ? 1 : 8);
-    if (image
-        && !image->Create(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
-                          false))
+    wxImage* image = output.keep ? &output.image : nullptr;
+    const unsigned scale = image ? dctScale(output.reduction) : 8;
+    startJpegDecode(info, scale, !image);
+    const unsigned rest = image ? output.reduction / scale : 1;
+    const wxSize decoded(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (image && rest > 1 && !output.reducer.Start(decoded, rest, false))
+        return false;
+    if (image && rest == 1 && !image->Create(decoded.x, decoded.y, false))
         return false;
     const bool cmyk = info.out_color_space == JCS_CMYK;
-    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    output.row.resize(size_t(info.output_width) * size_t(info.output_components));
+    if (cmyk && rest > 1)
+        output.rgb.resize(size_t(info.output_width) * 3);
     const size_t stride = size_t(info.output_width) * 3;
     while (info.output_scanline < info.output_height) {
-        unsigned char* out =
-            image ? image->GetData() + size_t(info.output_scanline) * stride : nullptr;
-        JSAMPROW rows[1] = {out && !cmyk ? out : row.data()};
+        unsigned char* out = image && rest == 1
+            ? image->GetData() + size_t(info.output_scanline) * stride
+            : cmyk && image ? output.rgb.data()
+                            : nullptr;
+        JSAMPROW rows[1] = {out && !cmyk ? out : output.row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         if (out && cmyk)
-            cmykToRgb(row.data(), out, info.output_width);
+            cmykToRgb(output.row.data(), out, info.output_width);
+        if (image && rest > 1)
+            output.reducer.AddRow(cmyk ? output.rgb.data() : output.row.data(), 3, nullptr, 0);
     }
     jpeg_finish_decompress(&info);
     return !jpeg.damaged;
@@ -286,22 +321,24 @@ bool jpegDecodes(const PictureRequest& request)
 {
     JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                           request.bytes.size());
-    std::vector<JSAMPLE> row;
-    const bool decodes = readJpeg(jpeg, nullptr, row);
+    JpegOutput output;
+    const bool decodes = readJpeg(jpeg, output);
     throwWhatStopped(jpeg, request.name);
     return decodes;
 }
 
-/// The picture decoded; invalid for damage. Throws past the limits.
+/// The picture decoded at the request's reduction; invalid for damage. Throws past the
+/// limits.
 wxImage decodeJpeg(const PictureRequest& request)
 {
     JpegDecompressor jpeg(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                           request.bytes.size());
-    std::vector<JSAMPLE> row;
-    wxImage image;
-    const bool decoded = readJpeg(jpeg, &image, row);
+    JpegOutput output;
+    output.keep = true;
+    output.reduction = request.reduction;
+    const bool decoded = readJpeg(jpeg, output);
     throwWhatStopped(jpeg, request.name);
-    return decoded ? image : wxImage();
+    return decoded ? output.image : wxImage();
 }
 
 uint64_t jpegMemory(const unsigned char* data, size_t size)
@@ -330,6 +367,7 @@ extern const PictureForm kJpegForm{
     .mimeType = "image/jpeg",
     .keepsBytes = true,
     .inContainers = true,
+    .readsReduced = true,
     .startsAs = startsAsJpeg,
     .readSize = jpegSize,
     .workingMemory = jpegMemory,

@@ -15,15 +15,19 @@ namespace slx {
 
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name)
 {
-    wxImage image = DecodePicture(data, type, name);
-    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return nullptr;
     auto picture = std::make_shared<KeptPicture>();
     picture->type = type;
     const PictureForm* form = FindPictureForm(type);
-    if (form && form->keepsBytes)
+    if (form && form->keepsBytes) {
+        if (!PictureDecodes(data, type, name))
+            return nullptr;
         picture->bytes = std::make_shared<const std::string>(std::move(data));
-    picture->decoded = StoredPictureBitmap(image, type, picture->bytes);
+        return picture;
+    }
+    wxImage image = DecodePicture(data, type, name);
+    if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
+        return nullptr;
+    picture->shown = StoredPictureBitmap(image, type, nullptr);
     return picture;
 }
 
@@ -54,14 +58,24 @@ wxString CancelledPictureMessage(const wxString& name)
         "NAME", ShownPictureName(name));
 }
 
-wxImage DecodeKeptPicture(const KeptPicture& picture)
+wxSize KeptPictureSize(const KeptPicture& picture)
+{
+    if (!picture.bytes)
+        return picture.shown.IsOk() ? picture.shown.GetSize() : wxDefaultSize;
+    if (picture.size == wxSize(0, 0))
+        picture.size =
+            ReadPictureHeader(picture.bytes->data(), picture.bytes->size(), picture.type);
+    return picture.size;
+}
+
+wxImage DecodeKeptPicture(const KeptPicture& picture, unsigned reduction)
 {
     if (!picture.bytes || picture.IsUnreadable() || IsUnwatchedDecodeRunning())
         return wxImage();
     wxImage image;
     try {
         if (!RunDecodeWatched(ShownPictureName(picture.name), [&] {
-                image = DecodePicture(*picture.bytes, picture.type, picture.name);
+                image = DecodePicture(*picture.bytes, picture.type, picture.name, reduction);
             })) {
             picture.failure = CancelledPictureMessage(picture.name);
             image = wxImage();
@@ -76,14 +90,32 @@ wxImage DecodeKeptPicture(const KeptPicture& picture)
     return image;
 }
 
-wxBitmap KeptPictureBitmap(const KeptPicture& picture)
+wxBitmap ShownKeptPicture(const KeptPicture& picture, const wxSize& drawn)
 {
-    if (picture.decoded.IsOk())
-        return picture.decoded;
+    if (!picture.bytes || picture.IsUnreadable())
+        return picture.shown;
+    const wxSize size = KeptPictureSize(picture);
+    if (size == wxDefaultSize)
+        return wxBitmap();
+    const unsigned reduction = PictureReductionFor(size, drawn);
+    if (picture.shown.IsOk() && picture.shownReduction <= reduction)
+        return picture.shown;
+    const wxImage image = DecodeKeptPicture(picture, reduction);
+    if (image.IsOk()) {
+        picture.shown = MakePictureBitmap(image);
+        picture.shownReduction = reduction;
+    } else if (picture.IsUnreadable()) {
+        picture.shown = wxBitmap();
+    }
+    return picture.shown;
+}
+
+wxBitmap WholeKeptPicture(const KeptPicture& picture)
+{
+    if (!picture.bytes)
+        return picture.shown;
     wxImage image = DecodeKeptPicture(picture);
-    if (image.IsOk())
-        picture.decoded = StoredPictureBitmap(image, picture.type, picture.bytes);
-    return picture.decoded;
+    return image.IsOk() ? StoredPictureBitmap(image, picture.type, picture.bytes) : wxBitmap();
 }
 
 } // namespace slx

@@ -1,7 +1,7 @@
 // Pictures kept as the bytes they came in (read from a container, inserted from a file,
 // pasted, inside a text), decoded through the door where they are first used: a project's
-// pictures take the memory of their pixels only once shown, and are written back and printed
-// as they came.
+// pictures take the memory of their pixels only once shown, at the size they are shown, and
+// are written back and printed as they came.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -19,9 +19,11 @@ struct KeptPicture
     std::shared_ptr<const std::string> bytes;
     /// The toolkit bitmap type it decodes as.
     int type = 0;
-    /// The bitmap once decoded (KeptPictureBitmap): the elements showing the picture share
-    /// its pixels.
-    mutable wxBitmap decoded;
+    /// The picture as shown (ShownKeptPicture), shared by the elements showing it: of a
+    /// picture kept with its bytes, decoded at 1/`shownReduction` of its size for the
+    /// largest place it was drawn over; of one kept without, its whole pixels.
+    mutable wxBitmap shown;
+    mutable unsigned shownReduction = 1;
     /// How messages name it ("'image1.png' in 'cover.slxprj'"); empty for "the picture".
     wxString name;
     /// The extension it is written back under when its form is none the program reads (a
@@ -31,13 +33,16 @@ struct KeptPicture
     /// kept all the same, to be written back unchanged. Empty otherwise.
     mutable wxString failure;
 
+    /// Its size in pixels once read (KeptPictureSize); 0 x 0 before.
+    mutable wxSize size{0, 0};
+
     bool IsUnreadable() const { return !failure.empty(); }
 };
 
-/// The picture `data` of the toolkit bitmap type `type`, decoded (DecodePicture, which
-/// throws as said there) and, for the forms that keep their bytes (PNG and JPEG), kept with
-/// them; null when it does not decode. Pictures of other forms keep only their pixels,
-/// `bytes` null.
+/// The picture `data` of the toolkit bitmap type `type`: for the forms that keep their
+/// bytes (PNG and JPEG), kept with them once found to decode (PictureDecodes, no pixels
+/// kept); pictures of other forms are decoded (DecodePicture) and keep only their pixels,
+/// `bytes` null. Null when it does not decode; throws as those functions.
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name);
 
 /// The picture in the file `path` as KeepPicture keeps it; its form is told by its content.
@@ -55,16 +60,27 @@ wxString UnreadablePictureMessage(const wxString& name);
 /// the user cancelled is not shown.
 wxString CancelledPictureMessage(const wxString& name);
 
-/// The pixels of a kept picture, decoded anew (RunDecodeWatched) and not kept; invalid when
-/// there are no bytes or they do not decode, the picture is refused (beyond the limits) or
-/// its decode is cancelled: `failure` then says why, and is logged once. Asked for while the
+/// The picture's size in pixels: its header's for a picture kept with its bytes, its
+/// bitmap's for one without; wxDefaultSize when neither gives one.
+wxSize KeptPictureSize(const KeptPicture& picture);
+
+/// The pixels of a kept picture, decoded anew (RunDecodeWatched) at 1/`reduction` of its
+/// size (DecodePicture) and not kept; invalid when there are no bytes or they do not decode,
+/// the picture is refused (beyond the limits) or its decode is cancelled: `failure` then says why, and is logged once. Asked for while the
 /// unwatched decode runner's decode is under way (events handled meanwhile draw or ask
 /// again), it decodes nothing and leaves `failure` empty: the picture is decoded when asked
 /// for after that.
-wxImage DecodeKeptPicture(const KeptPicture& picture);
+wxImage DecodeKeptPicture(const KeptPicture& picture, unsigned reduction = 1);
 
-/// The bitmap of a kept picture, decoded (StoredPictureBitmap) when it is first asked for
-/// and shared from then on; invalid as DecodeKeptPicture.
-wxBitmap KeptPictureBitmap(const KeptPicture& picture);
+/// The picture to be drawn over `drawn` device pixels (in its own orientation): `shown`
+/// when it has pixels enough, else the picture decoded at PictureReductionFor `drawn`
+/// (DecodeKeptPicture), which replaces it; `shown` as it was while the picture cannot be
+/// decoded now, invalid when there is none or it does not decode.
+wxBitmap ShownKeptPicture(const KeptPicture& picture, const wxSize& drawn);
+
+/// The whole picture, decoded for the caller alone (for what needs every pixel: a copy to
+/// another program, a picture encoded anew) and let go with its last copy; for a picture
+/// kept without bytes, its pixels. Invalid as DecodeKeptPicture.
+wxBitmap WholeKeptPicture(const KeptPicture& picture);
 
 } // namespace slx

@@ -1,6 +1,7 @@
 #include "app/document/pictures/PictureDoor.h"
 
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
 #include "app/document/pictures/RememberedPictures.h"
@@ -102,13 +103,37 @@ void CheckPictureDimensions(const wxSize& size, const wxString& name)
     tooLarge(size.x, size.y, name);
 }
 
-wxImage DecodePicture(const std::string& data, int type, const wxString& name)
+wxSize ReducedPictureSize(const wxSize& size, unsigned reduction)
+{
+    const auto reduce = [reduction](int side) {
+        return static_cast<int>((int64_t(side) + reduction - 1) / reduction);
+    };
+    return reduction <= 1 ? size : wxSize(reduce(size.x), reduce(size.y));
+}
+
+unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
+{
+    unsigned reduction = 1;
+    while (reduction < kMaxPictureReduction) {
+        const wxSize next = ReducedPictureSize(size, reduction * 2);
+        if (next.x < drawn.x || next.y < drawn.y)
+            break;
+        reduction *= 2;
+    }
+    return reduction;
+}
+
+wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
 {
     const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
     // Pictures no design holds any more are let go before a new one takes their room.
     ForgetUnsharedPictures();
-    const wxImage image = FindPictureForm(type)->decode({data, name});
-    if (!image.IsOk() || image.GetSize() != size)
+    const PictureForm* form = FindPictureForm(type);
+    reduction = std::max(1u, reduction);
+    wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
+    if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
+        image = ReduceImage(image, reduction);
+    if (!image.IsOk() || image.GetSize() != ReducedPictureSize(size, reduction))
         return wxImage();
     return image;
 }

@@ -49,13 +49,28 @@ wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString&
 /// kMaxPicturePixels or kMaxPictureSide: for pictures that arrive decoded.
 void CheckPictureDimensions(const wxSize& size, const wxString& name);
 
+/// The size of a picture of `size` pixels decoded at 1/`reduction`: each side divided and
+/// rounded up.
+wxSize ReducedPictureSize(const wxSize& size, unsigned reduction);
+
+/// The largest reduction a picture is decoded at to be shown.
+constexpr unsigned kMaxPictureReduction = 1024;
+
+/// The reduction (1, 2, 4, ... up to kMaxPictureReduction) a picture of `size` pixels is
+/// decoded at to be drawn over `drawn` device pixels: the largest whose ReducedPictureSize
+/// still covers `drawn` both ways; 1 when the picture has no more pixels than that.
+unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn);
+
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
-/// as said there; an invalid image when it does not decode (damage). A JPEG whose decoder
+/// as said there, at 1/`reduction` of its size (ReducedPictureSize; PNG and JPEG are reduced
+/// as they are read, the other forms once decoded); an invalid image when it does not decode
+/// (damage). A JPEG whose decoder
 /// reads more scans or takes more memory than the limits throws the same, and so does what
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
 /// the toolkit's decoder past its row, the picture or the palette does not decode.
-wxImage DecodePicture(const std::string& data, int type, const wxString& name);
+wxImage DecodePicture(const std::string& data, int type, const wxString& name,
+                      unsigned reduction = 1);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
 /// as said there. JPEG and PNG pictures are run through their decoders a row at a time and

@@ -33,6 +33,9 @@ struct PictureRequest
     const std::string& bytes;
     /// How messages name it (quoted).
     const wxString& name;
+    /// Decoded at 1/`reduction` of its size (ReducedPictureSize): by a reader that reads
+    /// reduced (`readsReduced`) as it reads, by the others after the whole picture.
+    unsigned reduction = 1;
 };
 
 struct PictureForm
@@ -51,6 +54,8 @@ struct PictureForm
     /// Whether designs show it where a project, a theme or the program's clipboard data
     /// stores it (under its extension); a stored picture of another form is kept unshown.
     bool inContainers;
+    /// Whether `decode` honours a request's reduction, holding no picture of the full size.
+    bool readsReduced;
     /// Whether `data` starts as a file of the form.
     bool (*startsAs)(std::string_view data);
     /// The size the form's decoder reads from the header and allocates (of a file of several

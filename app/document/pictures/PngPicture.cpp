@@ -1,5 +1,6 @@
 // The PNG reader: libpng over the bytes in memory, watched row by row.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
@@ -145,13 +146,27 @@ void joinRow(const unsigned char* rgb, const unsigned char* alpha, png_byte* rgb
     }
 }
 
-/// Reads the picture into `image` as the toolkit's decoder reads it (palette, grey and
-/// 16-bit samples widened to 8-bit RGB, a transparent colour to alpha), watched row by row;
-/// a picture with alpha goes through one row of 4 bytes a pixel into the image's colours and
-/// alpha as it is read (each pass of an interlaced one adds its pixels to the row as far as
-/// read). False when it does not decode or the watch stopped it. The jump point is its own,
-/// as in readJpeg.
-bool readPngImage(PngReader& reader, wxImage& image, std::vector<png_byte>& row)
+/// Where the rows of a decode go: into `image` at 1/`reduction` of the picture's size. Lives
+/// outside the reader's jump frame, as its buffers must.
+struct PngOutput
+{
+    unsigned reduction = 1;
+    wxImage image;
+    std::vector<png_byte> row;
+    CRowReducer reducer{image};
+    /// Whether the rows went through the reducer.
+    bool reduced = false;
+};
+
+/// Reads the picture into the output's image as the toolkit's decoder reads it (palette,
+/// grey and 16-bit samples widened to 8-bit RGB, a transparent colour to alpha), watched row
+/// by row; a picture with alpha goes through one row of 4 bytes a pixel into the image's
+/// colours and alpha as it is read (each pass of an interlaced one adds its pixels to the row
+/// as far as read). Reduced, the rows of a picture that is not interlaced go through the
+/// reducer as they are read; an interlaced one, whose passes each add to every part of the
+/// picture, is read whole first. False when it does not decode or the watch stopped it. The
+/// jump point is its own, as in readJpeg.
+bool readPngImage(PngReader& reader, PngOutput& output)
 {
     png_structp png = reader.png;
     png_infop info = reader.info;
@@ -169,12 +184,29 @@ bool readPngImage(PngReader& reader, wxImage& image, std::vector<png_byte>& row)
     const size_t channels = png_get_channels(png, info);
     if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != width * channels)
         return false;
+    const bool alpha = channels == 4;
+    output.reduced = output.reduction > 1 && passes == 1;
+    if (output.reduced) {
+        if (!output.reducer.Start(wxSize(static_cast<int>(width), static_cast<int>(height)),
+                                  output.reduction, alpha))
+            return false;
+        output.row.resize(size_t(width) * channels);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, output.row.data(), nullptr);
+            output.reducer.AddRow(output.row.data(), channels,
+                                  alpha ? output.row.data() + 3 : nullptr, 4);
+            if (!KeepDecoding(reader.stopped))
+                return false;
+        }
+        png_read_end(png, info);
+        return true;
+    }
+    wxImage& image = output.image;
     if (!image.Create(static_cast<int>(width), static_cast<int>(height), false))
         return false;
-    const bool alpha = channels == 4;
     if (alpha) {
         image.SetAlpha();
-        row.resize(size_t(width) * 4);
+        output.row.resize(size_t(width) * 4);
     }
     const size_t stride = size_t(width) * 3;
     for (int pass = 0; pass < passes; ++pass) {
@@ -185,9 +217,9 @@ bool readPngImage(PngReader& reader, wxImage& image, std::vector<png_byte>& row)
             } else {
                 unsigned char* rowAlpha = image.GetAlpha() + size_t(width) * y;
                 if (pass > 0)
-                    joinRow(rgb, rowAlpha, row.data(), width);
-                png_read_row(png, row.data(), nullptr);
-                splitRow(row.data(), rgb, rowAlpha, width);
+                    joinRow(rgb, rowAlpha, output.row.data(), width);
+                png_read_row(png, output.row.data(), nullptr);
+                splitRow(output.row.data(), rgb, rowAlpha, width);
             }
             if (!KeepDecoding(reader.stopped))
                 return false;
@@ -197,24 +229,35 @@ bool readPngImage(PngReader& reader, wxImage& image, std::vector<png_byte>& row)
     return true;
 }
 
-/// The picture decoded as the toolkit decodes it, with an alpha channel only when some
-/// pixel is not opaque; invalid for damage. Throws what stopped the decode.
+/// Whether some pixel of `image` is not opaque.
+bool hasTransparency(const wxImage& image)
+{
+    const unsigned char* alpha = image.GetAlpha();
+    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    return !std::all_of(alpha, alpha + pixels, [](unsigned char a) { return a == 0xff; });
+}
+
+/// The picture decoded as the toolkit decodes it, at the request's reduction, with an alpha
+/// channel only when some pixel is not opaque; invalid for damage. Throws what stopped the
+/// decode.
 wxImage decodePng(const PictureRequest& request)
 {
     PngReader reader(request.bytes);
-    wxImage image;
-    std::vector<png_byte> row;
-    const bool decoded = reader.IsOk() && readPngImage(reader, image, row);
+    PngOutput output;
+    output.reduction = request.reduction;
+    const bool decoded = reader.IsOk() && readPngImage(reader, output);
     reader.ThrowIfStopped();
     if (!decoded)
         return wxImage();
-    if (image.HasAlpha()) {
-        const unsigned char* alpha = image.GetAlpha();
-        const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
-        if (std::all_of(alpha, alpha + pixels, [](unsigned char a) { return a == 0xff; }))
+    wxImage& image = output.image;
+    if (output.reduced) {
+        if (image.HasAlpha() && !output.reducer.SawTransparency())
             image.ClearAlpha();
+        return image;
     }
-    return image;
+    if (image.HasAlpha() && !hasTransparency(image))
+        image.ClearAlpha();
+    return ReduceImage(image, request.reduction);
 }
 
 bool startsAsPng(std::string_view data)
@@ -231,6 +274,7 @@ extern const PictureForm kPngForm{
     .mimeType = "image/png",
     .keepsBytes = true,
     .inContainers = true,
+    .readsReduced = true,
     .startsAs = startsAsPng,
     .readSize = pngSize,
     .workingMemory = nullptr,

@@ -56,16 +56,10 @@ wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std
 {
     wxBitmap bitmap = MakePictureBitmap(image);
     const PictureForm* form = FindPictureForm(type);
-    if (bytes && form && form->keepsBytes) {
-        // Without alpha the bitmap gives back the decoded pixels: no second full-size copy.
-        // With alpha the picture's own pixels go first, so that no more than two full-size
-        // copies are held at once.
-        const bool alpha = image.HasAlpha();
-        if (alpha)
-            image.Destroy();
-        RememberEncodedPicture(bitmap, alpha ? bitmap.ConvertToImage() : image,
-                               {std::move(bytes), form->extension});
-    }
+    // Remembered by the pixels decoded, which the bitmap holds as they are: no copy of the
+    // bitmap is made to be hashed.
+    if (bytes && form && form->keepsBytes)
+        RememberEncodedPicture(bitmap, image, {std::move(bytes), form->extension});
     image.Destroy();
     return bitmap;
 }

@@ -24,7 +24,8 @@ struct EncodedPicture
 /// for PNG and JPEG the bytes are remembered (RememberEncodedPicture).
 wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std::string> bytes);
 
-/// Remembers the bytes `bitmap` was decoded from (as `image`). The memory lives as long as
+/// Remembers the bytes `bitmap` was decoded from (as `image`, its pixels hashed as they
+/// are). The memory lives as long as
 /// some copy of the bitmap shares its data; changing a copy unshares it.
 void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, EncodedPicture encoded);
 /// The bytes `bitmap` was decoded from when it still shares that data and `image`, its

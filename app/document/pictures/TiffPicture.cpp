@@ -230,6 +230,7 @@ extern const PictureForm kTiffForm{
     .mimeType = "image/tiff",
     .keepsBytes = false,
     .inContainers = false,
+    .readsReduced = false,
     .startsAs = startsAsTiff,
     .readSize = tiffSize,
     .workingMemory = tiffMemory,

@@ -34,13 +34,13 @@ void MoveAll(CGraphicDocument& document, double dx, double dy)
     document.TransformAll(ttm::CMatrix::translation(dx, dy));
 }
 
-/// Decodes the pictures of pasted images now, where Cancel can stop a long one, rather than
-/// when they are first drawn.
+/// Checks the pictures of pasted images now (decoding them small), where Cancel can stop a
+/// long one, rather than when they are first drawn.
 void DecodePictures(const CGraphicDocument& document)
 {
     for (int i = 0; i < document.GetCount(); ++i) {
         if (const auto* image = dynamic_cast<const CGraphicImage*>(document.GetElement(i).get()))
-            image->GetBitmap();
+            image->HasUnreadablePicture();
     }
 }
 

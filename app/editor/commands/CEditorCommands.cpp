@@ -339,10 +339,10 @@ void CEditorCommands::FitPlaceholderToImage()
         return;
     const tovu::P<CGraphicElement> element = m_model.GetSelection().front();
     CGraphicImage* image = tovu::cast<CGraphicImage>(element.get());
-    if (!image || !image->GetBitmap().IsOk())
+    if (!image || image->GetPictureSize() == wxDefaultSize)
         return;
-    const double bw = image->GetBitmap().GetWidth();
-    const double bh = image->GetBitmap().GetHeight();
+    const double bw = image->GetPictureSize().x;
+    const double bh = image->GetPictureSize().y;
     if (bw <= 0 || bh <= 0)
         return;
     const ttm::CPoint size = element->GetSize();
@@ -518,13 +518,13 @@ void CEditorCommands::LoadBackground(const wxString& path)
         return;
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetPicture(picture);
-    SetBackgroundImage(image, picture->decoded.GetSize(), GetRegionImages());
+    SetBackgroundImage(image, KeptPictureSize(*picture), GetRegionImages());
 }
 
 void CEditorCommands::UseAsBackground(const tovu::P<CGraphicImage>& image)
 {
-    const wxBitmap& bitmap = image->GetBitmap();
-    if (!bitmap.IsOk() || bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0)
+    const wxSize pixels = image->GetPictureSize();
+    if (pixels == wxDefaultSize)
         return;
     std::vector<tovu::P<CGraphicElement>> replaced = GetRegionImages();
     const tovu::P<CGraphicElement> used(image.get());
@@ -532,7 +532,7 @@ void CEditorCommands::UseAsBackground(const tovu::P<CGraphicImage>& image)
         replaced.push_back(used);
     const tovu::P<CGraphicImage> copy = CGraphicImage::Create();
     copy->Assign(*image);
-    SetBackgroundImage(copy, bitmap.GetSize(), replaced);
+    SetBackgroundImage(copy, pixels, replaced);
 }
 
 // Marks.

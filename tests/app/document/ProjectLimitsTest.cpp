@@ -246,10 +246,10 @@ TEST_F(ProjectLimitsTest, ElementsNamingOneEntryOrEntriesSharingBytesShareThem)
         SCOPED_TRACE(i);
         const tovu::P<CGraphicElement> element = design->GetElement(i);
         if (i < 20) {
-            // One decoded picture, its pixels shared.
+            // One kept picture, and with it the pixels it is shown with.
             const auto* image = dynamic_cast<CGraphicImage*>(element.get());
             ASSERT_NE(image, nullptr);
-            EXPECT_TRUE(image->GetBitmap().IsSameAs(first->GetBitmap()));
+            EXPECT_EQ(image->GetPicture(), first->GetPicture());
         } else {
             const auto* text = dynamic_cast<CGraphicText*>(element.get());
             ASSERT_NE(text, nullptr);

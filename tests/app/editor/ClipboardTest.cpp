@@ -322,7 +322,7 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
     const std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
     EXPECT_FALSE(wxTheClipboard->IsOpened());
     ASSERT_TRUE(pasted);
-    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
     // The picture keeps the bytes it came in.
     ASSERT_TRUE(pasted->bytes);
     EXPECT_EQ(*pasted->bytes, png);
@@ -359,12 +359,12 @@ TEST_F(ClipboardTest, PicturesOfOtherFormsAreReadAndWhatCannotBeIsSaid)
     std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
     ASSERT_TRUE(pasted && pasted->bytes);
     EXPECT_EQ(*pasted->bytes, jpeg);
-    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
     // A BMP, as Windows programs offer it: its pixels.
     Offer("image/bmp", EncodePicture(picture, wxBITMAP_TYPE_BMP));
     pasted = CClipboard::Get()->GetPicture();
     ASSERT_TRUE(pasted);
-    EXPECT_EQ(pasted->decoded.GetSize(), picture.GetSize());
+    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
 
     // A JPEG cut short and one of too many scans are refused with their reason.
     const struct

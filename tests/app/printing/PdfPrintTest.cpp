@@ -12,10 +12,12 @@
 #include "tests/app/document/ProjectFixtures.h"
 #include "tests/support/ScratchFolder.h"
 
+#include "app/paint/CPaintInfo.h"
 #include "app/printing/CPrintout.h"
 #include "tests/app/support/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/dcsvg.h>
 #include <wx/printdlg.h>
 #include <wx/image.h>
@@ -384,32 +386,50 @@ TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
         }
     }
     // Read back, the pictures are printed from their stored form: the JPEG as its bytes, the
-    // PNG as its pixels.
-    const tovu::P<CPrintoutSheet> read = readBack();
-    ASSERT_TRUE(read);
-    const std::string pdf = m_folder / "twice.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
-    // pdfimages lists every picture drawn, with the object that holds it.
-    const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
-    const std::regex row(
-        R"(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+(\w+)\s+\S+\s+(\d+)\s+\d+)");
-    std::map<std::string, std::set<std::string>> objects;
-    int drawn = 0;
-    std::istringstream lines(list);
-    for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (!std::regex_search(line, match, row))
-            continue;
-        ++drawn;
-        objects[match[2].str() + "x" + match[3].str() + " " + match[4].str()].insert(match[5]);
+    // PNG as its pixels; the same once the designs were shown, smaller than they print.
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown first" : "not shown");
+        const tovu::P<CPrintoutSheet> read = readBack();
+        ASSERT_TRUE(read);
+        for (int slot = 0; shown && slot < read->GetSlotCount(); ++slot) {
+            wxBitmap screen(200, 200, 24);
+            wxMemoryDC dc(screen);
+            CPaintInfo info;
+            info.dc = &dc;
+            info.matrix = ttm::CMatrix::scaling(1.5, 1.5);
+            info.owner = &screen;
+            read->GetSlot(slot)->GetItem()->GetDocument()->Paint(info);
+        }
+        const std::string pdf = m_folder / "twice.pdf";
+        CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
+        // pdfimages lists every picture drawn, with the object that holds it.
+        const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
+        const std::regex row(
+            R"(^\s*(\d+)\s+\d+\s+image\s+(\d+)\s+(\d+)\s+\S+\s+\d+\s+\d+\s+(\w+)\s+\S+\s+(\d+)\s+\d+)");
+        std::map<std::string, std::set<std::string>> objects;
+        int drawn = 0;
+        std::istringstream lines(list);
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch match;
+            if (!std::regex_search(line, match, row))
+                continue;
+            ++drawn;
+            objects[match[2].str() + "x" + match[3].str() + " " + match[4].str()].insert(match[5]);
+        }
+        // Two items on each of two copies, each showing both pictures.
+        EXPECT_EQ(drawn, 8) << list;
+        const std::map<std::string, std::set<std::string>> once = {
+            {"300x200 jpeg",
+             {objects["300x200 jpeg"].empty() ? "" : *objects["300x200 jpeg"].begin()}},
+            {"120x90 image",
+             {objects["120x90 image"].empty() ? "" : *objects["120x90 image"].begin()}}};
+        EXPECT_EQ(objects, once) << list;
+        // The photograph's own bytes.
+        RunCommand("rm -f '" + m_folder / "twice-" + "'*; pdfimages -j '" + pdf + "' '"
+                   + m_folder / "twice" + "'");
+        EXPECT_EQ(RunCommand("sha256sum < '" + m_folder / "twice-000.jpg" + "'"),
+                  RunCommand("sha256sum < '" + photo + "'"));
     }
-    // Two items on each of two copies, each showing both pictures.
-    EXPECT_EQ(drawn, 8) << list;
-    const std::map<std::string, std::set<std::string>> once = {
-        {"300x200 jpeg", {objects["300x200 jpeg"].empty() ? "" : *objects["300x200 jpeg"].begin()}},
-        {"120x90 image",
-         {objects["120x90 image"].empty() ? "" : *objects["120x90 image"].begin()}}};
-    EXPECT_EQ(objects, once) << list;
 }
 
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)

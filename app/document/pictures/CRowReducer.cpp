@@ -1,0 +1,113 @@
+#include "app/document/pictures/CRowReducer.h"
+
+#include "app/document/pictures/PictureDoor.h"
+
+#include <algorithm>
+
+namespace slx {
+
+namespace {
+
+constexpr size_t kPlainSums = 3;
+constexpr size_t kAlphaSums = 7;
+
+unsigned char mean(uint64_t sum, uint64_t count)
+{
+    return static_cast<unsigned char>((sum + count / 2) / count);
+}
+
+} // namespace
+
+bool CRowReducer::Start(const wxSize& source, unsigned factor, bool alpha)
+{
+    m_sourceWidth = source.x;
+    m_sourceHeight = source.y;
+    m_factor = static_cast<int>(std::max(1u, factor));
+    m_alpha = alpha;
+    m_sourceRow = 0;
+    m_outputRow = 0;
+    m_rowsInBox = 0;
+    m_transparent = false;
+    const wxSize size = ReducedPictureSize(source, static_cast<unsigned>(m_factor));
+    if (size.x <= 0 || size.y <= 0 || !m_image.Create(size.x, size.y, false))
+        return false;
+    if (m_alpha)
+        m_image.SetAlpha();
+    m_sums.assign(size_t(size.x) * (m_alpha ? kAlphaSums : kPlainSums), 0);
+    return true;
+}
+
+void CRowReducer::AddRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
+                         size_t alphaStep)
+{
+    if (!IsOk() || m_sourceRow >= m_sourceHeight)
+        return;
+    const size_t sums = m_alpha ? kAlphaSums : kPlainSums;
+    uint64_t* sum = m_sums.data();
+    for (int x = 0; x < m_sourceWidth; x += m_factor, sum += sums) {
+        const int end = std::min(m_sourceWidth, x + m_factor);
+        for (int i = x; i < end; ++i, colour += colourStep) {
+            sum[0] += colour[0];
+            sum[1] += colour[1];
+            sum[2] += colour[2];
+            if (m_alpha) {
+                const unsigned a = *alpha;
+                alpha += alphaStep;
+                m_transparent = m_transparent || a != 0xff;
+                sum[3] += a;
+                sum[4] += uint64_t(colour[0]) * a;
+                sum[5] += uint64_t(colour[1]) * a;
+                sum[6] += uint64_t(colour[2]) * a;
+            }
+        }
+    }
+    ++m_sourceRow;
+    if (++m_rowsInBox == m_factor || m_sourceRow == m_sourceHeight)
+        emitRow();
+}
+
+void CRowReducer::emitRow()
+{
+    const int width = m_image.GetWidth();
+    const size_t sums = m_alpha ? kAlphaSums : kPlainSums;
+    unsigned char* rgb = m_image.GetData() + size_t(m_outputRow) * size_t(width) * 3;
+    unsigned char* alpha =
+        m_alpha ? m_image.GetAlpha() + size_t(m_outputRow) * size_t(width) : nullptr;
+    const uint64_t* sum = m_sums.data();
+    for (int x = 0; x < width; ++x, sum += sums, rgb += 3) {
+        const int columns = std::min(m_factor, m_sourceWidth - x * m_factor);
+        const uint64_t count = uint64_t(columns) * uint64_t(m_rowsInBox);
+        if (m_alpha && sum[3] > 0) {
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = mean(sum[4 + c], sum[3]);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = mean(sum[c], count);
+        }
+        if (alpha)
+            alpha[x] = mean(sum[3], count);
+    }
+    std::fill(m_sums.begin(), m_sums.end(), 0);
+    m_rowsInBox = 0;
+    ++m_outputRow;
+}
+
+wxImage ReduceImage(const wxImage& image, unsigned factor)
+{
+    if (factor <= 1 || !image.IsOk())
+        return image;
+    wxImage reduced;
+    CRowReducer reducer(reduced);
+    if (!reducer.Start(image.GetSize(), factor, image.HasAlpha()))
+        return wxImage();
+    const size_t width = size_t(image.GetWidth());
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() + width * y : nullptr;
+        reducer.AddRow(image.GetData() + width * 3 * y, 3, alpha, 1);
+    }
+    if (reduced.HasAlpha() && !reducer.SawTransparency())
+        reduced.ClearAlpha();
+    return reduced;
+}
+
+} // namespace slx

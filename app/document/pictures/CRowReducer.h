@@ -1,0 +1,57 @@
+// A picture reduced by a whole factor as its rows are read, for a picture shown smaller than
+// it is: only one output row of sums is held beside the reduced image, never the picture.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace slx {
+
+/// Each output pixel is the mean of the box of `factor` x `factor` source pixels it covers
+/// (the boxes at the right and bottom edges take what is left of a side that does not
+/// divide); colours are weighted by their alpha, so that transparent pixels give no colour
+/// to their neighbours (a wholly transparent box takes the plain mean).
+class CRowReducer
+{
+public:
+    /// Reduces into `image`, which Start makes.
+    explicit CRowReducer(wxImage& image) : m_image(image) {}
+
+    /// Makes the image ReducedPictureSize(source, factor) large, with an alpha channel when
+    /// `alpha`; false when it cannot be made.
+    bool Start(const wxSize& source, unsigned factor, bool alpha);
+    bool IsOk() const { return m_image.IsOk(); }
+    /// Adds the next source row: its colours every `colourStep` bytes from `colour` (red,
+    /// green, blue) and, when the image has alpha, its alpha every `alphaStep` bytes from
+    /// `alpha`. Rows past the source's height are ignored.
+    void AddRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
+                size_t alphaStep);
+    /// Whether some alpha added was below opaque.
+    bool SawTransparency() const { return m_transparent; }
+
+private:
+    void emitRow();
+
+    wxImage& m_image;
+    int m_sourceWidth = 0;
+    int m_sourceHeight = 0;
+    int m_factor = 1;
+    bool m_alpha = false;
+    int m_sourceRow = 0;
+    int m_outputRow = 0;
+    int m_rowsInBox = 0;
+    bool m_transparent = false;
+    /// Per output pixel: red, green, blue, then with alpha the alpha and the colours weighted
+    /// by it.
+    std::vector<uint64_t> m_sums;
+};
+
+/// `image` reduced by `factor` as CRowReducer reduces it, its alpha channel dropped when the
+/// reduced picture is opaque; `image` itself when `factor` is 1.
+wxImage ReduceImage(const wxImage& image, unsigned factor);
+
+} // namespace slx

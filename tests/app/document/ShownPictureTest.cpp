@@ -1,0 +1,222 @@
+// Pictures shown at the size they are drawn: decoded reduced as they are read to what a whole
+// decode reduced the same way gives (by an independent reducer's count where it can tell), at
+// a reduction that still covers the drawn size, decoded again larger when a zoom needs more
+// and at full size only for those who need every pixel.
+#include "app/document/CGraphicImage.h"
+#include "app/document/pictures/CRowReducer.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
+
+#include "app/paint/CPaintInfo.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace slx {
+namespace {
+
+using testing_support::RunCommand;
+
+/// The largest and the mean difference of two images' colours and alpha (opaque where one
+/// has none); -1 when their sizes differ.
+struct Difference
+{
+    int largest = -1;
+    double mean = 0;
+};
+
+Difference compare(const wxImage& a, const wxImage& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return {};
+    Difference difference{0, 0};
+    long long sum = 0;
+    long long count = 0;
+    const auto add = [&](int x, int y) {
+        difference.largest = std::max(difference.largest, std::abs(x - y));
+        sum += std::abs(x - y);
+        ++count;
+    };
+    for (int y = 0; y < a.GetHeight(); ++y) {
+        for (int x = 0; x < a.GetWidth(); ++x) {
+            add(a.GetRed(x, y), b.GetRed(x, y));
+            add(a.GetGreen(x, y), b.GetGreen(x, y));
+            add(a.GetBlue(x, y), b.GetBlue(x, y));
+            add(a.HasAlpha() ? a.GetAlpha(x, y) : 255, b.HasAlpha() ? b.GetAlpha(x, y) : 255);
+        }
+    }
+    difference.mean = double(sum) / double(count);
+    return difference;
+}
+
+TEST(ShownPictureTest, ReducedDecodeIsTheWholeDecodeReducedTheSameWay)
+{
+    ScratchFolder folder;
+    // Sides that no reduction divides, colours that change everywhere.
+    const std::string gradient = "-size 203x157 plasma:fractal -seed 7";
+    const struct
+    {
+        const char* name;
+        int type;
+        std::string make; // convert's arguments before the file
+        const char* file;
+        int largest; // the largest difference allowed, of a colour or an alpha
+    } cases[] = {
+        // The JPEG decoder scales in its transform, which differs a little from averaging.
+        {"jpeg", wxBITMAP_TYPE_JPEG, gradient + " -quality 92", "p.jpg", 40},
+        {"jpeg, cmyk", wxBITMAP_TYPE_JPEG, gradient + " -colorspace CMYK", "p.jpg", 40},
+        {"png", wxBITMAP_TYPE_PNG, gradient, "p.png", 0},
+        {"png with alpha, 16 bits", wxBITMAP_TYPE_PNG,
+         gradient + " -alpha set -channel A -fx 'i/w' -depth 16", "p.png", 0},
+        {"png, palette with a transparent colour", wxBITMAP_TYPE_PNG,
+         gradient + " -colors 20 -fill red -draw 'rectangle 20,20 80,80' -transparent red PNG8:",
+         "p.png", 0},
+        {"png, interlaced with alpha", wxBITMAP_TYPE_PNG,
+         gradient + " -alpha set -channel A -fx 'j/h' -interlace PNG", "p.png", 0},
+        {"bmp", wxBITMAP_TYPE_BMP, gradient, "p.bmp", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder / c.file;
+        RunCommand("convert " + c.make + (c.make.ends_with(":") ? "" : " ") + "'" + path + "'");
+        const std::string bytes = RunCommand("cat '" + path + "'");
+        const wxImage whole = DecodePicture(bytes, c.type, "'whole'");
+        ASSERT_TRUE(whole.IsOk()) << c.name;
+        for (const unsigned reduction : {2u, 4u, 8u, 16u, 64u}) {
+            SCOPED_TRACE(std::string(c.name) + " at 1/" + std::to_string(reduction));
+            const wxImage reduced = DecodePicture(bytes, c.type, "'reduced'", reduction);
+            ASSERT_TRUE(reduced.IsOk());
+            EXPECT_EQ(reduced.GetSize(), ReducedPictureSize(whole.GetSize(), reduction));
+            const wxImage expected = ReduceImage(whole, reduction);
+            EXPECT_EQ(reduced.HasAlpha(), expected.HasAlpha());
+            const Difference difference = compare(reduced, expected);
+            EXPECT_GE(difference.largest, 0);
+            EXPECT_LE(difference.largest, c.largest);
+            EXPECT_LE(difference.mean, c.largest ? 3.0 : 0.0);
+        }
+    }
+}
+
+TEST(ShownPictureTest, ReductionAveragesBoxesAsAnIndependentScalerDoes)
+{
+    // ImageMagick's scaling by a whole factor averages each box of pixels.
+    ScratchFolder folder;
+    const std::string path = folder / "p.png";
+    RunCommand("convert -size 200x120 plasma:fractal -seed 3 '" + path + "'");
+    const std::string bytes = RunCommand("cat '" + path + "'");
+    for (const unsigned reduction : {2u, 4u, 8u}) {
+        SCOPED_TRACE(reduction);
+        const wxImage ours = DecodePicture(bytes, wxBITMAP_TYPE_PNG, "'p'", reduction);
+        const wxSize size = ReducedPictureSize(wxSize(200, 120), reduction);
+        const std::string theirs =
+            RunCommand("convert '" + path + "' -scale " + std::to_string(size.x) + "x"
+                       + std::to_string(size.y) + "! -depth 8 rgb:-");
+        ASSERT_EQ(theirs.size(), size_t(size.x) * size.y * 3);
+        wxImage reference(size.x, size.y, false);
+        std::copy(theirs.begin(), theirs.end(), reference.GetData());
+        // It rounds in 16 bits.
+        EXPECT_LE(compare(ours, reference).largest, 2);
+    }
+}
+
+TEST(ShownPictureTest, ReductionCoversTheDrawnSize)
+{
+    const struct
+    {
+        wxSize picture;
+        wxSize drawn;
+        unsigned reduction;
+    } cases[] = {
+        {{3000, 2000}, {375, 250}, 8},
+        {{3000, 2000}, {376, 250}, 4},
+        {{3000, 2000}, {375, 251}, 4},
+        {{3001, 2001}, {376, 251}, 8},
+        {{3000, 2000}, {3000, 2000}, 1},
+        {{3000, 2000}, {1501, 10}, 1},
+        {{3000, 2000}, {6000, 4000}, 1},
+        {{3000, 2000}, {0, 0}, kMaxPictureReduction},
+        {{12000, 10000}, {1, 1}, kMaxPictureReduction},
+        {{1, 1}, {1, 1}, kMaxPictureReduction},
+        {{30000, 4000}, {100, 600}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.picture.x << "x" << c.picture.y << " over "
+                                          << c.drawn.x << "x" << c.drawn.y);
+        const unsigned reduction = PictureReductionFor(c.picture, c.drawn);
+        EXPECT_EQ(reduction, c.reduction);
+        const wxSize reduced = ReducedPictureSize(c.picture, reduction);
+        EXPECT_TRUE(reduction == 1 || (reduced.x >= c.drawn.x && reduced.y >= c.drawn.y));
+    }
+}
+
+/// Paints `element` at `zoom` device pixels a millimetre.
+void paint(CGraphicImage& element, double zoom, void* owner)
+{
+    wxBitmap target(400, 300, 24);
+    wxMemoryDC dc(target);
+    CPaintInfo info;
+    info.dc = &dc;
+    info.matrix = ttm::CMatrix::scaling(zoom, zoom);
+    info.deviceRect = ttm::CRect(0, 0, 400, 300);
+    info.owner = owner;
+    element.Paint(info);
+}
+
+TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
+{
+    wxInitAllImageHandlers();
+    wxImage photo(1600, 1200, false);
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            photo.SetRGB(x, y, x / 7, y / 5, (x + y) / 11);
+    const std::string bytes = testing_support::EncodePicture(photo, wxBITMAP_TYPE_JPEG);
+    const auto element = CGraphicImage::Create();
+    element->SetSize(40, 30);
+    element->SetPicture(KeepPicture(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
+    const std::shared_ptr<const KeptPicture> kept = element->GetPicture();
+    ASSERT_TRUE(kept);
+    // Kept as its bytes: nothing decoded before it is drawn.
+    EXPECT_FALSE(kept->shown.IsOk());
+    EXPECT_EQ(element->GetPictureSize(), wxSize(1600, 1200));
+
+    const struct
+    {
+        double zoom; // device pixels a millimetre: the box is 40 x 30 mm
+        wxSize shown;
+    } steps[] = {
+        {2.5, {200, 150}},  // 100 x 75 pixels: an eighth
+        {9.9, {400, 300}},  // 396 x 297: a quarter
+        {2.5, {400, 300}},  // zoomed out again: the larger picture stays
+        {16, {800, 600}},   // 640 x 480: a half
+        {45, {1600, 1200}}, // 1800 x 1350: all of it
+    };
+    int owner = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.zoom);
+        paint(*element, step.zoom, &owner);
+        EXPECT_EQ(kept->shown.GetSize(), step.shown);
+    }
+    // A check whether the picture decodes takes the decode the design page draws at 96 dpi
+    // (40 x 30 mm: 152 x 114 pixels), which its paint then uses.
+    const auto fresh = CGraphicImage::Create();
+    fresh->SetSize(40, 30);
+    fresh->SetPicture(KeepPicture(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
+    EXPECT_FALSE(fresh->HasUnreadablePicture());
+    const wxBitmap checked = fresh->GetPicture()->shown;
+    EXPECT_EQ(checked.GetSize(), wxSize(200, 150));
+    paint(*fresh, 96 / 25.4, &owner);
+    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
+    // Those who need every pixel get a whole decode of their own, which is not kept.
+    const wxBitmap whole = fresh->GetBitmap();
+    EXPECT_EQ(whole.GetSize(), wxSize(1600, 1200));
+    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
+}
+
+} // namespace
+} // namespace slx
