@@ -4,10 +4,30 @@
 #include <wx/evtloop.h>
 
 namespace slx {
+namespace {
+
+int g_paintHandlers = 0;
+
+} // namespace
+
+CPaintScope::CPaintScope()
+{
+    ++g_paintHandlers;
+}
+
+CPaintScope::~CPaintScope()
+{
+    --g_paintHandlers;
+}
+
+bool IsPainting()
+{
+    return g_paintHandlers > 0;
+}
 
 void PumpEvents(QueuedEvents queued)
 {
-    if (!wxTheApp)
+    if (!wxTheApp || IsPainting())
         return;
     if (wxEventLoopBase::GetActive()) {
         while (wxTheApp->Pending())

@@ -13,6 +13,22 @@ enum class QueuedEvents {
 /// Dispatches the window system's waiting events (paints, clicks, keys), so that long work keeps
 /// its windows painted and their buttons answering; with QueuedEvents::Deliver the queued events
 /// after them. Before the main loop runs, a loop of its own dispatches them.
+/// Inside a paint handler it dispatches nothing (IsPainting).
 void PumpEvents(QueuedEvents queued = QueuedEvents::Wait);
+
+/// Whether a paint handler runs. No events may be dispatched then: GTK would draw a window
+/// again inside its own drawing, which ends the program. The application object counts the
+/// paint handlers (CPaintScope around each).
+bool IsPainting();
+
+/// Counts a paint handler while it runs.
+class CPaintScope
+{
+public:
+    CPaintScope();
+    ~CPaintScope();
+    CPaintScope(const CPaintScope&) = delete;
+    CPaintScope& operator=(const CPaintScope&) = delete;
+};
 
 } // namespace slx

@@ -26,6 +26,8 @@ IServiceFactory& CServiceFactory::Install()
     RegisterGraphicElements();
     // A picture that decodes for long where it is first drawn shows a window with Cancel.
     SetUnwatchedDecodeRunner(&CDecodeStatus::RunDrawn);
+    // Paints put off such decodes: inside one the window's events cannot be handled.
+    SetPutOffDecodeRunner(&CDecodeStatus::PutOffDrawn);
     // What the toolkit decodes on its own passes the door as well.
     InstallPictureDoorHandlers();
     static CServiceFactory factory;

@@ -2,6 +2,7 @@
 
 #include "app/core/CAppTraits.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/EventPump.h"
 
 #include "framework/core/CException.h"
 
@@ -75,6 +76,16 @@ int CWxApp::FilterEvent(wxEvent& event)
             return Event_Processed;
     }
     return Event_Skip;
+}
+
+void CWxApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    if (event.GetEventType() == wxEVT_PAINT) {
+        const CPaintScope painting;
+        wxApp::CallEventHandler(handler, functor, event);
+    } else {
+        wxApp::CallEventHandler(handler, functor, event);
+    }
 }
 
 bool CWxApp::IsPassingSize(const wxSize& client)

@@ -29,6 +29,9 @@ public:
     /// (IsPassingSize): GTK gives a window a few pixels for a moment while a window manager
     /// maps it, and complains about every scroll bar and button laid out in them.
     int FilterEvent(wxEvent& event) override;
+    /// Calls the handler, counting paint handlers while they run (CPaintScope).
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                          wxEvent& event) const override;
 
     /// Whether a top-level window's client area of `client` pixels is one of those passing
     /// sizes, too small for a layout.

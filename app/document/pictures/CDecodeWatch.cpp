@@ -1,5 +1,7 @@
 #include "app/document/pictures/CDecodeWatch.h"
 
+#include "app/core/EventPump.h"
+
 namespace slx {
 
 namespace {
@@ -28,6 +30,7 @@ struct RunnerDecoding
 
 /// Often enough for Cancel to answer at once.
 std::chrono::milliseconds CDecodeWatch::interval(30);
+std::chrono::milliseconds CDecodeWatch::paintDecodeTime(250);
 
 CDecodeWatch::CDecodeWatch(std::function<void()> check)
     : m_check(std::move(check)), m_outer(g_decodeWatch), m_checked(std::chrono::steady_clock::now())
@@ -95,6 +98,31 @@ bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode)
     }
     const RunnerDecoding busy;
     return runner(name, decode);
+}
+
+namespace {
+
+PutOffDecodeRunner& putOffDecodeRunner()
+{
+    static PutOffDecodeRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void SetPutOffDecodeRunner(PutOffDecodeRunner runner)
+{
+    putOffDecodeRunner() = std::move(runner);
+}
+
+bool CanPutOffDecode()
+{
+    return !g_decodeWatch && putOffDecodeRunner() && IsPainting();
+}
+
+void PutOffDecode(std::function<void()> later)
+{
+    putOffDecodeRunner()(std::move(later));
 }
 
 bool IsUnwatchedDecodeRunning()

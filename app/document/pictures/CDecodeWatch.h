@@ -31,6 +31,9 @@ public:
     static bool IsWatching();
 
     static std::chrono::milliseconds interval;
+    /// How long a decode inside a paint may run before it is stopped and put off
+    /// (CanPutOffDecode): most pictures decode within it and are drawn at once.
+    static std::chrono::milliseconds paintDecodeTime;
 
 private:
     std::function<void()> m_check;
@@ -63,6 +66,21 @@ void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner);
 /// the picture as messages do. False when the user cancelled it, the exception of its check
 /// caught; what else `decode` throws passes out.
 bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode);
+/// Runs `later` once the paint under way has ended and then draws the windows again: how a
+/// paint puts off a decode it could not watch (no events may be dispatched inside a paint,
+/// so the status window could neither be drawn nor its Cancel pressed).
+using PutOffDecodeRunner = std::function<void(std::function<void()> later)>;
+
+/// Installs the runner of put-off decodes; while none is installed (a headless program, a
+/// test) nothing is put off.
+void SetPutOffDecodeRunner(PutOffDecodeRunner runner);
+
+/// Whether a decode would run unwatched inside a paint where the program puts such decodes
+/// off (no watch lives, a paint handler runs, a put-off runner is installed).
+bool CanPutOffDecode();
+/// Hands `later`, a decode, to the put-off runner (CanPutOffDecode).
+void PutOffDecode(std::function<void()> later);
+
 /// Whether the unwatched decode runner is running a decode (events handled meanwhile may
 /// draw pictures).
 bool IsUnwatchedDecodeRunning();

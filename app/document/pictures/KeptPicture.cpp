@@ -11,7 +11,17 @@
 
 #include <wx/log.h>
 
+#include <chrono>
+#include <optional>
+
 namespace slx {
+namespace {
+
+/// Thrown by the watch of a decode inside a paint that ran past its time.
+struct PaintTimeSpent
+{};
+
+} // namespace
 
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name)
 {
@@ -100,12 +110,37 @@ wxBitmap ShownKeptPicture(const KeptPicture& picture, const wxSize& drawn)
     const unsigned reduction = PictureReductionFor(size, drawn);
     if (picture.shown.IsOk() && picture.shownReduction <= reduction)
         return picture.shown;
-    const wxImage image = DecodeKeptPicture(picture, reduction);
-    if (image.IsOk()) {
-        picture.shown = MakePictureBitmap(image);
-        picture.shownReduction = reduction;
-    } else if (picture.IsUnreadable()) {
-        picture.shown = wxBitmap();
+    // Inside a paint no events may be dispatched, so a long decode could be neither watched
+    // nor cancelled there: one that runs past a moment is stopped and runs again after the
+    // paint, with its window; the paint shows what was decoded before, if anything.
+    const bool putOff = CanPutOffDecode();
+    if (putOff && picture.decodePutOff)
+        return picture.shown;
+    const std::weak_ptr<const KeptPicture> kept = picture.weak_from_this();
+    try {
+        std::optional<CDecodeWatch> inPaint;
+        if (putOff && !kept.expired()) {
+            const auto start = std::chrono::steady_clock::now();
+            inPaint.emplace([start] {
+                if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
+                    throw PaintTimeSpent();
+            });
+        }
+        const wxImage image = DecodeKeptPicture(picture, reduction);
+        if (image.IsOk()) {
+            picture.shown = MakePictureBitmap(image);
+            picture.shownReduction = reduction;
+        } else if (picture.IsUnreadable()) {
+            picture.shown = wxBitmap();
+        }
+    } catch (const PaintTimeSpent&) {
+        picture.decodePutOff = true;
+        PutOffDecode([kept, drawn] {
+            if (const std::shared_ptr<const KeptPicture> later = kept.lock()) {
+                later->decodePutOff = false;
+                ShownKeptPicture(*later, drawn);
+            }
+        });
     }
     return picture.shown;
 }

@@ -14,7 +14,7 @@
 namespace slx {
 
 /// Every element that shows the same kept bytes shares one.
-struct KeptPicture
+struct KeptPicture : std::enable_shared_from_this<KeptPicture>
 {
     std::shared_ptr<const std::string> bytes;
     /// The toolkit bitmap type it decodes as.
@@ -32,6 +32,9 @@ struct KeptPicture
     /// Why it cannot be shown, once a decode (or the read before) found so: its bytes are
     /// kept all the same, to be written back unchanged. Empty otherwise.
     mutable wxString failure;
+
+    /// Whether a paint put off its decode (ShownKeptPicture) and it has not run yet.
+    mutable bool decodePutOff = false;
 
     /// Its size in pixels once read (KeptPictureSize); 0 x 0 before.
     mutable wxSize size{0, 0};

@@ -29,6 +29,13 @@ CDecodeStatus::~CDecodeStatus() = default;
 
 bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
 {
+    // Inside a paint no events may be dispatched, so the window could be neither drawn nor
+    // pressed: the decode runs without it (pictures of designs put theirs off to after the
+    // paint, PutOffDrawn).
+    if (IsPainting()) {
+        decode();
+        return true;
+    }
     const wxString text = FormatPlaceholder(
         LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME", name);
     bool done = true;
@@ -48,6 +55,19 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
             window->Refresh();
     }
     return done;
+}
+
+void CDecodeStatus::PutOffDrawn(std::function<void()> later)
+{
+    if (!wxTheApp) {
+        later();
+        return;
+    }
+    wxTheApp->CallAfter([later = std::move(later)] {
+        later();
+        for (wxWindow* window : wxTopLevelWindows)
+            window->Refresh();
+    });
 }
 
 void CDecodeStatus::Check()

@@ -58,6 +58,10 @@ public:
     /// are drawn again, for what was drawn without the picture meanwhile. The program's
     /// UnwatchedDecodeRunner.
     static bool RunDrawn(const wxString& name, const std::function<void()>& decode);
+    /// Runs `later`, a decode a paint put off, once the events waiting are handled (with
+    /// RunDrawn's window where it runs long), then draws the windows again. The put-off
+    /// decode runner the program installs.
+    static void PutOffDrawn(std::function<void()> later);
 
 private:
     /// Shows the window once the decode has run `m_after`, lets it be drawn and Cancel be

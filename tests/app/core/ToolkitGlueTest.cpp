@@ -176,4 +176,19 @@ TEST(EventPump, QueuedEventsWaitUnlessTheyAreAskedFor)
     EXPECT_TRUE(delivered);
 }
 
+TEST(EventPump, InsideAPaintNothingIsDispatched)
+{
+    bool delivered = false;
+    wxTheApp->CallAfter([&delivered] { delivered = true; });
+    {
+        const slx::CPaintScope painting;
+        EXPECT_TRUE(slx::IsPainting());
+        slx::PumpEvents(slx::QueuedEvents::Deliver);
+        EXPECT_FALSE(delivered);
+    }
+    EXPECT_FALSE(slx::IsPainting());
+    slx::PumpEvents(slx::QueuedEvents::Deliver);
+    EXPECT_TRUE(delivered);
+}
+
 } // namespace

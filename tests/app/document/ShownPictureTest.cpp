@@ -3,6 +3,8 @@
 // a reduction that still covers the drawn size, decoded again larger when a zoom needs more
 // and at full size only for those who need every pixel.
 #include "app/document/CGraphicImage.h"
+#include "app/core/EventPump.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
@@ -15,9 +17,12 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -166,6 +171,41 @@ void paint(CGraphicImage& element, double zoom, void* owner)
     info.deviceRect = ttm::CRect(0, 0, 400, 300);
     info.owner = owner;
     element.Paint(info);
+}
+
+// Inside a paint no events may be dispatched, so a long decode there could not be watched:
+// where the program puts such decodes off, one that runs past its moment is stopped, the paint
+// shows what was decoded before and the decode runs once, after it. A quick one is drawn.
+TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
+{
+    wxInitAllImageHandlers();
+    wxImage photo(800, 600, false);
+    const auto kept = KeepPicture(testing_support::EncodePicture(photo, wxBITMAP_TYPE_PNG),
+                                  wxBITMAP_TYPE_PNG, "'photo'");
+    ASSERT_TRUE(kept);
+    std::vector<std::function<void()>> putOff;
+    SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
+    const auto interval = CDecodeWatch::interval;
+    const auto paintTime = CDecodeWatch::paintDecodeTime;
+    {
+        const CPaintScope painting;
+        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(25, 19)).GetWidth(), 25);
+        // Every decode runs past its time from here on.
+        CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
+        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(100, 75)).GetWidth(), 25);
+        // Painted again before it ran: put off once.
+        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(100, 75)).GetWidth(), 25);
+    }
+    CDecodeWatch::interval = interval;
+    CDecodeWatch::paintDecodeTime = paintTime;
+    ASSERT_EQ(putOff.size(), 1u);
+    putOff[0]();
+    EXPECT_EQ(kept->shown.GetSize(), wxSize(100, 75));
+    EXPECT_FALSE(kept->IsUnreadable());
+    // Outside a paint nothing is put off.
+    EXPECT_EQ(ShownKeptPicture(*kept, wxSize(400, 300)).GetSize(), wxSize(400, 300));
+    EXPECT_EQ(putOff.size(), 1u);
+    SetPutOffDecodeRunner(nullptr);
 }
 
 TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
