@@ -35,28 +35,12 @@ seeds = load('make_seeds', os.path.join(here, '..', 'tests', 'app', 'document', 
 hostile = load('make_hostile_projects', os.path.join(here, 'make-hostile-projects.py'))
 
 
-def chunk(kind, data):
-    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
-
-
-def flat_png(width, height, depth, colour, before=b'', after=b''):
-    """A PNG of one colour (`depth` bits a sample, PNG colour type `colour`), its rows deflated in
-    one stream, with the chunks `before` and `after` its pixels."""
-    samples = {2: 3, 6: 4}[colour]
-    row = b'\0' + bytes([0x80, 0x40, 0x20, 0xc0][:samples] * (depth // 8)) * width
-    compressor = zlib.compressobj(9)
-    data = b''.join(compressor.compress(row) for _ in range(height)) + compressor.flush()
-    header = chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, colour, 0, 0, 0))
-    return (b'\x89PNG\r\n\x1a\n' + header + before + chunk(b'IDAT', data) + after
-            + chunk(b'IEND', b''))
-
-
 def ztxt(inflated):
-    return chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'\0' * inflated, 9))
+    return hostile.chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'\0' * inflated, 9))
 
 
 def itxt(inflated):
-    return chunk(b'iTXt', b'Comment\0\1\0\0\0' + zlib.compress(b'\0' * inflated, 9))
+    return hostile.chunk(b'iTXt', b'Comment\0\1\0\0\0' + zlib.compress(b'\0' * inflated, 9))
 
 
 def photo(width, height):
@@ -99,14 +83,16 @@ def main():
     project('text-every-form.slxprj', [('text0.xml', seeds.richtext(seeds.pictures_of_every_form()))],
             TEXT)
     texts = ztxt(8 << 20) * 100
-    project('png-100-ztxt-before.slxprj', [('image1.png', flat_png(64, 64, 8, 2, before=texts))],
+    project('png-100-ztxt-before.slxprj', [('image1.png', hostile.flat_png(64, 64, before=texts))],
             image('image1.png'))
     project('png-100-itxt-after.slxprj',
-            [('image1.png', flat_png(64, 64, 8, 2, after=itxt(8 << 20) * 100))], image('image1.png'))
-    declaring = flat_png(4, 4, 8, 2)[:33] + struct.pack('>I', 256 << 20) + b'iTXtComment\0\1\0\0\0'
-    project('png-itxt-declaring-256mib.slxprj', [('image1.png', declaring)], image('image1.png'))
-    project('png-16bit-rgba-at-limit.slxprj', [('image1.png', flat_png(12000, 10000, 16, 6))],
+            [('image1.png', hostile.flat_png(64, 64, after=itxt(8 << 20) * 100))],
             image('image1.png'))
+    declaring = (hostile.flat_png(4, 4)[:33] + struct.pack('>I', 256 << 20)
+                 + b'iTXtComment\0\1\0\0\0')
+    project('png-itxt-declaring-256mib.slxprj', [('image1.png', declaring)], image('image1.png'))
+    project('png-16bit-rgba-at-limit.slxprj',
+            [('image1.png', hostile.flat_png(12000, 10000, 16, 6))], image('image1.png'))
     whole = photo(3000, 2000)
     project('jpeg-cut.slxprj', [('image1.jpg', whole[:len(whole) * 7 // 10])], image('image1.jpg'))
     short = seeds.bmp(4, 4)[:54]
@@ -114,7 +100,7 @@ def main():
         '<I', 10954 * 10954 * 3) + short[38:] + bytes(64)
     project('bmp-24bit-short.slxprj', [('image1.bmp', short)], image('image1.bmp'))
     project('gif-and-tiff.slxprj', [('image1.gif', seeds.gif(7, 5)), ('image2.tif', seeds.tiff(5, 4)),
-                                    ('image3.png', flat_png(4, 3, 8, 2))],
+                                    ('image3.png', hostile.flat_png(4, 3))],
             image('image1.gif') + image('image2.tif') + image('image3.png'))
     project('jpeg-101-scans.slxprj', [('image1.jpg', seeds.empty_scans_jpeg(64, 48, 3, 101)),
                                       ('image2.jpg', whole)],

@@ -41,15 +41,21 @@ def write(path, entries):
             z.writestr(name, data)
 
 
-def flat_png(width, height):
-    """A PNG of one colour, its rows deflated in one stream."""
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+def chunk(kind, data):
+    """A PNG chunk of `kind` holding `data`, with its length and checksum."""
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+
+def flat_png(width, height, depth=8, colour=2, before=b'', after=b''):
+    """A PNG of one colour (`depth` bits a sample, PNG colour type 2 for RGB or 6 for RGBA), its
+    rows deflated in one stream, with the chunks `before` and `after` its pixels."""
+    samples = {2: 3, 6: 4}[colour]
+    row = b'\0' + bytes([0x80, 0x40, 0x20, 0xc0][:samples] * (depth // 8)) * width
     compressor = zlib.compressobj(9)
-    row = b'\0' + b'\x80\x40\x20' * width
     data = b''.join(compressor.compress(row) for _ in range(height)) + compressor.flush()
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-            + chunk(b'IDAT', data) + chunk(b'IEND', b''))
+    header = chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, depth, colour, 0, 0, 0))
+    return (b'\x89PNG\r\n\x1a\n' + header + before + chunk(b'IDAT', data) + after
+            + chunk(b'IEND', b''))
 
 
 def with_aliases(path, name, aliases):

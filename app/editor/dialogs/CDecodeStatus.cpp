@@ -12,6 +12,16 @@
 #include <wx/toplevel.h>
 
 namespace slx {
+namespace {
+
+/// Draws every top-level window again, for what was drawn without a picture meanwhile.
+void drawWindowsAgain()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Refresh();
+}
+
+} // namespace
 
 std::chrono::milliseconds CDecodeStatus::showAfter(500);
 std::chrono::milliseconds CDecodeStatus::drawnShowAfter(1000);
@@ -30,8 +40,8 @@ CDecodeStatus::~CDecodeStatus() = default;
 bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
 {
     // Inside a paint no events may be dispatched, so the window could be neither drawn nor
-    // pressed: the decode runs without it (pictures of designs put theirs off to after the
-    // paint, PutOffDrawn).
+    // pressed: the decode runs without it (a design's picture whose decode runs long there is
+    // stopped and decoded after the paint, PutOffDrawn).
     if (IsPainting()) {
         decode();
         return true;
@@ -50,10 +60,8 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
         done = false;
         shown = true;
     }
-    if (shown) {
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Refresh();
-    }
+    if (shown)
+        drawWindowsAgain();
     return done;
 }
 
@@ -65,8 +73,7 @@ void CDecodeStatus::PutOffDrawn(std::function<void()> later)
     }
     wxTheApp->CallAfter([later = std::move(later)] {
         later();
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Refresh();
+        drawWindowsAgain();
     });
 }
 

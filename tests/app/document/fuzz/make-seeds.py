@@ -8,9 +8,12 @@ import zipfile
 import zlib
 
 
+def chunk(kind, data):
+    """A PNG chunk of `kind` holding `data`, with its length and checksum."""
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+
+
 def png(width, height, pixels=True):
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
     header = chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
     body = chunk(b'IDAT', zlib.compress(b'\0' + b'\x80' * 3 * width)) if pixels else b''
     return b'\x89PNG\r\n\x1a\n' + header + body + chunk(b'IEND', b'')
@@ -63,8 +66,6 @@ def stray_moves_bmp(top_down):
 
 def png_with_texts(width, height, count):
     """A PNG with `count` compressed text chunks of 1 MiB each before its pixels."""
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
     whole = png(width, height)
     text = chunk(b'zTXt', b'Comment\0\0' + zlib.compress(b'a' * (1 << 20), 9))
     return whole[:33] + text * count + whole[33:]
