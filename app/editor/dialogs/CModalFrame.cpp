@@ -2,11 +2,26 @@
 
 #include <wx/evtloop.h>
 #include <wx/menu.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 
 namespace slx {
+
+namespace {
+
+/// Whether `window` lies in a pop-up window, such as a combo box's open list, which takes
+/// Escape for itself.
+bool inPopup(const wxWindow* window)
+{
+    for (; window; window = window->GetParent())
+        if (dynamic_cast<const wxPopupWindow*>(window))
+            return true;
+    return false;
+}
+
+} // namespace
 
 /// One ShowModal call: its event loop and the code it ends with.
 struct CModalFrame::Run
@@ -127,7 +142,7 @@ void CModalFrame::OnClose(wxCloseEvent& event)
 void CModalFrame::OnCharHook(wxKeyEvent& event)
 {
     if (cancelId == wxID_NONE || event.GetKeyCode() != WXK_ESCAPE
-        || event.GetModifiers() != wxMOD_NONE || openMenus > 0) {
+        || event.GetModifiers() != wxMOD_NONE || openMenus > 0 || inPopup(wxWindow::FindFocus())) {
         event.Skip();
         return;
     }

@@ -35,8 +35,9 @@ public:
 
     /// Escape and, during a run, the close box press the button `id` (a click event of that
     /// id goes to the frame), so that they end the run as Cancel does, asking first whatever
-    /// it asks. An Escape that comes while a menu of the frame is open is left to the menu,
-    /// which it closes. wxID_NONE (the start) leaves both keys to the toolkit.
+    /// it asks. An Escape that comes while a menu of the frame, or a pop-up window in it (a
+    /// combo box's list), is open is left to that, which it closes. wxID_NONE (the start)
+    /// leaves both keys to the toolkit.
     void SetCancelButton(int id);
 
 private:

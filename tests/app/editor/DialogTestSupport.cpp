@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <wx/combo.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -188,6 +189,17 @@ bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus)
     mouse.MouseClick();
     testsupport::RunEventLoop(3000, [&] { return menus.Count() > 0; });
     return menus.Count() > 0;
+}
+
+bool ClickComboButton(wxComboCtrl& combo)
+{
+    const wxRect area = combo.GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(area.GetRight() - combo.GetButtonSize().x / 2, area.y + area.height / 2);
+    Settle(50);
+    mouse.MouseClick();
+    testsupport::RunEventLoop(3000, [&] { return combo.IsPopupShown(); });
+    return combo.IsPopupShown();
 }
 
 ButtonClicks::ButtonClicks(wxWindow& frame, int id) : m_frame(frame), m_id(id)

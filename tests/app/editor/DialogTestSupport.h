@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class wxComboCtrl;
 class wxMenuEvent;
 class wxWindow;
 
@@ -137,6 +138,10 @@ private:
 /// Opens menu `index` of the frame's menu bar as a user does, with a click of the mouse on its
 /// title; whether `menus` saw it open within 3 s.
 bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus);
+
+/// Opens the combo box's list as a user does, with a click of the mouse on its button; whether
+/// it opened within 3 s.
+bool ClickComboButton(wxComboCtrl& combo);
 
 /// Counts the clicks on button `id` that reach the frame, by the mouse or sent as a click.
 class ButtonClicks

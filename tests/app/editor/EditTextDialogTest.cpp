@@ -201,9 +201,24 @@ TEST_F(EditTextDialogTest, EscapeClosesAnUnchangedEditorWithoutAsking)
     EXPECT_EQ("kept", buffer->GetText());
 }
 
-// The toolkit hands a key to the window before a menu that the mouse opened: an Escape that
-// closes the menu must not cancel the editor as well.
-TEST_F(EditTextDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypingStays)
+/// Something the mouse opens in the editor that Escape closes: whether it opened, and whether
+/// it is open now.
+struct OpenedByClick
+{
+    const char* name;
+    std::function<bool(TestTextDialog&, const dialogtest::OpenMenus&)> open;
+    std::function<bool(TestTextDialog&, const dialogtest::OpenMenus&)> isOpen;
+};
+
+/// Each case runs in a process (and on a display) of its own: a second frame in one process
+/// does not get the keyboard of the display.
+class EditTextDialogOpenedTest : public EditTextDialogTest,
+                                 public testing::WithParamInterface<OpenedByClick>
+{};
+
+// The toolkit hands a key to the window before a menu that the mouse opened, and before a
+// combo box's open list: an Escape that closes either must not cancel the editor as well.
+TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
 {
     TestTextDialog& editor = Editor();
     const auto buffer = MakeBuffer({"before"});
@@ -211,26 +226,44 @@ TEST_F(EditTextDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypingStays)
     const dialogtest::OpenMenus menus(editor);
     const dialogtest::ButtonClicks cancels(editor, CEditTextDialog::ID_CANCEL);
     bool opened = false;
-    int openAfterEscape = -1;
+    bool openAfterEscape = true;
     const bool accepted = Run(editor, *buffer, [&] {
         wxUIActionSimulator().Text(" typed");
         testsupport::RunEventLoop(3000,
                                   [&] { return editor.textCtrl->GetValue() == "before typed"; });
-        opened = dialogtest::ClickMenuTitle(editor, 0, menus);
+        opened = GetParam().open(editor, menus);
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(3000, [&] { return menus.Count() == 0; });
-        openAfterEscape = menus.Count();
+        testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
+        openAfterEscape = GetParam().isOpen(editor, menus);
         dialogtest::Settle(200);
         wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
         editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
     });
     EXPECT_TRUE(opened);
-    EXPECT_EQ(0, openAfterEscape);
+    EXPECT_FALSE(openAfterEscape);
     EXPECT_EQ(0, cancels.Count());
     EXPECT_TRUE(questions.GetShown().empty());
     EXPECT_TRUE(accepted);
     EXPECT_EQ("before typed", buffer->GetText());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Opened, EditTextDialogOpenedTest,
+    testing::Values(OpenedByClick{"EditMenu",
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus& menus) {
+                                      return dialogtest::ClickMenuTitle(editor, 0, menus);
+                                  },
+                                  [](TestTextDialog&, const dialogtest::OpenMenus& menus) {
+                                      return menus.Count() > 0;
+                                  }},
+                    OpenedByClick{"ColourList",
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus&) {
+                                      return dialogtest::ClickComboButton(*editor.colourCombo);
+                                  },
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus&) {
+                                      return editor.colourCombo->IsPopupShown();
+                                  }}),
+    [](const testing::TestParamInfo<OpenedByClick>& info) { return std::string(info.param.name); });
 
 TEST_F(EditTextDialogTest, TheCaretStandsAtTheEndWithNothingSelected)
 {
