@@ -92,8 +92,11 @@ private:
     void BindMenuCommands();
     void OnMenuCommand(wxCommandEvent& event);
     void RunMenuCommand(int id);
-    /// True when a menu or tool command runs: the bars are then rebuilt once it returned.
+    /// True when a menu or tool command runs: the bars are then rebuilt once, after the
+    /// outermost command returned (RebuildPendingBars), however many rebuilds it asked for.
     bool DeferBarsWhileCommandRuns();
+    /// The rebuild put off while a command ran; nothing when none waits or a command runs.
+    void RebuildPendingBars();
 
     wxWeakRef<CEditorFrame> m_frame;
     CHeaderWindow* m_header = nullptr;
@@ -115,6 +118,7 @@ private:
     wxMenuItem* m_saveAsItem = nullptr;
     /// Menu and tool commands running now (one inside another when a dialog pumps events).
     int m_commandDepth = 0;
+    /// A rebuild of the bars waits for the running commands to end.
     bool m_barsPending = false;
     /// True while the page shown changes.
     bool m_busy = false;

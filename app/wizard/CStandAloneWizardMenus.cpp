@@ -264,23 +264,32 @@ bool CStandAloneWizard::DeferBarsWhileCommandRuns()
 {
     if (m_commandDepth == 0)
         return false;
-    if (!m_barsPending) {
-        m_barsPending = true;
-        // Queued on this handler: deleting the controller drops the call.
-        CallAfter([this] {
-            m_barsPending = false;
-            CreateMenuBar();
-            CreateToolBar();
-            UpdateAccelerators();
-        });
-    }
+    m_barsPending = true;
     return true;
+}
+
+void CStandAloneWizard::RebuildPendingBars()
+{
+    // A command started before this call came: its end asks again.
+    if (!m_barsPending || m_commandDepth > 0)
+        return;
+    m_barsPending = false;
+    CreateMenuBar();
+    CreateToolBar();
+    UpdateAccelerators();
 }
 
 void CStandAloneWizard::OnMenuCommand(wxCommandEvent& event)
 {
-    const CCommandScope scope(m_commandDepth);
-    RunReported("menu command", [&] { RunMenuCommand(event.GetId()); });
+    {
+        const CCommandScope scope(m_commandDepth);
+        RunReported("menu command", [&] { RunMenuCommand(event.GetId()); });
+    }
+    // Out of the menu's or tool's own event first: the bars holding it are deleted. Queued
+    // on this handler, so deleting the controller drops the call; it is asked for once here,
+    // never from its own run, so a modal window's loop that runs it cannot keep it going.
+    if (m_commandDepth == 0 && m_barsPending)
+        CallAfter(&CStandAloneWizard::RebuildPendingBars);
 }
 
 void CStandAloneWizard::RunMenuCommand(int id)

@@ -3,6 +3,7 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
+#include "app/core/Questions.h"
 #include "app/editor/dialogs/CColorComboBox.h"
 #include "app/editor/dialogs/DialogPictures.h"
 #include "app/editor/dialogs/CTableCtrl.h"
@@ -119,6 +120,7 @@ CEditTableDialog::CEditTableDialog(wxWindow* parent)
     const wxClientDC dc(this);
     const wxSize ppi = dc.GetPPI();
     pixelsPerMm = wxRealPoint(ppi.x / 25.4, ppi.y / 25.4);
+    SetCancelButton(ID_CANCEL);
 }
 
 CEditTableDialog::~CEditTableDialog() = default;
@@ -145,8 +147,9 @@ void CEditTableDialog::SetShowContentIds(bool show)
 
 bool CEditTableDialog::Execute(int mode, CGraphicTable& table)
 {
+    // Escape is Cancel's (SetCancelButton), not an accelerator: accelerators come before an
+    // open menu, which Escape must close.
     wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_ESCAPE, ID_CANCEL),
         wxAcceleratorEntry(wxACCEL_CTRL, WXK_RETURN, ID_OK),
         wxAcceleratorEntry(wxACCEL_ALT, 'S', ID_OK),
     };
@@ -446,6 +449,7 @@ void CEditTableDialog::SetAlignment(wxTextAttrAlignment alignment)
 
 void CEditTableDialog::TableChanged()
 {
+    tableCtrl->MarkChanged();
     if (tovu::P<CGraphicTable> table = tableCtrl->GetTable())
         table->InvalidateLayout();
     tableCtrl->Refresh(false);
@@ -559,6 +563,7 @@ void CEditTableDialog::OnInsertRow(wxCommandEvent&)
     const wxRect range = GetSelectionRange();
     if (range.height >= 1) {
         tableCtrl->GetTable()->InsertRow(range.y);
+        tableCtrl->MarkChanged();
         tableCtrl->Refresh(false);
         tableCtrl->Relayout();
     }
@@ -571,6 +576,7 @@ void CEditTableDialog::OnAddRow(wxCommandEvent&)
     if (range.height >= 1) {
         const tovu::P<CGraphicTable> table = tableCtrl->GetTable();
         table->InsertRow(table->GetRowCount());
+        tableCtrl->MarkChanged();
         tableCtrl->Refresh(false);
         tableCtrl->Relayout();
         tableCtrl->SetCurrentCell(0, table->GetRowCount() - 1);
@@ -635,6 +641,7 @@ void CEditTableDialog::MoveRow(int step)
     const int rows = tableCtrl->GetRowCount();
     if (row >= 0 && row < rows && target >= 0 && target < rows) {
         tableCtrl->GetTable()->SwapRows(row, target);
+        tableCtrl->MarkChanged();
         tableCtrl->Refresh(false);
         tableCtrl->Relayout();
         tableCtrl->SetCurrentCell(tableCtrl->GetCurrentColumn(), target);
@@ -700,22 +707,23 @@ void CEditTableDialog::OnCheckboxToggle(wxCommandEvent& event)
         ShowInformation(LocalText("slx.CEditTableDialog.OnCheckboxToggle",
                                   "You need to have minimum 1 column visible."),
                         this);
+        // The columns stay as they were.
         TickColumnList();
-    } else {
-        const int index = event.GetInt();
-        if (index >= 0 && index < tableCtrl->GetColumnCount()) {
-            const bool ticked = columnList->IsChecked(index);
-            if (editMode == 1)
-                tableCtrl->GetColumn(index)->SetHiddenByTheme(ticked);
-            tableCtrl->SetColumnVisible(index, editMode == 1 ? !ticked : ticked);
-            const int current = static_cast<int>(tableCtrl->GetCurrentColumn());
-            if (current == index && !tableCtrl->GetColumn(index)->IsVisible())
-                for (int column = 0; column < tableCtrl->GetColumnCount(); ++column)
-                    if (tableCtrl->GetColumn(column)->IsVisible()) {
-                        tableCtrl->SetCurrentCell(column, tableCtrl->GetCurrentRow());
-                        break;
-                    }
-        }
+        return;
+    }
+    const int index = event.GetInt();
+    if (index >= 0 && index < tableCtrl->GetColumnCount()) {
+        const bool ticked = columnList->IsChecked(index);
+        if (editMode == 1)
+            tableCtrl->GetColumn(index)->SetHiddenByTheme(ticked);
+        tableCtrl->SetColumnVisible(index, editMode == 1 ? !ticked : ticked);
+        const int current = static_cast<int>(tableCtrl->GetCurrentColumn());
+        if (current == index && !tableCtrl->GetColumn(index)->IsVisible())
+            for (int column = 0; column < tableCtrl->GetColumnCount(); ++column)
+                if (tableCtrl->GetColumn(column)->IsVisible()) {
+                    tableCtrl->SetCurrentCell(column, tableCtrl->GetCurrentRow());
+                    break;
+                }
     }
     TableChanged();
 }
@@ -727,6 +735,12 @@ void CEditTableDialog::OnOk(wxCommandEvent&)
 
 void CEditTableDialog::OnCancel(wxCommandEvent&)
 {
+    if (tableCtrl && tableCtrl->IsChanged()
+        && !AskYesNo({.text = LocalText("slx.CEditTableDialog.DiscardChanges",
+                                        "Discard your changes to this table?"),
+                      .title = GetTitle()},
+                     this))
+        return;
     EndModal(wxID_CANCEL);
 }
 

@@ -3,6 +3,7 @@
 #include "app/core/CLocaleManager.h"
 #include "app/core/CSkinManager.h"
 #include "app/core/LocalText.h"
+#include "app/core/Questions.h"
 #include "app/core/ToolkitText.h"
 #include "app/document/CContent.h"
 #include "app/editor/dialogs/CColorComboBox.h"
@@ -158,6 +159,7 @@ CEditTextDialog::CEditTextDialog(wxWindow* parent, long style, bool withMenuBar)
                   style, "dialog")
 {
     CreateControls(withMenuBar);
+    SetCancelButton(ID_CANCEL);
 }
 
 CEditTextDialog::~CEditTextDialog() = default;
@@ -268,8 +270,9 @@ bool CEditTextDialog::Execute(int editMode, wxRichTextBuffer* buffer, const wxRe
     textCtrl->SetFocus();
     UpdateWindowUI(wxUPDATE_UI_NONE);
 
+    // Escape is Cancel's (SetCancelButton), not an accelerator: accelerators come before an
+    // open menu, which Escape must close.
     wxAcceleratorEntry keys[] = {
-        wxAcceleratorEntry(wxACCEL_NORMAL, WXK_ESCAPE, ID_CANCEL),
         wxAcceleratorEntry(wxACCEL_CTRL, WXK_RETURN, ID_OK),
         wxAcceleratorEntry(wxACCEL_CTRL, 'A', ID_SELECT_ALL_ELEMENTS),
         wxAcceleratorEntry(wxACCEL_ALT, 'S', ID_OK),
@@ -587,6 +590,13 @@ void CEditTextDialog::OnOk(wxCommandEvent&)
 
 void CEditTextDialog::OnCancel(wxCommandEvent&)
 {
+    // Typing, formatting and undoing all mark the text modified; loading it does not.
+    if (textCtrl->IsModified()
+        && !AskYesNo({.text = LocalText("slx.CEditTextDialog.DiscardChanges",
+                                        "Discard your changes to this text?"),
+                      .title = GetTitle()},
+                     this))
+        return;
     EndModal(wxID_CANCEL);
 }
 

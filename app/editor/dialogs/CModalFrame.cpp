@@ -1,9 +1,27 @@
 #include "app/editor/dialogs/CModalFrame.h"
 
 #include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/popupwin.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace slx {
+
+namespace {
+
+/// Whether `window` lies in a pop-up window, such as a combo box's open list, which takes
+/// Escape for itself.
+bool inPopup(const wxWindow* window)
+{
+    for (; window; window = window->GetParent())
+        if (dynamic_cast<const wxPopupWindow*>(window))
+            return true;
+    return false;
+}
+
+} // namespace
 
 /// One ShowModal call: its event loop and the code it ends with.
 struct CModalFrame::Run
@@ -37,6 +55,17 @@ bool CModalFrame::Create(wxWindow* parent, const wxString& title, const wxSize& 
     if (!m_hasFont)
         SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     Bind(wxEVT_CLOSE_WINDOW, &CModalFrame::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CModalFrame::OnCharHook, this);
+    // The toolkit hands a key to the frame before an open menu when the menu was opened with
+    // the mouse: Escape must reach the menu then.
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) {
+        ++openMenus;
+        event.Skip();
+    });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) {
+        openMenus = std::max(0, openMenus - 1);
+        event.Skip();
+    });
     return true;
 }
 
@@ -86,10 +115,38 @@ void CModalFrame::EndModal(int code)
     currentRun->loop.ScheduleExit(0);
 }
 
-void CModalFrame::OnClose(wxCloseEvent&)
+void CModalFrame::SetCancelButton(int id)
 {
+    cancelId = id;
+}
+
+void CModalFrame::PressCancel()
+{
+    wxCommandEvent click(wxEVT_BUTTON, cancelId);
+    click.SetEventObject(this);
+    HandleWindowEvent(click);
+}
+
+void CModalFrame::OnClose(wxCloseEvent& event)
+{
+    if (cancelId != wxID_NONE && currentRun && event.CanVeto()) {
+        // Cancel decides: it ends the run, or keeps the frame open when the user says so.
+        event.Veto();
+        PressCancel();
+        return;
+    }
     // The owner destroys the frame after the run; destroying it here too would do it twice.
     Hide();
+}
+
+void CModalFrame::OnCharHook(wxKeyEvent& event)
+{
+    if (cancelId == wxID_NONE || event.GetKeyCode() != WXK_ESCAPE
+        || event.GetModifiers() != wxMOD_NONE || openMenus > 0 || inPopup(wxWindow::FindFocus())) {
+        event.Skip();
+        return;
+    }
+    PressCancel();
 }
 
 } // namespace slx

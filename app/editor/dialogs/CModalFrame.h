@@ -9,8 +9,9 @@ namespace slx {
 /// The caller shows the frame with ShowModal, which returns once the run ends; the frame is
 /// then still shown and its owner reads what it needs and destroys it. Every way of hiding
 /// the frame during a run ends the run: with -1 unless EndModal stored a code. Closing the
-/// frame with its close box hides it and leaves it to its owner to destroy. Command and
-/// update-UI events of the frame do not travel on to the window behind it.
+/// frame with its close box hides it and leaves it to its owner to destroy, unless it has a
+/// cancel button (SetCancelButton). Command and update-UI events of the frame do not travel
+/// on to the window behind it.
 class CModalFrame : public wxFrame
 {
 public:
@@ -32,13 +33,25 @@ public:
     /// True while a run is going on.
     bool IsModal() const { return currentRun != nullptr; }
 
+    /// Escape and, during a run, the close box press the button `id` (a click event of that
+    /// id goes to the frame), so that they end the run as Cancel does, asking first whatever
+    /// it asks. An Escape that comes while a menu of the frame, or a pop-up window in it (a
+    /// combo box's list), is open is left to that, which it closes. wxID_NONE (the start)
+    /// leaves both keys to the toolkit.
+    void SetCancelButton(int id);
+
 private:
     struct Run;
 
     void OnClose(wxCloseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void PressCancel();
 
     Run* currentRun = nullptr;
     wxWeakRef<wxWindow> focusToRestore;
+    int cancelId = wxID_NONE;
+    /// Menus of the frame open now: its menu bar's, their submenus, pop-up menus.
+    int openMenus = 0;
 };
 
 } // namespace slx

@@ -136,6 +136,7 @@ void CTableCtrl::SetTable(const CGraphicTable& source)
 {
     table = CGraphicTable::Create();
     table->Assign(source);
+    changed = false;
     const tovu::P<CGraphicDocument> shown = CGraphicDocument::Create();
     shown->AddElement(table);
     SetDocument(shown.get());
@@ -258,6 +259,7 @@ bool CTableCtrl::RemoveColumns(int first, int count)
     const ttm::CPoint topLeft = table->GetTopLeft();
     table->RemoveColumns(count, first);
     table->SetTopLeft(topLeft.x, topLeft.y);
+    changed = true;
     if (currentColumn >= GetColumnCount())
         currentColumn = GetColumnCount() - 1;
     Refresh();
@@ -273,6 +275,7 @@ bool CTableCtrl::RemoveRows(int first, int count)
         return false;
     count = std::min(count, rows - first);
     table->RemoveRows(count, first);
+    changed = true;
     if (currentRow >= GetRowCount())
         currentRow = GetRowCount() - 1;
     Refresh();
@@ -287,6 +290,7 @@ void CTableCtrl::InsertColumn(int index)
     const ttm::CPoint topLeft = table->GetTopLeft();
     table->InsertColumn(index, -1);
     table->SetTopLeft(topLeft.x, topLeft.y);
+    changed = true;
     Refresh();
     Relayout();
 }
@@ -297,6 +301,7 @@ void CTableCtrl::SetColumnVisible(int index, bool visible)
         return;
     const ttm::CPoint topLeft = table->GetTopLeft();
     table->GetColumn(index)->SetVisible(visible);
+    changed = true;
     table->SetLayoutNeeded();
     table->SetTopLeft(topLeft.x, topLeft.y);
 }
@@ -340,6 +345,7 @@ bool CTableCtrl::EditCell(CGraphicTable::CCell& cell, wxKeyEvent* initialKey)
         std::unique_ptr<wxRichTextBuffer> edited(skin->CreateRichTextBuffer(copy.get()));
         edited->Invalidate(wxRICHTEXT_ALL);
         cell.SetBuffer(std::move(edited));
+        changed = true;
         table->SetLayoutNeeded();
         Refresh();
         Relayout();
@@ -404,6 +410,7 @@ void CTableCtrl::EndColumnDrag()
         const double left = topLeft.x + column->GetPosition().x - column->GetLaidOutWidth();
         if (TryWindowToWorld(ttm::CPoint(guideX, 0), guide) && guide.x > left) {
             column->SetWidth(guide.x - left);
+            changed = true;
             table->SetLayoutNeeded();
             table->SetTopLeft(topLeft.x, topLeft.y);
             Relayout();

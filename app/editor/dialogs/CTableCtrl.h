@@ -43,6 +43,12 @@ public:
     void SetEditMode(int mode);
 
     tovu::P<CGraphicTable> GetTable() const { return table; }
+    /// Whether the copy changed since SetTable: by this control (rows, columns, widths,
+    /// visibility, accepted cell edits) or by a caller that said so (MarkChanged). Selection
+    /// and the current cell are no change.
+    bool IsChanged() const { return changed; }
+    /// Records a change that the caller made to the copy.
+    void MarkChanged() { changed = true; }
     double GetCurrentColumn() const { return currentColumn; }
     double GetCurrentRow() const { return currentRow; }
 
@@ -151,6 +157,7 @@ protected:
     /// From a press in this window until its release.
     bool buttonDown = false;
     std::int32_t editMode = 0;
+    bool changed = false;
 
 private:
     /// The table coordinates of a window point, or false while the matrix is singular.

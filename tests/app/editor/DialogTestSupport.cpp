@@ -3,14 +3,19 @@
 #include "app/core/CSkinManager.h"
 #include "app/core/CStandardPaths.h"
 #include "app/document/CRichTextXMLHandler.h"
+#include "app/editor/dialogs/CRichTextCtrl.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/combo.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -94,6 +99,123 @@ void SaveScreenshot(wxWindow& window, const wxString& name)
     const wxString command = wxString::Format("import -window root -crop %dx%d+%d+%d +repage %s",
                                               rect.width, rect.height, rect.x, rect.y, file);
     EXPECT_EQ(0, wxExecute(command, wxEXEC_SYNC)) << command;
+}
+
+CEditTextDialog* ShownEditor()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* editor = dynamic_cast<CEditTextDialog*>(window); editor && editor->IsModal())
+            return editor;
+    return nullptr;
+}
+
+CRichTextCtrl* FindText(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (auto* text = dynamic_cast<CRichTextCtrl*>(child))
+            return text;
+        if (CRichTextCtrl* text = FindText(*child))
+            return text;
+    }
+    return nullptr;
+}
+
+EditorAnswers::EditorAnswers(std::function<void(CEditTextDialog&)> answer)
+    : m_answer(std::move(answer))
+{
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        CEditTextDialog* editor = ShownEditor();
+        // An editor stays shown from the end of its run until its owner destroys it.
+        if (!editor || m_busy || editor == m_answered.get())
+            return;
+        m_busy = true;
+        m_answered = editor;
+        ++opened;
+        m_answer(*editor);
+        m_busy = false;
+    });
+    m_timer.Start(50);
+}
+
+OpenMenus::OpenMenus(wxFrame& frame) : m_frame(frame)
+{
+    m_frame.Bind(wxEVT_MENU_OPEN, &OpenMenus::OnOpen, this);
+    m_frame.Bind(wxEVT_MENU_CLOSE, &OpenMenus::OnClose, this);
+}
+
+OpenMenus::~OpenMenus()
+{
+    m_frame.Unbind(wxEVT_MENU_OPEN, &OpenMenus::OnOpen, this);
+    m_frame.Unbind(wxEVT_MENU_CLOSE, &OpenMenus::OnClose, this);
+}
+
+void OpenMenus::OnOpen(wxMenuEvent& event)
+{
+    ++m_count;
+    event.Skip();
+}
+
+void OpenMenus::OnClose(wxMenuEvent& event)
+{
+    --m_count;
+    event.Skip();
+}
+
+bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus)
+{
+    // The titles are GTK's menu items in the menu bar, which the toolkit may wrap in a box.
+    GtkWidget* bar = frame.GetMenuBar()->GetHandle();
+    if (GTK_IS_BIN(bar) && !GTK_IS_MENU_BAR(bar))
+        bar = gtk_bin_get_child(GTK_BIN(bar));
+    if (!GTK_IS_MENU_BAR(bar)) {
+        ADD_FAILURE() << "the menu bar is a " << G_OBJECT_TYPE_NAME(bar);
+        return false;
+    }
+    GList* titles = gtk_container_get_children(GTK_CONTAINER(bar));
+    auto* title = static_cast<GtkWidget*>(g_list_nth_data(titles, static_cast<guint>(index)));
+    g_list_free(titles);
+    if (!title) {
+        ADD_FAILURE() << "no menu " << index;
+        return false;
+    }
+    GtkAllocation area;
+    gtk_widget_get_allocation(title, &area);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(title), &x, &y);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(x + area.x + area.width / 2, y + area.y + area.height / 2);
+    Settle(50);
+    mouse.MouseClick();
+    testsupport::RunEventLoop(3000, [&] { return menus.Count() > 0; });
+    return menus.Count() > 0;
+}
+
+bool ClickComboButton(wxComboCtrl& combo)
+{
+    const wxRect area = combo.GetScreenRect();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(area.GetRight() - combo.GetButtonSize().x / 2, area.y + area.height / 2);
+    Settle(50);
+    mouse.MouseClick();
+    testsupport::RunEventLoop(3000, [&] { return combo.IsPopupShown(); });
+    return combo.IsPopupShown();
+}
+
+ButtonClicks::ButtonClicks(wxWindow& frame, int id) : m_frame(frame), m_id(id)
+{
+    m_frame.Bind(wxEVT_BUTTON, &ButtonClicks::OnClick, this, m_id);
+}
+
+ButtonClicks::~ButtonClicks()
+{
+    m_frame.Unbind(wxEVT_BUTTON, &ButtonClicks::OnClick, this, m_id);
+}
+
+void ButtonClicks::OnClick(wxCommandEvent& event)
+{
+    ++m_count;
+    event.Skip();
 }
 
 bool RunInside(wxTopLevelWindow& window, std::function<void()> script,

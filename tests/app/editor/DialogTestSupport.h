@@ -1,5 +1,6 @@
 // Helpers of the editor dialog tests: buffers, styles read back, runs driven from inside the
-// modal loop, and screenshots for a person to look at.
+// modal loop, text editors answered, menus opened by the mouse, and screenshots for a person
+// to look at.
 #pragma once
 
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -10,13 +11,21 @@
 #include <wx/modalhook.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/string.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
+class wxComboCtrl;
+class wxMenuEvent;
 class wxWindow;
+
+namespace slx {
+class CRichTextCtrl;
+}
 
 namespace slx::dialogtest {
 
@@ -83,6 +92,75 @@ void SaveScreenshot(wxWindow& window, const wxString& name);
 /// while (and so ends as by the close box).
 bool RunInside(wxTopLevelWindow& window, std::function<void()> script,
                const std::function<bool()>& execute);
+
+/// The text editor whose run is going on, if any (it is shown just before its run starts).
+CEditTextDialog* ShownEditor();
+
+/// The first rich-text control inside the window; null when there is none.
+CRichTextCtrl* FindText(wxWindow& window);
+
+/// Runs `answer` on every text editor that opens while it lives, inside the editor's run; the
+/// answer must end the run.
+class EditorAnswers
+{
+public:
+    explicit EditorAnswers(std::function<void(CEditTextDialog&)> answer);
+
+    int opened = 0;
+
+private:
+    std::function<void(CEditTextDialog&)> m_answer;
+    wxTimer m_timer;
+    bool m_busy = false;
+    wxWeakRef<wxWindow> m_answered;
+};
+
+/// Counts the menus of a frame open now (its menu bar's, their submenus, pop-up menus), as the
+/// toolkit reports them, while it exists; the frame outlives it.
+class OpenMenus
+{
+public:
+    explicit OpenMenus(wxFrame& frame);
+    ~OpenMenus();
+    OpenMenus(const OpenMenus&) = delete;
+    OpenMenus& operator=(const OpenMenus&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    void OnOpen(wxMenuEvent& event);
+    void OnClose(wxMenuEvent& event);
+
+    wxFrame& m_frame;
+    int m_count = 0;
+};
+
+/// Opens menu `index` of the frame's menu bar as a user does, with a click of the mouse on its
+/// title; whether `menus` saw it open within 3 s.
+bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus);
+
+/// Opens the combo box's list as a user does, with a click of the mouse on its button; whether
+/// it opened within 3 s.
+bool ClickComboButton(wxComboCtrl& combo);
+
+/// Counts the clicks on button `id` that reach the frame, by the mouse or sent as a click.
+class ButtonClicks
+{
+public:
+    ButtonClicks(wxWindow& frame, int id);
+    ~ButtonClicks();
+    ButtonClicks(const ButtonClicks&) = delete;
+    ButtonClicks& operator=(const ButtonClicks&) = delete;
+
+    int Count() const { return m_count; }
+
+private:
+    void OnClick(wxCommandEvent& event);
+
+    wxWindow& m_frame;
+    int m_id;
+    int m_count = 0;
+};
 
 /// A shown owner frame for an editor dialog, as the design's window is; the dialog made last
 /// (`dialog`) and the owner are destroyed after the test.

@@ -4,6 +4,7 @@
 #include "app/document/CGraphicTableContent.h"
 #include "app/editor/dialogs/CColorComboBox.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
+#include "app/editor/dialogs/CRichTextCtrl.h"
 #include "app/editor/dialogs/CTableCtrl.h"
 #include "tests/app/editor/DialogTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
@@ -15,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/richtext/richtextformatdlg.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -138,6 +140,8 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     const tovu::P<CGraphicTable> table = MakeTable(1, 3); // 20 mm wide
     wxSize size;
     bool comboEnabled = false;
+    // Cancel asks before it throws the new row away.
+    testsupport::DialogRecorder questions(wxID_YES);
     EXPECT_FALSE(Run(*table, [&](TestTableDialog& editor) {
         size = editor.GetSize();
         comboEnabled = editor.colourCombo->IsEnabled();
@@ -152,6 +156,9 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_EQ(500, size.y);
     EXPECT_TRUE(comboEnabled);
     EXPECT_EQ(3, table->GetRowCount());
+    ASSERT_EQ(1u, questions.GetShown().size());
+    EXPECT_EQ("Table Editor", questions.GetShown()[0].title);
+    EXPECT_EQ("Discard your changes to this table?", questions.GetShown()[0].message);
     EXPECT_EQ("Table Editor", dialog->GetTitle());
     wxMenuBar* bar = dialog->GetMenuBar();
     ASSERT_EQ(3u, bar->GetMenuCount());
@@ -168,13 +175,15 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_EQ(wxITEM_CHECK, tools->FindById(CEditTableDialog::ID_BOLD)->GetKind());
     EXPECT_EQ("Clear cells", tools->GetToolShortHelp(CEditTableDialog::ID_CLEAR_CELLS));
 
-    // The close box ends as Cancel does; a very wide table opens the widest window.
+    // The close box ends as Cancel does, without a question where nothing changed; a very
+    // wide table opens the widest window.
     const tovu::P<CGraphicTable> wide = MakeTable(40, 2);
     EXPECT_FALSE(Run(*wide, [&](TestTableDialog& editor) {
         size = editor.GetSize();
         editor.Close();
     }));
     EXPECT_EQ(wxSize(1024, 500), size);
+    EXPECT_EQ(1u, questions.GetShown().size());
 
     // In the theme editor the content-id entries close the Table menu.
     EXPECT_FALSE(Run(
@@ -291,12 +300,15 @@ class EditTableDialogKeyTest : public EditTableDialogTest,
 TEST_P(EditTableDialogKeyTest, TheKeysEndTheRunAndOnlyAcceptingHandsBackTheTable)
 {
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    // Escape asks before it throws the new row away.
+    const testsupport::DialogRecorder questions(wxID_YES);
     const bool accepted = Run(*table, [](TestTableDialog& editor) {
         editor.Command(CEditTableDialog::ID_ADD_ROW);
         wxUIActionSimulator().Char(GetParam().code, GetParam().modifiers);
     });
     EXPECT_EQ(GetParam().accepted, accepted);
     EXPECT_EQ(GetParam().accepted ? 3 : 2, table->GetRowCount());
+    EXPECT_EQ(GetParam().accepted ? 0u : 1u, questions.GetShown().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EditTableDialogKeyTest,
@@ -306,6 +318,137 @@ INSTANTIATE_TEST_SUITE_P(Endings, EditTableDialogKeyTest,
                          [](const testing::TestParamInfo<KeyEnding>& info) {
                              return std::string(info.param.name);
                          });
+
+// No, the answer Return gives, keeps the editor open with its changes; OK then hands them back.
+TEST_F(EditTableDialogTest, NoToTheQuestionOfCancelKeepsEditing)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    const testsupport::DialogRecorder questions(wxID_NO);
+    bool ranOn = false;
+    // A while after the answer: the run is over by then unless the editor stayed.
+    wxTimer later;
+    later.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialog->IsModal())
+            return;
+        ranOn = true;
+        wxCommandEvent ok(wxEVT_BUTTON, CEditTableDialog::ID_OK);
+        dialog->FindWindow(CEditTableDialog::ID_OK)->ProcessWindowEvent(ok);
+    });
+    EXPECT_TRUE(Run(*table, [&](TestTableDialog& editor) {
+        editor.Command(CEditTableDialog::ID_ADD_ROW);
+        wxCommandEvent cancel(wxEVT_BUTTON, CEditTableDialog::ID_CANCEL);
+        editor.FindWindow(CEditTableDialog::ID_CANCEL)->ProcessWindowEvent(cancel);
+        later.StartOnce(500);
+    }));
+    EXPECT_TRUE(ranOn);
+    EXPECT_EQ(1u, questions.GetShown().size());
+    EXPECT_EQ(3, table->GetRowCount());
+}
+
+// What Cancel would throw away, and so asks about: every change to the copy, whether the editor
+// or its table control made it; choosing cells, and what a refusal or a cancelled cell edit
+// leaves alone, change nothing.
+TEST_F(EditTableDialogTest, EveryChangeToTheTableCountsAndChoosingCellsDoesNot)
+{
+    struct ChangeCase
+    {
+        const char* name;
+        std::function<void(TestTableDialog&)> script;
+        bool changed;
+        int editMode = 0;
+    };
+    const auto command = [](int id) {
+        return [id](TestTableDialog& editor) {
+            editor.tableCtrl->SetCurrentCell(0, 0);
+            editor.Command(id);
+        };
+    };
+    const auto editCell = [](int answer) {
+        return [answer](TestTableDialog& editor) {
+            dialogtest::EditorAnswers answers([answer](CEditTextDialog& cell) {
+                dialogtest::FindText(cell)->WriteText("x");
+                cell.EndModal(answer);
+            });
+            editor.tableCtrl->EditCell(*editor.tableCtrl->GetCell(0, 0), nullptr);
+        };
+    };
+    const ChangeCase cases[] = {
+        {"add row", command(CEditTableDialog::ID_ADD_ROW), true},
+        {"insert row", command(CEditTableDialog::ID_INSERT_ROW), true},
+        {"insert column", command(CEditTableDialog::ID_INSERT_COLUMN), true},
+        {"delete row", command(CEditTableDialog::ID_DELETE_ROWS), true},
+        {"delete column", command(CEditTableDialog::ID_DELETE_COLUMNS), true},
+        {"clear cell", command(CEditTableDialog::ID_CLEAR_CELLS), true},
+        {"move row", command(CEditTableDialog::ID_MOVE_ROW_DOWN), true},
+        {"bold", command(CEditTableDialog::ID_BOLD), true},
+        {"align", command(CEditTableDialog::ID_ALIGN_RIGHT), true},
+        {"hide column", [](TestTableDialog& editor) { editor.Toggle(0); }, true},
+        {"content id", command(CEditTableDialog::ID_CELL_CONTENT_IDS), true, 1},
+        {"cell edited", editCell(wxID_OK), true},
+        {"select all", command(CEditTableDialog::ID_SELECT_ALL), false},
+        {"move up at the top", command(CEditTableDialog::ID_MOVE_ROW_UP), false},
+        {"current cell", [](TestTableDialog& editor) { editor.tableCtrl->MoveNext(); }, false},
+        {"cell edit cancelled", editCell(wxID_CANCEL), false},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+        // The content-id prompt takes what it shows.
+        const testsupport::DialogRecorder prompts(wxID_OK);
+        bool changed = !c.changed;
+        Run(
+            *table,
+            [&](TestTableDialog& editor) {
+                c.script(editor);
+                changed = editor.tableCtrl->IsChanged();
+                editor.EndModal(wxID_CANCEL);
+            },
+            c.editMode);
+        EXPECT_EQ(c.changed, changed);
+    }
+}
+
+// The toolkit hands a key to the window before a menu that the mouse opened: an Escape that
+// closes the menu must not cancel the editor and lose the cell just typed.
+TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
+{
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    const testsupport::DialogRecorder questions(wxID_YES);
+    dialogtest::EditorAnswers cells([](CEditTextDialog& cell) {
+        testsupport::RunEventLoop(3000, [&] { return cell.IsActive(); });
+        dialogtest::FindText(cell)->WriteText("yped");
+        cell.EndModal(wxID_OK);
+    });
+    bool opened = false;
+    int openAfterEscape = -1;
+    int cancels = -1;
+    const bool accepted = Run(*table, [&](TestTableDialog& editor) {
+        const dialogtest::OpenMenus menus(editor);
+        const dialogtest::ButtonClicks cancelClicks(editor, CEditTableDialog::ID_CANCEL);
+        editor.tableCtrl->SetFocus();
+        editor.tableCtrl->SetCurrentCell(0, 0);
+        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        // A letter typed on the table opens the cell's editor with it.
+        wxUIActionSimulator().Char('t');
+        testsupport::RunEventLoop(5000,
+                                  [&] { return cells.opened == 1 && !dialogtest::ShownEditor(); });
+        opened = dialogtest::ClickMenuTitle(editor, 2, menus);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        testsupport::RunEventLoop(3000, [&] { return menus.Count() == 0; });
+        openAfterEscape = menus.Count();
+        dialogtest::Settle(200);
+        cancels = cancelClicks.Count();
+        wxCommandEvent ok(wxEVT_BUTTON, CEditTableDialog::ID_OK);
+        editor.FindWindow(CEditTableDialog::ID_OK)->ProcessWindowEvent(ok);
+    });
+    EXPECT_EQ(1, cells.opened);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(0, openAfterEscape);
+    EXPECT_EQ(0, cancels);
+    EXPECT_TRUE(questions.GetShown().empty());
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ("c0r0typed", Text(*table, 0, 0));
+}
 
 /// Ctrl+C and Delete, pressed on the table, do what they do in every other program: Ctrl+C
 /// deletes no column, Delete clears the current cell and keeps its row.

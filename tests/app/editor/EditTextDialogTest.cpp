@@ -17,6 +17,7 @@
 #include <wx/richtext/richtextformatdlg.h>
 #include <wx/richtext/richtextsymboldlg.h>
 #include <wx/textdlg.h>
+#include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/caret.h>
 #include <wx/uiaction.h>
@@ -142,16 +143,41 @@ class EditTextDialogEndingTest : public EditTextDialogTest,
                                  public testing::WithParamInterface<Ending>
 {};
 
-TEST_P(EditTextDialogEndingTest, OnlyOkAcceptsAndOnlyAcceptingChangesTheBuffer)
+// Cancel, Escape and the close box throw the typing away only when the user says so: No, the
+// answer Return gives, keeps the editor open with the text as typed.
+TEST_P(EditTextDialogEndingTest, OnlyOkAcceptsAndACancelThatLosesTypingAsksFirst)
 {
     TestTextDialog& editor = Editor();
     const auto buffer = MakeBuffer({"before"});
+    testsupport::DialogRecorder questions(wxID_NO);
+    bool ranOn = false;
+    wxString kept;
+    // A while after the first answer: the run is over by then unless the editor stayed.
+    wxTimer later;
+    later.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!editor.IsModal())
+            return;
+        ranOn = true;
+        kept = editor.textCtrl->GetValue();
+        questions.SetAnswer(wxID_YES);
+        GetParam().end(editor);
+    });
     const bool accepted = Run(editor, *buffer, [&] {
         editor.textCtrl->WriteText(" after");
         GetParam().end(editor);
+        later.StartOnce(500);
     });
     EXPECT_EQ(GetParam().accepted, accepted);
     EXPECT_EQ(GetParam().accepted ? "before after" : "before", buffer->GetText());
+    if (GetParam().accepted) {
+        EXPECT_TRUE(questions.GetShown().empty());
+        return;
+    }
+    EXPECT_TRUE(ranOn);
+    EXPECT_EQ("before after", kept);
+    ASSERT_EQ(2u, questions.GetShown().size());
+    EXPECT_EQ("Text Editor", questions.GetShown()[0].title);
+    EXPECT_EQ("Discard your changes to this text?", questions.GetShown()[0].message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,6 +189,81 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"Escape", Keys(WXK_ESCAPE, wxMOD_NONE), false},
                     Ending{"CloseBox", [](TestTextDialog& editor) { editor.Close(); }, false}),
     [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
+
+// Nothing typed, nothing to lose: Escape closes the editor at once.
+TEST_F(EditTextDialogTest, EscapeClosesAnUnchangedEditorWithoutAsking)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"kept"});
+    const testsupport::DialogRecorder questions(wxID_NO);
+    EXPECT_FALSE(Run(editor, *buffer, [] { wxUIActionSimulator().Char(WXK_ESCAPE); }));
+    EXPECT_TRUE(questions.GetShown().empty());
+    EXPECT_EQ("kept", buffer->GetText());
+}
+
+/// Something the mouse opens in the editor that Escape closes: whether it opened, and whether
+/// it is open now.
+struct OpenedByClick
+{
+    const char* name;
+    std::function<bool(TestTextDialog&, const dialogtest::OpenMenus&)> open;
+    std::function<bool(TestTextDialog&, const dialogtest::OpenMenus&)> isOpen;
+};
+
+/// Each case runs in a process (and on a display) of its own: a second frame in one process
+/// does not get the keyboard of the display.
+class EditTextDialogOpenedTest : public EditTextDialogTest,
+                                 public testing::WithParamInterface<OpenedByClick>
+{};
+
+// The toolkit hands a key to the window before a menu that the mouse opened, and before a
+// combo box's open list: an Escape that closes either must not cancel the editor as well.
+TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"before"});
+    const testsupport::DialogRecorder questions(wxID_YES);
+    const dialogtest::OpenMenus menus(editor);
+    const dialogtest::ButtonClicks cancels(editor, CEditTextDialog::ID_CANCEL);
+    bool opened = false;
+    bool openAfterEscape = true;
+    const bool accepted = Run(editor, *buffer, [&] {
+        wxUIActionSimulator().Text(" typed");
+        testsupport::RunEventLoop(3000,
+                                  [&] { return editor.textCtrl->GetValue() == "before typed"; });
+        opened = GetParam().open(editor, menus);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
+        openAfterEscape = GetParam().isOpen(editor, menus);
+        dialogtest::Settle(200);
+        wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
+        editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(openAfterEscape);
+    EXPECT_EQ(0, cancels.Count());
+    EXPECT_TRUE(questions.GetShown().empty());
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ("before typed", buffer->GetText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Opened, EditTextDialogOpenedTest,
+    testing::Values(OpenedByClick{"EditMenu",
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus& menus) {
+                                      return dialogtest::ClickMenuTitle(editor, 0, menus);
+                                  },
+                                  [](TestTextDialog&, const dialogtest::OpenMenus& menus) {
+                                      return menus.Count() > 0;
+                                  }},
+                    OpenedByClick{"ColourList",
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus&) {
+                                      return dialogtest::ClickComboButton(*editor.colourCombo);
+                                  },
+                                  [](TestTextDialog& editor, const dialogtest::OpenMenus&) {
+                                      return editor.colourCombo->IsPopupShown();
+                                  }}),
+    [](const testing::TestParamInfo<OpenedByClick>& info) { return std::string(info.param.name); });
 
 TEST_F(EditTextDialogTest, TheCaretStandsAtTheEndWithNothingSelected)
 {

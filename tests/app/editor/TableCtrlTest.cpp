@@ -71,56 +71,8 @@ tovu::P<CGraphicTable> MakeTable(std::vector<double> widths, int rows)
 
 using Cell = std::pair<int, int>; // (column, row)
 
-/// Finds the text editor whose run is going on, if any (it is shown just before its run starts).
-CEditTextDialog* ShownEditor()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* editor = dynamic_cast<CEditTextDialog*>(window); editor && editor->IsModal())
-            return editor;
-    return nullptr;
-}
-
-CRichTextCtrl* FindText(wxWindow& window)
-{
-    for (wxWindow* child : window.GetChildren()) {
-        if (auto* text = dynamic_cast<CRichTextCtrl*>(child))
-            return text;
-        if (CRichTextCtrl* text = FindText(*child))
-            return text;
-    }
-    return nullptr;
-}
-
-/// Runs `answer` on every text editor that opens while it lives, inside the editor's run; the
-/// answer must end the run.
-class EditorAnswers
-{
-public:
-    explicit EditorAnswers(std::function<void(CEditTextDialog&)> answer)
-        : m_answer(std::move(answer))
-    {
-        m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            CEditTextDialog* editor = ShownEditor();
-            // An editor stays shown from the end of its run until its owner destroys it.
-            if (!editor || m_busy || editor == m_answered.get())
-                return;
-            m_busy = true;
-            m_answered = editor;
-            ++opened;
-            m_answer(*editor);
-            m_busy = false;
-        });
-        m_timer.Start(50);
-    }
-
-    int opened = 0;
-
-private:
-    std::function<void(CEditTextDialog&)> m_answer;
-    wxTimer m_timer;
-    bool m_busy = false;
-    wxWeakRef<wxWindow> m_answered;
-};
+using dialogtest::EditorAnswers;
+using dialogtest::FindText;
 
 class TableCtrlTest : public testing::Test
 {

@@ -25,7 +25,9 @@
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
@@ -495,6 +497,80 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
     }
     // Opened from its file: save as is offered.
     EXPECT_TRUE(frame.GetMenuBar()->FindItem(slx::kCommandSaveAs)->IsEnabled());
+}
+
+/// Answers the Open dialog with a path and runs the event loop under each message box for a
+/// while, as the box's own loop does (events, idle work, queued calls), before answering OK.
+class BoxWithItsLoop : public wxModalDialogHook
+{
+public:
+    BoxWithItsLoop(const std::string& path, std::function<void()> underBox)
+        : m_path(wxString::FromUTF8(path)), m_underBox(std::move(underBox))
+    {
+        Register();
+    }
+    ~BoxWithItsLoop() override { Unregister(); }
+
+    int boxes = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+            files->SetPath(m_path);
+            testsupport::RunEventLoop(3000, [&] { return files->GetPath() == m_path; });
+            return wxID_OK;
+        }
+        ++boxes;
+        testsupport::RunEventLoop(300);
+        m_underBox();
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    wxString m_path;
+    std::function<void()> m_underBox;
+};
+
+// The page comes back before the box saying that the file is no project, and the bars wait
+// for the command to end: nothing keeps queuing itself while the box's loop runs, and the
+// program goes on afterwards.
+TEST_F(MainMenu, AFileThatIsNoProjectIsReportedOverThePageAndTheBarsFollowOnce)
+{
+    const ScratchFolder folder;
+    const std::string song = folder / "song.mp3";
+    testsupport::WriteFile(song, std::string(2000, '\x55'));
+    MenuWindow wizard;
+    wizardtest::DesignTheJewelCase(wizard);
+    wizard.Show();
+    wxFrame& frame = *wizard.GetFrame();
+    ASSERT_TRUE(wizard.SetPage(2, false));
+    wxMenuBar* running = frame.GetMenuBar();
+    int pageUnderBox = -1;
+    bool sameBarUnderBox = false;
+    {
+        const BoxWithItsLoop answers(song, [&] {
+            pageUnderBox = wizard.GetCurrentPageIndex();
+            sameBarUnderBox = frame.GetMenuBar() == running;
+        });
+        running->GetMenu(0)->SendEvent(slx::kCommandOpen);
+        EXPECT_EQ(answers.boxes, 1);
+    }
+    EXPECT_EQ(pageUnderBox, 2);
+    EXPECT_TRUE(sameBarUnderBox);
+    testsupport::RunEventLoop(1000, [&] { return frame.GetMenuBar() != running; });
+    EXPECT_NE(frame.GetMenuBar(), running);
+    EXPECT_EQ(MenuTitles(frame),
+              (std::vector<wxString>{"&File", "&Edit", "&View", "Inser&t", "Ele&ment", "&Settings",
+                                     "&Internet", "&?"}));
+    EXPECT_EQ(ShortcutCommand(frame, wxACCEL_NORMAL, WXK_F1), slx::kCommandHelp);
+    // The next command runs: New leads to the first page and its bars.
+    frame.GetMenuBar()->GetMenu(0)->SendEvent(slx::kCommandNewProject);
+    testsupport::RunEventLoop(1000, [&] { return MenuTitles(frame).size() == 5; });
+    EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
+    EXPECT_EQ(MenuTitles(frame),
+              (std::vector<wxString>{"&File", "&Paper formats", "&Settings", "&Internet", "&?"}));
 }
 
 TEST_F(MainMenu, SaveAsIsEnabledExactlyWhenTheProjectHasAFile)
