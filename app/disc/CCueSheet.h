@@ -2,9 +2,12 @@
 // and texts, and the table of contents they lay out on a disc.
 #pragma once
 
+#include <wx/string.h>
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -115,8 +118,32 @@ public:
     static int SectorSize(Mode mode);
 
 private:
+    /// Where reading the lines stands: the line, the file the lines go on in, the files by name.
+    struct Reading
+    {
+        int line = 0;
+        int file = -1;
+        std::map<std::string, int> fileNumbers;
+    };
+
     /// The sheet's bytes without a byte-order mark. Throws like Read.
     static std::string ReadText(const std::filesystem::path& sheet);
+    /// The line of each keyword, read on from `at` after its keyword; each throws on the line's
+    /// fault as the constructor says.
+    void readFile(Reading& reading, const std::string& line, size_t at);
+    void readTrack(const Reading& reading, const std::string& line, size_t at);
+    void readIndex(const Reading& reading, const std::string& line, size_t at);
+    void readGap(const Reading& reading, const std::string& keyword, const std::string& line,
+                 size_t at);
+    /// The track the line `keyword` is in; throws before the first track.
+    Track& currentTrack(const Reading& reading, const std::string& keyword);
+    /// Blocks of the time `text`; throws when it is no time on a disc.
+    int readTime(const Reading& reading, const std::string& text) const;
+    /// A text of the sheet as the sheet's encoding gives it, for messages.
+    wxString shown(const std::string& text) const;
+    /// Throws kDiscSheetFault with `message` (see fault in CCueSheet.cpp).
+    [[noreturn]] void fail(const wxString& message, int line, const wxString& word = wxString(),
+                           const wxString& name = wxString()) const;
 
     std::filesystem::path m_path;
     bool m_utf8 = true;

@@ -4,6 +4,8 @@
 #include "framework/core/CException.h"
 #include "framework/core/String.h"
 
+#include <string_view>
+
 namespace slx {
 
 /// Codes of the disc layer; CAnvil::GetLastErrorText gives their texts.
@@ -56,5 +58,8 @@ private:
     int m_code;
     tovu::String m_detail;
 };
+
+/// Throws CDiscAccessError `code` with `detail`, given in UTF-8.
+[[noreturn]] void ThrowDiscError(int code, std::string_view detail = std::string_view());
 
 } // namespace slx

@@ -65,6 +65,12 @@ wxString DecodeDiscText(std::string_view bytes)
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
+std::string PathText(const std::filesystem::path& path)
+{
+    const std::string& bytes = path.native();
+    return IsValidUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
+}
+
 wxString FromLibraryText(const char* text)
 {
     if (!text)

@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ std::string Latin1ToUtf8(std::string_view bytes);
 
 /// `bytes` as text: UTF-8 when they are valid UTF-8, else Latin-1.
 wxString DecodeDiscText(std::string_view bytes);
+
+/// A path as text for messages, in UTF-8: its bytes as DecodeDiscText reads them.
+std::string PathText(const std::filesystem::path& path);
 
 /// A text the disc library hands over as UTF-8 after reading its bytes as Latin-1 (CD-Text
 /// and the texts of image sheets): when every character lies below U+0100 and those bytes

@@ -1,0 +1,27 @@
+// A folder (a mounted medium, a copied disc, a folder of MP3 files): a data disc titled with the
+// folder's name.
+#include "app/disc/CDiscDevice.h"
+#include "app/disc/DiscImageForms.h"
+
+namespace slx {
+
+namespace {
+
+void openFolder(CDiscDevice& disc, const std::filesystem::path& folder)
+{
+    std::filesystem::path normal = folder.lexically_normal();
+    if (normal.has_relative_path() && !normal.has_filename())
+        normal = normal.parent_path();
+    disc.ReadFolder(normal, wxString::FromUTF8(normal.filename().string()));
+}
+
+} // namespace
+
+extern const DiscImageForm kFolderForm{
+    .extension = nullptr,
+    .pattern = nullptr,
+    .readsOtherFiles = false,
+    .open = openFolder,
+};
+
+} // namespace slx
