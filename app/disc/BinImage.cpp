@@ -1,7 +1,9 @@
-// Bin images, read through the cue sheets of their folder that name them, else as ISO images.
+// Bin images, read through the cue sheets and toc files of their folder that name them, else as
+// ISO images.
 #include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscDevice.h"
+#include "app/disc/CTocSheet.h"
 #include "app/disc/DiscImageForms.h"
 #include "app/disc/DiscText.h"
 
@@ -23,8 +25,13 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-/// The cue sheets in the folder of `bin` that name it, the one of the same name first, then
-/// in name order.
+bool isTocFile(const std::filesystem::path& sheet)
+{
+    return lowerCase(sheet.extension().string()) == ".toc";
+}
+
+/// The cue sheets and toc files in the folder of `bin` that name it, those of the same name
+/// first, then in name order.
 std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path& bin)
 {
     constexpr size_t kMaxSheets = 100;
@@ -34,8 +41,8 @@ std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path&
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         std::error_code ignored;
-        if (lowerCase(entry->path().extension().string()) == ".cue"
-            && entry->is_regular_file(ignored))
+        const std::string extension = lowerCase(entry->path().extension().string());
+        if ((extension == ".cue" || extension == ".toc") && entry->is_regular_file(ignored))
             sheets.push_back(entry->path());
     }
     std::sort(sheets.begin(), sheets.end());
@@ -45,7 +52,9 @@ std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path&
         sheets.resize(kMaxSheets);
     std::vector<std::filesystem::path> naming;
     for (const std::filesystem::path& sheet : sheets) {
-        for (const std::string& name : CCueSheet::ScanFileNames(sheet)) {
+        const std::vector<std::string> names =
+            isTocFile(sheet) ? CTocSheet::ScanFileNames(sheet) : CCueSheet::ScanFileNames(sheet);
+        for (const std::string& name : names) {
             std::error_code different;
             if (std::filesystem::equivalent(sheet.parent_path() / name, bin, different)) {
                 naming.push_back(sheet);
@@ -62,7 +71,8 @@ void openBin(CDiscDevice& disc, const std::filesystem::path& file)
     std::optional<CDiscAccessError> firstFailure;
     for (const std::filesystem::path& sheet : findSheetsNaming(file)) {
         try {
-            disc.ReadSheet(CCueSheet::Read(sheet));
+            disc.ReadSheet(isTocFile(sheet) ? CTocSheet::Read(sheet).Disc()
+                                            : CCueSheet::Read(sheet).Disc());
             return;
         } catch (const CDiscAccessError& failure) {
             if (!firstFailure)

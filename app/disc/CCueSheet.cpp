@@ -1,22 +1,13 @@
 #include "app/disc/CCueSheet.h"
 
 #include "app/core/LocalText.h"
-#include "app/core/TextPlaceholders.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/DiscText.h"
 
-#include "framework/core/String.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <system_error>
 
 namespace slx {
 
@@ -25,31 +16,6 @@ namespace {
 constexpr int kBlocksPerSecond = 75;
 constexpr int kMaxTracks = 99;
 constexpr int kCdAudioBlock = 2352;
-
-tovu::String toFramework(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return tovu::utf8StringN(bytes.data(), int(bytes.length()));
-}
-
-[[noreturn]] void refuse(int code, const std::string& detail)
-{
-    throw CDiscAccessError(code, tovu::utf8StringN(detail.data(), int(detail.size())));
-}
-
-/// Throws kDiscSheetFault with `message`, whose %FILE% is the sheet, %LINE% the line, %TEXT%
-/// the word of the line at fault and %NAME% a file the sheet names.
-[[noreturn]] void fault(const wxString& message, const std::filesystem::path& sheet, int line,
-                        const wxString& word = wxString(), const wxString& name = wxString())
-{
-    throw CDiscAccessError(
-        kDiscSheetFault,
-        toFramework(FormatPlaceholders(message,
-                                       {{"FILE", wxString::FromUTF8(PathText(sheet))},
-                                        {"LINE", wxString::Format("%d", line)},
-                                        {"TEXT", word},
-                                        {"NAME", name}})));
-}
 
 std::string upper(std::string text)
 {
@@ -163,60 +129,6 @@ bool isIgnoredKeyword(const std::string& keyword)
         != std::end(ignored);
 }
 
-/// Sound files of other kinds than WAVE, by the extension of their name.
-bool isOtherSoundFile(const std::string& name, const std::string& type)
-{
-    if (type == "MP3" || type == "AIFF")
-        return true;
-    static const char* const extensions[] = {".mp3", ".flac", ".ogg", ".oga", ".opus", ".ape",
-                                             ".wv",  ".m4a",  ".aac", ".wma", ".aif",  ".aiff"};
-    const std::string extension = lower(std::filesystem::path(name).extension().string());
-    return std::find_if(std::begin(extensions), std::end(extensions),
-                        [&](const char* known) { return extension == known; })
-        != std::end(extensions);
-}
-
-uint32_t littleEndian(const unsigned char* bytes, int count)
-{
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-/// The bytes of sound data of a RIFF WAVE file of CD audio; -1 when it is none.
-int64_t waveDataBytes(const std::filesystem::path& file, int64_t size)
-{
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)
-        || std::string(reinterpret_cast<char*>(header), 4) != "RIFF"
-        || std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
-        return -1;
-    bool cdAudio = false;
-    int64_t at = 12;
-    // A few chunks precede the data; a file of thousands is no sound file of a disc.
-    for (int chunks = 0; chunks < 1000 && at + 8 <= size; ++chunks) {
-        unsigned char chunk[8];
-        if (!in.seekg(at).read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            return -1;
-        const std::string id(reinterpret_cast<char*>(chunk), 4);
-        const int64_t length = littleEndian(chunk + 4, 4);
-        if (id == "fmt ") {
-            unsigned char format[16];
-            if (length < 16 || !in.read(reinterpret_cast<char*>(format), sizeof format))
-                return -1;
-            cdAudio = littleEndian(format, 2) == 1 && littleEndian(format + 2, 2) == 2
-                && littleEndian(format + 4, 4) == 44100 && littleEndian(format + 14, 2) == 16;
-        } else if (id == "data") {
-            // Writers that stream leave the length open: the data runs to the file's end.
-            return cdAudio ? std::min(length, size - at - 8) : -1;
-        }
-        at += 8 + length + (length & 1);
-    }
-    return -1;
-}
-
 } // namespace
 
 const CCueSheet::Index& CCueSheet::Track::Start() const
@@ -227,31 +139,9 @@ const CCueSheet::Index& CCueSheet::Track::Start() const
     return indexes.front();
 }
 
-std::string CCueSheet::ReadText(const std::filesystem::path& sheet)
-{
-    const std::string path = PathText(sheet);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(sheet, error);
-    if (error)
-        refuse(error == std::errc::permission_denied ? kDiscAccessDenied : kDiscNotFound, path);
-    if (size > kMaxSize)
-        refuse(kDiscUnsupportedFormat, path);
-    std::ifstream in(sheet, std::ios::binary);
-    if (!in)
-        refuse(kDiscAccessDenied, path);
-    std::string text(size_t(kMaxSize) + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    if (text.size() > kMaxSize)
-        refuse(kDiscUnsupportedFormat, path);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    return text;
-}
-
 CCueSheet CCueSheet::Read(const std::filesystem::path& sheet)
 {
-    return CCueSheet(sheet, ReadText(sheet));
+    return CCueSheet(sheet, ReadSheetText(SheetKind::Cue, sheet));
 }
 
 std::vector<std::string> CCueSheet::ScanFileNames(const std::filesystem::path& sheet)
@@ -259,7 +149,7 @@ std::vector<std::string> CCueSheet::ScanFileNames(const std::filesystem::path& s
     std::vector<std::string> names;
     std::string text;
     try {
-        text = ReadText(sheet);
+        text = ReadSheetText(SheetKind::Cue, sheet);
     } catch (const CDiscAccessError&) {
         return names;
     }
@@ -431,7 +321,7 @@ wxString CCueSheet::shown(const std::string& text) const
 void CCueSheet::fail(const wxString& message, int line, const wxString& word,
                      const wxString& name) const
 {
-    fault(message, m_path, line, word, name);
+    FailSheetLine(message, m_path, line, word, name);
 }
 
 std::filesystem::path CCueSheet::Locate(const std::string& name) const
@@ -446,7 +336,29 @@ std::string CCueSheet::Display(const std::string& name) const
 
 std::string CCueSheet::DisplayPath(const std::string& name) const
 {
-    return PathText(m_path.parent_path()) + (m_path.has_parent_path() ? "/" : "") + Display(name);
+    return SheetFilePathText(m_path, name, Display(name));
+}
+
+SheetDisc CCueSheet::Disc() const
+{
+    SheetDisc disc;
+    disc.kind = SheetKind::Cue;
+    disc.sheet = m_path;
+    disc.tracks = LayOut(MeasureFiles());
+    disc.texts.push_back(m_discTexts);
+    for (const Track& track : m_tracks)
+        disc.texts.push_back(track.texts);
+    if (!m_textFile.empty())
+        disc.textFile = Locate(m_textFile);
+    // A data track first holds the disc's file system, read from its file where the track
+    // starts the file.
+    const Track& first = m_tracks.front();
+    disc.dataFirst = first.mode != Mode::Audio;
+    if (disc.dataFirst && first.Start().frame == 0) {
+        disc.fileSystem = Locate(m_files[size_t(first.Start().file)].name);
+        disc.rawSectors = first.mode != Mode::Mode1_2048;
+    }
+    return disc;
 }
 
 int CCueSheet::SectorSize(Mode mode)
@@ -473,31 +385,12 @@ std::vector<int64_t> CCueSheet::MeasureFiles() const
             continue;
         const File& file = m_files[i];
         const std::filesystem::path path = Locate(file.name);
-        const std::string named = DisplayPath(file.name);
-        if (isOtherSoundFile(file.name, file.type))
-            refuse(kDiscSheetSoundFile, named);
-        struct stat info
-        {};
-        if (::stat(path.c_str(), &info) != 0)
-            refuse(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, named);
-        // A FIFO would keep the reader waiting for ever.
-        if (!S_ISREG(info.st_mode))
-            refuse(kDiscUnsupportedFormat, named);
-        if (::access(path.c_str(), R_OK) != 0)
-            refuse(kDiscAccessDenied, named);
-        int64_t bytes = int64_t(info.st_size);
-        int sectorSize = sectorSizes[i];
         // As cdrdao does, a file named ".wav" is read as WAVE whatever its type says, and a
         // file of another name as raw data.
-        if (lower(path.extension().string()) == ".wav") {
-            bytes = waveDataBytes(path, bytes);
-            sectorSize = kCdAudioBlock;
-            if (bytes < 0)
-                fail(LocalText("slx.CCueSheet.NoCdAudio",
-                               "The cue sheet \"%FILE%\" names \"%NAME%\" as a WAVE file, but it "
-                               "holds no CD audio (44.1 kHz, 16 bit, stereo)."),
-                     file.line, wxString(), wxString::FromUTF8(named));
-        }
+        const int64_t bytes = MeasureSheetFile({SheetKind::Cue, m_path, file.line}, path,
+                                               DisplayPath(file.name), file.type);
+        const int sectorSize =
+            lower(path.extension().string()) == ".wav" ? kCdAudioBlock : sectorSizes[i];
         blocks[i] = (bytes + sectorSize - 1) / sectorSize;
     }
     return blocks;
@@ -522,9 +415,7 @@ std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fil
     const auto place = [&](const Index& index) {
         const size_t file = size_t(index.file);
         if (index.frame > fileBlocks.at(file)) {
-            const wxString time = wxString::Format(
-                "%02d:%02d:%02d", index.frame / kBlocksPerSecond / 60,
-                index.frame / kBlocksPerSecond % 60, index.frame % kBlocksPerSecond);
+            const wxString time = SheetTime(index.frame);
             fail(LocalText("slx.CCueSheet.PastEnd",
                            "Line %LINE% of the cue sheet \"%FILE%\" places an index at %TEXT%, "
                            "past the end of \"%NAME%\"."),
@@ -556,7 +447,7 @@ std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fil
         const int64_t end = next + silence + track.postgap;
         silence += track.postgap;
         if (end > kMaxBlocks)
-            refuse(kDiscUnsupportedFormat, PathText(m_path));
+            FailSheet({SheetKind::Cue, m_path, track.line}, SheetFault::OverHours);
         if (end <= start)
             fail(LocalText("slx.CCueSheet.EmptyTrack",
                            "Line %LINE% of the cue sheet \"%FILE%\" starts a track that holds "

@@ -2,6 +2,8 @@
 // and texts, and the table of contents they lay out on a disc.
 #pragma once
 
+#include "app/disc/DiscSheet.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -21,10 +23,8 @@ namespace slx {
 class CCueSheet
 {
 public:
-    /// CD-Text fields in the order of the disc layer: title, performer, songwriter, composer,
-    /// arranger, message; UTF-8, empty when the sheet gives none.
-    static constexpr int kTextCount = 6;
-    using Texts = std::array<std::string, kTextCount>;
+    static constexpr int kTextCount = kSheetTextCount;
+    using Texts = SheetTexts;
 
     enum class Mode { Audio, Mode1_2048, Mode1_2352, Mode2_2336, Mode2_2352 };
 
@@ -61,19 +61,10 @@ public:
         /// Its INDEX 01.
         const Index& Start() const;
     };
-    /// A track on the disc, in blocks from the disc's start (the lead-in not counted): from its
-    /// INDEX 01 to the first block of the next track's pregap, or to the end.
-    struct Extent
-    {
-        int start = 0;
-        int length = 0;
-        bool audio = true;
-    };
+    using Extent = SheetExtent;
 
-    /// Larger sheets are refused: real ones hold a few kilobytes.
-    static constexpr std::uintmax_t kMaxSize = 1024 * 1024;
-    /// A disc of 99 tracks laid out over more blocks than this (about 100 hours) is refused.
-    static constexpr int64_t kMaxBlocks = 100LL * 60 * 60 * 75;
+    static constexpr std::uintmax_t kMaxSize = kMaxSheetSize;
+    static constexpr int64_t kMaxBlocks = kMaxSheetBlocks;
 
     /// Throws CDiscAccessError: no such file, not readable, larger than kMaxSize, a fault.
     static CCueSheet Read(const std::filesystem::path& sheet);
@@ -105,14 +96,15 @@ public:
     /// The length of each file in blocks: a WAVE file's sound data (44.1 kHz, 16-bit stereo),
     /// other files whole, in blocks of the sector size of their last track, the last block
     /// counted when it is cut short. Files no index lies in count 0 and are not opened. Throws
-    /// CDiscAccessError: a file missing, not readable or no regular file, a sound file of
-    /// another kind (MP3, FLAC, ...), a WAVE file of other sound.
+    /// as MeasureSheetFile, at the file's first line.
     std::vector<int64_t> MeasureFiles() const;
     /// The tracks on a disc with files of `fileBlocks` (MeasureFiles): the files follow one
     /// another, each from its first index on (what lies before it is not on the disc), with
     /// PREGAP and POSTGAP silence around their tracks. Throws on a fault: an index past the end
     /// of its file or before the one above it, a track of no length, a disc over kMaxBlocks.
     std::vector<Extent> LayOut(const std::vector<int64_t>& fileBlocks) const;
+    /// The disc the sheet lays out with its files measured. Throws as MeasureFiles and LayOut.
+    SheetDisc Disc() const;
 
     /// Bytes per block of a track of `mode`.
     static int SectorSize(Mode mode);
@@ -126,8 +118,6 @@ private:
         std::map<std::string, int> fileNumbers;
     };
 
-    /// The sheet's bytes without a byte-order mark. Throws like Read.
-    static std::string ReadText(const std::filesystem::path& sheet);
     /// The line of each keyword, read on from `at` after its keyword; each throws on the line's
     /// fault as the constructor says.
     void readFile(Reading& reading, const std::string& line, size_t at);

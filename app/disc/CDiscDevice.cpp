@@ -1,10 +1,10 @@
 #include "app/disc/CDiscDevice.h"
 
-#include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
 #include "app/disc/DiscImageForms.h"
 #include "app/disc/DiscLibraryCalls.h"
+#include "app/disc/DiscSheet.h"
 #include "app/disc/DiscText.h"
 
 #include "framework/platform/posix/MountTable.h"
@@ -279,17 +279,10 @@ void CDiscDevice::openDrive(const std::string& device)
     readFileSystem();
 }
 
-void CDiscDevice::ReadLibraryImage(const std::filesystem::path& image, LibraryImage kind)
+void CDiscDevice::ReadNrgImage(const std::filesystem::path& image)
 {
     Handles& handles = *m_handles;
-    if (kind == LibraryImage::Toc) {
-        const bool clean =
-            RunLibraryCall([&] { handles.cdio = cdio_open(image.c_str(), DRIVER_CDRDAO); });
-        if (!clean || !handles.cdio)
-            fail(kDiscLibraryError, clean ? LibraryCallWarning() : LibraryCallError());
-    } else {
-        libraryCall([&] { handles.cdio = cdio_open(image.c_str(), DRIVER_NRG); });
-    }
+    libraryCall([&] { handles.cdio = cdio_open(image.c_str(), DRIVER_NRG); });
     if (!handles.cdio)
         fail(kDiscUnsupportedFormat, m_path);
     readTableOfContents(kDiscEmpty);
@@ -337,35 +330,27 @@ bool CDiscDevice::ReadIsoFile(const std::filesystem::path& file, bool rawSectors
     return true;
 }
 
-void CDiscDevice::ReadSheet(const CCueSheet& sheet)
+void CDiscDevice::ReadSheet(const SheetDisc& sheet)
 {
-    const std::vector<CCueSheet::Extent> extents = sheet.LayOut(sheet.MeasureFiles());
-    const std::vector<CCueSheet::Track>& tracks = sheet.GetTracks();
+    const std::vector<SheetExtent>& extents = sheet.tracks;
     const bool anyAudio = std::any_of(extents.begin(), extents.end(),
-                                      [](const CCueSheet::Extent& extent) { return extent.audio; });
-    // A data track first holds the disc's file system, read from its file when the track
-    // starts there. It is read first, so that a sheet refused for want of one changes nothing.
-    const CCueSheet::Track& first = tracks.front();
-    if (first.mode != CCueSheet::Mode::Audio) {
-        const CCueSheet::Index& start = first.Start();
-        const std::filesystem::path image = sheet.Locate(sheet.GetFiles()[size_t(start.file)].name);
+                                      [](const SheetExtent& extent) { return extent.audio; });
+    // The file system first, so that a sheet refused for want of one changes nothing.
+    if (sheet.dataFirst) {
         const bool read =
-            start.frame == 0 && ReadIsoFile(image, first.mode != CCueSheet::Mode::Mode1_2048);
+            !sheet.fileSystem.empty() && ReadIsoFile(sheet.fileSystem, sheet.rawSectors);
         if (!read && !anyAudio)
-            fail(kDiscSheetNoFileSystem, wxString::FromUTF8(PathText(sheet.GetPath())));
+            FailSheet({sheet.kind, sheet.sheet}, SheetFault::NoFileSystem);
     }
-    m_texts.assign(tracks.size() + 1, Texts());
-    if (!sheet.GetTextFile().empty())
-        readTextFile(sheet.Locate(sheet.GetTextFile()), int(tracks.size()));
-    // The sheet's own lines win over its CD-Text file.
-    const auto take = [](Texts& texts, const CCueSheet::Texts& own) {
-        for (size_t k = 0; k < own.size(); ++k)
-            if (!own[k].empty())
-                texts[k] = wxString::FromUTF8(own[k]);
-    };
-    take(m_texts[0], sheet.GetDiscTexts());
+    m_texts.assign(extents.size() + 1, Texts());
+    if (!sheet.textFile.empty())
+        readTextFile(sheet.textFile, int(extents.size()));
+    // The sheet's own texts win over its CD-Text file.
+    for (size_t t = 0; t < sheet.texts.size() && t < m_texts.size(); ++t)
+        for (size_t k = 0; k < sheet.texts[t].size(); ++k)
+            if (!sheet.texts[t][k].empty())
+                m_texts[t][k] = wxString::FromUTF8(sheet.texts[t][k]);
     for (size_t i = 0; i < extents.size(); ++i) {
-        take(m_texts[i + 1], tracks[i].texts);
         m_tracks.push_back({extents[i].start, extents[i].length, extents[i].audio});
         if (extents[i].audio) {
             m_segmentTracks.push_back(int(i) + 1);

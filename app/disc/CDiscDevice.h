@@ -20,7 +20,7 @@
 
 namespace slx {
 
-class CCueSheet;
+struct SheetDisc;
 
 /// A data disc is read through the mounted file system when it is mounted, otherwise through
 /// libiso9660 straight from the drive or image. A drive is read through libcdio; an image by the
@@ -66,23 +66,21 @@ public:
     // What the openers of DiscImageForms.h fill in while Open runs; an opened disc stays as it
     // was opened.
 
-    /// Which of libcdio's image readers ReadLibraryImage takes.
-    enum class LibraryImage { Nrg, Toc };
     /// A folder read like a mounted data disc titled `title`; with `onlyFile`, a disc of that file
     /// of the folder alone.
     void ReadFolder(const std::filesystem::path& folder, const wxString& title,
                     const wxString& onlyFile = wxString());
-    /// The image file `image` read by libcdio: its table of contents, CD-Text and the file
-    /// system of a data track first. Throws kDiscUnsupportedFormat when the library does not read
-    /// it, kDiscEmpty for an image without tracks.
-    void ReadLibraryImage(const std::filesystem::path& image, LibraryImage kind);
+    /// The NRG image `image` read by libcdio: its table of contents, CD-Text and the file system
+    /// of a data track first. Throws kDiscUnsupportedFormat when the library does not read it,
+    /// kDiscEmpty for an image without tracks.
+    void ReadNrgImage(const std::filesystem::path& image);
     /// False when `file` holds no ISO 9660 file system, the disc left as it was; `rawSectors`
     /// finds one in sectors of 2336 or 2352 bytes too.
     bool ReadIsoFile(const std::filesystem::path& file, bool rawSectors = false);
-    /// The tracks and texts of the sheet, and the file system of a data track first (its file
-    /// read from its first byte). Throws kDiscSheetNoFileSystem for a sheet of data tracks alone
-    /// whose file system cannot be read, leaving the disc as it was.
-    void ReadSheet(const CCueSheet& sheet);
+    /// The tracks and texts of the sheet (CCueSheet, CTocSheet), its CD-Text file's texts under
+    /// its own, and the file system of a data track first. Throws kDiscSheetFault for a sheet of
+    /// data tracks alone whose file system cannot be read, leaving the disc as it was.
+    void ReadSheet(const SheetDisc& sheet);
 
     /// The mount point of a mounted disc, the folder, else the device node or image file.
     wxString GetPath() const { return m_path; }

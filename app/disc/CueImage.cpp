@@ -9,7 +9,7 @@ namespace {
 
 void openCue(CDiscDevice& disc, const std::filesystem::path& file)
 {
-    disc.ReadSheet(CCueSheet::Read(file));
+    disc.ReadSheet(CCueSheet::Read(file).Disc());
 }
 
 } // namespace

@@ -59,16 +59,20 @@ std::string Latin1ToUtf8(std::string_view bytes)
     return text;
 }
 
+std::string DiscTextUtf8(std::string_view bytes)
+{
+    return IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
+}
+
 wxString DecodeDiscText(std::string_view bytes)
 {
-    const std::string utf8 = IsValidUtf8(bytes) ? std::string(bytes) : Latin1ToUtf8(bytes);
+    const std::string utf8 = DiscTextUtf8(bytes);
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
 std::string PathText(const std::filesystem::path& path)
 {
-    const std::string& bytes = path.native();
-    return IsValidUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
+    return DiscTextUtf8(path.native());
 }
 
 wxString FromLibraryText(const char* text)

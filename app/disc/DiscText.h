@@ -18,6 +18,9 @@ bool IsValidUtf8(std::string_view bytes);
 /// The UTF-8 form of Latin-1 `bytes`.
 std::string Latin1ToUtf8(std::string_view bytes);
 
+/// `bytes` as text in UTF-8: as they are when they are valid UTF-8, else read as Latin-1.
+std::string DiscTextUtf8(std::string_view bytes);
+
 /// `bytes` as text: UTF-8 when they are valid UTF-8, else Latin-1.
 wxString DecodeDiscText(std::string_view bytes);
 

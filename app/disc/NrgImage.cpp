@@ -94,7 +94,7 @@ void openNrg(CDiscDevice& disc, const std::filesystem::path& file)
 {
     if (!nrgFooterFits(file.string()))
         ThrowDiscError(kDiscUnsupportedFormat, PathText(file));
-    disc.ReadLibraryImage(file, CDiscDevice::LibraryImage::Nrg);
+    disc.ReadNrgImage(file);
 }
 
 } // namespace

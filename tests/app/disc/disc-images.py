@@ -18,6 +18,11 @@
 #                   more sheets (gaps, indexes, lower case, several files, WAVE, encodings,
 #                   data tracks, a CD-Text file, a toc sheet) with "title <sheet> <track>\t<text>"
 #                   and "performer ..." as cd-info reads them
+#   tocs <folder>   toc files as cdrdao read-cd writes them (CD-Text with its language map,
+#                   pregaps kept in the image, a mixed-mode disc in one file, data alone), with
+#                   PREGAP as cue2toc writes it, and by hand (samples, offsets, silence, WAVE
+#                   files); "start", "length", "tracks" and "discid" lines as for the sheets, and
+#                   "title"/"performer" lines as cdrdao's toc2cddb reads them
 import os
 import re
 import shutil
@@ -366,6 +371,135 @@ def sheets(folder):
         os.path.join(folder, "iso.bin"), tree)
 
 
+def toc2cddb_texts(name, toc):
+    """Prints the titles and performers cdrdao's toc2cddb reads from the toc file's CD-Text
+    (track 0: the disc), in their own encoding: UTF-8 where their bytes are, else Latin-1."""
+    listing = subprocess.run(["toc2cddb", os.path.basename(toc)], cwd=os.path.dirname(toc),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
+
+    def text(raw):
+        try:
+            return raw.decode("utf-8")
+        except UnicodeDecodeError:
+            return raw.decode("latin-1")
+    for line in listing.split(b"\n"):
+        field = re.match(rb"(DTITLE|TTITLE(\d+))=(.*)", line)
+        if not field:
+            continue
+        if field.group(1) == b"DTITLE":
+            performer, _, title = field.group(3).partition(b" / ")
+            print("title %s 0\t%s" % (name, text(title)))
+            print("performer %s 0\t%s" % (name, text(performer)))
+        else:
+            print("title %s %d\t%s" % (name, int(field.group(2)) + 1, text(field.group(3))))
+
+
+def tocs(folder):
+    """Toc files in the shapes cdrdao and the tools around it write, with "start", "length",
+    "tracks" and "discid" lines as for the sheets, and titles as toc2cddb reads them."""
+    three = audio_bin(folder, "image.bin", [2.2, 1.5, 1.1])
+    blocks = os.path.getsize(os.path.join(folder, "image.bin")) // SECTOR
+    ends = three[1:] + [blocks]
+
+    def cd_text(texts, disc=False):
+        """A CD_TEXT block as read-cd writes it: Latin-1 escaped as octal."""
+        lines = ["CD_TEXT {"]
+        if disc:
+            lines += ["  LANGUAGE_MAP {", "    0 : EN", "  }", ""]
+        lines.append("  LANGUAGE 0 {")
+        for item, value in texts:
+            escaped = "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else
+                              "\\%03o" % ord(c) for c in value)
+            lines.append('    %s "%s"' % (item, escaped))
+        if disc:
+            lines += ["    SIZE_INFO { 0, 1, 3, 0, 9, 3, 0, 0, 0, 0, 0, 0,",
+                      "                0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0,",
+                      "                0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}"]
+        lines += ["  }", "}"]
+        return "\n".join(lines) + "\n"
+
+    flags = "NO COPY\nNO PRE_EMPHASIS\nTWO_CHANNEL_AUDIO\n"
+    titles = ["Erster Titel", "Zwei \u00c4pfel", "Caf\u00e9 au lait"]
+    performer = "Caf\u00e9 Ensemble"
+    # As read-cd writes a disc with CD-Text; its pregaps are not kept.
+    readcd = "CD_DA\n\n" + cd_text([("TITLE", "Gr\u00f6\u00dfte Erfolge"),
+                                     ("PERFORMER", performer)], disc=True)
+    for number, (start, end) in enumerate(zip(three, ends)):
+        readcd += ("\n// Track %d\nTRACK AUDIO\n" % (number + 1) + flags
+                   + cd_text([("TITLE", titles[number]), ("PERFORMER", performer)])
+                   + 'FILE "image.bin" %s %s\n' % (msf(start) if start else "0",
+                                                   msf(end - start)))
+    write(folder, "read-cd.toc", readcd)
+    # The pregaps of tracks 2 and 3 kept in the image, before their START.
+    kept = "CD_DA\n" + cd_text([("TITLE", "Kept"), ("PERFORMER", "Gaps")], disc=True)
+    for number, (start, end) in enumerate(zip(three, ends)):
+        gap = 30 if number else 0
+        kept += ("TRACK AUDIO\n" + cd_text([("TITLE", titles[number]), ("PERFORMER", "Gaps")])
+                 + 'FILE "image.bin" %s %s\n' % (msf(start - gap), msf(end - start + gap))
+                 + ("START %s\n" % msf(gap) if gap else ""))
+    write(folder, "kept-pregaps.toc", kept)
+    # Silent pregaps that the image does not hold, as cue2toc writes them.
+    write(folder, "pregap.toc", "CD_DA\n" + "".join(
+        "TRACK AUDIO\n" + ("PREGAP 00:02:00\n" if number else "")
+        + 'FILE "image.bin" %s %s\n' % (msf(start), msf(end - start))
+        for number, (start, end) in enumerate(zip(three, ends))))
+    # Lengths in samples, a byte offset, silence, an index, flags, codes and comments, WAVE
+    # files, AUDIOFILE and SWAP, statements across lines.
+    for wave, seconds in (("w1.wav", 2.3), ("w2.wav", 1.7)):
+        run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", os.path.join(folder, wave),
+            "synth", str(seconds), "sine", "500")
+    write(folder, "forms.toc", "\n".join([
+        "// written by hand", 'CATALOG "0123456789012"', "CD_DA",
+        "TRACK AUDIO", "COPY", "PRE_EMPHASIS", 'ISRC "DEXXX9800001"',
+        'AUDIOFILE "w1.wav" 0  // the whole file', "INDEX 00:01:00",
+        "TRACK AUDIO FOUR_CHANNEL_AUDIO NO COPY", "SILENCE 1000", "START",
+        'FILE "image.bin" SWAP #2352 0', "   52920", 'FILE "w2.wav" 00:00:10',
+        "TRACK AUDIO", 'FILE "image.bin" %d 00:01:00' % (three[2] * 588 + 100),
+        'FILE "image.bin" 0 00:00:01', "SILENCE 00:00:02", ""]))
+    # A mixed-mode disc as read-cd writes it: the data track and the music in one file.
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("data of a toc file\n")
+    iso = os.path.join(folder, "data.iso")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MIXTOC", "-o", iso, tree)
+    data = open(iso, "rb").read()
+    music = [tone(folder, seconds, 300 + 100 * number)
+             for number, seconds in enumerate([2.2, 1.5], 1)]
+    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
+        out.write(data + b"".join(music))
+    write(folder, "mixed.toc", "\n".join([
+        "CD_ROM", 'CATALOG "0000000000000"', "// Track 1", "TRACK MODE1", "NO COPY",
+        'DATAFILE "mixed.bin" %s // length in bytes: %d' % (msf(len(data) // 2048), len(data)),
+        "ZERO MODE1 00:02:00", "", "// Track 2", "TRACK AUDIO", flags.strip(),
+        "SILENCE 00:02:00", "START 00:02:00",
+        'FILE "mixed.bin" #%d 0 %s' % (len(data), msf(len(music[0]) // SECTOR)), "",
+        "// Track 3", "TRACK AUDIO", flags.strip(),
+        'FILE "mixed.bin" #%d %s' % (len(data), msf(len(music[0]) // SECTOR)), ""]))
+    # Data alone: an ISO image, and raw mode-1 sectors.
+    with open(os.path.join(folder, "tocdata.iso"), "wb") as out:
+        out.write(b"".join(iso_image(folder, "TOCDATA")))
+    write(folder, "data.toc", 'CD_ROM\nTRACK MODE1\nDATAFILE "tocdata.iso"\n')
+    with open(os.path.join(folder, "raw.bin"), "wb") as out:
+        out.write(b"".join(raw_mode1(block, lba)
+                           for lba, block in enumerate(iso_image(folder, "RAWTOC"))))
+    write(folder, "raw.toc", 'CD_ROM\nTRACK MODE1_RAW\nDATAFILE "raw.bin"\n')
+    # CD-Text in UTF-8, as later cdrdao writes it.
+    write(folder, "utf8.toc", "CD_DA\n" + 'CD_TEXT { LANGUAGE_MAP { 0 : 9 } LANGUAGE 0 { '
+          'TITLE "\u65e5\u672c" PERFORMER "\u0396\u03c9\u03ae" } }\n' + "".join(
+              'TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE "%s"\n    PERFORMER "Z"\n  }\n}\n'
+              'FILE "image.bin" %s %s\n' % (["\u03b1", "\u00df\u20ac", "\u266b"][n],
+                                              msf(start), msf(end - start))
+              for n, (start, end) in enumerate(zip(three, ends))))
+    for name in ("read-cd.toc", "kept-pregaps.toc", "pregap.toc", "forms.toc", "mixed.toc",
+                 "utf8.toc"):
+        cdrdao_tracks(name, os.path.join(folder, name))
+    for name in ("data.toc", "raw.toc"):
+        cdrdao_tracks(name, os.path.join(folder, name), audio=False)
+    for name in ("read-cd.toc", "kept-pregaps.toc", "utf8.toc"):
+        toc2cddb_texts(name, os.path.join(folder, name))
+
+
 def mp3(folder):
     tree = os.path.join(folder, "tree")
     os.makedirs(os.path.join(tree, "Extra"))
@@ -398,4 +532,5 @@ def mp3(folder):
 
 
 if __name__ == "__main__":
-    {"audio": audio, "mixed": mixed, "mp3": mp3, "sheets": sheets}[sys.argv[1]](sys.argv[2])
+    {"audio": audio, "mixed": mixed, "mp3": mp3, "sheets": sheets,
+     "tocs": tocs}[sys.argv[1]](sys.argv[2])
