@@ -52,11 +52,11 @@ std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path&
         sheets.resize(kMaxSheets);
     std::vector<std::filesystem::path> naming;
     for (const std::filesystem::path& sheet : sheets) {
-        const std::vector<std::string> names =
-            isTocFile(sheet) ? CTocSheet::ScanFileNames(sheet) : CCueSheet::ScanFileNames(sheet);
-        for (const std::string& name : names) {
+        const std::vector<std::filesystem::path> files =
+            isTocFile(sheet) ? CTocSheet::ScanFiles(sheet) : CCueSheet::ScanFiles(sheet);
+        for (const std::filesystem::path& file : files) {
             std::error_code different;
-            if (std::filesystem::equivalent(sheet.parent_path() / name, bin, different)) {
+            if (std::filesystem::equivalent(file, bin, different)) {
                 naming.push_back(sheet);
                 break;
             }

@@ -144,21 +144,24 @@ CCueSheet CCueSheet::Read(const std::filesystem::path& sheet)
     return CCueSheet(sheet, ReadSheetText(SheetKind::Cue, sheet));
 }
 
-std::vector<std::string> CCueSheet::ScanFileNames(const std::filesystem::path& sheet)
+std::vector<std::filesystem::path> CCueSheet::ScanFiles(const std::filesystem::path& sheet)
 {
-    std::vector<std::string> names;
+    std::vector<std::filesystem::path> files;
     std::string text;
     try {
         text = ReadSheetText(SheetKind::Cue, sheet);
     } catch (const CDiscAccessError&) {
-        return names;
+        return files;
     }
+    const bool utf8 = IsValidUtf8(text);
     for (const std::string& line : SheetLines(text)) {
         size_t at = 0;
-        if (upper(nextField(line, at)) == "FILE")
-            names.push_back(nextField(line, at));
+        if (upper(nextField(line, at)) != "FILE")
+            continue;
+        const std::string name = nextField(line, at);
+        files.push_back(LocateSheetName(sheet, name, utf8 ? name : Windows1252ToUtf8(name)));
     }
-    return names;
+    return files;
 }
 
 CCueSheet::CCueSheet(const std::filesystem::path& sheet, std::string text)
@@ -315,7 +318,7 @@ void CCueSheet::readGap(const Reading& reading, const std::string& keyword, cons
 
 wxString CCueSheet::shown(const std::string& text) const
 {
-    return wxString::FromUTF8(Display(text));
+    return wxString::FromUTF8(ShownText(Display(text)));
 }
 
 void CCueSheet::fail(const wxString& message, int line, const wxString& word,
@@ -326,12 +329,12 @@ void CCueSheet::fail(const wxString& message, int line, const wxString& word,
 
 std::filesystem::path CCueSheet::Locate(const std::string& name) const
 {
-    return m_path.parent_path() / name;
+    return LocateSheetName(m_path, name, Display(name));
 }
 
 std::string CCueSheet::Display(const std::string& name) const
 {
-    return m_utf8 ? name : Latin1ToUtf8(name);
+    return m_utf8 ? name : Windows1252ToUtf8(name);
 }
 
 std::string CCueSheet::DisplayPath(const std::string& name) const

@@ -16,8 +16,9 @@
 namespace slx {
 
 /// Keywords match in any case; a value is quoted or one word (a text without quotes runs to the
-/// end of its line). The sheet is UTF-8 when its bytes are valid UTF-8, else Latin-1; a UTF-8
-/// byte-order mark is dropped. Track numbers are not checked: tracks count from 1 in the order
+/// end of its line). The sheet is UTF-8 when its bytes are valid UTF-8, else Windows-1252; it
+/// is read as ReadSheetText reads it (byte-order marks, UTF-16, trailing padding), its lines
+/// end at LF, CR LF or CR. Track numbers are not checked: tracks count from 1 in the order
 /// of the sheet. Every fault throws CDiscAccessError kDiscSheetFault, whose detail is the
 /// message in the user's language naming the sheet and, where there is one, the line.
 class CCueSheet
@@ -68,9 +69,9 @@ public:
 
     /// Throws CDiscAccessError: no such file, not readable, larger than kMaxSize, a fault.
     static CCueSheet Read(const std::filesystem::path& sheet);
-    /// The names the FILE lines of the sheet at `sheet` give, as written, whatever else is
-    /// wrong with it; none when it cannot be read.
-    static std::vector<std::string> ScanFileNames(const std::filesystem::path& sheet);
+    /// Where the files the FILE lines of the sheet at `sheet` name lie (Locate), whatever else
+    /// is wrong with it; none when it cannot be read.
+    static std::vector<std::filesystem::path> ScanFiles(const std::filesystem::path& sheet);
     /// The sheet of `text` lying at `sheet`. Throws on a fault: a line no cue sheet holds, a
     /// time or number out of range, a track mode or file type that cannot be read, a track
     /// before any FILE, an index or gap outside a track, a gap given twice, indexes out of
@@ -86,7 +87,7 @@ public:
     /// The name the CDTEXTFILE line gives as written; empty without one.
     const std::string& GetTextFile() const { return m_textFile; }
 
-    /// Where a name of the sheet lies: relative to the sheet's folder.
+    /// Where a name of the sheet lies: relative to the sheet's folder (LocateSheetName).
     std::filesystem::path Locate(const std::string& name) const;
     /// A name of the sheet as the sheet writes it, in UTF-8, for messages.
     std::string Display(const std::string& name) const;

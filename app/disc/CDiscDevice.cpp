@@ -231,7 +231,7 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListMountedMedia(
             continue;
         Drive drive;
         drive.source = wxString::FromUTF8(point);
-        drive.name = wxString::FromUTF8(std::filesystem::path(point).filename().string());
+        drive.name = DecodeDiscText(std::filesystem::path(point).filename().native());
         // A place mounted over again is listed once, where it was first mounted.
         const auto listed = std::find_if(media.begin(), media.end(), [&](const Drive& other) {
             return other.source == drive.source;
@@ -530,7 +530,7 @@ std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const
         for (const auto& file : std::filesystem::directory_iterator(
                  std::filesystem::path(std::string(m_path.utf8_str())), error)) {
             Entry entry;
-            entry.name = wxString::FromUTF8(file.path().filename().string());
+            entry.name = DecodeDiscText(file.path().filename().native());
             std::error_code ignored;
             entry.folder = file.is_directory(ignored);
             entry.size = entry.folder ? 0 : int64_t(file.file_size(ignored));

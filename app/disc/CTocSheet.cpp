@@ -118,11 +118,11 @@ private:
             ++m_at;
         } else {
             const std::string stray =
-                run([](unsigned char d) { return !std::isspace(d) && d != '"'; }).substr(0, 40);
+                run([](unsigned char d) { return !std::isspace(d) && d != '"'; });
             FailSheetLine(LocalText("slx.CTocSheet.StrayText",
                                     "Line %LINE% of the toc file \"%FILE%\" holds \"%TEXT%\", "
                                     "which is no word of a toc file."),
-                          m_sheet, m_line, wxString::FromUTF8(DiscTextUtf8(stray)));
+                          m_sheet, m_line, wxString::FromUTF8(ShownText(DiscTextUtf8(stray))));
         }
         return token;
     }
@@ -281,7 +281,7 @@ private:
         const TocToken& token = m_lexer.Peek();
         const std::string text =
             token.kind == TocToken::Kind::Text ? "\"" + token.text + "\"" : token.text;
-        return wxString::FromUTF8(DiscTextUtf8(text.substr(0, 60)));
+        return wxString::FromUTF8(ShownText(DiscTextUtf8(text)));
     }
 
     /// Throws for the token at the cursor where `wanted` (a phrase of the user's language)
@@ -691,18 +691,18 @@ CTocSheet CTocSheet::Read(const std::filesystem::path& sheet)
     return CTocSheet(sheet, ReadSheetText(SheetKind::Toc, sheet));
 }
 
-std::vector<std::string> CTocSheet::ScanFileNames(const std::filesystem::path& sheet)
+std::vector<std::filesystem::path> CTocSheet::ScanFiles(const std::filesystem::path& sheet)
 {
-    std::vector<std::string> names;
+    std::vector<std::filesystem::path> files;
     try {
         const CTocSheet toc = Read(sheet);
         for (const Track& track : toc.GetTracks())
             for (const Piece& piece : track.pieces)
                 if (piece.source == Piece::Source::File)
-                    names.push_back(piece.name);
+                    files.push_back(toc.Locate(piece.name));
     } catch (const CDiscAccessError&) {
     }
-    return names;
+    return files;
 }
 
 CTocSheet::CTocSheet(const std::filesystem::path& sheet, const std::string& text) : m_path(sheet)
@@ -712,7 +712,7 @@ CTocSheet::CTocSheet(const std::filesystem::path& sheet, const std::string& text
 
 std::filesystem::path CTocSheet::Locate(const std::string& name) const
 {
-    return m_path.parent_path() / name;
+    return LocateSheetName(m_path, name, DiscTextUtf8(name));
 }
 
 std::string CTocSheet::DisplayPath(const std::string& name) const

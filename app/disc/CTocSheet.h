@@ -15,7 +15,8 @@ namespace slx {
 /// disc's CD_TEXT, then tracks: TRACK with its mode, flags and ISRC, its CD_TEXT, PREGAP, its
 /// pieces with START and END among them, its INDEX lines), across lines as they come; keywords
 /// match in any case, "//" starts a comment. A quoted text takes \" and three octal digits as
-/// escapes, and is UTF-8 when its bytes are, else Latin-1. The texts are those of the lowest
+/// escapes, and is UTF-8 when its bytes are, else Windows-1252; the file is read as
+/// ReadSheetText reads it. The texts are those of the lowest
 /// CD-Text language the file gives. File names are taken relative to the file's folder; a FIFO
 /// or standard input ("-") is never opened: its length is the one given. Every fault throws
 /// CDiscAccessError kDiscSheetFault, whose detail is the message in the user's language naming
@@ -95,9 +96,9 @@ public:
 
     /// Throws CDiscAccessError: no such file, not readable, larger than kMaxSheetSize, a fault.
     static CTocSheet Read(const std::filesystem::path& sheet);
-    /// The names the FILE, AUDIOFILE and DATAFILE statements of the toc file at `sheet` give,
-    /// as written; none when it cannot be read.
-    static std::vector<std::string> ScanFileNames(const std::filesystem::path& sheet);
+    /// Where the files the FILE, AUDIOFILE and DATAFILE statements of the toc file at `sheet`
+    /// name lie (Locate); none when it cannot be read.
+    static std::vector<std::filesystem::path> ScanFiles(const std::filesystem::path& sheet);
     /// The toc file of `text` lying at `sheet`. Throws on a fault: a character or word no toc
     /// file holds, a statement out of its place, a number or time out of range, a quoted text
     /// that does not end on its line, a piece of a kind its track cannot hold (FILE or SILENCE
@@ -110,7 +111,7 @@ public:
     const std::vector<Track>& GetTracks() const { return m_tracks; }
     const Texts& GetDiscTexts() const { return m_discTexts; }
 
-    /// Where a name of the file lies: relative to the file's folder.
+    /// Where a name of the file lies: relative to the file's folder (LocateSheetName).
     std::filesystem::path Locate(const std::string& name) const;
     /// The full path of a name of the file as text, for messages.
     std::string DisplayPath(const std::string& name) const;

@@ -78,6 +78,12 @@ const FaultText kFaultTexts[] = {
      "disc, far more than a disc holds."},
 };
 
+std::string utf8(const wxString& text)
+{
+    const wxScopedCharBuffer bytes = text.utf8_str();
+    return std::string(bytes.data(), bytes.length());
+}
+
 std::string lowered(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -156,12 +162,16 @@ void FailSheet(const SheetPlace& at, SheetFault fault, const std::string& name)
 void FailSheetLine(const wxString& message, const std::filesystem::path& sheet, int line,
                    const wxString& text, const wxString& name)
 {
+    // What a sheet writes may hold any byte: shown with escapes, it never cuts the message.
+    const auto shown = [](const std::string& value) {
+        return wxString::FromUTF8(ShownText(value));
+    };
     const wxString filled = FormatPlaceholders(message,
-                                               {{"FILE", wxString::FromUTF8(PathText(sheet))},
+                                               {{"FILE", shown(PathText(sheet))},
                                                 {"LINE", wxString::Format("%d", line)},
-                                                {"TEXT", text},
-                                                {"NAME", name}});
-    ThrowDiscError(kDiscSheetFault, std::string(filled.utf8_str()));
+                                                {"TEXT", shown(utf8(text))},
+                                                {"NAME", shown(utf8(name))}});
+    ThrowDiscError(kDiscSheetFault, utf8(filled));
 }
 
 std::string ReadSheetText(SheetKind kind, const std::filesystem::path& sheet)
@@ -185,6 +195,11 @@ std::string ReadSheetText(SheetKind kind, const std::filesystem::path& sheet)
         FailSheet({kind, sheet}, SheetFault::TooLarge);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
+    else if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0)
+        text = Utf16ToUtf8(std::string_view(text).substr(2), text[0] == '\xFE');
+    // Editors of old wrote Ctrl-Z at the end of a text, some padded it with zero bytes.
+    const size_t end = text.find_last_not_of(std::string_view("\x1A\0", 2));
+    text.resize(end == std::string::npos ? 0 : end + 1);
     return text;
 }
 
@@ -211,6 +226,17 @@ int64_t MeasureSheetFile(const SheetPlace& at, const std::filesystem::path& file
     if (bytes < 0)
         FailSheet(at, SheetFault::NoCdAudio, shown);
     return bytes;
+}
+
+std::filesystem::path LocateSheetName(const std::filesystem::path& sheet, const std::string& name,
+                                      const std::string& shownName)
+{
+    const std::filesystem::path named = sheet.parent_path() / name;
+    std::error_code error;
+    if (shownName == name || std::filesystem::exists(std::filesystem::symlink_status(named, error)))
+        return named;
+    const std::filesystem::path shown = sheet.parent_path() / shownName;
+    return std::filesystem::exists(std::filesystem::symlink_status(shown, error)) ? shown : named;
 }
 
 std::string SheetFilePathText(const std::filesystem::path& sheet, const std::string& name,

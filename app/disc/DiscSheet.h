@@ -88,8 +88,10 @@ struct SheetPlace
                                 int line, const wxString& text = wxString(),
                                 const wxString& name = wxString());
 
-/// The sheet's bytes without a UTF-8 byte-order mark. Throws CDiscAccessError: no such file,
-/// not readable, larger than kMaxSheetSize (SheetFault::TooLarge).
+/// The sheet's text: its bytes without a UTF-8 byte-order mark, or in UTF-8 where a byte-order
+/// mark shows it in UTF-16 (either byte order); without the Ctrl-Z and zero bytes that pad its
+/// end. Throws CDiscAccessError: no such file, not readable, larger than kMaxSheetSize
+/// (SheetFault::TooLarge).
 std::string ReadSheetText(SheetKind kind, const std::filesystem::path& sheet);
 
 /// The bytes of sound or data that the file `file` holds from byte `offset`: of a WAVE file
@@ -101,6 +103,13 @@ std::string ReadSheetText(SheetKind kind, const std::filesystem::path& sheet);
 int64_t MeasureSheetFile(const SheetPlace& at, const std::filesystem::path& file,
                          const std::string& shown, const std::string& type = std::string(),
                          bool wave = true, int64_t offset = 0);
+
+/// Where the file a sheet names as `name` lies: below the sheet's folder unless it is absolute.
+/// Where no file has the name's bytes but one has `shownName` (the name as the sheet's encoding
+/// shows it, in UTF-8), that one: a sheet written in Windows-1252 beside files whose names were
+/// made UTF-8 when they were copied.
+std::filesystem::path LocateSheetName(const std::filesystem::path& sheet, const std::string& name,
+                                      const std::string& shownName);
 
 /// The full path of the file a sheet names as `name`, as text for messages: `shownName` (the
 /// name as the sheet's encoding shows it) below the sheet's folder, or alone where it is

@@ -2,6 +2,7 @@
 // folder's name.
 #include "app/disc/CDiscDevice.h"
 #include "app/disc/DiscImageForms.h"
+#include "app/disc/DiscText.h"
 
 namespace slx {
 
@@ -12,7 +13,7 @@ void openFolder(CDiscDevice& disc, const std::filesystem::path& folder)
     std::filesystem::path normal = folder.lexically_normal();
     if (normal.has_relative_path() && !normal.has_filename())
         normal = normal.parent_path();
-    disc.ReadFolder(normal, wxString::FromUTF8(normal.filename().string()));
+    disc.ReadFolder(normal, DecodeDiscText(normal.filename().native()));
 }
 
 } // namespace

@@ -214,8 +214,9 @@ TEST(DiscImage, MountedMediaAreListedAsDrives)
         (std::vector<std::string>{"MY STICK|/media/alice/MY STICK", "DISC2|/run/media/bob/DISC2"}));
 }
 
-// A folder reads like a mounted data disc named after the folder: its top entries, with MP3
-// files from the first making it all MP3 and a VIDEO_TS folder making it a video disc.
+// A folder reads like a mounted data disc named after the folder: its top entries (names that
+// are not UTF-8 read as Windows-1252), with MP3 files from the first making it all MP3 and a
+// VIDEO_TS folder making it a video disc.
 TEST(DiscImage, FolderReadsLikeADataDisc)
 {
     const ScratchFolder folder;
@@ -223,6 +224,9 @@ TEST(DiscImage, FolderReadsLikeADataDisc)
     std::ofstream(folder / "Album/1.mp3") << "one";
     std::ofstream(folder / "Album/2.MP3") << "two!";
     std::filesystem::create_directories(folder / "Film/VIDEO_TS");
+    // A name written in Windows-1252 where names are UTF-8.
+    std::filesystem::create_directories(folder / "Copied");
+    std::ofstream(folder / "Copied/Don\x92t.mp3") << "three";
     struct Case
     {
         std::string path;
@@ -233,6 +237,7 @@ TEST(DiscImage, FolderReadsLikeADataDisc)
     const Case cases[] = {
         {folder / "Album/", "Album", {"1.mp3", "2.MP3", "Bonus"}, false, false},
         {folder / "Film", "Film", {"VIDEO_TS"}, false, true},
+        {folder / "Copied", "Copied", {"Don\xE2\x80\x99t.mp3"}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -367,7 +372,8 @@ void expectAsIndependentToolsRead(const DiscImages& images, const std::string& i
 }
 
 // Sheets read as cdrdao reads them, the titles as cd-info reads them, in the sheet's own
-// encoding. A bin is read through the sheet of its folder that names it.
+// encoding (UTF-8, Windows-1252, UTF-16). A bin is read through the sheet of its folder that
+// names it.
 TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
 {
     const DiscImages images("sheets");
@@ -404,6 +410,14 @@ TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
         {"data2048.cue", "data2048.cue", "SHEETDATA"},
         {"data2336.cue", "data2336.cue", "MODETWO"},
         {"relative.toc", "relative.toc", nullptr},
+        // In Windows-1252, naming "Café.bin" in its own bytes where the file's name is UTF-8.
+        {"cp1252.cue", "cp1252.cue", nullptr},
+        {"utf16le.cue", "utf16le.cue", nullptr},
+        {"utf16be.cue", "utf16be.cue", nullptr},
+        // Classic Mac line ends.
+        {"mac.cue", "mac.cue", nullptr},
+        // Padded with Ctrl-Z and zero bytes.
+        {"padded.cue", "padded.cue", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
@@ -428,7 +442,8 @@ TEST(DiscImage, TocFilesAreReadAsCdrdaoReadsThem)
     const std::pair<const char*, const char*> cases[] = {
         {"read-cd.toc", nullptr}, {"kept-pregaps.toc", nullptr}, {"pregap.toc", nullptr},
         {"forms.toc", nullptr},   {"mixed.toc", "MIXTOC"},       {"utf8.toc", nullptr},
-        {"data.toc", "TOCDATA"},  {"raw.toc", "RAWTOC"},
+        {"data.toc", "TOCDATA"},  {"raw.toc", "RAWTOC"},         {"cp1252.toc", nullptr},
+        {"mac.toc", nullptr},     {"utf16.toc", nullptr},
     };
     for (const auto& [toc, dataTitle] : cases) {
         SCOPED_TRACE(toc);
@@ -446,8 +461,7 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
     const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     const std::string sectors(2352 * 100, '\0');
     std::ofstream(folder / "gone.cue") << "FILE \"gone.bin\" BINARY\n" << track;
-    std::ofstream(folder / "Caf\xC3\xA9.bin") << sectors;
-    std::ofstream(folder / "latin1.cue") << "FILE \"Caf\xE9.bin\" BINARY\n" << track;
+    std::ofstream(folder / "latin1.cue") << "FILE \"Gr\xF6\xDF\xE9.bin\" BINARY\n" << track;
     std::ofstream(folder / "song.wav") << sectors;
     std::ofstream(folder / "wave.cue") << "FILE \"song.wav\" WAVE\n" << track;
     std::ofstream(folder / "song.mp3") << sectors;
@@ -497,7 +511,8 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
         {"gone.cue", kDiscSheetFault,
          "Line 1 of the cue sheet \"" + (folder / "gone.cue") + "\" names \""
              + (folder / "gone.bin") + "\", which does not exist."},
-        {"latin1.cue", kDiscSheetFault, "names \"" + (folder / "Caf\xC3\xA9.bin") + "\""},
+        {"latin1.cue", kDiscSheetFault,
+         "names \"" + (folder / "Gr\xC3\xB6\xC3\x9F\xC3\xA9.bin") + "\", which does not exist."},
         {"wave.cue", kDiscSheetFault, folder / "song.wav"},
         {"mp3.cue", kDiscSheetFault, "names the sound file \"" + (folder / "song.mp3")},
         {"flac.cue", kDiscSheetFault, folder / "song.flac"},

@@ -139,13 +139,13 @@ TEST(TocSheet, TextsAreThoseOfTheLowestLanguage)
                           "LANGUAGE 1 { TITLE \"a\" } } FILE \"a.bin\" 0");
     EXPECT_EQ(other.GetTracks()[0].texts[0], "a");
 
-    // The names its files are named by, for the sheet search of a bin.
+    // Where the files it names lie, for the sheet search of a bin.
     const ScratchFolder folder;
     std::ofstream(folder / "n.toc") << "CD_ROM TRACK MODE1 DATAFILE \"d.bin\" FIFO \"f\" 1 "
                                        "TRACK AUDIO SILENCE 1 FILE \"w.wav\" 0";
-    EXPECT_EQ(CTocSheet::ScanFileNames(folder / "n.toc"),
-              (std::vector<std::string>{"d.bin", "w.wav"}));
-    EXPECT_TRUE(CTocSheet::ScanFileNames(folder / "none.toc").empty());
+    EXPECT_EQ(CTocSheet::ScanFiles(folder / "n.toc"),
+              (std::vector<std::filesystem::path>{folder / "d.bin", folder / "w.wav"}));
+    EXPECT_TRUE(CTocSheet::ScanFiles(folder / "none.toc").empty());
 }
 
 // Each fault names the file, the line and what is wrong there.

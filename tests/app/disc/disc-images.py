@@ -177,7 +177,7 @@ def cdrdao_tracks(name, sheet, audio=True):
 def cdinfo_texts(name, sheet, image):
     """Prints the titles and performers cd-info reads from the sheet (track 0: the disc), in
     the sheet's own encoding: cd-info hands over the sheet's bytes read as Latin-1, which
-    are UTF-8 where they are valid UTF-8. cd-info reads "<sheet>.bin" whatever the sheet
+    are UTF-8 where they are valid UTF-8, else Windows-1252. cd-info reads "<sheet>.bin" whatever the sheet
     names: a copy of the sheet beside a link of that name to its image."""
     work = os.path.join(os.path.dirname(sheet), "cd-info")
     os.makedirs(work, exist_ok=True)
@@ -202,7 +202,7 @@ def cdinfo_texts(name, sheet, image):
             try:
                 text = raw.decode("utf-8")
             except UnicodeDecodeError:
-                text = raw.decode("latin-1")
+                text = raw.decode("cp1252")
             print("%s %s %d\t%s" % (field.group(1).decode().lower(), name, track, text))
 
 
@@ -320,6 +320,31 @@ def sheets(folder):
         cdinfo_texts(name, os.path.join(folder, name), os.path.join(folder, "image.bin"))
     cdinfo_texts("utf8-bom.cue", os.path.join(folder, "utf8.cue"),
                  os.path.join(folder, "image.bin"))
+    # As rippers write them: in Windows-1252, naming its bin by the name a copy made UTF-8
+    # (cdrdao reads it beside a bin of the name's own bytes); in UTF-16 with a byte-order mark
+    # (as cdrdao and cd-info read the same sheet in UTF-8); with classic Mac line ends; padded
+    # with Ctrl-Z and zero bytes (as cdrdao reads the sheet without them).
+    shutil.copy(os.path.join(folder, "image.bin"), os.path.join(folder, "Caf\u00e9.bin"))
+    windows = ('TITLE "Don\u2019t Stop \u2013 Live \u20ac"\nPERFORMER "\u201cThe Band\u201d"\n'
+               'FILE "Caf\u00e9.bin" BINARY\n' + track(1) + '    TITLE "\u0152uvre"\n' + index(1, 0)
+               + track(2) + '    TITLE "Se\u00f1or\u2026"\n' + index(1, three[1]))
+    write(folder, "cp1252.cue", windows.encode("cp1252"))
+    work = os.path.join(folder, "cdrdao-cp1252")
+    os.makedirs(work)
+    shutil.copy(os.path.join(folder, "image.bin"), os.path.join(work.encode(), b"Caf\xe9.bin"))
+    shutil.copy(os.path.join(folder, "cp1252.cue"), work)
+    cdrdao_tracks("cp1252.cue", os.path.join(work, "cp1252.cue"))
+    cdinfo_texts("cp1252.cue", os.path.join(folder, "cp1252.cue"), os.path.join(folder, "image.bin"))
+    for name, code in (("utf16le.cue", "utf-16-le"), ("utf16be.cue", "utf-16-be")):
+        write(folder, name, "\ufeff".encode(code) + titled.encode(code))
+        cdrdao_tracks(name, os.path.join(folder, "utf8.cue"))
+        cdinfo_texts(name, os.path.join(folder, "utf8.cue"), os.path.join(folder, "image.bin"))
+    write(folder, "mac.cue", titled.replace("\n", "\r"))
+    cdrdao_tracks("mac.cue", os.path.join(folder, "mac.cue"))
+    cdinfo_texts("mac.cue", os.path.join(folder, "utf8.cue"), os.path.join(folder, "image.bin"))
+    write(folder, "padded.cue", open(os.path.join(folder, "pregap.cue"), "rb").read()
+          + b"\x1a\x1a\0\0\0\0")
+    cdrdao_tracks("padded.cue", os.path.join(folder, "pregap.cue"))
     # Titles in a CD-Text file beside the sheet, which cdrdao passes over.
     cdtext_file(os.path.join(folder, "album.cdt"), ["Packed Album", "Packed Song", "Zweiter Titel"])
     write(folder, "cdtext.cue", 'CDTEXTFILE "album.cdt"\n' + one_file + track(1) + index(1, 0)
@@ -373,7 +398,8 @@ def sheets(folder):
 
 def toc2cddb_texts(name, toc):
     """Prints the titles and performers cdrdao's toc2cddb reads from the toc file's CD-Text
-    (track 0: the disc), in their own encoding: UTF-8 where their bytes are, else Latin-1."""
+    (track 0: the disc), in their own encoding: UTF-8 where their bytes are, else
+    Windows-1252."""
     listing = subprocess.run(["toc2cddb", os.path.basename(toc)], cwd=os.path.dirname(toc),
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
 
@@ -381,7 +407,7 @@ def toc2cddb_texts(name, toc):
         try:
             return raw.decode("utf-8")
         except UnicodeDecodeError:
-            return raw.decode("latin-1")
+            return raw.decode("cp1252")
     for line in listing.split(b"\n"):
         field = re.match(rb"(DTITLE|TTITLE(\d+))=(.*)", line)
         if not field:
@@ -401,16 +427,18 @@ def tocs(folder):
     blocks = os.path.getsize(os.path.join(folder, "image.bin")) // SECTOR
     ends = three[1:] + [blocks]
 
-    def cd_text(texts, disc=False):
-        """A CD_TEXT block as read-cd writes it: Latin-1 escaped as octal."""
+    def cd_text(texts, disc=False, escaped=True):
+        """A CD_TEXT block as read-cd writes it: Latin-1 escaped as octal, unless not
+        `escaped`."""
         lines = ["CD_TEXT {"]
         if disc:
             lines += ["  LANGUAGE_MAP {", "    0 : EN", "  }", ""]
         lines.append("  LANGUAGE 0 {")
         for item, value in texts:
-            escaped = "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else
-                              "\\%03o" % ord(c) for c in value)
-            lines.append('    %s "%s"' % (item, escaped))
+            if escaped:
+                value = "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else
+                                "\\%03o" % ord(c) for c in value)
+            lines.append('    %s "%s"' % (item, value))
         if disc:
             lines += ["    SIZE_INFO { 0, 1, 3, 0, 9, 3, 0, 0, 0, 0, 0, 0,",
                       "                0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0,",
@@ -491,13 +519,31 @@ def tocs(folder):
               'FILE "image.bin" %s %s\n' % (["\u03b1", "\u00df\u20ac", "\u266b"][n],
                                               msf(start), msf(end - start))
               for n, (start, end) in enumerate(zip(three, ends))))
+    # CD-Text in Windows-1252 as it stands, a file with classic Mac line ends (cdrdao ends lines
+    # at LF alone: one without comments, which would run to its end), and read-cd's in UTF-16
+    # with a byte-order mark (as cdrdao reads it in UTF-8).
+    write(folder, "cp1252.toc", ("CD_DA\n" + cd_text([("TITLE", "\u201cBest\u201d"),
+                                                      ("PERFORMER", "Don\u2019t")], disc=True,
+                                                     escaped=False)
+                                 + "".join("TRACK AUDIO\n" + cd_text([("TITLE", title),
+                                                                      ("PERFORMER", "\u20ac")],
+                                                                     escaped=False)
+                                           + 'FILE "image.bin" %s %s\n' % (msf(start),
+                                                                         msf(end - start))
+                                           for title, start, end in zip(
+                                               ["One \u2013 Two", "\u0152", "\u2122"], three, ends))
+                                 ).encode("cp1252"))
+    write(folder, "mac.toc", kept.replace("\n", "\r"))
+    write(folder, "utf16.toc", "\ufeff".encode("utf-16-le") + readcd.encode("utf-16-le"))
     for name in ("read-cd.toc", "kept-pregaps.toc", "pregap.toc", "forms.toc", "mixed.toc",
-                 "utf8.toc"):
+                 "utf8.toc", "cp1252.toc", "mac.toc"):
         cdrdao_tracks(name, os.path.join(folder, name))
+    cdrdao_tracks("utf16.toc", os.path.join(folder, "read-cd.toc"))
     for name in ("data.toc", "raw.toc"):
         cdrdao_tracks(name, os.path.join(folder, name), audio=False)
-    for name in ("read-cd.toc", "kept-pregaps.toc", "utf8.toc"):
+    for name in ("read-cd.toc", "kept-pregaps.toc", "utf8.toc", "cp1252.toc", "mac.toc"):
         toc2cddb_texts(name, os.path.join(folder, name))
+    toc2cddb_texts("utf16.toc", os.path.join(folder, "read-cd.toc"))
 
 
 def mp3(folder):
