@@ -41,7 +41,7 @@ namespace {
 
 constexpr int kFramesPerSecond = 75;
 
-/// Names of the file system and the drive: UTF-8 where they are, else Latin-1.
+/// Names of the file system and the drive: UTF-8 where they are, else Windows-1252.
 wxString fromDisc(const char* text)
 {
     return text ? DecodeDiscText(text) : wxString();

@@ -1,6 +1,6 @@
-// The platform side of the disc layer: an optical drive or a disc image opened through
-// libcdio, with its table of contents, CD-Text, and the top folder and files of its
-// ISO 9660 file system; or a folder (a mounted medium, a copied disc) read like a data disc.
+// The platform side of the disc layer: an optical drive, a disc image or a folder (a mounted
+// medium, a copied disc) opened as a disc, with its table of contents, CD-Text, and the top
+// folder and files of its ISO 9660 file system; the library handles that reading takes.
 #pragma once
 
 #include "framework/platform/ISeekableInStream.h"
@@ -91,7 +91,7 @@ public:
     /// A data disc with a "VIDEO_TS" folder at the top.
     bool HasVideo() const;
 
-    /// The texts of the disc or of audio segment `segment` (CD-Text, a cue sheet's own);
+    /// The texts of the disc or of audio segment `segment` (CD-Text, a sheet's own);
     /// `field` as in Texts. Empty when absent.
     wxString GetDiscText(int field) const;
     wxString GetSegmentText(int segment, int field) const;

@@ -162,15 +162,17 @@ void FailSheet(const SheetPlace& at, SheetFault fault, const std::string& name)
 void FailSheetLine(const wxString& message, const std::filesystem::path& sheet, int line,
                    const wxString& text, const wxString& name)
 {
-    // What a sheet writes may hold any byte: shown with escapes, it never cuts the message.
-    const auto shown = [](const std::string& value) {
-        return wxString::FromUTF8(ShownText(value));
+    // What a sheet writes may hold any byte: shown with escapes, it never cuts the message. A
+    // word of the sheet is cut short, paths are shown whole.
+    constexpr size_t kWholePath = 4096;
+    const auto shown = [](const std::string& value, size_t length) {
+        return wxString::FromUTF8(ShownText(value, length));
     };
     const wxString filled = FormatPlaceholders(message,
-                                               {{"FILE", shown(PathText(sheet))},
+                                               {{"FILE", shown(PathText(sheet), kWholePath)},
                                                 {"LINE", wxString::Format("%d", line)},
-                                                {"TEXT", shown(utf8(text))},
-                                                {"NAME", shown(utf8(name))}});
+                                                {"TEXT", shown(utf8(text), 80)},
+                                                {"NAME", shown(utf8(name), kWholePath)}});
     ThrowDiscError(kDiscSheetFault, utf8(filled));
 }
 

@@ -337,6 +337,18 @@ TEST(CueSheet, FaultsSayWhichLineAndWhatIsWrong)
             EXPECT_NE(message.find(expected), std::string::npos) << message;
         }
     }
+    // A long word is cut short, a long path is shown whole.
+    const std::string deep = "/discs/" + std::string(120, 'd') + "/x.cue";
+    try {
+        CCueSheet(deep, std::string(200, 'w') + "\n");
+        ADD_FAILURE() << "read";
+    } catch (const CDiscAccessError& error) {
+        const std::string message = tovu::toUTF8Bytes(error.getDetail());
+        EXPECT_NE(message.find("\"" + deep + "\" starts with \"" + std::string(80, 'w')
+                               + "\xE2\x80\xA6\""),
+                  std::string::npos)
+            << message;
+    }
     // A hundredth track.
     std::string many = file;
     for (int i = 1; i <= 100; ++i)
