@@ -90,18 +90,9 @@ const OwnError kOwnErrors[] = {
     {kDiscAccessDenied, "slx.OdixError.AccessDenied", "You are not allowed to read it.", nullptr},
     {kDiscLibraryError, "slx.OdixError.LibraryError", "The disc library reports: %MESSAGE%",
      "MESSAGE"},
-    {kDiscSheetFileMissing, "slx.OdixError.SheetFileMissing",
-     "The cue sheet names the image file \"%FILE%\", which does not exist.", "FILE"},
-    {kDiscSheetSoundFile, "slx.OdixError.SheetSoundFile",
-     "The cue sheet names the sound file \"%FILE%\", which cannot be read as a track: only raw "
-     "images (BINARY, MOTOROLA) and WAVE files can.",
-     "FILE"},
-    {kDiscSheetNoFileSystem, "slx.OdixError.SheetNoFileSystem",
-     "The data track of the cue sheet \"%FILE%\" holds no ISO 9660 file system that can be "
-     "read.",
-     "FILE"},
     {kDiscNoCueSheet, "slx.OdixError.NoCueSheet",
-     "No cue sheet in the folder of \"%FILE%\" names it, and it holds no ISO 9660 file system.",
+     "No cue sheet or toc file in the folder of \"%FILE%\" names it, and it holds no ISO 9660 "
+     "file system.",
      "FILE"},
 };
 

@@ -1,22 +1,13 @@
 #include "app/disc/CCueSheet.h"
 
 #include "app/core/LocalText.h"
-#include "app/core/TextPlaceholders.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/DiscText.h"
 
-#include "framework/core/String.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <system_error>
 
 namespace slx {
 
@@ -25,38 +16,6 @@ namespace {
 constexpr int kBlocksPerSecond = 75;
 constexpr int kMaxTracks = 99;
 constexpr int kCdAudioBlock = 2352;
-
-tovu::String toFramework(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    return tovu::utf8StringN(bytes.data(), int(bytes.length()));
-}
-
-[[noreturn]] void refuse(int code, const std::string& detail)
-{
-    throw CDiscAccessError(code, tovu::utf8StringN(detail.data(), int(detail.size())));
-}
-
-/// A path as text for messages: its bytes as UTF-8, else as Latin-1.
-std::string pathText(const std::filesystem::path& path)
-{
-    const std::string bytes = path.string();
-    return IsValidUtf8(bytes) ? bytes : Latin1ToUtf8(bytes);
-}
-
-/// Throws kDiscSheetFault with `message`, whose %FILE% is the sheet, %LINE% the line, %TEXT%
-/// the word of the line at fault and %NAME% a file the sheet names.
-[[noreturn]] void fault(const wxString& message, const std::filesystem::path& sheet, int line,
-                        const wxString& word = wxString(), const wxString& name = wxString())
-{
-    throw CDiscAccessError(
-        kDiscSheetFault,
-        toFramework(FormatPlaceholders(message,
-                                       {{"FILE", wxString::FromUTF8(pathText(sheet))},
-                                        {"LINE", wxString::Format("%d", line)},
-                                        {"TEXT", word},
-                                        {"NAME", name}})));
-}
 
 std::string upper(std::string text)
 {
@@ -170,60 +129,6 @@ bool isIgnoredKeyword(const std::string& keyword)
         != std::end(ignored);
 }
 
-/// Sound files of other kinds than WAVE, by the extension of their name.
-bool isOtherSoundFile(const std::string& name, const std::string& type)
-{
-    if (type == "MP3" || type == "AIFF")
-        return true;
-    static const char* const extensions[] = {".mp3", ".flac", ".ogg", ".oga", ".opus", ".ape",
-                                             ".wv",  ".m4a",  ".aac", ".wma", ".aif",  ".aiff"};
-    const std::string extension = lower(std::filesystem::path(name).extension().string());
-    return std::find_if(std::begin(extensions), std::end(extensions),
-                        [&](const char* known) { return extension == known; })
-        != std::end(extensions);
-}
-
-uint32_t littleEndian(const unsigned char* bytes, int count)
-{
-    uint32_t value = 0;
-    for (int i = count - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-/// The bytes of sound data of a RIFF WAVE file of CD audio; -1 when it is none.
-int64_t waveDataBytes(const std::filesystem::path& file, int64_t size)
-{
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)
-        || std::string(reinterpret_cast<char*>(header), 4) != "RIFF"
-        || std::string(reinterpret_cast<char*>(header) + 8, 4) != "WAVE")
-        return -1;
-    bool cdAudio = false;
-    int64_t at = 12;
-    // A few chunks precede the data; a file of thousands is no sound file of a disc.
-    for (int chunks = 0; chunks < 1000 && at + 8 <= size; ++chunks) {
-        unsigned char chunk[8];
-        if (!in.seekg(at).read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            return -1;
-        const std::string id(reinterpret_cast<char*>(chunk), 4);
-        const int64_t length = littleEndian(chunk + 4, 4);
-        if (id == "fmt ") {
-            unsigned char format[16];
-            if (length < 16 || !in.read(reinterpret_cast<char*>(format), sizeof format))
-                return -1;
-            cdAudio = littleEndian(format, 2) == 1 && littleEndian(format + 2, 2) == 2
-                && littleEndian(format + 4, 4) == 44100 && littleEndian(format + 14, 2) == 16;
-        } else if (id == "data") {
-            // Writers that stream leave the length open: the data runs to the file's end.
-            return cdAudio ? std::min(length, size - at - 8) : -1;
-        }
-        at += 8 + length + (length & 1);
-    }
-    return -1;
-}
-
 } // namespace
 
 const CCueSheet::Index& CCueSheet::Track::Start() const
@@ -234,194 +139,229 @@ const CCueSheet::Index& CCueSheet::Track::Start() const
     return indexes.front();
 }
 
-std::string CCueSheet::ReadText(const std::filesystem::path& sheet)
-{
-    const std::string path = pathText(sheet);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(sheet, error);
-    if (error)
-        refuse(error == std::errc::permission_denied ? kDiscAccessDenied : kDiscNotFound, path);
-    if (size > kMaxSize)
-        refuse(kDiscUnsupportedFormat, path);
-    std::ifstream in(sheet, std::ios::binary);
-    if (!in)
-        refuse(kDiscAccessDenied, path);
-    std::string text(size_t(kMaxSize) + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    if (text.size() > kMaxSize)
-        refuse(kDiscUnsupportedFormat, path);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    return text;
-}
-
 CCueSheet CCueSheet::Read(const std::filesystem::path& sheet)
 {
-    return CCueSheet(sheet, ReadText(sheet));
+    return CCueSheet(sheet, ReadSheetText(SheetKind::Cue, sheet));
 }
 
-std::vector<std::string> CCueSheet::ScanFileNames(const std::filesystem::path& sheet)
+std::vector<std::filesystem::path> CCueSheet::ScanFiles(const std::filesystem::path& sheet)
 {
-    std::vector<std::string> names;
+    std::vector<std::filesystem::path> files;
     std::string text;
     try {
-        text = ReadText(sheet);
+        text = ReadSheetText(SheetKind::Cue, sheet);
     } catch (const CDiscAccessError&) {
-        return names;
+        return files;
     }
+    const bool utf8 = IsValidUtf8(text);
     for (const std::string& line : SheetLines(text)) {
         size_t at = 0;
-        if (upper(nextField(line, at)) == "FILE")
-            names.push_back(nextField(line, at));
+        if (upper(nextField(line, at)) != "FILE")
+            continue;
+        const std::string name = nextField(line, at);
+        files.push_back(LocateSheetName(sheet, name, utf8 ? name : Windows1252ToUtf8(name)));
     }
-    return names;
+    return files;
 }
 
 CCueSheet::CCueSheet(const std::filesystem::path& sheet, std::string text)
     : m_path(sheet), m_utf8(IsValidUtf8(text))
 {
-    std::map<std::string, int> fileNumbers;
-    int file = -1;
-    int number = 0;
+    Reading reading;
     for (const std::string& line : SheetLines(text)) {
-        ++number;
+        ++reading.line;
         size_t at = 0;
         const std::string word = nextField(line, at);
         const std::string keyword = upper(word);
-        const auto shown = [this](const std::string& text) {
-            return wxString::FromUTF8(Display(text));
-        };
-        Track* track = m_tracks.empty() ? nullptr : &m_tracks.back();
         if (keyword.empty() || isIgnoredKeyword(keyword))
             continue;
         if (const int field = textFieldOf(keyword); field >= 0) {
             const std::string value = Display(textField(line, at));
-            (track ? track->texts : m_discTexts)[size_t(field)] = value;
+            (m_tracks.empty() ? m_discTexts : m_tracks.back().texts)[size_t(field)] = value;
         } else if (keyword == "CDTEXTFILE") {
             m_textFile = nextField(line, at);
         } else if (keyword == "FILE") {
-            File named;
-            named.name = nextField(line, at);
-            const std::string type = nextField(line, at);
-            named.type = upper(type);
-            named.line = number;
-            if (named.name.empty())
-                fault(LocalText("slx.CCueSheet.FileWithoutName",
-                                "Line %LINE% of the cue sheet \"%FILE%\" names no file."),
-                      m_path, number);
-            if (!named.type.empty() && named.type != "BINARY" && named.type != "MOTOROLA"
-                && named.type != "WAVE" && named.type != "MP3" && named.type != "AIFF")
-                fault(LocalText("slx.CCueSheet.UnknownFileType",
-                                "Line %LINE% of the cue sheet \"%FILE%\" gives the file type "
-                                "\"%TEXT%\", which is none of BINARY, MOTOROLA, WAVE, AIFF and "
-                                "MP3."),
-                      m_path, number, shown(type));
-            const auto [found, added] = fileNumbers.try_emplace(named.name, int(m_files.size()));
-            if (added)
-                m_files.push_back(named);
-            file = found->second;
+            readFile(reading, line, at);
         } else if (keyword == "TRACK") {
-            const std::string numberText = nextField(line, at);
-            const std::string modeText = nextField(line, at);
-            Track added;
-            added.line = number;
-            if (file < 0)
-                fault(LocalText("slx.CCueSheet.TrackWithoutFile",
-                                "Line %LINE% of the cue sheet \"%FILE%\" starts a track before "
-                                "any FILE line names the file that holds it."),
-                      m_path, number);
-            if (smallNumber(numberText, kMaxTracks) < 1)
-                fault(LocalText("slx.CCueSheet.BadTrackNumber",
-                                "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as a "
-                                "track number, which runs from 1 to 99."),
-                      m_path, number, shown(numberText));
-            if (!parseMode(modeText, added.mode))
-                fault(LocalText("slx.CCueSheet.UnknownMode",
-                                "Line %LINE% of the cue sheet \"%FILE%\" gives the track mode "
-                                "\"%TEXT%\", which cannot be read: only AUDIO, MODE1/2048, "
-                                "MODE1/2352, MODE2/2336 and MODE2/2352 can."),
-                      m_path, number, shown(modeText));
-            if (int(m_tracks.size()) == kMaxTracks)
-                fault(LocalText("slx.CCueSheet.TooManyTracks",
-                                "Line %LINE% of the cue sheet \"%FILE%\" starts a 100th track; "
-                                "a disc holds 99 at most."),
-                      m_path, number);
-            m_tracks.push_back(added);
-        } else if (keyword == "INDEX" || keyword == "PREGAP" || keyword == "POSTGAP") {
-            if (!track)
-                fault(LocalText("slx.CCueSheet.OutsideTrack",
-                                "Line %LINE% of the cue sheet \"%FILE%\" gives %TEXT% before the "
-                                "first TRACK line."),
-                      m_path, number, wxString::FromUTF8(keyword));
-            const std::string first = nextField(line, at);
-            const std::string timeText = keyword == "INDEX" ? nextField(line, at) : first;
-            const int frame = parseTime(timeText);
-            if (frame < 0)
-                fault(
-                    LocalText("slx.CCueSheet.BadTime",
-                              "Line %LINE% of the cue sheet \"%FILE%\" gives the time \"%TEXT%\", "
-                              "which is no time on a disc: minutes:seconds:frames, with at most "
-                              "59 seconds and 74 frames."),
-                    m_path, number, shown(timeText));
-            if (keyword == "INDEX") {
-                const int indexNumber = smallNumber(first, 99);
-                const int previous = track->indexes.empty() ? -1 : track->indexes.back().number;
-                if (indexNumber < 0)
-                    fault(LocalText("slx.CCueSheet.BadIndexNumber",
-                                    "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as "
-                                    "an index number, which runs from 00 to 99."),
-                          m_path, number, shown(first));
-                if (indexNumber <= previous || (previous < 0 && indexNumber > 1)
-                    || (previous == 0 && indexNumber != 1))
-                    fault(
-                        LocalText("slx.CCueSheet.IndexOrder",
-                                  "Line %LINE% of the cue sheet \"%FILE%\" gives INDEX %TEXT% out "
-                                  "of order: the indexes of a track count up from 00 or 01, "
-                                  "without leaving out 01."),
-                        m_path, number, shown(first));
-                track->indexes.push_back({indexNumber, file, frame, number});
-            } else {
-                int& gap = keyword == "PREGAP" ? track->pregap : track->postgap;
-                if (gap > 0)
-                    fault(LocalText("slx.CCueSheet.GapTwice",
-                                    "Line %LINE% of the cue sheet \"%FILE%\" gives a second %TEXT% "
-                                    "for one track."),
-                          m_path, number, wxString::FromUTF8(keyword));
-                gap = frame;
-            }
+            readTrack(reading, line, at);
+        } else if (keyword == "INDEX") {
+            readIndex(reading, line, at);
+        } else if (keyword == "PREGAP" || keyword == "POSTGAP") {
+            readGap(reading, keyword, line, at);
         } else {
-            fault(LocalText("slx.CCueSheet.UnknownCommand",
-                            "Line %LINE% of the cue sheet \"%FILE%\" starts with \"%TEXT%\", "
-                            "which is no command of a cue sheet."),
-                  m_path, number, shown(word));
+            fail(LocalText("slx.CCueSheet.UnknownCommand",
+                           "Line %LINE% of the cue sheet \"%FILE%\" starts with \"%TEXT%\", "
+                           "which is no command of a cue sheet."),
+                 reading.line, shown(word));
         }
     }
     if (m_tracks.empty())
-        fault(LocalText("slx.CCueSheet.NoTracks", "The cue sheet \"%FILE%\" names no track."),
-              m_path, number);
+        fail(LocalText("slx.CCueSheet.NoTracks", "The cue sheet \"%FILE%\" names no track."),
+             reading.line);
     for (const Track& track : m_tracks) {
         if (track.indexes.empty() || track.Start().number != 1)
-            fault(LocalText("slx.CCueSheet.NoIndex01",
-                            "Line %LINE% of the cue sheet \"%FILE%\" starts a track without an "
-                            "INDEX 01 line."),
-                  m_path, track.line);
+            fail(LocalText("slx.CCueSheet.NoIndex01",
+                           "Line %LINE% of the cue sheet \"%FILE%\" starts a track without an "
+                           "INDEX 01 line."),
+                 track.line);
     }
+}
+
+void CCueSheet::readFile(Reading& reading, const std::string& line, size_t at)
+{
+    File named;
+    named.name = nextField(line, at);
+    const std::string type = nextField(line, at);
+    named.type = upper(type);
+    named.line = reading.line;
+    if (named.name.empty())
+        fail(LocalText("slx.CCueSheet.FileWithoutName",
+                       "Line %LINE% of the cue sheet \"%FILE%\" names no file."),
+             reading.line);
+    if (!named.type.empty() && named.type != "BINARY" && named.type != "MOTOROLA"
+        && named.type != "WAVE" && named.type != "MP3" && named.type != "AIFF")
+        fail(LocalText("slx.CCueSheet.UnknownFileType",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives the file type \"%TEXT%\", "
+                       "which is none of BINARY, MOTOROLA, WAVE, AIFF and MP3."),
+             reading.line, shown(type));
+    const auto [found, added] = reading.fileNumbers.try_emplace(named.name, int(m_files.size()));
+    if (added)
+        m_files.push_back(named);
+    reading.file = found->second;
+}
+
+void CCueSheet::readTrack(const Reading& reading, const std::string& line, size_t at)
+{
+    const std::string numberText = nextField(line, at);
+    const std::string modeText = nextField(line, at);
+    Track added;
+    added.line = reading.line;
+    if (reading.file < 0)
+        fail(LocalText("slx.CCueSheet.TrackWithoutFile",
+                       "Line %LINE% of the cue sheet \"%FILE%\" starts a track before any FILE "
+                       "line names the file that holds it."),
+             reading.line);
+    if (smallNumber(numberText, kMaxTracks) < 1)
+        fail(LocalText("slx.CCueSheet.BadTrackNumber",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as a track "
+                       "number, which runs from 1 to 99."),
+             reading.line, shown(numberText));
+    if (!parseMode(modeText, added.mode))
+        fail(LocalText("slx.CCueSheet.UnknownMode",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives the track mode \"%TEXT%\", "
+                       "which cannot be read: only AUDIO, MODE1/2048, MODE1/2352, MODE2/2336 and "
+                       "MODE2/2352 can."),
+             reading.line, shown(modeText));
+    if (int(m_tracks.size()) == kMaxTracks)
+        fail(LocalText("slx.CCueSheet.TooManyTracks",
+                       "Line %LINE% of the cue sheet \"%FILE%\" starts a 100th track; a disc "
+                       "holds 99 at most."),
+             reading.line);
+    m_tracks.push_back(added);
+}
+
+CCueSheet::Track& CCueSheet::currentTrack(const Reading& reading, const std::string& keyword)
+{
+    if (m_tracks.empty())
+        fail(LocalText("slx.CCueSheet.OutsideTrack",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives %TEXT% before the first "
+                       "TRACK line."),
+             reading.line, wxString::FromUTF8(keyword));
+    return m_tracks.back();
+}
+
+int CCueSheet::readTime(const Reading& reading, const std::string& text) const
+{
+    const int frame = parseTime(text);
+    if (frame < 0)
+        fail(LocalText("slx.CCueSheet.BadTime",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives the time \"%TEXT%\", which "
+                       "is no time on a disc: minutes:seconds:frames, with at most 59 seconds and "
+                       "74 frames."),
+             reading.line, shown(text));
+    return frame;
+}
+
+void CCueSheet::readIndex(const Reading& reading, const std::string& line, size_t at)
+{
+    Track& track = currentTrack(reading, "INDEX");
+    const std::string numberText = nextField(line, at);
+    const int frame = readTime(reading, nextField(line, at));
+    const int number = smallNumber(numberText, 99);
+    const int previous = track.indexes.empty() ? -1 : track.indexes.back().number;
+    if (number < 0)
+        fail(LocalText("slx.CCueSheet.BadIndexNumber",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives \"%TEXT%\" as an index "
+                       "number, which runs from 00 to 99."),
+             reading.line, shown(numberText));
+    if (number <= previous || (previous < 0 && number > 1) || (previous == 0 && number != 1))
+        fail(LocalText("slx.CCueSheet.IndexOrder",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives INDEX %TEXT% out of order: "
+                       "the indexes of a track count up from 00 or 01, without leaving out 01."),
+             reading.line, shown(numberText));
+    track.indexes.push_back({number, reading.file, frame, reading.line});
+}
+
+void CCueSheet::readGap(const Reading& reading, const std::string& keyword, const std::string& line,
+                        size_t at)
+{
+    Track& track = currentTrack(reading, keyword);
+    const int frame = readTime(reading, nextField(line, at));
+    int& gap = keyword == "PREGAP" ? track.pregap : track.postgap;
+    if (gap > 0)
+        fail(LocalText("slx.CCueSheet.GapTwice",
+                       "Line %LINE% of the cue sheet \"%FILE%\" gives a second %TEXT% for one "
+                       "track."),
+             reading.line, wxString::FromUTF8(keyword));
+    gap = frame;
+}
+
+wxString CCueSheet::shown(const std::string& text) const
+{
+    return wxString::FromUTF8(ShownText(Display(text)));
+}
+
+void CCueSheet::fail(const wxString& message, int line, const wxString& word,
+                     const wxString& name) const
+{
+    FailSheetLine(message, m_path, line, word, name);
 }
 
 std::filesystem::path CCueSheet::Locate(const std::string& name) const
 {
-    return m_path.parent_path() / name;
+    return LocateSheetName(m_path, name, Display(name));
 }
 
 std::string CCueSheet::Display(const std::string& name) const
 {
-    return m_utf8 ? name : Latin1ToUtf8(name);
+    return m_utf8 ? name : Windows1252ToUtf8(name);
 }
 
 std::string CCueSheet::DisplayPath(const std::string& name) const
 {
-    return pathText(m_path.parent_path()) + (m_path.has_parent_path() ? "/" : "") + Display(name);
+    return SheetFilePathText(m_path, name, Display(name));
+}
+
+SheetDisc CCueSheet::Disc() const
+{
+    SheetDisc disc;
+    disc.kind = SheetKind::Cue;
+    disc.sheet = m_path;
+    disc.tracks = LayOut(MeasureFiles());
+    disc.texts.push_back(m_discTexts);
+    for (const Track& track : m_tracks)
+        disc.texts.push_back(track.texts);
+    if (!m_textFile.empty())
+        disc.textFile = Locate(m_textFile);
+    // A data track first holds the disc's file system, read from its file where the track
+    // starts the file.
+    const Track& first = m_tracks.front();
+    disc.dataFirst = first.mode != Mode::Audio;
+    if (disc.dataFirst && first.Start().frame == 0) {
+        disc.fileSystem = Locate(m_files[size_t(first.Start().file)].name);
+        disc.rawSectors = first.mode != Mode::Mode1_2048;
+    }
+    return disc;
 }
 
 int CCueSheet::SectorSize(Mode mode)
@@ -448,31 +388,12 @@ std::vector<int64_t> CCueSheet::MeasureFiles() const
             continue;
         const File& file = m_files[i];
         const std::filesystem::path path = Locate(file.name);
-        const std::string shown = DisplayPath(file.name);
-        if (isOtherSoundFile(file.name, file.type))
-            refuse(kDiscSheetSoundFile, shown);
-        struct stat info
-        {};
-        if (::stat(path.c_str(), &info) != 0)
-            refuse(errno == EACCES ? kDiscAccessDenied : kDiscSheetFileMissing, shown);
-        // A FIFO would keep the reader waiting for ever.
-        if (!S_ISREG(info.st_mode))
-            refuse(kDiscUnsupportedFormat, shown);
-        if (::access(path.c_str(), R_OK) != 0)
-            refuse(kDiscAccessDenied, shown);
-        int64_t bytes = int64_t(info.st_size);
-        int sectorSize = sectorSizes[i];
         // As cdrdao does, a file named ".wav" is read as WAVE whatever its type says, and a
         // file of another name as raw data.
-        if (lower(path.extension().string()) == ".wav") {
-            bytes = waveDataBytes(path, bytes);
-            sectorSize = kCdAudioBlock;
-            if (bytes < 0)
-                fault(LocalText("slx.CCueSheet.NoCdAudio",
-                                "The cue sheet \"%FILE%\" names \"%NAME%\" as a WAVE file, but it "
-                                "holds no CD audio (44.1 kHz, 16 bit, stereo)."),
-                      m_path, file.line, wxString(), wxString::FromUTF8(shown));
-        }
+        const int64_t bytes = MeasureSheetFile({SheetKind::Cue, m_path, file.line}, path,
+                                               DisplayPath(file.name), file.type);
+        const int sectorSize =
+            lower(path.extension().string()) == ".wav" ? kCdAudioBlock : sectorSizes[i];
         blocks[i] = (bytes + sectorSize - 1) / sectorSize;
     }
     return blocks;
@@ -497,13 +418,11 @@ std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fil
     const auto place = [&](const Index& index) {
         const size_t file = size_t(index.file);
         if (index.frame > fileBlocks.at(file)) {
-            const wxString time = wxString::Format(
-                "%02d:%02d:%02d", index.frame / kBlocksPerSecond / 60,
-                index.frame / kBlocksPerSecond % 60, index.frame % kBlocksPerSecond);
-            fault(LocalText("slx.CCueSheet.PastEnd",
-                            "Line %LINE% of the cue sheet \"%FILE%\" places an index at %TEXT%, "
-                            "past the end of \"%NAME%\"."),
-                  m_path, index.line, time, wxString::FromUTF8(Display(m_files[file].name)));
+            const wxString time = SheetTime(index.frame);
+            fail(LocalText("slx.CCueSheet.PastEnd",
+                           "Line %LINE% of the cue sheet \"%FILE%\" places an index at %TEXT%, "
+                           "past the end of \"%NAME%\"."),
+                 index.line, time, wxString::FromUTF8(Display(m_files[file].name)));
         }
         return segmentStart[file] + index.frame - firstFrame[file];
     };
@@ -513,10 +432,10 @@ std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fil
         for (const Index& index : track.indexes) {
             const int64_t at = place(index);
             if (at < previous)
-                fault(LocalText("slx.CCueSheet.Backwards",
-                                "Line %LINE% of the cue sheet \"%FILE%\" places an index before "
-                                "the one above it."),
-                      m_path, index.line);
+                fail(LocalText("slx.CCueSheet.Backwards",
+                               "Line %LINE% of the cue sheet \"%FILE%\" places an index before "
+                               "the one above it."),
+                     index.line);
             previous = at;
         }
     }
@@ -531,12 +450,12 @@ std::vector<CCueSheet::Extent> CCueSheet::LayOut(const std::vector<int64_t>& fil
         const int64_t end = next + silence + track.postgap;
         silence += track.postgap;
         if (end > kMaxBlocks)
-            refuse(kDiscUnsupportedFormat, pathText(m_path));
+            FailSheet({SheetKind::Cue, m_path, track.line}, SheetFault::OverHours);
         if (end <= start)
-            fault(LocalText("slx.CCueSheet.EmptyTrack",
-                            "Line %LINE% of the cue sheet \"%FILE%\" starts a track that holds "
-                            "no audio or data."),
-                  m_path, track.line);
+            fail(LocalText("slx.CCueSheet.EmptyTrack",
+                           "Line %LINE% of the cue sheet \"%FILE%\" starts a track that holds "
+                           "no audio or data."),
+                 track.line);
         extents.push_back({int(start), int(end - start), track.mode == Mode::Audio});
     }
     return extents;

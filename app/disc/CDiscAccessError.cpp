@@ -10,4 +10,9 @@ CDiscAccessError::CDiscAccessError(int code, const tovu::String& detail)
       m_detail(detail)
 {}
 
+void ThrowDiscError(int code, std::string_view detail)
+{
+    throw CDiscAccessError(code, tovu::utf8StringN(detail.data(), int(detail.size())));
+}
+
 } // namespace slx

@@ -4,6 +4,8 @@
 #include "framework/core/CException.h"
 #include "framework/core/String.h"
 
+#include <string_view>
+
 namespace slx {
 
 /// Codes of the disc layer; CAnvil::GetLastErrorText gives their texts.
@@ -29,16 +31,11 @@ enum DiscErrorCode {
     kDiscAccessDenied = 1001,
     /// The disc library reported an error; the detail is its message.
     kDiscLibraryError = 1002,
-    /// Not the library's codes: a cue sheet names a missing file or a sound file that cannot
-    /// be read (MP3, FLAC, ...); a bin image no cue sheet names that holds no ISO 9660 file
-    /// system; a sheet of data tracks alone whose file system cannot be read. The detail
-    /// names the file.
-    kDiscSheetFileMissing = 1003,
-    kDiscSheetSoundFile = 1004,
+    /// Not the library's code: a bin image no cue sheet or toc file names that holds no ISO 9660
+    /// file system. The detail names the file.
     kDiscNoCueSheet = 1006,
-    kDiscSheetNoFileSystem = 1008,
-    /// Not the library's code: what is wrong with a cue sheet. The detail is the whole
-    /// message, in the user's language, naming the sheet and its line.
+    /// Not the library's code: what is wrong with a cue sheet or toc file, or a file it names.
+    /// The detail is the whole message, in the user's language, naming the sheet and its line.
     kDiscSheetFault = 1007,
 };
 
@@ -56,5 +53,8 @@ private:
     int m_code;
     tovu::String m_detail;
 };
+
+/// Throws CDiscAccessError `code` with `detail`, given in UTF-8.
+[[noreturn]] void ThrowDiscError(int code, std::string_view detail = std::string_view());
 
 } // namespace slx

@@ -1,11 +1,10 @@
 #include "app/disc/CDiscDevice.h"
 
-#include "app/core/LocalText.h"
-#include "app/core/TextPlaceholders.h"
-#include "app/disc/CCueSheet.h"
 #include "app/disc/CDiscAccessError.h"
 #include "app/disc/CDiscFileInStream.h"
+#include "app/disc/DiscImageForms.h"
 #include "app/disc/DiscLibraryCalls.h"
+#include "app/disc/DiscSheet.h"
 #include "app/disc/DiscText.h"
 
 #include "framework/platform/posix/MountTable.h"
@@ -19,25 +18,20 @@
 #include <cdio/cdtext.h>
 #include <cdio/iso9660.h>
 
-#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
-
-#include <filesystem>
 
 namespace slx {
 
@@ -47,7 +41,7 @@ namespace {
 
 constexpr int kFramesPerSecond = 75;
 
-/// Names of the file system and the drive: UTF-8 where they are, else Latin-1.
+/// Names of the file system and the drive: UTF-8 where they are, else Windows-1252.
 wxString fromDisc(const char* text)
 {
     return text ? DecodeDiscText(text) : wxString();
@@ -122,88 +116,6 @@ void libraryCall(Call&& call)
         fail(kDiscLibraryError, LibraryCallError());
 }
 
-uint64_t bigEndian(const unsigned char* bytes, int count)
-{
-    uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = value << 8 | bytes[i];
-    return value;
-}
-
-/// libcdio trusts an NRG image's footer: where it does not fit, the library asserts and goes
-/// on reading and writing past its buffers. The footer is checked here as the library reads
-/// it: its offset at the end ("NERO" with 32 bits, "NER5" with 64), at most 4096 bytes, every
-/// chunk inside it and as long as its entries need, and one chunk of 1 to 99 tracks (a DAO
-/// chunk holds an entry for every track known before it, and one at least).
-bool nrgFooterFits(const std::string& image)
-{
-    constexpr uint64_t kMaxFooter = 4096;
-    constexpr uint64_t kMaxTracks = 99;
-    std::ifstream in(image, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    unsigned char tail[12];
-    if (!in || end < std::streamoff(sizeof tail)
-        || !in.seekg(end - 12).read(reinterpret_cast<char*>(tail), sizeof tail))
-        return false;
-    const uint64_t size = uint64_t(end);
-    uint64_t start = 0;
-    if (std::memcmp(tail + 4, "NERO", 4) == 0)
-        start = bigEndian(tail + 8, 4);
-    else if (std::memcmp(tail, "NER5", 4) == 0)
-        start = bigEndian(tail + 4, 8);
-    else
-        return true; // No footer: the library refuses the file by itself.
-    if (start >= size || size - start > kMaxFooter)
-        return false;
-    std::string footer(size_t(size - start), '\0');
-    if (!in.seekg(std::streamoff(start)).read(footer.data(), std::streamsize(footer.size())))
-        return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(footer.data());
-    uint64_t tracks = 0;
-    for (size_t at = 0; at < footer.size();) {
-        if (footer.size() - at < 8)
-            return false;
-        const std::string id = footer.substr(at, 4);
-        const uint64_t length = bigEndian(bytes + at + 4, 4);
-        if (id == "END!")
-            break;
-        if (length > footer.size() - at - 8)
-            return false;
-        if (id == "CUES" || id == "CUEX" || id == "ETNF" || id == "ETN2") {
-            // The library takes one such chunk. CUES pairs its entries from entry 1, CUEX
-            // from entry 2 and reads both of every pair.
-            if (tracks > 0)
-                return false;
-            const uint64_t entries = length / 8;
-            if (id == "CUES" && length % 8 == 0 && entries >= 1)
-                tracks = (entries - 1) / 2;
-            else if (id == "CUEX" && length % 16 == 0 && entries >= 2)
-                tracks = (entries - 2) / 2;
-            else if (id == "ETNF" && length % 20 == 0)
-                tracks = length / 20;
-            else if (id == "ETN2" && length % 32 == 0)
-                tracks = length / 32;
-            if (tracks == 0 || tracks > kMaxTracks)
-                return false;
-        }
-        constexpr uint64_t kDaoHeader = 22;
-        if ((id == "DAOX" && length < kDaoHeader + std::max<uint64_t>(tracks, 1) * 42)
-            || (id == "DAOI" && length < kDaoHeader + std::max<uint64_t>(tracks, 1) * 30)
-            || ((id == "SINF" || id == "MTYP") && length != 4)
-            || (id == "CDTX" && length % 18 != 0))
-            return false;
-        at += 8 + size_t(length);
-    }
-    return tracks > 0;
-}
-
-bool isImageFile(const wxString& source)
-{
-    const wxString extension = wxFileName(source).GetExt().Lower();
-    return extension == "cue" || extension == "toc" || extension == "nrg" || extension == "bin";
-}
-
 /// False when the file exists but is no regular file: the library would wait for ever
 /// opening a FIFO.
 bool isIrregular(const std::filesystem::path& file)
@@ -211,158 +123,6 @@ bool isIrregular(const std::filesystem::path& file)
     struct stat info
     {};
     return ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
-std::string upperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-/// The words of a toc sheet that name its files.
-bool namesFile(const std::string& keyword)
-{
-    return keyword == "FILE" || keyword == "AUDIOFILE" || keyword == "DATAFILE";
-}
-
-/// The text of the toc sheet `sheet` with each file it names relative to its folder named by
-/// its absolute path, as libcdio takes relative names from the working folder. Names are taken
-/// as the sheet writes them, quoted or as one word after FILE, AUDIOFILE or DATAFILE. Throws
-/// kDiscUnsupportedFormat when the sheet is larger than a sheet can be, or it or a file it
-/// names exists but is no regular file (the library would wait for ever on a FIFO).
-std::string tocWithAbsoluteNames(const std::filesystem::path& sheet)
-{
-    const wxString shown = wxString::FromUTF8(sheet.string());
-    if (isIrregular(sheet))
-        fail(kDiscUnsupportedFormat, shown);
-    std::ifstream in(sheet, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail())
-        fail(kDiscAccessDenied, shown);
-    if (text.size() > CCueSheet::kMaxSize)
-        fail(kDiscUnsupportedFormat, shown);
-    std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::absolute(sheet, error).parent_path().lexically_normal();
-    std::string result;
-    for (std::string line : SheetLines(text)) {
-        size_t at = line.find_first_not_of(" \t");
-        const size_t wordEnd = at == std::string::npos ? at : line.find_first_of(" \t\"", at);
-        if (at != std::string::npos && wordEnd != std::string::npos
-            && namesFile(upperCase(line.substr(at, wordEnd - at)))) {
-            at = line.find_first_not_of(" \t", wordEnd);
-            const bool quoted = at != std::string::npos && line[at] == '"';
-            const size_t nameStart = at == std::string::npos ? line.size() : at + (quoted ? 1 : 0);
-            size_t nameEnd = line.find_first_of(quoted ? "\"" : " \t", nameStart);
-            if (nameEnd == std::string::npos)
-                nameEnd = line.size();
-            const std::string name = line.substr(nameStart, nameEnd - nameStart);
-            if (!name.empty() && name != "-") {
-                const std::filesystem::path named = folder / name;
-                if (isIrregular(named))
-                    fail(kDiscUnsupportedFormat, DecodeDiscText(named.string()));
-                // A quote or backslash in the folder's name would need the sheet's escapes.
-                const std::string prefix = folder.string() + "/";
-                if (std::filesystem::path(name).is_relative()
-                    && prefix.find_first_of("\"\\") == std::string::npos)
-                    line = line.substr(0, nameStart) + (quoted ? "" : "\"") + prefix + name
-                        + (quoted ? "" : "\"") + line.substr(nameEnd);
-            }
-        }
-        result += line;
-        result += '\n';
-    }
-    return result;
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-/// Throws for a toc sheet the library did not read: what is wrong with it, in the user's
-/// language, at the line the library's `message` names ("<sheet> line <n>..."); without a line,
-/// its format is not read.
-[[noreturn]] void refuseToc(const wxString& sheet, const wxString& message)
-{
-    unsigned long line = 0;
-    const int at = message.Find(" line ");
-    if (at != wxNOT_FOUND
-        && message.Mid(size_t(at) + 6).BeforeFirst(':').BeforeFirst(' ').ToULong(&line) && line > 0
-        && line < 1000000)
-        fail(
-            kDiscSheetFault,
-            FormatPlaceholders(LocalText("slx.CDiscDevice.TocLine",
-                                         "Line %LINE% of the toc sheet \"%FILE%\" cannot be read."),
-                               {{"LINE", wxString::Format("%lu", line)}, {"FILE", sheet}}));
-    fail(kDiscUnsupportedFormat, sheet);
-}
-
-/// The cue sheets in the folder of `bin` that name it, the one of the same name first, then
-/// in name order.
-std::vector<std::filesystem::path> findSheetsNaming(const std::filesystem::path& bin)
-{
-    constexpr size_t kMaxSheets = 100;
-    const std::filesystem::path folder = bin.has_parent_path() ? bin.parent_path() : ".";
-    std::vector<std::filesystem::path> sheets;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (lowerCase(entry->path().extension().string()) == ".cue"
-            && entry->is_regular_file(ignored))
-            sheets.push_back(entry->path());
-    }
-    std::sort(sheets.begin(), sheets.end());
-    std::stable_partition(sheets.begin(), sheets.end(),
-                          [&](const auto& sheet) { return sheet.stem() == bin.stem(); });
-    if (sheets.size() > kMaxSheets)
-        sheets.resize(kMaxSheets);
-    std::vector<std::filesystem::path> naming;
-    for (const std::filesystem::path& sheet : sheets) {
-        for (const std::string& name : CCueSheet::ScanFileNames(sheet)) {
-            std::error_code different;
-            if (std::filesystem::equivalent(sheet.parent_path() / name, bin, different)) {
-                naming.push_back(sheet);
-                break;
-            }
-        }
-    }
-    return naming;
-}
-
-/// A new folder of our own (mode 0700) below the temporary folder.
-std::filesystem::path makePrivateFolder()
-{
-    std::error_code error;
-    std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    if (error)
-        base = "/tmp";
-    std::string name = (base / "vantrel-disc-XXXXXX").string();
-    if (!::mkdtemp(name.data()))
-        fail(kDiscInternal, wxString::FromUTF8(std::strerror(errno)));
-    return name;
-}
-
-/// Writes `text` to the new file `file` (mode 0600).
-void writeNewFile(const std::filesystem::path& file, const std::string& text)
-{
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    for (size_t done = 0; written && done < text.size();) {
-        const ssize_t count = ::write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        written = count > 0;
-        done += written ? size_t(count) : 0;
-    }
-    if (fd >= 0 && ::close(fd) != 0)
-        written = false;
-    if (!written)
-        fail(kDiscInternal, wxString::FromUTF8(file.string()));
 }
 
 /// The texts of `track` (0 for the disc) in `texts`, in the disc layer's order of fields.
@@ -394,16 +154,10 @@ struct CDiscDevice::Handles
             if (cdio)
                 cdio_destroy(cdio);
         });
-        if (!copyFolder.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(copyFolder, ignored);
-        }
     }
 
     CdIo_t* cdio = nullptr;
     iso9660_t* iso = nullptr;
-    /// The folder of the copy of a toc sheet that libcdio reads (tocWithAbsoluteNames).
-    std::filesystem::path copyFolder;
     int jolietLevel = 0;
     /// Top-folder files by name: first block and size.
     std::map<wxString, std::pair<int64_t, int64_t>> files;
@@ -477,7 +231,7 @@ std::vector<CDiscDevice::Drive> CDiscDevice::ListMountedMedia(
             continue;
         Drive drive;
         drive.source = wxString::FromUTF8(point);
-        drive.name = wxString::FromUTF8(std::filesystem::path(point).filename().string());
+        drive.name = DecodeDiscText(std::filesystem::path(point).filename().native());
         // A place mounted over again is listed once, where it was first mounted.
         const auto listed = std::find_if(media.begin(), media.end(), [&](const Drive& other) {
             return other.source == drive.source;
@@ -509,140 +263,100 @@ P<CDiscDevice> CDiscDevice::Open(const wxString& source)
         fail(kDiscUnsupportedFormat, source);
     P<CDiscDevice> disc(tovu::adopt(new CDiscDevice));
     disc->m_path = source;
-    if (folder) {
-        // Read like a mounted data disc whose volume is named like the folder.
-        std::filesystem::path normal = std::filesystem::path(path).lexically_normal();
-        if (normal.has_relative_path() && !normal.has_filename())
-            normal = normal.parent_path();
-        disc->m_path = wxString::FromUTF8(normal.string());
-        disc->m_volumeId = wxString::FromUTF8(normal.filename().string());
-        disc->m_hasData = true;
-        disc->m_mounted = true;
-        return disc;
-    }
-    Handles& handles = *disc->m_handles;
-    const bool plainFile = S_ISREG(info.st_mode);
-    const wxString extension = wxFileName(source).GetExt().Lower();
-    if (plainFile && extension == "mp3") {
-        // One music file: a data disc of that file alone, named like it.
-        const std::filesystem::path file(path);
-        disc->m_path = wxString::FromUTF8(
-            (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")).string());
-        disc->m_onlyFile = wxString::FromUTF8(file.filename().string());
-        disc->m_volumeId = wxString::FromUTF8(file.stem().string());
-        disc->m_hasData = true;
-        disc->m_mounted = true;
-        return disc;
-    }
-    if (plainFile && extension == "cue") {
-        disc->openSheet(CCueSheet::Read(path));
-        return disc;
-    }
-    if (plainFile && extension == "bin") {
-        // Each sheet that names the image, until one reads; else the image as an ISO.
-        std::optional<CDiscAccessError> firstFailure;
-        for (const std::filesystem::path& sheet : findSheetsNaming(path)) {
-            try {
-                P<CDiscDevice> attempt(tovu::adopt(new CDiscDevice));
-                attempt->m_path = source;
-                attempt->openSheet(CCueSheet::Read(sheet));
-                return attempt;
-            } catch (const CDiscAccessError& failure) {
-                if (!firstFailure)
-                    firstFailure.emplace(failure);
-            }
-        }
-        if (disc->openIso(path))
-            return disc;
-        if (firstFailure)
-            throw *firstFailure;
-        fail(kDiscNoCueSheet, source);
-    }
-    if (plainFile && !isImageFile(source)) {
-        if (!disc->openIso(path))
-            fail(kDiscUnsupportedFormat, source);
-        return disc;
-    }
-    if (plainFile && extension == "nrg" && !nrgFooterFits(path))
-        fail(kDiscUnsupportedFormat, source);
-    if (plainFile && extension == "toc") {
-        handles.copyFolder = makePrivateFolder();
-        const std::filesystem::path copy =
-            handles.copyFolder / std::filesystem::path(path).filename();
-        writeNewFile(copy, tocWithAbsoluteNames(path));
-        const bool clean =
-            RunLibraryCall([&] { handles.cdio = cdio_open(copy.c_str(), DRIVER_CDRDAO); });
-        if (!clean || !handles.cdio)
-            refuseToc(source, clean ? LibraryCallWarning() : LibraryCallError());
-    } else {
-        const driver_id_t driver = plainFile ? DRIVER_NRG : DRIVER_DEVICE;
-        libraryCall([&] { handles.cdio = cdio_open(path.c_str(), driver); });
-    }
-    if (!handles.cdio)
-        fail(plainFile ? kDiscUnsupportedFormat : kDiscDevice, source);
-    disc->readTableOfContents(plainFile ? kDiscEmpty : kDiscNoDiscInDrive);
-    disc->readFileSystem();
+    if (device)
+        disc->openDrive(path);
+    else
+        DiscImageFormOf(path, folder).open(*disc, path);
     return disc;
 }
 
-bool CDiscDevice::openIso(const std::string& path, bool rawSectors)
+void CDiscDevice::openDrive(const std::string& device)
+{
+    libraryCall([&] { m_handles->cdio = cdio_open(device.c_str(), DRIVER_DEVICE); });
+    if (!m_handles->cdio)
+        fail(kDiscDevice, m_path);
+    readTableOfContents(kDiscNoDiscInDrive);
+    readFileSystem();
+}
+
+void CDiscDevice::ReadNrgImage(const std::filesystem::path& image)
+{
+    Handles& handles = *m_handles;
+    libraryCall([&] { handles.cdio = cdio_open(image.c_str(), DRIVER_NRG); });
+    if (!handles.cdio)
+        fail(kDiscUnsupportedFormat, m_path);
+    readTableOfContents(kDiscEmpty);
+    readFileSystem();
+}
+
+void CDiscDevice::ReadFolder(const std::filesystem::path& folder, const wxString& title,
+                             const wxString& onlyFile)
+{
+    m_path = wxString::FromUTF8(folder.string());
+    m_onlyFile = onlyFile;
+    m_volumeId = title;
+    m_hasData = true;
+    m_mounted = true;
+}
+
+bool CDiscDevice::ReadIsoFile(const std::filesystem::path& file, bool rawSectors)
 {
     // Raw sectors (2336 or 2352 bytes) are found by the file system's mark at its usual place.
     constexpr uint16_t kIsoFuzz = 20;
-    Handles& handles = *m_handles;
+    iso9660_t* iso = nullptr;
     libraryCall([&] {
-        handles.iso = rawSectors ? iso9660_open_fuzzy_ext(path.c_str(), ISO_EXTENSION_ALL, kIsoFuzz)
-                                 : iso9660_open_ext(path.c_str(), ISO_EXTENSION_ALL);
+        iso = rawSectors ? iso9660_open_fuzzy_ext(file.c_str(), ISO_EXTENSION_ALL, kIsoFuzz)
+                         : iso9660_open_ext(file.c_str(), ISO_EXTENSION_ALL);
     });
-    if (!handles.iso)
+    if (!iso)
         return false;
     char* volume = nullptr;
+    int jolietLevel = 0;
     const bool clean = RunLibraryCall([&] {
-        handles.jolietLevel = iso9660_ifs_get_joliet_level(handles.iso);
-        if (!iso9660_ifs_get_volume_id(handles.iso, &volume))
+        jolietLevel = iso9660_ifs_get_joliet_level(iso);
+        if (!iso9660_ifs_get_volume_id(iso, &volume))
             volume = nullptr;
     });
-    if (clean && volume)
-        m_volumeId = fromDisc(volume).Trim();
+    const wxString volumeId = clean && volume ? fromDisc(volume).Trim() : wxString();
     std::free(volume);
-    if (!clean)
+    if (!clean) {
+        RunLibraryCall([&] { iso9660_close(iso); });
         fail(kDiscLibraryError, LibraryCallError());
+    }
+    m_handles->iso = iso;
+    m_handles->jolietLevel = jolietLevel;
+    m_volumeId = volumeId;
     m_hasData = true;
     return true;
 }
 
-void CDiscDevice::openSheet(const CCueSheet& sheet)
+void CDiscDevice::ReadSheet(const SheetDisc& sheet)
 {
-    const std::vector<CCueSheet::Extent> extents = sheet.LayOut(sheet.MeasureFiles());
-    const std::vector<CCueSheet::Track>& tracks = sheet.GetTracks();
-    m_texts.assign(tracks.size() + 1, Texts());
-    if (!sheet.GetTextFile().empty())
-        readTextFile(sheet.Locate(sheet.GetTextFile()), int(tracks.size()));
-    // The sheet's own lines win over its CD-Text file.
-    const auto take = [](Texts& texts, const CCueSheet::Texts& own) {
-        for (size_t k = 0; k < own.size(); ++k)
-            if (!own[k].empty())
-                texts[k] = wxString::FromUTF8(own[k]);
-    };
-    take(m_texts[0], sheet.GetDiscTexts());
+    const std::vector<SheetExtent>& extents = sheet.tracks;
+    const bool anyAudio = std::any_of(extents.begin(), extents.end(),
+                                      [](const SheetExtent& extent) { return extent.audio; });
+    // The file system first, so that a sheet refused for want of one changes nothing.
+    if (sheet.dataFirst) {
+        const bool read =
+            !sheet.fileSystem.empty() && ReadIsoFile(sheet.fileSystem, sheet.rawSectors);
+        if (!read && !anyAudio)
+            FailSheet({sheet.kind, sheet.sheet}, SheetFault::NoFileSystem);
+    }
+    m_texts.assign(extents.size() + 1, Texts());
+    if (!sheet.textFile.empty())
+        readTextFile(sheet.textFile, int(extents.size()));
+    // The sheet's own texts win over its CD-Text file.
+    for (size_t t = 0; t < sheet.texts.size() && t < m_texts.size(); ++t)
+        for (size_t k = 0; k < sheet.texts[t].size(); ++k)
+            if (!sheet.texts[t][k].empty())
+                m_texts[t][k] = wxString::FromUTF8(sheet.texts[t][k]);
     for (size_t i = 0; i < extents.size(); ++i) {
-        take(m_texts[i + 1], tracks[i].texts);
         m_tracks.push_back({extents[i].start, extents[i].length, extents[i].audio});
         if (extents[i].audio) {
             m_segmentTracks.push_back(int(i) + 1);
             ++m_audioTracks;
         }
     }
-    // A data track first holds the disc's file system, read from its file when the track
-    // starts there.
-    const CCueSheet::Track& first = tracks.front();
-    if (first.mode == CCueSheet::Mode::Audio)
-        return;
-    const CCueSheet::Index& start = first.Start();
-    const std::string image = sheet.Locate(sheet.GetFiles()[size_t(start.file)].name).string();
-    const bool read = start.frame == 0 && openIso(image, first.mode != CCueSheet::Mode::Mode1_2048);
-    if (!read && m_audioTracks == 0)
-        fail(kDiscSheetNoFileSystem, wxString::FromUTF8(sheet.GetPath().string()));
 }
 
 void CDiscDevice::readTextFile(const std::filesystem::path& file, int trackCount)
@@ -816,7 +530,7 @@ std::vector<CDiscDevice::Entry> CDiscDevice::ListTopFolder() const
         for (const auto& file : std::filesystem::directory_iterator(
                  std::filesystem::path(std::string(m_path.utf8_str())), error)) {
             Entry entry;
-            entry.name = wxString::FromUTF8(file.path().filename().string());
+            entry.name = DecodeDiscText(file.path().filename().native());
             std::error_code ignored;
             entry.folder = file.is_directory(ignored);
             entry.size = entry.folder ? 0 : int64_t(file.file_size(ignored));

@@ -1,6 +1,6 @@
-// The platform side of the disc layer: an optical drive or a disc image opened through
-// libcdio, with its table of contents, CD-Text, and the top folder and files of its
-// ISO 9660 file system; or a folder (a mounted medium, a copied disc) read like a data disc.
+// The platform side of the disc layer: an optical drive, a disc image or a folder (a mounted
+// medium, a copied disc) opened as a disc, with its table of contents, CD-Text, and the top
+// folder and files of its ISO 9660 file system; the library handles that reading takes.
 #pragma once
 
 #include "framework/platform/ISeekableInStream.h"
@@ -20,17 +20,12 @@
 
 namespace slx {
 
-class CCueSheet;
+struct SheetDisc;
 
 /// A data disc is read through the mounted file system when it is mounted, otherwise through
-/// libiso9660 straight from the drive or image. Bare ISO images are opened with libiso9660
-/// alone; toc and nrg images and drives through libcdio. A cue sheet is read by CCueSheet, as
-/// cdrdao reads it: its tracks lie in the files it names, and the file system of a data track
-/// first is read from its file with libiso9660. A bin image is read through the first cue
-/// sheet of its folder that names it and reads, else as a bare ISO image. A toc sheet's file
-/// names are taken relative to its folder. A folder is a data disc titled with the folder's name,
-/// one MP3 file a data disc of that file alone, titled with the file's name without its
-/// extension. Errors are CDiscAccessError.
+/// libiso9660 straight from the drive or image. A drive is read through libcdio; an image by the
+/// opener of its form (DiscImageForms.h), which fills the disc through the members below Open.
+/// Errors are CDiscAccessError.
 class CDiscDevice : public tovu::CObject
 {
 public:
@@ -61,14 +56,31 @@ public:
     /// component, in the table's order; mounts of `skippedDevices` are left out.
     static std::vector<Drive> ListMountedMedia(const std::vector<tovu::posix::MountEntry>& mounts,
                                                const std::vector<wxString>& skippedDevices);
-    /// `source` is a device node, an image file, an MP3 file or a folder. Throws
-    /// CDiscAccessError: no such file, no permission (for a device naming the group that
-    /// grants it), no disc in the drive, an empty image, a format libcdio does not read, a
-    /// cue sheet's fault or missing file (CCueSheet), a sheet of one data track whose file
-    /// system cannot be read, a bin image whose sheets all fail (the first one's error) or
-    /// that no sheet names and holds no ISO 9660 file system, an error of the disc library
-    /// (with its message).
+    /// `source` is a device node, a folder or a file of a form of DiscImageForms.h (a file of
+    /// another extension is read as an ISO image). Throws CDiscAccessError: no such file, no
+    /// permission (for a device naming the group that grants it), neither a regular file nor a
+    /// folder nor a device, no disc in the drive, what the form's opener throws, an error of the
+    /// disc library (with its message).
     static tovu::P<CDiscDevice> Open(const wxString& source);
+
+    // What the openers of DiscImageForms.h fill in while Open runs; an opened disc stays as it
+    // was opened.
+
+    /// A folder read like a mounted data disc titled `title`; with `onlyFile`, a disc of that file
+    /// of the folder alone.
+    void ReadFolder(const std::filesystem::path& folder, const wxString& title,
+                    const wxString& onlyFile = wxString());
+    /// The NRG image `image` read by libcdio: its table of contents, CD-Text and the file system
+    /// of a data track first. Throws kDiscUnsupportedFormat when the library does not read it,
+    /// kDiscEmpty for an image without tracks.
+    void ReadNrgImage(const std::filesystem::path& image);
+    /// False when `file` holds no ISO 9660 file system, the disc left as it was; `rawSectors`
+    /// finds one in sectors of 2336 or 2352 bytes too.
+    bool ReadIsoFile(const std::filesystem::path& file, bool rawSectors = false);
+    /// The tracks and texts of the sheet (CCueSheet, CTocSheet), its CD-Text file's texts under
+    /// its own, and the file system of a data track first. Throws kDiscSheetFault for a sheet of
+    /// data tracks alone whose file system cannot be read, leaving the disc as it was.
+    void ReadSheet(const SheetDisc& sheet);
 
     /// The mount point of a mounted disc, the folder, else the device node or image file.
     wxString GetPath() const { return m_path; }
@@ -79,7 +91,7 @@ public:
     /// A data disc with a "VIDEO_TS" folder at the top.
     bool HasVideo() const;
 
-    /// The texts of the disc or of audio segment `segment` (CD-Text, a cue sheet's own);
+    /// The texts of the disc or of audio segment `segment` (CD-Text, a sheet's own);
     /// `field` as in Texts. Empty when absent.
     wxString GetDiscText(int field) const;
     wxString GetSegmentText(int segment, int field) const;
@@ -119,11 +131,8 @@ private:
     CDiscDevice(const CDiscDevice&) = delete;
     CDiscDevice& operator=(const CDiscDevice&) = delete;
 
-    /// False when `path` holds no ISO 9660 file system; `rawSectors` finds one in sectors of
-    /// 2336 or 2352 bytes too.
-    bool openIso(const std::string& path, bool rawSectors = false);
-    /// The tracks and texts of the sheet, and the file system of a data track first.
-    void openSheet(const CCueSheet& sheet);
+    /// The drive at the device node `device`.
+    void openDrive(const std::string& device);
     /// The texts of a CD-Text file (binary packs) for the disc and tracks 1 to `trackCount`;
     /// a file that cannot be read gives none.
     void readTextFile(const std::filesystem::path& file, int trackCount);

@@ -3,6 +3,7 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/disc/DiscImageForms.h"
 
 #include <wx/filedlg.h>
 #include <wx/filedlgcustomize.h>
@@ -197,7 +198,7 @@ wxString ChooseImageOrFolder(wxWindow* parent)
 {
     static wxString lastChoice;
     const wxString start = lastChoice.empty() ? wxGetHomeDir() : wxFileName(lastChoice).GetPath();
-    const wxString patterns = "*.cue;*.bin;*.iso;*.toc;*.nrg;*.mp3";
+    const wxString patterns = DiscImagePatterns();
     const wxString wildcard =
         LocalText("slx.CSelectDriveDialog.ImagesAndMusic", "Disc images and music files") + " ("
         + patterns + ")|" + anyCase(patterns) + "|"

@@ -1,9 +1,11 @@
 // Reading the update index from its INI text.
 #include "tools/renovo/CUpdateIndex.h"
 
+#include "tools/common/TextFormat.h"
 #include "tools/renovo/CIniFile.h"
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
+#include "tools/renovo/RenovoTexts.h"
 
 namespace renovo {
 
@@ -13,12 +15,12 @@ CUpdateIndex CUpdateIndex::parse(std::string_view bytes)
     // Any text parses as INI; without [General] it is no index (a server's error page, say),
     // not an index of no entries, which would pass for the announcement of a new version.
     if (!ini.hasSection(L"General"))
-        throw CFormatError(L"The text has no [General] section");
+        throw CFormatError(languageText(L"uLiveUpdate031"));
     CUpdateIndex index;
     const int32_t sections = ini.readInteger(L"General", L"Sections", 0);
     if (sections > kMaxEntries)
-        throw CFormatError(L"The update index lists " + std::to_wstring(sections)
-                           + L" entries, more than " + std::to_wstring(kMaxEntries));
+        throw CFormatError(
+            qv::formatText(languageText(L"uLiveUpdate032"), {sections, kMaxEntries}));
     index.m_version = ini.readString(L"General", L"Version");
     for (int32_t i = 1; i <= sections; ++i) {
         const std::wstring section = std::to_wstring(i);

@@ -4,10 +4,12 @@
 #include "tools/common/CAtomicFile.h"
 #include "tools/common/CFileHandle.h"
 #include "tools/common/FileContents.h"
+#include "tools/common/TextFormat.h"
 #include "tools/renovo/CIniFile.h"
 #include "tools/renovo/CPackageInstaller.h"
 #include "tools/renovo/FileAccess.h"
 #include "tools/renovo/RenovoErrors.h"
+#include "tools/renovo/RenovoTexts.h"
 #include "tools/renovo/SafePath.h"
 
 #include <windows.h>
@@ -57,7 +59,7 @@ void CUpdateSession::fetchIndex()
     try {
         index = CUpdateIndex::parse(text);
     } catch (const CFormatError& error) {
-        throw CFormatError(L"The update index cannot be read: " + error.message());
+        throw CFormatError(qv::formatText(languageText(L"uLiveUpdate030"), {error.message()}));
     }
     qv::CAtomicFile stored(resolveInside(m_settings.updateFolder, kIndexFileName));
     stored.write(text.data(), text.size());

@@ -195,6 +195,8 @@ TEST_F(CddbCommand, QueryReplies)
         {"longid", -1, {}, kInvalidReply},
         {"longcode", -1, {}, kInvalidReply},
         {"zz", -1, {}, kInvalidReply},
+        // Control characters would reach the content and the printed cover.
+        {"controls", 2, {{"rock", 0x0601d202, "Bell / Esc[1maped"}}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -244,6 +246,17 @@ TEST_F(CddbCommand, ReadReplies)
     ASSERT_EQ(info->getTrackCount(), 99);
     EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(1)->getTitle()), "One");
     EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(98)->getTitle()), "Last");
+
+    // Control characters are dropped, a tab is a blank.
+    const tovu::P<CFreeDBReadCommand> controls = read("controls");
+    ASSERT_EQ(controls->getResultKind(), 1);
+    info = controls->getCDInfo();
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getArtist()), "Artist");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTitle()), "Album");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getGenre()), "Rock");
+    ASSERT_EQ(info->getTrackCount(), 2);
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(0)->getTitle()), "One Two");
+    EXPECT_EQ(tovu::toUTF8Bytes(info->getTrack(1)->getTitle()), "NextLine \xE2\x80\x99s");
 
     const tovu::P<CFreeDBReadCommand> only = read("entryonly");
     ASSERT_EQ(only->getResultKind(), 1);

@@ -120,12 +120,12 @@ std::vector<std::string> contentTitlesOf(const CContent& content)
     return titles;
 }
 
-/// The grid's text of column 0, row by row.
+/// The grid's text of column 0, row by row, in UTF-8.
 std::vector<std::string> firstColumn(wxGrid& grid)
 {
     std::vector<std::string> texts;
     for (int row = 0; row < grid.GetNumberRows(); ++row)
-        texts.push_back(grid.GetCellValue(row, 0).ToStdString());
+        texts.push_back(std::string(grid.GetCellValue(row, 0).utf8_str()));
     return texts;
 }
 
@@ -474,7 +474,8 @@ TEST_F(ContentPanelTest, ImportReadsTheImageLooksUpItsTitlesAndLeavesThemInThePr
 }
 
 // A disc image or folder chosen in the file chooser is read like a drive's disc: its title,
-// type, tag titles and playing times (or, for untitled audio, the looked-up titles) arrive.
+// type, tag titles and playing times (or, for untitled audio, the looked-up titles) arrive, in
+// the encoding of the image's sheet.
 TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
 {
     const DiscImages mp3("mp3");
@@ -484,6 +485,21 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
     std::filesystem::create_directory(album);
     for (const char* name : {"one.mp3", "Two.MP3", "three ä%20.mp3", "list.m3u"})
         std::filesystem::copy_file(mp3.path(std::string("tree/") + name), album + "/" + name);
+    // A toc file as cdrdao read-cd writes it, its CD-Text with a language map and octal escapes,
+    // and a cue sheet in Windows-1252: their texts arrive as written.
+    const ScratchFolder own;
+    std::ofstream(own / "data.bin") << std::string(2352 * (150 + 225), '\0');
+    std::ofstream(own / "Caf\xC3\xA9.bin") << std::string(2352 * 300, '\0');
+    std::ofstream(own / "read-cd.toc")
+        << "CD_DA\n\nCD_TEXT {\n  LANGUAGE_MAP {\n    0 : EN\n  }\n  LANGUAGE 0 {\n"
+           "    TITLE \"Gr\\366\\337te Erfolge\"\n    PERFORMER \"Band\"\n  }\n}\n\n"
+           "// Track 1\nTRACK AUDIO\nNO COPY\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE \"Erster\"\n"
+           "  }\n}\nFILE \"data.bin\" 0 00:02:00\n\n// Track 2\nTRACK AUDIO\nCD_TEXT {\n"
+           "  LANGUAGE 0 {\n    TITLE \"Zwei \\304pfel\"\n  }\n}\nFILE \"data.bin\" 00:02:00 "
+           "00:03:00\n";
+    std::ofstream(own / "windows.cue")
+        << "TITLE \"Don\x92t Stop \x96 Live \x80\"\r\nFILE \"Caf\xE9.bin\" BINARY\r\n"
+           "  TRACK 01 AUDIO\r\n    TITLE \"\x93Quoted\x94\"\r\n    INDEX 01 00:00:00\r\n";
     /// Title and whole seconds as the import gives them.
     const auto tagged = [&](const char* title, const char* file) {
         return std::string(title) + "|" + mp3.value(std::string("duration ") + file);
@@ -513,6 +529,14 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
          ContentType::Audio,
          // The entry has no title for the second track: the looked-up empty one is taken.
          {"Intro|4", "|2", "Song|3"}},
+        {own / "read-cd.toc",
+         "Gr\xC3\xB6\xC3\x9Fte Erfolge",
+         ContentType::Audio,
+         {"Erster|2", "Zwei \xC3\x84pfel|3"}},
+        {own / "windows.cue",
+         "Don\xE2\x80\x99t Stop \xE2\x80\x93 Live \xE2\x82\xAC",
+         ContentType::Audio,
+         {"\xE2\x80\x9CQuoted\xE2\x80\x9D|4"}},
     };
     std::ofstream(s_scenario / "scenario") << "exact";
     m_page->EnterPage(&project());
@@ -526,7 +550,7 @@ TEST_F(ContentPanelTest, ImportReadsAnImageOrFolderTheUserChooses)
         EXPECT_EQ(dialogs.choosers, 1);
         EXPECT_TRUE(dialogs.boxes.size() <= 1) << dialogs.boxes.back();
         EXPECT_EQ(flowtest::LiveStatusFrames(), 0);
-        EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), c.title);
+        EXPECT_EQ(control<wxTextCtrl>("TitleTextCtrl").GetValue(), wxString::FromUTF8(c.title));
         EXPECT_EQ(m_page->GetSelectedType(), c.type);
         EXPECT_TRUE(project().IsModified());
         std::vector<std::string> items;

@@ -9,12 +9,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace slx::test {
 namespace {
+
+/// `bytes` converted by iconv from `from` to `to`; empty when iconv refuses them.
+std::string iconv(const std::string& bytes, const char* from, const char* to)
+{
+    const ScratchFolder folder;
+    std::ofstream(folder / "in", std::ios::binary) << bytes;
+    const std::string command = std::string("iconv -f ") + from + " -t " + to + " '"
+        + (folder / "in") + "' > '" + (folder / "out") + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return std::string();
+    std::ifstream in(folder / "out", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 std::string track(int number, const char* mode = "AUDIO")
 {
@@ -120,6 +135,49 @@ TEST(CueSheet, TextsAreReadInTheSheetsOwnEncoding)
     std::ofstream(folder / "bom.cue") << "\xEF\xBB\xBFTITLE \"Caf\xC3\xA9\"\r\n"
                                       << body << index(1, "00:00:00");
     EXPECT_EQ(CCueSheet::Read(folder / "bom.cue").GetDiscTexts()[0], "Caf\xC3\xA9");
+}
+
+// A sheet in Windows-1252 (what a western Windows ripper writes), in UTF-16 with its
+// byte-order mark, with classic Mac line ends, or padded with Ctrl-Z and zero bytes reads as
+// written: its texts, and the file it names, found under the name the sheet shows where the
+// file's name was made UTF-8 when it was copied.
+TEST(CueSheet, SheetsInTheEncodingsRippersWriteReadAsWritten)
+{
+    const std::string title = "Don\xE2\x80\x99t Stop \xE2\x80\x93 Live \xE2\x82\xAC";
+    const std::string quoted = "\xE2\x80\x9CQuoted\xE2\x80\x9D";
+    const std::string cafe = "Caf\xC3\xA9.bin";
+    const std::string utf8 = "TITLE \"" + title + "\"\r\nFILE \"" + cafe + "\" BINARY\r\n"
+        + track(1) + "    TITLE \"" + quoted + "\"\r\n" + index(1, "00:00:00");
+    std::string mac = utf8;
+    for (size_t at; (at = mac.find("\r\n")) != std::string::npos;)
+        mac.replace(at, 2, "\r");
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Windows-1252", iconv(utf8, "UTF-8", "WINDOWS-1252")},
+        {"UTF-16, little-endian", "\xFF\xFE" + iconv(utf8, "UTF-8", "UTF-16LE")},
+        {"UTF-16, big-endian", "\xFE\xFF" + iconv(utf8, "UTF-8", "UTF-16BE")},
+        {"Mac line ends", mac},
+        {"padded", utf8 + std::string("\x1A\x1A\0\0\0", 5)},
+    };
+    const ScratchFolder folder;
+    std::ofstream(folder / cafe) << std::string(2352, '\0');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 40u);
+        std::ofstream(folder / "sheet.cue", std::ios::binary | std::ios::trunc) << c.bytes;
+        const CCueSheet sheet = CCueSheet::Read(folder / "sheet.cue");
+        EXPECT_EQ(sheet.GetDiscTexts()[0], title);
+        ASSERT_EQ(sheet.GetTracks().size(), 1u);
+        EXPECT_EQ(sheet.GetTracks()[0].texts[0], quoted);
+        ASSERT_EQ(sheet.GetFiles().size(), 1u);
+        EXPECT_EQ(sheet.Display(sheet.GetFiles()[0].name), cafe);
+        EXPECT_EQ(sheet.Locate(sheet.GetFiles()[0].name), folder / cafe);
+        EXPECT_EQ(sheet.MeasureFiles(), std::vector<int64_t>{1});
+    }
 }
 
 // The files follow one another from their first index on, with the gaps' silence around the
@@ -261,6 +319,36 @@ TEST(CueSheet, FaultsSayWhichLineAndWhatIsWrong)
             EXPECT_NE(message.find(c.expected), std::string::npos) << message;
         }
     }
+    // Bytes no message shows are escaped, and the reason follows them; lines end at CR too.
+    const std::pair<std::string, const char*> unshowable[] = {
+        {std::string("TITLE x\nFI\0LE a.bin\n", 20),
+         "Line 2 of the cue sheet \"/d/x.cue\" starts with \"FI\\x00LE\", which is no command"},
+        {iconv("TITLE x\n", "UTF-8", "UTF-16LE"),
+         "starts with \"T\\x00I\\x00T\\x00L\\x00E\\x00\", which is no command"},
+        {"TITLE x\rFILE a.bin BINARY\r\x1B[31m\r",
+         "Line 3 of the cue sheet \"/d/x.cue\" starts with \"\\x1B[31m\", which is no command"},
+    };
+    for (const auto& [text, expected] : unshowable) {
+        try {
+            CCueSheet("/d/x.cue", text);
+            ADD_FAILURE() << "read";
+        } catch (const CDiscAccessError& error) {
+            const std::string message = tovu::toUTF8Bytes(error.getDetail());
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+        }
+    }
+    // A long word is cut short, a long path is shown whole.
+    const std::string deep = "/discs/" + std::string(120, 'd') + "/x.cue";
+    try {
+        CCueSheet(deep, std::string(200, 'w') + "\n");
+        ADD_FAILURE() << "read";
+    } catch (const CDiscAccessError& error) {
+        const std::string message = tovu::toUTF8Bytes(error.getDetail());
+        EXPECT_NE(message.find("\"" + deep + "\" starts with \"" + std::string(80, 'w')
+                               + "\xE2\x80\xA6\""),
+                  std::string::npos)
+            << message;
+    }
     // A hundredth track.
     std::string many = file;
     for (int i = 1; i <= 100; ++i)
@@ -273,8 +361,39 @@ TEST(CueSheet, FaultsSayWhichLineAndWhatIsWrong)
     }
 }
 
+// Windows-1252 and UTF-16 are read as iconv reads them; Windows-1252's unassigned bytes stay
+// Latin-1's control characters, a lone surrogate or a cut-off unit is U+FFFD.
+TEST(DiscText, EncodingsAreReadAsIconvReadsThem)
+{
+    std::string bytes;
+    for (int byte = 1; byte < 256; ++byte)
+        if (byte != 0x81 && byte != 0x8D && byte != 0x8F && byte != 0x90 && byte != 0x9D)
+            bytes += char(byte);
+    EXPECT_EQ(Windows1252ToUtf8(bytes), iconv(bytes, "WINDOWS-1252", "UTF-8"));
+    EXPECT_EQ(Windows1252ToUtf8("\x81\x9D"), "\xC2\x81\xC2\x9D");
+    const std::string text = "Caf\xC3\xA9 \xE2\x80\x99 \xE6\x97\xA5 \xF0\x9F\x92\xBF";
+    EXPECT_EQ(Utf16ToUtf8(iconv(text, "UTF-8", "UTF-16LE"), false), text);
+    EXPECT_EQ(Utf16ToUtf8(iconv(text, "UTF-8", "UTF-16BE"), true), text);
+    EXPECT_EQ(Utf16ToUtf8(std::string("\x3D\xD8\x41\x00\x42", 5), false),
+              "\xEF\xBF\xBD"
+              "A\xEF\xBF\xBD");
+    // Names on discs and in file systems are read the same way.
+    EXPECT_EQ(DecodeDiscText("Don\x92t"), wxString::FromUTF8("Don\xE2\x80\x99t"));
+}
+
+// Lines end at LF, CR LF or CR alone; a message shows control characters as escapes and cuts a
+// long text.
+TEST(DiscText, LinesEndAtEveryLineEndAndMessagesShowEveryCharacter)
+{
+    EXPECT_EQ(SheetLines("a\r\nb\rc\n\nd\r\r\ne"),
+              (std::vector<std::string>{"a", "b", "c", "", "d", "", "e"}));
+    EXPECT_EQ(ShownText(std::string("T\0I\x1B\x7F\xC2\x81\xC3\xA9", 9)),
+              "T\\x00I\\x1B\\x7F\\u0081\xC3\xA9");
+    EXPECT_EQ(ShownText(std::string(100, 'x')), std::string(80, 'x') + "\xE2\x80\xA6");
+}
+
 // The disc library hands CD-Text over read as Latin-1: text whose bytes are UTF-8 is given back
-// as written, Latin-1 text and text beyond Latin-1 stay.
+// as written, Windows-1252 text and text beyond Latin-1 stay.
 TEST(DiscText, LibraryTextsAreReadAsTheirWriterMeantThem)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -284,6 +403,8 @@ TEST(DiscText, LibraryTextsAreReadAsTheirWriterMeantThem)
         {"\xCE\x95\xCE\xBB", "\xCE\x95\xCE\xBB"},
         {"plain", "plain"},
         {"Caf\xE9", "Caf\xC3\xA9"},
+        // "Don’t" written in Windows-1252, read as Latin-1.
+        {"Don\xC2\x92t", "Don\xE2\x80\x99t"},
     };
     for (const auto& [given, expected] : cases)
         EXPECT_EQ(FromLibraryText(given), wxString::FromUTF8(expected)) << given;

@@ -31,7 +31,7 @@ namespace slx::test {
 class DiscImages
 {
 public:
-    /// `kind` is "audio" or "mp3".
+    /// `kind` is one of the script's: "audio", "mixed", "mp3", "sheets", "tocs".
     explicit DiscImages(const std::string& kind)
     {
         const std::string command =

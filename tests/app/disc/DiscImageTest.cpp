@@ -214,8 +214,9 @@ TEST(DiscImage, MountedMediaAreListedAsDrives)
         (std::vector<std::string>{"MY STICK|/media/alice/MY STICK", "DISC2|/run/media/bob/DISC2"}));
 }
 
-// A folder reads like a mounted data disc named after the folder: its top entries, with MP3
-// files from the first making it all MP3 and a VIDEO_TS folder making it a video disc.
+// A folder reads like a mounted data disc named after the folder: its top entries (names that
+// are not UTF-8 read as Windows-1252), with MP3 files from the first making it all MP3 and a
+// VIDEO_TS folder making it a video disc.
 TEST(DiscImage, FolderReadsLikeADataDisc)
 {
     const ScratchFolder folder;
@@ -223,6 +224,9 @@ TEST(DiscImage, FolderReadsLikeADataDisc)
     std::ofstream(folder / "Album/1.mp3") << "one";
     std::ofstream(folder / "Album/2.MP3") << "two!";
     std::filesystem::create_directories(folder / "Film/VIDEO_TS");
+    // A name written in Windows-1252 where names are UTF-8.
+    std::filesystem::create_directories(folder / "Copied");
+    std::ofstream(folder / "Copied/Don\x92t.mp3") << "three";
     struct Case
     {
         std::string path;
@@ -233,6 +237,7 @@ TEST(DiscImage, FolderReadsLikeADataDisc)
     const Case cases[] = {
         {folder / "Album/", "Album", {"1.mp3", "2.MP3", "Bonus"}, false, false},
         {folder / "Film", "Film", {"VIDEO_TS"}, false, true},
+        {folder / "Copied", "Copied", {"Don\xE2\x80\x99t.mp3"}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -290,9 +295,6 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     std::ofstream(folder / "junk.iso") << std::string(40000, 'x');
     // Named pipes with no writer: opening one to read would wait for ever.
     ASSERT_EQ(::mkfifo((folder / "pipe.iso").c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
-    std::ofstream(folder / "pipe.cue") << "FILE \"pipe.bin\" BINARY\n  TRACK 01 AUDIO\n"
-                                          "    INDEX 01 00:00:00\n";
     ASSERT_EQ(::mkfifo((folder / "sheet.cue").c_str(), 0600), 0);
     std::ofstream(folder / "sheet.bin") << std::string(2352 * 100, '\0');
     struct Case
@@ -304,7 +306,6 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
         {folder / "junk.iso", kDiscUnsupportedFormat},
         {folder / "gone", kDiscNotFound},
         {folder / "pipe.iso", kDiscUnsupportedFormat},
-        {folder / "pipe.cue", kDiscUnsupportedFormat},
         {folder / "sheet.bin", kDiscNoCueSheet},
     };
     for (const Case& c : cases) {
@@ -318,9 +319,61 @@ TEST(DiscImage, FailuresLeaveTheReasonAsLastError)
     }
 }
 
-// Sheets read as cdrdao reads them: the tracks with their starts and lengths, and the disc id
-// libdiscid gives that table of contents; the titles as cd-info reads them, in the sheet's own
-// encoding. A bin is read through the sheet of its folder that names it.
+/// Checks the disc of `image` against what the script printed for `sheet`: its tracks with their
+/// starts and lengths as cdrdao reads them and the disc id libdiscid gives that table of
+/// contents, the titles and performers where an independent reader printed them, and, where
+/// `dataTitle` is given, the volume of its data track first (and the one file of a data disc).
+void expectAsIndependentToolsRead(const DiscImages& images, const std::string& image,
+                                  const std::string& sheet, const char* dataTitle)
+{
+    P<CDiscDevice> device;
+    try {
+        device = CDiscDevice::Open(wxString::FromUTF8(images.path(image)));
+    } catch (const CDiscAccessError& error) {
+        ADD_FAILURE() << tovu::toUTF8Bytes(error.getDetail());
+        return;
+    }
+    ASSERT_EQ(std::to_string(device->GetTrackCount()), images.value("tracks " + sheet));
+    for (int i = 0; i < device->GetTrackCount(); ++i) {
+        const std::string track = sheet + " " + std::to_string(i + 1);
+        EXPECT_EQ(std::to_string(device->GetTrackStart(i)), images.value("start " + track));
+        EXPECT_EQ(std::to_string(device->GetTrackLength(i)), images.value("length " + track));
+    }
+    const P<CAnvilDisc> disc = openImage(images.path(image));
+    ASSERT_TRUE(disc);
+    EXPECT_EQ(disc->HasData(), dataTitle != nullptr);
+    if (dataTitle) {
+        EXPECT_EQ(disc->GetText(0), dataTitle);
+        EXPECT_EQ(disc->HasAudio(), device->GetAudioSegmentCount() > 0);
+        if (!disc->HasAudio()) {
+            ASSERT_EQ(disc->GetItemCount(), 1);
+            EXPECT_EQ(disc->GetItem(0)->GetText(0), "readme.txt");
+        }
+    }
+    if (const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo()) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%08x", unsigned(info->getDiscId()));
+        EXPECT_EQ(id, images.value("discid " + sheet));
+    } else {
+        EXPECT_EQ(images.value("discid " + sheet), "");
+    }
+    if (!disc->HasAudio())
+        return;
+    for (int t = 0; t <= disc->GetItemCount(); ++t) {
+        for (const auto& [field, name] : {std::pair(0, "title "), std::pair(1, "performer ")}) {
+            const std::string expected = images.value(name + sheet + " " + std::to_string(t));
+            const wxString got =
+                t == 0 ? disc->GetText(field) : disc->GetItem(t - 1)->GetText(field);
+            if (!expected.empty()) {
+                EXPECT_EQ(got, wxString::FromUTF8(expected)) << name << t;
+            }
+        }
+    }
+}
+
+// Sheets read as cdrdao reads them, the titles as cd-info reads them, in the sheet's own
+// encoding (UTF-8, Windows-1252, UTF-16). A bin is read through the sheet of its folder that
+// names it.
 TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
 {
     const DiscImages images("sheets");
@@ -357,53 +410,18 @@ TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
         {"data2048.cue", "data2048.cue", "SHEETDATA"},
         {"data2336.cue", "data2336.cue", "MODETWO"},
         {"relative.toc", "relative.toc", nullptr},
+        // In Windows-1252, naming "Café.bin" in its own bytes where the file's name is UTF-8.
+        {"cp1252.cue", "cp1252.cue", nullptr},
+        {"utf16le.cue", "utf16le.cue", nullptr},
+        {"utf16be.cue", "utf16be.cue", nullptr},
+        // Classic Mac line ends.
+        {"mac.cue", "mac.cue", nullptr},
+        // Padded with Ctrl-Z and zero bytes.
+        {"padded.cue", "padded.cue", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);
-        const std::string sheet(c.sheet);
-        P<CDiscDevice> device;
-        try {
-            device = CDiscDevice::Open(wxString::FromUTF8(images.path(c.image)));
-        } catch (const CDiscAccessError& error) {
-            ADD_FAILURE() << tovu::toUTF8Bytes(error.getDetail());
-            continue;
-        }
-        ASSERT_EQ(std::to_string(device->GetTrackCount()), images.value("tracks " + sheet));
-        for (int i = 0; i < device->GetTrackCount(); ++i) {
-            const std::string track = sheet + " " + std::to_string(i + 1);
-            EXPECT_EQ(std::to_string(device->GetTrackStart(i)), images.value("start " + track));
-            EXPECT_EQ(std::to_string(device->GetTrackLength(i)), images.value("length " + track));
-        }
-        const P<CAnvilDisc> disc = openImage(images.path(c.image));
-        ASSERT_TRUE(disc);
-        EXPECT_EQ(disc->HasData(), c.dataTitle != nullptr);
-        if (c.dataTitle) {
-            EXPECT_EQ(disc->GetText(0), c.dataTitle);
-            EXPECT_EQ(disc->HasAudio(), device->GetAudioSegmentCount() > 0);
-            if (!disc->HasAudio()) {
-                ASSERT_EQ(disc->GetItemCount(), 1);
-                EXPECT_EQ(disc->GetItem(0)->GetText(0), "readme.txt");
-            }
-        }
-        if (const P<freedb::CFreeDBDiscInfo> info = disc->GetDiscInfo()) {
-            char id[16];
-            std::snprintf(id, sizeof id, "%08x", unsigned(info->getDiscId()));
-            EXPECT_EQ(id, images.value("discid " + sheet));
-        } else {
-            EXPECT_EQ(images.value("discid " + sheet), "");
-        }
-        if (!disc->HasAudio())
-            continue;
-        for (int t = 0; t <= disc->GetItemCount(); ++t) {
-            for (const auto& [field, name] : {std::pair(0, "title "), std::pair(1, "performer ")}) {
-                const std::string expected = images.value(name + sheet + " " + std::to_string(t));
-                const wxString got =
-                    t == 0 ? disc->GetText(field) : disc->GetItem(t - 1)->GetText(field);
-                if (!expected.empty()) {
-                    EXPECT_EQ(got, wxString::FromUTF8(expected)) << name << t;
-                }
-            }
-        }
+        expectAsIndependentToolsRead(images, c.image, c.sheet, c.dataTitle);
     }
     // An ISO 9660 image saved as .bin, which no sheet names, is a data disc.
     const P<CAnvilDisc> iso = openImage(images.path("iso.bin"));
@@ -411,6 +429,28 @@ TEST(DiscImage, SheetsAreReadAsCdrdaoAndCdInfoReadThem)
     EXPECT_EQ(iso->GetText(0), "ISOBIN");
     ASSERT_EQ(iso->GetItemCount(), 1);
     EXPECT_EQ(iso->GetItem(0)->GetText(0), "readme.txt");
+}
+
+// Toc files in the shapes cdrdao writes (read-cd with CD-Text and its language map, pregaps kept
+// in the image or given as PREGAP, a mixed-mode disc in one file, data alone) and written by
+// hand read as cdrdao reads them, their texts as toc2cddb reads them. A bin is read through the
+// toc file that names it.
+TEST(DiscImage, TocFilesAreReadAsCdrdaoReadsThem)
+{
+    const DiscImages images("tocs");
+    ASSERT_TRUE(images.ok());
+    const std::pair<const char*, const char*> cases[] = {
+        {"read-cd.toc", nullptr}, {"kept-pregaps.toc", nullptr}, {"pregap.toc", nullptr},
+        {"forms.toc", nullptr},   {"mixed.toc", "MIXTOC"},       {"utf8.toc", nullptr},
+        {"data.toc", "TOCDATA"},  {"raw.toc", "RAWTOC"},         {"cp1252.toc", nullptr},
+        {"mac.toc", nullptr},     {"utf16.toc", nullptr},
+    };
+    for (const auto& [toc, dataTitle] : cases) {
+        SCOPED_TRACE(toc);
+        expectAsIndependentToolsRead(images, toc, toc, dataTitle);
+    }
+    SCOPED_TRACE("mixed.bin");
+    expectAsIndependentToolsRead(images, "mixed.bin", "mixed.toc", "MIXTOC");
 }
 
 // What cannot be read is refused with the reason and the file it concerns, named as the sheet
@@ -421,8 +461,7 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
     const std::string track = "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
     const std::string sectors(2352 * 100, '\0');
     std::ofstream(folder / "gone.cue") << "FILE \"gone.bin\" BINARY\n" << track;
-    std::ofstream(folder / "Caf\xC3\xA9.bin") << sectors;
-    std::ofstream(folder / "latin1.cue") << "FILE \"Caf\xE9.bin\" BINARY\n" << track;
+    std::ofstream(folder / "latin1.cue") << "FILE \"Gr\xF6\xDF\xE9.bin\" BINARY\n" << track;
     std::ofstream(folder / "song.wav") << sectors;
     std::ofstream(folder / "wave.cue") << "FILE \"song.wav\" WAVE\n" << track;
     std::ofstream(folder / "song.mp3") << sectors;
@@ -442,9 +481,25 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
     std::ofstream(folder / "y.bin") << sectors;
     std::ofstream(folder / "y1.cue") << "FILE \"y.bin\" BINARY\n  TRACK 01 AUDIO\n";
     std::ofstream(folder / "y2.cue") << "FILE \"y.bin\" BINARY\n" << track << "INDEX 02 9:99:99\n";
-    // Toc sheets the library does not read: at a line it names, and where it names none.
+    // Files that are no files of a disc: a named pipe with no writer (opening it to read would
+    // wait for ever), a folder, a device.
+    ASSERT_EQ(::mkfifo((folder / "pipe.bin").c_str(), 0600), 0);
+    std::ofstream(folder / "pipe.cue") << "FILE \"pipe.bin\" BINARY\n" << track;
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream(folder / "folder.cue") << "FILE \"sub\" BINARY\n" << track;
+    std::ofstream(folder / "zero.cue") << "FILE \"/dev/zero\" BINARY\n" << track;
+    // Past the caps: over 100 hours of postgaps, over 1 MB of sheet.
+    std::string hours = "FILE \"x.bin\" BINARY\n";
+    for (int i = 1; i <= 99; ++i)
+        hours += "TRACK " + std::to_string(i) + " AUDIO\nINDEX 01 00:00:00\nPOSTGAP 99:59:74\n";
+    std::ofstream(folder / "hours.cue") << hours;
+    std::ofstream(folder / "large.cue") << "REM " << std::string(1024 * 1024, 'x') << "\n";
+    // Toc files: a file shorter than the toc reads, a word out of place, data of no file
+    // system, a missing file, a file the sheet reads a track after.
     std::ofstream(folder / "long.toc") << "CD_DA\nTRACK AUDIO\nFILE \"x.bin\" 0 99:00:00\n";
     std::ofstream(folder / "word.toc") << "CD_DA\nTRACK AUDIO\nFILEX \"x.bin\" 0\n";
+    std::ofstream(folder / "nofs.toc") << "CD_ROM\nTRACK MODE1\nDATAFILE \"zeros.bin\"\n";
+    std::ofstream(folder / "gone.toc") << "CD_DA\nTRACK AUDIO\n\nFILE \"gone.wav\" 0\n";
     struct Case
     {
         const char* image;
@@ -453,19 +508,39 @@ TEST(DiscImage, ImagesThatCannotBeReadSayWhyAndWhich)
         std::string named;
     };
     const Case cases[] = {
-        {"gone.cue", kDiscSheetFileMissing, folder / "gone.bin"},
-        {"latin1.cue", kDiscSheetFileMissing, folder / "Caf\xC3\xA9.bin"},
+        {"gone.cue", kDiscSheetFault,
+         "Line 1 of the cue sheet \"" + (folder / "gone.cue") + "\" names \""
+             + (folder / "gone.bin") + "\", which does not exist."},
+        {"latin1.cue", kDiscSheetFault,
+         "names \"" + (folder / "Gr\xC3\xB6\xC3\x9F\xC3\xA9.bin") + "\", which does not exist."},
         {"wave.cue", kDiscSheetFault, folder / "song.wav"},
-        {"mp3.cue", kDiscSheetSoundFile, folder / "song.mp3"},
-        {"flac.cue", kDiscSheetSoundFile, folder / "song.flac"},
+        {"mp3.cue", kDiscSheetFault, "names the sound file \"" + (folder / "song.mp3")},
+        {"flac.cue", kDiscSheetFault, folder / "song.flac"},
         {"lone.bin", kDiscNoCueSheet, folder / "lone.bin"},
         {"bad.cue", kDiscSheetFault, "Line 2 of the cue sheet \"" + (folder / "bad.cue")},
-        {"nofs.cue", kDiscSheetNoFileSystem, folder / "nofs.cue"},
+        {"nofs.cue", kDiscSheetFault,
+         "The data track of the cue sheet \"" + (folder / "nofs.cue") + "\" holds no ISO 9660"},
         {"x.bin", kDiscNoError, ""},
         {"y.bin", kDiscSheetFault, "Line 2 of the cue sheet \"" + (folder / "y1.cue")},
+        {"pipe.cue", kDiscSheetFault,
+         "Line 1 of the cue sheet \"" + (folder / "pipe.cue") + "\" names \""
+             + (folder / "pipe.bin") + "\", which is a folder, a device or a pipe"},
+        {"folder.cue", kDiscSheetFault, "names \"" + (folder / "sub") + "\", which is a folder"},
+        {"zero.cue", kDiscSheetFault, "names \"/dev/zero\", which is a folder, a device"},
+        {"hours.cue", kDiscSheetFault,
+         "Line 182 of the cue sheet \"" + (folder / "hours.cue")
+             + "\" starts a track that ends more than 100 hours into the disc"},
+        {"large.cue", kDiscSheetFault,
+         "The cue sheet \"" + (folder / "large.cue") + "\" is larger than 1 MB"},
         {"long.toc", kDiscSheetFault,
-         "Line 3 of the toc sheet \"" + (folder / "long.toc") + "\" cannot be read."},
-        {"word.toc", kDiscUnsupportedFormat, "Unsupported file or stream format."},
+         "Line 3 of the toc file \"" + (folder / "long.toc") + "\" reads more of \""
+             + (folder / "x.bin") + "\" than it holds."},
+        {"word.toc", kDiscSheetFault,
+         "Line 3 of the toc file \"" + (folder / "word.toc") + "\" gives \"FILEX\" where"},
+        {"nofs.toc", kDiscSheetFault, "The data track of the toc file \"" + (folder / "nofs.toc")},
+        {"gone.toc", kDiscSheetFault,
+         "Line 4 of the toc file \"" + (folder / "gone.toc") + "\" names \"" + (folder / "gone.wav")
+             + "\", which does not exist."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.image);

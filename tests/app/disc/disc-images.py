@@ -18,6 +18,11 @@
 #                   more sheets (gaps, indexes, lower case, several files, WAVE, encodings,
 #                   data tracks, a CD-Text file, a toc sheet) with "title <sheet> <track>\t<text>"
 #                   and "performer ..." as cd-info reads them
+#   tocs <folder>   toc files as cdrdao read-cd writes them (CD-Text with its language map,
+#                   pregaps kept in the image, a mixed-mode disc in one file, data alone), with
+#                   PREGAP as cue2toc writes it, and by hand (samples, offsets, silence, WAVE
+#                   files); "start", "length", "tracks" and "discid" lines as for the sheets, and
+#                   "title"/"performer" lines as cdrdao's toc2cddb reads them
 import os
 import re
 import shutil
@@ -172,7 +177,7 @@ def cdrdao_tracks(name, sheet, audio=True):
 def cdinfo_texts(name, sheet, image):
     """Prints the titles and performers cd-info reads from the sheet (track 0: the disc), in
     the sheet's own encoding: cd-info hands over the sheet's bytes read as Latin-1, which
-    are UTF-8 where they are valid UTF-8. cd-info reads "<sheet>.bin" whatever the sheet
+    are UTF-8 where they are valid UTF-8, else Windows-1252. cd-info reads "<sheet>.bin" whatever the sheet
     names: a copy of the sheet beside a link of that name to its image."""
     work = os.path.join(os.path.dirname(sheet), "cd-info")
     os.makedirs(work, exist_ok=True)
@@ -197,7 +202,7 @@ def cdinfo_texts(name, sheet, image):
             try:
                 text = raw.decode("utf-8")
             except UnicodeDecodeError:
-                text = raw.decode("latin-1")
+                text = raw.decode("cp1252")
             print("%s %s %d\t%s" % (field.group(1).decode().lower(), name, track, text))
 
 
@@ -315,6 +320,31 @@ def sheets(folder):
         cdinfo_texts(name, os.path.join(folder, name), os.path.join(folder, "image.bin"))
     cdinfo_texts("utf8-bom.cue", os.path.join(folder, "utf8.cue"),
                  os.path.join(folder, "image.bin"))
+    # As rippers write them: in Windows-1252, naming its bin by the name a copy made UTF-8
+    # (cdrdao reads it beside a bin of the name's own bytes); in UTF-16 with a byte-order mark
+    # (as cdrdao and cd-info read the same sheet in UTF-8); with classic Mac line ends; padded
+    # with Ctrl-Z and zero bytes (as cdrdao reads the sheet without them).
+    shutil.copy(os.path.join(folder, "image.bin"), os.path.join(folder, "Caf\u00e9.bin"))
+    windows = ('TITLE "Don\u2019t Stop \u2013 Live \u20ac"\nPERFORMER "\u201cThe Band\u201d"\n'
+               'FILE "Caf\u00e9.bin" BINARY\n' + track(1) + '    TITLE "\u0152uvre"\n' + index(1, 0)
+               + track(2) + '    TITLE "Se\u00f1or\u2026"\n' + index(1, three[1]))
+    write(folder, "cp1252.cue", windows.encode("cp1252"))
+    work = os.path.join(folder, "cdrdao-cp1252")
+    os.makedirs(work)
+    shutil.copy(os.path.join(folder, "image.bin"), os.path.join(work.encode(), b"Caf\xe9.bin"))
+    shutil.copy(os.path.join(folder, "cp1252.cue"), work)
+    cdrdao_tracks("cp1252.cue", os.path.join(work, "cp1252.cue"))
+    cdinfo_texts("cp1252.cue", os.path.join(folder, "cp1252.cue"), os.path.join(folder, "image.bin"))
+    for name, code in (("utf16le.cue", "utf-16-le"), ("utf16be.cue", "utf-16-be")):
+        write(folder, name, "\ufeff".encode(code) + titled.encode(code))
+        cdrdao_tracks(name, os.path.join(folder, "utf8.cue"))
+        cdinfo_texts(name, os.path.join(folder, "utf8.cue"), os.path.join(folder, "image.bin"))
+    write(folder, "mac.cue", titled.replace("\n", "\r"))
+    cdrdao_tracks("mac.cue", os.path.join(folder, "mac.cue"))
+    cdinfo_texts("mac.cue", os.path.join(folder, "utf8.cue"), os.path.join(folder, "image.bin"))
+    write(folder, "padded.cue", open(os.path.join(folder, "pregap.cue"), "rb").read()
+          + b"\x1a\x1a\0\0\0\0")
+    cdrdao_tracks("padded.cue", os.path.join(folder, "pregap.cue"))
     # Titles in a CD-Text file beside the sheet, which cdrdao passes over.
     cdtext_file(os.path.join(folder, "album.cdt"), ["Packed Album", "Packed Song", "Zweiter Titel"])
     write(folder, "cdtext.cue", 'CDTEXTFILE "album.cdt"\n' + one_file + track(1) + index(1, 0)
@@ -366,6 +396,156 @@ def sheets(folder):
         os.path.join(folder, "iso.bin"), tree)
 
 
+def toc2cddb_texts(name, toc):
+    """Prints the titles and performers cdrdao's toc2cddb reads from the toc file's CD-Text
+    (track 0: the disc), in their own encoding: UTF-8 where their bytes are, else
+    Windows-1252."""
+    listing = subprocess.run(["toc2cddb", os.path.basename(toc)], cwd=os.path.dirname(toc),
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True).stdout
+
+    def text(raw):
+        try:
+            return raw.decode("utf-8")
+        except UnicodeDecodeError:
+            return raw.decode("cp1252")
+    for line in listing.split(b"\n"):
+        field = re.match(rb"(DTITLE|TTITLE(\d+))=(.*)", line)
+        if not field:
+            continue
+        if field.group(1) == b"DTITLE":
+            performer, _, title = field.group(3).partition(b" / ")
+            print("title %s 0\t%s" % (name, text(title)))
+            print("performer %s 0\t%s" % (name, text(performer)))
+        else:
+            print("title %s %d\t%s" % (name, int(field.group(2)) + 1, text(field.group(3))))
+
+
+def tocs(folder):
+    """Toc files in the shapes cdrdao and the tools around it write, with "start", "length",
+    "tracks" and "discid" lines as for the sheets, and titles as toc2cddb reads them."""
+    three = audio_bin(folder, "image.bin", [2.2, 1.5, 1.1])
+    blocks = os.path.getsize(os.path.join(folder, "image.bin")) // SECTOR
+    ends = three[1:] + [blocks]
+
+    def cd_text(texts, disc=False, escaped=True):
+        """A CD_TEXT block as read-cd writes it: Latin-1 escaped as octal, unless not
+        `escaped`."""
+        lines = ["CD_TEXT {"]
+        if disc:
+            lines += ["  LANGUAGE_MAP {", "    0 : EN", "  }", ""]
+        lines.append("  LANGUAGE 0 {")
+        for item, value in texts:
+            if escaped:
+                value = "".join(c if 32 <= ord(c) < 127 and c not in '"\\' else
+                                "\\%03o" % ord(c) for c in value)
+            lines.append('    %s "%s"' % (item, value))
+        if disc:
+            lines += ["    SIZE_INFO { 0, 1, 3, 0, 9, 3, 0, 0, 0, 0, 0, 0,",
+                      "                0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0,",
+                      "                0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}"]
+        lines += ["  }", "}"]
+        return "\n".join(lines) + "\n"
+
+    flags = "NO COPY\nNO PRE_EMPHASIS\nTWO_CHANNEL_AUDIO\n"
+    titles = ["Erster Titel", "Zwei \u00c4pfel", "Caf\u00e9 au lait"]
+    performer = "Caf\u00e9 Ensemble"
+    # As read-cd writes a disc with CD-Text; its pregaps are not kept.
+    readcd = "CD_DA\n\n" + cd_text([("TITLE", "Gr\u00f6\u00dfte Erfolge"),
+                                     ("PERFORMER", performer)], disc=True)
+    for number, (start, end) in enumerate(zip(three, ends)):
+        readcd += ("\n// Track %d\nTRACK AUDIO\n" % (number + 1) + flags
+                   + cd_text([("TITLE", titles[number]), ("PERFORMER", performer)])
+                   + 'FILE "image.bin" %s %s\n' % (msf(start) if start else "0",
+                                                   msf(end - start)))
+    write(folder, "read-cd.toc", readcd)
+    # The pregaps of tracks 2 and 3 kept in the image, before their START.
+    kept = "CD_DA\n" + cd_text([("TITLE", "Kept"), ("PERFORMER", "Gaps")], disc=True)
+    for number, (start, end) in enumerate(zip(three, ends)):
+        gap = 30 if number else 0
+        kept += ("TRACK AUDIO\n" + cd_text([("TITLE", titles[number]), ("PERFORMER", "Gaps")])
+                 + 'FILE "image.bin" %s %s\n' % (msf(start - gap), msf(end - start + gap))
+                 + ("START %s\n" % msf(gap) if gap else ""))
+    write(folder, "kept-pregaps.toc", kept)
+    # Silent pregaps that the image does not hold, as cue2toc writes them.
+    write(folder, "pregap.toc", "CD_DA\n" + "".join(
+        "TRACK AUDIO\n" + ("PREGAP 00:02:00\n" if number else "")
+        + 'FILE "image.bin" %s %s\n' % (msf(start), msf(end - start))
+        for number, (start, end) in enumerate(zip(three, ends))))
+    # Lengths in samples, a byte offset, silence, an index, flags, codes and comments, WAVE
+    # files, AUDIOFILE and SWAP, statements across lines.
+    for wave, seconds in (("w1.wav", 2.3), ("w2.wav", 1.7)):
+        run("sox", "-n", "-r", "44100", "-c", "2", "-b", "16", os.path.join(folder, wave),
+            "synth", str(seconds), "sine", "500")
+    write(folder, "forms.toc", "\n".join([
+        "// written by hand", 'CATALOG "0123456789012"', "CD_DA",
+        "TRACK AUDIO", "COPY", "PRE_EMPHASIS", 'ISRC "DEXXX9800001"',
+        'AUDIOFILE "w1.wav" 0  // the whole file', "INDEX 00:01:00",
+        "TRACK AUDIO FOUR_CHANNEL_AUDIO NO COPY", "SILENCE 1000", "START",
+        'FILE "image.bin" SWAP #2352 0', "   52920", 'FILE "w2.wav" 00:00:10',
+        "TRACK AUDIO", 'FILE "image.bin" %d 00:01:00' % (three[2] * 588 + 100),
+        'FILE "image.bin" 0 00:00:01', "SILENCE 00:00:02", ""]))
+    # A mixed-mode disc as read-cd writes it: the data track and the music in one file.
+    tree = os.path.join(folder, "tree")
+    os.makedirs(tree)
+    with open(os.path.join(tree, "readme.txt"), "w") as out:
+        out.write("data of a toc file\n")
+    iso = os.path.join(folder, "data.iso")
+    run("xorriso", "-as", "mkisofs", "-R", "-J", "-V", "MIXTOC", "-o", iso, tree)
+    data = open(iso, "rb").read()
+    music = [tone(folder, seconds, 300 + 100 * number)
+             for number, seconds in enumerate([2.2, 1.5], 1)]
+    with open(os.path.join(folder, "mixed.bin"), "wb") as out:
+        out.write(data + b"".join(music))
+    write(folder, "mixed.toc", "\n".join([
+        "CD_ROM", 'CATALOG "0000000000000"', "// Track 1", "TRACK MODE1", "NO COPY",
+        'DATAFILE "mixed.bin" %s // length in bytes: %d' % (msf(len(data) // 2048), len(data)),
+        "ZERO MODE1 00:02:00", "", "// Track 2", "TRACK AUDIO", flags.strip(),
+        "SILENCE 00:02:00", "START 00:02:00",
+        'FILE "mixed.bin" #%d 0 %s' % (len(data), msf(len(music[0]) // SECTOR)), "",
+        "// Track 3", "TRACK AUDIO", flags.strip(),
+        'FILE "mixed.bin" #%d %s' % (len(data), msf(len(music[0]) // SECTOR)), ""]))
+    # Data alone: an ISO image, and raw mode-1 sectors.
+    with open(os.path.join(folder, "tocdata.iso"), "wb") as out:
+        out.write(b"".join(iso_image(folder, "TOCDATA")))
+    write(folder, "data.toc", 'CD_ROM\nTRACK MODE1\nDATAFILE "tocdata.iso"\n')
+    with open(os.path.join(folder, "raw.bin"), "wb") as out:
+        out.write(b"".join(raw_mode1(block, lba)
+                           for lba, block in enumerate(iso_image(folder, "RAWTOC"))))
+    write(folder, "raw.toc", 'CD_ROM\nTRACK MODE1_RAW\nDATAFILE "raw.bin"\n')
+    # CD-Text in UTF-8, as later cdrdao writes it.
+    write(folder, "utf8.toc", "CD_DA\n" + 'CD_TEXT { LANGUAGE_MAP { 0 : 9 } LANGUAGE 0 { '
+          'TITLE "\u65e5\u672c" PERFORMER "\u0396\u03c9\u03ae" } }\n' + "".join(
+              'TRACK AUDIO\nCD_TEXT {\n  LANGUAGE 0 {\n    TITLE "%s"\n    PERFORMER "Z"\n  }\n}\n'
+              'FILE "image.bin" %s %s\n' % (["\u03b1", "\u00df\u20ac", "\u266b"][n],
+                                              msf(start), msf(end - start))
+              for n, (start, end) in enumerate(zip(three, ends))))
+    # CD-Text in Windows-1252 as it stands, a file with classic Mac line ends (cdrdao ends lines
+    # at LF alone: one without comments, which would run to its end), and read-cd's in UTF-16
+    # with a byte-order mark (as cdrdao reads it in UTF-8).
+    write(folder, "cp1252.toc", ("CD_DA\n" + cd_text([("TITLE", "\u201cBest\u201d"),
+                                                      ("PERFORMER", "Don\u2019t")], disc=True,
+                                                     escaped=False)
+                                 + "".join("TRACK AUDIO\n" + cd_text([("TITLE", title),
+                                                                      ("PERFORMER", "\u20ac")],
+                                                                     escaped=False)
+                                           + 'FILE "image.bin" %s %s\n' % (msf(start),
+                                                                         msf(end - start))
+                                           for title, start, end in zip(
+                                               ["One \u2013 Two", "\u0152", "\u2122"], three, ends))
+                                 ).encode("cp1252"))
+    write(folder, "mac.toc", kept.replace("\n", "\r"))
+    write(folder, "utf16.toc", "\ufeff".encode("utf-16-le") + readcd.encode("utf-16-le"))
+    for name in ("read-cd.toc", "kept-pregaps.toc", "pregap.toc", "forms.toc", "mixed.toc",
+                 "utf8.toc", "cp1252.toc", "mac.toc"):
+        cdrdao_tracks(name, os.path.join(folder, name))
+    cdrdao_tracks("utf16.toc", os.path.join(folder, "read-cd.toc"))
+    for name in ("data.toc", "raw.toc"):
+        cdrdao_tracks(name, os.path.join(folder, name), audio=False)
+    for name in ("read-cd.toc", "kept-pregaps.toc", "utf8.toc", "cp1252.toc", "mac.toc"):
+        toc2cddb_texts(name, os.path.join(folder, name))
+    toc2cddb_texts("utf16.toc", os.path.join(folder, "read-cd.toc"))
+
+
 def mp3(folder):
     tree = os.path.join(folder, "tree")
     os.makedirs(os.path.join(tree, "Extra"))
@@ -398,4 +578,5 @@ def mp3(folder):
 
 
 if __name__ == "__main__":
-    {"audio": audio, "mixed": mixed, "mp3": mp3, "sheets": sheets}[sys.argv[1]](sys.argv[2])
+    {"audio": audio, "mixed": mixed, "mp3": mp3, "sheets": sheets,
+     "tocs": tocs}[sys.argv[1]](sys.argv[2])

@@ -6,12 +6,16 @@
 #include "tests/tools/renovo/SiteSupport.h"
 #include "tests/windows/WinTest.h"
 #include "tools/common/CRegistryKey.h"
+#include "tools/common/CSharedGlobals.h"
+#include "tools/renovo/RenovoTexts.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,6 +88,19 @@ struct UpdaterFolder
     tooltest::CChildProcess start(const std::wstring& arguments) const
     {
         return tooltest::CChildProcess(path(L"renovo.exe"), arguments, folder.path());
+    }
+    /// Gives each key of `texts` in the language file the text beside it.
+    void replaceTexts(std::initializer_list<std::pair<std::string, std::string>> texts) const
+    {
+        const std::wstring language = path(L"Lang\\renovo.EN.lng");
+        std::string file = tooltest::readFile(language);
+        for (const auto& [key, text] : texts) {
+            const size_t at = file.find(key + "=");
+            WT_REQUIRE(at != std::string::npos);
+            const size_t start = at + key.size() + 1;
+            file.replace(start, file.find_first_of("\r\n", start) - start, text);
+        }
+        tooltest::writeFile(language, file);
     }
 };
 
@@ -337,6 +354,8 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         const wchar_t* index;
         const wchar_t* text;
         bool withTexts = true;
+        /// A language file of other words for the reasons of an index that cannot be read.
+        bool otherWords = false;
     };
     const Case cases[] = {
         {L"badsig",
@@ -360,10 +379,19 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
          L"The update index is refused: The signature does not match",
          false},
         {L"uptodate", L"There are no updates available.", false},
+        // Why the index cannot be read is told in the language file's words, as the rest is.
+        {L"html", L"Keine Suche:\r\n\r\nIndex unlesbar (kein [General])", true, true},
+        {L"toomany", L"Keine Suche:\r\n\r\nIndex unlesbar (10000 > 1000)", true, true},
     };
     for (const Case& test : cases) {
-        WT_TRACE(wintest::utf8(test.index) + (test.withTexts ? "" : " without texts"));
+        WT_TRACE(wintest::utf8(test.index) + (test.withTexts ? "" : " without texts")
+                 + (test.otherWords ? " in other words" : ""));
         const UpdaterFolder folder(test.withTexts);
+        if (test.otherWords)
+            folder.replaceTexts({{"uLiveUpdate005", "Keine Suche:\\n\\n%s"},
+                                 {"uLiveUpdate030", "Index unlesbar (%s)"},
+                                 {"uLiveUpdate031", "kein [General]"},
+                                 {"uLiveUpdate032", "%d > %d"}});
         const UpdaterSettings settings(renovotest::indexUrl(test.index));
         tooltest::CChildProcess renovo = folder.start(L"/Q");
         const HWND form = waitForForm(renovo);
@@ -376,6 +404,33 @@ WT_TEST(ProgramShowsWhyTheCheckEndsAndCloses)
         WT_CHECK(tooltest::readFile(folder.path(L"bin\\tool.dll"))
                  == tooltest::readFile(renovotest::sitePath(L"installed\\bin\\tool.dll")));
     }
+}
+
+// Every text of the language file is built in as the file gives it: without its language folder
+// the updater shows the same texts.
+WT_TEST(EveryTextOfTheLanguageFileIsBuiltIn)
+{
+    const std::string file = tooltest::readFile(tooltest::buildFolder() + L"Lang\\renovo.EN.lng");
+    size_t count = 0;
+    for (size_t start = 0, end; start < file.size(); start = end + 1) {
+        end = file.find('\n', start);
+        if (end == std::string::npos)
+            end = file.size();
+        std::string line = file.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t equals = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '[' || equals == std::string::npos)
+            continue;
+        const std::wstring key(line.begin(), line.begin() + std::ptrdiff_t(equals));
+        std::wstring text(line.begin() + std::ptrdiff_t(equals) + 1, line.end());
+        for (size_t at; (at = text.find(L"\\n")) != std::wstring::npos;)
+            text.replace(at, 2, L"\r\n");
+        WT_TRACE(wintest::utf8(key));
+        WT_CHECK(qv::defaultText(key, renovo::defaultTexts()) == text);
+        ++count;
+    }
+    WT_CHECK_EQ(count, renovo::defaultTexts().size());
 }
 
 WT_TEST(ProgramWithoutAnUpdateServerSaysHowToSetOneAndDoesNotCheck)

@@ -35,6 +35,7 @@ QUERY = {
     "entryonly": b"200 rock 0601d202 A / B\r\n",
     "zz": b"210 x\r\nrock zz A / B\r\n.\r\n",
     "nodigit": b"hello\r\n",
+    "controls": b"200 rock 0601d202 Bell\x07 / Esc\x1b[1mape\x00d\r\n",
 }
 
 READ = {
@@ -45,6 +46,8 @@ READ = {
               b"TTITLE1=me\r\nTTITLE=abc\r\nTTITLEx=abc\r\nno equals sign\r\n =empty key\r\n"
               b"DYEAR=1999\r\nDYEAR=\r\nTTITLE0=Tab\\tkept\r\n.\r\n",
     "entryonly": b"210 rock 0601d202 CD database entry follows\r\n",
+    "controls": b"210 rock 0601d202 entry\r\nDTITLE=Ar\x00tist / Al\x07bum\x7f\r\nDGENRE=Ro\x1bck\r\n"
+                b"TTITLE0=One\tTwo\r\nTTITLE1=Next\xc2\x85Line \xe2\x80\x99s\r\n.\r\n",
     "two": b"210 rock 0601d202 entry\r\nDTITLE=Band / Two\r\nTTITLE0=First\r\n"
            b"TTITLE1=Second\r\n.\r\n",
     "five": b"210 rock 0601d202 entry\r\nDTITLE=Band / Five\r\nTTITLE0=T1\r\nTTITLE1=T2\r\n"
