@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,3 +195,9 @@ private:
     std::string m_whyNot;
     bool m_mounted = false;
 };
+
+/// Names the file system in a test's messages.
+inline void PrintTo(FuseVolume::Kind kind, std::ostream* out)
+{
+    *out << FuseVolume::nameOf(kind);
+}
