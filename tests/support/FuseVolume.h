@@ -6,11 +6,11 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -70,26 +70,40 @@ public:
         mount.insert(mount.end(), tools.mountOptions.begin(), tools.mountOptions.end());
         mount.push_back(device);
         mount.push_back(m_mountPoint);
-        if (run(mount) != 0 || !isMountPoint()) {
+        m_guard = startGuarded(mount);
+        bool ended = false;
+        waitFor([&] {
+            ended = m_guard > 0 && ::waitpid(m_guard, nullptr, WNOHANG) == m_guard;
+            return ended || isMountPoint();
+        });
+        if (ended)
+            m_guard = -1;
+        if (!isMountPoint()) {
             m_whyNot = std::string(tools.mount) + " could not mount the image through FUSE";
             return;
         }
         m_mounted = true;
+        // Detached now, the loop device goes when the file system's program closes it.
+        if (!m_loopDevice.empty() && run({findProgram("losetup"), "-d", m_loopDevice}) == 0)
+            m_loopDevice.clear();
     }
 
     ~FuseVolume()
     {
         if (m_mounted) {
             // A file still open on the volume keeps it busy for a moment.
-            bool unmounted = false;
-            for (int attempt = 0; attempt < 50 && !unmounted; ++attempt) {
-                unmounted = run({findProgram("fusermount"), "-u", m_mountPoint}) == 0;
-                if (!unmounted)
-                    ::usleep(100 * 1000);
-            }
+            const bool unmounted = waitFor([this] {
+                return run({findProgram("fusermount"), "-u", m_mountPoint}) == 0;
+            });
             if (!unmounted)
                 run({findProgram("fusermount"), "-u", "-z", m_mountPoint});
         }
+        // The guard unmounts once more and ends once the file system's program has; one that
+        // takes longer is left to end by itself.
+        if (m_guardPipe >= 0)
+            ::close(m_guardPipe);
+        if (m_guard > 0)
+            waitFor([this] { return ::waitpid(m_guard, nullptr, WNOHANG) != 0; });
         if (!m_loopDevice.empty())
             run({findProgram("losetup"), "-d", m_loopDevice});
     }
@@ -113,6 +127,7 @@ private:
         const char* make;
         std::vector<std::string> makeOptions;
         const char* mount;
+        /// Keep the file system's program in the foreground, where its guard waits for it.
         std::vector<std::string> mountOptions;
     };
 
@@ -120,13 +135,13 @@ private:
     {
         switch (kind) {
         case Kind::kFat:
-            return {"mkfs.vfat", {}, "fusefat", {"-o", "rw+"}};
+            return {"mkfs.vfat", {}, "fusefat", {"-f", "-o", "rw+"}};
         case Kind::kExFat:
-            return {"mkfs.exfat", {}, "mount.exfat-fuse", {}};
+            return {"mkfs.exfat", {}, "mount.exfat-fuse", {"-d"}};
         case Kind::kNtfs:
             break;
         }
-        return {"mkntfs", {"-F", "-f", "-q"}, "ntfs-3g", {}};
+        return {"mkntfs", {"-F", "-f", "-q"}, "ntfs-3g", {"-o", "no_detach"}};
     }
 
     static int makeImage(const std::string& image)
@@ -154,6 +169,66 @@ private:
             start = end + 1;
         }
         return {};
+    }
+
+    /// Polls `done` every 100 ms for up to 5 s; whether it answered true.
+    template <typename Done>
+    static bool waitFor(Done done)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (done())
+                return true;
+            ::usleep(100 * 1000);
+        }
+        return done();
+    }
+
+    /// Starts the file system's program under a guard process that unmounts the volume once
+    /// the test's process closes `m_guardPipe` or ends, however it ends (a test killed at its
+    /// time limit), and then waits for the program; the guard ends with the program too. The
+    /// guard's process id, or -1.
+    pid_t startGuarded(const std::vector<std::string>& arguments)
+    {
+        // Everything the children use is made before the fork: the test may have threads.
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        const std::string fusermount = findProgram("fusermount");
+        char* unmount[] = {const_cast<char*>(fusermount.c_str()), const_cast<char*>("-u"),
+                           const_cast<char*>("-z"), const_cast<char*>(m_mountPoint.c_str()),
+                           nullptr};
+        int channel[2];
+        if (::pipe2(channel, O_CLOEXEC) != 0)
+            return -1;
+        const pid_t guard = ::fork();
+        if (guard != 0) {
+            ::close(channel[0]);
+            m_guardPipe = channel[1];
+            return guard;
+        }
+        ::close(channel[1]);
+        const int quiet = ::open("/dev/null", O_RDWR);
+        for (const int fd : {0, 1, 2})
+            ::dup2(quiet, fd);
+        const pid_t daemon = ::fork();
+        if (daemon == 0) {
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // Until the test's end closes the pipe, or the program ends by itself (a failed mount).
+        bool ended = daemon < 0;
+        for (pollfd watched{channel[0], POLLIN, 0}; !ended && ::poll(&watched, 1, 100) <= 0;)
+            ended = ::waitpid(daemon, nullptr, WNOHANG) == daemon;
+        const pid_t unmounter = ::fork();
+        if (unmounter == 0) {
+            ::execv(unmount[0], unmount);
+            ::_exit(127);
+        }
+        ::waitpid(unmounter, nullptr, 0);
+        if (!ended)
+            ::waitpid(daemon, nullptr, 0);
+        ::_exit(0);
     }
 
     /// Runs the program with the arguments, each quoted for the shell; its exit status, or -1.
@@ -192,6 +267,9 @@ private:
     ScratchFolder m_scratch;
     std::string m_mountPoint;
     std::string m_loopDevice;
+    /// The guard of the file system's program, and the pipe whose end it waits for.
+    pid_t m_guard = -1;
+    int m_guardPipe = -1;
     std::string m_whyNot;
     bool m_mounted = false;
 };
