@@ -78,6 +78,9 @@ packages=(
     poppler-utils
     # renders the problem-report page headless for its screenshot test
     chromium
+    # saves onto the file systems of USB sticks and memory cards: FAT, exFAT and NTFS images
+    # made and mounted through FUSE in the tests
+    dosfstools fusefat exfatprogs exfat-fuse ntfs-3g
     # types into the real program's window in the end-to-end walk; the window manager under
     # which the walk drives the design canvas
     xdotool openbox

@@ -14,10 +14,11 @@
 namespace slx {
 
 /// Writes go to a temporary file beside the target, one without a name where the file system
-/// allows it (a save that is killed leaves nothing behind); `Commit` puts them in place.
-/// Without a successful commit the target stays as it was. The target is a user's document:
-/// a new one gets the permissions of any new file of the user (the umask's), a replaced one
-/// keeps its own.
+/// allows it (a save that is killed leaves nothing behind), elsewhere (FAT, exFAT, NTFS) a
+/// named one that the next save into the folder removes when a save was killed; `Commit` puts
+/// them in place. Without a successful commit the target stays as it was. The target is a
+/// user's document: a new one gets the permissions of any new file of the user (the umask's),
+/// a replaced one keeps its own, where the file system keeps permissions.
 class CFileReplacementStream : public wxOutputStream
 {
 public:

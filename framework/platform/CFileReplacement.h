@@ -15,9 +15,16 @@ namespace tovu {
 /// renames it over the file. Until the rename, and whenever a step fails, the file stays as
 /// it was; a temporary file that was not committed is deleted with the object. A file
 /// reached through symbolic links is replaced where the links lead, so the links stay.
-/// The object holds a lock on its temporary file: temporaries of the same name pattern that
-/// nobody holds and that are older than a minute are left over from saves that died, and
-/// the next replacement in that folder removes them.
+/// The object holds a lock (flock) on its temporary file from its creation to the end:
+/// temporaries of the same prefix and suffix that no open file holds locked are left over
+/// from saves that died, and the next replacement in that folder removes them, whatever their
+/// age, where this process may write them. A replacement that is running, in this process or
+/// another, always holds its lock, so two programs saving into one folder never remove each
+/// other's temporaries. Locks reach as far as the file system carries them: a network folder
+/// whose locks stay on each machine may lose a temporary to another machine's save, whose
+/// commit then fails.
+/// A file system that keeps no modes (FAT, refusing the change) gives the file what it gives
+/// every file; one that keeps them gets the permission bits stated below.
 class CFileReplacement
 {
 public:
@@ -63,7 +70,8 @@ public:
     static unsigned defaultPermissions();
 
     /// Syncs the temporary file, gives it the target's permission bits (a new target keeps
-    /// 0600 unless told otherwise) and renames it over the target, then syncs the folder.
+    /// 0600 unless told otherwise; a file system that refuses modes is left to its own) and
+    /// renames it over the target, then syncs the folder.
     /// Without `overwrite` an existing target is not replaced but an error. Throws
     /// CFileError; the target is then unchanged.
     void commit(bool overwrite = true);

@@ -13,7 +13,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -26,6 +25,10 @@
 namespace tovu {
 
 namespace {
+
+/// New temporaries made before one is kept: each try loses only to another replacement's
+/// removal of stale temporaries, which takes a moment.
+constexpr int kLockAttempts = 100;
 
 [[noreturn]] void raiseFileError(const char* key, const char* defaultText, const IURI* uri,
                                  int code)
@@ -93,12 +96,23 @@ bool isTemporaryName(const std::string& name, const std::string& prefix, const s
     return true;
 }
 
-/// Removes the temporaries of replacements that died before their commit: regular files of
-/// this user, named like ours, older than a minute and locked by nobody.
+/// Whether `fd` and `name` in the open folder `folder` are the same file.
+bool isNamed(int fd, int folder, const char* name)
+{
+    struct stat open
+    {};
+    struct stat named
+    {};
+    return ::fstat(fd, &open) == 0 && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+/// Removes the temporaries of replacements that died before their commit: regular files named
+/// like ours that this process may write and that no open file holds locked. The lock is
+/// taken before the removal, so that no replacement can begin to use the file meanwhile.
 void removeStaleTemporaries(const std::string& folderPath, const std::string& prefix,
                             const std::string& suffix)
 {
-    constexpr time_t kStaleSeconds = 60;
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)
         return;
@@ -107,20 +121,38 @@ void removeStaleTemporaries(const std::string& folderPath, const std::string& pr
         if (isTemporaryName(entry->d_name, prefix, suffix))
             candidates.emplace_back(entry->d_name);
     }
-    const time_t now = ::time(nullptr);
     for (const std::string& name : candidates) {
-        const int fd =
-            ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        // Writable rather than owned: FAT and NTFS volumes show every file as their mounter's
+        // or root's.
+        const int fd = ::openat(::dirfd(folder), name.c_str(),
+                                O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat status
         {};
-        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid()
-            && now - status.st_mtime > kStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && isNamed(fd, ::dirfd(folder), name.c_str()))
             ::unlinkat(::dirfd(folder), name.c_str(), 0);
         ::close(fd);
     }
     ::closedir(folder);
+}
+
+/// Locks the temporary file just made, `fd` named `path`, against the removal of stale ones.
+/// False when another replacement's removal holds it or has removed it already: the caller
+/// makes another. Where the file system has no locks, nobody removes it and it is kept.
+bool lockNewTemporary(int fd, const std::string& path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    return isNamed(fd, AT_FDCWD, path.c_str());
+}
+
+/// Whether a mode change failed because the file system keeps no modes (FAT through FUSE:
+/// ENOSYS; the kernel's vfat: EPERM for bits it cannot hold).
+bool keepsNoModes(int error)
+{
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
 }
 
 } // namespace
@@ -137,36 +169,37 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
                        m_target.get(), errno);
     removeStaleTemporaries(replacementFolderOf(path), posix::toPathBytes(prefix),
                            posix::toPathBytes(suffix));
+    const P<IURI> folder = m_target->getFolderURI();
+    // Named for the file that is saved: its folder refuses the temporary file.
+    const auto refuse = [this](int code) {
+        raiseFileError("tovu.CFileReplacement.TemporaryFailed",
+                       "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
+                       m_target.get(), code);
+    };
     try {
         if (kind == Temporary::kUnnamedWherePossible)
-            m_fd = posix::openUnnamedFile(m_target->getFolderURI().get());
-        if (m_fd < 0)
-            m_temporary = posix::createUniqueFile(m_target->getFolderURI().get(), prefix, suffix);
+            m_fd = posix::openUnnamedFile(folder.get());
+        if (m_fd >= 0) {
+            // Named at the commit: until then the lock is for that moment only.
+            ::flock(m_fd, LOCK_EX | LOCK_NB);
+            return;
+        }
+        // The lock tells other replacements in this folder that the temporary is in use.
+        for (int attempt = 0; attempt < kLockAttempts && m_fd < 0; ++attempt) {
+            m_fd = posix::openUniqueFile(folder.get(), prefix, suffix, m_temporary);
+            if (!lockNewTemporary(m_fd, pathOf(m_temporary.get()))) {
+                ::close(m_fd);
+                m_fd = -1;
+                m_temporary = nullptr;
+            }
+        }
     } catch (const posix::CPosixError& error) {
-        // Named for the file that is saved: its folder refuses the temporary file.
-        raiseFileError("tovu.CFileReplacement.TemporaryFailed",
-                       "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
-                       m_target.get(), error.getErrorCode());
+        refuse(error.getErrorCode());
     } catch (const CFileNotFoundError&) {
-        raiseFileError("tovu.CFileReplacement.TemporaryFailed",
-                       "Cannot write '%URI%': no temporary file can be made in its folder (%MSG%).",
-                       m_target.get(), ENOENT);
+        refuse(ENOENT);
     }
-    if (m_fd >= 0) {
-        // Named at the commit: until then the lock is for that moment only.
-        ::flock(m_fd, LOCK_EX | LOCK_NB);
-        return;
-    }
-    const std::string temporary = pathOf(m_temporary.get());
-    m_fd = ::open(temporary.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
-    if (m_fd < 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        raiseFileError("tovu.CFileReplacement.WriteFailed", "Cannot write to '%URI%' (%MSG%).",
-                       m_temporary.get(), error);
-    }
-    // Tells other replacements in this folder that the temporary is still being written.
-    ::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (m_fd < 0)
+        refuse(EBUSY);
 }
 
 CFileReplacement::~CFileReplacement()
@@ -237,7 +270,9 @@ void CFileReplacement::commit(bool overwrite)
                        "Cannot read the state of '%URI%' (%MSG%).", m_target.get(), errno);
     else if (permissions < 0)
         permissions = m_newFilePermissions;
-    if (permissions >= 0 && ::fchmod(m_fd, static_cast<mode_t>(permissions)) != 0)
+    // A file system that keeps no modes gives the file what it gives every file.
+    if (permissions >= 0 && ::fchmod(m_fd, static_cast<mode_t>(permissions)) != 0
+        && !keepsNoModes(errno))
         raiseFileError("tovu.CFileReplacement.ModeFailed",
                        "Cannot set the permissions of '%URI%' (%MSG%).",
                        m_temporary ? m_temporary.get() : m_target.get(), errno);

@@ -350,8 +350,11 @@ int moveAcrossFileSystems(const std::string& source, const std::string& destinat
     return ::unlink(source.c_str()) == 0 ? 0 : errno;
 }
 
-P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suffix, bool asFolder)
+/// Makes "<prefix><8 hex digits><suffix>" in `folder`: a file (0600) open for reading and
+/// appending as `*fd`, or without `fd` a folder (0700).
+P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suffix, int* fd)
 {
+    const bool asFolder = !fd;
     int error = EEXIST;
     for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
         String name = prefix + latin1String(randomHex().c_str()) + suffix;
@@ -364,11 +367,11 @@ P<IURI> createUnique(const IURI* folder, const String& prefix, const String& suf
             if (::mkdir(path.c_str(), 0700) == 0)
                 return uri;
         } else {
-            const int fd =
-                ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-            if (fd >= 0) {
-                UniqueDescriptor file(fd);
-                ::fchmod(fd, 0600); // exactly 0600, whatever the umask left
+            *fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                         0600);
+            if (*fd >= 0) {
+                // Exactly 0600, whatever the umask left, where the file system keeps modes.
+                ::fchmod(*fd, 0600);
                 return uri;
             }
         }
@@ -424,12 +427,22 @@ P<IURI> getTempFolder()
 
 P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String& suffix)
 {
-    return createUnique(folder, prefix, suffix, false);
+    int fd = -1;
+    P<IURI> uri = createUnique(folder, prefix, suffix, &fd);
+    ::close(fd);
+    return uri;
+}
+
+int openUniqueFile(const IURI* folder, const String& prefix, const String& suffix, P<IURI>& uri)
+{
+    int fd = -1;
+    uri = createUnique(folder, prefix, suffix, &fd);
+    return fd;
 }
 
 P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix)
 {
-    return createUnique(folder, prefix, suffix, true);
+    return createUnique(folder, prefix, suffix, nullptr);
 }
 
 int openUnnamedFile(const IURI* folder)

@@ -15,6 +15,9 @@ P<IURI> getTempFolder();
 /// Files are made with mode 0600, folders with 0700, never over an existing item. Only a
 /// name that is taken leads to another try; any other failure is raised at once.
 P<IURI> createUniqueFile(const IURI* folder, const String& prefix, const String& suffix);
+/// As createUniqueFile, and the file stays open: the result is its descriptor, for reading
+/// and appending, which the caller closes; `uri` is set to its name.
+int openUniqueFile(const IURI* folder, const String& prefix, const String& suffix, P<IURI>& uri);
 P<IURI> createUniqueFolder(const IURI* folder, const String& prefix, const String& suffix);
 /// A file without a name in `folder` (O_TMPFILE), open for writing, mode 0600: whatever
 /// becomes of the process, nothing of it stays unless it is named. -1 when the folder's file

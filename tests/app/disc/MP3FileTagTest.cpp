@@ -1,4 +1,5 @@
 #include "tests/app/disc/TagTestSupport.h"
+#include "tests/support/FuseVolume.h"
 
 #include "app/disc/CMP3FileTag.h"
 
@@ -252,6 +253,23 @@ TEST_F(MP3FileTagTest, ReplacesTheFileBehindALinkAndKeepsItsMode)
     EXPECT_EQ(utf8(CMP3FileTag(uri("real/a.mp3").get()).getTitle()), "Through the link");
     EXPECT_EQ(names(), (std::vector<std::string>{"link.mp3", "real"}));
     EXPECT_EQ(fs::directory_iterator(path("real"))->path().filename(), "a.mp3");
+}
+
+TEST_F(MP3FileTagTest, SavesAFileOnAFatVolume)
+{
+    // A USB stick's file system: no modes, no unnamed temporaries.
+    const FuseVolume stick(FuseVolume::Kind::kFat);
+    if (!stick.whyNot().empty())
+        GTEST_SKIP() << stick.whyNot();
+    ScratchFolder::write(stick / "a.mp3", m_audio + m_record);
+    {
+        CMP3FileTag file(tovu::posix::pathToURI(text(stick / "a.mp3")).get());
+        file.setTitle(text("On the stick"));
+        file.saveChanges();
+    }
+    EXPECT_EQ(utf8(CMP3FileTag(tovu::posix::pathToURI(text(stick / "a.mp3")).get()).getTitle()),
+              "On the stick");
+    EXPECT_EQ(ScratchFolder::names(stick.path()), std::vector<std::string>{"a.mp3"});
 }
 
 TEST_F(MP3FileTagTest, LeavesTheFileAsItWasWhenSavingFails)

@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,8 +97,7 @@ TEST(ProjectSaveKilled, LeavesTheOldOrTheNewProjectAndItsTemporariesGoLater)
     EXPECT_GT(changes, 0);
 
     // A save killed while it wrote left nothing: only one killed between naming its whole
-    // content and the rename leaves that, for a save a minute later (a live save may still
-    // be about to rename a young one): age them instead of waiting.
+    // content and the rename leaves that, and the next save removes it.
     std::vector<std::string> names = ScratchFolder::names(scratch.path());
     for (const std::string& name : names) {
         if (name == "disc.slxprj")
@@ -111,9 +108,6 @@ TEST(ProjectSaveKilled, LeavesTheOldOrTheNewProjectAndItsTemporariesGoLater)
         const std::string xml = RunCommand("unzip -p " + left + " project.xml");
         EXPECT_TRUE(xml == firstXml || xml == secondXml);
     }
-    const timespec old[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
-    for (const std::string& name : names)
-        ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / name).c_str(), old, 0), 0);
     first->Save(file);
     EXPECT_EQ(ScratchFolder::names(scratch.path()), std::vector<std::string>{"disc.slxprj"});
     EXPECT_EQ(projectXml(), firstXml);

@@ -10,6 +10,7 @@
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ProjectFixtures.h"
+#include "tests/support/FuseVolume.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "app/paint/CPaintInfo.h"
@@ -189,6 +190,32 @@ TEST_F(PdfPrintTest, PagesHaveThePaperSizeAndOneSheetPerCopyLayout)
         EXPECT_NEAR(std::stod(match[1]), 210 / 25.4 * 72, 0.5);
         EXPECT_NEAR(std::stod(match[2]), 297 / 25.4 * 72, 0.5);
     }
+}
+
+TEST_F(PdfPrintTest, AProjectAndItsPdfAreSavedOntoAFatVolume)
+{
+    // A USB stick's file system: no modes, no unnamed temporaries. Each file is written new,
+    // then replaced.
+    const FuseVolume stick(FuseVolume::Kind::kFat);
+    if (!stick.whyNot().empty())
+        GTEST_SKIP() << stick.whyNot();
+    const wxFileName project(wxString::FromUTF8(stick / "case.slxprj"));
+    const std::string pdf = stick / "case.pdf";
+    for (const int copies : {1, 3}) {
+        SCOPED_TRACE(copies);
+        m_project->Save(project);
+        auto read = CProject::Create();
+        read->Load(project);
+        EXPECT_EQ(CPrintoutGenerator::Create()->GenerateFromProject(*read)->GetSheetCount(), 1);
+
+        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, false, copies, wxString::FromUTF8(pdf));
+        const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))"))) << info;
+        EXPECT_EQ(std::stoi(match[1]), copies);
+    }
+    EXPECT_EQ(ScratchFolder::names(stick.path()),
+              (std::vector<std::string>{"case.pdf", "case.slxprj"}));
 }
 
 TEST_F(PdfPrintTest, ItemsLieAtTheFormatsPositions)

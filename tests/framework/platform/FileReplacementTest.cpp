@@ -1,3 +1,4 @@
+#include "tests/support/FuseVolume.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "tests/framework/platform/FailureInChild.h"
@@ -7,6 +8,7 @@
 #include "framework/platform/CURIErrors.h"
 #include "framework/platform/posix/PathConversion.h"
 #include "framework/platform/posix/PosixError.h"
+#include "framework/platform/posix/SystemFiles.h"
 
 #include "framework/core/P.h"
 #include "framework/core/String.h"
@@ -53,6 +55,23 @@ std::vector<std::string> names(const std::string& folder)
     return result;
 }
 
+/// The names in a folder on a FUSE volume once the FUSE library has dropped the files it keeps
+/// under ".fuse_hidden..." names while a removed file is still open: it drops them a moment
+/// after the last close.
+std::vector<std::string> settledNames(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        found = names(folder);
+        if (std::none_of(found.begin(), found.end(), [](const std::string& name) {
+                return name.rfind(".fuse_hidden", 0) == 0;
+            }))
+            break;
+        ::usleep(100 * 1000);
+    }
+    return found;
+}
+
 /// From now on this process (a test's child) opens no unnamed file, as on a file system
 /// without them: an open with O_TMPFILE fails with EOPNOTSUPP.
 bool refuseUnnamedFiles()
@@ -73,15 +92,56 @@ bool refuseUnnamedFiles()
         && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
+/// From now on this process (a test's child) changes no file's mode: fchmod and chmod fail
+/// with `error`, as on a file system that keeps no modes.
+bool refuseModeChanges(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_chmod, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+/// A replacement of the file at `path` through an unnamed temporary where the file system
+/// has them, as documents are saved.
+std::unique_ptr<CFileReplacement> unnamedAt(const std::string& path)
+{
+    return std::make_unique<CFileReplacement>(uriOf(path).get(), latin1Literal("save"),
+                                              latin1Literal(".tmp"),
+                                              CFileReplacement::Temporary::kUnnamedWherePossible);
+}
+
+/// Kills a child in the middle of a save of `folder`/file.txt, after 2 MiB; with `named` on
+/// a file system without unnamed files. Whether the child was killed.
+bool killASave(const std::string& folder, bool named)
+{
+    const ::test::ChildOutcome outcome = ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
+        if (named && !refuseUnnamedFiles())
+            return ::test::Failure{-1, "no filter"};
+        const auto replacement = unnamedAt(folder + "/file.txt");
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 2; ++i)
+            replacement->write(block.data(), block.size());
+        ::raise(SIGKILL);
+        return ::test::Failure{};
+    });
+    return !outcome.reported;
+}
+
 class FileReplacementTest : public ::testing::Test
 {
 protected:
     /// A replacement of `name` in the scratch folder through an unnamed temporary.
     std::unique_ptr<CFileReplacement> unnamed(const char* name)
     {
-        return std::make_unique<CFileReplacement>(
-            uriOf(scratch / name).get(), latin1Literal("save"), latin1Literal(".tmp"),
-            CFileReplacement::Temporary::kUnnamedWherePossible);
+        return unnamedAt(scratch / name);
     }
 
     ScratchFolder scratch;
@@ -290,16 +350,25 @@ TEST_F(FileReplacementTest, AnUnnamedTemporaryIsSeenOnlyOnceItReplacesTheFile)
 TEST_F(FileReplacementTest, AReplacementKilledBeforeItsCommitLeavesNothing)
 {
     ScratchFolder::write(scratch / "file.txt", "old");
-    const ::test::ChildOutcome outcome = ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
-        const auto replacement = unnamed("file.txt");
-        const std::string block(1 << 20, 'x');
-        for (int i = 0; i < 8; ++i)
-            replacement->write(block.data(), block.size());
-        ::raise(SIGKILL);
-        return ::test::Failure{};
-    });
-    EXPECT_FALSE(outcome.reported);
+    EXPECT_TRUE(killASave(scratch.path(), false));
     EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, TheNextSaveRemovesWhatAKilledSaveLeftWithoutUnnamedFiles)
+{
+    ScratchFolder::write(scratch / "file.txt", "old");
+    // Each save begins by removing what the one before it left, at once: one is left.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(killASave(scratch.path(), true));
+        EXPECT_EQ(names(scratch.path()).size(), 2u) << "after kill " << i;
+    }
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+
+    const auto replacement = unnamed("file.txt");
+    replacement->write("new", 3);
+    replacement->commit();
+    EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new");
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
 }
 
@@ -334,8 +403,9 @@ TEST_F(FileReplacementTest, AFullDiskOrAReadOnlyFolderIsNamedAndTheOldFileStays)
     // The folder is read-only to its user, "nobody" when the test runs as root, who may
     // write the file itself.
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown((locked + "/file.txt").c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
     const auto failure = [](const std::string& folder) {
         try {
@@ -370,10 +440,11 @@ TEST_F(FileReplacementTest, AFullDiskOrAReadOnlyFolderIsNamedAndTheOldFileStays)
         EXPECT_EQ(outcome.failure.code, 0) << text;
         EXPECT_NE(text.find(c.said), std::string::npos) << text;
         EXPECT_NE(text.find(c.folder + "/file.txt"), std::string::npos) << text;
-        if (c.setting == ::test::ChildSetting::kSmallDisk)
+        if (c.setting == ::test::ChildSetting::kSmallDisk) {
             EXPECT_NE(text.find(toUTF8Bytes(posix::getSystemErrorText(outcome.spaceError))),
                       std::string::npos)
                 << text;
+        }
         EXPECT_EQ(ScratchFolder::read(c.folder + "/file.txt"), "old");
         EXPECT_EQ(names(c.folder), std::vector<std::string>{"file.txt"});
     }
@@ -386,13 +457,17 @@ TEST_F(FileReplacementTest, RemovesOnlyItsOwnStaleTemporaries)
         const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     };
-    // Left by saves that died, by a save still writing, and by nobody of ours.
+    // Left by saves that died (an hour ago, a moment ago), by a save still writing, and by
+    // nobody of ours.
     for (const char* name : {"save0123abcd.tmp", "saveABCDEF01.tmp", "save01234567.tmp",
                              "save0123.tmp", "other0123abcd.tmp", "save0123abcd.txt"}) {
         ScratchFolder::write(scratch / name, "x");
         age(scratch / name, 3600);
     }
     ScratchFolder::write(scratch / "save89abcdef.tmp", "fresh");
+    ScratchFolder::write(scratch / "data.txt", "kept");
+    fs::create_symlink("data.txt", scratch / "saveFEDCBA98.tmp");
+    fs::create_directory(scratch / "save76543210.tmp");
     const int held = ::open((scratch / "save01234567.tmp").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
@@ -403,11 +478,187 @@ TEST_F(FileReplacementTest, RemovesOnlyItsOwnStaleTemporaries)
         replacement.commit();
     }
     ::close(held);
-    EXPECT_EQ(
-        names(scratch.path()),
-        (std::vector<std::string>{"file.txt", "other0123abcd.tmp", "save0123.tmp",
-                                  "save01234567.tmp", "save0123abcd.txt", "save89abcdef.tmp"}));
+    EXPECT_EQ(names(scratch.path()),
+              (std::vector<std::string>{"data.txt", "file.txt", "other0123abcd.tmp", "save0123.tmp",
+                                        "save01234567.tmp", "save0123abcd.txt", "save76543210.tmp",
+                                        "saveFEDCBA98.tmp"}));
+    EXPECT_EQ(ScratchFolder::read(scratch / "data.txt"), "kept");
 }
+
+TEST_F(FileReplacementTest, LeavesTheTemporariesOfOtherUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a file of another user";
+    // A stale temporary of root's, which "nobody" may not write, in a folder that anybody may.
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0777), 0);
+    ScratchFolder::write(scratch / "save0123abcd.tmp", "root's");
+    ASSERT_EQ(::chmod((scratch / "save0123abcd.tmp").c_str(), 0600), 0);
+    const ::test::ChildOutcome outcome =
+        ::test::runInChild(::test::ChildSetting::kUnprivileged, "", [&] {
+            try {
+                const auto replacement = unnamed("file.txt");
+                replacement->write("new", 3);
+                replacement->commit();
+            } catch (const CFileError& error) {
+                return ::test::Failure{-1, description(error)};
+            }
+            return ::test::Failure{};
+        });
+    ASSERT_TRUE(outcome.reported);
+    EXPECT_EQ(outcome.failure.code, 0) << outcome.failure.text;
+    EXPECT_EQ(names(scratch.path()), (std::vector<std::string>{"file.txt", "save0123abcd.tmp"}));
+}
+
+TEST_F(FileReplacementTest, SavesRunningAtOnceInOneFolderKeepEachOthersTemporaries)
+{
+    // Programs that save the same file again and again with named temporaries: each removes
+    // stale temporaries at every start, and none may take another's.
+    constexpr int kPrograms = 3;
+    constexpr int kSaves = 150;
+    std::vector<pid_t> programs;
+    for (int program = 0; program < kPrograms; ++program) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const std::string content(64 * 1024, static_cast<char>('a' + program));
+            try {
+                for (int save = 0; save < kSaves; ++save) {
+                    CFileReplacement replacement(uriOf(scratch / "file.txt").get(),
+                                                 latin1Literal("save"), latin1Literal(".tmp"));
+                    for (size_t at = 0; at < content.size(); at += 4096)
+                        replacement.write(content.data() + at, 4096);
+                    replacement.commit();
+                }
+            } catch (const CException&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        programs.push_back(child);
+    }
+    for (const pid_t child : programs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const std::string saved = ScratchFolder::read(scratch / "file.txt");
+    ASSERT_EQ(saved.size(), 64u * 1024);
+    EXPECT_EQ(saved.find_first_not_of(saved.front()), std::string::npos) << "mixed content";
+    EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, AFileSystemThatKeepsNoModesStillSaves)
+{
+    // FAT through FUSE answers ENOSYS, the kernel's vfat EPERM; a real failure stops the save.
+    const struct
+    {
+        int error;
+        bool saves;
+    } cases[] = {{EPERM, true}, {ENOSYS, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        ScratchFolder::write(scratch / "file.txt", "old");
+        ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0644), 0);
+        const ::test::ChildOutcome outcome =
+            ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
+                // Such file systems keep no unnamed files either.
+                if (!refuseModeChanges(c.error) || !refuseUnnamedFiles())
+                    return ::test::Failure{-1, "no filter"};
+                try {
+                    for (const char* name : {"file.txt", "new.txt"}) {
+                        const auto replacement = unnamed(name);
+                        replacement->setNewFilePermissions(0644);
+                        replacement->write("new", 3);
+                        replacement->commit();
+                    }
+                } catch (const CFileError& error) {
+                    return ::test::Failure{1, description(error)};
+                }
+                return ::test::Failure{};
+            });
+        ASSERT_TRUE(outcome.reported);
+        ASSERT_NE(outcome.failure.code, -1) << outcome.failure.text;
+        if (c.saves) {
+            EXPECT_EQ(outcome.failure.code, 0) << outcome.failure.text;
+            EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new");
+            EXPECT_EQ(ScratchFolder::read(scratch / "new.txt"), "new");
+            EXPECT_EQ(names(scratch.path()), (std::vector<std::string>{"file.txt", "new.txt"}));
+        } else {
+            EXPECT_NE(outcome.failure.text.find("Cannot set the permissions of '"),
+                      std::string::npos)
+                << outcome.failure.text;
+            EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "old");
+            EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+        }
+        fs::remove(scratch / "new.txt");
+    }
+}
+
+/// Saves onto the file systems of USB sticks and memory cards, mounted through FUSE: FAT keeps
+/// no modes (ENOSYS), none of them keeps unnamed files or refuses a rename in one step.
+class RemovableVolumeTest : public ::testing::TestWithParam<FuseVolume::Kind>
+{};
+
+TEST_P(RemovableVolumeTest, SavesReplacesCopiesAndClearsWhatAKilledSaveLeft)
+{
+    const FuseVolume volume(GetParam());
+    if (!volume.whyNot().empty())
+        GTEST_SKIP() << volume.whyNot();
+    const std::string file = volume / "file.txt";
+    for (const char* content : {"first", "second"}) {
+        SCOPED_TRACE(content);
+        const auto replacement = unnamedAt(file);
+        replacement->setNewFilePermissions(CFileReplacement::defaultPermissions());
+        replacement->write(content, std::char_traits<char>::length(content));
+        replacement->commit();
+        EXPECT_EQ(ScratchFolder::read(file), content);
+        EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+    }
+    // Written by name, as the tag writer does.
+    {
+        CFileReplacement replacement(uriOf(file).get(), latin1Literal("save"),
+                                     latin1Literal(".tmp"));
+        ScratchFolder::write(toUTF8Bytes(replacement.getTemporary()->getPath()), "by name");
+        replacement.commit();
+    }
+    EXPECT_EQ(ScratchFolder::read(file), "by name");
+    // Without overwriting, refused; the file stays.
+    {
+        const auto replacement = unnamedAt(file);
+        replacement->write("lost", 4);
+        EXPECT_THROW(replacement->commit(false), CFileError);
+    }
+    EXPECT_EQ(ScratchFolder::read(file), "by name");
+    EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+
+    ASSERT_TRUE(killASave(volume.path(), false));
+    EXPECT_EQ(ScratchFolder::read(file), "by name");
+    EXPECT_EQ(settledNames(volume.path()).size(), 2u) << "the killed save left no temporary";
+    {
+        const auto replacement = unnamedAt(file);
+        replacement->write("after", 5);
+        replacement->commit();
+    }
+    EXPECT_EQ(ScratchFolder::read(file), "after");
+    EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+
+    // From another file system: a copy with the source's mode and times, then a move.
+    const ScratchFolder elsewhere;
+    ScratchFolder::write(elsewhere / "source.txt", "copied");
+    posix::copyFile(uriOf(elsewhere / "source.txt").get(), uriOf(volume / "copy.txt").get(), false);
+    posix::moveFile(uriOf(elsewhere / "source.txt").get(), uriOf(file).get(), true);
+    EXPECT_EQ(ScratchFolder::read(volume / "copy.txt"), "copied");
+    EXPECT_EQ(ScratchFolder::read(file), "copied");
+    EXPECT_EQ(settledNames(volume.path()), (std::vector<std::string>{"copy.txt", "file.txt"}));
+    EXPECT_EQ(names(elsewhere.path()), std::vector<std::string>());
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, RemovableVolumeTest,
+                         ::testing::Values(FuseVolume::Kind::kFat, FuseVolume::Kind::kExFat,
+                                           FuseVolume::Kind::kNtfs),
+                         [](const ::testing::TestParamInfo<FuseVolume::Kind>& info) {
+                             return std::string(FuseVolume::nameOf(info.param));
+                         });
 
 } // namespace
 } // namespace tovu
