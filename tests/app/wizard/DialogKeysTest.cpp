@@ -214,8 +214,9 @@ TEST_P(DialogKeysTest, ReturnDoesWhatTheDefaultButtonSaysAndEscapeCancels)
     for (const wxString& message : presser.messages)
         messages += message.utf8_string() + "\n";
     EXPECT_EQ(presser.ended, c.escape ? c.dialog->onEscape : c.dialog->onReturn) << messages;
-    if (!c.escape && c.dialog->pageAfterReturn >= 0)
+    if (!c.escape && c.dialog->pageAfterReturn >= 0) {
         EXPECT_EQ(presser.page, c.dialog->pageAfterReturn);
+    }
 }
 
 std::vector<Case> AllCases()
