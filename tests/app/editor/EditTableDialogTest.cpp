@@ -141,11 +141,13 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     const tovu::P<CGraphicTable> table = MakeTable(1, 3); // 20 mm wide
     wxSize size;
     bool comboEnabled = false;
+    bool tableHasTheKeyboard = false;
     // Cancel asks before it throws the new row away.
     testsupport::DialogRecorder questions(wxID_YES);
     EXPECT_FALSE(Run(*table, [&](TestTableDialog& editor) {
         size = editor.GetSize();
         comboEnabled = editor.colourCombo->IsEnabled();
+        tableHasTheKeyboard = wxWindow::FindFocus() == editor.tableCtrl;
         editor.Command(CEditTableDialog::ID_ADD_ROW);
         dialogtest::SaveScreenshot(editor, "table-editor");
         wxCommandEvent click(wxEVT_BUTTON, CEditTableDialog::ID_CANCEL);
@@ -156,6 +158,7 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_GT(640, size.x);
     EXPECT_EQ(500, size.y);
     EXPECT_TRUE(comboEnabled);
+    EXPECT_TRUE(tableHasTheKeyboard) << "typing would not reach the current cell";
     EXPECT_EQ(3, table->GetRowCount());
     ASSERT_EQ(1u, questions.GetShown().size());
     EXPECT_EQ("Table Editor", questions.GetShown()[0].title);
