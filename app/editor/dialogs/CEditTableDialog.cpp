@@ -177,6 +177,8 @@ bool CEditTableDialog::Execute(int mode, CGraphicTable& table)
     UpdateWindowUI(wxUPDATE_UI_NONE);
     moveUpButton->UpdateWindowUI(wxUPDATE_UI_NONE);
     colourCombo->UpdateWindowUI(wxUPDATE_UI_NONE);
+    // What the user types first goes into the current cell, not to the first tool.
+    tableCtrl->SetFocus();
 
     const bool accepted = ShowModal() == wxID_OK;
     if (accepted)

@@ -23,12 +23,17 @@ bool inPopup(const wxWindow* window)
 
 } // namespace
 
-/// One ShowModal call: its event loop and the code it ends with.
+/// One ShowModal call: its event loop, the toolkit's modality for its length and the code it
+/// ends with.
 struct CModalFrame::Run
 {
-    explicit Run(wxWindow* frame) : loop(frame) {}
+    explicit Run(CModalFrame& frame) : loop(&frame), frame(frame) { frame.SetToolkitModal(true); }
+    ~Run() { frame.SetToolkitModal(false); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
 
     wxModalEventLoop loop;
+    CModalFrame& frame;
     int code = -1;
 };
 
@@ -91,7 +96,7 @@ int CModalFrame::ShowModal()
         Run* m_previous;
     };
 
-    Run run(this);
+    Run run(*this);
     {
         const CRunScope scope(currentRun, run);
         run.loop.Run();

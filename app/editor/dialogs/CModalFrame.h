@@ -23,8 +23,11 @@ public:
                 const wxString& name);
 
     /// Shows the frame and runs it until the run ends (every other top-level window is
-    /// disabled meanwhile); the end code. Gives the keyboard focus back afterwards to the
-    /// window that had it when the frame was created (or to the parent), while it lives.
+    /// disabled meanwhile); the end code. Keys that reach another window of the program during
+    /// the run come to the frame's focused window, in the order typed: the window manager
+    /// gives the frame the keyboard only a while after it is shown, and a user typing on
+    /// meanwhile still types into it. Gives the keyboard focus back afterwards to the window
+    /// that had it when the frame was created (or to the parent), while it lives.
     int ShowModal();
     /// Hiding during a run ends the run.
     bool Show(bool show = true) override;
@@ -42,6 +45,10 @@ public:
 
 private:
     struct Run;
+
+    /// Turns the toolkit's own modality on or off: while on, the toolkit hands this frame the
+    /// input events of the program's other windows, which the disabled windows would drop.
+    void SetToolkitModal(bool modal);
 
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);

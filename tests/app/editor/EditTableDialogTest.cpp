@@ -21,6 +21,7 @@
 #include <wx/uiaction.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -140,11 +141,13 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     const tovu::P<CGraphicTable> table = MakeTable(1, 3); // 20 mm wide
     wxSize size;
     bool comboEnabled = false;
+    bool tableHasTheKeyboard = false;
     // Cancel asks before it throws the new row away.
     testsupport::DialogRecorder questions(wxID_YES);
     EXPECT_FALSE(Run(*table, [&](TestTableDialog& editor) {
         size = editor.GetSize();
         comboEnabled = editor.colourCombo->IsEnabled();
+        tableHasTheKeyboard = wxWindow::FindFocus() == editor.tableCtrl;
         editor.Command(CEditTableDialog::ID_ADD_ROW);
         dialogtest::SaveScreenshot(editor, "table-editor");
         wxCommandEvent click(wxEVT_BUTTON, CEditTableDialog::ID_CANCEL);
@@ -155,6 +158,7 @@ TEST_F(EditTableDialogTest, AWindowOfThreeMenusSizedToTheTableThatEndsWithoutCha
     EXPECT_GT(640, size.x);
     EXPECT_EQ(500, size.y);
     EXPECT_TRUE(comboEnabled);
+    EXPECT_TRUE(tableHasTheKeyboard) << "typing would not reach the current cell";
     EXPECT_EQ(3, table->GetRowCount());
     ASSERT_EQ(1u, questions.GetShown().size());
     EXPECT_EQ("Table Editor", questions.GetShown()[0].title);
@@ -449,6 +453,59 @@ TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
     EXPECT_TRUE(accepted);
     EXPECT_EQ("c0r0typed", Text(*table, 0, 0));
 }
+
+/// Keys typed on the table, all sent before the program reads the first, and the cell they
+/// must leave.
+struct FastTyping
+{
+    const char* name;
+    /// Sent before the text; 0 for none.
+    int firstKey;
+    const char* text;
+    const char* cell;
+};
+
+/// Each case runs in a process of its own, so that its table editor gets the display's keyboard.
+class EditTableDialogTypingTest : public EditTableDialogTest,
+                                  public testing::WithParamInterface<FastTyping>
+{};
+
+// A user types on while the cell's editor is still being made and shown: the keys that come
+// meanwhile are addressed to the table's window, and every one of them must reach the cell.
+TEST_P(EditTableDialogTypingTest, EveryKeyTypedFasterThanTheCellEditorOpensLandsInTheCellInOrder)
+{
+    const FastTyping& c = GetParam();
+    const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    std::string typed;
+    dialogtest::EditorAnswers cells([&](CEditTextDialog& cell) {
+        CRichTextCtrl* text = dialogtest::FindText(cell);
+        testsupport::RunEventLoop(3000, [&] { return text->GetValue() == c.cell; });
+        typed = text->GetValue().ToStdString();
+        cell.EndModal(wxID_OK);
+    });
+    EXPECT_TRUE(Run(*table, [&](TestTableDialog& editor) {
+        editor.tableCtrl->SetFocus();
+        editor.tableCtrl->SetCurrentCell(1, 0);
+        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        wxUIActionSimulator input;
+        if (c.firstKey != 0)
+            input.Char(c.firstKey);
+        input.Text(c.text);
+        testsupport::RunEventLoop(5000,
+                                  [&] { return cells.opened == 1 && !dialogtest::ShownEditor(); });
+        editor.EndModal(wxID_OK);
+    }));
+    EXPECT_EQ(1, cells.opened);
+    EXPECT_EQ(c.cell, typed);
+    EXPECT_EQ(c.cell, Text(*table, 0, 1).ToStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditTableDialogTypingTest,
+    testing::Values(FastTyping{"ALetterOpensTheEditorWithIt", 0, "Songs", "c1r0Songs"},
+                    FastTyping{"ReturnOpensItWithoutAKey", WXK_RETURN, "Hits 2009",
+                               "c1r0Hits 2009"}),
+    [](const testing::TestParamInfo<FastTyping>& info) { return std::string(info.param.name); });
 
 /// Ctrl+C and Delete, pressed on the table, do what they do in every other program: Ctrl+C
 /// deletes no column, Delete clears the current cell and keeps its row.

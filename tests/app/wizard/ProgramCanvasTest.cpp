@@ -41,11 +41,6 @@ using namespace programtest;
 const ttm::CRect kPicture(160, 40, 60, 40);
 const ttm::CRect kText(160, 125, 80, 20);
 
-bool IsMagenta(const wxImage& image, int x, int y)
-{
-    return image.GetRed(x, y) > 180 && image.GetBlue(x, y) > 180 && image.GetGreen(x, y) < 90;
-}
-
 /// What the program saved of the design: the project's XML and the words of its text.
 struct Design
 {

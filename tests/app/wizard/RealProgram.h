@@ -198,6 +198,13 @@ inline bool IsPureWhite(const wxImage& image, int x, int y)
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
 }
 
+/// Pure magenta, which nothing of the program itself shows: the colour of what a test must
+/// find on the screen.
+inline bool IsMagenta(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) > 180 && image.GetBlue(x, y) > 180 && image.GetGreen(x, y) < 90;
+}
+
 /// The blue of a ticked check box.
 inline bool IsTickBlue(const wxImage& image, int x, int y)
 {
