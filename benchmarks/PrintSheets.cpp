@@ -184,8 +184,8 @@ void makeAlbum(slx::CProject& project)
             for (int column = 0; column < kAlbumColumns; ++column) {
                 const wxImage photo = photograph(seed++);
                 auto element = slx::CGraphicImage::Create();
-                element->SetPicture(
-                    slx::KeepPicture(encoded(photo, wxBITMAP_TYPE_JPEG), wxBITMAP_TYPE_JPEG, ""));
+                element->SetPicture(slx::KeptPicture::Decoded(encoded(photo, wxBITMAP_TYPE_JPEG),
+                                                              wxBITMAP_TYPE_JPEG, ""));
                 element->SetSize(width - 1, height - 1);
                 element->SetTopLeft(bounds.x + column * width, bounds.y + row * height);
                 design->AddElement(element);
@@ -260,10 +260,8 @@ void makeFlat(slx::CProject& project, int bits)
     const auto design = jewelCase->GetItem(0)->GetDocument();
     const ttm::CRect bounds = design->GetBounds();
     auto element = slx::CGraphicImage::Create();
-    auto picture = std::make_shared<slx::KeptPicture>();
-    picture->bytes = std::make_shared<const std::string>(flatRgbaPng(12000, 10000, bits));
-    picture->type = wxBITMAP_TYPE_PNG;
-    element->SetPicture(picture);
+    element->SetPicture(slx::KeptPicture::Stored(
+        std::make_shared<const std::string>(flatRgbaPng(12000, 10000, bits)), "flat.png", ""));
     element->SetSize(bounds.width * 0.9, bounds.width * 0.75);
     element->SetTopLeft(bounds.x, bounds.y);
     design->AddElement(element);
@@ -381,8 +379,8 @@ int floor(slx::CProject& project)
     for (const auto& design : designs(project)) {
         for (int index = 0; index < design->GetCount(); ++index) {
             const auto* image = dynamic_cast<slx::CGraphicImage*>(design->GetElement(index).get());
-            if (image && image->GetPicture() && image->GetPicture()->bytes)
-                pictures.emplace_back(image->GetPicture()->bytes.get(), image->GetSize());
+            if (image && image->GetPicture() && image->GetPicture()->GetBytes())
+                pictures.emplace_back(image->GetPicture()->GetBytes().get(), image->GetSize());
         }
     }
     const double rssBefore = slx::bench::StatusMiB("VmRSS");

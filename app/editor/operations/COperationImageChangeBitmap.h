@@ -11,7 +11,7 @@
 namespace slx {
 
 class CGraphicImage;
-struct KeptPicture;
+class KeptPicture;
 
 class COperationImageChangeBitmap : public COperation
 {
