@@ -1,5 +1,6 @@
 #include "app/document/CGraphicImage.h"
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CReadBudget.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -545,13 +546,14 @@ void CGraphicImage::SetColoured(bool coloured)
     m_resized->Clear();
 }
 
-uint64_t CGraphicImage::GetPicturePixels() const
+void CGraphicImage::TallyPictures(CPictureTally& tally) const
 {
     // As the writer counts what it stores: a picture kept as it came by its bytes, with the
     // memory its decoder works in; any other by its bitmap.
     if (m_stored)
-        return m_stored->GetStoredCost().CountedPixels();
-    return m_bitmap.IsOk() ? uint64_t(m_bitmap.GetWidth()) * uint64_t(m_bitmap.GetHeight()) : 0;
+        tally.AddPicture(*m_stored);
+    else if (m_bitmap.IsOk())
+        tally.AddPixels(uint64_t(m_bitmap.GetWidth()) * uint64_t(m_bitmap.GetHeight()));
 }
 
 void CGraphicImage::Clear()

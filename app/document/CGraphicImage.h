@@ -83,8 +83,9 @@ public:
     void SetColoured(bool coloured) override;
     /// Drops the bitmap; the cache stays until the next SetBitmap.
     void Clear() override;
-    /// Those of its picture; one read from a file is not decoded for it.
-    uint64_t GetPicturePixels() const override;
+    /// Its picture: one kept with its bytes by them (not decoded for it), its own bitmap at
+    /// every use.
+    void TallyPictures(CPictureTally& tally) const override;
 
 protected:
     CGraphicImage();
