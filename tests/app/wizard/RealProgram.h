@@ -419,6 +419,21 @@ protected:
         return saved;
     }
 
+    /// Activates the main window and walks from Choose Target through Enter Data to the first
+    /// design page with Alt+N, each page's shot saved as `prefix`-target, -content and
+    /// -design; the design page's shot, invalid when a page did not come.
+    wxImage WalkToDesignPage(const std::string& prefix)
+    {
+        Output("xdotool windowactivate --sync " + window);
+        wxImage page = ShotAfterChange(window, prefix + "-target", wxImage());
+        for (const char* name : {"-content", "-design"}) {
+            if (!page.IsOk())
+                break;
+            page = ShotAfterKeys(window, "alt+n", prefix + name, page);
+        }
+        return page;
+    }
+
     /// Quit from the main window, its question about unsaved changes answered with `key`.
     bool QuitAnswering(const std::string& key)
     {
