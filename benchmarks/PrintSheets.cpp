@@ -35,9 +35,9 @@
 //                                    peak memory (VmHWM, MiB)
 //   print_sheets --floor-build PHOTO...
 //                                    the floor of --build-booklet: each file read into memory
-//                                    and decoded by plain libjpeg at an eighth of its size (the
-//                                    check a picture inserted passes), the bytes kept; prints
-//                                    as --build-booklet
+//                                    and decoded by plain libjpeg at an eighth of its size,
+//                                    fast (the check a picture inserted passes), the bytes
+//                                    kept; prints as --build-booklet
 //   print_sheets --floor PROJECT     the floor of --show for the projects written here:
 //                                    plain libjpeg decodes each stored JPEG at the scale
 //                                    --show draws it at (at most 1/8), plain libpng reads a
@@ -311,8 +311,10 @@ struct JpegError
     jmp_buf jump;
 };
 
-/// Plain libjpeg: the JPEG decoded at 1/`scale` into pixels kept in `kept`.
-bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept)
+/// Plain libjpeg: the JPEG decoded at 1/`scale` into pixels kept in `kept`; `fast` with the
+/// quicker transform and no smoothed colour rows, as a check that keeps no pixels decodes.
+bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept,
+                       bool fast = false)
 {
     jpeg_decompress_struct info;
     JpegError error;
@@ -329,6 +331,10 @@ bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<uns
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
     info.scale_denom = scale;
+    if (fast) {
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+    }
     jpeg_start_decompress(&info);
     const size_t stride = size_t(info.output_width) * size_t(info.output_components);
     kept.resize(stride * info.output_height);
@@ -492,10 +498,11 @@ int floorBuild(const std::vector<std::string>& photos)
     std::vector<unsigned char> pixels;
     uint64_t bytes = 0;
     for (const std::string& photo : photos) {
-        std::ifstream in(photo, std::ios::binary);
-        kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        bytes += kept.back().size();
-        plainScaledDecode(kept.back(), 8, pixels);
+        std::ifstream in(photo, std::ios::binary | std::ios::ate);
+        std::string& file = kept.emplace_back(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0).read(file.data(), static_cast<std::streamsize>(file.size()));
+        bytes += file.size();
+        plainScaledDecode(kept.back(), 8, pixels, true);
     }
     std::printf("floor: %zu read, %.0f MiB, build %.0f ms CPU, peak %.0f MiB\n", kept.size(),
                 double(bytes) / (1 << 20), slx::bench::CpuMilliseconds() - start,
