@@ -21,6 +21,23 @@
 //                                    kScreenZoom, as the design page shows it; prints the
 //                                    paint's processor time (ms), the memory held after
 //                                    it and the peak (VmRSS and VmHWM, MiB)
+//   print_sheets --write-phone-photos FOLDER COUNT
+//                                    writes COUNT distinct photographs of 4000 x 3000
+//                                    pixels, as a phone takes them (JPEG, quality 85), into
+//                                    FOLDER as photo000.jpg ...
+//   print_sheets --build-booklet PROJECT PHOTO...
+//                                    builds a booklet of the photographs as the design page
+//                                    does: each picture file read as Insert > Image reads it
+//                                    and inserted through the editor's model, which weighs it
+//                                    against the project's pictures; saves the project and
+//                                    prints how many were taken and refused, the file's size,
+//                                    the processor time of the build and of the save, and the
+//                                    peak memory (VmHWM, MiB)
+//   print_sheets --floor-build PHOTO...
+//                                    the floor of --build-booklet: each file read into memory
+//                                    and decoded by plain libjpeg at an eighth of its size,
+//                                    fast (the check a picture inserted passes), the bytes
+//                                    kept; prints as --build-booklet
 //   print_sheets --floor PROJECT     the floor of --show for the projects written here:
 //                                    plain libjpeg decodes each stored JPEG at the scale
 //                                    --show draws it at (at most 1/8), plain libpng reads a
@@ -34,6 +51,8 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/GraphicType.h"
 #include "app/document/pictures/KeptPicture.h"
+#include "app/editor/commands/CEditorModel.h"
+#include "app/editor/operations/COperationNewElement.h"
 #include "app/core/ToolkitStart.h"
 #include "benchmarks/ProcessFigures.h"
 #include "tests/app/document/ProjectFixtures.h"
@@ -91,18 +110,21 @@ public:
 
 constexpr int kPhotoWidth = 3000;
 constexpr int kPhotoHeight = 2000;
+/// A phone's photograph: 12 million pixels.
+constexpr int kPhoneWidth = 4000;
+constexpr int kPhoneHeight = 3000;
 
 /// A picture with a photograph's detail: a scene of soft shapes under fine grain, which a
 /// JPEG keeps at about the size of a camera's picture.
-wxImage photograph(unsigned seed)
+wxImage photograph(unsigned seed, int width = kPhotoWidth, int height = kPhotoHeight)
 {
-    wxImage image(kPhotoWidth, kPhotoHeight);
+    wxImage image(width, height);
     unsigned char* pixel = image.GetData();
     std::minstd_rand random(seed);
     std::uniform_int_distribution<int> grain(-72, 72);
-    for (int y = 0; y < kPhotoHeight; ++y) {
-        for (int x = 0; x < kPhotoWidth; ++x) {
-            const double u = double(x) / kPhotoWidth, v = double(y) / kPhotoHeight;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = double(x) / width, v = double(y) / height;
             const double sky = 0.5 + 0.5 * std::sin(6 * u + 3 * v + seed);
             const double hills = 0.5 + 0.5 * std::sin(17 * u * v + 11 * v);
             // Leaves and stones: detail finer than the shapes, coarser than the grain.
@@ -184,8 +206,8 @@ void makeAlbum(slx::CProject& project)
             for (int column = 0; column < kAlbumColumns; ++column) {
                 const wxImage photo = photograph(seed++);
                 auto element = slx::CGraphicImage::Create();
-                element->SetPicture(
-                    slx::KeepPicture(encoded(photo, wxBITMAP_TYPE_JPEG), wxBITMAP_TYPE_JPEG, ""));
+                element->SetPicture(slx::KeptPicture::Decoded(encoded(photo, wxBITMAP_TYPE_JPEG),
+                                                              wxBITMAP_TYPE_JPEG, ""));
                 element->SetSize(width - 1, height - 1);
                 element->SetTopLeft(bounds.x + column * width, bounds.y + row * height);
                 design->AddElement(element);
@@ -260,10 +282,8 @@ void makeFlat(slx::CProject& project, int bits)
     const auto design = jewelCase->GetItem(0)->GetDocument();
     const ttm::CRect bounds = design->GetBounds();
     auto element = slx::CGraphicImage::Create();
-    auto picture = std::make_shared<slx::KeptPicture>();
-    picture->bytes = std::make_shared<const std::string>(flatRgbaPng(12000, 10000, bits));
-    picture->type = wxBITMAP_TYPE_PNG;
-    element->SetPicture(picture);
+    element->SetPicture(slx::KeptPicture::Stored(
+        std::make_shared<const std::string>(flatRgbaPng(12000, 10000, bits)), "flat.png", ""));
     element->SetSize(bounds.width * 0.9, bounds.width * 0.75);
     element->SetTopLeft(bounds.x, bounds.y);
     design->AddElement(element);
@@ -291,8 +311,10 @@ struct JpegError
     jmp_buf jump;
 };
 
-/// Plain libjpeg: the JPEG decoded at 1/`scale` into pixels kept in `kept`.
-bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept)
+/// Plain libjpeg: the JPEG decoded at 1/`scale` into pixels kept in `kept`; `fast` with the
+/// quicker transform and no smoothed colour rows, as a check that keeps no pixels decodes.
+bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<unsigned char>& kept,
+                       bool fast = false)
 {
     jpeg_decompress_struct info;
     JpegError error;
@@ -309,6 +331,10 @@ bool plainScaledDecode(const std::string& bytes, unsigned scale, std::vector<uns
     jpeg_read_header(&info, TRUE);
     info.scale_num = 1;
     info.scale_denom = scale;
+    if (fast) {
+        info.dct_method = JDCT_IFAST;
+        info.do_fancy_upsampling = FALSE;
+    }
     jpeg_start_decompress(&info);
     const size_t stride = size_t(info.output_width) * size_t(info.output_components);
     kept.resize(stride * info.output_height);
@@ -381,8 +407,8 @@ int floor(slx::CProject& project)
     for (const auto& design : designs(project)) {
         for (int index = 0; index < design->GetCount(); ++index) {
             const auto* image = dynamic_cast<slx::CGraphicImage*>(design->GetElement(index).get());
-            if (image && image->GetPicture() && image->GetPicture()->bytes)
-                pictures.emplace_back(image->GetPicture()->bytes.get(), image->GetSize());
+            if (image && image->GetPicture() && image->GetPicture()->GetBytes())
+                pictures.emplace_back(image->GetPicture()->GetBytes().get(), image->GetSize());
         }
     }
     const double rssBefore = slx::bench::StatusMiB("VmRSS");
@@ -411,10 +437,89 @@ int floor(slx::CProject& project)
     return 0;
 }
 
+/// The photographs of a phone, written as files.
+int writePhonePhotos(const std::string& folder, int count)
+{
+    for (int number = 0; number < count; ++number) {
+        wxImage photo = photograph(unsigned(number) + 1000, kPhoneWidth, kPhoneHeight);
+        photo.SetOption(wxIMAGE_OPTION_QUALITY, 85);
+        char name[32];
+        std::snprintf(name, sizeof name, "/photo%03d.jpg", number);
+        if (!photo.SaveFile(wxString::FromUTF8(folder + name), wxBITMAP_TYPE_JPEG))
+            return 1;
+    }
+    return 0;
+}
+
+/// A booklet of the photographs, inserted one by one through the editor's model as the
+/// design page inserts them, saved as `file`.
+int buildBooklet(const std::string& file, const std::vector<std::string>& photos)
+{
+    const auto project = slx::testing_support::BookletProject();
+    const tovu::P<slx::CGraphicDocument> design =
+        project->GetDocument(slx::TargetType::Booklet)->GetItem(0)->GetDocument();
+    const auto model = slx::CEditorModel::Create();
+    model->SetDocument(design.get());
+    model->SetPicturesBeside([&] { return project->TallyPictures(design.get()); });
+    const double start = slx::bench::CpuMilliseconds();
+    int taken = 0;
+    int refused = 0;
+    for (const std::string& photo : photos) {
+        const auto element = slx::CGraphicImage::Create();
+        element->SetPicture(slx::KeptPicture::DecodedFile(wxString::FromUTF8(photo)));
+        element->SetSize(12, 9);
+        element->SetTopLeft(2 + 13 * (taken % 10), 2 + 10 * (taken / 10 % 10));
+        const auto insert = slx::COperationNewElement::Create(design);
+        insert->AddElement(element);
+        try {
+            model->ApplyOperation(insert);
+            ++taken;
+        } catch (const wxutil::CWXError& error) {
+            if (refused++ == 0)
+                std::printf("refused: %s\n", error.GetMessage().utf8_str().data());
+        }
+    }
+    const double built = slx::bench::CpuMilliseconds();
+    const wxFileName saved(wxString::FromUTF8(file));
+    project->Save(saved);
+    const double end = slx::bench::CpuMilliseconds();
+    std::printf("booklet: %d taken, %d refused, file %.0f MiB, build %.0f ms CPU, save %.0f ms "
+                "CPU, peak %.0f MiB\n",
+                taken, refused, double(saved.GetSize().GetValue()) / (1 << 20), built - start,
+                end - built, slx::bench::StatusMiB("VmHWM"));
+    return 0;
+}
+
+/// The floor of buildBooklet: the files read and checked by plain libjpeg at an eighth.
+int floorBuild(const std::vector<std::string>& photos)
+{
+    const double start = slx::bench::CpuMilliseconds();
+    std::vector<std::string> kept;
+    std::vector<unsigned char> pixels;
+    uint64_t bytes = 0;
+    for (const std::string& photo : photos) {
+        std::ifstream in(photo, std::ios::binary | std::ios::ate);
+        std::string& file = kept.emplace_back(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0).read(file.data(), static_cast<std::streamsize>(file.size()));
+        bytes += file.size();
+        plainScaledDecode(kept.back(), 8, pixels, true);
+    }
+    std::printf("floor: %zu read, %.0f MiB, build %.0f ms CPU, peak %.0f MiB\n", kept.size(),
+                double(bytes) / (1 << 20), slx::bench::CpuMilliseconds() - start,
+                slx::bench::StatusMiB("VmHWM"));
+    return 0;
+}
+
 int run(int argc, char** argv)
 {
     slx::testing_support::LoadShippedFormats();
     const std::string mode = argc >= 2 ? argv[1] : "";
+    if (argc == 4 && mode == "--write-phone-photos")
+        return writePhonePhotos(argv[2], std::atoi(argv[3]));
+    if (argc >= 3 && mode == "--build-booklet")
+        return buildBooklet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
+    if (argc >= 2 && mode == "--floor-build")
+        return floorBuild(std::vector<std::string>(argv + 2, argv + argc));
     const bool photos = argc == 3 && mode == "--write-photos";
     const bool album = argc == 3 && mode == "--write-album";
     const bool flat = argc == 4 && mode == "--write-flat";
@@ -470,8 +575,10 @@ int run(int argc, char** argv)
     if (argc != 4 && !openOnly) {
         std::fprintf(stderr,
                      "usage: %s --write PROJECT | --write-photos PROJECT | --write-album PROJECT | "
-                     "--write-flat PROJECT BITS | --open PROJECT | --show PROJECT | "
-                     "--floor PROJECT | --copy PROJECT COPY | PROJECT SHEETS PDF\n",
+                     "--write-flat PROJECT BITS | --write-phone-photos FOLDER COUNT | "
+                     "--build-booklet PROJECT PHOTO... | --floor-build PHOTO... | "
+                     "--open PROJECT | --show PROJECT | --floor PROJECT | --copy PROJECT COPY | "
+                     "PROJECT SHEETS PDF\n",
                      argv[0]);
         return 2;
     }

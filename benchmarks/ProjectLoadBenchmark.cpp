@@ -315,16 +315,8 @@ const std::string& PhotographProjectFile()
     static const ScratchFolder folder;
     static const std::string path = [] {
         slx::testing_support::LoadShippedFormats();
-        const auto project = slx::CProject::Create();
+        const auto project = slx::testing_support::BookletProject();
         const auto document = project->GetDocument(slx::TargetType::Booklet);
-        document->enabled = true;
-        const slx::CFormatsManager* formats = slx::CFormatsManager::GetInstance();
-        for (int i = 0; i < formats->GetFormatCount(); ++i) {
-            if (formats->GetFormat(i)->HasTargetType(slx::TargetType::Booklet)) {
-                document->SetFormat(tovu::P<slx::CDocumentFormat>(formats->GetFormat(i)));
-                break;
-            }
-        }
         document->GetItem(0)->GetDocument()->AddElement(slx::CGraphicImage::Create(
             ttm::CRect(0, 0, 120, 90), slx::testing_support::GradientPicture(12000, 9000)));
         const std::string file = folder / "photograph.slxprj";

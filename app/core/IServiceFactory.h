@@ -34,6 +34,9 @@ public:
     /// Adds the resource handlers of the window classes above the application core.
     virtual void AddXmlHandlers() {}
 
+    /// Puts image handlers of its own in place of the toolkit's, once those are in place.
+    virtual void InstallImageHandlers() {}
+
     /// Creates and shows the theme editor frame (the theme start mode); false when there is
     /// none.
     virtual bool ShowThemeEditor() { return false; }

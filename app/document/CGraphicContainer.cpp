@@ -1,5 +1,6 @@
 #include "app/document/CGraphicContainer.h"
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CGraphicShape.h"
 #include "app/document/CMatrixStack.h"
 #include "app/document/GraphicType.h"
@@ -346,12 +347,10 @@ bool CGraphicContainer::Overlaps(CGraphicContainer& other)
     return false;
 }
 
-uint64_t CGraphicContainer::GetPicturePixels() const
+void CGraphicContainer::TallyPictures(CPictureTally& tally) const
 {
-    uint64_t pixels = 0;
     for (int i = 0; i < GetCount(); ++i)
-        pixels += GetElement(i)->GetPicturePixels();
-    return pixels;
+        GetElement(i)->TallyPictures(tally);
 }
 
 void CGraphicContainer::WriteXml(CXmlNode* node, CZipResources* attachments)

@@ -43,8 +43,8 @@ public:
     /// As Clear, keeping the content box.
     void RemoveAll();
     int GetCount() const;
-    /// The pixels of the pictures its elements hold (CGraphicElement::GetPicturePixels).
-    uint64_t GetPicturePixels() const;
+    /// Counts the pictures its elements hold into `tally` (CGraphicElement::TallyPictures).
+    void TallyPictures(CPictureTally& tally) const;
     /// Throws tovu::CCastError when the object there is no element and
     /// tovu::CInvalidArgError for an index outside the list.
     tovu::P<CGraphicElement> GetElement(int index) const;

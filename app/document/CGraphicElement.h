@@ -12,6 +12,7 @@
 
 namespace slx {
 
+class CPictureTally;
 class CXmlNode;
 class CZipCatalogue;
 class CZipResources;
@@ -58,9 +59,9 @@ public:
     virtual bool HasUnreadablePicture() const;
     /// Why; empty when HasUnreadablePicture is false.
     virtual wxString GetUnreadablePictureReason() const;
-    /// The pixels of the pictures it holds (its own, those in its texts), as reading them back
-    /// from a file counts them (CReadBudget); nothing is decoded or made for it.
-    virtual uint64_t GetPicturePixels() const { return 0; }
+    /// Counts the pictures it holds (its own, those in its texts) into `tally`, as reading
+    /// them back from a file counts them (CPictureTally); nothing is decoded or made for it.
+    virtual void TallyPictures(CPictureTally& tally) const { (void)tally; }
 
     wxString GetContentId() const { return m_contentId; }
     void SetContentId(const wxString& contentId) { m_contentId = contentId; }

@@ -1,5 +1,6 @@
 #include "app/document/CGraphicImage.h"
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CReadBudget.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -193,7 +194,7 @@ wxBitmap CGraphicImage::GetBitmap() const
     // A picture that does not decode shows nothing but is kept, to be saved back unchanged.
     if (!m_stored)
         return m_bitmap;
-    const wxBitmap whole = WholeKeptPicture(*m_stored);
+    const wxBitmap whole = m_stored->Whole();
     return hasPixels(whole) ? whole : wxBitmap();
 }
 
@@ -201,7 +202,7 @@ wxSize CGraphicImage::GetPictureSize() const
 {
     if (!m_stored)
         return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxDefaultSize;
-    const wxSize size = KeptPictureSize(*m_stored);
+    const wxSize size = m_stored->GetSize();
     return m_stored->IsUnreadable() || size.x <= 0 || size.y <= 0 ? wxDefaultSize : size;
 }
 
@@ -209,8 +210,7 @@ wxBitmap CGraphicImage::pictureFor(const wxSize& drawn, bool whole) const
 {
     if (!m_stored)
         return m_bitmap;
-    const wxBitmap picture =
-        whole ? WholeKeptPicture(*m_stored) : ShownKeptPicture(*m_stored, drawn);
+    const wxBitmap picture = whole ? m_stored->Whole() : m_stored->Show(drawn);
     return hasPixels(picture) ? picture : wxBitmap();
 }
 
@@ -223,8 +223,8 @@ void CGraphicImage::SetBitmap(const wxBitmap& bitmap)
 
 void CGraphicImage::SetPicture(std::shared_ptr<const KeptPicture> picture)
 {
-    if (!picture || !picture->bytes) {
-        SetBitmap(picture ? picture->shown : wxBitmap());
+    if (!picture || !picture->GetBytes()) {
+        SetBitmap(picture ? picture->Whole() : wxBitmap());
         return;
     }
     m_stored = std::move(picture);
@@ -346,7 +346,7 @@ bool CGraphicImage::HasUnreadablePicture() const
 {
     // Not known before a decode: the one the design page takes at 96 dpi tells, and is kept
     // for it.
-    if (m_stored && !m_stored->IsUnreadable() && !m_stored->shown.IsOk()) {
+    if (m_stored && !m_stored->IsChecked()) {
         const ttm::CPoint size = GetSize();
         const auto pixels = [](double millimetres) {
             const double drawn = std::ceil(millimetres * kPagePixelsPerMm);
@@ -355,16 +355,15 @@ bool CGraphicImage::HasUnreadablePicture() const
                 : 1;
         };
         const bool turned = quarterTurns(GetRotation()) % 2 != 0;
-        ShownKeptPicture(*m_stored,
-                         turned ? wxSize(pixels(size.y), pixels(size.x))
-                                : wxSize(pixels(size.x), pixels(size.y)));
+        m_stored->Show(turned ? wxSize(pixels(size.y), pixels(size.x))
+                              : wxSize(pixels(size.x), pixels(size.y)));
     }
     return m_stored && m_stored->IsUnreadable();
 }
 
 wxString CGraphicImage::GetUnreadablePictureReason() const
 {
-    return HasUnreadablePicture() ? m_stored->failure : wxString();
+    return HasUnreadablePicture() ? m_stored->GetFailure() : wxString();
 }
 
 bool CGraphicImage::printStored(CPaintInfo& info) const
@@ -381,14 +380,17 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
     const wxRect2DDouble box(rect.x, rect.y, rect.width, rect.height);
     const int turns = quarterTurns(GetRotation());
     const PictureLie lie{turns, GetFlag(kMirrorY), GetFlag(kMirrorX)};
-    const std::string& bytes = *m_stored->bytes;
-    if (m_stored->type == wxBITMAP_TYPE_JPEG
-        && PrintJpegPicture(
-            *info.dc, box, lie, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-            ReadPictureHeader(bytes.data(), bytes.size(), m_stored->type), m_stored))
-        return true;
+    // Its own bytes where the page can carry them, once they are known to decode: the page
+    // would not.
+    if (const char* printedType = m_stored->GetPrintedType()) {
+        const std::string& bytes = *m_stored->GetBytes();
+        if (PrintPictureBytes(*info.dc, box, lie,
+                              {printedType, reinterpret_cast<const unsigned char*>(bytes.data()),
+                               bytes.size(), m_stored->GetSize(), m_stored}))
+            return true;
+    }
     // Its pixels go to the page once, decoded for it without a bitmap of their own.
-    wxImage image = DecodeKeptPicture(*m_stored);
+    wxImage image = m_stored->Decode();
     if (!image.IsOk())
         return false;
     // More pixels than the page has for it are reduced to its place.
@@ -544,16 +546,14 @@ void CGraphicImage::SetColoured(bool coloured)
     m_resized->Clear();
 }
 
-uint64_t CGraphicImage::GetPicturePixels() const
+void CGraphicImage::TallyPictures(CPictureTally& tally) const
 {
     // As the writer counts what it stores: a picture kept as it came by its bytes, with the
     // memory its decoder works in; any other by its bitmap.
-    if (m_stored && m_stored->bytes) {
-        const std::string& bytes = *m_stored->bytes;
-        return StoredPictureCost(bytes.data(), bytes.size(), m_stored->type).CountedPixels();
-    }
-    const wxBitmap& bitmap = m_bitmap.IsOk() || !m_stored ? m_bitmap : m_stored->shown;
-    return bitmap.IsOk() ? uint64_t(bitmap.GetWidth()) * uint64_t(bitmap.GetHeight()) : 0;
+    if (m_stored)
+        tally.AddPicture(*m_stored);
+    else if (m_bitmap.IsOk())
+        tally.AddPixels(uint64_t(m_bitmap.GetWidth()) * uint64_t(m_bitmap.GetHeight()));
 }
 
 void CGraphicImage::Clear()

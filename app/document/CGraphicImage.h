@@ -16,7 +16,7 @@
 
 namespace slx {
 
-struct KeptPicture;
+class KeptPicture;
 
 class CGraphicImage : public CGraphicElement
 {
@@ -43,7 +43,7 @@ public:
     /// The picture as kept; null when the element shows a bitmap of its own or nothing.
     std::shared_ptr<const KeptPicture> GetPicture() const { return m_stored; }
     /// The whole picture: the element's own bitmap, or the picture it keeps decoded at its
-    /// full size for the caller alone (WholeKeptPicture), for what needs every pixel. Invalid
+    /// full size for the caller alone (KeptPicture::Whole), for what needs every pixel. Invalid
     /// when the element has no bitmap, or its picture does not decode.
     wxBitmap GetBitmap() const;
     /// The picture's size in pixels, its kept picture not decoded for it; wxDefaultSize when
@@ -53,7 +53,7 @@ public:
     void FitToBitmap();
     /// Turns, scales, greys and mirrors the bitmap to `width` x `height` device pixels (at
     /// most CachedSize of them) and stores it for (owner, flag), replacing what was there: a
-    /// kept picture is decoded at the size it is drawn (ShownKeptPicture). Null when there
+    /// kept picture is decoded at the size it is drawn (KeptPicture::Show). Null when there
     /// is no bitmap or the size is below one pixel. Owned by the cache.
     wxBitmap* CreateResizedBitmap(const void* owner, bool flag, int width, int height);
     const ResizedBitmaps& GetResizedBitmaps() const { return *m_resized; }
@@ -83,8 +83,9 @@ public:
     void SetColoured(bool coloured) override;
     /// Drops the bitmap; the cache stays until the next SetBitmap.
     void Clear() override;
-    /// Those of its picture; one read from a file is not decoded for it.
-    uint64_t GetPicturePixels() const override;
+    /// Its picture: one kept with its bytes by them (not decoded for it), its own bitmap at
+    /// every use.
+    void TallyPictures(CPictureTally& tally) const override;
 
 protected:
     CGraphicImage();
@@ -108,9 +109,10 @@ private:
     /// nothing is resampled. False when it has more, for the caller to draw it reduced.
     bool printOwnPixels(wxDC& dc, const void* owner, const wxRect& box, bool whole) const;
 
-    /// On a printed page, a picture as read is put on the page by its own bytes (a JPEG) or
-    /// its pixels decoded once for the page, over the element's exact bounds. False when it
-    /// takes the toolkit's way: no vector page, a grey picture, an effect context.
+    /// On a printed page, a picture as read is put on the page by its own bytes (where its
+    /// form's row says the page carries them, once they are found to decode) or its pixels
+    /// decoded once for the page, over the element's exact bounds. False when it takes the
+    /// toolkit's way (no vector page, a grey picture, an effect context) or does not decode.
     bool printStored(CPaintInfo& info) const;
 
     /// The picture as read, for as long as the element shows it unchanged: decoded at the

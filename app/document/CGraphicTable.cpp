@@ -1,5 +1,6 @@
 #include "app/document/CGraphicTable.h"
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CContent.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
@@ -682,14 +683,12 @@ wxString CGraphicTable::GetUnreadableTextReason() const
     return reasons;
 }
 
-uint64_t CGraphicTable::GetPicturePixels() const
+void CGraphicTable::TallyPictures(CPictureTally& tally) const
 {
-    uint64_t pixels = 0;
     for (const auto& row : m_cells) {
         for (const auto& cell : row)
-            pixels += cell->m_stored.PicturePixels(cell->m_buffer.get());
+            tally.AddPixels(cell->m_stored.PicturePixels(cell->m_buffer.get()));
     }
-    return pixels;
 }
 
 wxString CGraphicTable::GetHint() const

@@ -206,8 +206,8 @@ public:
     /// Whether a cell's text could not be read in full (CCell::HasUnreadableText).
     bool HasUnreadableText() const override;
     wxString GetUnreadableTextReason() const override;
-    /// Those of the pictures in its cells' texts.
-    uint64_t GetPicturePixels() const override;
+    /// The pictures in its cells' texts, at every use.
+    void TallyPictures(CPictureTally& tally) const override;
     /// The own hint, else a prompt to edit the table, whatever the edit flags.
     wxString GetHint() const override;
     /// Copies the element part and, from another table, its rows, columns and cells.

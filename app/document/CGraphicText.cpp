@@ -1,5 +1,6 @@
 #include "app/document/CGraphicText.h"
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CZipCatalogue.h"
 #include "app/document/CZipResources.h"
 #include "app/document/GraphicType.h"
@@ -151,9 +152,9 @@ void CGraphicText::ReadXml(const CXmlNode* node, CZipCatalogue* attachments)
         attachments->ReadRichTextXml(node, kAttachment, m_stored);
 }
 
-uint64_t CGraphicText::GetPicturePixels() const
+void CGraphicText::TallyPictures(CPictureTally& tally) const
 {
-    return m_stored.PicturePixels(m_buffer.get());
+    tally.AddPixels(m_stored.PicturePixels(m_buffer.get()));
 }
 
 int CGraphicText::GetType() const

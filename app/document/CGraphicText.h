@@ -52,8 +52,8 @@ public:
     wxRichTextBuffer* GetRichTextBuffer() const;
     bool HasUnreadableText() const override;
     wxString GetUnreadableTextReason() const override;
-    /// Those of the pictures in its text.
-    uint64_t GetPicturePixels() const override;
+    /// The pictures in its text, at every use.
+    void TallyPictures(CPictureTally& tally) const override;
     /// The stored text that could not be read in full, for an undo of a new text to bring
     /// back with RestoreUnreadableText; none when the text was read in full.
     StoredRichText GetUnreadableText() const;

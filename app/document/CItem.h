@@ -76,9 +76,9 @@ public:
     /// of contents is thrown (CTableOfContentsTooLarge) once all of this is done.
     bool ApplyTheme(const CContent& content, const CThemeItem& themeItem,
                     const tovu::P<CTheme>& theme);
-    /// The pixels of the pictures the design would hold after ApplyTheme with `themeItem`
-    /// (CGraphicElement::GetPicturePixels), without applying it.
-    uint64_t GetThemedPicturePixels(const CThemeItem& themeItem) const;
+    /// The pictures the design would hold after ApplyTheme with `themeItem`
+    /// (CGraphicElement::TallyPictures), without applying it.
+    CPictureTally TallyThemedPictures(const CThemeItem& themeItem) const;
 
 protected:
     CItem() = default;

@@ -161,17 +161,17 @@ void CProject::TakeOver(CProject& source)
     }
 }
 
-uint64_t CProject::GetPicturePixels(const CGraphicContainer* besides) const
+CPictureTally CProject::TallyPictures(const CGraphicContainer* besides) const
 {
-    uint64_t pixels = 0;
+    CPictureTally tally;
     for (int i = 0; i < m_content->GetItemCount(); ++i) {
         const wxBitmap* thumbnail = m_content->GetItem(i)->GetThumbnail();
         if (thumbnail && thumbnail->IsOk())
-            pixels += uint64_t(thumbnail->GetWidth()) * uint64_t(thumbnail->GetHeight());
+            tally.AddPixels(uint64_t(thumbnail->GetWidth()) * uint64_t(thumbnail->GetHeight()));
     }
     const auto add = [&](const CItem& item) {
         if (item.GetDocument().get() != besides)
-            pixels += item.GetDocument()->GetPicturePixels();
+            item.GetDocument()->TallyPictures(tally);
     };
     // A target unticked comes back with its designs when it is ticked again, and a design
     // set aside when a paper format offers its item again.
@@ -181,7 +181,7 @@ uint64_t CProject::GetPicturePixels(const CGraphicContainer* besides) const
         for (const tovu::P<CItem>& item : document->GetSetAsideItems())
             add(*item);
     }
-    return pixels;
+    return tally;
 }
 
 void CProject::WriteXml(CXmlNode* root, CZipResources* resources) const

@@ -5,6 +5,7 @@
 #include "app/document/CContent.h"
 #include "app/document/CDocument.h"
 #include "app/document/CDocumentFormat.h"
+#include "app/document/CPictureTally.h"
 #include "app/document/CZipCatalogue.h"
 
 #include "app/core/CEventHubBase.h"
@@ -45,11 +46,11 @@ public:
     /// order; true when any element changed. Throws CTableOfContentsTooLarge after the whole pass when
     /// a table of contents was too large; that table keeps its rows.
     bool ApplyContent();
-    /// The pixels of the pictures its file holds or may come to hold without another picture
-    /// (the content's thumbnails, the designs of every target, ticked or not, and those set
-    /// aside by a change of paper format), but for the design `besides`
-    /// (CGraphicElement::GetPicturePixels).
-    uint64_t GetPicturePixels(const CGraphicContainer* besides = nullptr) const;
+    /// The pictures its file holds or may come to hold without another picture (the
+    /// content's thumbnails, the designs of every target, ticked or not, and those set aside
+    /// by a change of paper format), but for the design `besides`
+    /// (CGraphicElement::TallyPictures).
+    CPictureTally TallyPictures(const CGraphicContainer* besides = nullptr) const;
     /// The full path of the file last loaded or saved; empty for a new project.
     wxString GetFileName() const { return m_fileName; }
 

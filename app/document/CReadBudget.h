@@ -25,10 +25,14 @@ public:
     /// Every archive may unpack this much, and 16 bytes more for each of its own.
     static constexpr uint64_t kBaseBytes = uint64_t(8) << 20;
     static constexpr uint64_t kBytesPerArchiveByte = 16;
-    /// Its pictures may hold this many pixels whatever its size, the most the editor lets a
-    /// project or a theme hold in all (so whatever was built in it reads back: twelve
-    /// pictures of 3 200 x 3 200 pixels, or two of 8 000 x 8 000), and 32 more for each byte
-    /// of the archive (a photograph takes a byte for every few pixels).
+    /// Its pictures may hold this many pixels whatever its size (twelve pictures of
+    /// 3 200 x 3 200 pixels, or two of 8 000 x 8 000, in a file of a few kilobytes), and 32
+    /// more for each byte of the archive (a photograph takes a byte for every few pixels, so
+    /// a hundred of 12 million pixels, 4 MB each, make room for 12 800 million more): up to
+    /// and including PixelLimit, one pixel more is refused. The editor holds a file's
+    /// pictures to the same limit, taking for the file's size the bytes of the pictures it
+    /// stores as they came, which the file holds at least (CPictureTally), so whatever it
+    /// admits reads back.
     static constexpr uint64_t kBasePixels = 150'000'000;
     static constexpr uint64_t kPixelsPerArchiveByte = 32;
     /// It may declare this many parts (the elements of its XML document, the table cells a

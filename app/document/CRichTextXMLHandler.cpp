@@ -1,8 +1,8 @@
 #include "app/document/CRichTextXMLHandler.h"
 
-#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/CRichTextPicture.h"
 
 #include "app/core/CWXError.h"
@@ -562,8 +562,8 @@ std::string fromHex(const wxString& hex)
 
 /// The picture data of an "image" element, as hexadecimal text and as bytes (as far as
 /// the text runs in hexadecimal pairs: damaged data gives fewer than half its length), and
-/// its type; false when it has none. Types other than the forms the containers store (PNG,
-/// JPEG, BMP) become wxBITMAP_TYPE_INVALID.
+/// its type; false when it has none. Types other than the forms designs show where the
+/// containers store them (PictureForm::inContainers) become wxBITMAP_TYPE_INVALID.
 bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& bytes)
 {
     type = wxBITMAP_TYPE_PNG;
@@ -580,7 +580,8 @@ bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& by
         return false;
     bytes = fromHex(hex);
     // The forms the attachments of the containers take; the toolkit would decode more.
-    if (type != wxBITMAP_TYPE_PNG && type != wxBITMAP_TYPE_JPEG && type != wxBITMAP_TYPE_BMP)
+    const PictureForm* form = FindPictureForm(static_cast<int>(type));
+    if (!form || !form->inContainers)
         type = wxBITMAP_TYPE_INVALID;
     return true;
 }
@@ -608,19 +609,12 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
             LocalText("slx.RichText.PictureDamaged", "The data of the picture %NAME% is damaged."),
             "NAME", name));
     };
+    std::shared_ptr<const KeptPicture> picture;
     try {
         // Data that is no whole run of hexadecimal pairs is damaged.
         if (hex.length() != 2 * bytes.size())
             throw damaged();
-        CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type), name);
-        // Damage is found here, not where the text is laid out: there the picture would show
-        // nothing and no one would say why.
-        bool decodes = false;
-        if (!RunDecodeWatched(
-                name, [&] { decodes = PictureDecodes(bytes, static_cast<int>(type), name); }))
-            throw wxutil::CWXError(CancelledPictureMessage(name));
-        if (!decodes)
-            throw damaged();
+        picture = KeptPicture::InText(std::move(bytes), static_cast<int>(type), name);
     } catch (const wxutil::CWXError& error) {
         const wxString message =
             FormatPlaceholder(LocalText("slx.RichText.PictureLeftOut", "%REASON% It was left out."),
@@ -632,16 +626,13 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
         return;
     }
     // The bytes read above, not the toolkit's reading of the text, which asserts on damage.
+    const std::string& kept = *picture->GetBytes();
     wxRichTextImageBlock block;
-    auto* data = new unsigned char[bytes.size()];
-    std::memcpy(data, bytes.data(), bytes.size());
+    auto* data = new unsigned char[kept.size()];
+    std::memcpy(data, kept.data(), kept.size());
     block.SetData(data);
-    block.SetDataSize(bytes.size());
+    block.SetDataSize(kept.size());
     block.SetImageType(static_cast<wxBitmapType>(type));
-    auto picture = std::make_shared<KeptPicture>();
-    picture->type = static_cast<int>(type);
-    picture->name = name;
-    picture->bytes = std::make_shared<const std::string>(std::move(bytes));
     paragraph->AppendChild(new CRichTextPicture(block, std::move(picture), paragraph));
 }
 

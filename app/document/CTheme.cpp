@@ -122,16 +122,16 @@ void CTheme::readRoot(const CXmlNode* root, CZipCatalogue& catalogue,
     }
 }
 
-uint64_t CTheme::GetPicturePixels(const CGraphicContainer* besides) const
+CPictureTally CTheme::TallyPictures(const CGraphicContainer* besides) const
 {
-    uint64_t pixels = m_thumbnail && m_thumbnail->IsOk()
-        ? uint64_t(m_thumbnail->GetWidth()) * uint64_t(m_thumbnail->GetHeight())
-        : 0;
+    CPictureTally tally;
+    if (m_thumbnail && m_thumbnail->IsOk())
+        tally.AddPixels(uint64_t(m_thumbnail->GetWidth()) * uint64_t(m_thumbnail->GetHeight()));
     for (const tovu::P<CThemeItem>& item : m_items) {
         if (item->GetDocument().get() != besides)
-            pixels += item->GetDocument()->GetPicturePixels();
+            item->GetDocument()->TallyPictures(tally);
     }
-    return pixels;
+    return tally;
 }
 
 void CTheme::Save(const wxFileName& file)

@@ -2,6 +2,7 @@
 // container with the thumbnail and design attachments first and "theme.xml" last.
 #pragma once
 
+#include "app/document/CPictureTally.h"
 #include "app/document/CSheetItemFormat.h"
 #include "app/document/CThemeItem.h"
 
@@ -64,9 +65,9 @@ public:
 
     /// Null when the theme has none.
     const wxBitmap* GetThumbnail() const { return m_thumbnail.get(); }
-    /// The pixels of the pictures its file holds (the thumbnail's and those of every
-    /// design), but for the design `besides` (CGraphicElement::GetPicturePixels).
-    uint64_t GetPicturePixels(const CGraphicContainer* besides = nullptr) const;
+    /// The pictures its file holds (the thumbnail and those of every design), but for the
+    /// design `besides` (CGraphicElement::TallyPictures).
+    CPictureTally TallyPictures(const CGraphicContainer* besides = nullptr) const;
     /// Keeps a copy that shares the picture's data; an invalid bitmap removes the thumbnail.
     void SetThumbnail(const wxBitmap& thumbnail);
 

@@ -676,37 +676,12 @@ std::shared_ptr<const KeptPicture> CZipCatalogue::ReadPicture(const CXmlNode* no
     const auto key = std::make_pair(data.bytes.get(), type);
     if (const auto checked = m_pictures.find(key); checked != m_pictures.end())
         return checked->second;
-    auto picture = std::make_shared<KeptPicture>();
-    picture->bytes = data.bytes;
-    picture->type = type;
-    picture->name = quoteEntry(name);
-    // A picture that is not shown is kept as it is stored, named with the reason, to be saved
-    // back unchanged: one in a form designs do not show (by its extension), one whose header
-    // cannot be read, and one beyond a limit. Only the last file's budget refuses the file.
-    if (type == 0) {
-        picture->extension = name.Find('.') == wxNOT_FOUND ? wxString() : name.AfterLast('.');
-        picture->failure = FormatPlaceholder(
-            LocalText("slx.Picture.FormNotShown",
-                      "The picture %NAME% is not shown: designs show PNG, JPEG and BMP pictures "
-                      "only."),
-            "NAME", picture->name);
-    } else if (ReadPictureHeader(data.bytes->data(), data.bytes->size(), type) == wxDefaultSize) {
-        picture->failure = UnreadablePictureMessage(picture->name);
-    } else {
-        // Only the header is read: the picture is decoded where it is first needed, and what
-        // that will take is counted now.
-        PictureDemand demand;
-        try {
-            demand =
-                CheckPictureDemand(data.bytes->data(), data.bytes->size(), type, picture->name);
-        } catch (const wxutil::CWXError& error) {
-            picture->failure = error.GetMessage();
-        }
-        if (!picture->IsUnreadable())
-            m_budget.SpendPicture(demand.Cost());
-    }
-    if (picture->IsUnreadable())
-        wxLogError("%s", picture->failure);
+    const std::shared_ptr<const KeptPicture> picture =
+        KeptPicture::Stored(data.bytes, name, quoteEntry(name));
+    // What decoding it will take is counted now; a picture never decoded counts nothing.
+    // Only the budget of the file refuses the file.
+    if (!picture->IsUnreadable())
+        m_budget.SpendPicture(picture->GetStoredCost());
     m_pictures[key] = picture;
     return picture;
 }

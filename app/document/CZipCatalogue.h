@@ -33,7 +33,7 @@ namespace slx {
 class CXmlDocument;
 class CXmlNode;
 class CSkinManager;
-struct KeptPicture;
+class KeptPicture;
 
 /// A rich text as read from an archive, made into a buffer when it is first needed. A text
 /// that cannot be read in full keeps its stored XML, to be written back unchanged.
@@ -149,13 +149,13 @@ public:
     /// The entry decoded as an image of the toolkit bitmap type `type`; null as ReadBitmap.
     /// Names that share their stored bytes share the pixels, counted once.
     std::unique_ptr<wxBitmap> LoadBitmap(const wxString& name, int type);
-    /// The picture ReadBitmap would give, kept as its stored bytes: only its header is read
-    /// (CheckPictureDemand) and what decoding it will take counted, and ShownKeptPicture
-    /// decodes it at the size it is drawn where it is first needed. One whose header cannot be read is kept as
-    /// stored, its `failure` set (and logged), as is one found later not to decode. Null when
-    /// the child, its entry or a known extension is missing; throws as ReadEntry, for a
-    /// picture beyond the limits of CheckPictureSize, and once the archive's pictures pass
-    /// their budget. Elements naming the same stored bytes share one picture, counted once.
+    /// The picture named by the first child `elementName` of `node`, kept as its stored bytes
+    /// (KeptPicture::Stored), to be written back as they are: only its header is read and
+    /// what decoding it will take counted; it is decoded at the size it is drawn where it is
+    /// first needed. One that cannot be shown (in a form designs do not show, its header
+    /// unreadable, beyond the limits) is kept all the same, saying why. Null when the child or
+    /// its entry is missing; throws as ReadEntry and once the archive's pictures pass their
+    /// budget. Elements naming the same stored bytes share one picture, counted once.
     std::shared_ptr<const KeptPicture> ReadPicture(const CXmlNode* node, const char* elementName);
 
     /// What this archive unpacked, decoded and declared so far.

@@ -122,15 +122,10 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
 bool CZipResources::WriteEncodedPicture(const KeptPicture& picture, CXmlNode* parent,
                                         const wxString& elementName)
 {
-    // PNG and JPEG keep their bytes; a picture of another form only while it is not shown (a
-    // BMP is encoded anew once it decodes).
-    const PictureForm* form = FindPictureForm(picture.type);
-    if (!picture.bytes || !((form && form->keepsBytes) || picture.IsUnreadable()))
+    // Bytes kept are written back as they came, whatever was or was not decoded of them.
+    if (!picture.GetBytes())
         return false;
-    const wxString extension = form ? wxString(form->extension)
-        : picture.extension.empty() ? "bin"
-                                    : picture.extension;
-    writePictureBytes(picture.bytes, extension, parent, elementName);
+    writePictureBytes(picture.GetBytes(), picture.GetExtension(), parent, elementName);
     return true;
 }
 

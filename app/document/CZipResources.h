@@ -22,7 +22,7 @@ class wxRichTextBuffer;
 namespace slx {
 
 class CXmlNode;
-struct KeptPicture;
+class KeptPicture;
 class CZipWriter;
 
 class CZipResources : public tovu::CObject
@@ -41,9 +41,9 @@ public:
     /// written with the bytes it was read from, whatever pngOnly says. Throws wxutil::CWXError when the picture
     /// cannot be encoded or the archive written.
     void WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent, const wxString& elementName);
-    /// Stores a PNG or JPEG picture kept as it came with those bytes, as WriteBitmap does,
-    /// and so a stored BMP that cannot be decoded; false (nothing written) for others.
-    /// Throws as WriteBitmap.
+    /// Stores a picture kept with its bytes as those bytes, decoded or not, shown or not, as
+    /// WriteBitmap does (KeptPicture::GetExtension names the entry); false, nothing written,
+    /// for one kept as its pixels alone. Throws as WriteBitmap.
     bool WriteEncodedPicture(const KeptPicture& picture, CXmlNode* parent,
                              const wxString& elementName);
 

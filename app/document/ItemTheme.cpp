@@ -1,6 +1,7 @@
 // Theme application: a theme item's design replaces an item's design, fitted to the item's
 // content box and regions, with its "_(" key ")" texts translated.
 #include "app/document/CGraphicControls.h"
+#include "app/document/CPictureTally.h"
 #include "app/document/CItem.h"
 #include "app/document/CThemeItem.h"
 
@@ -62,15 +63,16 @@ bool keptByTheme(const CGraphicElement& element)
 
 } // namespace
 
-uint64_t CItem::GetThemedPicturePixels(const CThemeItem& themeItem) const
+CPictureTally CItem::TallyThemedPictures(const CThemeItem& themeItem) const
 {
-    uint64_t pixels = themeItem.GetDocument()->GetPicturePixels();
+    CPictureTally tally;
+    themeItem.GetDocument()->TallyPictures(tally);
     for (int i = 0; i < m_design->GetCount(); ++i) {
         const tovu::P<CGraphicElement> element = m_design->GetElement(i);
         if (keptByTheme(*element))
-            pixels += element->GetPicturePixels();
+            element->TallyPictures(tally);
     }
-    return pixels;
+    return tally;
 }
 
 bool CItem::ApplyTheme(const CContent& content, const CThemeItem& themeItem,

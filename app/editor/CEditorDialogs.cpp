@@ -205,13 +205,13 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     change->oldName = image->GetName();
     // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
     // scaled down to it and, like other forms, encoded anew when saved.
-    wxSize pixels = KeptPictureSize(*picture);
+    wxSize pixels = picture->GetSize();
     const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
-    if (picture->bytes && fits) {
+    if (picture->GetBytes() && fits) {
         change->SetNewPicture(picture);
     } else {
         // Decoded whole for the scaling alone.
-        const wxBitmap whole = WholeKeptPicture(*picture);
+        const wxBitmap whole = picture->Whole();
         if (!whole.IsOk())
             return {};
         const wxBitmap bitmap(FitPicture(whole.ConvertToImage()));

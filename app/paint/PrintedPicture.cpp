@@ -23,38 +23,6 @@ struct SurfaceDeleter
 };
 using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-/// Whether a PDF or PostScript page can carry the JPEG as it is: 8-bit samples, grey or
-/// colour, baseline, extended or progressive. Others (CMYK, arithmetic or lossless coding)
-/// would leave the page to the picture's pixels, which are not set.
-bool embeddableJpeg(const unsigned char* data, size_t size)
-{
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return false;
-    size_t at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF)
-            return false;
-        const unsigned char marker = data[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
-            && marker != 0xCC) {
-            if (marker > 0xC2 || length < 8 || at + 2 + length > size)
-                return false;
-            const unsigned char precision = data[at + 4];
-            const unsigned char components = data[at + 9];
-            return precision == 8 && (components == 1 || components == 3);
-        }
-        if (length < 2)
-            return false;
-        at += 2 + length;
-    }
-    return false;
-}
-
 /// Gives the picture an id made from its content (CAIRO_MIME_TYPE_UNIQUE_ID), the lengths
 /// and hashes of its parts: a PDF or PostScript document embeds the pictures of one content
 /// once, however often they are painted. False when the surface does not take it.
@@ -141,29 +109,29 @@ bool TakesPrintedPictures(wxDC& dc)
     return vectorCairo(dc) != nullptr;
 }
 
-bool PrintJpegPicture(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
-                      const unsigned char* data, size_t size, const wxSize& pixels,
-                      std::shared_ptr<const void> keeper)
+bool PrintPictureBytes(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                       const PrintedBytes& bytes)
 {
     cairo_t* cr = vectorCairo(dc);
-    if (!cr || pixels.x <= 0 || pixels.y <= 0 || !embeddableJpeg(data, size))
+    const wxSize pixels = bytes.pixels;
+    if (!cr || pixels.x <= 0 || pixels.y <= 0)
         return false;
     // A surface of the picture's size with no pixels at all: a vector surface writes the
-    // JPEG bytes themselves. An image surface would do too, but cairo copies its pixels
-    // (never set, nor needed) for the page when it is released before the page is done.
+    // bytes themselves. An image surface would do too, but cairo copies its pixels (never
+    // set, nor needed) for the page when it is released before the page is done.
     const cairo_rectangle_t extents{0, 0, double(pixels.x), double(pixels.y)};
     const Surface picture(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
         return false;
-    auto* kept = new std::shared_ptr<const void>(std::move(keeper));
+    auto* kept = new std::shared_ptr<const void>(bytes.keeper);
     const cairo_status_t status = cairo_surface_set_mime_data(
-        picture.get(), CAIRO_MIME_TYPE_JPEG, data, size,
+        picture.get(), bytes.mimeType, bytes.data, bytes.size,
         [](void* closure) { delete static_cast<std::shared_ptr<const void>*>(closure); }, kept);
     if (status != CAIRO_STATUS_SUCCESS) {
         delete kept;
         return false;
     }
-    identifyByContent(picture.get(), {"jpeg", bytesOf(data, size)});
+    identifyByContent(picture.get(), {bytes.mimeType, bytesOf(bytes.data, bytes.size)});
     paintLying(dc, cr, picture.get(), pixels.x, pixels.y, box, lie);
     return true;
 }

@@ -1,8 +1,8 @@
-// Pictures put on a printed page by cairo itself: a JPEG picture as its own bytes, any other
-// as its pixels once, without going through a toolkit bitmap; a picture painted again (the
-// same bytes or pixels on another item) is embedded in the document once. Only vector
-// surfaces (a print job's, a PDF file's) take them; the callers draw through the toolkit
-// elsewhere.
+// Pictures put on a printed page by cairo itself: a picture the page can carry as its own
+// bytes (a JPEG in a PDF) as those bytes, any other as its pixels once, without going
+// through a toolkit bitmap; a picture painted again (the same bytes or pixels on another
+// item) is embedded in the document once. Only vector surfaces (a print job's, a PDF
+// file's) take them; the callers draw through the toolkit elsewhere.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -28,13 +28,25 @@ struct PictureLie
 /// Whether `dc` draws directly on a vector surface, where the functions below work.
 bool TakesPrintedPictures(wxDC& dc);
 
-/// Puts a JPEG picture of `pixels` over `box` (logical coordinates of `dc`) as its own
-/// `size` bytes at `data`, which `keeper` keeps alive for as long as the page needs them.
-/// False, drawing nothing, when `dc` draws on no vector surface or the page cannot carry
-/// this JPEG as it is (only 8-bit grey and colour pictures of the common codings can).
-bool PrintJpegPicture(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
-                      const unsigned char* data, size_t size, const wxSize& pixels,
-                      std::shared_ptr<const void> keeper);
+/// A picture's own bytes as a page is to carry them.
+struct PrintedBytes
+{
+    /// Cairo's MIME type of the bytes ("image/jpeg").
+    const char* mimeType;
+    const unsigned char* data;
+    size_t size;
+    /// The picture's size in pixels.
+    wxSize pixels;
+    /// Keeps the bytes alive for as long as the page needs them.
+    std::shared_ptr<const void> keeper;
+};
+
+/// Puts a picture over `box` (logical coordinates of `dc`) as its own bytes, which the
+/// caller found to decode and the page able to carry as they stand (KeptPicture's
+/// PrintedBytes): the page reads nothing but their frame. False, drawing nothing, when `dc`
+/// draws on no vector surface, the picture has no pixels or the surface refuses the bytes.
+bool PrintPictureBytes(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                       const PrintedBytes& bytes);
 
 /// Puts the image's pixels (and alpha) over `box` as they are. False, drawing nothing, when
 /// `dc` draws on no vector surface or the image is empty.

@@ -264,12 +264,12 @@ void CEditorPanel::SetItem(const tovu::P<CItemBase>& item)
     if (!m_editor)
         return;
     m_editor->SetDocument(item->GetDocument().get());
-    // The pictures of the project's other designs count with this one's against what a
-    // file may always hold (the theme editor gives its theme's instead).
-    m_editor->GetModel()->SetPixelsBeside([this, design = item->GetDocument().get()] {
+    // The pictures of the project's other designs count with this one's against what the
+    // file may hold (the theme editor gives its theme's instead).
+    m_editor->GetModel()->SetPicturesBeside([this, design = item->GetDocument().get()] {
         return GetOwner() && GetOwner()->GetProject()
-            ? GetOwner()->GetProject()->GetPicturePixels(design)
-            : 0;
+            ? GetOwner()->GetProject()->TallyPictures(design)
+            : CPictureTally();
     });
     if (const tovu::P<CSheetItemFormat> format = item->GetFormat()) {
         const tovu::P<CGraphicControls> regions = CGraphicControls::Create();

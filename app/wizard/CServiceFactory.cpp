@@ -28,8 +28,6 @@ IServiceFactory& CServiceFactory::Install()
     SetUnwatchedDecodeRunner(&CDecodeStatus::RunDrawn);
     // Paints put off such decodes: inside one the window's events cannot be handled.
     SetPutOffDecodeRunner(&CDecodeStatus::PutOffDrawn);
-    // What the toolkit decodes on its own passes the door as well.
-    InstallPictureDoorHandlers();
     static CServiceFactory factory;
     return factory;
 }
@@ -47,6 +45,12 @@ void CServiceFactory::LoadThemes(const wxFileName& themesDir)
 {
     // Themes the user saved live in the user's own folder: the shipped one is read-only.
     CThemeManager::GetInstance()->Load({themesDir, CThemeFrame::GetUserThemesDir()});
+}
+
+void CServiceFactory::InstallImageHandlers()
+{
+    // What the toolkit decodes through its handlers passes the door as well.
+    InstallPictureDoorHandlers();
 }
 
 void CServiceFactory::AddXmlHandlers()

@@ -17,6 +17,8 @@ public:
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
     /// Into the process-wide theme database.
     void LoadThemes(const wxFileName& themesDir) override;
+    /// The door's image handlers (InstallPictureDoorHandlers).
+    void InstallImageHandlers() override;
     /// The canvas view's handler.
     void AddXmlHandlers() override;
     /// A CThemeFrame.

@@ -197,12 +197,13 @@ void CThemeFrame::RebuildPages()
         page->SetItem(item);
         // The theme's other designs and its thumbnail count with this design's pictures; a
         // theme without a thumbnail keeps room for one.
-        page->GetEditor()->GetModel()->SetPixelsBeside(
+        page->GetEditor()->GetModel()->SetPicturesBeside(
             [theme = m_theme, design = item->GetDocument().get()] {
-                const uint64_t thumbnail = theme->GetThumbnail()
-                    ? 0
-                    : uint64_t(CThemeManager::kThumbnailWidth) * CThemeManager::kThumbnailHeight;
-                return theme->GetPicturePixels(design) + thumbnail;
+                CPictureTally pictures = theme->TallyPictures(design);
+                if (!theme->GetThumbnail())
+                    pictures.AddPixels(uint64_t(CThemeManager::kThumbnailWidth)
+                                       * CThemeManager::kThumbnailHeight);
+                return pictures;
             });
         page->GetNotificationHub()->AddHandler(&CThemeFrame::OnPageNotified, this);
         if (m_firstPage) {

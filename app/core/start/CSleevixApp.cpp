@@ -249,8 +249,10 @@ void CSleevixApp::InitHandlers()
 {
     AddImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
-    if (g_serviceFactory)
+    if (g_serviceFactory) {
+        g_serviceFactory->InstallImageHandlers();
         g_serviceFactory->AddXmlHandlers();
+    }
 }
 
 bool CSleevixApp::LoadXrc()

@@ -461,6 +461,8 @@ extern const PictureForm kBmpForm{
     .name = "BMP",
     .extension = "bmp",
     .mimeType = "image/bmp",
+    .clipboardFormat = wxDF_INVALID,
+    .toolkitHandler = []() -> wxImageHandler* { return new wxBMPHandler; },
     .keepsBytes = false,
     .inContainers = true,
     .readsReduced = false,
@@ -470,6 +472,7 @@ extern const PictureForm kBmpForm{
     .checkLimits = nullptr,
     .decode = decodeBmp,
     .decodes = nullptr,
+    .printsAsBytes = nullptr,
 };
 
 } // namespace slx

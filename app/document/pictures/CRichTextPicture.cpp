@@ -28,14 +28,13 @@ bool CRichTextPicture::LoadImageCache(wxDC& dc, wxRichTextDrawingContext& contex
                                       wxSize& retImageSize, bool resetCache,
                                       const wxSize& parentSize)
 {
-    if (!m_picture || !m_picture->bytes || m_picture->IsUnreadable())
+    if (!m_picture || !m_picture->GetBytes() || m_picture->IsUnreadable())
         return showNothing();
     // The toolkit decodes the block to learn the picture's size, and anew on a reset.
     if (resetCache)
         m_imageCache = wxNullBitmap;
     if (m_originalImageSize.x <= 0 || m_originalImageSize.y <= 0) {
-        const std::string& bytes = *m_picture->bytes;
-        const wxSize size = ReadPictureHeader(bytes.data(), bytes.size(), m_picture->type);
+        const wxSize size = m_picture->GetSize();
         if (size == wxDefaultSize)
             return showNothing();
         m_originalImageSize = size;
@@ -52,7 +51,7 @@ bool CRichTextPicture::LoadAndScaleImageCache(wxImage& image, const wxSize& size
         if (!m_picture)
             return showNothing();
         // Decoded at the size the text shows it, or larger.
-        image = DecodeKeptPicture(*m_picture, PictureReductionFor(m_originalImageSize, size));
+        image = m_picture->Decode(PictureReductionFor(m_originalImageSize, size));
         if (!image.IsOk())
             return showNothing();
     }

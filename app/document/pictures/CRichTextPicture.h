@@ -8,7 +8,7 @@
 
 namespace slx {
 
-struct KeptPicture;
+class KeptPicture;
 
 /// Holds its data twice: in the image block, which the text is written from, and as a kept
 /// picture (shared by its copies), which is decoded where the text is laid out. A picture
@@ -28,7 +28,7 @@ public:
     /// nothing.
     bool LoadImageCache(wxDC& dc, wxRichTextDrawingContext& context, wxSize& retImageSize,
                         bool resetCache = false, const wxSize& parentSize = wxDefaultSize) override;
-    /// Decodes the picture (DecodeKeptPicture) when the cache needs it, then scales it as the
+    /// Decodes the picture (KeptPicture::Decode) when the cache needs it, then scales it as the
     /// toolkit does.
     bool LoadAndScaleImageCache(wxImage& image, const wxSize& size,
                                 wxRichTextDrawingContext& context, bool& changed) override;

@@ -2,9 +2,9 @@
 
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureForms.h"
 
 #include "app/core/CWXError.h"
-#include "app/core/ToolkitStart.h"
 
 #include <wx/image.h>
 #include <wx/log.h>
@@ -12,25 +12,39 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace slx {
 
 namespace {
 
-/// Marks the handlers of this file apart from the toolkit's.
-class IDoorHandler
-{
-public:
-    virtual ~IDoorHandler() = default;
+/// The toolkit's handlers of the forms received pictures are never read in.
+wxImageHandler* (*const kRefusedForms[])() = {
+    []() -> wxImageHandler* { return new wxPNMHandler; },
+    []() -> wxImageHandler* { return new wxPCXHandler; },
+    []() -> wxImageHandler* { return new wxIFFHandler; },
+    []() -> wxImageHandler* { return new wxTGAHandler; },
 };
 
-/// The toolkit's handler `Toolkit` for the form `Type`, decoding through the door.
-template <class Toolkit, int Type>
-class TDoorHandler : public Toolkit, public IDoorHandler
+/// Known to the toolkit as its own handler `toolkit` (name, extensions, type), which it
+/// encodes through; decodes through the door as the form `form`, or nothing without one.
+class CDoorHandler : public wxImageHandler
 {
 public:
+    CDoorHandler(wxImageHandler* toolkit, const PictureForm* form)
+        : m_toolkit(toolkit), m_form(form)
+    {
+        SetName(m_toolkit->GetName());
+        SetExtension(m_toolkit->GetExtension());
+        SetAltExtensions(m_toolkit->GetAltExtensions());
+        SetType(m_toolkit->GetType());
+        SetMimeType(m_toolkit->GetMimeType());
+    }
+
     bool LoadFile(wxImage* image, wxInputStream& stream, bool verbose, int) override
     {
+        if (!m_form)
+            return false;
         // The whole picture, as large as a picture file may be.
         std::string bytes;
         char chunk[65536];
@@ -43,7 +57,7 @@ public:
         if (bytes.size() > kMaxPictureFileSize)
             return false;
         try {
-            wxImage decoded = DecodePicture(bytes, Type, ShownPictureName(wxString()));
+            wxImage decoded = DecodePicture(bytes, m_form->type, ShownPictureName(wxString()));
             if (!decoded.IsOk())
                 return false;
             *image = decoded;
@@ -56,52 +70,55 @@ public:
         }
         return false;
     }
+
+    bool SaveFile(wxImage* image, wxOutputStream& stream, bool verbose) override
+    {
+        return m_toolkit->SaveFile(image, stream, verbose);
+    }
+
+protected:
+    bool DoCanRead(wxInputStream& stream) override { return m_toolkit->CanRead(stream); }
+    int DoGetImageCount(wxInputStream& stream) override { return m_toolkit->GetImageCount(stream); }
+
+private:
+    std::unique_ptr<wxImageHandler> m_toolkit;
+    const PictureForm* m_form;
 };
 
-/// The toolkit's handler `Toolkit` of a form received pictures are never read in: it encodes
-/// as before but decodes nothing.
-template <class Toolkit>
-class TRefusingHandler : public Toolkit, public IDoorHandler
+/// The toolkit's handler made by each maker, with the form it is for: null for the forms
+/// refused.
+std::vector<std::pair<std::unique_ptr<wxImageHandler>, const PictureForm*>> toolkitHandlers()
 {
-public:
-    bool LoadFile(wxImage*, wxInputStream&, bool, int) override { return false; }
-};
+    std::vector<std::pair<std::unique_ptr<wxImageHandler>, const PictureForm*>> handlers;
+    for (const PictureForm* form : PictureForms())
+        handlers.emplace_back(form->toolkitHandler(), form);
+    for (const auto make : kRefusedForms)
+        handlers.emplace_back(make(), nullptr);
+    return handlers;
+}
 
-/// Replaces the registered handler of `replacement`'s type by it.
-void replace(wxImageHandler* replacement)
+/// Puts `handler` in place of the one registered for its type, if any.
+void replace(std::unique_ptr<wxImageHandler> handler)
 {
-    std::unique_ptr<wxImageHandler> owned(replacement);
-    if (wxImageHandler* old = wxImage::FindHandler(static_cast<wxBitmapType>(owned->GetType())))
+    if (wxImageHandler* old = wxImage::FindHandler(handler->GetType()))
         wxImage::RemoveHandler(old->GetName());
-    wxImage::AddHandler(owned.release());
+    wxImage::AddHandler(handler.release());
 }
 
 } // namespace
 
 void InstallPictureDoorHandlers()
 {
-    replace(new TDoorHandler<wxPNGHandler, wxBITMAP_TYPE_PNG>);
-    replace(new TDoorHandler<wxJPEGHandler, wxBITMAP_TYPE_JPEG>);
-    replace(new TDoorHandler<wxBMPHandler, wxBITMAP_TYPE_BMP>);
-    replace(new TDoorHandler<wxGIFHandler, wxBITMAP_TYPE_GIF>);
-    replace(new TDoorHandler<wxTIFFHandler, wxBITMAP_TYPE_TIFF>);
-    replace(new TRefusingHandler<wxPNMHandler>);
-    replace(new TRefusingHandler<wxPCXHandler>);
-    replace(new TRefusingHandler<wxIFFHandler>);
-    replace(new TRefusingHandler<wxTGAHandler>);
+    for (auto& [toolkit, form] : toolkitHandlers())
+        replace(std::make_unique<CDoorHandler>(toolkit.release(), form));
 }
 
 void RemovePictureDoorHandlers()
 {
-    for (const int type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_BMP,
-                           wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_TIFF, wxBITMAP_TYPE_PNM,
-                           wxBITMAP_TYPE_PCX, wxBITMAP_TYPE_IFF, wxBITMAP_TYPE_TGA}) {
-        wxImageHandler* handler = wxImage::FindHandler(static_cast<wxBitmapType>(type));
-        if (handler && dynamic_cast<IDoorHandler*>(handler))
-            wxImage::RemoveHandler(handler->GetName());
+    for (auto& [toolkit, form] : toolkitHandlers()) {
+        if (dynamic_cast<CDoorHandler*>(wxImage::FindHandler(toolkit->GetType())))
+            replace(std::move(toolkit));
     }
-    wxImage::AddHandler(new wxBMPHandler);
-    AddImageHandlers();
 }
 
 } // namespace slx

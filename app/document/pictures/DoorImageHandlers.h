@@ -1,20 +1,24 @@
-// The toolkit's image handlers with their decoders replaced by the door: whatever the toolkit
-// decodes on its own (a picture object of its rich-text control, a bitmap it takes from the
-// clipboard, a picture loaded by type) passes the program's readers and limits too.
+// The toolkit's image handlers with their decoders replaced by the door: what the toolkit
+// decodes through its handlers (a picture object of its rich-text control, a bitmap it takes
+// from the clipboard, an image loaded from a stream or a file by wxImage) passes the
+// program's readers and limits too. What decodes without them does not: on this toolkit
+// `wxBitmap(path, type)` and its icons decode through gdk-pixbuf and never meet a handler.
 #pragma once
 
 namespace slx {
 
-/// Replaces the handlers of the forms the door reads (PNG, JPEG, BMP, GIF, TIFF) by handlers
-/// that decode through DecodePicture and encode as the toolkit's do, and the handlers of
-/// forms received pictures are never read in (PNM, PCX, IFF, TGA) by handlers that refuse to
-/// decode; the icon, cursor and XPM handlers, which read the program's own resources, stay.
-/// A decode that fails, is refused or is cancelled loads nothing (and logs why); nothing is
-/// thrown into the toolkit. The toolkit owns the handlers; call once at start, before the
-/// toolkit's own handlers are added (they are then not added again) or after.
+/// Replaces the toolkit's handler of each form the door reads (PictureForms.h: each row's
+/// `toolkitHandler`) by one that decodes through DecodePicture and encodes through the
+/// toolkit's, and the handlers of forms received pictures are never read in (PNM, PCX, IFF,
+/// TGA) by ones that decode nothing; the icon, cursor and XPM handlers, which read the
+/// program's own resources, stay. A decode that fails, is refused or is cancelled loads
+/// nothing (and logs why); nothing is thrown into the toolkit. The toolkit owns the
+/// handlers. Call once at start, before the toolkit's own handlers are added or after: each
+/// form has one handler either way, and a handler added later for a form already handled is
+/// not added.
 void InstallPictureDoorHandlers();
 
-/// Puts the toolkit's own handlers back (for tests).
+/// Puts the toolkit's own handlers back in place of the door's (for tests).
 void RemovePictureDoorHandlers();
 
 } // namespace slx

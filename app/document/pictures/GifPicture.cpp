@@ -168,6 +168,8 @@ extern const PictureForm kGifForm{
     .name = "GIF",
     .extension = "gif",
     .mimeType = "image/gif",
+    .clipboardFormat = wxDF_INVALID,
+    .toolkitHandler = []() -> wxImageHandler* { return new wxGIFHandler; },
     .keepsBytes = false,
     .inContainers = false,
     .readsReduced = false,
@@ -177,6 +179,7 @@ extern const PictureForm kGifForm{
     .checkLimits = nullptr,
     .decode = decodeGif,
     .decodes = nullptr,
+    .printsAsBytes = nullptr,
 };
 
 } // namespace slx

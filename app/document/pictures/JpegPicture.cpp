@@ -180,6 +180,40 @@ int jpegScans(const unsigned char* data, size_t size, int enough)
     return scans;
 }
 
+/// Whether a PDF or PostScript page can carry the JPEG as it is: 8-bit samples, grey or
+/// colour, baseline, extended or progressive. The markers up to the frame's are walked as
+/// strictly as cairo walks them to learn the picture's size: where it cannot, or the coding
+/// is another (CMYK, arithmetic or lossless), the page would take the picture's pixels, which
+/// a page carrying the bytes never sets.
+bool printsAsJpegBytes(const unsigned char* data, size_t size)
+{
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
+    size_t at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF)
+            return false;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const size_t length = size_t(data[at + 2]) << 8 | data[at + 3];
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8
+            && marker != 0xCC) {
+            if (marker > 0xC2 || length < 8 || at + 2 + length > size)
+                return false;
+            const unsigned char precision = data[at + 4];
+            const unsigned char components = data[at + 9];
+            return precision == 8 && (components == 1 || components == 3);
+        }
+        if (length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 /// The memory the decoder takes for the picture's coefficients: only a picture of several
 /// scans keeps them all, two bytes each, 64 for each block of each component.
 uint64_t jpegWorkingMemory(JpegDecompressor& jpeg)
@@ -365,6 +399,8 @@ extern const PictureForm kJpegForm{
     .name = "JPEG",
     .extension = "jpg",
     .mimeType = "image/jpeg",
+    .clipboardFormat = wxDF_INVALID,
+    .toolkitHandler = []() -> wxImageHandler* { return new wxJPEGHandler; },
     .keepsBytes = true,
     .inContainers = true,
     .readsReduced = true,
@@ -374,6 +410,7 @@ extern const PictureForm kJpegForm{
     .checkLimits = checkJpegLimits,
     .decode = decodeJpeg,
     .decodes = jpegDecodes,
+    .printsAsBytes = printsAsJpegBytes,
 };
 
 } // namespace slx

@@ -12,7 +12,9 @@
 #include <wx/log.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace slx {
 namespace {
@@ -23,29 +25,222 @@ struct PaintTimeSpent
 
 } // namespace
 
-std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name)
+KeptPicture::KeptPicture(Made, int type, const wxString& name) : m_type(type), m_name(name) {}
+
+std::shared_ptr<const KeptPicture> KeptPicture::Decoded(std::string data, int type,
+                                                        const wxString& name)
 {
-    auto picture = std::make_shared<KeptPicture>();
-    picture->type = type;
+    auto picture = std::make_shared<KeptPicture>(Made(), type, name);
     const PictureForm* form = FindPictureForm(type);
     if (form && form->keepsBytes) {
         if (!PictureDecodes(data, type, name))
             return nullptr;
-        picture->bytes = std::make_shared<const std::string>(std::move(data));
+        picture->keepBytes(std::make_shared<const std::string>(std::move(data)));
+        picture->m_decodes = true;
         return picture;
     }
     wxImage image = DecodePicture(data, type, name);
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return nullptr;
-    picture->shown = StoredPictureBitmap(image, type, nullptr);
+    picture->m_shown = StoredPictureBitmap(image, type, nullptr);
+    picture->m_decodes = true;
     return picture;
 }
 
-std::shared_ptr<const KeptPicture> KeepPictureFile(const wxString& path)
+std::shared_ptr<const KeptPicture> KeptPicture::DecodedFile(const wxString& path)
 {
     int type = wxBITMAP_TYPE_INVALID;
     std::string data = ReadPictureFile(path, type);
-    return KeepPicture(std::move(data), type, "'" + path + "'");
+    return Decoded(std::move(data), type, "'" + path + "'");
+}
+
+std::shared_ptr<const KeptPicture> KeptPicture::Stored(std::shared_ptr<const std::string> bytes,
+                                                       const wxString& entry, const wxString& name)
+{
+    const int type = ContainerPictureType(entry);
+    auto picture = std::make_shared<KeptPicture>(Made(), type, name);
+    picture->m_bytes = std::move(bytes);
+    const std::string& data = *picture->m_bytes;
+    // A picture that is not shown is kept as it is stored, named with the reason, to be saved
+    // back unchanged: one in a form designs do not show (by its extension), one whose header
+    // cannot be read, and one beyond a limit.
+    if (type == 0) {
+        picture->m_storedExtension =
+            entry.Find('.') == wxNOT_FOUND ? wxString() : entry.AfterLast('.');
+        picture->fail(FormatPlaceholder(
+            LocalText("slx.Picture.FormNotShown",
+                      "The picture %NAME% is not shown: designs show PNG, JPEG and BMP pictures "
+                      "only."),
+            "NAME", name));
+    } else if (ReadPictureHeader(data.data(), data.size(), type) == wxDefaultSize) {
+        picture->fail(UnreadablePictureMessage(name));
+    } else {
+        // Only the header is read: the picture is decoded where it is first needed.
+        try {
+            picture->m_storedCost = CheckPictureDemand(data.data(), data.size(), type, name).Cost();
+        } catch (const wxutil::CWXError& error) {
+            picture->fail(error.GetMessage());
+        }
+    }
+    return picture;
+}
+
+std::shared_ptr<const KeptPicture> KeptPicture::InText(std::string bytes, int type,
+                                                       const wxString& name)
+{
+    CheckPictureSize(bytes.data(), bytes.size(), type, name);
+    // Damage is found here, not where the text is laid out: there the picture would show
+    // nothing and no one would say why.
+    bool decodes = false;
+    if (!RunDecodeWatched(name, [&] { decodes = PictureDecodes(bytes, type, name); }))
+        throw wxutil::CWXError(CancelledPictureMessage(name));
+    if (!decodes)
+        throw wxutil::CWXError(UnreadablePictureMessage(name));
+    auto picture = std::make_shared<KeptPicture>(Made(), type, name);
+    picture->keepBytes(std::make_shared<const std::string>(std::move(bytes)));
+    picture->m_decodes = true;
+    return picture;
+}
+
+void KeptPicture::keepBytes(std::shared_ptr<const std::string> bytes)
+{
+    m_bytes = std::move(bytes);
+    m_storedCost = StoredPictureCost(m_bytes->data(), m_bytes->size(), m_type);
+}
+
+void KeptPicture::fail(const wxString& why) const
+{
+    m_failure = why;
+    wxLogError("%s", m_failure);
+}
+
+wxString KeptPicture::GetExtension() const
+{
+    if (const PictureForm* form = FindPictureForm(m_type))
+        return form->extension;
+    return m_storedExtension.empty() ? wxString("bin") : m_storedExtension;
+}
+
+size_t KeptPicture::GetBytesHash() const
+{
+    if (m_bytes && m_bytesHash == 0)
+        m_bytesHash = std::hash<std::string_view>()(*m_bytes) | 1;
+    return m_bytesHash;
+}
+
+wxSize KeptPicture::GetSize() const
+{
+    if (!m_bytes)
+        return m_shown.IsOk() ? m_shown.GetSize() : wxDefaultSize;
+    if (m_size == wxSize(0, 0))
+        m_size = ReadPictureHeader(m_bytes->data(), m_bytes->size(), m_type);
+    return m_size;
+}
+
+bool KeptPicture::Decodes() const
+{
+    if (IsChecked() || !m_bytes || IsUnwatchedDecodeRunning())
+        return !IsUnreadable() && (m_decodes || !m_bytes);
+    try {
+        bool decodes = false;
+        if (!RunDecodeWatched(ShownPictureName(m_name),
+                              [&] { decodes = PictureDecodes(*m_bytes, m_type, m_name); }))
+            fail(CancelledPictureMessage(m_name));
+        else if (!decodes)
+            fail(UnreadablePictureMessage(m_name));
+        m_decodes = decodes;
+    } catch (const wxutil::CWXError& error) {
+        fail(error.GetMessage());
+    }
+    return m_decodes && !IsUnreadable();
+}
+
+const char* KeptPicture::GetPrintedType() const
+{
+    const PictureForm* form = FindPictureForm(m_type);
+    if (!m_bytes || !form || !form->printsAsBytes
+        || !form->printsAsBytes(reinterpret_cast<const unsigned char*>(m_bytes->data()),
+                                m_bytes->size()))
+        return nullptr;
+    return Decodes() ? form->mimeType : nullptr;
+}
+
+wxImage KeptPicture::Decode(unsigned reduction) const
+{
+    if (!m_bytes || IsUnreadable() || IsUnwatchedDecodeRunning())
+        return wxImage();
+    wxImage image;
+    wxString failure;
+    try {
+        if (!RunDecodeWatched(ShownPictureName(m_name), [&] {
+                image = DecodePicture(*m_bytes, m_type, m_name, reduction);
+            })) {
+            failure = CancelledPictureMessage(m_name);
+            image = wxImage();
+        } else if (!image.IsOk()) {
+            failure = UnreadablePictureMessage(m_name);
+        }
+    } catch (const wxutil::CWXError& error) {
+        failure = error.GetMessage();
+    }
+    if (!failure.empty())
+        fail(failure);
+    else
+        m_decodes = true;
+    return image;
+}
+
+wxBitmap KeptPicture::Show(const wxSize& drawn) const
+{
+    if (!m_bytes || IsUnreadable())
+        return m_shown;
+    const wxSize size = GetSize();
+    if (size == wxDefaultSize)
+        return wxBitmap();
+    const unsigned reduction = PictureReductionFor(size, drawn);
+    if (m_shown.IsOk() && m_shownReduction <= reduction)
+        return m_shown;
+    // Inside a paint no events may be dispatched, so a long decode could be neither watched
+    // nor cancelled there: one that runs past a moment is stopped and runs again after the
+    // paint, with its window; the paint shows what was decoded before, if anything.
+    const bool putOff = CanPutOffDecode();
+    if (putOff && m_decodePutOff)
+        return m_shown;
+    const std::weak_ptr<const KeptPicture> kept = weak_from_this();
+    try {
+        std::optional<CDecodeWatch> inPaint;
+        if (putOff && !kept.expired()) {
+            const auto start = std::chrono::steady_clock::now();
+            inPaint.emplace([start] {
+                if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
+                    throw PaintTimeSpent();
+            });
+        }
+        const wxImage image = Decode(reduction);
+        if (image.IsOk()) {
+            m_shown = MakePictureBitmap(image);
+            m_shownReduction = reduction;
+        } else if (IsUnreadable()) {
+            m_shown = wxBitmap();
+        }
+    } catch (const PaintTimeSpent&) {
+        m_decodePutOff = true;
+        PutOffDecode([kept, drawn] {
+            if (const std::shared_ptr<const KeptPicture> later = kept.lock()) {
+                later->m_decodePutOff = false;
+                later->Show(drawn);
+            }
+        });
+    }
+    return m_shown;
+}
+
+wxBitmap KeptPicture::Whole() const
+{
+    if (!m_bytes)
+        return m_shown;
+    wxImage image = Decode();
+    return image.IsOk() ? StoredPictureBitmap(image, m_type, m_bytes) : wxBitmap();
 }
 
 wxString ShownPictureName(const wxString& name)
@@ -66,91 +261,6 @@ wxString CancelledPictureMessage(const wxString& name)
         LocalText("slx.Picture.Cancelled",
                   "The picture %NAME% is not shown: reading it was cancelled."),
         "NAME", ShownPictureName(name));
-}
-
-wxSize KeptPictureSize(const KeptPicture& picture)
-{
-    if (!picture.bytes)
-        return picture.shown.IsOk() ? picture.shown.GetSize() : wxDefaultSize;
-    if (picture.size == wxSize(0, 0))
-        picture.size =
-            ReadPictureHeader(picture.bytes->data(), picture.bytes->size(), picture.type);
-    return picture.size;
-}
-
-wxImage DecodeKeptPicture(const KeptPicture& picture, unsigned reduction)
-{
-    if (!picture.bytes || picture.IsUnreadable() || IsUnwatchedDecodeRunning())
-        return wxImage();
-    wxImage image;
-    try {
-        if (!RunDecodeWatched(ShownPictureName(picture.name), [&] {
-                image = DecodePicture(*picture.bytes, picture.type, picture.name, reduction);
-            })) {
-            picture.failure = CancelledPictureMessage(picture.name);
-            image = wxImage();
-        }
-        if (!image.IsOk() && !picture.IsUnreadable())
-            picture.failure = UnreadablePictureMessage(picture.name);
-    } catch (const wxutil::CWXError& error) {
-        picture.failure = error.GetMessage();
-    }
-    if (picture.IsUnreadable())
-        wxLogError("%s", picture.failure);
-    return image;
-}
-
-wxBitmap ShownKeptPicture(const KeptPicture& picture, const wxSize& drawn)
-{
-    if (!picture.bytes || picture.IsUnreadable())
-        return picture.shown;
-    const wxSize size = KeptPictureSize(picture);
-    if (size == wxDefaultSize)
-        return wxBitmap();
-    const unsigned reduction = PictureReductionFor(size, drawn);
-    if (picture.shown.IsOk() && picture.shownReduction <= reduction)
-        return picture.shown;
-    // Inside a paint no events may be dispatched, so a long decode could be neither watched
-    // nor cancelled there: one that runs past a moment is stopped and runs again after the
-    // paint, with its window; the paint shows what was decoded before, if anything.
-    const bool putOff = CanPutOffDecode();
-    if (putOff && picture.decodePutOff)
-        return picture.shown;
-    const std::weak_ptr<const KeptPicture> kept = picture.weak_from_this();
-    try {
-        std::optional<CDecodeWatch> inPaint;
-        if (putOff && !kept.expired()) {
-            const auto start = std::chrono::steady_clock::now();
-            inPaint.emplace([start] {
-                if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
-                    throw PaintTimeSpent();
-            });
-        }
-        const wxImage image = DecodeKeptPicture(picture, reduction);
-        if (image.IsOk()) {
-            picture.shown = MakePictureBitmap(image);
-            picture.shownReduction = reduction;
-        } else if (picture.IsUnreadable()) {
-            picture.shown = wxBitmap();
-        }
-    } catch (const PaintTimeSpent&) {
-        picture.decodePutOff = true;
-        PutOffDecode([kept, drawn] {
-            if (const std::shared_ptr<const KeptPicture> later = kept.lock()) {
-                later->decodePutOff = false;
-                ShownKeptPicture(*later, drawn);
-            }
-        });
-    }
-    return picture.shown;
-}
-
-wxBitmap WholeKeptPicture(const KeptPicture& picture)
-{
-    if (!picture.bytes)
-        return picture.shown;
-    wxImage image = DecodeKeptPicture(picture);
-    return image.IsOk() ? StoredPictureBitmap(image, picture.type, picture.bytes) : wxBitmap();
 }
 
 } // namespace slx

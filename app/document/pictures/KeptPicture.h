@@ -4,53 +4,149 @@
 // are written back and printed as they came.
 #pragma once
 
+#include "app/document/pictures/PictureCost.h"
+
 #include <wx/bitmap.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace slx {
 
-/// Every element that shows the same kept bytes shares one.
-struct KeptPicture : std::enable_shared_from_this<KeptPicture>
+/// A picture and what is known of it. Every element that shows the same kept picture shares
+/// one; what it learns (its size, whether it decodes, its pixels as shown) it learns once for
+/// all of them. A picture kept with its bytes is written back with them whatever was or was
+/// not decoded of it; one kept without (made by Decoded from a form that does not keep its
+/// bytes) is its pixels alone, encoded anew when saved.
+class KeptPicture : public std::enable_shared_from_this<KeptPicture>
 {
-    std::shared_ptr<const std::string> bytes;
-    /// The toolkit bitmap type it decodes as.
-    int type = 0;
-    /// The picture as shown (ShownKeptPicture), shared by the elements showing it: of a
-    /// picture kept with its bytes, decoded at 1/`shownReduction` of its size for the
-    /// largest place it was drawn over; of one kept without, its whole pixels.
-    mutable wxBitmap shown;
-    mutable unsigned shownReduction = 1;
+    /// Only the makers below make a picture.
+    struct Made
+    {
+        explicit Made() = default;
+    };
+
+public:
+    /// The picture `data` of the toolkit bitmap type `type`, brought in from outside (a file,
+    /// another program's clipboard): of a form that keeps its bytes (PNG and JPEG), kept with
+    /// them once found to decode (PictureDecodes, no pixels kept); of another form decoded
+    /// (DecodePicture) and kept as its pixels alone. Null when it does not decode; throws as
+    /// those functions (beyond the limits, a decode cancelled).
+    static std::shared_ptr<const KeptPicture> Decoded(std::string data, int type,
+                                                      const wxString& name);
+    /// The picture in the file `path` as Decoded keeps it; its form is told by its content.
+    /// Throws as ReadPictureFile and Decoded.
+    static std::shared_ptr<const KeptPicture> DecodedFile(const wxString& path);
+    /// The picture stored as the container entry `entry` (its form told by its extension,
+    /// ContainerPictureType), named `name` in messages: kept with its bytes whatever they
+    /// hold, to be written back as they came. Only its header is read: a picture in a form
+    /// designs do not show, whose header cannot be read or which is beyond the limits
+    /// (CheckPictureDemand) is unreadable from the start, saying why (logged); damage is found
+    /// where it is first decoded, or checked (Decodes).
+    static std::shared_ptr<const KeptPicture> Stored(std::shared_ptr<const std::string> bytes,
+                                                     const wxString& entry, const wxString& name);
+    /// The picture `bytes` of the toolkit bitmap type `type` inside a rich text, kept with its
+    /// bytes once found to decode (PictureDecodes, watched: RunDecodeWatched). Throws
+    /// wxutil::CWXError saying why it is not kept: beyond the limits, damaged
+    /// (UnreadablePictureMessage) or its check cancelled (CancelledPictureMessage).
+    static std::shared_ptr<const KeptPicture> InText(std::string bytes, int type,
+                                                     const wxString& name);
+
+    KeptPicture(Made, int type, const wxString& name);
+    KeptPicture(const KeptPicture&) = delete;
+    KeptPicture& operator=(const KeptPicture&) = delete;
+
+    // What it is.
+
+    /// The toolkit bitmap type it decodes as; 0 for a stored picture in a form designs do not
+    /// show.
+    int GetType() const { return m_type; }
     /// How messages name it ("'image1.png' in 'cover.slxprj'"); empty for "the picture".
-    wxString name;
-    /// The extension it is written back under when its form is none the program reads (a
-    /// stored entry named ".gif"); empty for its form's own.
-    wxString extension;
-    /// Why it cannot be shown, once a decode (or the read before) found so: its bytes are
-    /// kept all the same, to be written back unchanged. Empty otherwise.
-    mutable wxString failure;
+    const wxString& GetName() const { return m_name; }
+    /// Its bytes as they came; null for a picture kept as its pixels alone.
+    const std::shared_ptr<const std::string>& GetBytes() const { return m_bytes; }
+    /// The extension its bytes are written back under: its form's, else the one of the entry
+    /// it was stored as, else "bin".
+    wxString GetExtension() const;
+    /// What reading its bytes back from a container counts (StoredPictureCost): nothing for a
+    /// picture never decoded there (unreadable from the start), or one without bytes.
+    const PictureCost& GetStoredCost() const { return m_storedCost; }
+    /// A hash of its bytes, made once; 0 without bytes.
+    size_t GetBytesHash() const;
 
-    /// Whether a paint put off its decode (ShownKeptPicture) and it has not run yet.
-    mutable bool decodePutOff = false;
+    // What is known of it.
 
-    /// Its size in pixels once read (KeptPictureSize); 0 x 0 before.
-    mutable wxSize size{0, 0};
+    /// Why it cannot be shown, once a decode (or its read, or its check) found so: its bytes
+    /// are kept all the same, to be written back unchanged. Empty otherwise.
+    const wxString& GetFailure() const { return m_failure; }
+    bool IsUnreadable() const { return !m_failure.empty(); }
+    /// Whether it is known to decode or not: a decode of it ran to its end (at any reduction
+    /// every row, and every block of a JPEG, is read) or found it unreadable.
+    bool IsChecked() const { return m_decodes || IsUnreadable(); }
+    /// Whether it decodes, checked now (PictureDecodes, watched, no pixels kept) when not known
+    /// yet: false when it does not (GetFailure then says why, logged once), and while it
+    /// cannot be checked now (the unwatched decode runner's decode is under way). A picture
+    /// kept as its pixels decodes.
+    bool Decodes() const;
+    /// Its size in pixels: its header's for a picture kept with its bytes, its bitmap's for one
+    /// without; wxDefaultSize when neither gives one.
+    wxSize GetSize() const;
+    /// The MIME type a printed page takes its own bytes as: its form's where the form's row
+    /// says the page can carry them as they stand, once they decode (Decodes); null
+    /// otherwise: the page takes its pixels, or nothing of a picture that does not decode.
+    const char* GetPrintedType() const;
 
-    bool IsUnreadable() const { return !failure.empty(); }
+    // Its pixels.
+
+    /// Its pixels, decoded anew (RunDecodeWatched) at 1/`reduction` of its size
+    /// (DecodePicture) and not kept; invalid when there are no bytes or they do not decode,
+    /// the picture is refused (beyond the limits) or its decode is cancelled: GetFailure then
+    /// says why, and is logged once. Asked for while the unwatched decode runner's decode is
+    /// under way (events handled meanwhile draw or ask again), it decodes nothing and leaves
+    /// the failure empty: the picture is decoded when asked for after that.
+    wxImage Decode(unsigned reduction = 1) const;
+    /// The picture to be drawn over `drawn` device pixels (in its own orientation): the one
+    /// shown (GetShown) when it has pixels enough, else the picture decoded at
+    /// PictureReductionFor `drawn` (Decode), which replaces it; the one shown as it was while
+    /// the picture cannot be decoded now (a paint puts a long decode off), invalid when there
+    /// is none or it does not decode.
+    wxBitmap Show(const wxSize& drawn) const;
+    /// The picture as shown, shared by the elements showing it, without decoding: of a
+    /// picture kept with its bytes, decoded at 1/`GetShownReduction` of its size for the
+    /// largest place it was drawn over (invalid before); of one kept without, its pixels.
+    const wxBitmap& GetShown() const { return m_shown; }
+    unsigned GetShownReduction() const { return m_shownReduction; }
+    /// The whole picture, decoded for the caller alone (for what needs every pixel: a copy to
+    /// another program, a picture encoded anew) and let go with its last copy; for a picture
+    /// kept without bytes, its pixels. Invalid as Decode.
+    wxBitmap Whole() const;
+
+private:
+    /// Keeps `bytes`, with what reading them back counts.
+    void keepBytes(std::shared_ptr<const std::string> bytes);
+    /// Records why it cannot be shown, and logs it.
+    void fail(const wxString& why) const;
+
+    const int m_type;
+    const wxString m_name;
+    std::shared_ptr<const std::string> m_bytes;
+    /// The extension of the entry it was stored as, for a form the program does not show.
+    wxString m_storedExtension;
+    PictureCost m_storedCost;
+
+    mutable size_t m_bytesHash = 0;
+    mutable wxString m_failure;
+    /// A decode ran to its end.
+    mutable bool m_decodes = false;
+    mutable wxSize m_size{0, 0};
+    mutable wxBitmap m_shown;
+    mutable unsigned m_shownReduction = 1;
+    /// A paint put off its decode (Show) and it has not run yet.
+    mutable bool m_decodePutOff = false;
 };
-
-/// The picture `data` of the toolkit bitmap type `type`: for the forms that keep their
-/// bytes (PNG and JPEG), kept with them once found to decode (PictureDecodes, no pixels
-/// kept); pictures of other forms are decoded (DecodePicture) and keep only their pixels,
-/// `bytes` null. Null when it does not decode; throws as those functions.
-std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name);
-
-/// The picture in the file `path` as KeepPicture keeps it; its form is told by its content.
-/// Throws as LoadPictureFile.
-std::shared_ptr<const KeptPicture> KeepPictureFile(const wxString& path);
 
 /// How messages name a picture named `name`: "'picture'" for none.
 wxString ShownPictureName(const wxString& name);
@@ -62,28 +158,5 @@ wxString UnreadablePictureMessage(const wxString& name);
 /// "The picture 'name' is not shown: reading it was cancelled.": why a picture whose decode
 /// the user cancelled is not shown.
 wxString CancelledPictureMessage(const wxString& name);
-
-/// The picture's size in pixels: its header's for a picture kept with its bytes, its
-/// bitmap's for one without; wxDefaultSize when neither gives one.
-wxSize KeptPictureSize(const KeptPicture& picture);
-
-/// The pixels of a kept picture, decoded anew (RunDecodeWatched) at 1/`reduction` of its
-/// size (DecodePicture) and not kept; invalid when there are no bytes or they do not decode,
-/// the picture is refused (beyond the limits) or its decode is cancelled: `failure` then says why, and is logged once. Asked for while the
-/// unwatched decode runner's decode is under way (events handled meanwhile draw or ask
-/// again), it decodes nothing and leaves `failure` empty: the picture is decoded when asked
-/// for after that.
-wxImage DecodeKeptPicture(const KeptPicture& picture, unsigned reduction = 1);
-
-/// The picture to be drawn over `drawn` device pixels (in its own orientation): `shown`
-/// when it has pixels enough, else the picture decoded at PictureReductionFor `drawn`
-/// (DecodeKeptPicture), which replaces it; `shown` as it was while the picture cannot be
-/// decoded now, invalid when there is none or it does not decode.
-wxBitmap ShownKeptPicture(const KeptPicture& picture, const wxSize& drawn);
-
-/// The whole picture, decoded for the caller alone (for what needs every pixel: a copy to
-/// another program, a picture encoded anew) and let go with its last copy; for a picture
-/// kept without bytes, its pixels. Invalid as DecodeKeptPicture.
-wxBitmap WholeKeptPicture(const KeptPicture& picture);
 
 } // namespace slx

@@ -4,7 +4,6 @@
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
-#include "app/document/pictures/RememberedPictures.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalFiles.h"
@@ -126,8 +125,6 @@ unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
 wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
 {
     const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
-    // Pictures no design holds any more are let go before a new one takes their room.
-    ForgetUnsharedPictures();
     const PictureForm* form = FindPictureForm(type);
     reduction = std::max(1u, reduction);
     wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});

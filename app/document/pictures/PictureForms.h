@@ -1,8 +1,9 @@
 // The forms of pictures the program reads, one row each in one table: how a file of the form
 // starts, how its header gives its size and what decoding it takes, its own limits, its
-// decode and how damage shows. Each form's reader lives in a file of its own (PngPicture.cpp,
-// JpegPicture.cpp, BmpPicture.cpp, GifPicture.cpp, TiffPicture.cpp); adding a form is adding
-// a row and a file. The door (PictureDoor.h) is the one way in for callers.
+// decode and how damage shows, and how the toolkit, the clipboard and a printed page know
+// it. Each form's reader lives in a file of its own (PngPicture.cpp, JpegPicture.cpp,
+// BmpPicture.cpp, GifPicture.cpp, TiffPicture.cpp); adding a form is adding a row and a file.
+// The door (PictureDoor.h) is the one way in for callers.
 #pragma once
 
 #include <wx/image.h>
@@ -46,8 +47,16 @@ struct PictureForm
     const char* name;
     /// The extension of its files and archive entries.
     const char* extension;
-    /// The type other programs offer it as on the clipboard.
+    /// Its MIME type: how other programs offer it on the clipboard (but where
+    /// `clipboardFormat` names a standard format) and how a printed page takes its bytes.
     const char* mimeType;
+    /// The toolkit's standard clipboard format other programs offer it in (wxDF_BITMAP);
+    /// wxDF_INVALID where they offer it by `mimeType`.
+    wxDataFormatId clipboardFormat;
+    /// The toolkit's own image handler of the form, made anew for the caller to own: the
+    /// door's handler of the form (DoorImageHandlers.h) encodes through it and decodes
+    /// through `decode`.
+    wxImageHandler* (*toolkitHandler)();
     /// Whether a picture of the form is kept as its bytes once read: written back and printed
     /// as it came, never encoded anew (PNG and JPEG, the forms the program stores).
     bool keepsBytes;
@@ -76,6 +85,10 @@ struct PictureForm
     /// kept; null where the form has no such reader (`decode` is run instead). Throws as
     /// `decode`.
     bool (*decodes)(const PictureRequest& request);
+    /// Whether a printed page (PDF, PostScript) can carry the picture as its own bytes, of
+    /// type `mimeType`, as they stand; null where no picture of the form can. Says nothing of
+    /// whether it decodes.
+    bool (*printsAsBytes)(const unsigned char* data, size_t size);
 };
 
 /// Every form read, PNG first.

@@ -272,6 +272,8 @@ extern const PictureForm kPngForm{
     .name = "PNG",
     .extension = "png",
     .mimeType = "image/png",
+    .clipboardFormat = wxDF_BITMAP,
+    .toolkitHandler = []() -> wxImageHandler* { return new wxPNGHandler; },
     .keepsBytes = true,
     .inContainers = true,
     .readsReduced = true,
@@ -281,6 +283,7 @@ extern const PictureForm kPngForm{
     .checkLimits = nullptr,
     .decode = decodePng,
     .decodes = pngDecodes,
+    .printsAsBytes = nullptr,
 };
 
 } // namespace slx

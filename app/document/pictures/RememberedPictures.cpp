@@ -32,8 +32,8 @@ struct Remembered
     EncodedPicture encoded;
 };
 
-/// Each entry holds one reference to its bitmap's data; entries whose data nobody else
-/// shares any more are dropped.
+/// Each entry holds one reference to its bitmap's data, and with it the bitmap's pixels;
+/// entries whose data nobody else shares any more are dropped at every use.
 std::vector<Remembered>& remembered()
 {
     static std::vector<Remembered> entries;
@@ -54,6 +54,7 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
 
 wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std::string> bytes)
 {
+    remembered();
     wxBitmap bitmap = MakePictureBitmap(image);
     const PictureForm* form = FindPictureForm(type);
     // Remembered by the pixels decoded, which the bitmap holds as they are: no copy of the
@@ -73,11 +74,6 @@ const EncodedPicture* FindEncodedPicture(const wxBitmap& bitmap, const wxImage& 
             return &entry.encoded;
     }
     return nullptr;
-}
-
-void ForgetUnsharedPictures()
-{
-    remembered();
 }
 
 } // namespace slx

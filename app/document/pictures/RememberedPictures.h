@@ -21,7 +21,8 @@ struct EncodedPicture
 
 /// The bitmap of `image` (MakePictureBitmap, which the watch may stop), decoded from `bytes`
 /// of the toolkit bitmap type `type`, which it lets go of once the bitmap holds its pixels;
-/// for PNG and JPEG the bytes are remembered (RememberEncodedPicture).
+/// for PNG and JPEG the bytes are remembered (RememberEncodedPicture). Remembered bitmaps
+/// nobody else holds any more are let go before the new one takes their room.
 wxBitmap StoredPictureBitmap(wxImage& image, int type, std::shared_ptr<const std::string> bytes);
 
 /// Remembers the bytes `bitmap` was decoded from (as `image`, its pixels hashed as they
@@ -31,8 +32,5 @@ void RememberEncodedPicture(const wxBitmap& bitmap, const wxImage& image, Encode
 /// The bytes `bitmap` was decoded from when it still shares that data and `image`, its
 /// conversion, holds the same pixels; null otherwise.
 const EncodedPicture* FindEncodedPicture(const wxBitmap& bitmap, const wxImage& image);
-
-/// Lets go of the bytes of bitmaps whose data nobody shares any more.
-void ForgetUnsharedPictures();
 
 } // namespace slx

@@ -228,6 +228,8 @@ extern const PictureForm kTiffForm{
     .name = "TIFF",
     .extension = "tif",
     .mimeType = "image/tiff",
+    .clipboardFormat = wxDF_INVALID,
+    .toolkitHandler = []() -> wxImageHandler* { return new wxTIFFHandler; },
     .keepsBytes = false,
     .inContainers = false,
     .readsReduced = false,
@@ -237,6 +239,7 @@ extern const PictureForm kTiffForm{
     .checkLimits = nullptr,
     .decode = decodeTiff,
     .decodes = nullptr,
+    .printsAsBytes = nullptr,
 };
 
 } // namespace slx

@@ -75,12 +75,11 @@ tovu::P<CGraphicElement> SingleElement(CGraphicDocument& document, int type)
     return element;
 }
 
-/// The clipboard format of a picture of the form: PNG as the toolkit names bitmaps, the
-/// others by their type.
+/// The clipboard format other programs offer a picture of the form in.
 wxDataFormat pictureFormat(const PictureForm& form)
 {
-    return form.type == wxBITMAP_TYPE_PNG ? wxDataFormat(wxDF_BITMAP)
-                                          : wxDataFormat(wxString::FromAscii(form.mimeType));
+    return form.clipboardFormat != wxDF_INVALID ? wxDataFormat(form.clipboardFormat)
+                                                : wxDataFormat(wxString::FromAscii(form.mimeType));
 }
 
 bool OffersPastable(const wxClipboardEvent& event)
@@ -296,7 +295,7 @@ std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
         const wxString name = "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'";
         // A picture beyond the limits would save into a project that no longer opens; one
         // that does not decode has nothing to show. Either is refused with its reason.
-        if (auto picture = KeepPicture(std::move(bytes), form->type, name))
+        if (auto picture = KeptPicture::Decoded(std::move(bytes), form->type, name))
             return picture;
         throw wxutil::CWXError(UnreadablePictureMessage(name));
     }

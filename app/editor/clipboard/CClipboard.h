@@ -13,7 +13,7 @@
 namespace slx {
 
 class CGraphicDocument;
-struct KeptPicture;
+class KeptPicture;
 
 class CClipboard : public tovu::CObject
 {
@@ -41,7 +41,7 @@ public:
     wxString GetText();
     /// The picture offered in the first form read (PictureForms: PNG, the form the toolkit
     /// offers and reads bitmaps in, then JPEG, BMP, GIF, TIFF by their types), decoded and
-    /// kept (KeepPicture: PNG and JPEG with their bytes); null when there is none. Throws
+    /// kept (KeptPicture::Decoded: PNG and JPEG with their bytes); null when there is none. Throws
     /// wxutil::CWXError saying why for a picture beyond the picture limits (refused before it
     /// is decoded) or one that does not decode.
     std::shared_ptr<const KeptPicture> GetPicture();

@@ -482,7 +482,7 @@ std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& 
     std::shared_ptr<const KeptPicture> picture;
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
-        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }, wxString()))
+        if (!m_user.RunDecode([&] { picture = KeptPicture::DecodedFile(path); }, wxString()))
             return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.
@@ -518,7 +518,7 @@ void CEditorCommands::LoadBackground(const wxString& path)
         return;
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     image->SetPicture(picture);
-    SetBackgroundImage(image, KeptPictureSize(*picture), GetRegionImages());
+    SetBackgroundImage(image, picture->GetSize(), GetRegionImages());
 }
 
 void CEditorCommands::UseAsBackground(const tovu::P<CGraphicImage>& image)

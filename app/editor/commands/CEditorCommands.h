@@ -23,7 +23,7 @@ class wxSize;
 namespace slx {
 
 class CGraphicImage;
-struct KeptPicture;
+class KeptPicture;
 
 /// Each command that changes the document is one operation applied through the model, so one
 /// undo takes all of it back; the content-id, region and hit-test marks are not recorded.
@@ -91,7 +91,7 @@ public:
                      const tovu::P<CContent>& content);
 
     /// The picture in the file, decoded and, for PNG and JPEG, kept with its bytes
-    /// (KeepPictureFile); the user is told of a file that gives none (or one without
+    /// (KeptPicture::DecodedFile); the user is told of a file that gives none (or one without
     /// pixels), and the result is then null.
     std::shared_ptr<const KeptPicture> LoadPicture(const wxString& path);
 

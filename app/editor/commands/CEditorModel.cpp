@@ -8,6 +8,7 @@
 #include "app/document/CGraphicContainer.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CReadBudget.h"
+#include "app/document/ZipContainerFile.h"
 
 #include "framework/core/Cast.h"
 
@@ -182,34 +183,69 @@ void CEditorModel::NotifyControlCommand(int commandId, CGraphicControl* control)
     Fire(m_controlCommand, commandId, control);
 }
 
-void CEditorModel::SetPixelsBeside(std::function<uint64_t()> pixels)
+void CEditorModel::SetPicturesBeside(std::function<CPictureTally()> pictures)
 {
-    m_pixelsBeside = std::move(pixels);
-    const uint64_t held =
-        m_pixelsBeside && m_document ? m_pixelsBeside() + m_document->GetPicturePixels() : 0;
-    m_pixelsToGoBackTo = std::max<uint64_t>(CReadBudget::kBasePixels, held);
+    m_picturesBeside = std::move(pictures);
+    m_excessToGoBackTo = 0;
+    m_bytesToGoBackTo = CZipContainerReader::kMaxFileSize;
+    if (m_picturesBeside && m_document) {
+        const CPictureTally held = filePictures();
+        m_excessToGoBackTo = std::max<int64_t>(0, held.GetExcess());
+        m_bytesToGoBackTo = std::max(m_bytesToGoBackTo, held.GetStoredBytes());
+    }
 }
 
-void CEditorModel::CheckPictureLimit(int64_t added, uint64_t most) const
+CPictureTally CEditorModel::filePictures() const
 {
-    // Only a change that adds pictures is weighed: the others cost no count at all.
-    if (added <= 0 || !m_pixelsBeside || !m_document)
+    CPictureTally pictures = m_picturesBeside();
+    m_document->TallyPictures(pictures);
+    return pictures;
+}
+
+void CEditorModel::CheckPictureLimit(const PictureChange& change, bool goingBack) const
+{
+    // A change of no picture costs no count at all.
+    if (change.IsEmpty() || !m_picturesBeside || !m_document)
         return;
-    const uint64_t total =
-        m_pixelsBeside() + m_document->GetPicturePixels() + static_cast<uint64_t>(added);
-    if (total <= most)
+    const CPictureTally before = filePictures();
+    CPictureTally after = before;
+    after.Add(change.added);
+    after.Remove(change.removed);
+    // Weighed by what it makes worse: a file past a limit takes every change that takes it
+    // no further past it.
+    const uint64_t bytes = after.GetStoredBytes();
+    const uint64_t mostBytes = goingBack ? m_bytesToGoBackTo : CZipContainerReader::kMaxFileSize;
+    if (bytes > mostBytes && bytes > before.GetStoredBytes())
+        throw wxutil::CWXError(FormatPlaceholders(
+            LocalText("slx.CEditor.PicturesTooLarge",
+                      "This change is refused: the pictures of the file would take %SIZE%, more "
+                      "than the %LIMIT% a file may take."),
+            "SIZE", CReadBudget::FormatSize(bytes), "LIMIT", CReadBudget::FormatSize(mostBytes)));
+    const int64_t mostExcess = goingBack ? m_excessToGoBackTo : 0;
+    if (after.GetExcess() <= mostExcess || after.GetExcess() <= before.GetExcess())
         return;
-    const auto [amount, limit] = FormatMillionsApart(total, most);
-    throw wxutil::CWXError(FormatPlaceholders(
-        LocalText("slx.CEditor.TooManyPixels",
-                  "This change is refused: the pictures of the file would hold %AMOUNT% million "
-                  "pixels, more than the %LIMIT% million a file may hold."),
-        "AMOUNT", amount, "LIMIT", limit));
+    const auto [amount, limit] = FormatMillionsApart(
+        after.GetPixels(), after.GetPixelLimit() + static_cast<uint64_t>(mostExcess));
+    // What the file would hold, and what its stored pictures' bytes let it hold.
+    throw wxutil::CWXError(
+        bytes == 0
+            ? FormatPlaceholders(
+                LocalText("slx.CEditor.TooManyPixels",
+                          "This change is refused: the pictures of the file would hold "
+                          "%AMOUNT% million pixels, more than the %LIMIT% million a "
+                          "file may hold."),
+                "AMOUNT", amount, "LIMIT", limit)
+            : FormatPlaceholders(
+                LocalText("slx.CEditor.TooManyPixelsForSize",
+                          "This change is refused: the pictures of the file would hold "
+                          "%AMOUNT% million pixels, more than the %LIMIT% million a "
+                          "file may hold with %SIZE% of pictures stored."),
+                {{"AMOUNT", amount}, {"LIMIT", limit}, {"SIZE", CReadBudget::FormatSize(bytes)}}));
 }
 
 bool CEditorModel::ApplyOperation(const tovu::P<COperation>& operation)
 {
-    CheckPictureLimit(operation->GetPixelsAdded(), CReadBudget::kBasePixels);
+    CheckPictureLimit(operation->GetPictureChange(), false);
     NotifyModified();
     const bool kept = m_history->Add(operation);
     NotifyDocumentChanged();
@@ -229,7 +265,7 @@ void CEditorModel::Undo()
     const tovu::P<COperation> current = m_history->GetCurrent();
     if (!current)
         return;
-    CheckPictureLimit(-current->GetPixelsAdded(), m_pixelsToGoBackTo);
+    CheckPictureLimit(current->GetPictureChange().Reversed(), true);
     m_history->Undo();
     AfterHistoryStep();
 }
@@ -237,7 +273,7 @@ void CEditorModel::Undo()
 bool CEditorModel::Redo()
 {
     if (const tovu::P<COperation> next = m_history->GetNext())
-        CheckPictureLimit(next->GetPixelsAdded(), m_pixelsToGoBackTo);
+        CheckPictureLimit(next->GetPictureChange(), true);
     if (!m_history->Redo())
         return false;
     AfterHistoryStep();

@@ -44,14 +44,16 @@ public:
     tovu::P<CGraphicDocument> GetGraphicDocument() const;
     /// The controls that mark the named regions of the sheet item; null for none.
     void SetRegionControls(const tovu::P<CGraphicControls>& controls) { m_regions = controls; }
-    /// Gives the pixels of the pictures the rest of the file (project or theme) holds or may
-    /// give back beside this design; set after the document. While one is set, a change that
-    /// adds pictures is refused when the file's would pass CReadBudget::kBasePixels, the most
-    /// a file may hold whatever its size; what the change adds is told by
-    /// COperation::GetPixelsAdded, without running it. An undo or a redo is refused alike,
-    /// but may go back up to what the file held when this was set (one read with more,
-    /// thanks to its size). Empty: no limit (a design in no file).
-    void SetPixelsBeside(std::function<uint64_t()> pixels);
+    /// Gives the pictures the rest of the file (project or theme) holds or may give back
+    /// beside this design; set after the document. While one is set, a change of pictures
+    /// (COperation::GetPictureChange, told without running it) is refused when the file that
+    /// results would not read back and the change takes it further from reading back: when
+    /// its pictures would pass the pixels a file of their stored bytes may hold
+    /// (CPictureTally::GetExcess above zero), or their stored bytes alone the largest file
+    /// read (CZipContainerReader::kMaxFileSize). An undo or a redo is refused alike, but may
+    /// go back up to what the file held when this was set (one read with more, thanks to the
+    /// rest of its size). Empty: no limit (a design in no file).
+    void SetPicturesBeside(std::function<CPictureTally()> pictures);
     tovu::P<CGraphicControls> GetRegionControls() const { return m_regions; }
 
     // Selection, in the order selected.
@@ -102,7 +104,7 @@ public:
     /// Fires modified, lets the history run and keep the operation, repaints and fires
     /// document changed (also when the operation failed); true when the history kept it.
     /// Throws wxutil::CWXError naming the limit, with nothing changed or fired, when the
-    /// operation would take the file's pictures past what SetPixelsBeside allows.
+    /// operation would take the file's pictures past what SetPicturesBeside allows.
     bool ApplyOperation(const tovu::P<COperation>& operation);
     /// Fires modified and keeps an operation whose change is already made (a drag's), without
     /// running it; the caller fires document changed. Throws what a subscriber or the history
@@ -142,15 +144,21 @@ private:
     void Fire(const tovu::P<CCustomEventHub>& hub, int id, void* object);
     /// The notifications of a step through the history.
     void AfterHistoryStep();
-    /// Throws when `added` more pixels would take the file's pictures past `limit`.
-    void CheckPictureLimit(int64_t added, uint64_t limit) const;
+    /// The pictures of the whole file, this design's with those beside it.
+    CPictureTally filePictures() const;
+    /// Throws when `change` would take the file's pictures past what reading it back admits,
+    /// or with `goingBack` (an undo, a redo) past what the file held when its pictures beside
+    /// were set, if that was more.
+    void CheckPictureLimit(const PictureChange& change, bool goingBack) const;
 
     IEditorView* m_view = nullptr;
     tovu::P<CGraphicContainer> m_document;
     tovu::P<CGraphicControls> m_regions;
-    std::function<uint64_t()> m_pixelsBeside;
-    /// The most an undo or a redo may take the file's pictures to.
-    uint64_t m_pixelsToGoBackTo = 0;
+    std::function<CPictureTally()> m_picturesBeside;
+    /// The most an undo or a redo may take the file's pictures to: the excess of their pixels
+    /// (CPictureTally::GetExcess) and their stored bytes.
+    int64_t m_excessToGoBackTo = 0;
+    uint64_t m_bytesToGoBackTo = 0;
     std::vector<tovu::P<CGraphicElement>> m_selection;
     tovu::P<COperationHistory> m_history;
     /// A change outside the history came since MarkSaved.

@@ -26,12 +26,12 @@ tovu::P<CGraphicElement> COperation::GetElement(int index) const
     return m_elements[static_cast<size_t>(index)];
 }
 
-int64_t COperation::PixelsOf(const std::vector<tovu::P<CGraphicElement>>& elements)
+CPictureTally COperation::PicturesOf(const std::vector<tovu::P<CGraphicElement>>& elements)
 {
-    int64_t pixels = 0;
+    CPictureTally pictures;
     for (const auto& element : elements)
-        pixels += static_cast<int64_t>(element->GetPicturePixels());
-    return pixels;
+        element->TallyPictures(pictures);
+    return pictures;
 }
 
 } // namespace slx

@@ -4,6 +4,7 @@
 
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicElement.h"
+#include "app/document/CPictureTally.h"
 
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
@@ -14,6 +15,24 @@
 #include <vector>
 
 namespace slx {
+
+/// The pictures a change adds to a design and those it takes away, as
+/// CGraphicElement::TallyPictures counts them; its undo makes the opposite change.
+struct PictureChange
+{
+    CPictureTally added;
+    CPictureTally removed;
+
+    bool IsEmpty() const { return added.IsEmpty() && removed.IsEmpty(); }
+    /// The change its undo makes.
+    PictureChange Reversed() const { return {removed, added}; }
+    /// Adds what `other` adds and takes away, as a change made after this one.
+    void Add(const PictureChange& other)
+    {
+        added.Add(other.added);
+        removed.Add(other.removed);
+    }
+};
 
 class COperation : public tovu::CObject
 {
@@ -31,18 +50,18 @@ public:
     /// Reverts what the last successful Do made.
     virtual void Undo() = 0;
 
-    /// The pixels of pictures that Do adds to the design, less those it takes away (as
-    /// CGraphicElement::GetPicturePixels counts them); Undo adds the negative. Told from what
-    /// the operation holds, without running it, before the first Do and after any Undo or
-    /// Redo alike. An operation that can change a picture says so; the others add none.
-    virtual int64_t GetPixelsAdded() const { return 0; }
+    /// The pictures that Do adds to the design and those it takes away; Undo makes the
+    /// opposite change. Told from what the operation holds, without running it, before the
+    /// first Do and after any Undo or Redo alike. An operation that can change a picture says
+    /// so; the others change none.
+    virtual PictureChange GetPictureChange() const { return {}; }
 
 protected:
     COperation(const tovu::P<CGraphicDocument>& document, const wxString& name);
     ~COperation() override;
 
-    /// The pixels of the elements' pictures, summed.
-    static int64_t PixelsOf(const std::vector<tovu::P<CGraphicElement>>& elements);
+    /// The elements' pictures.
+    static CPictureTally PicturesOf(const std::vector<tovu::P<CGraphicElement>>& elements);
 
     std::vector<tovu::P<CGraphicElement>> m_elements;
     wxString m_name;

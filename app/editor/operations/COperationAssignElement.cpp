@@ -26,11 +26,13 @@ bool COperationAssignElement::Do()
     return true;
 }
 
-int64_t COperationAssignElement::GetPixelsAdded() const
+PictureChange COperationAssignElement::GetPictureChange() const
 {
-    const int64_t source = m_source ? static_cast<int64_t>(m_source->GetPicturePixels()) : 0;
-    return source * static_cast<int64_t>(m_elements.size())
-        - PixelsOf(m_savedCopies.empty() ? m_elements : m_savedCopies);
+    PictureChange change{{}, PicturesOf(m_savedCopies.empty() ? m_elements : m_savedCopies)};
+    // Each element takes the source's pictures, shared with it.
+    for (size_t i = 0; m_source && i < m_elements.size(); ++i)
+        m_source->TallyPictures(change.added);
+    return change;
 }
 
 void COperationAssignElement::Undo()

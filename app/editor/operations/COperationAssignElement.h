@@ -15,7 +15,7 @@ public:
     bool Do() override;
     void Undo() override;
     /// The source's pictures for each element, less those the elements held.
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
 protected:
     using COperation::COperation;

@@ -48,13 +48,19 @@ void COperationChangeTheme::Undo()
     PutBack(*m_previousDesign, m_savedMarks);
 }
 
-int64_t COperationChangeTheme::GetPixelsAdded() const
+PictureChange COperationChangeTheme::GetPictureChange() const
 {
-    const auto before = static_cast<int64_t>(m_previousDesign->GetPicturePixels());
-    if (m_appliedDesign)
-        return static_cast<int64_t>(m_appliedDesign->GetPicturePixels()) - before;
-    const tovu::P<CThemeItem> themeItem = FindThemeItem();
-    return themeItem ? static_cast<int64_t>(item->GetThemedPicturePixels(*themeItem)) - before : 0;
+    PictureChange change;
+    if (m_appliedDesign) {
+        m_appliedDesign->TallyPictures(change.added);
+    } else {
+        const tovu::P<CThemeItem> themeItem = FindThemeItem();
+        if (!themeItem)
+            return change;
+        change.added = item->TallyThemedPictures(*themeItem);
+    }
+    m_previousDesign->TallyPictures(change.removed);
+    return change;
 }
 
 tovu::P<CThemeItem> COperationChangeTheme::FindThemeItem() const

@@ -32,7 +32,7 @@ public:
     void Undo() override;
     /// The pictures of the design Do leaves less those of the previous elements; before the
     /// first Do it reads the theme in full as Do would (and throws what that throws).
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
     /// The table of contents that the last Do could not fill (it kept its rows); null when
     /// every one was filled.

@@ -16,9 +16,9 @@ public:
     bool Do() override;
     void Undo() override;
     /// Less the pictures the elements held.
-    int64_t GetPixelsAdded() const override
+    PictureChange GetPictureChange() const override
     {
-        return -PixelsOf(m_savedCopies.empty() ? m_elements : m_savedCopies);
+        return {{}, PicturesOf(m_savedCopies.empty() ? m_elements : m_savedCopies)};
     }
 
 protected:

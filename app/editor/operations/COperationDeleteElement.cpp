@@ -21,14 +21,14 @@ bool COperationDeleteElement::Do()
     return true;
 }
 
-int64_t COperationDeleteElement::GetPixelsAdded() const
+PictureChange COperationDeleteElement::GetPictureChange() const
 {
-    int64_t pixels = 0;
+    PictureChange change;
     for (size_t i = 0; i < m_elements.size(); ++i) {
         if (i >= m_savedIndices.size() || m_savedIndices[i] >= 0)
-            pixels += static_cast<int64_t>(m_elements[i]->GetPicturePixels());
+            m_elements[i]->TallyPictures(change.removed);
     }
-    return -pixels;
+    return change;
 }
 
 void COperationDeleteElement::Undo()

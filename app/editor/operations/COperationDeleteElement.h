@@ -15,7 +15,7 @@ public:
     bool Do() override;
     void Undo() override;
     /// Less the pictures of the elements it removed (before it ran, of all of them).
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
 protected:
     using COperation::COperation;

@@ -33,18 +33,22 @@ void COperationImageChangeBitmap::show(CGraphicImage& image, const Shown& shown)
         image.SetBitmap(shown.bitmap);
 }
 
-int64_t COperationImageChangeBitmap::pixelsOf(const std::optional<Shown>& shown)
+CPictureTally COperationImageChangeBitmap::picturesOf(const std::optional<Shown>& shown,
+                                                      size_t uses)
 {
+    CPictureTally pictures;
     if (!shown)
-        return 0;
+        return pictures;
     const tovu::P<CGraphicImage> image = CGraphicImage::Create();
     show(*image, *shown);
-    return static_cast<int64_t>(image->GetPicturePixels());
+    for (size_t use = 0; use < uses; ++use)
+        image->TallyPictures(pictures);
+    return pictures;
 }
 
-int64_t COperationImageChangeBitmap::GetPixelsAdded() const
+PictureChange COperationImageChangeBitmap::GetPictureChange() const
 {
-    return (pixelsOf(m_new) - pixelsOf(m_old)) * static_cast<int64_t>(m_elements.size());
+    return {picturesOf(m_new, m_elements.size()), picturesOf(m_old, m_elements.size())};
 }
 
 bool COperationImageChangeBitmap::Do()

@@ -11,7 +11,7 @@
 namespace slx {
 
 class CGraphicImage;
-struct KeptPicture;
+class KeptPicture;
 
 class COperationImageChangeBitmap : public COperation
 {
@@ -38,7 +38,7 @@ public:
     bool Do() override;
     void Undo() override;
     /// The new picture's pixels less the old one's, for each element.
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
 protected:
     using COperation::COperation;
@@ -52,7 +52,8 @@ private:
     };
     static void show(CGraphicImage& image, const Shown& shown);
     /// The pixels an image counts while it shows `shown`; none without one.
-    static int64_t pixelsOf(const std::optional<Shown>& shown);
+    /// What `uses` elements showing `shown` hold.
+    static CPictureTally picturesOf(const std::optional<Shown>& shown, size_t uses);
 
     std::optional<Shown> m_old;
     std::optional<Shown> m_new;

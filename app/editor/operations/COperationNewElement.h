@@ -14,7 +14,7 @@ public:
     bool Do() override;
     void Undo() override;
     /// The pictures of the elements.
-    int64_t GetPixelsAdded() const override { return PixelsOf(m_elements); }
+    PictureChange GetPictureChange() const override { return {PicturesOf(m_elements), {}}; }
 
 protected:
     using COperation::COperation;

@@ -38,15 +38,17 @@ bool COperationSetRichTextBuffer::Do()
     return true;
 }
 
-int64_t COperationSetRichTextBuffer::GetPixelsAdded() const
+PictureChange COperationSetRichTextBuffer::GetPictureChange() const
 {
+    PictureChange change;
     if (!m_newBuffer || m_elements.empty())
-        return 0;
-    const uint64_t replaced = m_ran
-        ? m_oldUnreadable.PicturePixels(m_oldBuffer.get())
-        : tovu::castOrThrow<CGraphicText>(m_elements.front().get())->GetPicturePixels();
-    return static_cast<int64_t>(CRichTextXMLHandler::BufferPicturePixels(*m_newBuffer))
-        - static_cast<int64_t>(replaced);
+        return change;
+    change.added.AddPixels(CRichTextXMLHandler::BufferPicturePixels(*m_newBuffer));
+    if (m_ran)
+        change.removed.AddPixels(m_oldUnreadable.PicturePixels(m_oldBuffer.get()));
+    else
+        m_elements.front()->TallyPictures(change.removed);
+    return change;
 }
 
 void COperationSetRichTextBuffer::Undo()

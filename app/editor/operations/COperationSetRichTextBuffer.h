@@ -27,7 +27,7 @@ public:
     /// could not be read in full is kept as stored again.
     void Undo() override;
     /// The pictures of the new text less those of the text it replaces.
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
 protected:
     using COperation::COperation;

@@ -39,12 +39,12 @@ bool COperationStack::Do()
     return true;
 }
 
-int64_t COperationStack::GetPixelsAdded() const
+PictureChange COperationStack::GetPictureChange() const
 {
-    int64_t pixels = 0;
+    PictureChange change;
     for (const auto& child : m_children)
-        pixels += child->GetPixelsAdded();
-    return pixels;
+        change.Add(child->GetPictureChange());
+    return change;
 }
 
 void COperationStack::Undo()

@@ -20,7 +20,7 @@ public:
     bool Do() override;
     void Undo() override;
     /// What the children add, summed.
-    int64_t GetPixelsAdded() const override;
+    PictureChange GetPictureChange() const override;
 
 protected:
     using COperation::COperation;

@@ -41,6 +41,23 @@ inline void LoadShippedFormats()
     (void)loaded;
 }
 
+/// A new project with its booklet ticked, on the first shipped format that has one
+/// (LoadShippedFormats first).
+inline tovu::P<CProject> BookletProject()
+{
+    const auto project = CProject::Create();
+    const auto document = project->GetDocument(TargetType::Booklet);
+    document->enabled = true;
+    const CFormatsManager* formats = CFormatsManager::GetInstance();
+    for (int i = 0; i < formats->GetFormatCount(); ++i) {
+        if (formats->GetFormat(i)->HasTargetType(TargetType::Booklet)) {
+            document->SetFormat(tovu::P<CDocumentFormat>(formats->GetFormat(i)));
+            break;
+        }
+    }
+    return project;
+}
+
 /// An opaque picture (stored as JPEG) whose colours run across it; `seed` shifts them.
 inline wxBitmap GradientPicture(int width, int height, int seed = 0)
 {

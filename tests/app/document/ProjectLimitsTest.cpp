@@ -197,20 +197,7 @@ protected:
     }
 
     /// A project with a booklet on the first format that has one.
-    tovu::P<CProject> BookletProject() const
-    {
-        const auto project = CProject::Create();
-        const auto document = project->GetDocument(TargetType::Booklet);
-        document->enabled = true;
-        const CFormatsManager* formats = CFormatsManager::GetInstance();
-        for (int i = 0; i < formats->GetFormatCount(); ++i) {
-            if (formats->GetFormat(i)->HasTargetType(TargetType::Booklet)) {
-                document->SetFormat(tovu::P<CDocumentFormat>(formats->GetFormat(i)));
-                break;
-            }
-        }
-        return project;
-    }
+    static tovu::P<CProject> BookletProject() { return testing_support::BookletProject(); }
 
     ScratchFolder scratch;
 };
@@ -375,6 +362,48 @@ TEST_F(ProjectLimitsTest, SmallFilesThatUnpackOrDecodeToFarMoreThanTheirSizeAreR
                  {"project.xml",
                   project(repeatedElements([](int) { return imageElement("image1.png"); }, 10))}}));
     CProject::Create()->Load(File("shared.slxprj"));
+}
+
+TEST_F(ProjectLimitsTest, AFileHoldingThePixelsItsSizeAllowsOpensAndOnePixelMoreIsRefused)
+{
+    // A megabyte of noise beside three picture headers whose sizes add up to `pixels`; the
+    // entries are stored, so the file's size does not change with the sizes.
+    std::mt19937 noise(94);
+    std::string padding(size_t(1) << 20, '\0');
+    for (char& byte : padding)
+        byte = static_cast<char>(noise());
+    const auto file = [&](uint64_t pixels) {
+        const uint64_t rest = pixels - 120'000'000;
+        const auto rows = static_cast<uint32_t>(rest / 10000 - 1);
+        const auto last = static_cast<uint32_t>(rest - uint64_t(rows) * 10000);
+        return testing_support::WriteArchive([&](CZipWriter& zip) {
+            zip.AddEntry("padding.bin", padding, CZipWriter::Packing::Store);
+            zip.AddEntry("image1.png", pngHeader(12000, 10000), CZipWriter::Packing::Store);
+            zip.AddEntry("image2.png", pngHeader(10000, rows), CZipWriter::Packing::Store);
+            zip.AddEntry("image3.png", pngHeader(1, last), CZipWriter::Packing::Store);
+            zip.AddEntry("project.xml",
+                         project(imageElement("image1.png") + imageElement("image2.png")
+                                 + imageElement("image3.png")));
+        });
+    };
+    const uint64_t size = file(CReadBudget::kBasePixels).size();
+    const uint64_t most = CReadBudget::PixelLimit(size);
+    ASSERT_EQ(most, CReadBudget::kBasePixels + 32 * size);
+    ASSERT_EQ(file(most).size(), size);
+
+    ScratchFolder::write(scratch / "edge.slxprj", file(most));
+    const auto edge = BookletProject();
+    edge->Load(File("edge.slxprj"));
+    EXPECT_EQ(edge->TallyPictures().GetPixels(), most);
+
+    ScratchFolder::write(scratch / "past.slxprj", file(most + 1));
+    try {
+        BookletProject()->Load(File("past.slxprj"));
+        ADD_FAILURE() << "no error";
+    } catch (const wxutil::CWXError& error) {
+        const std::string message = error.GetMessage().utf8_string();
+        EXPECT_NE(message.find("million pixels"), std::string::npos) << message;
+    }
 }
 
 TEST_F(ProjectLimitsTest, AFileDeclaringAsManyPartsAsItsSizeAllowsOpensAndOneMoreIsRefused)

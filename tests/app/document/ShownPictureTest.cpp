@@ -180,8 +180,8 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
 {
     wxInitAllImageHandlers();
     wxImage photo(800, 600, false);
-    const auto kept = KeepPicture(testing_support::EncodePicture(photo, wxBITMAP_TYPE_PNG),
-                                  wxBITMAP_TYPE_PNG, "'photo'");
+    const auto kept = KeptPicture::Decoded(testing_support::EncodePicture(photo, wxBITMAP_TYPE_PNG),
+                                           wxBITMAP_TYPE_PNG, "'photo'");
     ASSERT_TRUE(kept);
     std::vector<std::function<void()>> putOff;
     SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
@@ -189,21 +189,21 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
     const auto paintTime = CDecodeWatch::paintDecodeTime;
     {
         const CPaintScope painting;
-        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(25, 19)).GetWidth(), 25);
+        EXPECT_EQ(kept->Show(wxSize(25, 19)).GetWidth(), 25);
         // Every decode runs past its time from here on.
         CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
-        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(100, 75)).GetWidth(), 25);
+        EXPECT_EQ(kept->Show(wxSize(100, 75)).GetWidth(), 25);
         // Painted again before it ran: put off once.
-        EXPECT_EQ(ShownKeptPicture(*kept, wxSize(100, 75)).GetWidth(), 25);
+        EXPECT_EQ(kept->Show(wxSize(100, 75)).GetWidth(), 25);
     }
     CDecodeWatch::interval = interval;
     CDecodeWatch::paintDecodeTime = paintTime;
     ASSERT_EQ(putOff.size(), 1u);
     putOff[0]();
-    EXPECT_EQ(kept->shown.GetSize(), wxSize(100, 75));
+    EXPECT_EQ(kept->GetShown().GetSize(), wxSize(100, 75));
     EXPECT_FALSE(kept->IsUnreadable());
     // Outside a paint nothing is put off.
-    EXPECT_EQ(ShownKeptPicture(*kept, wxSize(400, 300)).GetSize(), wxSize(400, 300));
+    EXPECT_EQ(kept->Show(wxSize(400, 300)).GetSize(), wxSize(400, 300));
     EXPECT_EQ(putOff.size(), 1u);
     SetPutOffDecodeRunner(nullptr);
 }
@@ -218,11 +218,11 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
     const std::string bytes = testing_support::EncodePicture(photo, wxBITMAP_TYPE_JPEG);
     const auto element = CGraphicImage::Create();
     element->SetSize(40, 30);
-    element->SetPicture(KeepPicture(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
+    element->SetPicture(KeptPicture::Decoded(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
     const std::shared_ptr<const KeptPicture> kept = element->GetPicture();
     ASSERT_TRUE(kept);
     // Kept as its bytes: nothing decoded before it is drawn.
-    EXPECT_FALSE(kept->shown.IsOk());
+    EXPECT_FALSE(kept->GetShown().IsOk());
     EXPECT_EQ(element->GetPictureSize(), wxSize(1600, 1200));
 
     const struct
@@ -240,22 +240,24 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.zoom);
         paint(*element, step.zoom, &owner);
-        EXPECT_EQ(kept->shown.GetSize(), step.shown);
+        EXPECT_EQ(kept->GetShown().GetSize(), step.shown);
     }
-    // A check whether the picture decodes takes the decode the design page draws at 96 dpi
-    // (40 x 30 mm: 152 x 114 pixels), which its paint then uses.
+    // A check whether a picture read from a file decodes takes the decode the design page
+    // draws at 96 dpi (40 x 30 mm: 152 x 114 pixels), which its paint then uses.
     const auto fresh = CGraphicImage::Create();
     fresh->SetSize(40, 30);
-    fresh->SetPicture(KeepPicture(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
+    fresh->SetPicture(
+        KeptPicture::Stored(std::make_shared<const std::string>(bytes), "photo.jpg", "'photo'"));
+    EXPECT_FALSE(fresh->GetPicture()->IsChecked());
     EXPECT_FALSE(fresh->HasUnreadablePicture());
-    const wxBitmap checked = fresh->GetPicture()->shown;
+    const wxBitmap checked = fresh->GetPicture()->GetShown();
     EXPECT_EQ(checked.GetSize(), wxSize(200, 150));
     paint(*fresh, 96 / 25.4, &owner);
-    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
+    EXPECT_TRUE(fresh->GetPicture()->GetShown().IsSameAs(checked));
     // Those who need every pixel get a whole decode of their own, which is not kept.
     const wxBitmap whole = fresh->GetBitmap();
     EXPECT_EQ(whole.GetSize(), wxSize(1600, 1200));
-    EXPECT_TRUE(fresh->GetPicture()->shown.IsSameAs(checked));
+    EXPECT_TRUE(fresh->GetPicture()->GetShown().IsSameAs(checked));
 }
 
 } // namespace

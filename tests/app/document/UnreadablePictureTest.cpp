@@ -14,8 +14,10 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -128,7 +130,7 @@ TEST_F(UnreadablePictureTest, IsSavedBackUnchangedUntilTheElementGetsAnotherPict
     const auto copy = CGraphicImage::Create();
     copy->Assign(Image(project, 1));
     EXPECT_TRUE(copy->HasUnreadablePicture());
-    Image(project, 0).SetPicture(KeepPicture(good, wxBITMAP_TYPE_PNG, "'new'"));
+    Image(project, 0).SetPicture(KeptPicture::Decoded(good, wxBITMAP_TYPE_PNG, "'new'"));
     EXPECT_FALSE(Image(project, 0).HasUnreadablePicture());
     project->Save(File("edited.slxprj"));
     EXPECT_EQ(Entry("edited.slxprj", "image0.png"), good);
@@ -209,6 +211,76 @@ TEST(UnreadablePictureKinds, PicturesNotShownAreKeptAndNamedAndTheRestOpens)
     }
     EXPECT_NE(listed.find(".gif"), std::string::npos) << listed;
     EXPECT_NE(listed.find(".tif"), std::string::npos) << listed;
+}
+
+TEST(StoredPictureSave, EveryPictureReadIsSavedBackAsItsBytesWhetherShownOrNot)
+{
+    testing_support::LoadShippedFormats();
+    wxInitAllImageHandlers();
+    const wxImage picture = testing_support::GradientPicture(64, 48).ConvertToImage();
+    const std::string jpeg = EncodePicture(picture, wxBITMAP_TYPE_JPEG);
+    const std::string png = EncodePicture(picture, wxBITMAP_TYPE_PNG);
+    const std::string bmp = EncodePicture(picture, wxBITMAP_TYPE_BMP);
+    const struct
+    {
+        const char* entry;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"image0.jpg", jpeg.substr(0, jpeg.size() * 7 / 10), true},
+        {"image1.png", png.substr(0, png.size() / 2), true},
+        // Its header whole, a third of its pixels.
+        {"image2.bmp", bmp.substr(0, bmp.size() / 3), true},
+        {"image3.gif", testing_support::UncompressedGif(16, 8), true},
+        {"image4.tif", EncodePicture(picture, wxBITMAP_TYPE_TIFF), true},
+        // A good BMP is no more encoded anew than a good JPEG.
+        {"image5.bmp", bmp, false},
+        {"image6.jpg", jpeg, false},
+    };
+    std::string design;
+    for (const auto& c : cases)
+        design += imageElement(c.entry, c.entry);
+    ScratchFolder scratch;
+    const auto path = [&scratch](const std::string& name) { return scratch / name; };
+    ScratchFolder::write(path("sent.slxprj"), testing_support::WriteArchive([&](CZipWriter& zip) {
+                             for (const auto& c : cases)
+                                 zip.AddEntry(c.entry, c.bytes);
+                             zip.AddEntry("project.xml",
+                                          testing_support::BookletProjectXml(design));
+                         }));
+    const auto image = [](const tovu::P<CProject>& of, int index) -> CGraphicImage& {
+        return dynamic_cast<CGraphicImage&>(
+            *of->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument()->GetElement(index));
+    };
+    const auto file = [&](const std::string& name) {
+        return wxFileName(wxString::FromUTF8(path(name)));
+    };
+    const wxLogNull quiet;
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "saved after showing" : "saved straight after opening");
+        const auto project = CProject::Create();
+        project->Load(file("sent.slxprj"));
+        for (int i = 0; shown && i < std::ssize(cases); ++i)
+            EXPECT_EQ(image(project, i).HasUnreadablePicture(), cases[i].damaged);
+        project->Save(file("saved.slxprj"));
+
+        // Each element names an entry holding the bytes it was read with; unzip finds every
+        // one of them stored.
+        const auto reopened = CProject::Create();
+        reopened->Load(file("saved.slxprj"));
+        const std::string listed = RunCommand("unzip -Z1 '" + path("saved.slxprj") + "'");
+        std::vector<std::string> stored;
+        std::istringstream names(listed);
+        for (std::string name; std::getline(names, name);)
+            stored.push_back(RunCommand("unzip -p '" + path("saved.slxprj") + "' '" + name + "'"));
+        for (int i = 0; i < std::ssize(cases); ++i) {
+            SCOPED_TRACE(cases[i].entry);
+            const auto kept = image(reopened, i).GetPicture();
+            ASSERT_TRUE(kept && kept->GetBytes());
+            EXPECT_EQ(*kept->GetBytes(), cases[i].bytes);
+            EXPECT_NE(std::find(stored.begin(), stored.end(), cases[i].bytes), stored.end());
+        }
+    }
 }
 
 } // namespace

@@ -266,7 +266,7 @@ TEST_F(ClipboardCommandsTest, PastedPictureBeyondALimitIsKeptAndNamed)
     EXPECT_NE(wxNOT_FOUND, image->GetUnreadablePictureReason().Find("scans"))
         << image->GetUnreadablePictureReason();
     ASSERT_TRUE(image->GetPicture());
-    EXPECT_EQ(*image->GetPicture()->bytes, photo);
+    EXPECT_EQ(*image->GetPicture()->GetBytes(), photo);
 }
 
 TEST_F(ClipboardCommandsTest, PastedLinesFromOtherProgramsBecomeParagraphs)

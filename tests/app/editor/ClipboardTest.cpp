@@ -234,7 +234,7 @@ TEST_F(ClipboardTest, CopiedPhotographKeepsItsOwnBytes)
     const std::string jpeg = EncodePicture(GradientPicture(32, 24), wxBITMAP_TYPE_JPEG);
     auto photo = CGraphicImage::Create();
     photo->SetSize(30, 20);
-    photo->SetPicture(KeepPicture(jpeg, wxBITMAP_TYPE_JPEG, "'photo'"));
+    photo->SetPicture(KeptPicture::Decoded(jpeg, wxBITMAP_TYPE_JPEG, "'photo'"));
     auto document = CGraphicDocument::Create();
     document->AddElement(photo);
     document->AddElement(Text("caption", 50));
@@ -250,7 +250,7 @@ TEST_F(ClipboardTest, CopiedPhotographKeepsItsOwnBytes)
     ASSERT_TRUE(copy && copy->GetCount() == 2);
     const auto* pasted = dynamic_cast<const CGraphicImage*>(copy->GetElement(0).get());
     ASSERT_TRUE(pasted && pasted->GetPicture());
-    EXPECT_EQ(*pasted->GetPicture()->bytes, jpeg);
+    EXPECT_EQ(*pasted->GetPicture()->GetBytes(), jpeg);
 }
 
 TEST_F(ClipboardTest, SingleImageOrTextIsOfferedFirstInTheFormOtherProgramsRead)
@@ -322,10 +322,10 @@ TEST_F(ClipboardTest, ReadsPicturesAndTextThatOtherProgramsPut)
     const std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
     EXPECT_FALSE(wxTheClipboard->IsOpened());
     ASSERT_TRUE(pasted);
-    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
+    EXPECT_EQ(pasted->GetSize(), picture.GetSize());
     // The picture keeps the bytes it came in.
-    ASSERT_TRUE(pasted->bytes);
-    EXPECT_EQ(*pasted->bytes, png);
+    ASSERT_TRUE(pasted->GetBytes());
+    EXPECT_EQ(*pasted->GetBytes(), png);
 
     // Unicode text (xclip's default) and plain text alike.
     struct Case
@@ -357,14 +357,14 @@ TEST_F(ClipboardTest, PicturesOfOtherFormsAreReadAndWhatCannotBeIsSaid)
     Offer("image/jpeg", jpeg);
     EXPECT_TRUE(CClipboard::Get()->HasBitmap());
     std::shared_ptr<const KeptPicture> pasted = CClipboard::Get()->GetPicture();
-    ASSERT_TRUE(pasted && pasted->bytes);
-    EXPECT_EQ(*pasted->bytes, jpeg);
-    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
+    ASSERT_TRUE(pasted && pasted->GetBytes());
+    EXPECT_EQ(*pasted->GetBytes(), jpeg);
+    EXPECT_EQ(pasted->GetSize(), picture.GetSize());
     // A BMP, as Windows programs offer it: its pixels.
     Offer("image/bmp", EncodePicture(picture, wxBITMAP_TYPE_BMP));
     pasted = CClipboard::Get()->GetPicture();
     ASSERT_TRUE(pasted);
-    EXPECT_EQ(KeptPictureSize(*pasted), picture.GetSize());
+    EXPECT_EQ(pasted->GetSize(), picture.GetSize());
 
     // A JPEG cut short and one of too many scans are refused with their reason.
     const struct

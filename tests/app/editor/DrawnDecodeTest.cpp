@@ -92,13 +92,11 @@ protected:
     }
     void TearDown() override { SetUnwatchedDecodeRunner({}); }
 
-    /// A design of one picture kept as the bytes `bytes` of `type`, not decoded yet.
-    tovu::P<CGraphicDocument> DesignOf(std::string bytes, int type)
+    /// A design of one picture stored as the entry `entry` holding `bytes`, not decoded yet.
+    tovu::P<CGraphicDocument> DesignOf(std::string bytes, const wxString& entry)
     {
-        auto kept = std::make_shared<KeptPicture>();
-        kept->bytes = std::make_shared<const std::string>(std::move(bytes));
-        kept->type = type;
-        kept->name = "'slow picture'";
+        const auto kept = KeptPicture::Stored(std::make_shared<const std::string>(std::move(bytes)),
+                                              entry, "'slow picture'");
         picture = kept;
         image = CGraphicImage::Create();
         image->SetSize(300, 200);
@@ -117,7 +115,7 @@ protected:
 TEST_F(DrawnDecodeTest, CancelLeavesThePictureUndecodedAndTheDesignAsItWas)
 {
     const std::string bytes = SlowPictureFiles()[0].second;
-    const tovu::P<CGraphicDocument> design = DesignOf(bytes, wxBITMAP_TYPE_BMP);
+    const tovu::P<CGraphicDocument> design = DesignOf(bytes, "slow.bmp");
     const ttm::CRect bounds = image->GetBounds();
     DecodeCancel decodes;
     const ShownView first(design.get(), wxPoint(20, 20));
@@ -136,10 +134,10 @@ TEST_F(DrawnDecodeTest, CancelLeavesThePictureUndecodedAndTheDesignAsItWas)
     EXPECT_EQ(1, decodes.pressed);
     EXPECT_EQ("Reading the picture 'slow picture'", decodes.text);
     EXPECT_EQ("The picture 'slow picture' is not shown: reading it was cancelled.",
-              picture->failure);
+              picture->GetFailure());
     EXPECT_TRUE(image->HasUnreadablePicture());
     // Its bytes are kept as they came, and nothing of the design changed.
-    EXPECT_EQ(bytes, *picture->bytes);
+    EXPECT_EQ(bytes, *picture->GetBytes());
     EXPECT_EQ(1, design->GetCount());
     EXPECT_TRUE(bounds.equals(image->GetBounds(), 1e-9));
     // One decode, and no paint inside another.
@@ -159,7 +157,7 @@ TEST_F(DrawnDecodeTest, AQuickDecodeShowsNoWindowAndThePicture)
 {
     wxInitAllImageHandlers();
     const tovu::P<CGraphicDocument> design =
-        DesignOf(EncodePicture(wxImage(40, 30), wxBITMAP_TYPE_PNG), wxBITMAP_TYPE_PNG);
+        DesignOf(EncodePicture(wxImage(40, 30), wxBITMAP_TYPE_PNG), "small.png");
     const ShownView shown(design.get(), wxPoint(20, 20));
     ASSERT_TRUE(PumpUntil([&] { return shown.view->painted > 0; }));
     EXPECT_EQ(1, runs);

@@ -410,7 +410,7 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         EXPECT_EQ(c.pixels, image->GetBitmap().GetSize());
         ASSERT_EQ(image->GetPicture() != nullptr, c.keepsBytes);
         if (c.keepsBytes) {
-            EXPECT_EQ(*image->GetPicture()->bytes, ScratchFolder::read(scratch / c.file));
+            EXPECT_EQ(*image->GetPicture()->GetBytes(), ScratchFolder::read(scratch / c.file));
         }
         EXPECT_NEAR(c.width, image->GetSize().x, 1e-9);
         EXPECT_NEAR(c.height, image->GetSize().y, 1e-9);

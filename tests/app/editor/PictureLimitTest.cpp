@@ -5,7 +5,9 @@
 
 #include "app/core/CWXError.h"
 #include "app/document/CProject.h"
+#include "app/document/CPictureTally.h"
 #include "app/document/CReadBudget.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "app/editor/clipboard/CClipboard.h"
 #include "app/editor/commands/CClipboardCommands.h"
 #include "app/core/Enumerations.h"
@@ -45,6 +47,22 @@ using namespace testing_support;
 
 constexpr uint64_t kCeiling = CReadBudget::kBasePixels;
 
+/// A tally of `pixels` pixels and no stored bytes: the rest of a file made of bitmaps.
+CPictureTally PixelsOnly(uint64_t pixels)
+{
+    CPictureTally tally;
+    tally.AddPixels(pixels);
+    return tally;
+}
+
+/// The pictures of `design`.
+CPictureTally TallyOf(const CGraphicContainer& design)
+{
+    CPictureTally tally;
+    design.TallyPictures(tally);
+    return tally;
+}
+
 std::vector<std::string> NamesListed(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -62,7 +80,7 @@ protected:
     /// The rest of the file holds all but `room` pixels of what a file may hold.
     void LeaveRoom(uint64_t room)
     {
-        model->SetPixelsBeside([room] { return kCeiling - room; });
+        model->SetPicturesBeside([room] { return PixelsOnly(kCeiling - room); });
     }
     bool Insert(const tovu::P<CGraphicElement>& element)
     {
@@ -125,7 +143,7 @@ TEST_F(PictureLimitTest, AChangeThatWouldTakeTheFilePastThePixelsItMayHoldIsRefu
     EXPECT_TRUE(model->Redo());
     model->Undo();
     // A design in no file has no such limit.
-    model->SetPixelsBeside({});
+    model->SetPicturesBeside({});
     EXPECT_TRUE(Insert(Picture(50, 10, 5, 5, 1, 1)));
 }
 
@@ -157,7 +175,7 @@ public:
         ++runs;
         m_document->RemoveElement(m_elements.front().get());
     }
-    int64_t GetPixelsAdded() const override { return PixelsOf(m_elements); }
+    PictureChange GetPictureChange() const override { return {PicturesOf(m_elements), {}}; }
     int runs = 0;
 };
 
@@ -175,7 +193,7 @@ TEST_F(PictureLimitTest, FiguresOfARefusalReadApartAtTheEdge)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.figures);
         // A picture of 1000 x 100 pixels would take the file `past` pixels past the limit.
-        model->SetPixelsBeside([&c] { return kCeiling + c.past - 100'000; });
+        model->SetPicturesBeside([&c] { return PixelsOnly(kCeiling + c.past - 100'000); });
         std::string message;
         try {
             Insert(Picture(10, 10, 5, 5, 1000, 100));
@@ -333,15 +351,24 @@ TEST_F(PictureLimitTest, EveryChangeOfAPictureTellsWhatItAddsBeforeAndAfterItRan
         CGraphicDocument& design = *item->GetDocument();
         design.RemoveAll();
         const tovu::P<COperation> operation = test.make(design);
-        const auto pixels = [&] { return static_cast<int64_t>(design.GetPicturePixels()); };
+        const auto pixels = [&] { return static_cast<int64_t>(TallyOf(design).GetPixels()); };
+        // The design as the change says it leaves it, from the design as it is now.
+        const auto told = [&](bool undone) {
+            CPictureTally after = TallyOf(design);
+            const PictureChange change =
+                undone ? operation->GetPictureChange().Reversed() : operation->GetPictureChange();
+            after.Add(change.added);
+            after.Remove(change.removed);
+            return static_cast<int64_t>(after.GetPixels());
+        };
         const int64_t before = pixels();
-        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        EXPECT_EQ(told(false) - before, test.added);
         ASSERT_TRUE(operation->Do());
         EXPECT_EQ(pixels() - before, test.added);
-        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        EXPECT_EQ(told(true), before);
         operation->Undo();
         EXPECT_EQ(pixels(), before);
-        EXPECT_EQ(operation->GetPixelsAdded(), test.added);
+        EXPECT_EQ(told(false) - before, test.added);
         ASSERT_TRUE(operation->Do());
         EXPECT_EQ(pixels() - before, test.added);
     }
@@ -371,18 +398,20 @@ TEST_F(PictureLimitTest, AProjectCountsEveryTargetTickedOrNotAndTheDesignsSetAsi
     // The jewel case unticked, then its designs set aside by a format without their items:
     // they come back with a tick or a format, so they count all the same.
     jewel->enabled = false;
-    EXPECT_EQ(project->GetPicturePixels(), jewelPixels + 10 * 10);
+    EXPECT_EQ(project->TallyPictures().GetPixels(), jewelPixels + 10 * 10);
     jewel->SetFormat(dvdFormat);
     ASSERT_EQ(jewel->GetItemCount(), 0);
-    EXPECT_EQ(project->GetPicturePixels(design.get()), jewelPixels);
+    EXPECT_EQ(project->TallyPictures(design.get()).GetPixels(), jewelPixels);
 
     // In the editor of the DVD case, as its page counts (with the rest of a file at the
     // limit but for the jewel case's pictures and a few pixels): a picture that the jewel
     // case leaves no room for is refused.
     document = design;
     model->SetDocument(design.get());
-    model->SetPixelsBeside([&] {
-        return project->GetPicturePixels(design.get()) + kCeiling - jewelPixels - 10 * 10 - 20;
+    model->SetPicturesBeside([&] {
+        CPictureTally beside = project->TallyPictures(design.get());
+        beside.AddPixels(kCeiling - jewelPixels - 10 * 10 - 20);
+        return beside;
     });
     EXPECT_TRUE(Insert(Picture(40, 10, 5, 5, 4, 5)));
     ExpectRefused([&] { Insert(Picture(50, 10, 5, 5, 1, 1)); });
@@ -392,14 +421,16 @@ TEST_F(PictureLimitTest, APastedPictureThatWouldTakeTheFilePastItIsRefused)
 {
     const ScratchFolder scratch;
     const std::string png = scratch / "pasted.png";
-    ASSERT_TRUE(wxImage(40, 20).SaveFile(png, wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(wxImage(2000, 1000).SaveFile(png, wxBITMAP_TYPE_PNG));
     ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + png));
     for (int attempt = 0; attempt < 100 && !CClipboard::Get()->HasBitmap(); ++attempt)
         wxMilliSleep(20);
     CClipboardCommands clipboard{*model, user};
-    LeaveRoom(40 * 20 - 1);
+    // It comes with its bytes, which make room for 32 pixels each.
+    const uint64_t room = 2000 * 1000 - 32 * ScratchFolder::read(png).size();
+    LeaveRoom(room - 1);
     ExpectRefused([&] { clipboard.Paste(); });
-    LeaveRoom(40 * 20);
+    LeaveRoom(room);
     clipboard.Paste();
     EXPECT_EQ(document->GetCount(), 1);
 }
@@ -408,7 +439,7 @@ TEST_F(PictureLimitTest, ADesignAtThePixelsAFileMayHoldSavesAndReadsBackAlike)
 {
     LoadShippedFormats();
     const ScratchFolder scratch;
-    // Two flat pictures of 150 million pixels in all, in a file of a few kilobytes.
+    // Two flat pictures of 150 million pixels in all, in a file of a few hundred kilobytes.
     const std::string image = "<image><center x=\"50\" y=\"50\"/><size width=\"80\" height=\"60\"/>"
                               "<attachment-bitmap name=\"%s\"/></image>";
     std::string elements;
@@ -425,21 +456,31 @@ TEST_F(PictureLimitTest, ADesignAtThePixelsAFileMayHoldSavesAndReadsBackAlike)
                          }));
     const auto project = CProject::Create();
     project->Load(wxFileName(wxString::FromUTF8(scratch / "ceiling.slxprj")));
-    ASSERT_EQ(project->GetPicturePixels(), kCeiling);
+    const CPictureTally read = project->TallyPictures();
+    ASSERT_EQ(read.GetPixels(), kCeiling);
+    ASSERT_EQ(read.GetStoredBytes(), pictures[0].size() + pictures[1].size());
+    ASSERT_EQ(read.GetPixelLimit(), kCeiling + 32 * read.GetStoredBytes());
 
-    // In the editor, the design takes no further pixel.
+    // In the editor, the design takes the pixels their stored bytes make room for (in
+    // pictures kept without bytes), and not one more.
     const tovu::P<CGraphicDocument> design =
         project->GetDocument(TargetType::Booklet)->GetItem(0)->GetDocument();
     document = design;
     model->SetDocument(design.get());
-    model->SetPixelsBeside([&] { return project->GetPicturePixels(design.get()); });
-    ExpectRefused([&] { Insert(Picture(50, 10, 5, 5, 1, 1)); });
+    model->SetPicturesBeside([&] { return project->TallyPictures(design.get()); });
+    const uint64_t room = read.GetPixelLimit() - read.GetPixels();
+    ASSERT_TRUE(Insert(Picture(50, 10, 5, 5, 1000, static_cast<int>(room / 1000))));
+    if (room % 1000 != 0) {
+        ASSERT_TRUE(Insert(Picture(50, 20, 5, 5, static_cast<int>(room % 1000), 1)));
+    }
+    EXPECT_EQ(project->TallyPictures().GetExcess(), 0);
+    ExpectRefused([&] { Insert(Picture(50, 30, 5, 5, 1, 1)); });
 
     // Saved and read again, it holds the same pictures, byte for byte.
     project->Save(wxFileName(wxString::FromUTF8(scratch / "saved.slxprj")));
     const auto reopened = CProject::Create();
     reopened->Load(wxFileName(wxString::FromUTF8(scratch / "saved.slxprj")));
-    EXPECT_EQ(reopened->GetPicturePixels(), kCeiling);
+    EXPECT_EQ(reopened->TallyPictures().GetPixels(), read.GetPixelLimit());
     const std::string saved = "'" + scratch / "saved.slxprj" + "'";
     std::vector<std::string> stored;
     for (const std::string& name : NamesListed(RunCommand("unzip -Z1 " + saved))) {
@@ -447,6 +488,78 @@ TEST_F(PictureLimitTest, ADesignAtThePixelsAFileMayHoldSavesAndReadsBackAlike)
             stored.push_back(RunCommand("unzip -p " + saved + " " + name));
     }
     EXPECT_EQ(stored, std::vector<std::string>(std::begin(pictures), std::end(pictures)));
+}
+
+/// A stand-in for a phone's photograph of 4000 x 3000 pixels: a JPEG whose header says so,
+/// padded with comments to `bytes` bytes, the `number`th of its kind. Only its header is read.
+std::string PhonePhoto(size_t bytes, int number)
+{
+    wxInitAllImageHandlers();
+    std::string jpeg = EncodePicture(wxImage(8, 8), wxBITMAP_TYPE_JPEG);
+    const size_t frame = jpeg.find("\xff\xc0");
+    EXPECT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, std::string("\x0b\xb8\x0f\xa0", 4));
+    // Comments of the most a segment holds, each its marker and length first.
+    std::string comments;
+    while (jpeg.size() + comments.size() < bytes) {
+        comments.append("\xff\xfe\xff\xff", 4);
+        comments.append(65533, static_cast<char>(number));
+    }
+    return jpeg.insert(2, comments);
+}
+
+/// An element showing the picture stored as `entry` holding `bytes`.
+tovu::P<CGraphicImage> Stored(const std::string& bytes, const wxString& entry)
+{
+    const tovu::P<CGraphicImage> image = CGraphicImage::Create();
+    image->SetSize(40, 30);
+    image->SetPicture(
+        KeptPicture::Stored(std::make_shared<const std::string>(bytes), entry, entry));
+    return image;
+}
+
+TEST_F(PictureLimitTest, PhotosMakeRoomWithTheirBytesAndFlatPicturesStayBounded)
+{
+    // Twenty photographs of 12 million pixels, 1 MB each: each is taken, though twelve hold
+    // more pixels than a file of no bytes may hold.
+    model->SetPicturesBeside([] { return CPictureTally(); });
+    constexpr size_t kPhotoBytes = 1'000'000;
+    for (int photo = 0; photo < 20; ++photo) {
+        SCOPED_TRACE(photo);
+        ASSERT_TRUE(Insert(Stored(PhonePhoto(kPhotoBytes, photo), "photo.jpg")));
+    }
+    const CPictureTally photos = TallyOf(*document);
+    EXPECT_EQ(photos.GetPixels(), 20 * uint64_t(12'000'000));
+    EXPECT_GE(photos.GetStoredBytes(), 20 * kPhotoBytes);
+    // The same bytes shown again (the same file inserted twice, a copy pasted) are stored
+    // once: they add nothing.
+    ASSERT_TRUE(Insert(Stored(PhonePhoto(kPhotoBytes, 0), "again.jpg")));
+    EXPECT_EQ(TallyOf(*document).GetPixels(), photos.GetPixels());
+    EXPECT_EQ(TallyOf(*document).GetStoredBytes(), photos.GetStoredBytes());
+
+    // Flat pictures of 150 million pixels in a few hundred kilobytes fill a design of their
+    // own but for the little room their bytes make; a picture of 30 million pixels more is
+    // refused, with what the file would hold.
+    document = CGraphicDocument::Create();
+    model->SetDocument(document.get());
+    model->SetPicturesBeside([] { return CPictureTally(); });
+    ASSERT_TRUE(Insert(Stored(FlatPng(12000, 10000), "flat1.png")));
+    ASSERT_TRUE(Insert(Stored(FlatPng(6000, 5000), "flat2.png")));
+    const CPictureTally flat = TallyOf(*document);
+    const std::string more = FlatPng(5000, 6000);
+    std::string message;
+    ExpectRefused([&] {
+        try {
+            Insert(Stored(more, "flat3.png"));
+        } catch (const wxutil::CWXError& error) {
+            message = error.GetMessage().utf8_string();
+            throw;
+        }
+    });
+    EXPECT_NE(message.find("would hold 180.0 million pixels"), std::string::npos) << message;
+    const wxString stored = CReadBudget::FormatSize(flat.GetStoredBytes() + more.size());
+    EXPECT_NE(message.find(stored.utf8_string() + " of pictures stored"), std::string::npos)
+        << message;
 }
 
 } // namespace

@@ -22,7 +22,9 @@
 #include <wx/dcsvg.h>
 #include <wx/printdlg.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -383,7 +385,7 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     auto element = CGraphicImage::Create();
     element->SetSize(32, 24);
     element->SetTopLeft(10, 8);
-    element->SetPicture(KeepPictureFile(wxString::FromUTF8(file)));
+    element->SetPicture(KeptPicture::DecodedFile(wxString::FromUTF8(file)));
     m_sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(element);
     // Printed before any save, saved, and read back: the bytes of the file every time.
     EXPECT_EQ(printedSum(m_sheet), inserted);
@@ -391,6 +393,30 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     ASSERT_TRUE(read);
     EXPECT_EQ(sum(stored), inserted);
     EXPECT_EQ(printedSum(read), inserted);
+}
+
+TEST_F(PdfPrintTest, APictureReadAndNeverShownIsEmbeddedOnlyOnceFoundToDecode)
+{
+    const std::string photo = testing_support::EncodePicture(
+        testing_support::GradientPicture(120, 90).ConvertToImage(), wxBITMAP_TYPE_JPEG);
+    const std::string cut = photo.substr(0, photo.size() * 7 / 10);
+    // Both as a project holds them before anything is drawn: neither was decoded.
+    const wxLogNull quiet;
+    const tovu::P<CGraphicDocument> design = m_sheet->GetSlot(0)->GetItem()->GetDocument();
+    for (const auto& [entry, bytes] : {std::pair{"photo.jpg", photo}, std::pair{"cut.jpg", cut}}) {
+        auto element = CGraphicImage::Create();
+        element->SetSize(30, 20);
+        element->SetTopLeft(10, entry == std::string("cut.jpg") ? 40 : 10);
+        element->SetPicture(
+            KeptPicture::Stored(std::make_shared<const std::string>(bytes), entry, entry));
+        design->AddElement(element);
+    }
+    const std::string pdf = print(false, 1, "stored.pdf");
+    // The good photograph as its own bytes, the cut one not at all.
+    const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 3) << list;
+    RunCommand("pdfimages -j '" + pdf + "' '" + m_folder / "stored" + "'");
+    EXPECT_EQ(RunCommand("cat '" + m_folder / "stored-000.jpg" + "'"), photo);
 }
 
 TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
@@ -408,7 +434,7 @@ TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
             auto element = CGraphicImage::Create();
             element->SetSize(30, 20);
             element->SetTopLeft(10, file == photo ? 5 : 30);
-            element->SetPicture(KeepPictureFile(wxString::FromUTF8(file)));
+            element->SetPicture(KeptPicture::DecodedFile(wxString::FromUTF8(file)));
             m_sheet->GetSlot(slot)->GetItem()->GetDocument()->AddElement(element);
         }
     }

@@ -143,16 +143,10 @@ protected:
         ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
         WriteProject(file);
         ASSERT_NO_FATAL_FAILURE(Start({file}));
-        Output("xdotool windowactivate --sync " + window);
-        // Choose Target, Enter Data, the design page.
-        wxImage page = ShotAfterChange(window, "canvas-target", wxImage());
-        for (const char* name : {"canvas-content", "canvas-design"}) {
-            page = ShotAfterKeys(window, "alt+n", name, page);
-            ASSERT_TRUE(page.IsOk()) << name;
-        }
-        design = page;
+        design = WalkToDesignPage("canvas");
+        ASSERT_TRUE(design.IsOk());
         // Window pixels per millimetre and the place of the design's origin, from the picture.
-        const wxRect shown = PixelBounds(page, IsMagenta);
+        const wxRect shown = PixelBounds(design, IsMagenta);
         ASSERT_GT(shown.width, 20);
         scale = shown.width / kPicture.width;
         origin = wxRealPoint(shown.x - kPicture.x * scale, shown.y - kPicture.y * scale);

@@ -174,6 +174,8 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     EXPECT_NE(remembered.find("design=1"), remembered.rfind("design=1")) << remembered;
     // GTK found nothing amiss on the way (a control laid out in too little room, say).
     EXPECT_EQ(GtkWarnings(), "");
+    // The start installed each image handler once: the toolkit complained of none.
+    EXPECT_EQ(PrintedLines({"image handler"}), "");
 }
 
 TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)

@@ -31,9 +31,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -385,22 +387,26 @@ protected:
             std::cout << testsupport::ReadFile(output);
     }
 
-    /// The lines of GTK's warnings and criticals the program printed so far.
-    std::string GtkWarnings() const
+    /// The lines the program printed so far that hold any of `texts`.
+    std::string PrintedLines(std::initializer_list<std::string_view> texts) const
     {
-        std::string warnings;
+        std::string lines;
         const std::string text = testsupport::ReadFile(output);
         for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
             end = text.find('\n', start);
             if (end == std::string::npos)
                 end = text.size();
-            const std::string line = text.substr(start, end - start);
-            if (line.find("Gtk-WARNING") != std::string::npos
-                || line.find("Gtk-CRITICAL") != std::string::npos)
-                warnings += line + "\n";
+            const std::string_view line(text.data() + start, end - start);
+            if (std::any_of(texts.begin(), texts.end(), [line](std::string_view wanted) {
+                    return line.find(wanted) != std::string_view::npos;
+                }))
+                lines.append(line).append("\n");
         }
-        return warnings;
+        return lines;
     }
+
+    /// The lines of GTK's warnings and criticals the program printed so far.
+    std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
     /// Saves with Ctrl+S, as the user does, into the project's own `file`; whether the file
     /// was replaced within 20 s. The main window is active again afterwards.
@@ -418,6 +424,21 @@ protected:
         // The status window of the save took the focus for a moment.
         Output("xdotool windowactivate --sync " + window);
         return saved;
+    }
+
+    /// Activates the main window and walks from Choose Target through Enter Data to the first
+    /// design page with Alt+N, each page's shot saved as `prefix`-target, -content and
+    /// -design; the design page's shot, invalid when a page did not come.
+    wxImage WalkToDesignPage(const std::string& prefix)
+    {
+        Output("xdotool windowactivate --sync " + window);
+        wxImage page = ShotAfterChange(window, prefix + "-target", wxImage());
+        for (const char* name : {"-content", "-design"}) {
+            if (!page.IsOk())
+                break;
+            page = ShotAfterKeys(window, "alt+n", prefix + name, page);
+        }
+        return page;
     }
 
     /// Quit from the main window, its question about unsaved changes answered with `key`.

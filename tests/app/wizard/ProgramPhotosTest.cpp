@@ -1,0 +1,124 @@
+// A design of a phone's photographs in the real program: a dozen hold as many pixels as a
+// file of no bytes may hold, yet their bytes make room for more, so the user pastes a
+// thirteenth and more, goes back and forth through them, and saves a file that reads back.
+#include "tests/app/wizard/RealProgram.h"
+
+#include "app/core/ToolkitStart.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CProject.h"
+#include "app/document/CReadBudget.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace programtest;
+
+constexpr int kInFile = 12;
+constexpr int kPasted = 3;
+constexpr uint64_t kPhotoPixels = 4000 * 3000;
+/// What a phone stores a photograph of 12 million pixels in.
+constexpr size_t kPhotoBytes = 3'500'000;
+
+/// The `number`th photograph of a phone: a JPEG of 4000 x 3000 pixels encoded once, made
+/// unlike the others and as large as a phone's by comment segments (which cost no decode).
+std::string PhonePhoto(int number)
+{
+    static const std::string encoded = [] {
+        wxImage image(4000, 3000, false);
+        unsigned char* pixel = image.GetData();
+        for (int y = 0; y < 3000; ++y) {
+            for (int x = 0; x < 4000; ++x) {
+                *pixel++ = static_cast<unsigned char>(x / 16);
+                *pixel++ = static_cast<unsigned char>(y / 12);
+                *pixel++ = static_cast<unsigned char>((x + y) / 28);
+            }
+        }
+        wxMemoryOutputStream out;
+        image.SaveFile(out, wxBITMAP_TYPE_JPEG);
+        std::string bytes(out.GetLength(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    }();
+    // Comments of the most a segment holds, each its marker and length first.
+    std::string comments;
+    while (encoded.size() + comments.size() < kPhotoBytes) {
+        comments.append("\xff\xfe\xff\xff", 4);
+        comments.append(65533, static_cast<char>(number));
+    }
+    return std::string(encoded).insert(2, comments);
+}
+
+class ProgramPhotos : public RealProgram
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+        slx::AddImageHandlers();
+        WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) {
+            for (int number = 0; number < kInFile; ++number) {
+                const auto photo = slx::CGraphicImage::Create();
+                photo->SetPicture(slx::KeptPicture::Stored(
+                    std::make_shared<const std::string>(PhonePhoto(number)), "photo.jpg", ""));
+                photo->SetSize(40, 30);
+                photo->SetTopLeft(5 + 42 * (number % 4), 5 + 32 * (number / 4));
+                design.AddElement(photo);
+            }
+        });
+        // One photograph more passes what a file of no bytes may hold.
+        ASSERT_GT((kInFile + 1) * kPhotoPixels, slx::CReadBudget::kBasePixels);
+        ASSERT_NO_FATAL_FAILURE(Start({file}));
+        design = WalkToDesignPage("photos");
+        ASSERT_TRUE(design.IsOk());
+    }
+
+    WindowManager windowManager;
+    ScratchFolder folder;
+    const std::string file = folder / "photos.slxprj";
+    wxImage design;
+};
+
+TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
+{
+    // Each photograph put on the clipboard as another program offers a JPEG, and pasted
+    // with the keys as a user does: it shows, and no refusal does.
+    wxImage shown = design;
+    for (int number = kInFile; number < kInFile + kPasted; ++number) {
+        SCOPED_TRACE(number);
+        const std::string photo = folder / ("photo" + std::to_string(number) + ".jpg");
+        ScratchFolder::write(photo, PhonePhoto(number));
+        ASSERT_EQ(
+            0, testsupport::Shell("xclip -selection clipboard -t image/jpeg -i '" + photo + "'"));
+        shown = ShotAfterKeys(window, "ctrl+v", "photos-pasted-" + std::to_string(number), shown);
+        ASSERT_TRUE(shown.IsOk());
+        ASSERT_FALSE(IsShown("Information"));
+        ASSERT_FALSE(IsShown("Error"));
+    }
+    // Back through the last paste and forth again, as the file held them.
+    const wxImage undone = ShotAfterKeys(window, "ctrl+z", "photos-undone", shown);
+    ASSERT_TRUE(undone.IsOk());
+    ASSERT_TRUE(ShotAfterKeys(window, "ctrl+y", "photos-redone", undone).IsOk());
+    EXPECT_FALSE(IsShown("Information"));
+
+    // Saved, the file holds every photograph as its bytes and reads back.
+    ASSERT_TRUE(SaveByKeys(file));
+    const auto project = slx::CProject::Create();
+    project->Load(wxFileName(wxString::FromUTF8(file)));
+    const slx::CPictureTally pictures = project->TallyPictures();
+    EXPECT_EQ(pictures.GetPixels(), (kInFile + kPasted) * kPhotoPixels);
+    EXPECT_GE(pictures.GetStoredBytes(), (kInFile + kPasted) * kPhotoBytes);
+    EXPECT_EQ(GtkWarnings(), "");
+}
+
+} // namespace
