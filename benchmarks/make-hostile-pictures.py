@@ -54,6 +54,302 @@ def photo(width, height):
             return f.read()
 
 
+def interlaced_png(width, height, colour=6):
+    """A PNG of one colour, 8 bits a sample (colour type 2 or 6), its rows in the seven passes
+    of the interlaced form, deflated in one stream."""
+    samples = {2: 3, 6: 4}[colour]
+    pixel = bytes([0x80, 0x40, 0x20, 0xc0][:samples])
+    compressor = zlib.compressobj(9)
+    parts = []
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                           (1, 0, 2, 2), (0, 1, 1, 2)):
+        columns = (width - x0 + dx - 1) // dx if width > x0 else 0
+        rows = (height - y0 + dy - 1) // dy if height > y0 else 0
+        if columns == 0:
+            continue
+        row = b'\0' + pixel * columns
+        parts += [compressor.compress(row) for _ in range(rows)]
+    data = b''.join(parts) + compressor.flush()
+    header = chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, colour, 0, 0, 1))
+    return b'\x89PNG\r\n\x1a\n' + header + chunk(b'IDAT', data) + chunk(b'IEND', b'')
+
+
+def chunk(kind, data):
+    return hostile.chunk(kind, data)
+
+
+def lzw_one_colour(pixels, index):
+    """The GIF LZW data (codes of 8-bit pixels, least significant bit first) of `pixels` pixels
+    of colour `index`: each code one pixel longer than the one before (the decoder defines it as
+    it reads it), a clear code whenever the table is full, so that 120 million pixels take
+    about 90 KB."""
+    clear, end = 256, 257
+    out = bytearray()
+    bits = count = 0
+
+    def put(code, width):
+        nonlocal bits, count
+        bits |= code << count
+        count += width
+        while count >= 8:
+            out.append(bits & 255)
+            bits >>= 8
+            count -= 8
+
+    def width_of(n):
+        # The decoder widens its codes once it has read the 255th, 767th and 1791st code
+        # after a clear.
+        return 9 if n <= 255 else 10 if n <= 767 else 11 if n <= 1791 else 12
+
+    left = pixels
+    put(clear, 9)
+    n = 0
+    while left > 0:
+        n += 1
+        if n > 3838:
+            put(clear, 12)
+            n = 1
+        length = min(n, left)
+        put(index if length == 1 else 256 + length, width_of(n))
+        left -= length
+    put(end, width_of(n + 1))
+    if count:
+        out.append(bits & 255)
+    return bytes(out)
+
+
+def one_colour_gif(width, height, interlaced=False, transparent=None):
+    """A GIF of one colour of a 256-colour table, its data as small as LZW makes it."""
+    def little(value):
+        return struct.pack('<H', value)
+    out = b'GIF89a' + little(width) + little(height) + bytes([0xf7, 0, 0])
+    out += bytes(c for i in range(256) for c in (i, 255 - i, (i * 7) & 255))
+    if transparent is not None:
+        out += b'\x21\xf9\x04\x01\x0a\x00' + bytes([transparent]) + b'\x00'
+    out += b',' + little(0) + little(0) + little(width) + little(height)
+    out += bytes([0x40 if interlaced else 0, 8])
+    data = lzw_one_colour(width * height, 9)
+    out += b''.join(bytes([len(data[i:i + 255])]) + data[i:i + 255]
+                    for i in range(0, len(data), 255))
+    return out + b'\x00;'
+
+
+class BitWriter:
+    """The entropy-coded data of a JPEG scan: bits from the most significant, a zero byte after
+    each 0xff, the last byte filled with ones."""
+    def __init__(self):
+        self.out = bytearray()
+        self.bits = self.count = 0
+
+    def put(self, value, width):
+        self.bits = self.bits << width | value
+        self.count += width
+        while self.count >= 8:
+            self.count -= 8
+            byte = self.bits >> self.count & 255
+            self.out.append(byte)
+            if byte == 255:
+                self.out.append(0)
+        self.bits &= (1 << self.count) - 1
+
+    def zeros(self, count):
+        """`count` zero bits, fast."""
+        head = min(count, (8 - self.count) % 8)
+        self.put(0, head)
+        count -= head
+        self.out += bytes(count // 8)
+        self.put(0, count % 8)
+
+    def data(self):
+        if self.count:
+            self.put((1 << (8 - self.count)) - 1, 8 - self.count)
+        return bytes(self.out)
+
+
+def jpeg(width, height, components, scans, arithmetic=False):
+    """A JPEG whose blocks are all of one grey. With one scan a baseline JPEG whose codes are
+    all one bit: its data are zero bytes, two bits a block. With more a progressive one of a DC
+    scan of all components (a bit a block) and `scans` - 1 AC scans of the first, each a run of
+    ends of blocks over all of it (a few bytes): a pass over the picture's blocks each. With
+    `arithmetic` the scans hold no data, which the decoder reads as zeros without a word."""
+    def segment(marker, body):
+        return b'\xff' + bytes([marker]) + struct.pack('>H', len(body) + 2) + body
+    frame = struct.pack('>BHHB', 8, height, width, components) + b''.join(
+        bytes([c, 0x11, 0]) for c in range(1, components + 1))
+    marker = 0xc0 if scans == 1 else 0xca if arithmetic else 0xc2
+    out = b'\xff\xd8' + segment(0xdb, b'\0' + b'\1' * 64) + segment(marker, frame)
+    one_code = b'\1' + b'\0' * 15 + b'\0'
+    # The ends of block runs of 1 to 2^15 - 1 blocks (EOB0 to EOB14), four bits each.
+    runs = b'\0\0\0\x0f' + b'\0' * 12 + bytes(range(0, 0xf0, 0x10))
+    if not arithmetic:
+        out += segment(0xc4, b'\x00' + one_code + b'\x10' + (one_code if scans == 1 else runs))
+    every = bytes([components]) + b''.join(bytes([c, 0]) for c in range(1, components + 1))
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    if scans == 1:
+        return (out + segment(0xda, every + b'\0\x3f\0') + bytes(blocks * components * 2 // 8 + 1)
+                + b'\xff\xd9')
+    out += segment(0xda, every + b'\0\0\0')
+    if not arithmetic:
+        dc = BitWriter()
+        dc.zeros(blocks * components)
+        out += dc.data()
+        ac = BitWriter()
+        left = blocks
+        while left:
+            run = min(left, 32767)
+            bits = run.bit_length() - 1
+            ac.put(bits, 4)
+            ac.put(run - (1 << bits), bits)
+            left -= run
+        ac_data = ac.data()
+    for _ in range(scans - 1):
+        out += segment(0xda, b'\x01\x01\x00\x01\x3f\x00')
+        if not arithmetic:
+            out += ac_data
+    return out + b'\xff\xd9'
+
+
+def tiff(width, height, samples, photometric, compression, pieces, tile=None, rows=None,
+         extra=()):
+    """A little-endian TIFF of 8-bit samples whose strips (of `rows` rows, all by default) or
+    tiles (`tile`: width, height) hold `pieces`: bytes, or (offset, count) for a piece whose
+    byte count lies."""
+    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [8] * samples),
+               (259, 3, [compression]), (262, 3, [photometric]), (277, 3, [samples]),
+               (284, 3, [1])] + list(extra)
+    if tile:
+        entries += [(322, 4, [tile[0]]), (323, 4, [tile[1]])]
+    else:
+        entries += [(278, 4, [rows or height])]
+    offsets_tag, counts_tag = (324, 325) if tile else (273, 279)
+    entries += [(offsets_tag, 4, [0] * len(pieces)), (counts_tag, 4, [0] * len(pieces))]
+    entries.sort()
+    sizes = {3: 2, 4: 4}
+    ifd_size = 2 + 12 * len(entries) + 4
+    # Values too long for their entry follow the directory, then the pieces.
+    at = 8 + ifd_size
+    spilled = {}
+    for tag, kind, values in entries:
+        if sizes[kind] * len(values) > 4:
+            spilled[tag] = at
+            at += sizes[kind] * len(values)
+    offsets, counts, data = [], [], b''
+    for piece in pieces:
+        if isinstance(piece, tuple):
+            offsets.append(piece[0])
+            counts.append(piece[1])
+        else:
+            offsets.append(at + len(data))
+            counts.append(len(piece))
+            data += piece
+    out = b'II*\x00' + struct.pack('<I', 8) + struct.pack('<H', len(entries))
+    tail = b''
+    for tag, kind, values in entries:
+        values = offsets if tag == offsets_tag else counts if tag == counts_tag else values
+        packed = b''.join(struct.pack('<H' if kind == 3 else '<I', v) for v in values)
+        if tag in spilled:
+            out += struct.pack('<HHII', tag, kind, len(values), spilled[tag])
+            tail += packed
+        else:
+            out += struct.pack('<HHI', tag, kind, len(values)) + packed.ljust(4, b'\0')
+    return out + struct.pack('<I', 0) + tail + data
+
+
+def deflated(size):
+    return zlib.compress(bytes([0x60]) * size, 9)
+
+
+def rle8_runs_bmp(width, height):
+    """An 8-bit run-length BMP at the pixel limit whose every row is runs of 255 pixels in
+    turning greys: every pixel is set from the data (under 1 MB)."""
+    palette = b''.join(bytes([i, i, i, 0]) for i in range(256))
+    row = b''.join(bytes([min(255, width - x), (x // 255 * 37) & 255]) for x in range(0, width, 255))
+    pixels = (row + b'\0\0') * height + b'\0\1'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(pixels), 2835, 2835, 256, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def rle4_moves_bmp(width, height):
+    """A 4-bit run-length BMP at the pixel limit that moves over all of it in steps of 255
+    columns and rows: no pixel is set from the data."""
+    palette = b''.join(bytes([i * 17, i * 17, i * 17, 0]) for i in range(16))
+    pixels = b'\0\2\xff\xff' * ((height // 255) + 1) + b'\0\1'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 2, len(pixels), 2835, 2835, 16, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def one_bit_bmp(width, height):
+    row = (width + 31) // 32 * 4
+    pixels = bytes((y * 3 + x) & 255 for y in range(height) for x in range(row))
+    palette = b'\0\0\0\0\xff\xff\xff\0'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 1, 0, len(pixels), 2835, 2835, 2, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def bit_field_bmp(width, height):
+    """A 16-bit BMP of the classic bit-field form: a 40-byte header, three masks (5-6-5), then
+    the pixels where the file header says."""
+    row = (width * 2 + 3) & ~3
+    pixels = bytes((y + x * 5) & 255 for y in range(height) for x in range(row))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 16, 3, len(pixels), 2835, 2835, 0, 0)
+    masks = struct.pack('<III', 0xf800, 0x07e0, 0x001f)
+    offset = 14 + len(header) + len(masks)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + masks \
+        + pixels
+
+
+def pictures_at_limits():
+    """Every form at its limits: (name, toolkit bitmap type, extension, bytes)."""
+    yield 'png-rgb-at-limit', seeds.wx_png, 'png', hostile.flat_png(12000, 10000)
+    yield 'png-interlaced-rgb-at-limit', seeds.wx_png, 'png', interlaced_png(12000, 10000, 2)
+    yield 'png-interlaced-rgba-at-limit', seeds.wx_png, 'png', interlaced_png(12000, 10000, 6)
+    yield 'jpeg-baseline-at-limit', seeds.wx_jpeg, 'jpg', jpeg(12000, 10000, 1, 1)
+    # As many scans as a JPEG may have, over as many coefficients as a small file may take.
+    yield 'jpeg-100-scans-7700', seeds.wx_jpeg, 'jpg', jpeg(7700, 7700, 3, 100)
+    yield 'jpeg-arithmetic-100-scans-7700', seeds.wx_jpeg, 'jpg', jpeg(
+        7700, 7700, 3, 100, arithmetic=True)
+    yield 'bmp-rle8-runs-at-limit', seeds.wx_bmp, 'bmp', rle8_runs_bmp(10950, 10950)
+    yield 'bmp-rle4-moves-at-limit', seeds.wx_bmp, 'bmp', rle4_moves_bmp(10950, 10950)
+    yield 'bmp-1bit-under-1mb', seeds.wx_bmp, 'bmp', one_bit_bmp(2800, 2800)
+    yield 'bmp-16bit-bit-fields', seeds.wx_bmp, 'bmp', bit_field_bmp(700, 700)
+
+
+def inserted_only():
+    """What only another program's clipboard or a picture file brings: GIFs, TIFFs, and JPEGs
+    beyond what a small file may hold."""
+    # As many scans as a JPEG may have, of coefficients just within the decoder's memory.
+    yield 'jpeg-100-scans-at-memory-limit', seeds.wx_jpeg, 'jpg', jpeg(9400, 9400, 3, 100)
+    yield 'jpeg-arithmetic-100-scans-at-memory-limit', seeds.wx_jpeg, 'jpg', jpeg(
+        9400, 9400, 3, 100, arithmetic=True)
+    yield 'gif-at-limit', seeds.wx_gif, 'gif', one_colour_gif(12000, 10000)
+    yield 'gif-interlaced-transparent-at-limit', seeds.wx_gif, 'gif', one_colour_gif(
+        12000, 10000, True, 1)
+    yield 'tiff-one-deflate-strip-grey-10000', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 8, [deflated(10000 * 10000)])
+    yield 'tiff-one-deflate-strip-rgb-7000', seeds.wx_tiff, 'tif', tiff(
+        7000, 7000, 3, 2, 8, [deflated(7000 * 7000 * 3)])
+    yield 'tiff-deflate-tiles-rgb-at-limit', seeds.wx_tiff, 'tif', tiff(
+        12000, 10000, 3, 2, 8, [deflated(512 * 512 * 3)] * (24 * 20), tile=(512, 512))
+    yield 'tiff-16x16-in-one-8192-tile', seeds.wx_tiff, 'tif', tiff(
+        16, 16, 1, 1, 8, [deflated(8192 * 8192)], tile=(8192, 8192))
+    yield 'tiff-strip-byte-count-4gb', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 8, [(200, 0xffffffff)])
+    yield 'tiff-jpeg-strip-at-limit', seeds.wx_tiff, 'tif', tiff(
+        12000, 10000, 1, 1, 7, [jpeg(12000, 10000, 1, 1)])
+    yield 'tiff-jpeg-strip-arithmetic-100-scans', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 7, [jpeg(10000, 10000, 1, 100, arithmetic=True)])
+    yield 'tiff-jpeg-strip-100-scans', seeds.wx_tiff, 'tif', tiff(
+        9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 100)], extra=[(530, 3, [1, 1])])
+    yield 'tiff-jpeg-strip-2000-scans', seeds.wx_tiff, 'tif', tiff(
+        9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 2000)], extra=[(530, 3, [1, 1])])
+
+
 def image(name):
     return ('<image><center x="50" y="50"/><size width="100" height="80"/>'
             '<attachment-bitmap name="%s"/></image>' % name)
@@ -111,6 +407,20 @@ def main():
     for count in (53_000, 106_000, 213_353):
         hostile.write(os.path.join(folder, 'lines-%d-clipboard.zip' % count),
                       [('padding.bin', padding), ('graphic-document.xml', clipboard('<line/>' * count))])
+
+    # Every form at its limits as a design's picture, in a title text, as the program's
+    # clipboard data and as a file inserted or pasted from another program.
+    for name, kind, extension, data in pictures_at_limits():
+        entry = 'image1.' + extension
+        project(name + '.slxprj', [(entry, data)], image(entry))
+        project('title-' + name + '.slxprj', [('text0.xml', seeds.richtext([(kind, data)]))], TEXT)
+        hostile.write(os.path.join(folder, name + '-clipboard.zip'),
+                      [(entry, data), ('graphic-document.xml', clipboard(image(entry)))])
+        with open(os.path.join(folder, 'insert-%s.%s' % (name, extension)), 'wb') as f:
+            f.write(data)
+    for name, kind, extension, data in inserted_only():
+        with open(os.path.join(folder, 'insert-%s.%s' % (name, extension)), 'wb') as f:
+            f.write(data)
 
 
 if __name__ == '__main__':
