@@ -85,7 +85,27 @@ TEST(ShownPictureTest, ReducedDecodeIsTheWholeDecodeReducedTheSameWay)
          "p.png", 0},
         {"png, interlaced with alpha", wxBITMAP_TYPE_PNG,
          gradient + " -alpha set -channel A -fx 'j/h' -interlace PNG", "p.png", 0},
+        {"png, interlaced", wxBITMAP_TYPE_PNG, gradient + " -interlace PNG", "p.png", 0},
         {"bmp", wxBITMAP_TYPE_BMP, gradient, "p.bmp", 0},
+        {"bmp, run-length", wxBITMAP_TYPE_BMP,
+         gradient + " -type palette -compress RLE BMP3:", "p.bmp", 0},
+        {"bmp, one bit", wxBITMAP_TYPE_BMP, gradient + " -monochrome BMP3:", "p.bmp", 0},
+        {"gif", wxBITMAP_TYPE_GIF, gradient + " -colors 64", "p.gif", 0},
+        {"gif, interlaced with a transparent colour", wxBITMAP_TYPE_GIF,
+         gradient
+             + " -colors 64 -fill red -draw 'rectangle 20,20 80,80' -transparent red "
+               "-interlace GIF",
+         "p.gif", 0},
+        {"tiff, strips of 5 rows", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress lzw -define tiff:rows-per-strip=5", "p.tif", 0},
+        {"tiff, tiles with alpha", wxBITMAP_TYPE_TIFF,
+         gradient + " -alpha set -channel A -fx 'i/w' -define tiff:tile-geometry=32x16", "p.tif",
+         0},
+        {"tiff, stored from the bottom right", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress zip -orient bottom-right", "p.tif", 0},
+        {"tiff, planes apart", wxBITMAP_TYPE_TIFF, gradient + " -interlace plane", "p.tif", 0},
+        {"tiff, JPEG strips", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress jpeg -define tiff:rows-per-strip=16", "p.tif", 0},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.file;
