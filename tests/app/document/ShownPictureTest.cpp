@@ -3,8 +3,11 @@
 // a reduction that still covers the drawn size, decoded again larger when a zoom needs more
 // and at full size only for those who need every pixel.
 #include "app/document/CGraphicImage.h"
+#include "app/document/CRichTextXMLHandler.h"
+#include "app/document/RichTextLayout.h"
 #include "app/core/EventPump.h"
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRichTextPicture.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -224,6 +228,73 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
     EXPECT_FALSE(kept->IsUnreadable());
     // Outside a paint nothing is put off.
     EXPECT_EQ(ShownKeptPicture(*kept, wxSize(400, 300)).GetSize(), wxSize(400, 300));
+    EXPECT_EQ(putOff.size(), 1u);
+    SetPutOffDecodeRunner(nullptr);
+}
+
+/// Whether the middle of `bitmap` is opaque red.
+bool isRed(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk())
+        return false;
+    const wxImage image = bitmap.ConvertToImage();
+    const int x = image.GetWidth() / 2;
+    const int y = image.GetHeight() / 2;
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0
+        && (!image.HasAlpha() || image.GetAlpha(x, y) == 255);
+}
+
+// A text's picture is decoded where the text is laid out, as an image element's: inside a
+// paint one that runs long is put off, its place kept and its frame shown, and it is drawn
+// once decoded.
+TEST(ShownPictureTest, APaintPutsOffATextsPictureThatDecodesLong)
+{
+    wxInitAllImageHandlers();
+    wxImage red(800, 600);
+    red.SetRGB(wxRect(0, 0, 800, 600), 255, 0, 0);
+    std::string hex;
+    for (const unsigned char c : testing_support::EncodePicture(red, wxBITMAP_TYPE_PNG))
+        hex += wxString::Format("%02X", c).ToStdString();
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+        "<paragraphlayout><paragraph><image imagetype=\"15\"><data>"
+        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    wxRichTextBuffer buffer;
+    ASSERT_TRUE(CRichTextXMLHandler().LoadDocument(&buffer, document, "'title.xml'", nullptr));
+    auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+    auto* picture = dynamic_cast<CRichTextPicture*>(paragraph->GetChild(0));
+    ASSERT_NE(picture, nullptr);
+
+    std::vector<std::function<void()>> putOff;
+    SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
+    const auto interval = CDecodeWatch::interval;
+    const auto paintTime = CDecodeWatch::paintDecodeTime;
+    wxBitmap canvas(400, 300);
+    wxMemoryDC dc(canvas);
+    {
+        const CPaintScope painting;
+        CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
+        const wxSize laidOut = LayoutRichText(buffer, dc, 400, 300);
+        DrawRichText(buffer, dc, 400, 300);
+        // Put off once, its place kept (the text is as tall as with the picture) and its frame
+        // shown.
+        EXPECT_EQ(putOff.size(), 1u);
+        EXPECT_FALSE(isRed(picture->GetImageCache()));
+        EXPECT_GE(laidOut.y, 280);
+        DrawRichText(buffer, dc, 400, 300);
+        EXPECT_EQ(putOff.size(), 1u);
+    }
+    CDecodeWatch::interval = interval;
+    CDecodeWatch::paintDecodeTime = paintTime;
+    putOff[0]();
+    EXPECT_FALSE(picture->GetPicture()->IsUnreadable());
+    {
+        // The paint after the decode draws the picture; nothing is decoded or laid out anew.
+        const CPaintScope painting;
+        DrawRichText(buffer, dc, 400, 300);
+    }
+    EXPECT_EQ(picture->GetImageCache().GetSize(), wxSize(400, 300));
+    EXPECT_TRUE(isRed(picture->GetImageCache()));
     EXPECT_EQ(putOff.size(), 1u);
     SetPutOffDecodeRunner(nullptr);
 }
