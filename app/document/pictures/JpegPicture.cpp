@@ -378,9 +378,9 @@ bool startsAsJpeg(std::string_view data)
     return data.starts_with("\xff\xd8");
 }
 
-/// Reads the tables of `tables`, when there are any, then the header of the data, and starts
-/// the decode; for CJpegRows, inside its own jump frame.
-bool startJpegRows(JpegDecompressor& jpeg, std::span<const unsigned char> tables, bool toRgb)
+/// Reads the tables of `tables`, when there are any, then the header of the data: for JPEG
+/// data inside another form. The jump point is its own.
+bool readHeaderAfterTables(JpegDecompressor& jpeg, std::span<const unsigned char> tables)
 {
     if (setjmp(jpeg.failure.jump))
         return false;
@@ -391,8 +391,16 @@ bool startJpegRows(JpegDecompressor& jpeg, std::span<const unsigned char> tables
             return false;
     }
     jpeg.setSource();
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+    return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+}
+
+/// Starts the decode of data whose header readHeaderAfterTables read; for CJpegRows, inside
+/// its own jump frame.
+bool startJpegRows(JpegDecompressor& jpeg, bool toRgb)
+{
+    if (setjmp(jpeg.failure.jump))
         return false;
+    jpeg_decompress_struct& info = jpeg.info;
     if (isArithmeticProgression(info)) {
         jpeg.refusal = JpegRefusal::ArithmeticProgression;
         return false;
@@ -426,7 +434,8 @@ public:
         if (jpegScans(data.data(), data.size(), kMaxPictureScans) > kMaxPictureScans)
             throwJpegRefusal(JpegRefusal::Scans, m_name);
         m_jpeg = std::make_unique<JpegDecompressor>(data.data(), data.size());
-        const bool started = startJpegRows(*m_jpeg, tables, toRgb);
+        const bool started =
+            readHeaderAfterTables(*m_jpeg, tables) && startJpegRows(*m_jpeg, toRgb);
         throwWhatStopped(*m_jpeg, m_name);
         return started && !m_jpeg->damaged;
     }
@@ -452,6 +461,13 @@ private:
 std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name)
 {
     return std::make_unique<CJpegRows>(name);
+}
+
+uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
+                           std::span<const unsigned char> data)
+{
+    JpegDecompressor jpeg(data.data(), data.size());
+    return readHeaderAfterTables(jpeg, tables) ? jpegWorkingMemory(jpeg) : 0;
 }
 
 extern const PictureForm kJpegForm{

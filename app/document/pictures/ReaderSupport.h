@@ -67,4 +67,10 @@ public:
 /// A decoder of JPEG data inside a picture named `name` in messages (quoted).
 std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name);
 
+/// The memory the decoder of IJpegRows takes for `data` after the tables of `tables` besides
+/// its rows, as the headers say: a picture of several scans keeps all its coefficients. 0
+/// where the headers cannot be read.
+uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
+                           std::span<const unsigned char> data);
+
 } // namespace slx

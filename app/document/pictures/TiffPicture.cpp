@@ -274,14 +274,32 @@ PictureSize tiffSize(const unsigned char* data, size_t size)
     return CTiffFile(data, size).Size();
 }
 
-/// The memory a decode works in besides the picture (TiffLayout::WorkingMemory).
+/// The tables JPEG pieces are read after; none when the file gives none.
+std::span<const unsigned char> jpegTables(TIFF* tiff)
+{
+    uint32_t count = 0;
+    void* tables = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_JPEGTABLES, &count, &tables) != 1 || !tables)
+        return {};
+    return {static_cast<const unsigned char*>(tables), count};
+}
+
+/// The memory a decode works in besides the picture (TiffLayout::WorkingMemory), and for
+/// JPEG pieces the most the JPEG reader's decoder takes for one of them.
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
     TiffLayout layout;
     if (!readTiffLayout(file.get(), layout))
         return 0;
-    return layout.WorkingMemory(largestPiece(file.get(), layout, size));
+    const uint64_t largest = largestPiece(file.get(), layout, size);
+    uint64_t decoder = 0;
+    for (uint32_t piece = 0; largest > 0 && layout.IsJpeg() && piece < layout.pieces; ++piece) {
+        const uint64_t at = TIFFGetStrileOffset(file.get(), piece);
+        const auto count = static_cast<size_t>(TIFFGetStrileByteCount(file.get(), piece));
+        decoder = std::max(decoder, JpegDecoderMemory(jpegTables(file.get()), {data + at, count}));
+    }
+    return layout.WorkingMemory(largest) + decoder;
 }
 
 /// Throws when the pieces of the picture are larger than it needs (a tile more than a block
@@ -373,10 +391,7 @@ private:
             TIFFGetFieldDefaulted(m_file.get(), TIFFTAG_BITSPERSAMPLE, &bits);
             if (m_layout.separate || bits != 8)
                 return false;
-            uint32_t count = 0;
-            void* tables = nullptr;
-            if (TIFFGetField(m_file.get(), TIFFTAG_JPEGTABLES, &count, &tables) == 1 && tables)
-                m_jpegTables = {static_cast<const unsigned char*>(tables), count};
+            m_jpegTables = jpegTables(m_file.get());
             m_toRgb = m_layout.photometric == PHOTOMETRIC_YCBCR;
         }
         const uint16_t orientation = m_rgba.orientation;
@@ -401,7 +416,12 @@ private:
     /// Hands the band's first `rows` rows to the reducer.
     void addBand(uint32_t rows)
     {
+        // A band of tiles is as tall as a tile: checked as often as a band of strips.
+        const uint32_t checked =
+            static_cast<uint32_t>(std::max<uint64_t>(1, kBandPixels / m_layout.width));
         for (uint32_t y = 0; y < rows; ++y) {
+            if (y > 0 && y % checked == 0)
+                CDecodeWatch::Check();
             uint32_t* row = m_band.data() + size_t(y) * m_layout.width;
             if (m_fromRight)
                 std::reverse(row, row + m_layout.width);

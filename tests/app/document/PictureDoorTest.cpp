@@ -986,6 +986,9 @@ TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
          "scans"},
         {"a JPEG strip of 2000 scans",
          tiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, 2000, true)}), "scans"},
+        // Coefficients of 719 MiB, as of the JPEG file.
+        {"a progressive JPEG strip that would take too much memory",
+         tiffFile(10950, 10950, 3, 6, 7, {EmptyScansJpeg(10950, 10950, 3, 2)}), "memory"},
         {"a JPEG strip of arithmetic coding",
          tiffFile(64, 48, 1, 1, 7, {arithmetic(EmptyScansJpeg(64, 48, 1, 3, true))}), "arithmetic"},
         {"a JPEG strip of another size than the picture's", tiffFile(64, 49, 1, 1, 7, {jpeg}),
