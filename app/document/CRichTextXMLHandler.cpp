@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -585,6 +587,10 @@ bool imageData(const wxXmlNode* node, long& type, wxString& hex, std::string& by
     return true;
 }
 
+/// Thrown by the watch of a picture's check inside a paint that ran past its time.
+struct CheckLeftToTheDecode
+{};
+
 /// What is read of a document: its name in messages, and the messages of what was left out.
 struct Import
 {
@@ -614,11 +620,26 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
             throw damaged();
         CheckPictureSize(bytes.data(), bytes.size(), static_cast<int>(type), name);
         // Damage is found here, not where the text is laid out: there the picture would show
-        // nothing and no one would say why.
+        // nothing and no one would say why. A text is read where it is first drawn, though,
+        // and inside a paint no window can be shown: a check that runs past a moment there is
+        // left to the picture's first decode, which the paint puts off to after it with its
+        // window, and which says why a damaged picture shows nothing.
         bool decodes = false;
-        if (!RunDecodeWatched(
-                name, [&] { decodes = PictureDecodes(bytes, static_cast<int>(type), name); }))
-            throw wxutil::CWXError(CancelledPictureMessage(name));
+        try {
+            std::optional<CDecodeWatch> inPaint;
+            if (CanPutOffDecode()) {
+                const auto start = std::chrono::steady_clock::now();
+                inPaint.emplace([start] {
+                    if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
+                        throw CheckLeftToTheDecode();
+                });
+            }
+            if (!RunDecodeWatched(
+                    name, [&] { decodes = PictureDecodes(bytes, static_cast<int>(type), name); }))
+                throw wxutil::CWXError(CancelledPictureMessage(name));
+        } catch (const CheckLeftToTheDecode&) {
+            decodes = true;
+        }
         if (!decodes)
             throw damaged();
     } catch (const wxutil::CWXError& error) {

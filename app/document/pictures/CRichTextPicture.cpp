@@ -108,6 +108,9 @@ bool CRichTextPicture::Draw(wxDC& dc, wxRichTextDrawingContext& context,
         m_imageCache = wxNullBitmap;
         LoadAndScaleImageCache(image, waiting, context, changed);
     }
+    // A picture that shows nothing draws nothing (the toolkit would ask its bitmap's size).
+    if (!m_imageCache.IsOk())
+        return true;
     return wxRichTextImage::Draw(dc, context, range, selection, rect, descent, style);
 }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <chrono>
@@ -252,50 +253,80 @@ TEST(ShownPictureTest, APaintPutsOffATextsPictureThatDecodesLong)
     wxInitAllImageHandlers();
     wxImage red(800, 600);
     red.SetRGB(wxRect(0, 0, 800, 600), 255, 0, 0);
-    std::string hex;
-    for (const unsigned char c : testing_support::EncodePicture(red, wxBITMAP_TYPE_PNG))
-        hex += wxString::Format("%02X", c).ToStdString();
-    const std::string document =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
-        "<paragraphlayout><paragraph><image imagetype=\"15\"><data>"
-        + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
-    wxRichTextBuffer buffer;
-    ASSERT_TRUE(CRichTextXMLHandler().LoadDocument(&buffer, document, "'title.xml'", nullptr));
-    auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
-    auto* picture = dynamic_cast<CRichTextPicture*>(paragraph->GetChild(0));
-    ASSERT_NE(picture, nullptr);
-
+    const std::string png = testing_support::EncodePicture(red, wxBITMAP_TYPE_PNG);
+    const auto document = [](const std::string& bytes) {
+        std::string hex;
+        for (const unsigned char c : bytes)
+            hex += wxString::Format("%02X", c).ToStdString();
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+               "<paragraphlayout><paragraph><image imagetype=\"15\"><data>"
+            + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        /// Whether the text is read inside the paint, where the check of its picture is
+        /// left to the picture's decode.
+        bool readInThePaint;
+    } cases[] = {
+        {"read before", png, false},
+        {"read inside the paint", png, true},
+        {"read inside the paint, cut short", png.substr(0, png.size() * 7 / 10), true},
+    };
     std::vector<std::function<void()>> putOff;
     SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
     const auto interval = CDecodeWatch::interval;
     const auto paintTime = CDecodeWatch::paintDecodeTime;
     wxBitmap canvas(400, 300);
     wxMemoryDC dc(canvas);
-    {
-        const CPaintScope painting;
-        CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
-        const wxSize laidOut = LayoutRichText(buffer, dc, 400, 300);
-        DrawRichText(buffer, dc, 400, 300);
-        // Put off once, its place kept (the text is as tall as with the picture) and its frame
-        // shown.
-        EXPECT_EQ(putOff.size(), 1u);
-        EXPECT_FALSE(isRed(picture->GetImageCache()));
-        EXPECT_GE(laidOut.y, 280);
-        DrawRichText(buffer, dc, 400, 300);
+    const wxLogNull quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putOff.clear();
+        wxRichTextBuffer buffer;
+        const auto read = [&] {
+            ASSERT_TRUE(CRichTextXMLHandler().LoadDocument(&buffer, document(c.bytes),
+                                                           "'title.xml'", nullptr));
+        };
+        if (!c.readInThePaint)
+            read();
+        CRichTextPicture* picture = nullptr;
+        {
+            const CPaintScope painting;
+            CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
+            if (c.readInThePaint)
+                read();
+            auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+            picture = dynamic_cast<CRichTextPicture*>(paragraph->GetChild(0));
+            ASSERT_NE(picture, nullptr);
+            const wxSize laidOut = LayoutRichText(buffer, dc, 400, 300);
+            DrawRichText(buffer, dc, 400, 300);
+            // Put off once, its place kept (the text is as tall as with the picture) and its
+            // frame shown.
+            EXPECT_EQ(putOff.size(), 1u);
+            EXPECT_FALSE(isRed(picture->GetImageCache()));
+            EXPECT_GE(laidOut.y, 280);
+            DrawRichText(buffer, dc, 400, 300);
+            EXPECT_EQ(putOff.size(), 1u);
+        }
+        CDecodeWatch::interval = interval;
+        CDecodeWatch::paintDecodeTime = paintTime;
+        ASSERT_EQ(putOff.size(), 1u);
+        putOff[0]();
+        const bool damaged = c.bytes.size() < png.size();
+        // Damage the check left to the decode is found there, and said.
+        EXPECT_EQ(picture->GetPicture()->IsUnreadable(), damaged);
+        EXPECT_EQ(picture->GetPicture()->failure.Contains("damaged"), damaged);
+        {
+            // The paint after the decode draws the picture, or nothing; nothing is decoded or
+            // laid out anew.
+            const CPaintScope painting;
+            DrawRichText(buffer, dc, 400, 300);
+        }
+        EXPECT_EQ(isRed(picture->GetImageCache()), !damaged);
         EXPECT_EQ(putOff.size(), 1u);
     }
-    CDecodeWatch::interval = interval;
-    CDecodeWatch::paintDecodeTime = paintTime;
-    putOff[0]();
-    EXPECT_FALSE(picture->GetPicture()->IsUnreadable());
-    {
-        // The paint after the decode draws the picture; nothing is decoded or laid out anew.
-        const CPaintScope painting;
-        DrawRichText(buffer, dc, 400, 300);
-    }
-    EXPECT_EQ(picture->GetImageCache().GetSize(), wxSize(400, 300));
-    EXPECT_TRUE(isRed(picture->GetImageCache()));
-    EXPECT_EQ(putOff.size(), 1u);
     SetPutOffDecodeRunner(nullptr);
 }
 
