@@ -407,7 +407,8 @@ private:
             && (!m_rgba.alpha || m_rgba.alpha == EXTRASAMPLE_ASSOCALPHA);
         const wxSize size(static_cast<int>(m_layout.width), static_cast<int>(m_layout.height));
         if (!m_samplesAsRgb)
-            m_band.resize(size_t(m_layout.width) * m_layout.BandRows());
+            m_band = std::make_unique_for_overwrite<uint32_t[]>(size_t(m_layout.width)
+                                                                * m_layout.BandRows());
         return m_reducer.Start(size, m_request.reduction, m_rgba.alpha != 0,
                                m_fromBottom ? CRowReducer::Rows::BottomUp
                                             : CRowReducer::Rows::TopDown);
@@ -422,7 +423,7 @@ private:
         for (uint32_t y = 0; y < rows; ++y) {
             if (y > 0 && y % checked == 0)
                 CDecodeWatch::Check();
-            uint32_t* row = m_band.data() + size_t(y) * m_layout.width;
+            uint32_t* row = m_band.get() + size_t(y) * m_layout.width;
             if (m_fromRight)
                 std::reverse(row, row + m_layout.width);
             addRow(row);
@@ -453,7 +454,7 @@ private:
     void put(uint32_t column, uint32_t columns, uint32_t rows, uint32_t skew,
              unsigned char* const* planes)
     {
-        uint32_t* to = m_band.data() + column;
+        uint32_t* to = m_band.get() + column;
         const auto toskew = static_cast<int32_t>(m_layout.width - columns);
         if (!m_layout.separate) {
             m_rgba.put.contig(&m_rgba, to, column, 0, columns, rows, static_cast<int32_t>(skew),
@@ -637,8 +638,10 @@ private:
     std::span<const unsigned char> m_jpegTables;
     bool m_toRgb = false;
     std::vector<unsigned char> m_compressed;
-    /// A band of the picture at 4 bytes a pixel, the picture's width wide.
-    std::vector<uint32_t> m_band;
+    /// A band of the picture at 4 bytes a pixel, the picture's width wide; left unset, so that
+    /// its pages are first touched as the pieces are converted, between checks (a band of
+    /// tiles at the picture's width takes tens of megabytes).
+    std::unique_ptr<uint32_t[]> m_band;
     std::vector<unsigned char> m_bytes;
     wxImage m_image;
     CRowReducer m_reducer;
