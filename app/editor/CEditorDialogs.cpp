@@ -47,7 +47,7 @@ namespace slx {
 namespace {
 
 /// Larger pictures are scaled down to fit this many pixels each way.
-constexpr int kMaxInsertedSide = 3000;
+constexpr int kMaxInsertedSide = kMaxKeptPictureSide;
 
 /// Destroys an editor window when it goes, also when an exception passes: a top-level
 /// window is released with Destroy, never deleted.

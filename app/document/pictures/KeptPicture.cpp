@@ -34,7 +34,11 @@ std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const
         picture->bytes = std::make_shared<const std::string>(std::move(data));
         return picture;
     }
-    wxImage image = DecodePicture(data, type, name);
+    // Reduced while its longer side still covers what a design keeps.
+    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
+    const wxSize kept =
+        size.x >= size.y ? wxSize(kMaxKeptPictureSide, 1) : wxSize(1, kMaxKeptPictureSide);
+    wxImage image = DecodePicture(data, type, name, PictureReductionFor(size, kept));
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return nullptr;
     picture->shown = StoredPictureBitmap(image, type, nullptr);

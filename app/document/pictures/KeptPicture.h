@@ -44,8 +44,8 @@ struct KeptPicture : std::enable_shared_from_this<KeptPicture>
 
 /// The picture `data` of the toolkit bitmap type `type`: for the forms that keep their
 /// bytes (PNG and JPEG), kept with them once found to decode (PictureDecodes, no pixels
-/// kept); pictures of other forms are decoded (DecodePicture) and keep only their pixels,
-/// `bytes` null. Null when it does not decode; throws as those functions.
+/// kept); pictures of other forms are decoded (DecodePicture, at the reduction that still
+/// covers kMaxKeptPictureSide each way) and keep only their pixels, `bytes` null. Null when it does not decode; throws as those functions.
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name);
 
 /// The picture in the file `path` as KeepPicture keeps it; its form is told by its content.

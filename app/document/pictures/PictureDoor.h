@@ -62,6 +62,11 @@ constexpr unsigned kMaxPictureReduction = 1024;
 /// still covers `drawn` both ways; 1 when the picture has no more pixels than that.
 unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn);
 
+/// The pixels a design keeps of a picture each way: a larger picture inserted is scaled down
+/// to fit, and one kept as its pixels (not as its bytes) is decoded at the reduction that
+/// still covers this much (its whole pixels at the pixel limit took near a gigabyte).
+constexpr int kMaxKeptPictureSide = 3000;
+
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
 /// as said there, at 1/`reduction` of its size (ReducedPictureSize; every form is reduced as
 /// it is read); an invalid image when it does not decode

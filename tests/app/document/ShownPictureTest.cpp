@@ -330,6 +330,43 @@ TEST(ShownPictureTest, APaintPutsOffATextsPictureThatDecodesLong)
     SetPutOffDecodeRunner(nullptr);
 }
 
+// A picture kept as its pixels (a GIF, BMP or TIFF inserted or pasted from another program) is
+// decoded at the reduction whose longer side still covers what a design keeps: its whole pixels
+// at the pixel limit took near a gigabyte. A picture kept as its bytes keeps its size.
+TEST(ShownPictureTest, APictureKeptAsItsPixelsIsKeptNoLargerThanADesignKeeps)
+{
+    using testing_support::UncompressedGif;
+    wxInitAllImageHandlers();
+    const int side = kMaxKeptPictureSide;
+    const auto gif = [](int width, int height) {
+        return UncompressedGif(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        wxSize kept;
+    } cases[] = {
+        {"twice as wide and more", gif(2 * side + 100, 20), wxBITMAP_TYPE_GIF,
+         wxSize(side + 50, 10)},
+        {"four times as tall", gif(20, 4 * side), wxBITMAP_TYPE_GIF, wxSize(5, side)},
+        {"halved, short of the side", gif(2 * side - 2, 8), wxBITMAP_TYPE_GIF,
+         wxSize(2 * side - 2, 8)},
+        {"a run-length BMP as wide as the side", testing_support::RunLengthBmp(side, 40),
+         wxBITMAP_TYPE_BMP, wxSize(side, 40)},
+        {"a PNG, kept as its bytes",
+         testing_support::EncodePicture(wxImage(2 * side + 100, 20), wxBITMAP_TYPE_PNG),
+         wxBITMAP_TYPE_PNG, wxSize(2 * side + 100, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto kept = KeepPicture(c.bytes, c.type, "'sent'");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(KeptPictureSize(*kept), c.kept);
+    }
+}
+
 TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
 {
     wxInitAllImageHandlers();
