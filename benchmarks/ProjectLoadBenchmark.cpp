@@ -485,11 +485,19 @@ public:
     /// longer of those before the first and after the last.
     std::string Figures()
     {
-        const double end = threadMilliseconds();
-        const double ends = m_first < 0 ? end - m_start : std::max(m_first - m_start, end - m_last);
         char text[80];
-        std::snprintf(text, sizeof text, "unwatched %.0f ms, %.0f ms at the ends", m_between, ends);
+        std::snprintf(text, sizeof text, "unwatched %.0f ms, %.0f ms at the ends", m_between,
+                      std::max(m_ends, stepEnds()));
         return text;
+    }
+
+    /// Starts a step of its own (a decode run under a window of its own, as the paint after
+    /// an insert): what lies between the steps counts as their ends.
+    void NextStep()
+    {
+        m_ends = std::max(m_ends, stepEnds());
+        m_start = threadMilliseconds();
+        m_first = -1;
     }
 
 private:
@@ -498,6 +506,11 @@ private:
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    double stepEnds() const
+    {
+        const double end = threadMilliseconds();
+        return m_first < 0 ? end - m_start : std::max(m_first - m_start, end - m_last);
     }
     void Check()
     {
@@ -510,8 +523,9 @@ private:
     }
 
     std::chrono::milliseconds m_saved;
-    const double m_start = threadMilliseconds();
+    double m_start = threadMilliseconds();
     double m_first = -1;
+    double m_ends = 0;
     double m_last = 0;
     double m_between = 0;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
@@ -591,7 +605,8 @@ int PasteFiles(int count, char** paths)
 
 /// `--keep FILE...`: each picture file kept as Insert > Image keeps it (and as a paste from
 /// another program keeps the same bytes), then drawn once as an image element of 100 x 80 mm
-/// at 4 pixels a millimetre: as OpenFiles.
+/// at 4 pixels a millimetre: as OpenFiles, the keep and the paint each a step of its own
+/// (each runs under a decode window of its own).
 int KeepFiles(int count, char** paths)
 {
     for (int i = 0; i < count; ++i) {
@@ -611,6 +626,7 @@ int KeepFiles(int count, char** paths)
                         kept - start, StatusMiB("VmHWM"), watch.Figures().c_str());
             continue;
         }
+        watch.NextStep();
         const auto design = slx::CGraphicDocument::Create();
         const auto element = slx::CGraphicImage::Create();
         element->SetSize(100, 80);
