@@ -208,8 +208,8 @@ def image(name):
             '<attachment-bitmap name="%s"/></image>' % name)
 
 
-TEXT = ('<text x="0" y="0" width="100" height="100"><attachment-richtextbuffer name="text0.xml"/>'
-        '</text>')
+TEXT = ('<text><center x="50" y="50"/><size width="100" height="80"/>'
+        '<attachment-richtextbuffer name="text0.xml"/></text>')
 
 
 def clipboard(elements):
