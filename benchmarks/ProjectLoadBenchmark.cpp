@@ -4,6 +4,8 @@
 #include "app/document/CProject.h"
 #include "app/document/CTheme.h"
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
 
 #include "app/core/CWXError.h"
@@ -19,6 +21,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/resource.h>
+#include <tiffio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -457,8 +460,10 @@ void BM_FirstPlainRead(benchmark::State& state)
 }
 
 /// A decode watch over all that an open or a paste reads and paints, its check called at every
-/// chance the readers give it: the longest stretch without a check (from the watch's making to
-/// the first, between two, and from the last to the end) bounds how long Cancel could wait.
+/// chance the readers give it (each decode checks as it starts): the longest stretch of the
+/// thread's processor time between two checks bounds how long Cancel could wait on an idle
+/// machine while pictures decode; the stretches before the first check and after the last
+/// are the reading and drawing around the decodes.
 class LongestUnwatched
 {
 public:
@@ -468,27 +473,61 @@ public:
     }
     ~LongestUnwatched() { slx::CDecodeWatch::interval = m_saved; }
 
-    double Milliseconds()
+    /// "unwatched B ms, E ms at the ends": the longest stretch between two checks, and the
+    /// longer of those before the first and after the last.
+    std::string Figures()
     {
-        Check();
-        return m_longest;
+        char text[80];
+        std::snprintf(text, sizeof text, "unwatched %.0f ms, %.0f ms at the ends", m_between,
+                      std::max(m_ends, stepEnds()));
+        return text;
+    }
+
+    /// Starts a step of its own (a decode run under a window of its own, as the paint after
+    /// an insert): what lies between the steps counts as their ends.
+    void NextStep()
+    {
+        m_ends = std::max(m_ends, stepEnds());
+        m_start = threadMilliseconds();
+        m_first = -1;
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    static double threadMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    }
+    double stepEnds() const
+    {
+        const double end = threadMilliseconds();
+        return m_first < 0 ? end - m_start : std::max(m_first - m_start, end - m_last);
+    }
     void Check()
     {
-        const Clock::time_point now = Clock::now();
-        m_longest =
-            std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        const double now = threadMilliseconds();
+        if (m_first < 0)
+            m_first = now;
+        else
+            m_between = std::max(m_between, now - m_last);
         m_last = now;
     }
 
     std::chrono::milliseconds m_saved;
-    Clock::time_point m_last = Clock::now();
-    double m_longest = 0;
+    double m_start = threadMilliseconds();
+    double m_first = -1;
+    double m_ends = 0;
+    double m_last = 0;
+    double m_between = 0;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
 };
+
+/// Makes the peak the process reports (VmHWM) what is resident now: each file's figure its own.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 /// `--open FILE...`: each file loaded as the program opens it, then every design painted once
 /// at 4 pixels a millimetre (texts and tables laid out): the processor time of each step and
@@ -497,6 +536,7 @@ int OpenFiles(int count, char** paths)
 {
     slx::testing_support::LoadShippedFormats();
     for (int i = 0; i < count; ++i) {
+        ResetPeak();
         LongestUnwatched watch;
         const auto project = slx::CProject::Create();
         const double start = CpuMilliseconds();
@@ -516,9 +556,9 @@ int OpenFiles(int count, char** paths)
                 PaintDesign(*design, bounds.width, bounds.height, kZoom);
             }
         }
-        std::printf("%s: load %.0f ms, paint %.0f ms CPU, peak %.0f MiB, unwatched %.0f ms\n",
-                    paths[i], loaded - start, CpuMilliseconds() - loaded, StatusMiB("VmHWM"),
-                    watch.Milliseconds());
+        std::printf("%s: load %.0f ms, paint %.0f ms CPU, peak %.0f MiB, %s\n", paths[i],
+                    loaded - start, CpuMilliseconds() - loaded, StatusMiB("VmHWM"),
+                    watch.Figures().c_str());
     }
     return 0;
 }
@@ -533,6 +573,7 @@ int PasteFiles(int count, char** paths)
         slx::CDataObjectGraphicDocument data;
         data.SetData(bytes.size(), bytes.data());
         const auto pasted = slx::CGraphicDocument::Create();
+        ResetPeak();
         LongestUnwatched watch;
         const double start = CpuMilliseconds();
         try {
@@ -547,11 +588,106 @@ int PasteFiles(int count, char** paths)
         const double read = CpuMilliseconds();
         const ttm::CRect bounds = pasted->GetBoundingBox();
         PaintDesign(*pasted, std::max(1.0, bounds.width), std::max(1.0, bounds.height), 4.0);
-        std::printf("%s: read %.0f ms, paint %.0f ms CPU, peak %.0f MiB, unwatched %.0f ms\n",
-                    paths[i], read - start, CpuMilliseconds() - read, StatusMiB("VmHWM"),
-                    watch.Milliseconds());
+        std::printf("%s: read %.0f ms, paint %.0f ms CPU, peak %.0f MiB, %s\n", paths[i],
+                    read - start, CpuMilliseconds() - read, StatusMiB("VmHWM"),
+                    watch.Figures().c_str());
     }
     return 0;
+}
+
+/// `--keep FILE...`: each picture file kept as Insert > Image keeps it (and as a paste from
+/// another program keeps the same bytes), then drawn once as an image element of 100 x 80 mm
+/// at 4 pixels a millimetre: as OpenFiles, the keep and the paint each a step of its own
+/// (each runs under a decode window of its own).
+int KeepFiles(int count, char** paths)
+{
+    for (int i = 0; i < count; ++i) {
+        ResetPeak();
+        LongestUnwatched watch;
+        const double start = CpuMilliseconds();
+        std::shared_ptr<const slx::KeptPicture> picture;
+        try {
+            picture = slx::KeepPictureFile(wxString::FromUTF8(paths[i]));
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            continue;
+        }
+        const double kept = CpuMilliseconds();
+        if (!picture) {
+            std::printf("%s: not kept (damaged), %.0f ms CPU, peak %.0f MiB, %s\n", paths[i],
+                        kept - start, StatusMiB("VmHWM"), watch.Figures().c_str());
+            continue;
+        }
+        watch.NextStep();
+        const auto design = slx::CGraphicDocument::Create();
+        const auto element = slx::CGraphicImage::Create();
+        element->SetSize(100, 80);
+        element->SetPicture(picture);
+        design->AddElement(element);
+        PaintDesign(*design, 100, 80, 4.0);
+        std::printf("%s: keep %.0f ms, paint %.0f ms CPU, peak %.0f MiB, %s%s\n", paths[i],
+                    kept - start, CpuMilliseconds() - kept, StatusMiB("VmHWM"),
+                    watch.Figures().c_str(), element->HasUnreadablePicture() ? ", unreadable" : "");
+    }
+    return 0;
+}
+
+/// `--show FILE...`: each picture file decoded as the design page shows a picture kept as its
+/// bytes (at the reduction that covers 400 x 320 pixels, 100 x 80 mm at 4 pixels a
+/// millimetre), then made a bitmap: as OpenFiles.
+int ShowFiles(int count, char** paths)
+{
+    for (int i = 0; i < count; ++i) {
+        ResetPeak();
+        LongestUnwatched watch;
+        const double start = CpuMilliseconds();
+        wxBitmap bitmap;
+        try {
+            int type = wxBITMAP_TYPE_INVALID;
+            const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(paths[i]), type);
+            const wxSize size = slx::CheckPictureSize(bytes.data(), bytes.size(), type, "'p'");
+            const wxImage image = slx::DecodePicture(
+                bytes, type, "'p'", slx::PictureReductionFor(size, wxSize(400, 320)));
+            bitmap = slx::MakePictureBitmap(image);
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            continue;
+        }
+        std::printf("%s: show %.0f ms CPU%s, peak %.0f MiB, %s\n", paths[i],
+                    CpuMilliseconds() - start, bitmap.IsOk() ? "" : " (damaged)",
+                    StatusMiB("VmHWM"), watch.Figures().c_str());
+    }
+    return 0;
+}
+
+/// `--decode FILE`: the picture file decoded whole as Insert > Image decodes a picture kept
+/// without its bytes (DecodePicture); `--libtiff FILE`, the floor of a TIFF: libtiff's own
+/// conversion of the whole picture to 4 bytes a pixel, turned as the toolkit's decoder asks.
+/// Each prints its processor time; under callgrind, their instructions compare.
+int DecodeFile(const char* path, bool floor)
+{
+    const double start = CpuMilliseconds();
+    bool decoded = false;
+    if (floor) {
+        if (TIFF* tiff = TIFFOpen(path, "r")) {
+            uint32_t width = 0;
+            uint32_t height = 0;
+            TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+            TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+            std::vector<uint32_t> raster(size_t(width) * height);
+            decoded = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(),
+                                                ORIENTATION_TOPLEFT, 0)
+                == 1;
+            TIFFClose(tiff);
+        }
+    } else {
+        int type = wxBITMAP_TYPE_INVALID;
+        const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
+        decoded = slx::DecodePicture(bytes, type, "'p'").IsOk();
+    }
+    std::printf("%s: %s %.0f ms CPU%s\n", path, floor ? "libtiff" : "decode",
+                CpuMilliseconds() - start, decoded ? "" : " (damaged)");
+    return decoded ? 0 : 1;
 }
 
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
@@ -578,6 +714,15 @@ int main(int argc, char** argv)
         } else if (count >= 3 && std::string(args[1]) == "--paste") {
             delete wxLog::SetActiveTarget(new wxLogStderr);
             result = PasteFiles(count - 2, args + 2);
+        } else if (count >= 3 && std::string(args[1]) == "--keep") {
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            result = KeepFiles(count - 2, args + 2);
+        } else if (count == 3
+                   && (std::string(args[1]) == "--decode" || std::string(args[1]) == "--libtiff")) {
+            result = DecodeFile(args[2], std::string(args[1]) == "--libtiff");
+        } else if (count >= 3 && std::string(args[1]) == "--show") {
+            delete wxLog::SetActiveTarget(new wxLogStderr);
+            result = ShowFiles(count - 2, args + 2);
         } else if (count == 3 && std::string(args[1]) == "--first-load") {
             const wxFileName file(wxString::FromUTF8(args[2]));
             const auto project = slx::CProject::Create();

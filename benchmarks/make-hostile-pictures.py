@@ -54,13 +54,162 @@ def photo(width, height):
             return f.read()
 
 
+def chunk(kind, data):
+    return hostile.chunk(kind, data)
+
+
+def lzw_one_colour(pixels, index):
+    """The GIF LZW data (codes of 8-bit pixels, least significant bit first) of `pixels` pixels
+    of colour `index`: each code one pixel longer than the one before (the decoder defines it as
+    it reads it), a clear code whenever the table is full, so that 120 million pixels take
+    about 90 KB."""
+    clear, end = 256, 257
+    out = bytearray()
+    bits = count = 0
+
+    def put(code, width):
+        nonlocal bits, count
+        bits |= code << count
+        count += width
+        while count >= 8:
+            out.append(bits & 255)
+            bits >>= 8
+            count -= 8
+
+    def width_of(n):
+        # The decoder widens its codes once it has read the 255th, 767th and 1791st code
+        # after a clear.
+        return 9 if n <= 255 else 10 if n <= 767 else 11 if n <= 1791 else 12
+
+    left = pixels
+    put(clear, 9)
+    n = 0
+    while left > 0:
+        n += 1
+        if n > 3838:
+            put(clear, 12)
+            n = 1
+        length = min(n, left)
+        put(index if length == 1 else 256 + length, width_of(n))
+        left -= length
+    put(end, width_of(n + 1))
+    if count:
+        out.append(bits & 255)
+    return bytes(out)
+
+
+def one_colour_gif(width, height, interlaced=False, transparent=None):
+    """A GIF of one colour of a 256-colour table, its data as small as LZW makes it."""
+    def little(value):
+        return struct.pack('<H', value)
+    out = b'GIF89a' + little(width) + little(height) + bytes([0xf7, 0, 0])
+    out += bytes(c for i in range(256) for c in (i, 255 - i, (i * 7) & 255))
+    if transparent is not None:
+        out += b'\x21\xf9\x04\x01\x0a\x00' + bytes([transparent]) + b'\x00'
+    out += b',' + little(0) + little(0) + little(width) + little(height)
+    out += bytes([0x40 if interlaced else 0, 8])
+    data = lzw_one_colour(width * height, 9)
+    out += b''.join(bytes([len(data[i:i + 255])]) + data[i:i + 255]
+                    for i in range(0, len(data), 255))
+    return out + b'\x00;'
+
+
+interlaced_png = seeds.interlaced_png
+jpeg = seeds.grey_jpeg
+tiff = seeds.tiff_file
+bit_field_bmp = seeds.bit_field_bmp
+
+
+def deflated(size):
+    return zlib.compress(bytes([0x60]) * size, 9)
+
+
+def rle8_runs_bmp(width, height):
+    """An 8-bit run-length BMP at the pixel limit whose every row is runs of 255 pixels in
+    turning greys: every pixel is set from the data (under 1 MB)."""
+    palette = b''.join(bytes([i, i, i, 0]) for i in range(256))
+    row = b''.join(bytes([min(255, width - x), (x // 255 * 37) & 255]) for x in range(0, width, 255))
+    pixels = (row + b'\0\0') * height + b'\0\1'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(pixels), 2835, 2835, 256, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def rle4_moves_bmp(width, height):
+    """A 4-bit run-length BMP at the pixel limit that moves over all of it in steps of 255
+    columns and rows: no pixel is set from the data."""
+    palette = b''.join(bytes([i * 17, i * 17, i * 17, 0]) for i in range(16))
+    pixels = b'\0\2\xff\xff' * ((height // 255) + 1) + b'\0\1'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 4, 2, len(pixels), 2835, 2835, 16, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def one_bit_bmp(width, height):
+    row = (width + 31) // 32 * 4
+    pixels = bytes((y * 3 + x) & 255 for y in range(height) for x in range(row))
+    palette = b'\0\0\0\0\xff\xff\xff\0'
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 1, 0, len(pixels), 2835, 2835, 2, 0)
+    offset = 14 + len(header) + len(palette)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + palette \
+        + pixels
+
+
+def pictures_at_limits():
+    """Every form at its limits: (name, toolkit bitmap type, extension, bytes)."""
+    yield 'png-rgb-at-limit', seeds.wx_png, 'png', hostile.flat_png(12000, 10000)
+    yield 'png-interlaced-rgb-at-limit', seeds.wx_png, 'png', interlaced_png(12000, 10000, 2)
+    yield 'png-interlaced-rgba-at-limit', seeds.wx_png, 'png', interlaced_png(12000, 10000, 6)
+    yield 'jpeg-baseline-at-limit', seeds.wx_jpeg, 'jpg', jpeg(12000, 10000, 1, 1)
+    # As many scans as a JPEG may have, over as many coefficients as a small file may take.
+    yield 'jpeg-100-scans-7700', seeds.wx_jpeg, 'jpg', jpeg(7700, 7700, 3, 100)
+    yield 'jpeg-arithmetic-100-scans-7700', seeds.wx_jpeg, 'jpg', jpeg(
+        7700, 7700, 3, 100, arithmetic=True)
+    yield 'bmp-rle8-runs-at-limit', seeds.wx_bmp, 'bmp', rle8_runs_bmp(10950, 10950)
+    yield 'bmp-rle4-moves-at-limit', seeds.wx_bmp, 'bmp', rle4_moves_bmp(10950, 10950)
+    yield 'bmp-1bit-under-1mb', seeds.wx_bmp, 'bmp', one_bit_bmp(2800, 2800)
+    yield 'bmp-16bit-bit-fields', seeds.wx_bmp, 'bmp', bit_field_bmp(700, 700)
+
+
+def inserted_only():
+    """What only another program's clipboard or a picture file brings: GIFs, TIFFs, and JPEGs
+    beyond what a small file may hold."""
+    # As many scans as a JPEG may have, of coefficients just within the decoder's memory.
+    yield 'jpeg-100-scans-at-memory-limit', seeds.wx_jpeg, 'jpg', jpeg(9400, 9400, 3, 100)
+    yield 'jpeg-arithmetic-100-scans-at-memory-limit', seeds.wx_jpeg, 'jpg', jpeg(
+        9400, 9400, 3, 100, arithmetic=True)
+    yield 'gif-at-limit', seeds.wx_gif, 'gif', one_colour_gif(12000, 10000)
+    yield 'gif-interlaced-transparent-at-limit', seeds.wx_gif, 'gif', one_colour_gif(
+        12000, 10000, True, 1)
+    yield 'tiff-one-deflate-strip-grey-10000', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 8, [deflated(10000 * 10000)])
+    yield 'tiff-one-deflate-strip-rgb-7000', seeds.wx_tiff, 'tif', tiff(
+        7000, 7000, 3, 2, 8, [deflated(7000 * 7000 * 3)])
+    yield 'tiff-deflate-tiles-rgb-at-limit', seeds.wx_tiff, 'tif', tiff(
+        12000, 10000, 3, 2, 8, [deflated(512 * 512 * 3)] * (24 * 20), tile=(512, 512))
+    yield 'tiff-16x16-in-one-8192-tile', seeds.wx_tiff, 'tif', tiff(
+        16, 16, 1, 1, 8, [deflated(8192 * 8192)], tile=(8192, 8192))
+    yield 'tiff-strip-byte-count-4gb', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 8, [(200, 0xffffffff)])
+    yield 'tiff-jpeg-strip-at-limit', seeds.wx_tiff, 'tif', tiff(
+        12000, 10000, 1, 1, 7, [jpeg(12000, 10000, 1, 1)])
+    yield 'tiff-jpeg-strip-arithmetic-100-scans', seeds.wx_tiff, 'tif', tiff(
+        10000, 10000, 1, 1, 7, [jpeg(10000, 10000, 1, 100, arithmetic=True)])
+    yield 'tiff-jpeg-strip-100-scans', seeds.wx_tiff, 'tif', tiff(
+        9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 100)], extra=[(530, 3, [1, 1])])
+    yield 'tiff-jpeg-strip-2000-scans', seeds.wx_tiff, 'tif', tiff(
+        9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 2000)], extra=[(530, 3, [1, 1])])
+
+
 def image(name):
     return ('<image><center x="50" y="50"/><size width="100" height="80"/>'
             '<attachment-bitmap name="%s"/></image>' % name)
 
 
-TEXT = ('<text x="0" y="0" width="100" height="100"><attachment-richtextbuffer name="text0.xml"/>'
-        '</text>')
+TEXT = ('<text><center x="50" y="50"/><size width="100" height="80"/>'
+        '<attachment-richtextbuffer name="text0.xml"/></text>')
 
 
 def clipboard(elements):
@@ -111,6 +260,20 @@ def main():
     for count in (53_000, 106_000, 213_353):
         hostile.write(os.path.join(folder, 'lines-%d-clipboard.zip' % count),
                       [('padding.bin', padding), ('graphic-document.xml', clipboard('<line/>' * count))])
+
+    # Every form at its limits as a design's picture, in a title text, as the program's
+    # clipboard data and as a file inserted or pasted from another program.
+    for name, kind, extension, data in pictures_at_limits():
+        entry = 'image1.' + extension
+        project(name + '.slxprj', [(entry, data)], image(entry))
+        project('title-' + name + '.slxprj', [('text0.xml', seeds.richtext([(kind, data)]))], TEXT)
+        hostile.write(os.path.join(folder, name + '-clipboard.zip'),
+                      [(entry, data), ('graphic-document.xml', clipboard(image(entry)))])
+        with open(os.path.join(folder, 'insert-%s.%s' % (name, extension)), 'wb') as f:
+            f.write(data)
+    for name, kind, extension, data in inserted_only():
+        with open(os.path.join(folder, 'insert-%s.%s' % (name, extension)), 'wb') as f:
+            f.write(data)
 
 
 if __name__ == '__main__':

@@ -15,7 +15,10 @@
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/KeptPicture.h"
+#include "app/document/pictures/PictureDoor.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -44,7 +47,7 @@ namespace slx {
 namespace {
 
 /// Larger pictures are scaled down to fit this many pixels each way.
-constexpr int kMaxInsertedSide = 3000;
+constexpr int kMaxInsertedSide = kMaxKeptPictureSide;
 
 /// Destroys an editor window when it goes, also when an exception passes: a top-level
 /// window is released with Destroy, never deleted.
@@ -210,11 +213,23 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     if (picture->GetBytes() && fits) {
         change->SetNewPicture(picture);
     } else {
-        // Decoded whole for the scaling alone.
-        const wxBitmap whole = picture->Whole();
-        if (!whole.IsOk())
+        // Decoded for the scaling alone at the largest reduction that still covers the size it
+        // is scaled to (a picture kept without its bytes has its whole pixels only, reduced
+        // under the watch): the whole picture, its copy and the scaling of all of it took
+        // seconds unwatched and a gigabyte.
+        const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), pixels);
+        const unsigned reduction = PictureReductionFor(pixels, fitted);
+        wxImage decoded;
+        if (picture->GetBytes()) {
+            decoded = picture->Decode(reduction);
+        } else if (!RunDecodeWatched(ShownPictureName(picture->GetName()), [&] {
+                       decoded = ReduceImage(picture->Whole().ConvertToImage(), reduction);
+                   })) {
             return {};
-        const wxBitmap bitmap(FitPicture(whole.ConvertToImage()));
+        }
+        if (!decoded.IsOk())
+            return {};
+        const wxBitmap bitmap(FitPicture(decoded));
         pixels = bitmap.GetSize();
         change->SetNewBitmap(bitmap);
     }

@@ -1,6 +1,8 @@
 // The BMP reader: the header read as the toolkit's decoder reads it and every depth decoded
-// here, a row at a time, to the image that decoder makes of a whole picture.
+// here, a row at a time, to the image that decoder makes of a whole picture or reduced as the
+// rows come.
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
 
@@ -44,10 +46,12 @@ constexpr uint32_t kBmpBitfields = 3;
 
 /// Reads the header as the decoder does: the 12-byte form with 16-bit sizes and palette
 /// entries of 3 bytes, or a form of at least 40 bytes with 32-bit sizes, entries of 4 bytes
-/// and the colour masks of 16- and 32-bit pictures after its first 40 bytes. False where
-/// the decoder refuses the header or would fail on it (no size, a depth or compression it
-/// cannot read or that do not match, more than 256 colours), and for the sizes of header
-/// between, which it reads as though they were 40.
+/// and the three colour masks of 16- and 32-bit pictures after its first 40 bytes. False
+/// where the decoder refuses the header or would fail on it (no size, a depth or compression
+/// it cannot read or that do not match, more than 256 colours), and for the sizes of header
+/// between, which it reads as though they were 40. The pixels start where the file header
+/// says, when that is past the header, its masks and its palette (the toolkit's decoder takes
+/// a 40-byte header's masks for 16 bytes, and reads such pictures shifted or not at all).
 bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
 {
     if (size < 26 || data[0] != 'B' || data[1] != 'M')
@@ -72,7 +76,7 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
         if (used < 0 || used > 256)
             return false;
         header.colours = used;
-        headerRead = header.compression == kBmpBitfields ? 56 : 40;
+        headerRead = header.compression == kBmpBitfields ? 52 : 40;
         entrySize = 4;
     }
     const int bits = header.bitsPerPixel;
@@ -99,15 +103,12 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
     }
     if (bits < 16 && header.colours == 0)
         header.colours = int64_t(1) << bits;
-    // The decoder skips what is left of the header, reads the palette, then skips to the
-    // data offset, counting the header as its size says.
+    // What is left of the header is skipped, the palette read, then the pixels read from the
+    // data offset.
     const int64_t palette = header.colours * entrySize;
     header.palette = static_cast<uint64_t>(14 + std::max(headerSize, headerRead));
-    int64_t at = static_cast<int64_t>(header.palette) + palette;
-    const int64_t counted = 14 + headerSize + palette;
-    if (counted < dataOffset)
-        at += dataOffset - counted;
-    header.pixels = static_cast<uint64_t>(at);
+    const int64_t at = static_cast<int64_t>(header.palette) + palette;
+    header.pixels = static_cast<uint64_t>(std::max(at, dataOffset));
     return true;
 }
 
@@ -260,57 +261,65 @@ void setBmpResolution(wxImage& image, const unsigned char* data, const BmpHeader
                     static_cast<int32_t>(LittleEndian32(data + 42)) / 100);
 }
 
+/// The order in which a BMP's rows come: from the bottom unless its height is negative.
+CRowReducer::Rows bmpRowOrder(const BmpHeader& header)
+{
+    return header.height > 0 ? CRowReducer::Rows::BottomUp : CRowReducer::Rows::TopDown;
+}
+
 /// A BMP of fewer than 16 bits a pixel (its rows as they stand, or runs of 8 or 4 bits)
 /// decoded to the image the toolkit's decoder makes of a whole picture, with its palette,
-/// the rows filled one by one as the data reaches them and the watch's check between them.
-/// Pixels run-length data does not set have the palette's first colour. Invalid for damage:
-/// the data ending before the picture is whole (in the palette, a row or a run), or a pixel
-/// that would fall outside its row, the picture or the palette (walkBmpPixels), where the
-/// toolkit's decoder writes outside its buffer. Throws what the watch's check throws.
-wxImage decodePaletteBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+/// or at 1/`reduction` of its size without: each row filled as the data reaches it and handed
+/// to a CRowReducer once the data has gone past it, the watch's check between rows. Pixels
+/// run-length data does not set have the palette's first colour. Invalid for damage: the
+/// data ending before the picture is whole (in the palette, a row or a run), or a pixel that
+/// would fall outside its row, the picture or the palette (walkBmpPixels), where the toolkit's
+/// decoder writes outside its buffer. Throws what the watch's check throws.
+wxImage decodePaletteBmp(const unsigned char* data, size_t size, const BmpHeader& header,
+                         unsigned reduction)
 {
     const BmpPalette palette = readBmpPalette(data, size, header);
     if (palette.red.empty())
         return wxImage();
     const int width = header.width;
     const int height = static_cast<int>(std::llabs(static_cast<long long>(header.height)));
-    // Not cleared: every row is filled before it is written to.
-    wxImage image(width, height, false);
-    if (!image.IsOk())
+    wxImage image;
+    CRowReducer reducer(image);
+    if (!reducer.Start(wxSize(width, height), reduction, false, bmpRowOrder(header)))
         return wxImage();
-    unsigned char* const rgb = image.GetData();
     const size_t rowSize = size_t(3) * static_cast<size_t>(width);
-    const auto rowStart = [&](int64_t row) {
-        const int64_t line = header.height > 0 ? height - 1 - row : row;
-        return rgb + static_cast<size_t>(line) * rowSize;
-    };
     std::vector<unsigned char> firstColourRow(rowSize);
     for (size_t i = 0; i < rowSize; i += 3) {
         firstColourRow[i] = palette.red[0];
         firstColourRow[i + 1] = palette.green[0];
         firstColourRow[i + 2] = palette.blue[0];
     }
-    int64_t filled = 0;
-    const auto fillRowsBefore = [&](int64_t end) {
-        for (; filled < end; ++filled) {
+    std::vector<unsigned char> row = firstColourRow;
+    // The row of the data `row` holds.
+    int64_t filling = 0;
+    const auto addRowsBefore = [&](int64_t end) {
+        for (; filling < end; ++filling) {
             CDecodeWatch::Check();
-            std::memcpy(rowStart(filled), firstColourRow.data(), rowSize);
+            reducer.AddRow(row.data(), 3, nullptr, 0);
+            row = firstColourRow;
         }
     };
     const BmpWalk walk =
-        walkBmpPixels(data, size, header, [&](int64_t row, int64_t column, unsigned index) {
-            fillRowsBefore(row + 1);
-            unsigned char* p = rowStart(row) + 3 * column;
+        walkBmpPixels(data, size, header, [&](int64_t at, int64_t column, unsigned index) {
+            addRowsBefore(at);
+            unsigned char* p = row.data() + 3 * column;
             p[0] = palette.red[index];
             p[1] = palette.green[index];
             p[2] = palette.blue[index];
         });
     if (walk != BmpWalk::Whole)
         return wxImage();
-    fillRowsBefore(height);
-    image.SetPalette(wxPalette(static_cast<int>(palette.red.size()), palette.red.data(),
-                               palette.green.data(), palette.blue.data()));
-    setBmpResolution(image, data, header);
+    addRowsBefore(height);
+    if (reduction <= 1) {
+        image.SetPalette(wxPalette(static_cast<int>(palette.red.size()), palette.red.data(),
+                                   palette.green.data(), palette.blue.data()));
+        setBmpResolution(image, data, header);
+    }
     return image;
 }
 
@@ -350,10 +359,11 @@ struct BmpChannel
 
 /// A BMP of 16, 24 or 32 bits a pixel decoded as the toolkit's decoder decodes it: 16 bits
 /// as 5-5-5 unless masks are given, 32 bits as 8-8-8 with alpha in the top byte (dropped
-/// when every pixel's is 0) unless masks are given, a row at a time under the watch.
-/// Invalid when the data holds fewer bytes than the rows need (checked before anything is
-/// allocated). Throws what the watch's check throws.
-wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader& header)
+/// when every pixel's is 0) unless masks are given, a row at a time under the watch into a
+/// CRowReducer at 1/`reduction` of its size. Invalid when the data holds fewer bytes than the
+/// rows need (checked before anything is allocated). Throws what the watch's check throws.
+wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader& header,
+                        unsigned reduction)
 {
     const int bits = header.bitsPerPixel;
     const uint64_t width = static_cast<uint64_t>(header.width);
@@ -381,48 +391,54 @@ wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader&
         green = {0x00ff00, 8, 8};
         blue = {0x0000ff, 0, 8};
     }
-    wxImage image(static_cast<int>(width), static_cast<int>(height), false);
-    if (!image.IsOk())
-        return wxImage();
     const bool alpha = bits == 32 && !masked;
-    if (alpha)
-        image.SetAlpha();
+    wxImage image;
+    CRowReducer reducer(image);
+    if (!reducer.Start(wxSize(static_cast<int>(width), static_cast<int>(height)), reduction, alpha,
+                       bmpRowOrder(header)))
+        return wxImage();
+    const size_t channels = alpha ? 4 : 3;
+    std::vector<unsigned char> row(width * channels);
     bool anyAlpha = false;
-    for (uint64_t row = 0; row < height; ++row) {
+    for (uint64_t y = 0; y < height; ++y) {
         CDecodeWatch::Check();
-        const uint64_t line = header.height > 0 ? height - 1 - row : row;
-        const unsigned char* in = data + header.pixels + row * rowBytes;
-        unsigned char* out = image.GetData() + line * width * 3;
-        unsigned char* outAlpha = alpha ? image.GetAlpha() + line * width : nullptr;
-        for (uint64_t x = 0; x < width; ++x, out += 3) {
-            if (bits == 24) {
+        const unsigned char* in = data + header.pixels + y * rowBytes;
+        unsigned char* out = row.data();
+        if (bits == 24) {
+            for (uint64_t x = 0; x < width; ++x, out += 3, in += 3) {
                 out[0] = in[2];
                 out[1] = in[1];
                 out[2] = in[0];
-                in += 3;
-            } else if (bits == 16) {
+            }
+        } else if (bits == 16) {
+            for (uint64_t x = 0; x < width; ++x, out += 3, in += 2) {
                 const uint32_t pixel = LittleEndian16(in);
                 out[0] = red.From16(pixel);
                 out[1] = green.From16(pixel);
                 out[2] = blue.From16(pixel);
-                in += 2;
-            } else {
+            }
+        } else {
+            for (uint64_t x = 0; x < width; ++x, out += channels, in += 4) {
                 const uint32_t pixel = LittleEndian32(in);
                 out[0] = red.From32(pixel);
                 out[1] = green.From32(pixel);
                 out[2] = blue.From32(pixel);
-                if (outAlpha) {
-                    outAlpha[x] = static_cast<unsigned char>(pixel >> 24);
-                    anyAlpha = anyAlpha || outAlpha[x] != 0;
+                if (alpha) {
+                    out[3] = static_cast<unsigned char>(pixel >> 24);
+                    anyAlpha = anyAlpha || out[3] != 0;
                 }
-                in += 4;
             }
         }
+        reducer.AddRow(row.data(), channels, alpha ? row.data() + 3 : nullptr, 4);
     }
-    // Pictures that leave the alpha byte 0 throughout mean no alpha.
+    // Pictures that leave the alpha byte 0 throughout mean no alpha; reduced, a picture
+    // keeps its alpha only where it shows.
     if (alpha && !anyAlpha)
         image.ClearAlpha();
-    setBmpResolution(image, data, header);
+    else if (reduction > 1)
+        reducer.DropOpaqueAlpha();
+    if (reduction <= 1)
+        setBmpResolution(image, data, header);
     return image;
 }
 
@@ -437,7 +453,8 @@ PictureSize bmpSize(const unsigned char* data, size_t size)
 
 /// The toolkit's BMP decoder cannot be stopped, fills a run-length picture with one colour
 /// before it reads the data (for seconds at the limits), trusts the pixel data of palette
-/// pictures and takes a picture cut short for a whole one: every BMP is decoded here.
+/// pictures and takes a picture cut short for a whole one: every BMP is decoded here, at the
+/// request's reduction.
 wxImage decodeBmp(const PictureRequest& request)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(request.bytes.data());
@@ -445,8 +462,8 @@ wxImage decodeBmp(const PictureRequest& request)
     BmpHeader bmp;
     if (!readBmpHeader(bytes, size, bmp))
         return wxImage();
-    return bmp.bitsPerPixel < 16 ? decodePaletteBmp(bytes, size, bmp)
-                                 : decodeDirectBmp(bytes, size, bmp);
+    return bmp.bitsPerPixel < 16 ? decodePaletteBmp(bytes, size, bmp, request.reduction)
+                                 : decodeDirectBmp(bytes, size, bmp, request.reduction);
 }
 
 bool startsAsBmp(std::string_view data)
@@ -465,7 +482,7 @@ extern const PictureForm kBmpForm{
     .toolkitHandler = []() -> wxImageHandler* { return new wxBMPHandler; },
     .keepsBytes = false,
     .inContainers = true,
-    .readsReduced = false,
+    .readsReduced = true,
     .startsAs = startsAsBmp,
     .readSize = bmpSize,
     .workingMemory = nullptr,

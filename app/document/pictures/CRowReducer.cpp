@@ -1,8 +1,10 @@
 #include "app/document/pictures/CRowReducer.h"
 
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureDoor.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace slx {
 
@@ -18,14 +20,14 @@ unsigned char mean(uint64_t sum, uint64_t count)
 
 } // namespace
 
-bool CRowReducer::Start(const wxSize& source, unsigned factor, bool alpha)
+bool CRowReducer::Start(const wxSize& source, unsigned factor, bool alpha, Rows order)
 {
     m_sourceWidth = source.x;
     m_sourceHeight = source.y;
     m_factor = static_cast<int>(std::max(1u, factor));
     m_alpha = alpha;
+    m_order = order;
     m_sourceRow = 0;
-    m_outputRow = 0;
     m_rowsInBox = 0;
     m_transparent = false;
     const wxSize size = ReducedPictureSize(source, static_cast<unsigned>(m_factor));
@@ -33,8 +35,51 @@ bool CRowReducer::Start(const wxSize& source, unsigned factor, bool alpha)
         return false;
     if (m_alpha)
         m_image.SetAlpha();
-    m_sums.assign(size_t(size.x) * (m_alpha ? kAlphaSums : kPlainSums), 0);
+    if (m_factor > 1)
+        m_sums.assign(size_t(size.x) * (m_alpha ? kAlphaSums : kPlainSums), 0);
     return true;
+}
+
+int CRowReducer::pictureRow() const
+{
+    return m_order == Rows::TopDown ? m_sourceRow : m_sourceHeight - 1 - m_sourceRow;
+}
+
+void CRowReducer::copyRow(const unsigned char* colour, size_t colourStep,
+                          const unsigned char* alpha, size_t alphaStep)
+{
+    const size_t width = size_t(m_sourceWidth);
+    const size_t row = size_t(pictureRow());
+    unsigned char* rgb = m_image.GetData() + row * width * 3;
+    unsigned char* out = m_alpha ? m_image.GetAlpha() + row * width : nullptr;
+    unsigned char all = 0xff;
+    if (colourStep == 3) {
+        std::memcpy(rgb, colour, width * 3);
+    } else if (out && colourStep == 4 && alphaStep == 4 && alpha == colour + 3) {
+        // Red, green, blue and alpha side by side: one pass.
+        for (size_t x = 0; x < width; ++x, colour += 4, rgb += 3) {
+            rgb[0] = colour[0];
+            rgb[1] = colour[1];
+            rgb[2] = colour[2];
+            out[x] = colour[3];
+            all &= colour[3];
+        }
+        m_transparent = m_transparent || all != 0xff;
+        return;
+    } else {
+        for (size_t x = 0; x < width; ++x, colour += colourStep, rgb += 3) {
+            rgb[0] = colour[0];
+            rgb[1] = colour[1];
+            rgb[2] = colour[2];
+        }
+    }
+    if (!out)
+        return;
+    for (size_t x = 0; x < width; ++x, alpha += alphaStep) {
+        out[x] = *alpha;
+        all &= *alpha;
+    }
+    m_transparent = m_transparent || all != 0xff;
 }
 
 void CRowReducer::AddRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
@@ -42,6 +87,11 @@ void CRowReducer::AddRow(const unsigned char* colour, size_t colourStep, const u
 {
     if (!IsOk() || m_sourceRow >= m_sourceHeight)
         return;
+    if (m_factor == 1) {
+        copyRow(colour, colourStep, alpha, alphaStep);
+        ++m_sourceRow;
+        return;
+    }
     const size_t sums = m_alpha ? kAlphaSums : kPlainSums;
     uint64_t* sum = m_sums.data();
     for (int x = 0; x < m_sourceWidth; x += m_factor, sum += sums) {
@@ -61,18 +111,24 @@ void CRowReducer::AddRow(const unsigned char* colour, size_t colourStep, const u
             }
         }
     }
+    const int row = pictureRow();
     ++m_sourceRow;
-    if (++m_rowsInBox == m_factor || m_sourceRow == m_sourceHeight)
-        emitRow();
+    ++m_rowsInBox;
+    // A box ends at its last row, or at the picture's bottom; coming bottom-up, at its first.
+    const bool boxEnds = m_order == Rows::TopDown
+        ? (row + 1) % m_factor == 0 || row + 1 == m_sourceHeight
+        : row % m_factor == 0;
+    if (boxEnds)
+        emitRow(row / m_factor);
 }
 
-void CRowReducer::emitRow()
+void CRowReducer::emitRow(int outputRow)
 {
     const int width = m_image.GetWidth();
     const size_t sums = m_alpha ? kAlphaSums : kPlainSums;
-    unsigned char* rgb = m_image.GetData() + size_t(m_outputRow) * size_t(width) * 3;
+    unsigned char* rgb = m_image.GetData() + size_t(outputRow) * size_t(width) * 3;
     unsigned char* alpha =
-        m_alpha ? m_image.GetAlpha() + size_t(m_outputRow) * size_t(width) : nullptr;
+        m_alpha ? m_image.GetAlpha() + size_t(outputRow) * size_t(width) : nullptr;
     const uint64_t* sum = m_sums.data();
     for (int x = 0; x < width; ++x, sum += sums, rgb += 3) {
         const int columns = std::min(m_factor, m_sourceWidth - x * m_factor);
@@ -89,7 +145,12 @@ void CRowReducer::emitRow()
     }
     std::fill(m_sums.begin(), m_sums.end(), 0);
     m_rowsInBox = 0;
-    ++m_outputRow;
+}
+
+void CRowReducer::DropOpaqueAlpha()
+{
+    if (m_image.IsOk() && m_image.HasAlpha() && !m_transparent)
+        m_image.ClearAlpha();
 }
 
 wxImage ReduceImage(const wxImage& image, unsigned factor)
@@ -101,12 +162,15 @@ wxImage ReduceImage(const wxImage& image, unsigned factor)
     if (!reducer.Start(image.GetSize(), factor, image.HasAlpha()))
         return wxImage();
     const size_t width = size_t(image.GetWidth());
+    // A band of rows between checks: some 65 000 pixels.
+    const int band = static_cast<int>(std::max<size_t>(1, (size_t(1) << 16) / width));
     for (int y = 0; y < image.GetHeight(); ++y) {
+        if (y % band == 0)
+            CDecodeWatch::Check();
         const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() + width * y : nullptr;
         reducer.AddRow(image.GetData() + width * 3 * y, 3, alpha, 1);
     }
-    if (reduced.HasAlpha() && !reducer.SawTransparency())
-        reduced.ClearAlpha();
+    reducer.DropOpaqueAlpha();
     return reduced;
 }
 

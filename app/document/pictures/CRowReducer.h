@@ -1,5 +1,6 @@
 // A picture reduced by a whole factor as its rows are read, for a picture shown smaller than
 // it is: only one output row of sums is held beside the reduced image, never the picture.
+// At a factor of 1 the rows are copied into the image as they come.
 #pragma once
 
 #include <wx/gdicmn.h>
@@ -18,12 +19,20 @@ namespace slx {
 class CRowReducer
 {
 public:
+    /// The order in which the source's rows come.
+    enum class Rows {
+        TopDown,
+        /// The last row first (a BMP's, a TIFF's drawn from its bottom): the boxes lie as
+        /// they do for rows that come top-down.
+        BottomUp,
+    };
+
     /// Reduces into `image`, which Start makes.
     explicit CRowReducer(wxImage& image) : m_image(image) {}
 
     /// Makes the image ReducedPictureSize(source, factor) large, with an alpha channel when
     /// `alpha`; false when it cannot be made.
-    bool Start(const wxSize& source, unsigned factor, bool alpha);
+    bool Start(const wxSize& source, unsigned factor, bool alpha, Rows order = Rows::TopDown);
     bool IsOk() const { return m_image.IsOk(); }
     /// Adds the next source row: its colours every `colourStep` bytes from `colour` (red,
     /// green, blue) and, when the image has alpha, its alpha every `alphaStep` bytes from
@@ -32,17 +41,26 @@ public:
                 size_t alphaStep);
     /// Whether some alpha added was below opaque.
     bool SawTransparency() const { return m_transparent; }
+    /// Whether every row of the source was added.
+    bool IsComplete() const { return m_sourceRow == m_sourceHeight; }
+    /// Drops the image's alpha channel where every alpha added was opaque.
+    void DropOpaqueAlpha();
 
 private:
-    void emitRow();
+    /// The row of the picture the next row added is.
+    int pictureRow() const;
+    void copyRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
+                 size_t alphaStep);
+    void emitRow(int outputRow);
 
     wxImage& m_image;
     int m_sourceWidth = 0;
     int m_sourceHeight = 0;
     int m_factor = 1;
     bool m_alpha = false;
+    Rows m_order = Rows::TopDown;
+    /// Rows added so far.
     int m_sourceRow = 0;
-    int m_outputRow = 0;
     int m_rowsInBox = 0;
     bool m_transparent = false;
     /// Per output pixel: red, green, blue, then with alpha the alpha and the colours weighted
@@ -51,7 +69,8 @@ private:
 };
 
 /// `image` reduced by `factor` as CRowReducer reduces it, its alpha channel dropped when the
-/// reduced picture is opaque; `image` itself when `factor` is 1.
+/// reduced picture is opaque; `image` itself when `factor` is 1. Checks the decode watch
+/// (CDecodeWatch) between bands of rows, and throws what it throws.
 wxImage ReduceImage(const wxImage& image, unsigned factor);
 
 } // namespace slx

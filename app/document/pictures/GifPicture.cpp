@@ -1,12 +1,15 @@
 // The GIF reader: giflib over the bytes in memory, which decodes the first picture of the
 // file (the toolkit's GIF decoder is not safe on hostile files).
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/ReaderSupport.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -52,9 +55,10 @@ public:
     bool IsOk() const { return m_ok; }
     PictureSize Size() const { return {m_gif->Image.Width, m_gif->Image.Height}; }
 
-    /// Decodes the first picture into `image`, which is Size() large; transparent pixels
-    /// get an alpha of 0. False when its data or colours are damaged.
-    bool Decode(wxImage& image)
+    /// Decodes the first picture into `image` at 1/`reduction` of its size (CRowReducer);
+    /// transparent pixels get an alpha of 0, which a whole picture keeps. False when its data or colours are damaged.
+    /// Throws what the watch's check throws.
+    bool Decode(unsigned reduction, wxImage& image)
     {
         const ColorMapObject* colours =
             m_gif->Image.ColorMap ? m_gif->Image.ColorMap : m_gif->SColorMap;
@@ -63,37 +67,92 @@ public:
         const int width = m_gif->Image.Width;
         const int height = m_gif->Image.Height;
         const bool transparent = m_transparent >= 0 && m_transparent < colours->ColorCount;
-        if (transparent)
-            image.SetAlpha();
+        const size_t channels = transparent ? 4 : 3;
+        const bool interlaced = m_gif->Image.Interlace;
+        // Read whole, an interlaced picture's rows go straight to their places; reduced, its
+        // even rows (the first three passes) are kept as read until the last pass brings the
+        // odd ones in order, so that rows reach the reducer top-down.
+        const bool inPlace = interlaced && reduction <= 1;
+        CRowReducer reducer(image);
+        if (inPlace) {
+            if (!image.Create(width, height, false))
+                return false;
+            if (transparent)
+                image.SetAlpha();
+        } else if (!reducer.Start(wxSize(width, height), reduction, transparent)) {
+            return false;
+        }
         std::vector<GifPixelType> line(static_cast<size_t>(width));
+        // Left unfilled until the passes fill them: no stretch goes over all of them at once.
+        std::unique_ptr<GifPixelType[]> evenRows;
+        if (interlaced && !inPlace) {
+            evenRows.reset(new (std::nothrow) GifPixelType[size_t(height + 1) / 2 * size_t(width)]);
+            if (!evenRows)
+                return false;
+        }
+        std::vector<unsigned char> pixels(size_t(width) * channels);
+        // The colours of a row of indices into `pixels`; an index past the colour table
+        // shows its first colour.
+        const auto colour = [&](const GifPixelType* indices) {
+            unsigned char* out = pixels.data();
+            for (int x = 0; x < width; ++x, out += channels) {
+                const int index = indices[x];
+                const GifColorType& c = colours->Colors[index < colours->ColorCount ? index : 0];
+                out[0] = c.Red;
+                out[1] = c.Green;
+                out[2] = c.Blue;
+                if (transparent)
+                    out[3] = index == m_transparent ? 0 : 255;
+            }
+            return pixels.data();
+        };
+        const auto add = [&](const GifPixelType* indices) {
+            const unsigned char* row = colour(indices);
+            reducer.AddRow(row, channels, transparent ? row + 3 : nullptr, 4);
+        };
+        const auto place = [&](int y) {
+            const unsigned char* row = colour(line.data());
+            unsigned char* rgb = image.GetData() + size_t(y) * size_t(width) * 3;
+            unsigned char* alpha =
+                transparent ? image.GetAlpha() + size_t(y) * size_t(width) : nullptr;
+            for (int x = 0; x < width; ++x, row += channels, rgb += 3) {
+                std::memcpy(rgb, row, 3);
+                if (alpha)
+                    alpha[x] = row[3];
+            }
+        };
         // Interlaced pictures store every eighth row from 0, then from 4, every fourth from 2
         // and every second from 1.
         static const int firstRow[4] = {0, 4, 2, 1};
         static const int rowStep[4] = {8, 8, 4, 2};
-        const int passes = m_gif->Image.Interlace ? 4 : 1;
+        const int passes = interlaced ? 4 : 1;
         for (int pass = 0; pass < passes; ++pass) {
-            const int first = passes == 1 ? 0 : firstRow[pass];
-            const int step = passes == 1 ? 1 : rowStep[pass];
+            const int first = interlaced ? firstRow[pass] : 0;
+            const int step = interlaced ? rowStep[pass] : 1;
             for (int y = first; y < height; y += step) {
-                if (DGifGetLine(m_gif, line.data(), width) == GIF_ERROR)
+                CDecodeWatch::Check();
+                GifPixelType* into = interlaced && !inPlace && y % 2 == 0
+                    ? evenRows.get() + size_t(y / 2) * size_t(width)
+                    : line.data();
+                if (DGifGetLine(m_gif, into, width) == GIF_ERROR)
                     return false;
-                unsigned char* rgb = image.GetData() + size_t(y) * size_t(width) * 3;
-                unsigned char* alpha =
-                    transparent ? image.GetAlpha() + size_t(y) * size_t(width) : nullptr;
-                for (int x = 0; x < width; ++x) {
-                    const int index = line[size_t(x)];
-                    // An index past the colour table shows its first colour.
-                    const GifColorType& colour =
-                        colours->Colors[index < colours->ColorCount ? index : 0];
-                    rgb[0] = colour.Red;
-                    rgb[1] = colour.Green;
-                    rgb[2] = colour.Blue;
-                    rgb += 3;
-                    if (alpha)
-                        *alpha++ = index == m_transparent ? 0 : 255;
+                if (inPlace) {
+                    place(y);
+                } else if (!interlaced) {
+                    add(line.data());
+                } else if (y % 2 == 1) {
+                    add(evenRows.get() + size_t(y / 2) * size_t(width));
+                    add(line.data());
                 }
             }
         }
+        // The last even row of an odd height has no odd row after it.
+        if (interlaced && !inPlace && height % 2 == 1)
+            add(evenRows.get() + size_t(height / 2) * size_t(width));
+        // Whole, the picture keeps the alpha channel of its transparent colour; reduced, it
+        // keeps it only where it shows, as a whole picture reduced would.
+        if (reduction > 1)
+            reducer.DropOpaqueAlpha();
         return true;
     }
 
@@ -137,20 +196,16 @@ PictureSize gifSize(const unsigned char* data, size_t size)
     return gif.IsOk() ? gif.Size() : PictureSize{};
 }
 
-/// The first picture of a GIF, decoded by giflib; invalid when it does not decode. Throws
-/// what stopped the decode.
+/// The first picture of a GIF, decoded by giflib at the request's reduction; invalid when
+/// it does not decode. Throws what stopped the decode.
 wxImage decodeGif(const PictureRequest& request)
 {
     std::exception_ptr stopped;
     CGifReader gif(reinterpret_cast<const unsigned char*>(request.bytes.data()),
                    request.bytes.size(), &stopped);
     wxImage image;
-    if (gif.IsOk()) {
-        const PictureSize size = gif.Size();
-        image.Create(static_cast<int>(size.width), static_cast<int>(size.height), false);
-        if (image.IsOk() && !gif.Decode(image))
-            image.Destroy();
-    }
+    if (gif.IsOk() && !gif.Decode(request.reduction, image))
+        image.Destroy();
     if (stopped)
         std::rethrow_exception(stopped);
     return image;
@@ -172,7 +227,7 @@ extern const PictureForm kGifForm{
     .toolkitHandler = []() -> wxImageHandler* { return new wxGIFHandler; },
     .keepsBytes = false,
     .inContainers = false,
-    .readsReduced = false,
+    .readsReduced = true,
     .startsAs = startsAsGif,
     .readSize = gifSize,
     .workingMemory = nullptr,

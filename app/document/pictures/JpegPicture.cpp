@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct JpegFailure
 enum class JpegRefusal {
     None,
     Scans,
+    /// Progressive and arithmetic coding together: every scan decodes every block (there
+    /// are no runs of empty blocks), which no browser reads either.
+    ArithmeticProgression,
     Memory,
     Stopped,
 };
@@ -339,6 +344,12 @@ void throwJpegRefusal(JpegRefusal refusal, const wxString& name)
             LocalText("slx.Picture.TooManyScans",
                       "The picture %NAME% is refused: it is made of more than %LIMIT% scans."),
             {{"NAME", name}, {"LIMIT", wxString::Format("%d", kMaxPictureScans)}}));
+    if (refusal == JpegRefusal::ArithmeticProgression)
+        throw wxutil::CWXError(FormatPlaceholder(
+            LocalText("slx.Picture.ArithmeticProgression",
+                      "The picture %NAME% is refused: it is a progressive JPEG with arithmetic "
+                      "coding, which is not read."),
+            "NAME", name));
     if (refusal == JpegRefusal::Memory)
         ThrowDecoderMemoryRefusal(name);
 }
@@ -381,10 +392,19 @@ uint64_t jpegMemory(const unsigned char* data, size_t size)
     return readJpegHeader(jpeg) ? jpegWorkingMemory(jpeg) : 0;
 }
 
+/// Whether the header read is of a picture the decoder would refuse for its coding.
+bool isArithmeticProgression(const jpeg_decompress_struct& info)
+{
+    return info.progressive_mode && info.arith_code;
+}
+
 void checkJpegLimits(const unsigned char* data, size_t size, const wxString& name)
 {
     if (jpegScans(data, size, kMaxPictureScans) > kMaxPictureScans)
         throwJpegRefusal(JpegRefusal::Scans, name);
+    JpegDecompressor jpeg(data, size);
+    if (readJpegHeader(jpeg) && isArithmeticProgression(jpeg.info))
+        throwJpegRefusal(JpegRefusal::ArithmeticProgression, name);
 }
 
 bool startsAsJpeg(std::string_view data)
@@ -392,7 +412,97 @@ bool startsAsJpeg(std::string_view data)
     return data.starts_with("\xff\xd8");
 }
 
+/// Reads the tables of `tables`, when there are any, then the header of the data: for JPEG
+/// data inside another form. The jump point is its own.
+bool readHeaderAfterTables(JpegDecompressor& jpeg, std::span<const unsigned char> tables)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg_decompress_struct& info = jpeg.info;
+    if (!tables.empty()) {
+        jpeg_mem_src(&info, tables.data(), static_cast<unsigned long>(tables.size()));
+        if (jpeg_read_header(&info, FALSE) != JPEG_HEADER_TABLES_ONLY)
+            return false;
+    }
+    jpeg.setSource();
+    return jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK;
+}
+
+/// Starts the decode of data whose header readHeaderAfterTables read; for CJpegRows, inside
+/// its own jump frame.
+bool startJpegRows(JpegDecompressor& jpeg, bool toRgb)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg_decompress_struct& info = jpeg.info;
+    if (isArithmeticProgression(info)) {
+        jpeg.refusal = JpegRefusal::ArithmeticProgression;
+        return false;
+    }
+    // As the picture around it says: YCbCr to RGB, or no conversion at all.
+    info.jpeg_color_space = toRgb ? JCS_YCbCr : JCS_UNKNOWN;
+    info.out_color_space = toRgb ? JCS_RGB : JCS_UNKNOWN;
+    jpeg_start_decompress(&info);
+    return true;
+}
+
+bool readJpegRow(JpegDecompressor& jpeg, unsigned char* row)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    JSAMPROW rows[1] = {row};
+    return jpeg_read_scanlines(&jpeg.info, rows, 1) == 1 && !jpeg.damaged;
+}
+
+/// IJpegRows over a decompressor of its own.
+class CJpegRows final : public IJpegRows
+{
+public:
+    explicit CJpegRows(const wxString& name) : m_name(name) {}
+
+    bool Start(std::span<const unsigned char> tables, std::span<const unsigned char> data,
+               bool toRgb) override
+    {
+        // A scan too many is refused before the decoder passes over the picture for the
+        // others.
+        if (jpegScans(data.data(), data.size(), kMaxPictureScans) > kMaxPictureScans)
+            throwJpegRefusal(JpegRefusal::Scans, m_name);
+        m_jpeg = std::make_unique<JpegDecompressor>(data.data(), data.size());
+        const bool started =
+            readHeaderAfterTables(*m_jpeg, tables) && startJpegRows(*m_jpeg, toRgb);
+        throwWhatStopped(*m_jpeg, m_name);
+        return started && !m_jpeg->damaged;
+    }
+    unsigned Width() const override { return m_jpeg->info.output_width; }
+    unsigned Height() const override { return m_jpeg->info.output_height; }
+    int Components() const override { return m_jpeg->info.output_components; }
+    bool ReadRow(unsigned char* row) override
+    {
+        if (m_jpeg->info.output_scanline >= m_jpeg->info.output_height)
+            return false;
+        const bool read = readJpegRow(*m_jpeg, row);
+        throwWhatStopped(*m_jpeg, m_name);
+        return read;
+    }
+
+private:
+    wxString m_name;
+    std::unique_ptr<JpegDecompressor> m_jpeg;
+};
+
 } // namespace
+
+std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name)
+{
+    return std::make_unique<CJpegRows>(name);
+}
+
+uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
+                           std::span<const unsigned char> data)
+{
+    JpegDecompressor jpeg(data.data(), data.size());
+    return readHeaderAfterTables(jpeg, tables) ? jpegWorkingMemory(jpeg) : 0;
+}
 
 extern const PictureForm kJpegForm{
     .type = wxBITMAP_TYPE_JPEG,

@@ -23,6 +23,17 @@ namespace {
 struct PaintTimeSpent
 {};
 
+/// Starts in `watch` a watch that throws PaintTimeSpent once the paint's time for a decode
+/// has passed.
+void WatchPaintTime(std::optional<CDecodeWatch>& watch)
+{
+    const auto start = std::chrono::steady_clock::now();
+    watch.emplace([start] {
+        if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
+            throw PaintTimeSpent();
+    });
+}
+
 } // namespace
 
 KeptPicture::KeptPicture(Made, int type, const wxString& name) : m_type(type), m_name(name) {}
@@ -39,7 +50,11 @@ std::shared_ptr<const KeptPicture> KeptPicture::Decoded(std::string data, int ty
         picture->m_decodes = true;
         return picture;
     }
-    wxImage image = DecodePicture(data, type, name);
+    // Reduced while its longer side still covers what a design keeps.
+    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
+    const wxSize kept =
+        size.x >= size.y ? wxSize(kMaxKeptPictureSide, 1) : wxSize(1, kMaxKeptPictureSide);
+    wxImage image = DecodePicture(data, type, name, PictureReductionFor(size, kept));
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return nullptr;
     picture->m_shown = StoredPictureBitmap(image, type, nullptr);
@@ -90,15 +105,26 @@ std::shared_ptr<const KeptPicture> KeptPicture::InText(std::string bytes, int ty
 {
     CheckPictureSize(bytes.data(), bytes.size(), type, name);
     // Damage is found here, not where the text is laid out: there the picture would show
-    // nothing and no one would say why.
+    // nothing and no one would say why. A text is read where it is first drawn, though, and
+    // inside a paint no window can be shown: a check that runs past a moment there is left to
+    // the picture's first decode, which the paint puts off to after it with its window, and
+    // which says why a damaged picture shows nothing.
     bool decodes = false;
-    if (!RunDecodeWatched(name, [&] { decodes = PictureDecodes(bytes, type, name); }))
-        throw wxutil::CWXError(CancelledPictureMessage(name));
-    if (!decodes)
+    bool checked = true;
+    try {
+        std::optional<CDecodeWatch> inPaint;
+        if (CanPutOffDecode())
+            WatchPaintTime(inPaint);
+        if (!RunDecodeWatched(name, [&] { decodes = PictureDecodes(bytes, type, name); }))
+            throw wxutil::CWXError(CancelledPictureMessage(name));
+    } catch (const PaintTimeSpent&) {
+        checked = false;
+    }
+    if (checked && !decodes)
         throw wxutil::CWXError(UnreadablePictureMessage(name));
     auto picture = std::make_shared<KeptPicture>(Made(), type, name);
     picture->keepBytes(std::make_shared<const std::string>(std::move(bytes)));
-    picture->m_decodes = true;
+    picture->m_decodes = checked;
     return picture;
 }
 
@@ -209,13 +235,8 @@ wxBitmap KeptPicture::Show(const wxSize& drawn) const
     const std::weak_ptr<const KeptPicture> kept = weak_from_this();
     try {
         std::optional<CDecodeWatch> inPaint;
-        if (putOff && !kept.expired()) {
-            const auto start = std::chrono::steady_clock::now();
-            inPaint.emplace([start] {
-                if (std::chrono::steady_clock::now() - start >= CDecodeWatch::paintDecodeTime)
-                    throw PaintTimeSpent();
-            });
-        }
+        if (putOff && !kept.expired())
+            WatchPaintTime(inPaint);
         const wxImage image = Decode(reduction);
         if (image.IsOk()) {
             m_shown = MakePictureBitmap(image);

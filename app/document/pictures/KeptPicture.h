@@ -33,7 +33,8 @@ public:
     /// The picture `data` of the toolkit bitmap type `type`, brought in from outside (a file,
     /// another program's clipboard): of a form that keeps its bytes (PNG and JPEG), kept with
     /// them once found to decode (PictureDecodes, no pixels kept); of another form decoded
-    /// (DecodePicture) and kept as its pixels alone. Null when it does not decode; throws as
+    /// (DecodePicture, at the reduction that still covers kMaxKeptPictureSide each way) and
+    /// kept as its pixels alone. Null when it does not decode; throws as
     /// those functions (beyond the limits, a decode cancelled).
     static std::shared_ptr<const KeptPicture> Decoded(std::string data, int type,
                                                       const wxString& name);
@@ -119,6 +120,8 @@ public:
     /// largest place it was drawn over (invalid before); of one kept without, its pixels.
     const wxBitmap& GetShown() const { return m_shown; }
     unsigned GetShownReduction() const { return m_shownReduction; }
+    /// Whether a paint put off its decode (Show) and the decode has not run yet.
+    bool IsDecodePutOff() const { return m_decodePutOff; }
     /// The whole picture, decoded for the caller alone (for what needs every pixel: a copy to
     /// another program, a picture encoded anew) and let go with its last copy; for a picture
     /// kept without bytes, its pixels. Invalid as Decode.

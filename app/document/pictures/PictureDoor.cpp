@@ -124,6 +124,8 @@ unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
 
 wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
 {
+    // Cancel pressed meanwhile is answered before the header is read.
+    CDecodeWatch::Check();
     const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
     const PictureForm* form = FindPictureForm(type);
     reduction = std::max(1u, reduction);
@@ -141,7 +143,8 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name)
     const PictureForm* form = FindPictureForm(type);
     if (form->decodes)
         return form->decodes({data, name});
-    return DecodePicture(data, type, name).IsOk();
+    // Read to its end as a whole decode reads it, into the fewest pixels.
+    return DecodePicture(data, type, name, form->readsReduced ? kMaxPictureReduction : 1).IsOk();
 }
 
 wxBitmap MakePictureBitmap(const wxImage& image)

@@ -39,8 +39,9 @@ wxSize ReadPictureHeader(const void* data, size_t size, int type);
 /// `data` and allocates, and the memory it works in besides. PNG, JPEG, BMP, GIF and TIFF
 /// are known. Throws wxutil::CWXError naming the picture as `name` (quoted) when the type
 /// is another, the header cannot be read, the size is beyond kMaxPicturePixels or
-/// kMaxPictureSide, or a JPEG has more than kMaxPictureScans scans or would take more than
-/// kMaxDecoderMemory to decode.
+/// kMaxPictureSide, a JPEG has more than kMaxPictureScans scans or is progressive with
+/// arithmetic coding, a TIFF is stored in pieces larger than it needs or than a piece read
+/// whole may be, or the decode would take more than kMaxDecoderMemory besides the pixels.
 PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const wxString& name);
 /// The size of CheckPictureDemand, which throws as said there.
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name);
@@ -61,9 +62,14 @@ constexpr unsigned kMaxPictureReduction = 1024;
 /// still covers `drawn` both ways; 1 when the picture has no more pixels than that.
 unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn);
 
+/// The pixels a design keeps of a picture each way: a larger picture inserted is scaled down
+/// to fit, and one kept as its pixels (not as its bytes) is decoded at the reduction that
+/// still covers this much (its whole pixels at the pixel limit took near a gigabyte).
+constexpr int kMaxKeptPictureSide = 3000;
+
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
-/// as said there, at 1/`reduction` of its size (ReducedPictureSize; PNG and JPEG are reduced
-/// as they are read, the other forms once decoded); an invalid image when it does not decode
+/// as said there, at 1/`reduction` of its size (ReducedPictureSize; every form is reduced as
+/// it is read); an invalid image when it does not decode
 /// (damage). A JPEG whose decoder
 /// reads more scans or takes more memory than the limits throws the same, and so does what
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
@@ -74,7 +80,8 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name,
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws
 /// as said there. JPEG and PNG pictures are run through their decoders a row at a time and
-/// keep no pixels (a JPEG at an eighth of its size); other types are decoded whole.
+/// keep no pixels (a JPEG at an eighth of its size); other types are decoded at the largest
+/// reduction.
 bool PictureDecodes(const std::string& data, int type, const wxString& name);
 
 /// The bitmap of a decoded picture, made a band of rows at a time under the watch (which

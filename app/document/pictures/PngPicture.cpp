@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -97,6 +99,20 @@ struct PngReader
     }
 };
 
+/// The rows libpng gives a picture of `width` x `height` pixels read without its interlace
+/// handling: each row of each pass that has pixels, or the picture's rows.
+png_uint_32 pngRowsToRead(png_uint_32 width, png_uint_32 height, bool interlaced)
+{
+    if (!interlaced)
+        return height;
+    png_uint_32 rows = 0;
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        if (PNG_PASS_COLS(width, pass) > 0)
+            rows += PNG_PASS_ROWS(height, pass);
+    }
+    return rows;
+}
+
 /// Reads every row of every pass into `row`, then the rest of the file; as readJpeg,
 /// the jump point is its own.
 bool readPngRows(png_structp png, png_infop info, std::vector<png_byte>& row)
@@ -104,14 +120,13 @@ bool readPngRows(png_structp png, png_infop info, std::vector<png_byte>& row)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
-    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     row.resize(png_get_rowbytes(png, info));
-    const png_uint_32 height = png_get_image_height(png, info);
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(png, row.data(), nullptr);
-    }
+    const png_uint_32 rows =
+        pngRowsToRead(png_get_image_width(png, info), png_get_image_height(png, info),
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7);
+    for (png_uint_32 y = 0; y < rows; ++y)
+        png_read_row(png, row.data(), nullptr);
     // Through the chunks after the data to the end, as the toolkit's decoder reads.
     png_read_end(png, info);
     return true;
@@ -129,43 +144,131 @@ bool pngDecodes(const PictureRequest& request)
     return decodes;
 }
 
-/// Moves a row of 4 bytes a pixel into the image's colours and alpha, and back.
-void splitRow(const png_byte* rgba, unsigned char* rgb, unsigned char* alpha, size_t width)
-{
-    for (size_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
-        std::memcpy(rgb, rgba, 3);
-        alpha[x] = rgba[3];
-    }
-}
-
-void joinRow(const unsigned char* rgb, const unsigned char* alpha, png_byte* rgba, size_t width)
-{
-    for (size_t x = 0; x < width; ++x, rgba += 4, rgb += 3) {
-        std::memcpy(rgba, rgb, 3);
-        rgba[3] = alpha[x];
-    }
-}
-
 /// Where the rows of a decode go: into `image` at 1/`reduction` of the picture's size. Lives
 /// outside the reader's jump frame, as its buffers must.
 struct PngOutput
 {
     unsigned reduction = 1;
     wxImage image;
+    /// A row as libpng gives it: 3 or 4 bytes a pixel.
     std::vector<png_byte> row;
+    /// The even rows of an interlaced picture read reduced, as libpng gives them: left
+    /// unfilled until the passes fill them, so that no stretch of the decode goes over all
+    /// of their memory at once.
+    std::unique_ptr<png_byte[]> evenRows;
     CRowReducer reducer{image};
-    /// Whether the rows went through the reducer.
-    bool reduced = false;
+    /// Whether the pixels went into the image straight (an interlaced picture read whole),
+    /// not through the reducer; and then whether some alpha was below opaque.
+    bool placed = false;
+    bool transparent = false;
+};
+
+/// The pixels of an interlaced picture's passes at their places in it. Every pass but the
+/// last holds pixels of the even rows only, the last the odd rows whole, in order: read
+/// whole, each pixel goes straight into the image; read reduced, the even rows are kept until
+/// the last pass and go into the reducer between its rows, so that a reduced decode holds
+/// half the picture at the most, never all of it.
+class CAdam7Placer
+{
+public:
+    CAdam7Placer(PngOutput& output, png_uint_32 width, png_uint_32 height, size_t channels)
+        : m_output(output), m_width(width), m_height(height), m_channels(channels)
+    {}
+
+    bool Start()
+    {
+        const bool alpha = m_channels == 4;
+        const wxSize size(static_cast<int>(m_width), static_cast<int>(m_height));
+        if (m_output.reduction == 1) {
+            wxImage& image = m_output.image;
+            if (!image.Create(size.x, size.y, false))
+                return false;
+            if (alpha)
+                image.SetAlpha();
+            m_output.placed = true;
+            return true;
+        }
+        if (!m_output.reducer.Start(size, m_output.reduction, alpha))
+            return false;
+        m_output.evenRows.reset(new (std::nothrow)
+                                    png_byte[size_t(m_height + 1) / 2 * m_width * m_channels]);
+        return m_output.evenRows != nullptr;
+    }
+
+    /// Places row `row` of pass `pass` (libpng's numbers), given as libpng gives it.
+    void Place(int pass, png_uint_32 row, const png_byte* pixels)
+    {
+        const png_uint_32 y = PNG_ROW_FROM_PASS_ROW(row, pass);
+        const png_uint_32 columns = PNG_PASS_COLS(m_width, pass);
+        const png_uint_32 first = PNG_COL_FROM_PASS_COL(0, pass);
+        const png_uint_32 step = PNG_COL_FROM_PASS_COL(1, pass) - first;
+        if (m_output.reduction == 1) {
+            wxImage& image = m_output.image;
+            unsigned char* rgb = image.GetData() + (size_t(y) * m_width + first) * 3;
+            unsigned char* alpha =
+                m_channels == 4 ? image.GetAlpha() + size_t(y) * m_width + first : nullptr;
+            unsigned char all = 0xff;
+            for (png_uint_32 i = 0; i < columns; ++i, pixels += m_channels, rgb += 3 * step) {
+                std::memcpy(rgb, pixels, 3);
+                if (alpha) {
+                    alpha[size_t(i) * step] = pixels[3];
+                    all &= pixels[3];
+                }
+            }
+            m_output.transparent = m_output.transparent || all != 0xff;
+            return;
+        }
+        if (y % 2 == 1) {
+            addEvenRowsBefore(y);
+            addRow(pixels);
+            m_next = y + 1;
+            return;
+        }
+        png_byte* to = evenRow(y) + size_t(first) * m_channels;
+        for (png_uint_32 i = 0; i < columns; ++i, pixels += m_channels, to += step * m_channels)
+            std::memcpy(to, pixels, m_channels);
+    }
+
+    /// Adds the even rows not added yet, once every pass is read.
+    void Finish()
+    {
+        if (m_output.reduction > 1)
+            addEvenRowsBefore(m_height);
+    }
+
+private:
+    png_byte* evenRow(png_uint_32 y)
+    {
+        return m_output.evenRows.get() + size_t(y / 2) * m_width * m_channels;
+    }
+    void addRow(const png_byte* row)
+    {
+        m_output.reducer.AddRow(row, m_channels, m_channels == 4 ? row + 3 : nullptr, 4);
+    }
+    void addEvenRowsBefore(png_uint_32 end)
+    {
+        for (; m_next < end; ++m_next) {
+            // Odd rows come whole in the last pass and are added as they come.
+            if (m_next % 2 == 0)
+                addRow(evenRow(m_next));
+        }
+    }
+
+    PngOutput& m_output;
+    png_uint_32 m_width;
+    png_uint_32 m_height;
+    size_t m_channels;
+    /// The next row of the picture the reducer takes.
+    png_uint_32 m_next = 0;
 };
 
 /// Reads the picture into the output's image as the toolkit's decoder reads it (palette,
-/// grey and 16-bit samples widened to 8-bit RGB, a transparent colour to alpha), watched row
-/// by row; a picture with alpha goes through one row of 4 bytes a pixel into the image's
-/// colours and alpha as it is read (each pass of an interlaced one adds its pixels to the row
-/// as far as read). Reduced, the rows of a picture that is not interlaced go through the
-/// reducer as they are read; an interlaced one, whose passes each add to every part of the
-/// picture, is read whole first. False when it does not decode or the watch stopped it. The
-/// jump point is its own, as in readJpeg.
+/// grey and 16-bit samples widened to 8-bit RGB, a transparent colour to alpha), at the
+/// output's reduction, watched row by row: the rows of a picture that is not interlaced go
+/// through the reducer as they are read (4 bytes a pixel split into colours and alpha where
+/// the picture has alpha), an interlaced one's pass by pass through a CAdam7Placer. False
+/// when it does not decode or the watch stopped it. The jump point is its own, as in
+/// readJpeg.
 bool readPngImage(PngReader& reader, PngOutput& output)
 {
     png_structp png = reader.png;
@@ -177,7 +280,6 @@ bool readPngImage(PngReader& reader, PngOutput& output)
     png_set_gray_to_rgb(png);
     png_set_strip_16(png);
     png_set_packing(png);
-    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
@@ -185,12 +287,26 @@ bool readPngImage(PngReader& reader, PngOutput& output)
     if ((channels != 3 && channels != 4) || png_get_rowbytes(png, info) != width * channels)
         return false;
     const bool alpha = channels == 4;
-    output.reduced = output.reduction > 1 && passes == 1;
-    if (output.reduced) {
+    // libpng writes a whole row's bytes whatever the pass.
+    output.row.resize(size_t(width) * channels);
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7) {
+        CAdam7Placer placer(output, width, height, channels);
+        if (!placer.Start())
+            return false;
+        const png_uint_32 rows = pngRowsToRead(width, height, true);
+        for (png_uint_32 i = 0; i < rows; ++i) {
+            const int pass = png_get_current_pass_number(png);
+            const png_uint_32 row = png_get_current_row_number(png);
+            png_read_row(png, output.row.data(), nullptr);
+            placer.Place(pass, row, output.row.data());
+            if (!KeepDecoding(reader.stopped))
+                return false;
+        }
+        placer.Finish();
+    } else {
         if (!output.reducer.Start(wxSize(static_cast<int>(width), static_cast<int>(height)),
                                   output.reduction, alpha))
             return false;
-        output.row.resize(size_t(width) * channels);
         for (png_uint_32 y = 0; y < height; ++y) {
             png_read_row(png, output.row.data(), nullptr);
             output.reducer.AddRow(output.row.data(), channels,
@@ -198,43 +314,9 @@ bool readPngImage(PngReader& reader, PngOutput& output)
             if (!KeepDecoding(reader.stopped))
                 return false;
         }
-        png_read_end(png, info);
-        return true;
-    }
-    wxImage& image = output.image;
-    if (!image.Create(static_cast<int>(width), static_cast<int>(height), false))
-        return false;
-    if (alpha) {
-        image.SetAlpha();
-        output.row.resize(size_t(width) * 4);
-    }
-    const size_t stride = size_t(width) * 3;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y) {
-            unsigned char* rgb = image.GetData() + stride * y;
-            if (!alpha) {
-                png_read_row(png, rgb, nullptr);
-            } else {
-                unsigned char* rowAlpha = image.GetAlpha() + size_t(width) * y;
-                if (pass > 0)
-                    joinRow(rgb, rowAlpha, output.row.data(), width);
-                png_read_row(png, output.row.data(), nullptr);
-                splitRow(output.row.data(), rgb, rowAlpha, width);
-            }
-            if (!KeepDecoding(reader.stopped))
-                return false;
-        }
     }
     png_read_end(png, info);
     return true;
-}
-
-/// Whether some pixel of `image` is not opaque.
-bool hasTransparency(const wxImage& image)
-{
-    const unsigned char* alpha = image.GetAlpha();
-    const size_t pixels = size_t(image.GetWidth()) * size_t(image.GetHeight());
-    return !std::all_of(alpha, alpha + pixels, [](unsigned char a) { return a == 0xff; });
 }
 
 /// The picture decoded as the toolkit decodes it, at the request's reduction, with an alpha
@@ -250,14 +332,11 @@ wxImage decodePng(const PictureRequest& request)
     if (!decoded)
         return wxImage();
     wxImage& image = output.image;
-    if (output.reduced) {
-        if (image.HasAlpha() && !output.reducer.SawTransparency())
-            image.ClearAlpha();
-        return image;
-    }
-    if (image.HasAlpha() && !hasTransparency(image))
+    if (!output.placed)
+        output.reducer.DropOpaqueAlpha();
+    else if (image.HasAlpha() && !output.transparent)
         image.ClearAlpha();
-    return ReduceImage(image, request.reduction);
+    return image;
 }
 
 bool startsAsPng(std::string_view data)

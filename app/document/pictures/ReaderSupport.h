@@ -4,8 +4,11 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
+#include <span>
 
 namespace slx {
 
@@ -36,5 +39,38 @@ inline unsigned LittleEndian16(const unsigned char* p)
 
 /// "The picture 'name' is refused: decoding it would take more than 512 MiB of memory."
 [[noreturn]] void ThrowDecoderMemoryRefusal(const wxString& name);
+
+/// JPEG data inside a picture of another form (a TIFF's strips and tiles), decoded a row at
+/// a time by the JPEG reader's decoder, held to its limits (kMaxPictureScans scans,
+/// kMaxDecoderMemory of decoder memory) and watched (CDecodeWatch) as it is. Start and
+/// ReadRow throw the JPEG reader's refusals naming the picture, and what the watch's check
+/// threw; they return false for damage.
+class IJpegRows
+{
+public:
+    virtual ~IJpegRows() = default;
+
+    /// Reads the header of `data` after the tables of `tables` (a stream of tables alone;
+    /// none when empty), and starts the decode at full size: YCbCr turned into RGB with
+    /// `toRgb`, the components as they are stored otherwise. Both are read in place and must
+    /// outlive the decode.
+    virtual bool Start(std::span<const unsigned char> tables, std::span<const unsigned char> data,
+                       bool toRgb) = 0;
+    /// The size of a row and of the picture once started.
+    virtual unsigned Width() const = 0;
+    virtual unsigned Height() const = 0;
+    virtual int Components() const = 0;
+    /// Decodes the next row into `row`, Width() x Components() bytes.
+    virtual bool ReadRow(unsigned char* row) = 0;
+};
+
+/// A decoder of JPEG data inside a picture named `name` in messages (quoted).
+std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name);
+
+/// The memory the decoder of IJpegRows takes for `data` after the tables of `tables` besides
+/// its rows, as the headers say: a picture of several scans keeps all its coefficients. 0
+/// where the headers cannot be read.
+uint64_t JpegDecoderMemory(std::span<const unsigned char> tables,
+                           std::span<const unsigned char> data);
 
 } // namespace slx

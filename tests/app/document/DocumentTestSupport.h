@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <span>
 #include <string>
 
 namespace slx::testing_support {
@@ -68,8 +69,8 @@ inline std::string WithPngChunks(const std::string& png, const std::string& chun
 }
 
 /// A PNG of one colour, `width` x `height` pixels, in a few bytes for every thousand pixels:
-/// its rows are deflated as one stream.
-inline std::string FlatPng(uint32_t width, uint32_t height)
+/// its rows are deflated as one stream; with `interlaced`, the rows of its seven passes.
+inline std::string FlatPng(uint32_t width, uint32_t height, bool interlaced = false)
 {
     const auto big = [](std::string& out, uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -79,25 +80,42 @@ inline std::string FlatPng(uint32_t width, uint32_t height)
     std::string header;
     big(header, width);
     big(header, height);
-    header += std::string("\x08\x02\0\0\0", 5);
+    header += std::string("\x08\x02\0\0", 4) + static_cast<char>(interlaced ? 1 : 0);
     png += PngChunk("IHDR", header);
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
-    std::string row(1 + size_t(width) * 3, '\x40');
-    row[0] = 0;
+    // Each pass's first column and row and their steps; one pass of every pixel without.
+    struct Pass
+    {
+        uint32_t x, y, dx, dy;
+    };
+    const Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    const Pass whole[] = {{0, 0, 1, 1}};
     std::string data;
     char out[65536];
-    for (uint32_t y = 0; y < height; ++y) {
-        stream.next_in = reinterpret_cast<Bytef*>(row.data());
+    const auto add = [&](const std::string& row, int flush) {
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
         stream.avail_in = static_cast<uInt>(row.size());
-        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
         do {
             stream.next_out = reinterpret_cast<Bytef*>(out);
             stream.avail_out = sizeof out;
             deflate(&stream, flush);
             data.append(out, sizeof out - stream.avail_out);
         } while (stream.avail_out == 0);
+    };
+    for (const Pass& pass :
+         interlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
+        const uint32_t columns = width > pass.x ? (width - pass.x + pass.dx - 1) / pass.dx : 0;
+        const uint32_t rows = height > pass.y ? (height - pass.y + pass.dy - 1) / pass.dy : 0;
+        if (columns == 0)
+            continue;
+        std::string row(1 + size_t(columns) * 3, '\x40');
+        row[0] = 0;
+        for (uint32_t y = 0; y < rows; ++y)
+            add(row, Z_NO_FLUSH);
     }
+    add(std::string(), Z_FINISH);
     deflateEnd(&stream);
     png += PngChunk("IDAT", data);
     png += PngChunk("IEND", std::string());

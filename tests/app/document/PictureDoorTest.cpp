@@ -26,6 +26,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -448,16 +449,27 @@ TEST(PictureDoorTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
     }
 }
 
-/// `bmp` (made by bmpFile without a palette) with colour masks after its 40-byte header, the
-/// data offset after them. The toolkit's decoder reads a fourth mask and then skips as far
-/// again as the masks take: the pixels start 16 bytes later, as read here too.
-std::string withMasks(std::string bmp, uint32_t red, uint32_t green, uint32_t blue)
+/// `bmp` (made by bmpFile without a palette, in bit fields) with the colour masks given.
+/// `headerSize` 40 makes the classic form: the three masks after the 40-byte header, then
+/// `slack` bytes, then the pixels where the data offset says; 108 makes the form whose header
+/// holds the masks.
+std::string withMasks(std::string bmp, uint32_t red, uint32_t green, uint32_t blue,
+                      uint32_t headerSize = 40, size_t slack = 0)
 {
     std::string masks;
     for (const uint32_t mask : {red, green, blue})
         putLittle32(masks, mask);
-    bmp.insert(54, masks + std::string(16, '\x5a'));
-    bmp.replace(10, 4, std::string("\x42\0\0\0", 4));
+    if (headerSize == 40) {
+        bmp.insert(54, masks + std::string(slack, '\x5a'));
+    } else {
+        // The alpha mask, the colour space and its end points and gammas.
+        bmp.insert(54, masks + std::string(headerSize - 40 - 12, '\0'));
+        bmp.replace(14, 4, std::string("\x6c\0\0\0", 4));
+    }
+    const uint32_t offset = 14 + headerSize + (headerSize == 40 ? 12 + slack : 0);
+    std::string at;
+    putLittle32(at, offset);
+    bmp.replace(10, 4, at);
     return bmp;
 }
 
@@ -485,11 +497,12 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
         {"24 bits", bmpFile(5, 3, 24, 0, 0, noise(16 * 3))},
         {"24 bits, top-down", bmpFile(5, -3, 24, 0, 0, noise(16 * 3))},
         {"16 bits, 5-5-5", bmpFile(5, 3, 16, 0, 0, noise(12 * 3))},
-        {"16 bits, 5-6-5 masks",
-         withMasks(bmpFile(5, 3, 16, 3, 0, noise(12 * 3)), 0xf800, 0x07e0, 0x1f)},
+        {"16 bits, 5-6-5 masks in the header",
+         withMasks(bmpFile(5, 3, 16, 3, 0, noise(12 * 3)), 0xf800, 0x07e0, 0x1f, 108)},
         {"32 bits with alpha", bmpFile(5, 3, 32, 0, 0, alphaRows)},
         {"32 bits, alpha all 0", bmpFile(5, 3, 32, 0, 0, noAlpha)},
-        {"32 bits, masks", withMasks(bmpFile(5, 3, 32, 3, 0, alphaRows), 0xff00, 0xff0000, 0xff)},
+        {"32 bits, masks in the header",
+         withMasks(bmpFile(5, 3, 32, 3, 0, alphaRows), 0xff00, 0xff0000, 0xff, 108)},
         {"24 bits, the last row's padding missing", bmpFile(5, 3, 24, 0, 0, noise(16 * 3 - 1))},
     };
     wxInitAllImageHandlers();
@@ -504,13 +517,46 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
         expectSameImage(DecodePicture(c.bytes, wxBITMAP_TYPE_BMP, "'sent.bmp'"), toolkits);
     }
 
-    // TIFF pictures ImageMagick writes, in strips and tiles, as the toolkit's decoder and
-    // ImageMagick see them.
+    // The classic form of bit fields, three masks after a 40-byte header (with or without
+    // bytes between them and the pixels, which start where the data offset says), as the same
+    // pixels and masks in a header that holds them, which the toolkit reads aright.
+    const struct
+    {
+        unsigned bits;
+        uint32_t red, green, blue;
+        std::string pixels;
+    } masked[] = {{16, 0xf800, 0x07e0, 0x1f, noise(12 * 3)},
+                  {32, 0xff00, 0xff0000, 0xff, alphaRows}};
+    for (const auto& m : masked) {
+        const std::string bmp = bmpFile(5, 3, m.bits, 3, 0, m.pixels);
+        const std::string inHeader = withMasks(bmp, m.red, m.green, m.blue, 108);
+        wxImage toolkits;
+        {
+            CBytesStream in(inHeader);
+            wxLogNull quiet;
+            ASSERT_TRUE(wxBMPHandler().LoadFile(&toolkits, in, false));
+        }
+        for (const size_t slack : {0, 16, 5}) {
+            SCOPED_TRACE(::testing::Message() << m.bits << " bits, " << slack << " bytes apart");
+            expectSameImage(DecodePicture(withMasks(bmp, m.red, m.green, m.blue, 40, slack),
+                                          wxBITMAP_TYPE_BMP, "'sent.bmp'"),
+                            toolkits);
+        }
+    }
+
+    // TIFF pictures ImageMagick writes, in strips and tiles, planes together and apart, from
+    // every corner, as the toolkit's decoder and ImageMagick see them.
     ScratchFolder folder;
     for (const char* make :
          {"-compress none", "-compress lzw -define tiff:rows-per-strip=3",
           "-compress zip -define tiff:tile-geometry=16x16", "-colorspace Gray -compress none",
-          "-type palette -colors 40", "-compress jpeg -quality 90"}) {
+          "-type palette -colors 40", "-compress jpeg -quality 90",
+          "-compress jpeg -define tiff:tile-geometry=16x16",
+          "-compress lzw -interlace plane -define tiff:rows-per-strip=5",
+          "-alpha set -channel A -fx 'i/w' -compress zip -interlace plane "
+          "-define tiff:tile-geometry=16x16",
+          "-compress zip -orient bottom-left", "-compress zip -orient top-right",
+          "-compress zip -orient bottom-right -define tiff:tile-geometry=16x16"}) {
         SCOPED_TRACE(make);
         const std::string path = folder / "written.tif";
         RunCommand(std::string("convert -size 37x23 gradient:yellow-navy -depth 8 ") + make + " '"
@@ -519,12 +565,15 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
         const wxImage toolkits(wxString::FromUTF8(path), wxBITMAP_TYPE_TIFF);
         ASSERT_TRUE(ours.IsOk() && toolkits.IsOk());
         // The toolkit widens a palette's 16-bit colours by a shift, libtiff and ImageMagick by
-        // scaling; ImageMagick decodes JPEG data by a library of its own.
+        // scaling; ImageMagick decodes JPEG data by a library of its own and leaves a picture
+        // stored from another corner as stored; libtiff gives colours with alpha multiplied.
         const std::string how = make;
         if (how.find("palette") == std::string::npos) {
             EXPECT_TRUE(rgba(ours) == rgba(toolkits));
+            EXPECT_EQ(ours.HasAlpha(), toolkits.HasAlpha());
         }
-        if (how.find("jpeg") == std::string::npos) {
+        if (how.find("jpeg") == std::string::npos && how.find("orient") == std::string::npos
+            && how.find("alpha") == std::string::npos) {
             EXPECT_TRUE(rgba(ours) == referenceRgba(path));
         }
     }
@@ -626,6 +675,10 @@ TEST(PictureDoorTest, PngDecodesAsTheToolkitsDecoderDecodesIt)
         {"rgba, 16 bits", gradient + " -alpha set -channel A -fx 'j/h' -depth 16"},
         {"alpha all opaque", gradient + " -alpha set -define png:color-type=6"},
         {"interlaced, alpha", gradient + " -alpha set -channel A -fx 'i/w' -interlace PNG"},
+        {"interlaced", gradient + " -interlace PNG"},
+        // Passes without columns or rows.
+        {"interlaced, one column", "-size 1x9 gradient:yellow-navy -interlace PNG"},
+        {"interlaced, one row", "-size 9x1 gradient:yellow-navy -interlace PNG"},
         {"one bit", "-size 13x7 pattern:checkerboard -monochrome"},
     };
     for (const auto& c : cases) {
@@ -780,6 +833,14 @@ TEST(PictureDoorTest, WhatTheToolkitDecodesOnItsOwnPassesTheDoor)
     EXPECT_EQ(load(good, wxBITMAP_TYPE_PNG).GetSize(), wxSize(30, 20));
 }
 
+/// `jpeg`, a progressive JPEG, marked as coded by arithmetic coding: its scans' data then read
+/// as some coefficients or other.
+std::string arithmetic(std::string jpeg)
+{
+    jpeg[jpeg.find("\xff\xc2") + 1] = '\xca';
+    return jpeg;
+}
+
 TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
 {
     using testing_support::EmptyScansJpeg;
@@ -796,6 +857,8 @@ TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
         // Coefficients of 719 and 959 MiB.
         {"progressive colour", EmptyScansJpeg(10950, 10950, 3, 2), "memory"},
         {"progressive CMYK", EmptyScansJpeg(10950, 10950, 4, 2), "memory"},
+        {"progressive, arithmetic coding", arithmetic(EmptyScansJpeg(64, 48, 3, 2, true)),
+         "arithmetic"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -816,6 +879,139 @@ TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
               uint64_t(1000) * 750 * 3 * 128);
 }
 
+/// A little-endian TIFF of `width` x `height` pixels of `samples` 8-bit samples of
+/// `photometric` in `compression`, whose strips (one of all rows) or tiles (`tile` large) hold
+/// `pieces`; the last piece's byte count says `declared` bytes when that is given.
+std::string tiffFile(uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                     uint16_t compression, const std::vector<std::string>& pieces,
+                     wxSize tile = wxDefaultSize, uint32_t declared = 0)
+{
+    struct Entry
+    {
+        uint16_t tag;
+        uint16_t kind; // 3: 16 bits, 4: 32 bits
+        std::vector<uint32_t> values;
+    };
+    std::vector<Entry> entries = {{256, 4, {width}},
+                                  {257, 4, {height}},
+                                  {258, 3, std::vector<uint32_t>(samples, 8)},
+                                  {259, 3, {compression}},
+                                  {262, 3, {photometric}},
+                                  {277, 3, {samples}},
+                                  {284, 3, {1}}};
+    const bool tiled = tile != wxDefaultSize;
+    if (tiled) {
+        entries.push_back({322, 4, {uint32_t(tile.x)}});
+        entries.push_back({323, 4, {uint32_t(tile.y)}});
+    } else {
+        entries.push_back({278, 4, {height}});
+    }
+    const uint16_t offsetsTag = tiled ? 324 : 273;
+    const uint16_t countsTag = tiled ? 325 : 279;
+    const auto n = static_cast<uint32_t>(pieces.size());
+    entries.push_back({offsetsTag, 4, std::vector<uint32_t>(n)});
+    entries.push_back({countsTag, 4, std::vector<uint32_t>(n)});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const auto bytesOf = [](const Entry& e) { return (e.kind == 3 ? 2u : 4u) * e.values.size(); };
+    // Values longer than their entry follow the directory, then the pieces.
+    uint32_t at = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    for (const Entry& e : entries)
+        at += bytesOf(e) > 4 ? static_cast<uint32_t>(bytesOf(e)) : 0;
+    for (Entry& e : entries) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (e.tag == offsetsTag)
+                e.values[i] = at;
+            if (e.tag == countsTag)
+                e.values[i] = i + 1 == n && declared ? declared : uint32_t(pieces[i].size());
+            if (e.tag == offsetsTag)
+                at += static_cast<uint32_t>(pieces[i].size());
+        }
+    }
+    std::string out("II*\0", 4);
+    putLittle32(out, 8);
+    putLittle16(out, static_cast<unsigned>(entries.size()));
+    std::string spilled;
+    uint32_t spillAt = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    for (const Entry& e : entries) {
+        std::string values;
+        for (const uint32_t v : e.values)
+            e.kind == 3 ? putLittle16(values, v) : putLittle32(values, v);
+        putLittle16(out, e.tag);
+        putLittle16(out, e.kind);
+        putLittle32(out, static_cast<uint32_t>(e.values.size()));
+        if (values.size() > 4) {
+            putLittle32(out, spillAt);
+            spillAt += static_cast<uint32_t>(values.size());
+            spilled += values;
+        } else {
+            out += values + std::string(4 - values.size(), '\0');
+        }
+    }
+    putLittle32(out, 0);
+    out += spilled;
+    for (const std::string& piece : pieces)
+        out += piece;
+    return out;
+}
+
+TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
+{
+    using testing_support::Deflated;
+    using testing_support::EmptyScansJpeg;
+    // A JPEG strip of 64 x 48 grey pixels whose scans all hold data.
+    const std::string jpeg = EmptyScansJpeg(64, 48, 1, kMaxPictureScans, true);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        /// A piece of the refusal; "damaged" for a picture that does not decode, none for
+        /// one that decodes.
+        const char* refusal;
+    } cases[] = {
+        {"a strip", tiffFile(64, 48, 1, 1, 8, {Deflated(std::string(64 * 48, '\x60'))}), nullptr},
+        {"16 x 16 pixels in a tile of 8192 x 8192",
+         tiffFile(16, 16, 1, 1, 8, {Deflated(std::string(8192 * 8192, '\x60'))}, {8192, 8192}),
+         "pieces"},
+        {"a tile decoded whole that takes 48 MiB",
+         tiffFile(4096, 4096, 3, 2, 8, {Deflated(std::string(4096 * 4096 * 3, '\x60'))},
+                  {4096, 4096}),
+         "pieces"},
+        {"a strip whose byte count passes the end of the file",
+         tiffFile(10000, 10000, 1, 1, 8, {std::string(16, '\0')}, wxDefaultSize, 0xffffffff),
+         "damaged"},
+        {"a JPEG strip of as many scans as allowed", tiffFile(64, 48, 1, 1, 7, {jpeg}), nullptr},
+        {"a JPEG strip of a scan too many",
+         tiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, kMaxPictureScans + 1, true)}),
+         "scans"},
+        {"a JPEG strip of 2000 scans",
+         tiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, 2000, true)}), "scans"},
+        // Coefficients of 719 MiB, as of the JPEG file.
+        {"a progressive JPEG strip that would take too much memory",
+         tiffFile(10950, 10950, 3, 6, 7, {EmptyScansJpeg(10950, 10950, 3, 2)}), "memory"},
+        {"a JPEG strip of arithmetic coding",
+         tiffFile(64, 48, 1, 1, 7, {arithmetic(EmptyScansJpeg(64, 48, 1, 3, true))}), "arithmetic"},
+        {"a JPEG strip of another size than the picture's", tiffFile(64, 49, 1, 1, 7, {jpeg}),
+         "damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string outcome;
+        try {
+            const wxImage image = DecodePicture(c.bytes, wxBITMAP_TYPE_TIFF, "'sent.tif'");
+            outcome = image.IsOk() ? "" : "damaged";
+        } catch (const wxutil::CWXError& error) {
+            outcome = error.GetMessage().utf8_string();
+            EXPECT_NE(outcome.find("'sent.tif'"), std::string::npos) << outcome;
+        }
+        if (!c.refusal) {
+            EXPECT_EQ(outcome, "");
+        } else {
+            EXPECT_NE(outcome.find(c.refusal), std::string::npos) << outcome;
+        }
+    }
+}
+
 TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop
@@ -826,6 +1022,16 @@ TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
     wxImage noisy(2000, 1500);
     for (int i = 0; i < 2000 * 1500 * 3; ++i)
         noisy.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    // The noise in the forms ImageMagick writes: a TIFF of one strip, or of one JPEG strip,
+    // each decoded in one piece before; a PNG and a GIF whose passes were read whole before
+    // the picture went on.
+    ScratchFolder folder;
+    const std::string source = folder / "noise.png";
+    ScratchFolder::write(source, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_PNG));
+    const auto written = [&](const std::string& make, const std::string& file) {
+        RunCommand("convert '" + source + "' " + make + " '" + folder / file + "'");
+        return ScratchFolder::read(folder / file);
+    };
     const struct
     {
         int type;
@@ -833,10 +1039,16 @@ TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
     } cases[] = {
         {wxBITMAP_TYPE_JPEG, testing_support::EmptyScansJpeg(2000, 1500, 1, 50, true)},
         {wxBITMAP_TYPE_PNG, testing_support::EncodePicture(big, wxBITMAP_TYPE_PNG)},
+        {wxBITMAP_TYPE_PNG, written("-interlace PNG", "interlaced.png")},
         {wxBITMAP_TYPE_BMP, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_BMP)},
         {wxBITMAP_TYPE_BMP, testing_support::RunLengthBmp(2000, 1500)},
         {wxBITMAP_TYPE_GIF, testing_support::UncompressedGif(2000, 1500)},
+        {wxBITMAP_TYPE_GIF, written("-colors 200 -interlace GIF", "interlaced.gif")},
         {wxBITMAP_TYPE_TIFF, testing_support::EncodePicture(noisy, wxBITMAP_TYPE_TIFF)},
+        {wxBITMAP_TYPE_TIFF,
+         written("-compress zip -define tiff:rows-per-strip=1500", "one-strip.tif")},
+        {wxBITMAP_TYPE_TIFF,
+         written("-compress jpeg -define tiff:rows-per-strip=1500", "one-jpeg-strip.tif")},
     };
     const auto interval = CDecodeWatch::interval;
     CDecodeWatch::interval = std::chrono::milliseconds(0);

@@ -3,8 +3,11 @@
 // a reduction that still covers the drawn size, decoded again larger when a zoom needs more
 // and at full size only for those who need every pixel.
 #include "app/document/CGraphicImage.h"
+#include "app/document/CRichTextXMLHandler.h"
+#include "app/document/RichTextLayout.h"
 #include "app/core/EventPump.h"
 #include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/CRichTextPicture.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/richtext/richtextbuffer.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -85,7 +90,27 @@ TEST(ShownPictureTest, ReducedDecodeIsTheWholeDecodeReducedTheSameWay)
          "p.png", 0},
         {"png, interlaced with alpha", wxBITMAP_TYPE_PNG,
          gradient + " -alpha set -channel A -fx 'j/h' -interlace PNG", "p.png", 0},
+        {"png, interlaced", wxBITMAP_TYPE_PNG, gradient + " -interlace PNG", "p.png", 0},
         {"bmp", wxBITMAP_TYPE_BMP, gradient, "p.bmp", 0},
+        {"bmp, run-length", wxBITMAP_TYPE_BMP,
+         gradient + " -type palette -compress RLE BMP3:", "p.bmp", 0},
+        {"bmp, one bit", wxBITMAP_TYPE_BMP, gradient + " -monochrome BMP3:", "p.bmp", 0},
+        {"gif", wxBITMAP_TYPE_GIF, gradient + " -colors 64", "p.gif", 0},
+        {"gif, interlaced with a transparent colour", wxBITMAP_TYPE_GIF,
+         gradient
+             + " -colors 64 -fill red -draw 'rectangle 20,20 80,80' -transparent red "
+               "-interlace GIF",
+         "p.gif", 0},
+        {"tiff, strips of 5 rows", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress lzw -define tiff:rows-per-strip=5", "p.tif", 0},
+        {"tiff, tiles with alpha", wxBITMAP_TYPE_TIFF,
+         gradient + " -alpha set -channel A -fx 'i/w' -define tiff:tile-geometry=32x16", "p.tif",
+         0},
+        {"tiff, stored from the bottom right", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress zip -orient bottom-right", "p.tif", 0},
+        {"tiff, planes apart", wxBITMAP_TYPE_TIFF, gradient + " -interlace plane", "p.tif", 0},
+        {"tiff, JPEG strips", wxBITMAP_TYPE_TIFF,
+         gradient + " -compress jpeg -define tiff:rows-per-strip=16", "p.tif", 0},
     };
     for (const auto& c : cases) {
         const std::string path = folder / c.file;
@@ -206,6 +231,140 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
     EXPECT_EQ(kept->Show(wxSize(400, 300)).GetSize(), wxSize(400, 300));
     EXPECT_EQ(putOff.size(), 1u);
     SetPutOffDecodeRunner(nullptr);
+}
+
+/// Whether the middle of `bitmap` is opaque red.
+bool isRed(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk())
+        return false;
+    const wxImage image = bitmap.ConvertToImage();
+    const int x = image.GetWidth() / 2;
+    const int y = image.GetHeight() / 2;
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0
+        && (!image.HasAlpha() || image.GetAlpha(x, y) == 255);
+}
+
+// A text's picture is decoded where the text is laid out, as an image element's: inside a
+// paint one that runs long is put off, its place kept and its frame shown, and it is drawn
+// once decoded.
+TEST(ShownPictureTest, APaintPutsOffATextsPictureThatDecodesLong)
+{
+    wxInitAllImageHandlers();
+    wxImage red(800, 600);
+    red.SetRGB(wxRect(0, 0, 800, 600), 255, 0, 0);
+    const std::string png = testing_support::EncodePicture(red, wxBITMAP_TYPE_PNG);
+    const auto document = [](const std::string& bytes) {
+        std::string hex;
+        for (const unsigned char c : bytes)
+            hex += wxString::Format("%02X", c).ToStdString();
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<richtext version=\"1.0.0.0\">"
+               "<paragraphlayout><paragraph><image imagetype=\"15\"><data>"
+            + hex + "</data></image></paragraph></paragraphlayout></richtext>\n";
+    };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        /// Whether the text is read inside the paint, where the check of its picture is
+        /// left to the picture's decode.
+        bool readInThePaint;
+    } cases[] = {
+        {"read before", png, false},
+        {"read inside the paint", png, true},
+        {"read inside the paint, cut short", png.substr(0, png.size() * 7 / 10), true},
+    };
+    std::vector<std::function<void()>> putOff;
+    SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
+    const auto interval = CDecodeWatch::interval;
+    const auto paintTime = CDecodeWatch::paintDecodeTime;
+    wxBitmap canvas(400, 300);
+    wxMemoryDC dc(canvas);
+    const wxLogNull quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putOff.clear();
+        wxRichTextBuffer buffer;
+        const auto read = [&] {
+            ASSERT_TRUE(CRichTextXMLHandler().LoadDocument(&buffer, document(c.bytes),
+                                                           "'title.xml'", nullptr));
+        };
+        if (!c.readInThePaint)
+            read();
+        CRichTextPicture* picture = nullptr;
+        {
+            const CPaintScope painting;
+            CDecodeWatch::interval = CDecodeWatch::paintDecodeTime = std::chrono::milliseconds(0);
+            if (c.readInThePaint)
+                read();
+            auto* paragraph = static_cast<wxRichTextParagraph*>(buffer.GetChild(0));
+            picture = dynamic_cast<CRichTextPicture*>(paragraph->GetChild(0));
+            ASSERT_NE(picture, nullptr);
+            const wxSize laidOut = LayoutRichText(buffer, dc, 400, 300);
+            DrawRichText(buffer, dc, 400, 300);
+            // Put off once, its place kept (the text is as tall as with the picture) and its
+            // frame shown.
+            EXPECT_EQ(putOff.size(), 1u);
+            EXPECT_FALSE(isRed(picture->GetImageCache()));
+            EXPECT_GE(laidOut.y, 280);
+            DrawRichText(buffer, dc, 400, 300);
+            EXPECT_EQ(putOff.size(), 1u);
+        }
+        CDecodeWatch::interval = interval;
+        CDecodeWatch::paintDecodeTime = paintTime;
+        ASSERT_EQ(putOff.size(), 1u);
+        putOff[0]();
+        const bool damaged = c.bytes.size() < png.size();
+        // Damage the check left to the decode is found there, and said.
+        EXPECT_EQ(picture->GetPicture()->IsUnreadable(), damaged);
+        EXPECT_EQ(picture->GetPicture()->GetFailure().Contains("damaged"), damaged);
+        {
+            // The paint after the decode draws the picture, or nothing; nothing is decoded or
+            // laid out anew.
+            const CPaintScope painting;
+            DrawRichText(buffer, dc, 400, 300);
+        }
+        EXPECT_EQ(isRed(picture->GetImageCache()), !damaged);
+        EXPECT_EQ(putOff.size(), 1u);
+    }
+    SetPutOffDecodeRunner(nullptr);
+}
+
+// A picture kept as its pixels (a GIF, BMP or TIFF inserted or pasted from another program) is
+// decoded at the reduction whose longer side still covers what a design keeps: its whole pixels
+// at the pixel limit took near a gigabyte. A picture kept as its bytes keeps its size.
+TEST(ShownPictureTest, APictureKeptAsItsPixelsIsKeptNoLargerThanADesignKeeps)
+{
+    using testing_support::UncompressedGif;
+    wxInitAllImageHandlers();
+    const int side = kMaxKeptPictureSide;
+    const auto gif = [](int width, int height) {
+        return UncompressedGif(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    };
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        wxSize kept;
+    } cases[] = {
+        {"twice as wide and more", gif(2 * side + 100, 20), wxBITMAP_TYPE_GIF,
+         wxSize(side + 50, 10)},
+        {"four times as tall", gif(20, 4 * side), wxBITMAP_TYPE_GIF, wxSize(5, side)},
+        {"halved, short of the side", gif(2 * side - 2, 8), wxBITMAP_TYPE_GIF,
+         wxSize(2 * side - 2, 8)},
+        {"a run-length BMP as wide as the side", testing_support::RunLengthBmp(side, 40),
+         wxBITMAP_TYPE_BMP, wxSize(side, 40)},
+        {"a PNG, kept as its bytes",
+         testing_support::EncodePicture(wxImage(2 * side + 100, 20), wxBITMAP_TYPE_PNG),
+         wxBITMAP_TYPE_PNG, wxSize(2 * side + 100, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto kept = KeptPicture::Decoded(c.bytes, c.type, "'sent'");
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->GetSize(), c.kept);
+    }
 }
 
 TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)

@@ -1,6 +1,6 @@
 // Fuzz target: reads any input as a picture of the form PICTURE_FORM names (png, jpeg, bmp,
-// gif or tiff): the size check, the check at load without pixels and the full decode must
-// agree, and a decoded picture has the size the check read.
+// gif or tiff): the size check, the check at load without pixels, the full decode and a decode
+// reduced as it reads must agree, and a decoded picture has the size the check read.
 #include "tests/app/document/fuzz/FuzzToolkit.h"
 
 #include "app/document/pictures/PictureDoor.h"
@@ -65,6 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // The check at load keeps no pixels; it must refuse exactly what the decode refuses.
     if (slx::PictureDecodes(bytes, g_type, "'fuzz'") != image.IsOk())
+        std::abort();
+    // Shown smaller, the picture reads the same data into fewer pixels.
+    constexpr unsigned kReduction = 4;
+    const wxImage reduced = slx::DecodePicture(bytes, g_type, "'fuzz'", kReduction);
+    if (reduced.IsOk() != image.IsOk()
+        || (reduced.IsOk() && reduced.GetSize() != slx::ReducedPictureSize(checked, kReduction)))
         std::abort();
     return 0;
 }

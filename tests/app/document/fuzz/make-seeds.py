@@ -126,6 +126,159 @@ def bmp(width, height):
         + header + pixels
 
 
+def interlaced_png(width, height, colour=6):
+    """A PNG of one colour, 8 bits a sample (colour type 2 or 6), its rows in the seven passes
+    of the interlaced form, deflated in one stream."""
+    samples = {2: 3, 6: 4}[colour]
+    pixel = bytes([0x80, 0x40, 0x20, 0xc0][:samples])
+    compressor = zlib.compressobj(9)
+    parts = []
+    for x0, y0, dx, dy in ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4),
+                           (1, 0, 2, 2), (0, 1, 1, 2)):
+        columns = (width - x0 + dx - 1) // dx if width > x0 else 0
+        rows = (height - y0 + dy - 1) // dy if height > y0 else 0
+        if columns == 0:
+            continue
+        row = b'\0' + pixel * columns
+        parts += [compressor.compress(row) for _ in range(rows)]
+    data = b''.join(parts) + compressor.flush()
+    header = chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, colour, 0, 0, 1))
+    return b'\x89PNG\r\n\x1a\n' + header + chunk(b'IDAT', data) + chunk(b'IEND', b'')
+
+
+class BitWriter:
+    """The entropy-coded data of a JPEG scan: bits from the most significant, a zero byte after
+    each 0xff, the last byte filled with ones."""
+    def __init__(self):
+        self.out = bytearray()
+        self.bits = self.count = 0
+
+    def put(self, value, width):
+        self.bits = self.bits << width | value
+        self.count += width
+        while self.count >= 8:
+            self.count -= 8
+            byte = self.bits >> self.count & 255
+            self.out.append(byte)
+            if byte == 255:
+                self.out.append(0)
+        self.bits &= (1 << self.count) - 1
+
+    def zeros(self, count):
+        """`count` zero bits, fast."""
+        head = min(count, (8 - self.count) % 8)
+        self.put(0, head)
+        count -= head
+        self.out += bytes(count // 8)
+        self.put(0, count % 8)
+
+    def data(self):
+        if self.count:
+            self.put((1 << (8 - self.count)) - 1, 8 - self.count)
+        return bytes(self.out)
+
+
+def grey_jpeg(width, height, components, scans, arithmetic=False):
+    """A JPEG whose blocks are all of one grey. With one scan a baseline JPEG whose codes are
+    all one bit: its data are zero bytes, two bits a block. With more a progressive one of a DC
+    scan of all components (a bit a block) and `scans` - 1 AC scans of the first, each a run of
+    ends of blocks over all of it (a few bytes): a pass over the picture's blocks each. With
+    `arithmetic` the scans hold no data, which the decoder reads as zeros without a word."""
+    def segment(marker, body):
+        return b'\xff' + bytes([marker]) + struct.pack('>H', len(body) + 2) + body
+    frame = struct.pack('>BHHB', 8, height, width, components) + b''.join(
+        bytes([c, 0x11, 0]) for c in range(1, components + 1))
+    marker = 0xc0 if scans == 1 else 0xca if arithmetic else 0xc2
+    out = b'\xff\xd8' + segment(0xdb, b'\0' + b'\1' * 64) + segment(marker, frame)
+    one_code = b'\1' + b'\0' * 15 + b'\0'
+    # The ends of block runs of 1 to 2^15 - 1 blocks (EOB0 to EOB14), four bits each.
+    runs = b'\0\0\0\x0f' + b'\0' * 12 + bytes(range(0, 0xf0, 0x10))
+    if not arithmetic:
+        out += segment(0xc4, b'\x00' + one_code + b'\x10' + (one_code if scans == 1 else runs))
+    every = bytes([components]) + b''.join(bytes([c, 0]) for c in range(1, components + 1))
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    if scans == 1:
+        return (out + segment(0xda, every + b'\0\x3f\0') + bytes(blocks * components * 2 // 8 + 1)
+                + b'\xff\xd9')
+    out += segment(0xda, every + b'\0\0\0')
+    if not arithmetic:
+        dc = BitWriter()
+        dc.zeros(blocks * components)
+        out += dc.data()
+        ac = BitWriter()
+        left = blocks
+        while left:
+            run = min(left, 32767)
+            bits = run.bit_length() - 1
+            ac.put(bits, 4)
+            ac.put(run - (1 << bits), bits)
+            left -= run
+        ac_data = ac.data()
+    for _ in range(scans - 1):
+        out += segment(0xda, b'\x01\x01\x00\x01\x3f\x00')
+        if not arithmetic:
+            out += ac_data
+    return out + b'\xff\xd9'
+
+
+def tiff_file(width, height, samples, photometric, compression, pieces, tile=None, rows=None,
+              extra=(), separate=False):
+    """A little-endian TIFF of 8-bit samples whose strips (of `rows` rows, all by default) or
+    tiles (`tile`: width, height) hold `pieces` (those of each plane in turn when `separate`):
+    bytes, or (offset, count) for a piece whose byte count lies."""
+    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [8] * samples),
+               (259, 3, [compression]), (262, 3, [photometric]), (277, 3, [samples]),
+               (284, 3, [2 if separate else 1])] + list(extra)
+    if tile:
+        entries += [(322, 4, [tile[0]]), (323, 4, [tile[1]])]
+    else:
+        entries += [(278, 4, [rows or height])]
+    offsets_tag, counts_tag = (324, 325) if tile else (273, 279)
+    entries += [(offsets_tag, 4, [0] * len(pieces)), (counts_tag, 4, [0] * len(pieces))]
+    entries.sort()
+    sizes = {3: 2, 4: 4}
+    ifd_size = 2 + 12 * len(entries) + 4
+    # Values too long for their entry follow the directory, then the pieces.
+    at = 8 + ifd_size
+    spilled = {}
+    for tag, kind, values in entries:
+        if sizes[kind] * len(values) > 4:
+            spilled[tag] = at
+            at += sizes[kind] * len(values)
+    offsets, counts, data = [], [], b''
+    for piece in pieces:
+        if isinstance(piece, tuple):
+            offsets.append(piece[0])
+            counts.append(piece[1])
+        else:
+            offsets.append(at + len(data))
+            counts.append(len(piece))
+            data += piece
+    out = b'II*\x00' + struct.pack('<I', 8) + struct.pack('<H', len(entries))
+    tail = b''
+    for tag, kind, values in entries:
+        values = offsets if tag == offsets_tag else counts if tag == counts_tag else values
+        packed = b''.join(struct.pack('<H' if kind == 3 else '<I', v) for v in values)
+        if tag in spilled:
+            out += struct.pack('<HHII', tag, kind, len(values), spilled[tag])
+            tail += packed
+        else:
+            out += struct.pack('<HHI', tag, kind, len(values)) + packed.ljust(4, b'\0')
+    return out + struct.pack('<I', 0) + tail + data
+
+
+def bit_field_bmp(width, height):
+    """A 16-bit BMP of the classic bit-field form: a 40-byte header, three masks (5-6-5), then
+    the pixels where the file header says."""
+    row = (width * 2 + 3) & ~3
+    pixels = bytes((y + x * 5) & 255 for y in range(height) for x in range(row))
+    header = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 16, 3, len(pixels), 2835, 2835, 0, 0)
+    masks = struct.pack('<III', 0xf800, 0x07e0, 0x001f)
+    offset = 14 + len(header) + len(masks)
+    return b'BM' + struct.pack('<IHHI', offset + len(pixels), 0, 0, offset) + header + masks \
+        + pixels
+
+
 def tiff(width, height):
     """An uncompressed RGB TIFF, one strip."""
     pixels = bytes((x * 5 + y * 3) & 255 for y in range(height) for x in range(width * 3))
@@ -279,7 +432,8 @@ def main():
         }
     elif target == 'picture-png':
         seeds = {'small': png(4, 3), 'wide': png(300, 2), 'header-only': png(12000, 10001, False),
-                 'text-chunks': png_with_texts(4, 3, 3)}
+                 'text-chunks': png_with_texts(4, 3, 3), 'interlaced': interlaced_png(37, 23),
+                 'interlaced-rgb': interlaced_png(9, 1, 2)}
     elif target == 'picture-jpeg':
         progressive = progressive_jpeg()
         seeds = {'progressive': progressive, 'cut': progressive[:len(progressive) * 7 // 10],
@@ -290,7 +444,7 @@ def main():
         seeds = {'small': bmp(5, 4), 'rle-at-limit': rle_bmp(10950, 10950), 'huge-header': bmp(3, 2)[:18] + struct.pack('<i', 40000)
                  + bmp(3, 2)[22:], 'stray-moves': stray_moves_bmp(False),
                  'stray-moves-top-down': stray_moves_bmp(True), 'bits-16': direct_bmp(5, 4, 16),
-                 'bits-32': direct_bmp(5, 4, 32)}
+                 'bits-32': direct_bmp(5, 4, 32), 'bit-fields': bit_field_bmp(7, 5)}
     elif target == 'picture-gif':
         stray = bytearray(gif(1, 1, screen=(20000, 20000)))
         stray.insert(13 + 768, 0)
@@ -304,7 +458,17 @@ def main():
         }
     elif target == 'picture-tiff':
         whole = tiff(5, 4)
-        seeds = {'small': whole, 'tall': tiff(1, 300), 'cut': whole[:len(whole) * 7 // 10]}
+        tile = zlib.compress(bytes(range(256)) * 3, 9)
+        seeds = {'small': whole, 'tall': tiff(1, 300), 'cut': whole[:len(whole) * 7 // 10],
+                 'tiles': tiff_file(40, 30, 3, 2, 8, [tile] * 6, tile=(16, 16)),
+                 'tiles-from-bottom-right': tiff_file(40, 30, 3, 2, 8, [tile] * 6, tile=(16, 16),
+                                                      extra=[(274, 3, [3])]),
+                 'planes-apart': tiff_file(5, 4, 3, 2, 8, [zlib.compress(bytes(20))] * 3,
+                                           separate=True),
+                 'jpeg-strip': tiff_file(40, 32, 1, 1, 7, [grey_jpeg(40, 32, 1, 1)]),
+                 'jpeg-progressive': tiff_file(40, 32, 3, 6, 7, [grey_jpeg(40, 32, 3, 5)],
+                                               extra=[(530, 3, [1, 1])]),
+                 'lying-count': tiff_file(10000, 10000, 1, 1, 8, [(200, 0xffffffff)])}
     else:
         sys.exit('unknown target ' + target)
     for name, data in seeds.items():
