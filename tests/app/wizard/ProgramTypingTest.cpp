@@ -140,8 +140,7 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
         << "the table editor did not take Ctrl+Return";
 
     // Ctrl+T opens the text editor, and the words typed right after it go into the new text.
-    Output("xdotool windowactivate --sync " + window
-           + " key ctrl+t type --delay 0 'Hits 2009'");
+    Output("xdotool windowactivate --sync " + window + " key ctrl+t type --delay 0 'Hits 2009'");
     ASSERT_TRUE(TakeTextEditor()) << "the text editor did not take Ctrl+Return";
 
     Output("xdotool windowactivate --sync " + window);
