@@ -1,6 +1,7 @@
 #include "app/editor/clipboard/CClipboard.h"
 
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
+#include "app/editor/clipboard/ClipboardOwnerWatch.h"
 
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -100,16 +101,21 @@ tovu::P<CClipboard> g_clipboard;
 
 } // namespace
 
-/// The remembered answer of CanPaste and the requests that refresh it. The clipboard's
-/// owner answers a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
+/// The remembered answer of CanPaste and the requests that refresh it: each time the
+/// clipboard changes hands, and when the program turns active. The clipboard's owner answers
+/// a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
 class CClipboard::CWatcher : public wxEvtHandler
 {
 public:
     CWatcher()
     {
         Bind(wxEVT_CLIPBOARD_CHANGED, &CWatcher::OnAnswer, this);
-        if (wxTheApp)
+        if (wxTheApp) {
             wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
+            // Another program may put a picture on the clipboard while this one keeps the
+            // keyboard: Paste follows at once, not at the next activation.
+            m_owner = std::make_unique<ClipboardOwnerWatch>([this] { Refresh(); });
+        }
     }
 
     void Refresh()
@@ -178,6 +184,7 @@ private:
     bool m_pending = false;
     bool m_askAgain = false;
     bool m_ignoreAnswer = false;
+    std::unique_ptr<ClipboardOwnerWatch> m_owner;
 };
 
 tovu::P<CClipboard> CClipboard::Create()
