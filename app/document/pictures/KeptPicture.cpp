@@ -27,6 +27,7 @@ std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const
 {
     auto picture = std::make_shared<KeptPicture>();
     picture->type = type;
+    picture->name = name;
     const PictureForm* form = FindPictureForm(type);
     if (form && form->keepsBytes) {
         if (!PictureDecodes(data, type, name))
@@ -45,12 +46,24 @@ std::shared_ptr<const KeptPicture> KeepPictureFile(const wxString& path)
 {
     int type = wxBITMAP_TYPE_INVALID;
     std::string data = ReadPictureFile(path, type);
-    return KeepPicture(std::move(data), type, "'" + path + "'");
+    return KeepPicture(std::move(data), type, QuotedPictureFile(path));
+}
+
+wxString QuotedPictureFile(const wxString& path)
+{
+    return "'" + path + "'";
 }
 
 wxString ShownPictureName(const wxString& name)
 {
     return name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name;
+}
+
+wxString ReadingPictureMessage(const wxString& name)
+{
+    return FormatPlaceholder(
+        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME",
+        ShownPictureName(name));
 }
 
 wxString UnreadablePictureMessage(const wxString& name)

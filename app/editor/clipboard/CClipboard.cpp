@@ -300,11 +300,16 @@ std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
         if (!Offers(data.GetFormat()) || !Read(data) || data.GetSize() == 0)
             continue;
         std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
-        const wxString name = "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'";
+        // Said after "the picture": the clipboard is no file to be named.
+        const wxString name = LocalText("slx.CClipboard.PictureOn", "on the clipboard");
         // A picture beyond the limits would save into a project that no longer opens; one
         // that does not decode has nothing to show. Either is refused with its reason.
-        if (auto picture = KeepPicture(std::move(bytes), form->type, name))
+        if (auto picture = KeepPicture(std::move(bytes), form->type, name)) {
+            // Made just now for the caller alone; once pasted, it is no longer the clipboard's.
+            std::const_pointer_cast<KeptPicture>(picture)->name =
+                LocalText("slx.CClipboard.PicturePasted", "pasted from the clipboard");
             return picture;
+        }
         throw wxutil::CWXError(UnreadablePictureMessage(name));
     }
     return nullptr;

@@ -482,7 +482,8 @@ std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& 
     std::shared_ptr<const KeptPicture> picture;
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
-        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); }, wxString()))
+        if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); },
+                              ReadingPictureMessage(QuotedPictureFile(path))))
             return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.

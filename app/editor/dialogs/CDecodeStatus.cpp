@@ -5,7 +5,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
-#include "app/core/TextPlaceholders.h"
+#include "app/document/pictures/KeptPicture.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -46,8 +46,7 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
         decode();
         return true;
     }
-    const wxString text = FormatPlaceholder(
-        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME", name);
+    const wxString text = ReadingPictureMessage(name);
     bool done = true;
     bool shown = false;
     try {
