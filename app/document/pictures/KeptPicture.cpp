@@ -46,24 +46,12 @@ std::shared_ptr<const KeptPicture> KeepPictureFile(const wxString& path)
 {
     int type = wxBITMAP_TYPE_INVALID;
     std::string data = ReadPictureFile(path, type);
-    return KeepPicture(std::move(data), type, QuotedPictureFile(path));
-}
-
-wxString QuotedPictureFile(const wxString& path)
-{
-    return "'" + path + "'";
+    return KeepPicture(std::move(data), type, "'" + path + "'");
 }
 
 wxString ShownPictureName(const wxString& name)
 {
     return name.empty() ? LocalText("slx.Picture.Unnamed", "'picture'") : name;
-}
-
-wxString ReadingPictureMessage(const wxString& name)
-{
-    return FormatPlaceholder(
-        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME",
-        ShownPictureName(name));
 }
 
 wxString UnreadablePictureMessage(const wxString& name)

@@ -24,8 +24,7 @@ struct KeptPicture : std::enable_shared_from_this<KeptPicture>
     /// largest place it was drawn over; of one kept without, its whole pixels.
     mutable wxBitmap shown;
     mutable unsigned shownReduction = 1;
-    /// How messages name it after "the picture" ("'image1.png' in 'cover.slxprj'", "on the
-    /// clipboard"); empty for "'picture'".
+    /// How messages name it ("'image1.png' in 'cover.slxprj'"); empty for "the picture".
     wxString name;
     /// The extension it is written back under when its form is none the program reads (a
     /// stored entry named ".gif"); empty for its form's own.
@@ -43,25 +42,18 @@ struct KeptPicture : std::enable_shared_from_this<KeptPicture>
     bool IsUnreadable() const { return !failure.empty(); }
 };
 
-/// The picture `data` of the toolkit bitmap type `type`, named `name` in messages from now on:
-/// for the forms that keep their bytes (PNG and JPEG), kept with them once found to decode
-/// (PictureDecodes, no pixels kept); pictures of other forms are decoded (DecodePicture) and
-/// keep only their pixels, `bytes` null. Null when it does not decode; throws as those
-/// functions.
+/// The picture `data` of the toolkit bitmap type `type`: for the forms that keep their
+/// bytes (PNG and JPEG), kept with them once found to decode (PictureDecodes, no pixels
+/// kept); pictures of other forms are decoded (DecodePicture) and keep only their pixels,
+/// `bytes` null. Null when it does not decode; throws as those functions.
 std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const wxString& name);
 
-/// The picture in the file `path` as KeepPicture keeps it, named QuotedPictureFile; its form
-/// is told by its content. Throws as LoadPictureFile.
+/// The picture in the file `path` as KeepPicture keeps it; its form is told by its content.
+/// Throws as LoadPictureFile.
 std::shared_ptr<const KeptPicture> KeepPictureFile(const wxString& path);
-
-/// How messages name the picture in the file `path`: "'path'".
-wxString QuotedPictureFile(const wxString& path);
 
 /// How messages name a picture named `name`: "'picture'" for none.
 wxString ShownPictureName(const wxString& name);
-
-/// "Reading the picture 'name'": what a status window says while a picture decodes.
-wxString ReadingPictureMessage(const wxString& name);
 
 /// "The picture 'name' cannot be read: it is damaged.": why a picture that does not decode
 /// is not shown.

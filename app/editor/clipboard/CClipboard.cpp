@@ -304,12 +304,8 @@ std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
         const wxString name = LocalText("slx.CClipboard.PictureOn", "on the clipboard");
         // A picture beyond the limits would save into a project that no longer opens; one
         // that does not decode has nothing to show. Either is refused with its reason.
-        if (auto picture = KeepPicture(std::move(bytes), form->type, name)) {
-            // Made just now for the caller alone; once pasted, it is no longer the clipboard's.
-            std::const_pointer_cast<KeptPicture>(picture)->name =
-                LocalText("slx.CClipboard.PicturePasted", "pasted from the clipboard");
+        if (auto picture = KeepPicture(std::move(bytes), form->type, name))
             return picture;
-        }
         throw wxutil::CWXError(UnreadablePictureMessage(name));
     }
     return nullptr;

@@ -5,6 +5,7 @@
 #include "app/core/CStatusFrame.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/document/pictures/KeptPicture.h"
 
 #include <wx/app.h>
@@ -37,6 +38,13 @@ CDecodeStatus::CDecodeStatus(wxWindow* parent, const wxString& text,
 
 CDecodeStatus::~CDecodeStatus() = default;
 
+wxString CDecodeStatus::ReadingText(const wxString& name)
+{
+    return FormatPlaceholder(
+        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME",
+        ShownPictureName(name));
+}
+
 bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
 {
     // Inside a paint no events may be dispatched, so the window could be neither drawn nor
@@ -46,7 +54,7 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
         decode();
         return true;
     }
-    const wxString text = ReadingPictureMessage(name);
+    const wxString text = ReadingText(name);
     bool done = true;
     bool shown = false;
     try {
