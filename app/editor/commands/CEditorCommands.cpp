@@ -12,8 +12,8 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/KeptPicture.h"
-#include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/operations/COperationChangeTheme.h"
 #include "app/editor/operations/COperationClearElement.h"
 #include "app/editor/operations/COperationDeleteElement.h"
@@ -484,7 +484,7 @@ std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& 
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
         if (!m_user.RunDecode([&] { picture = KeepPictureFile(path); },
-                              CDecodeStatus::ReadingText("'" + path + "'")))
+                              ReadingPictureText("'" + path + "'")))
             return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.

@@ -6,7 +6,6 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
-#include "app/document/pictures/KeptPicture.h"
 
 #include <wx/app.h>
 #include <wx/log.h>
@@ -38,13 +37,6 @@ CDecodeStatus::CDecodeStatus(wxWindow* parent, const wxString& text,
 
 CDecodeStatus::~CDecodeStatus() = default;
 
-wxString CDecodeStatus::ReadingText(const wxString& name)
-{
-    return FormatPlaceholder(
-        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME",
-        ShownPictureName(name));
-}
-
 bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& decode)
 {
     // Inside a paint no events may be dispatched, so the window could be neither drawn nor
@@ -54,7 +46,7 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
         decode();
         return true;
     }
-    const wxString text = ReadingText(name);
+    const wxString text = ReadingPictureText(name);
     bool done = true;
     bool shown = false;
     try {

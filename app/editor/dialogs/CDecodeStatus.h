@@ -52,10 +52,6 @@ public:
         return true;
     }
 
-    /// "Reading the picture 'name'": what the window says while the picture `name` (as
-    /// messages name it) decodes.
-    static wxString ReadingText(const wxString& name);
-
     /// Runs `decode`, the decode of the picture `name` where it is first drawn, under a
     /// window that names it and appears after drawnShowAfter, centred on the program's main
     /// window; false when Cancel stopped it. Once the window was shown the top-level windows
