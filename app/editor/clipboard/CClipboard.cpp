@@ -110,12 +110,8 @@ public:
     CWatcher()
     {
         Bind(wxEVT_CLIPBOARD_CHANGED, &CWatcher::OnAnswer, this);
-        if (wxTheApp) {
+        if (wxTheApp)
             wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
-            // Another program may put a picture on the clipboard while this one keeps the
-            // keyboard: Paste follows at once, not at the next activation.
-            m_owner = std::make_unique<ClipboardOwnerWatch>([this] { Refresh(); });
-        }
     }
 
     void Refresh()
@@ -184,7 +180,10 @@ private:
     bool m_pending = false;
     bool m_askAgain = false;
     bool m_ignoreAnswer = false;
-    std::unique_ptr<ClipboardOwnerWatch> m_owner;
+    /// Another program may put a picture on the clipboard while this one keeps the keyboard:
+    /// Paste follows at once, not at the next activation. Made last, ended first.
+    const std::unique_ptr<ClipboardOwnerWatch> m_owner =
+        std::make_unique<ClipboardOwnerWatch>([this] { Refresh(); });
 };
 
 tovu::P<CClipboard> CClipboard::Create()
