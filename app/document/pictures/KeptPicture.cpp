@@ -27,7 +27,6 @@ std::shared_ptr<const KeptPicture> KeepPicture(std::string data, int type, const
 {
     auto picture = std::make_shared<KeptPicture>();
     picture->type = type;
-    picture->name = name;
     const PictureForm* form = FindPictureForm(type);
     if (form && form->keepsBytes) {
         if (!PictureDecodes(data, type, name))
