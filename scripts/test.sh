@@ -6,4 +6,5 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# BUILD_JOBS caps the test jobs as it caps the compile jobs.
+ctest --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --timeout 600

@@ -1,5 +1,7 @@
 #include "app/core/CHelpController.h"
 
+#include "app/core/WindowPlacement.h"
+
 #include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -8,7 +10,6 @@
 #include <wx/html/helpwnd.h>
 #include <wx/settings.h>
 #include <wx/splitter.h>
-#include <wx/time.h>
 #include <wx/treectrl.h>
 
 #include <algorithm>
@@ -36,9 +37,6 @@ void layOutNotebookPages(wxWindow& window)
     for (wxWindow* child : window.GetChildren())
         layOutNotebookPages(*child);
 }
-
-/// How long after it was made the help window's position is still the program's to set.
-constexpr int kPlacingMilliseconds = 1500;
 
 /// The share of the help window the contents may take at most.
 constexpr int kMaxContentsPercent = 45;
@@ -130,17 +128,7 @@ wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
         owner = wxTheApp->GetTopWindow();
     const int index = owner ? wxDisplay::GetFromWindow(owner) : wxNOT_FOUND;
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : unsigned(index)).GetClientArea();
-    const wxRect place = PlaceBeside(owner ? owner->GetScreenRect() : screen, screen, kHelpSize);
-    frame->SetSize(place);
-    // Now and then the window manager maps the window where GTK created it, in the screen's
-    // corner, before GTK moved it: the first place it reports, while it opens, is mended.
-    const wxLongLong opened = wxGetLocalTimeMillis();
-    frame->Bind(wxEVT_MOVE, [frame, place, opened](wxMoveEvent& event) {
-        event.Skip();
-        if (wxGetLocalTimeMillis() - opened < kPlacingMilliseconds
-            && frame->GetPosition() != place.GetPosition())
-            frame->Move(place.GetPosition());
-    });
+    KeepPlace(*frame, PlaceBeside(owner ? owner->GetScreenRect() : screen, screen, kHelpSize));
     frame->SendSizeEvent();
     layOutNotebookPages(*frame);
     if (wxHtmlHelpWindow* help = frame->GetHelpWindow())

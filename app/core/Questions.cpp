@@ -1,6 +1,7 @@
 #include "app/core/Questions.h"
 
 #include "app/core/ErrorReporting.h"
+#include "app/core/LocalText.h"
 
 #include <functional>
 
@@ -27,7 +28,13 @@ int Ask(wxWindow* parent, const wxString& text, const wxString& title, long styl
 
 SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow* parent)
 {
-    switch (Ask(parent, text, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION)) {
+    // The answers say what they do, with keys of their own: German "Nein" shared its N with
+    // "Beenden", so that Alt+N twice quit and threw the changes away.
+    const auto label = [](wxMessageDialog& box) {
+        box.SetYesNoCancelLabels(LocalText("slx.Questions.Save", "&Save"),
+                                 LocalText("slx.Questions.DontSave", "Do&n't Save"), wxID_CANCEL);
+    };
+    switch (Ask(parent, text, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION, label)) {
     case wxID_YES:
         return SaveChoice::Save;
     case wxID_NO:

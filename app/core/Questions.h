@@ -23,8 +23,9 @@ enum class SaveChoice {
     Cancel,
 };
 
-/// Whether to save changes before they would be lost: Yes, No and Cancel, No the default,
-/// with the question icon, titled `title` and reading `text`.
+/// Whether to save changes before they would be lost: Save, Don't Save and Cancel (as Yes,
+/// No and Cancel), Don't Save the default, with the question icon, titled `title` and
+/// reading `text`.
 SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow* parent);
 
 /// A question answered yes or no.

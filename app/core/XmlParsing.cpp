@@ -704,4 +704,10 @@ wxString QuoteEntryInFile(const wxString& entry, const wxString& file)
                               entry, "FILE", file);
 }
 
+wxString QuoteEntryOnClipboard(const wxString& entry)
+{
+    return FormatPlaceholder(LocalText("slx.Xml.EntryOnClipboard", "'%ENTRY%' on the clipboard"),
+                             "ENTRY", entry);
+}
+
 } // namespace slx

@@ -51,5 +51,7 @@ wxString TooDeepMessage(const wxString& name);
 
 /// "'entry' in 'file'", or "'file'" for an empty entry: how errors name what they concern.
 wxString QuoteEntryInFile(const wxString& entry, const wxString& file);
+/// "'entry' on the clipboard": how errors name a part of what was copied.
+wxString QuoteEntryOnClipboard(const wxString& entry);
 
 } // namespace slx

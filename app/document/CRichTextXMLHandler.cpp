@@ -600,10 +600,9 @@ void importImage(const wxXmlNode* node, wxRichTextParagraph* paragraph, Import& 
     std::string bytes;
     if (!imageData(node, type, hex, bytes))
         return;
-    // The text's name comes quoted already.
+    // Said after "the picture", which has no name of its own; the text's name comes quoted.
     const wxString name =
-        FormatPlaceholders(LocalText("slx.RichText.PictureIn", "'%PICTURE%' in %TEXT%"), "PICTURE",
-                           LocalText("slx.RichText.Picture", "picture"), "TEXT", import.name);
+        FormatPlaceholder(LocalText("slx.RichText.PictureIn", "in %TEXT%"), "TEXT", import.name);
     const auto damaged = [&name] {
         return wxutil::CWXError(FormatPlaceholder(
             LocalText("slx.RichText.PictureDamaged", "The data of the picture %NAME% is damaged."),

@@ -100,6 +100,7 @@ CZipCatalogue::CZipCatalogue(wxZipInputStream* stream, const std::string_view* a
       m_inMemory(archive != nullptr),
       m_skin(skin),
       m_archiveName(archiveName),
+      m_onClipboard(source == CReadBudget::Source::kClipboard),
       m_budget(archiveSize,
                archiveName.empty() ? LocalText("slx.CZipCatalogue.UnnamedArchive", "'archive'")
                                    : "'" + archiveName + "'",
@@ -254,6 +255,8 @@ void CZipCatalogue::buildIndex()
 
 wxString CZipCatalogue::quoteEntry(const wxString& entry) const
 {
+    if (m_onClipboard)
+        return QuoteEntryOnClipboard(entry);
     return m_archiveName.empty() ? "'" + entry + "'" : QuoteEntryInFile(entry, m_archiveName);
 }
 
@@ -554,6 +557,8 @@ uint64_t StoredRichText::PicturePixels(const wxRichTextBuffer* buffer) const
 wxString StoredRichText::QuotedName() const
 {
     const wxString name = wxString::FromUTF8(entry);
+    if (onClipboard)
+        return QuoteEntryOnClipboard(name);
     return archive ? QuoteEntryInFile(name, *archive) : "'" + name + "'";
 }
 
@@ -600,6 +605,7 @@ bool CZipCatalogue::ReadRichTextXml(const CXmlNode* node, const char* elementNam
     text.xml = data.bytes;
     text.entry.assign(name);
     text.archive = m_sharedArchiveName;
+    text.onClipboard = m_onClipboard;
     text.failure.clear();
     return true;
 }

@@ -46,6 +46,8 @@ struct StoredRichText
     /// texts: how errors name it.
     std::string entry;
     std::shared_ptr<const wxString> archive;
+    /// Read from what was copied, not from a file: named "on the clipboard".
+    bool onClipboard = false;
     /// Why the text could not be read in full, once MakeBuffer found so; empty otherwise.
     wxString failure;
 
@@ -275,6 +277,8 @@ private:
     std::map<uint64_t, Apart> m_apart;
     CSkinManager* m_skin;
     wxString m_archiveName;
+    /// What was copied: its parts are named on the clipboard, which is no file.
+    bool m_onClipboard;
     /// The archive's name as stored texts share it; null when it has none.
     std::shared_ptr<const wxString> m_sharedArchiveName;
     CReadBudget m_budget;

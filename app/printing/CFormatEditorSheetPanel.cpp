@@ -24,6 +24,27 @@ constexpr double kSheetMaximumDisplayLength = 9999;
 constexpr double kSmallestSheet = 50;
 constexpr double kLargestSheet = 999;
 
+/// Whether a paper's name gives its size already, as most of the toolkit's names do ("A4
+/// sheet, 210 x 297 mm", "Letter, 8 1/2 x 11 in", German "A4, 210 × 297 mm"): a number, a
+/// times sign and a number.
+bool namesSize(const wxString& name)
+{
+    const auto digitAt = [&name](size_t at) { return at < name.length() && wxIsdigit(name[at]); };
+    for (size_t at = 0; at < name.length(); ++at) {
+        if (name[at] != 'x' && name[at] != wxUniChar(0xD7))
+            continue;
+        size_t before = at;
+        while (before > 0 && name[before - 1] == ' ')
+            --before;
+        size_t after = at + 1;
+        while (after < name.length() && name[after] == ' ')
+            ++after;
+        if (before > 0 && digitAt(before - 1) && digitAt(after))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CFormatEditorSheetPanel::CFormatEditorSheetPanel(int targetIndex) : m_targetIndex(targetIndex) {}
@@ -77,7 +98,8 @@ void CFormatEditorSheetPanel::FillPaperList()
 void CFormatEditorSheetPanel::AppendPaper(CPaperClientData* paper)
 {
     wxString text = paper->name;
-    if (paper->width > 0) {
+    // The size once: the toolkit's names mostly give it.
+    if (paper->width > 0 && !namesSize(paper->name)) {
         text = FormatPlaceholders(LocalText("CFormatEditorSheetPanel.PaperFormat",
                                             "%PAPERNAME% (%PAPERWIDTH%mm x %PAPERHEIGHT%mm)"),
                                   {{"PAPERWIDTH", wxString::Format("%d", paper->width)},

@@ -73,7 +73,6 @@ bool CFormatEditorWizard::Run(const tovu::P<CDocumentFormat>& format, bool isNew
     m_preview->Assign(*m_format);
     m_sheetPage->SetNewFormat(isNewFormat);
     RebuildPages();
-    CentreOnScreen();
     return CWizardDialog::Run();
 }
 

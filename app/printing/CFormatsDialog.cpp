@@ -143,7 +143,7 @@ bool CFormatsDialog::Run(const CDocumentFormat* current)
     const wxRect screen = wxGetClientDisplayRect();
     SetSize(std::min(std::max(GetSize().x, best.x), screen.width),
             std::min(std::max(GetSize().y, best.y), screen.height));
-    CentreOnScreen(wxBOTH);
+    // Opened on its owner as every dialog (WindowPlacement).
     return ShowModal() == wxID_OK;
 }
 

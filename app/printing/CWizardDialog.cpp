@@ -177,7 +177,6 @@ bool CWizardDialog::SetPage(int index)
     if (newPage) {
         newPage->EnterDialogPage(this);
         newPage->UpdateControls();
-        newPage->SetInitialFocus();
         OnPageEntered(index);
     }
     UpdateBackButton();
@@ -195,6 +194,9 @@ bool CWizardDialog::SetPage(int index)
         // Pages made since (the measures of new items) may need more room.
         if (IsShown())
             GrowToFit();
+        // Once shown: the control that had the keyboard went with the page left, and GTK
+        // gives a hidden control none.
+        newPage->FocusPage();
     }
     UpdateButtons();
     return true;

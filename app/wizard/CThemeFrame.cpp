@@ -11,6 +11,7 @@
 #include "app/core/Questions.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/WindowPlacement.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CThemeManager.h"
@@ -93,7 +94,8 @@ CThemeFrame::CThemeFrame() : m_theme(CTheme::Create())
     UpdateControls();
     if (const wxIcon* icon = CSkinManager::GetInstance()->GetMainIcon())
         SetIcon(*icon);
-    CentreOnScreen(wxBOTH);
+    // On the main window, or the screen's centre when it opens alone.
+    Move(PlaceOnOwner(*this).GetPosition());
     NewTheme();
     Bind(wxEVT_MENU, &CThemeFrame::OpenFromDatabase, this, kIdDatabaseFirst, kIdDatabaseLast);
 }

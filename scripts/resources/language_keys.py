@@ -693,6 +693,16 @@ STOCK_TEXTS = [
     "&Abort", "Abort", "&Print", "Print", "&Quit", "Quit", "&Stop", "Stop", "&Find", "Find",
 ]
 
+# The names of the rich text control's operations, which the toolkit puts after "Undo" and
+# "Redo" in the text editor's menu, and those two words as it asks for them.
+RICH_TEXT_COMMAND_TEXTS = [
+    "&Undo ", "&Redo ", "Can't &Undo ", "Unnamed command",
+    "Insert Text", "Delete Text", "Change Style", "Change Properties", "Change List Style",
+    "Change Object Style", "Renumber List", "Remove Bullet", "Insert Image", "Insert Object",
+    "Insert Field", "Insert", "Replace", "Drag", "Merge", "Split", "Set Cell Style",
+    "Table Properties", "Add Row", "Add Column", "Delete Row", "Delete Column",
+]
+
 # The help window's own texts.
 HELP_WINDOW_TEXTS = [
     "Help: %s", "Contents", "Index", "Search", "Show all", "Case sensitive",
@@ -828,7 +838,7 @@ def collect(root):
     keys = {key: text for key, (text, where) in collector.keys.items()}
     toolkit = [text for text, where in translate_calls(files)]
     toolkit += resource_texts(os.path.join(root, "resources/skins/vantrel2009/slx.xrc"))
-    toolkit += STOCK_TEXTS + HELP_WINDOW_TEXTS + PAPER_NAMES
+    toolkit += STOCK_TEXTS + RICH_TEXT_COMMAND_TEXTS + HELP_WINDOW_TEXTS + PAPER_NAMES
     for text in toolkit:
         keys.setdefault("id:" + text, text)
     return OrderedDict(sorted(keys.items())), problems

@@ -20,6 +20,7 @@
 #include "app/core/SystemLanguage.h"
 #include "app/core/ToolkitStart.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/WindowPlacement.h"
 
 #include "framework/platform/ILogManager.h"
 
@@ -137,6 +138,9 @@ bool CSleevixApp::Init()
     const ProgramPapers papers{m_defaultPaper, GetPaperDatabase()};
     SetProgramPapers(&papers);
     InitHelp();
+    // Every window opens on the one it belongs to: the main window, once there is one.
+    InstallWindowPlacement(
+        [this]() -> wxWindow* { return m_wizard ? m_wizard->GetFrame() : nullptr; });
     CreateUserDataDir();
     if (g_serviceFactory)
         g_serviceFactory->LoadFormats(m_folders.data, m_folders.userData);
@@ -430,6 +434,8 @@ void CSleevixApp::Shutdown()
         wxutil::CLocaleManager::GetInstance()->ReleaseLocale();
     }
     m_help.reset();
+    if (m_initialised)
+        UninstallWindowPlacement();
     // SaveSettings flushed it and logged a failure; a second try on destruction would
     // only put the toolkit's error box up while the program closes.
     if (m_ownedConfig)

@@ -1,6 +1,9 @@
 #include "app/document/pictures/CDecodeWatch.h"
 
 #include "app/core/EventPump.h"
+#include "app/core/LocalText.h"
+#include "app/core/TextPlaceholders.h"
+#include "app/document/pictures/KeptPicture.h"
 
 namespace slx {
 
@@ -98,6 +101,13 @@ bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode)
     }
     const RunnerDecoding busy;
     return runner(name, decode);
+}
+
+wxString ReadingPictureText(const wxString& name)
+{
+    return FormatPlaceholder(
+        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME",
+        ShownPictureName(name));
 }
 
 namespace {

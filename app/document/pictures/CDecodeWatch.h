@@ -66,6 +66,10 @@ void SetUnwatchedDecodeRunner(UnwatchedDecodeRunner runner);
 /// the picture as messages do. False when the user cancelled it, the exception of its check
 /// caught; what else `decode` throws passes out.
 bool RunDecodeWatched(const wxString& name, const std::function<void()>& decode);
+
+/// "Reading the picture 'name'": what a window says while the picture `name` (as messages
+/// name it) decodes.
+wxString ReadingPictureText(const wxString& name);
 /// Runs `later` once the paint under way has ended and then draws the windows again: how a
 /// paint puts off a decode it could not watch (no events may be dispatched inside a paint,
 /// so the status window could neither be drawn nor its Cancel pressed).

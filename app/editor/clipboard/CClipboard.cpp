@@ -1,6 +1,7 @@
 #include "app/editor/clipboard/CClipboard.h"
 
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
+#include "app/editor/clipboard/ClipboardOwnerWatch.h"
 
 #include "app/document/CGraphicDocument.h"
 #include "app/document/CGraphicImage.h"
@@ -99,8 +100,9 @@ tovu::P<CClipboard> g_clipboard;
 
 } // namespace
 
-/// The remembered answer of CanPaste and the requests that refresh it. The clipboard's
-/// owner answers a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
+/// The remembered answer of CanPaste and the requests that refresh it: each time the
+/// clipboard changes hands, and when the program turns active. The clipboard's owner answers
+/// a request through the event loop, by wxEVT_CLIPBOARD_CHANGED.
 class CClipboard::CWatcher : public wxEvtHandler
 {
 public:
@@ -177,6 +179,10 @@ private:
     bool m_pending = false;
     bool m_askAgain = false;
     bool m_ignoreAnswer = false;
+    /// Another program may put a picture on the clipboard while this one keeps the keyboard:
+    /// Paste follows at once, not at the next activation. Made last, ended first.
+    const std::unique_ptr<ClipboardOwnerWatch> m_owner =
+        std::make_unique<ClipboardOwnerWatch>([this] { Refresh(); });
 };
 
 tovu::P<CClipboard> CClipboard::Create()
@@ -292,7 +298,8 @@ std::shared_ptr<const KeptPicture> CClipboard::GetPicture()
         if (!Offers(data.GetFormat()) || !Read(data) || data.GetSize() == 0)
             continue;
         std::string bytes(static_cast<const char*>(data.GetData()), data.GetSize());
-        const wxString name = "'" + LocalText("slx.CClipboard.Name", "the clipboard") + "'";
+        // Said after "the picture": the clipboard is no file to be named.
+        const wxString name = LocalText("slx.CClipboard.PictureOn", "on the clipboard");
         // A picture beyond the limits would save into a project that no longer opens; one
         // that does not decode has nothing to show. Either is refused with its reason.
         if (auto picture = KeptPicture::Decoded(std::move(bytes), form->type, name))

@@ -48,9 +48,10 @@ public:
 
     /// Whether the clipboard offers a graphic document, a bitmap or text, without asking
     /// the clipboard's owner each time (for enabling a paste command): the answer is
-    /// learnt once, then refreshed in the background whenever the program becomes active
-    /// (another program may have changed the clipboard meanwhile) and after
-    /// PutGraphicDocument. Data that vanished since are read as nothing to paste.
+    /// learnt once, then refreshed in the background whenever the clipboard changes hands
+    /// (another program put something on it, with this one active or not) or the program
+    /// becomes active, and after PutGraphicDocument. Data that vanished since are read as
+    /// nothing to paste.
     bool CanPaste();
 
 protected:

@@ -115,9 +115,7 @@ bool ReadGraphicDocumentZip(CDataObjectGraphicDocument& data, CGraphicContainer&
     if (!entry || !catalogue->ReadEntry(*entry, bytes))
         return false;
     CXmlDocument xml;
-    if (!catalogue->ParseDocument(
-            xml, bytes,
-            QuoteEntryInFile(kDocumentEntry, LocalText("slx.CClipboard.Name", "the clipboard"))))
+    if (!catalogue->ParseDocument(xml, bytes, QuoteEntryOnClipboard(kDocumentEntry)))
         return false;
     const UpdateBracket update(document);
     document.ReadXml(xml.GetRoot(), catalogue.get());

@@ -12,6 +12,7 @@
 #include "app/document/CGraphicText.h"
 #include "app/document/CGraphicTextCircle.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/editor/operations/COperationChangeTheme.h"
 #include "app/editor/operations/COperationClearElement.h"
@@ -482,7 +483,8 @@ std::shared_ptr<const KeptPicture> CEditorCommands::LoadPicture(const wxString& 
     std::shared_ptr<const KeptPicture> picture;
     try {
         // Cancelled while it decoded: the design stays as it was, and nothing is said.
-        if (!m_user.RunDecode([&] { picture = KeptPicture::DecodedFile(path); }, wxString()))
+        if (!m_user.RunDecode([&] { picture = KeptPicture::DecodedFile(path); },
+                              ReadingPictureText("'" + path + "'")))
             return nullptr;
     } catch (const tovu::CException& error) {
         // Refused before decoding (too large, no picture, no regular file): the design stays.

@@ -46,8 +46,7 @@ bool CDecodeStatus::RunDrawn(const wxString& name, const std::function<void()>& 
         decode();
         return true;
     }
-    const wxString text = FormatPlaceholder(
-        LocalText("slx.CDecodeStatus.ReadingNamed", "Reading the picture %NAME%"), "NAME", name);
+    const wxString text = ReadingPictureText(name);
     bool done = true;
     bool shown = false;
     try {

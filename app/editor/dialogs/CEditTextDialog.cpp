@@ -5,6 +5,7 @@
 #include "app/core/LocalText.h"
 #include "app/core/Questions.h"
 #include "app/core/ToolkitText.h"
+#include "app/core/WindowPlacement.h"
 #include "app/document/CContent.h"
 #include "app/editor/dialogs/CColorComboBox.h"
 #include "app/editor/dialogs/DialogPictures.h"
@@ -301,8 +302,11 @@ void CEditTextDialog::PlaceOver(const wxRect& rectangle)
     const int border = (frameSize.x - clientSize.x) / 2;
     const wxPoint text =
         textCtrl->GetPosition() + wxPoint(border, frameSize.y - clientSize.y - border);
-    Move(target.x - text.x - 4, target.y - text.y - 4);
-    SetSize(frameSize.x - textSize.x + target.width, frameSize.y - textSize.y + target.height);
+    // Kept over the text while the window manager maps it, not centred on the design.
+    KeepPlace(*this,
+              wxRect(target.x - text.x - 4, target.y - text.y - 4,
+                     frameSize.x - textSize.x + target.width,
+                     frameSize.y - textSize.y + target.height));
 }
 
 void CEditTextDialog::WriteResult(int editMode, wxRichTextBuffer& buffer)

@@ -4,6 +4,26 @@
 
 namespace slx {
 
+namespace {
+
+/// The first shown and enabled control below `window`, in tab order, that takes the keyboard
+/// from the user; null when there is none. A panel hands the keyboard on, so its controls
+/// are looked at, not the panel.
+wxWindow* firstKeyboardControl(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled())
+            continue;
+        if (wxWindow* inner = firstKeyboardControl(*child))
+            return inner;
+        if (child->GetChildren().empty() && child->AcceptsFocusFromKeyboard())
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 CWizardPage::CWizardPage(wxWindow* parent, wxWindowID id, const wxPoint& position,
                          const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, position, size, style, name)
@@ -25,6 +45,17 @@ void CWizardPage::EnterDialogPage(CWizardDialog*) {}
 void CWizardPage::LeaveDialogPage(CWizardDialog*) {}
 void CWizardPage::UpdateControls() {}
 void CWizardPage::SetInitialFocus() {}
+
+void CWizardPage::FocusPage()
+{
+    SetInitialFocus();
+    // The window itself may not be on the screen yet: shown is what it shows once it is.
+    for (wxWindow* shown = FindFocus(); shown && shown->IsShown(); shown = shown->GetParent())
+        if (shown == this)
+            return;
+    if (wxWindow* first = firstKeyboardControl(*this))
+        first->SetFocus();
+}
 void CWizardPage::OnShow() {}
 void CWizardPage::OnHide() {}
 void CWizardPage::CreateMenus(wxMenuBar*) {}

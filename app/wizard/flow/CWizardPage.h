@@ -37,7 +37,12 @@ public:
     virtual void EnterDialogPage(CWizardDialog* dialog);
     virtual void LeaveDialogPage(CWizardDialog* dialog);
     virtual void UpdateControls();
+    /// Puts the keyboard in the control the user starts with; by default none is named.
     virtual void SetInitialFocus();
+    /// Gives the shown page the keyboard: SetInitialFocus, then, where that left it outside
+    /// the page or on a control no longer shown, the page's first control in tab order that
+    /// takes it. Without such a control the keyboard stays where it was.
+    void FocusPage();
     /// After the page window was shown.
     virtual void OnShow();
     /// Before the page window is hidden.

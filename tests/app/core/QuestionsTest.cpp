@@ -52,7 +52,7 @@ private:
     int m_answer;
 };
 
-TEST(Questions, SaveChangesOffersYesNoAndCancelWithNoTheDefault)
+TEST(Questions, SaveChangesOffersSaveDontSaveAndCancelWithDontSaveTheDefault)
 {
     const std::pair<int, slx::SaveChoice> answers[] = {
         {wxID_YES, slx::SaveChoice::Save},
@@ -67,7 +67,10 @@ TEST(Questions, SaveChangesOffersYesNoAndCancelWithNoTheDefault)
         EXPECT_EQ(boxes.asked[0].title, "Warning");
         EXPECT_EQ(boxes.asked[0].message, "Save the changes?");
         EXPECT_EQ(boxes.asked[0].style, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
-        EXPECT_FALSE(boxes.asked[0].customLabels);
+        // As GTK holds them: the answers say what they do.
+        EXPECT_TRUE(boxes.asked[0].customLabels);
+        EXPECT_EQ(boxes.asked[0].yesLabel, "_Save");
+        EXPECT_EQ(boxes.asked[0].noLabel, "Do_n't Save");
     }
 }
 

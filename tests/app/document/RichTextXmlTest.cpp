@@ -405,7 +405,8 @@ TEST(RichTextXmlTest, PicturesWithDamagedDataAreLeftOutAndSaidSo)
             continue;
         }
         EXPECT_NE(leftOut.Find("damaged"), wxNOT_FOUND) << leftOut;
-        EXPECT_NE(leftOut.Find("'picture' in 'text4.xml' is"), wxNOT_FOUND) << leftOut;
+        EXPECT_NE(leftOut.Find("The data of the picture in 'text4.xml' is damaged."), wxNOT_FOUND)
+            << leftOut;
     }
     wxSetAssertHandler(previous);
     EXPECT_EQ(g_toolkitAssertions, 0);

@@ -162,16 +162,32 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     ExpectCentre(*text, 45, 45);
     EXPECT_EQ("Hello", text->GetRichTextBuffer()->GetText().Trim());
 
-    // A picture cut short pastes nothing, and the user is told why.
-    const std::string cut = scratch / "cut.png";
+    // A picture cut short, or one whose header is damaged, pastes nothing, and the user is
+    // told why: of the picture on the clipboard, which is no file to be named.
     const std::string whole = ScratchFolder::read(png);
-    ScratchFolder::write(cut, whole.substr(0, whole.size() * 7 / 10));
-    ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + cut));
-    ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
-    clipboard.Paste();
-    EXPECT_EQ(2, document->GetCount());
-    ASSERT_EQ(1u, user.errors.size());
-    EXPECT_NE(std::string::npos, user.errors[0].find("damaged")) << user.errors[0];
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* told;
+    } damaged[] = {
+        {"cut short", whole.substr(0, whole.size() * 7 / 10),
+         "The picture on the clipboard cannot be read: it is damaged."},
+        {"no header", whole.substr(0, 8) + std::string(40, 'x'),
+         "The header of the picture on the clipboard cannot be read."},
+    };
+    for (const auto& c : damaged) {
+        SCOPED_TRACE(c.name);
+        const std::string file = scratch / "damaged.png";
+        ScratchFolder::write(file, c.bytes);
+        ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + file));
+        ASSERT_TRUE(WaitFor([] { return CClipboard::Get()->HasBitmap(); }));
+        user.errors.clear();
+        clipboard.Paste();
+        EXPECT_EQ(2, document->GetCount());
+        ASSERT_EQ(1u, user.errors.size());
+        EXPECT_EQ(user.errors[0], c.told);
+    }
 }
 
 TEST_F(ClipboardCommandsTest, CancelWhileAPastedPictureDecodesPastesNothing)

@@ -554,7 +554,7 @@ TEST_F(ClipboardTest, ZipWrittenAgainFromWhatWasReadIsTheSame)
     EXPECT_EQ(copy->GetCount(), 2);
 }
 
-TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActive)
+TEST_F(ClipboardTest, PasteStateIsRememberedAndFollowsTheClipboardsOwnerAndTheProgramTurningActive)
 {
     CClipboard& clipboard = *CClipboard::Get();
     auto activate = [] {
@@ -572,10 +572,13 @@ TEST_F(ClipboardTest, PasteStateIsRememberedAndRefreshedWhenTheProgramTurnsActiv
     Offer("application/x-unrelated", "data");
     activate();
     ASSERT_TRUE(settles(false));
+    // Another program puts a picture on the clipboard while this one stays active (no
+    // activation comes): Paste follows the clipboard's new owner.
+    Offer("image/png", EncodePicture(GradientPicture(3, 3), wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(settles(true));
+    Offer("application/x-unrelated", "data");
+    EXPECT_TRUE(settles(false));
     Run("printf Hello | xclip -selection clipboard", "UTF8_STRING");
-    // No round trip until the program turns active again.
-    EXPECT_FALSE(clipboard.CanPaste());
-    activate();
     EXPECT_TRUE(settles(true));
 
     Offer("application/x-unrelated", "data");

@@ -87,6 +87,7 @@ public:
     bool RunDecode(const std::function<void()>& work, const wxString& text) override
     {
         ++decodeRuns;
+        decodeTexts.push_back(text.utf8_string());
         return CDecodeStatus::Run(nullptr, work, text);
     }
     void ShowInformation(const wxString& text) override { told.push_back(text.utf8_string()); }
@@ -107,6 +108,8 @@ public:
     wxString typedContentId;
     wxString shownContentId;
     int decodeRuns = 0;
+    /// What the decode status said, a text each decode.
+    std::vector<std::string> decodeTexts;
     std::vector<std::string> statusTexts;
     std::vector<std::string> told;
     std::vector<std::string> errors;

@@ -491,6 +491,9 @@ TEST_F(EditorCommandsTest, LoadedBackgroundsCoverTheRegionsAndReplaceTheirImages
     commands.ChangeBackground();
     EXPECT_EQ(1, user.pictureQuestions);
     EXPECT_EQ("Open Background Image", user.pictureTitle);
+    // While it decodes the status names the file.
+    EXPECT_EQ(user.decodeTexts,
+              std::vector<std::string>{"Reading the picture '" + file.utf8_string() + "'"});
     EXPECT_EQ("Change Background", UndoName());
     ASSERT_EQ(3, document->GetCount());
     const tovu::P<CGraphicElement> background = document->GetElement(0);

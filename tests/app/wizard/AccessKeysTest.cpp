@@ -2,7 +2,9 @@
 // in German: the main window on each of its pages with its menus and the design page's
 // context menu, the dialogs its pages and menus open (formats, the format editor's pages,
 // drives, about, language, information checks, disc choice) and the windows of the editors.
-// No button that deletes or discards takes a key that opens a menu by habit.
+// No button that deletes or discards takes a key that opens a menu by habit, and Quit's key
+// does not answer the question that follows with Don't Save.
+#include "app/core/Questions.h"
 #include "app/disc/CFreeDBSelectDiscDialog.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
@@ -26,6 +28,8 @@
 #include <wx/checkbox.h>
 #include <wx/fileconf.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/sstream.h>
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
@@ -78,6 +82,32 @@ std::set<wxChar> HabitMenuKeys(const std::string& language)
     for (const wxUniChar key : keys)
         set.insert(wxTolower(key));
     return set;
+}
+
+/// The access key of Don't Save in the question asked before changes would be lost, as GTK
+/// shows it ("Do_n't Save"); 0 when it has none.
+wxChar DiscardKey()
+{
+    class Reader : public wxModalDialogHook
+    {
+    public:
+        Reader() { Register(); }
+        ~Reader() override { Unregister(); }
+        wxString label;
+
+    protected:
+        int Enter(wxDialog* dialog) override
+        {
+            if (auto* box = dynamic_cast<wxMessageDialog*>(dialog))
+                label = box->GetNoLabel();
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+    } reader;
+    slx::AskSaveChanges("Save?", "Warning", nullptr);
+    wxString label = reader.label;
+    label.Replace("_", "&");
+    return wizardtest::AccessKeyOf(label);
 }
 
 class CommandedMainWindow : public slx::CStandAloneWizard
@@ -163,6 +193,8 @@ protected:
     std::vector<std::pair<std::string, wxString>> destructive;
     /// The keys of the main window's menus on all its pages.
     std::set<wxChar> menuKeys;
+    /// The main window's Quit on each page, which asks before changes would be lost.
+    std::vector<wxString> quitLabels;
 };
 
 /// Ticks the first kind of item the editor's items page shows, as a click does.
@@ -226,6 +258,8 @@ TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWh
         const std::string name = "main window, " + info->title.utf8_string();
         Check(*frame, name);
         AddMenuBarKeys(*frame);
+        if (wxWindow* quit = frame->FindWindow("QuitButton"))
+            quitLabels.push_back(quit->GetLabel());
         if (page == 0) {
             // Each target's formats, and from there the format editor with the kinds of
             // items that target holds.
@@ -329,6 +363,13 @@ TEST_P(AccessKeysTest, EveryWindowGivesEachAccessKeyToOneMenuOrControlAndShowsWh
     // The content page's Remove and Clear, the six formats dialogs' Delete, the theme editor's
     // Clear thumbnail, the text editor's Cancel and the table editor's Remove and Cancel.
     EXPECT_GE(destructive.size(), 12u) << testing::PrintToString(destructive);
+    // The key that quits does not also answer the question that follows with Don't Save:
+    // pressed twice, it would throw the changes away.
+    const wxChar discard = DiscardKey();
+    EXPECT_NE(discard, 0);
+    EXPECT_EQ(quitLabels.size(), 5u);
+    for (const wxString& quit : quitLabels)
+        EXPECT_NE(wizardtest::AccessKeyOf(quit), discard) << quit.utf8_string();
     // At the windows' default sizes every label and button shows its whole text.
     EXPECT_EQ(cut, std::vector<std::string>());
     // Five pages, six times the formats and four editor pages, drives, about, language,

@@ -1,6 +1,7 @@
 // Return and Escape in each dialog of the program, in English and in German, pressed as a user
 // presses them (X events): Return does what the dialog's default button says, Escape cancels
 // or closes. One key in one dialog per process, which then alone has the keyboard.
+#include "app/core/Enumerations.h"
 #include "app/core/FrameworkPackages.h"
 #include "app/disc/CAnvil.h"
 #include "app/disc/CFreeDBDiscDesc.h"
@@ -24,9 +25,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/xrc/xmlres.h>
@@ -227,6 +230,121 @@ std::vector<Case> AllCases()
             for (const bool escape : {false, true})
                 cases.push_back({&dialog, language, escape});
     return cases;
+}
+
+/// Where the keyboard is in the format editor, as a user pressing keys meets it.
+struct EditorPageFocus
+{
+    int page = -1;
+    /// The focused window lies in the page shown.
+    bool inPage = false;
+    /// It is the first of the page's controls that takes the keyboard.
+    bool first = false;
+};
+
+/// The first shown, enabled control below `window` that the keyboard reaches.
+wxWindow* FirstKeyboardControl(wxWindow& window)
+{
+    for (wxWindow* child : window.GetChildren()) {
+        if (!child->IsShown() || !child->IsEnabled())
+            continue;
+        if (wxWindow* inner = FirstKeyboardControl(*child))
+            return inner;
+        if (child->GetChildren().empty() && child->AcceptsFocusFromKeyboard())
+            return child;
+    }
+    return nullptr;
+}
+
+/// Answers each message box with OK before it shows, and keeps what it said.
+class AnsweredBoxes : public wxModalDialogHook
+{
+public:
+    AnsweredBoxes() { Register(); }
+    ~AnsweredBoxes() override { Unregister(); }
+    AnsweredBoxes(const AnsweredBoxes&) = delete;
+    AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
+    std::vector<std::string> said;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box)
+            return wxID_NONE;
+        said.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+TEST(FormatEditorKeys, ReturnLeadsFromPageToPageEachGivingItsFirstControlTheKeyboard)
+{
+    const AnsweredBoxes boxes;
+    std::vector<EditorPageFocus> seen;
+    int ended = wxID_NONE;
+    bool ticked = false;
+    slx::CFormatEditorWizard editor(nullptr, slx::TargetType::DVDCase);
+    const auto where = [&] {
+        EditorPageFocus at;
+        at.page = editor.GetCurrentPageIndex();
+        wxWindow* focus = wxWindow::FindFocus();
+        wxWindow* page = editor.GetCurrentPage();
+        at.inPage = focus && page && page->IsDescendant(focus);
+        at.first = focus && page && focus == FirstKeyboardControl(*page);
+        return at;
+    };
+    wxTheApp->CallAfter([&] {
+        testsupport::RunEventLoop(5000, [&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return editor.IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == &editor;
+        });
+        // A named sheet, across, which the case's cover fits on.
+        if (auto* name = dynamic_cast<wxTextCtrl*>(editor.FindWindow(XRCID("NameTextCtrl2"))))
+            name->ChangeValue("Mine");
+        if (auto* across = dynamic_cast<wxRadioButton*>(
+                editor.FindWindow(XRCID("OrientationLandscapeRadioButton"))))
+            across->SetValue(true);
+        // Without a window manager the keyboard goes where the pointer is.
+        wxUIActionSimulator input;
+        input.MouseMove(editor.GetScreenRect().GetPosition() + wxSize(4, 4));
+        testsupport::RunEventLoop(200);
+        seen.push_back(where());
+        // Return on each page goes on; on the items page Space first ticks the item whose
+        // box has the keyboard.
+        for (int step = 0; step < 3 && editor.IsModal(); ++step) {
+            const int before = editor.GetCurrentPageIndex();
+            if (step == 1) {
+                input.Char(' ');
+                testsupport::RunEventLoop(300);
+                const wxWindow* focus = wxWindow::FindFocus();
+                auto* box = dynamic_cast<const wxCheckBox*>(focus);
+                ticked = box && box->GetValue();
+            }
+            input.Char(WXK_RETURN);
+            testsupport::RunEventLoop(1500, [&] { return editor.GetCurrentPageIndex() != before; });
+            testsupport::RunEventLoop(200);
+            seen.push_back(where());
+        }
+        // Escape reaches the editor from the last page: it ends.
+        input.Char(WXK_ESCAPE);
+        testsupport::RunEventLoop(1500, [&] { return !editor.IsModal(); });
+        if (editor.IsModal())
+            editor.EndModal(wxID_ABORT);
+    });
+    ended = editor.Run(slx::CDocumentFormat::Create(), true) ? wxID_OK : editor.GetReturnCode();
+    // The sheet, the items, the item's measures and the summary, each with the keyboard in
+    // its first control.
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].page, int(i));
+        EXPECT_TRUE(seen[i].inPage);
+        EXPECT_TRUE(seen[i].first);
+    }
+    EXPECT_TRUE(ticked);
+    EXPECT_EQ(boxes.said, std::vector<std::string>());
+    EXPECT_EQ(ended, wxID_CANCEL);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogKeysTest, testing::ValuesIn(AllCases()),

@@ -1,7 +1,11 @@
 // The names of the program's own paper formats read, in English and in German, at the main
 // window's first size, at least up to what tells each from the others of its list (its paper,
 // its layout): in the target page's closed format boxes and in the formats dialog's name
-// column, where a cut name ends in "...", measured with the controls' own fonts.
+// column, where a cut name ends in "...", measured with the controls' own fonts. The format
+// editor's papers give their size once.
+#include "app/core/Enumerations.h"
+#include "app/document/CDocumentFormat.h"
+#include "app/printing/CFormatEditorWizard.h"
 #include "app/printing/CFormatsDialog.h"
 #include "app/wizard/CStandAloneWizard.h"
 #include "app/wizard/CTargetPanel.h"
@@ -17,6 +21,8 @@
 #include <wx/sstream.h>
 #include <wx/xrc/xmlres.h>
 
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -117,6 +123,37 @@ TEST_P(FormatNames, ShowWhatTellsThemApartInTheTargetPageAndTheFormatsDialog)
     EXPECT_EQ(cut, std::vector<std::string>());
     // Each shipped format of each target twice: in its box and in its dialog.
     EXPECT_GT(measured, 200u);
+}
+
+/// The sizes `text` gives: a number (its unit too), a times sign ("x" or "×") and a number.
+size_t sizesIn(const wxString& text)
+{
+    static const std::regex size("[0-9] *(mm|in)? *(x|\xC3\x97) *[0-9]");
+    const std::string utf8 = text.utf8_string();
+    return size_t(std::distance(std::sregex_iterator(utf8.begin(), utf8.end(), size),
+                                std::sregex_iterator()));
+}
+
+TEST_P(FormatNames, TheFormatEditorsPapersGiveTheirSizeOnce)
+{
+    const wizardtest::ProgramLanguage language(GetParam());
+    ASSERT_TRUE(language.selected);
+    std::vector<std::string> wrong;
+    unsigned int papers = 0;
+    const wizardtest::ModalDriver driver([&](wxDialog& dialog) {
+        auto* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(XRCID("PaperFormatComboBox")));
+        ASSERT_NE(list, nullptr);
+        papers = list->GetCount();
+        // After the custom size, the toolkit's papers: most names give a size, some do not.
+        for (unsigned int entry = 1; entry < papers; ++entry)
+            if (sizesIn(list->GetString(entry)) != 1)
+                wrong.push_back(list->GetString(entry).utf8_string());
+        dialog.EndModal(wxID_CANCEL);
+    });
+    slx::CFormatEditorWizard(nullptr, slx::TargetType::DVDCase)
+        .Run(slx::CDocumentFormat::Create(), true);
+    EXPECT_GT(papers, 100u);
+    EXPECT_EQ(wrong, std::vector<std::string>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FormatNames, testing::Values("en-us", "de-de"),

@@ -1,7 +1,8 @@
 // The real program's design canvas under a window manager, driven only by X events from
 // outside: a picture selected, moved, resized and deleted through its context menu, a text
 // edited by a double click. Each change shows in the design the program saves, and undoing
-// them one key press at a time gives back each earlier design.
+// them one key press at a time gives back each earlier design. The print page's preview of the
+// design stays drawn while GTK's print dialog runs over it.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -264,6 +265,40 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     EXPECT_EQ(Save().xml, designs[0].xml);
     Shot(window, "canvas-undone");
     EXPECT_EQ(GtkWarnings(), "");
+}
+
+TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
+{
+    // The print page, its preview showing the picture.
+    const wxImage print = ShotAfterKeys(window, "alt+n", "canvas-print", design);
+    ASSERT_TRUE(print.IsOk());
+    const wxRect picture = PixelBounds(print, IsMagenta);
+    ASSERT_GT(picture.width, 20);
+    // GTK's print dialog over it, moved aside as a user drags it: the preview it uncovers is
+    // drawn while the dialog runs, picture and all.
+    ASSERT_TRUE(ShotAfterKeys(window, "alt+p", "canvas-print-menu", print).IsOk());
+    Press("Return");
+    const std::string dialog = WaitForWindow("^Print$");
+    ASSERT_FALSE(dialog.empty());
+    // Where the window manager put it, settled, before the user drags it.
+    std::string place;
+    ASSERT_TRUE(WaitUntil(
+        10000,
+        [&] {
+            const std::string now = Output("xdotool getwindowgeometry " + dialog);
+            const bool settled = now == place;
+            place = now;
+            return settled;
+        },
+        250));
+    // It opened over the preview's picture.
+    EXPECT_NE(PixelBounds(Shot(window, "canvas-print-dialog"), IsMagenta), picture);
+    Output("xdotool windowmove --sync " + dialog + " 900 900");
+    const wxImage under = ShotAfterChange(window, "canvas-print-under-dialog", wxImage());
+    ASSERT_TRUE(under.IsOk());
+    EXPECT_EQ(PixelBounds(under, IsMagenta), picture);
+    Output("xdotool windowactivate --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitUntil(10000, [] { return !IsShown("^Print$"); }));
 }
 
 } // namespace

@@ -385,8 +385,14 @@ void WalkInLanguage(ProgramLanguage& test, const LanguageWalk& walk)
     Press("Escape");
     EXPECT_EQ(test.WaitForExit(300), -1);
     RaiseMain(window);
-    // The changed project asks before it quits; No quits without saving.
+    // The changed project asks before it quits. Quit's key pressed again answers nothing:
+    // it would have thrown the changes away. Return, Don't Save, quits without saving.
     Press(std::string("alt+") + walk.quit);
+    const std::string asked = WaitForWindow(std::string("^") + walk.warning + "$");
+    ASSERT_FALSE(asked.empty());
+    Output("xdotool windowfocus --sync " + asked + " key --clearmodifiers alt+" + walk.quit);
+    EXPECT_EQ(test.WaitForExit(1500), -1);
+    ASSERT_TRUE(ShotAfterChange(asked, prefix + "-4-quit-question", wxImage()).IsOk());
     ASSERT_TRUE(Answer(std::string("^") + walk.warning + "$", "Return"));
     EXPECT_EQ(test.WaitForExit(10000), 0);
 }
