@@ -242,7 +242,7 @@ TEST_F(ApplicationObject, ShutdownKeepsTheLanguageTheUserChose)
 {
     // The system's own language chosen (under another system it would not be the system's),
     // another one, and following the system.
-    for (const std::string stored :
+    for (const std::string& stored :
          {wxutil::GetSystemLanguageName().utf8_string(), std::string("de-de"), std::string()}) {
         SCOPED_TRACE(stored);
         testsupport::WriteFile(ConfigFile(), "language=" + stored + "\n");

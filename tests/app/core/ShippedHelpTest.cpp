@@ -187,10 +187,11 @@ TEST_P(ShippedHelp, EveryNameInBoldIsOneTheProgramShowsInThatLanguage)
         SCOPED_TRACE(entry.path().filename().string());
         const std::string html = readFile(entry.path());
         // The help window reads a page without a declared character set as Latin-1.
-        if (html.find("charset=utf-8") == std::string::npos)
+        if (html.find("charset=utf-8") == std::string::npos) {
             EXPECT_TRUE(std::all_of(html.begin(), html.end(), [](char c) {
                 return static_cast<unsigned char>(c) < 0x80;
             })) << "UTF-8 without charset=utf-8";
+        }
         for (auto it = std::sregex_iterator(html.begin(), html.end(), bold);
              it != std::sregex_iterator(); ++it) {
             const std::string name = plainText((*it)[1].str());
@@ -300,9 +301,10 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
         EXPECT_GE(shown.size(), 3u);
         for (const wxTreeItemId& item : shown) {
             wxRect text;
-            if (tree->GetBoundingRect(item, text, true))
+            if (tree->GetBoundingRect(item, text, true)) {
                 EXPECT_LE(text.GetRight(), tree->GetClientSize().x)
                     << tree->GetItemText(item).utf8_string();
+            }
         }
     }
     // Centred on the program's window, which leaves no room beside it, within the screen;
