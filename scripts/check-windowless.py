@@ -44,7 +44,7 @@ FINDERS = {"wxGetActiveWindow", "wxFindWindowAtPoint", "wxFindWindowAtPointer",
 # source (SKIP_UNITY_BUILD_INCLUSION), so that no other source shares the exception.
 EXCEPTIONS = {
     ("libapp_core.a", "StockLabels_gtk.cpp.o"): (
-        re.compile(r"typeinfo for wx(?:Dialog|MessageDialog)$"
+        re.compile(r"typeinfo(?: name)? for wx(?:Dialog|MessageDialog(?:Base)?)$"
                    r"|wxMessageDialogBase::Set\w*Labels?\(|wxModalDialogHook::"),
         "the hook that gives message boxes their translated standard labels: the toolkit hands "
         "it each box a window library shows, and it tells message boxes apart from the other "

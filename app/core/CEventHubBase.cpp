@@ -6,9 +6,12 @@ namespace slx {
 
 bool DeleteAfterEvent(wxEvtHandler* handler)
 {
-    if (!wxTheApp)
+    // The application object as the console's: a windowless library names no GUI application
+    // class, not even in a cast.
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app)
         return false;
-    wxTheApp->ScheduleForDestruction(handler);
+    app->ScheduleForDestruction(handler);
     return true;
 }
 
