@@ -1,120 +1,185 @@
 #!/usr/bin/env python3
-"""Checks that the program decodes pictures only through its door, app/document/pictures/:
-no decode of the toolkit (a picture loaded from a file or stream, made from one by its form,
-a text's picture block loaded, the toolkit's picture object of a text made) and no decoder
-library (libpng, libjpeg, giflib, libtiff, gdk-pixbuf's loaders) in any
-other source of the program (app/, resources/, framework/), but the exceptions named below
-with their reason, each for as many uses as it names.
+"""Checks that the program decodes pictures only through its door, app/document/pictures/ (the
+library app_document_pictures, the one that links the decoder libraries): no other library of
+the program reaches a decode of the toolkit or of a decoder library, but the exceptions named
+below with what holds for them.
 
-    check-picture-door.py ROOT
+    check-picture-door.py [--sources ROOT] [--toolkit LIBRARY...] -- LIBRARY_OR_OBJECT...
 
-Prints each use, as "path:line: what", and exits with 1 when there is one."""
+What a library reaches is read from its objects: each symbol their code or data refers to
+(their ELF relocations) is looked up in the closed list of decode entry points below, whatever
+the source called it (a typedef, a macro, a helper, a form kept in a constant). A virtual
+call leaves no symbol, and a class's vtable lists what it inherits without calling it: the
+toolkit's virtual decodes (VIRTUAL_DECODES: a picture loaded through a reference) are found
+by their names in the sources below ROOT's app/, resources/ and framework/ outside the door.
+
+Prints each finding as "where: what" and exits with 1 when there is one."""
+import argparse
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import objectsymbols  # noqa: E402
 
 DOOR = "app/document/pictures/"
 FOLDERS = ("app", "resources", "framework")
 SOURCES = (".cpp", ".h", ".inc")
 
-DECODER_HEADER = re.compile(
-    r'^\s*#\s*include\s*[<"]((?:png|jpeglib|jerror|gif_lib|tiffio|tiff)\.h)[>"]', re.M)
-# Rules on the code with comments and literals blanked: (what, pattern).
-RULES = [
-    ("a picture loaded from a file or stream", re.compile(r"\bLoadFile\s*\(")),
-    ("a text's picture block loaded",
-     re.compile(r"(?:ImageBlock\s*\(\s*\)|[Bb]lock)\s*(?:\.|->)\s*Load\s*\(")),
-    ("the toolkit's picture object of a text made",
-     re.compile(r"\bnew\s+wxRichTextImage\b|\bwxRichTextImage\s*[({]")),
-    ("a picture of any form loaded", re.compile(r"\bwxBITMAP_TYPE_ANY\b")),
-    ("a picture decoded by gdk-pixbuf",
-     re.compile(r"\bgdk_pixbuf_new_from_(?:file|stream|resource|inline|xpm_data)\w*\s*\("
-                r"|\bgdk_pixbuf_loader_\w+\s*\(")),
+# The decoder libraries' and the system's decode entry points, by their C names.
+C_DECODES = [
+    ("libpng", re.compile(r"png_\w+")),
+    ("libjpeg", re.compile(r"jpeg_\w+|jpeg12_\w+|tj[A-Z]\w*")),
+    ("libtiff", re.compile(r"_?TIFF\w+")),
+    ("giflib", re.compile(r"[DE]Gif\w+|Gif[A-Z]\w*")),
+    ("libwebp", re.compile(r"WebP\w+")),
+    ("librsvg", re.compile(r"rsvg_\w+")),
+    ("cairo's PNG reader", re.compile(r"cairo_image_surface_create_from_png\w*")),
+    ("gdk-pixbuf's loaders",
+     re.compile(r"gdk_pixbuf_(?:new_from_(?:file|stream|resource|inline|xpm_data)\w*"
+                r"|loader_\w+|animation_\w+|get_file_info\w*|from_pixdata)|gdk_pixdata_\w+")),
+    ("GTK's picture readers",
+     re.compile(r"gtk_image_(?:new|set)_from_(?:file|resource)"
+                r"|gtk_window_set_(?:default_)?icon_from_file")),
 ]
-# A toolkit picture (image, bitmap, icon, cursor) made from a file or stream names the form
-# it is read in; one saved names it too, and is left alone.
-MADE_BY_FORM = re.compile(r"\bwx(?:Image|Bitmap|Icon|Cursor|BitmapBundle)\s*>?\s*(?:\w+\s*)?[({]"
-                          r"[^;{}]*\bwxBITMAP_TYPE_\w+")
-SAVED = re.compile(r"\bSaveFile\b|\bSaveImage\b")
+# The toolkit's decode entry points, by their demangled names: (what, pattern).
+TOOLKIT_DECODES = [
+    ("a picture loaded from a file or stream",
+     re.compile(r"wxImage::(?:LoadFile|CanRead|GetImageCount)\("
+                r"|wxImage::wxImage\((?:wxString const&|wxInputStream&|char const\* const\*)"
+                r"|wx(?:Bitmap|BitmapBase|Icon)::LoadFile\("
+                r"|wx(?:Bitmap|Icon)::wx(?:Bitmap|Icon)\((?:wxString const&|char const\* const\*)"
+                r"|wxBitmap::NewFromPNGData\(|wxCursor::wxCursor\(wxString const&"
+                r"|wxIconBundle::(?:wxIconBundle|AddIcon)\((?:wxString const&|wxInputStream&)")),
+    ("a picture read by the toolkit's SVG reader or from files of several sizes",
+     re.compile(r"wxBitmapBundle::From(?:SVG\w*|Files|Resources?)\(")),
+    ("a text's picture block decoded",
+     re.compile(r"wxRichTextImageBlock::(?:Load|MakeImageBlock\w*)\("
+                r"|wxRichText\w+::(?:WriteImage|InsertImageWithUndo)\(")),
+    ("the toolkit's picture object of a text made or decoded",
+     re.compile(r"wxRichTextImage::(?:wxRichTextImage|LoadImageCache|LoadAndScaleImageCache)\(")),
+    ("an animation loaded", re.compile(r"wx\w*Animation\w*::(?:LoadFile|Load)\(")),
+    ("a picture named in a resource file decoded",
+     re.compile(r"wxXmlResourceHandler\w*::Get(?:Bitmap\w*|Icon\w*|ImageList)\(")),
+]
+# The toolkit's decoders themselves: every class of these, read from the toolkit's libraries.
+TOOLKIT_DECODER_ROOTS = {"wxImageHandler": "the toolkit's image decoder",
+                         "wxAnimationDecoder": "the toolkit's animation decoder"}
 
-# (path, what): (uses allowed, why).
+# Library file, object file: (patterns of what it may reach, what holds). The object is of
+# one source (SKIP_UNITY_BUILD_INCLUSION), so that no other source shares the exception.
 EXCEPTIONS = {
-    ("app/core/CSkinManager.cpp", "a picture loaded from a file or stream"): (
-        2, "the skin's own pictures and icon, shipped in the program's folder, not received "
-           "files; the skin lives below the document library and cannot reach the door, but "
-           "its PNG, JPEG and BMP pictures pass the door's image handlers once the start "
-           "installed them (InstallPictureDoorHandlers), its icon the toolkit's ICO reader"),
-    ("app/core/CSkinManager.cpp", "a picture of any form loaded"): (2, "as above"),
-    ("app/core/CSkinManager.cpp", "a toolkit picture made from a file or stream"): (
-        1, "as above"),
+    ("libapp_core.a", "CSkinManager.cpp.o"): (
+        re.compile(r"wxImage::LoadFile\(wxString const&, wxBitmapType, int\)"
+                   r"|wxBitmap::wxBitmap\(wxString const&, wxBitmapType\)"
+                   r"|wxBitmap::LoadFile\(wxString const&, wxBitmapType\)"),
+        "the skin's own pictures and icon, shipped in the program's folder (no file the user "
+        "opens or receives): a picture is loaded by type ANY through the registered image "
+        "handlers (the door's for PNG, JPEG, BMP, GIF and TIFF once the start installed them; "
+        "the toolkit's own before that and for XPM, ICO, CUR and ANI); one none of them "
+        "reads, and the main icon (ICO), are loaded as a bitmap or an icon from their file, "
+        "which gdk-pixbuf decodes without passing any image handler"),
+    ("libapp_core.a", "ToolkitStart.cpp.o"): (
+        re.compile(r"(?:vtable|typeinfo) for wx\w+Handler$|wx\w+Handler::"),
+        "AddImageHandlers registers the toolkit's image handlers not registered yet; the door "
+        "replaces those of the forms it reads, and makes those of forms it never reads (PNM, "
+        "PCX, IFF, TGA) refuse, when the start installs it (InstallPictureDoorHandlers)"),
+}
+SPELLING_EXCEPTIONS = {
+    "app/core/CSkinManager.cpp": (2, "the skin's pictures and its icon, as above"),
 }
 
-COMMENT_OR_LITERAL = re.compile(
-    r'//[^\n]*|/\*.*?\*/|R"(\w*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+# The toolkit's decodes that are virtual functions: an image's, a bitmap's or an icon's file or
+# stream loaded, a text control's picture written, a text's picture object decoded.
+VIRTUAL_DECODES = re.compile(
+    r"\b(?:LoadFile|WriteImage|LoadImageCache|LoadAndScaleImageCache)\s*\(")
 
 
-def code_of(text):
-    """The text with comments and literals blanked, lines kept."""
-    return COMMENT_OR_LITERAL.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+class Decodes:
+    """The closed list of decode entry points, with the toolkit's decoder classes read from
+    `toolkit_libraries`."""
+
+    def __init__(self, toolkit_libraries=()):
+        self.decoders = {}
+        if toolkit_libraries:
+            classes = objectsymbols.ToolkitClasses(toolkit_libraries)
+            for root, what in TOOLKIT_DECODER_ROOTS.items():
+                for name in classes.derived_from(root):
+                    self.decoders[name] = what
+
+    def what(self, mangled, demangled):
+        """What the symbol decodes, or None."""
+        if not mangled.startswith("_Z"):
+            for what, pattern in C_DECODES:
+                if pattern.fullmatch(mangled):
+                    return what
+            return None
+        for what, pattern in TOOLKIT_DECODES:
+            if pattern.search(demangled):
+                return what
+        scope = objectsymbols.split_qualified(demangled)[0]
+        for name in objectsymbols.names_in(scope) & set(self.decoders):
+            return self.decoders[name]
+        return None
 
 
-def line_of(text, at):
-    return text.count("\n", 0, at) + 1
-
-
-def uses_in(text):
-    """Each decode or decoder library the source uses: (line, what)."""
-    found = [(line_of(text, m.start()), "the decoder library " + m.group(1))
-             for m in DECODER_HEADER.finditer(text)]
-    code = code_of(text)
-    for what, pattern in RULES:
-        found += [(line_of(code, m.start()), what) for m in pattern.finditer(code)]
-    # Statement by statement, for the form named in a made picture's arguments.
-    start = 0
-    for end in [m.start() for m in re.finditer(r"[;{}]", code)] + [len(code)]:
-        statement = code[start:end]
-        made = MADE_BY_FORM.search(statement)
-        if made and not SAVED.search(statement):
-            found.append((line_of(code, start + made.start()),
-                          "a toolkit picture made from a file or stream"))
-        start = end + 1
-    return sorted(set(found))
+def symbol_findings(paths, decodes, exceptions=None):
+    """(where, what) of each decode entry point an object of `paths` references."""
+    exceptions = EXCEPTIONS if exceptions is None else exceptions
+    objects = objectsymbols.read_objects(paths)
+    names = objectsymbols.demangle(set().union(*(o.called for o in objects)))
+    found = []
+    for obj in objects:
+        allowed = exceptions.get((obj.library or "", obj.name), (None, ""))[0]
+        for mangled in sorted(obj.called, key=names.get):
+            what = decodes.what(mangled, names[mangled])
+            if what and not (allowed and allowed.search(names[mangled])):
+                sources = ", ".join(os.path.basename(s) for s in obj.sources())
+                where = f"{obj}" + (f" [{sources}]" if sources else "")
+                found.append((where, f"{names[mangled]}: {what}"))
+    return found
 
 
 def sources(root):
     for folder in FOLDERS:
-        for directory, _, names in os.walk(os.path.join(root, folder)):
-            for name in sorted(names):
+        for directory, folders, files in os.walk(os.path.join(root, folder)):
+            folders.sort()
+            for name in sorted(files):
                 if name.endswith(SOURCES):
                     path = os.path.join(directory, name)
-                    yield os.path.relpath(path, root).replace(os.sep, "/"), path
+                    relative = os.path.relpath(path, root).replace(os.sep, "/")
+                    if not relative.startswith(DOOR):
+                        yield relative, path
 
 
-def breaches(root, exceptions=None):
-    """Every use outside the door beyond its exception: (path, line, what)."""
-    exceptions = EXCEPTIONS if exceptions is None else exceptions
-    out = []
-    for relative, path in sources(root):
-        if relative.startswith(DOOR):
-            continue
+def spelling_findings(files, exceptions=None):
+    """(where, what) of each virtual decode named in `files` ((path from the root, path) of
+    sources outside the door), beyond its exception."""
+    exceptions = SPELLING_EXCEPTIONS if exceptions is None else exceptions
+    found = []
+    for relative, path in files:
         with open(path, encoding="utf-8", errors="replace") as file:
-            uses = uses_in(file.read())
-        counts = {}
-        for line, what in uses:
-            counts[what] = counts.get(what, 0) + 1
-            allowed = exceptions.get((relative, what), (0, ""))[0]
-            if counts[what] > allowed:
-                out.append((relative, line, what))
-    return sorted(out)
+            code = objectsymbols.code_of(file.read())
+        uses = [(objectsymbols.line_of(code, m.start()), m.group(0).rstrip(" ("))
+                for m in VIRTUAL_DECODES.finditer(code)]
+        allowed = exceptions.get(relative, (0, ""))[0]
+        found += [(f"{relative}:{line}", f"{name}: a virtual decode of the toolkit")
+                  for line, name in uses[allowed:]]
+    return found
 
 
 def main(argv):
-    if len(argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    found = breaches(argv[1])
-    for path, line, what in found:
-        print(f"{path}:{line}: {what} outside the picture door ({DOOR})")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--sources", metavar="ROOT", help="the repository, for the spelling rule")
+    parser.add_argument("--toolkit", nargs="*", default=[], metavar="LIBRARY",
+                        help="the toolkit's shared libraries, for its decoder classes")
+    parser.add_argument("objects", nargs="*", help="the libraries and objects outside the door")
+    arguments = parser.parse_args(argv[1:])
+    found = symbol_findings(arguments.objects, Decodes(arguments.toolkit))
+    if arguments.sources:
+        found += spelling_findings(sources(arguments.sources))
+    for where, what in found:
+        print(f"{where}: {what}, outside the picture door ({DOOR})")
     return 1 if found else 0
 
 

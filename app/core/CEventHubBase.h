@@ -9,7 +9,6 @@
 #include "framework/core/CObject.h"
 #include "framework/core/P.h"
 
-#include <wx/app.h>
 #include <wx/event.h>
 
 #include <functional>
@@ -18,6 +17,10 @@
 #include <vector>
 
 namespace slx {
+
+/// Has the application object delete `handler` once the event it is delivering is done (at its
+/// next idle time); false, doing nothing, where there is no application object.
+bool DeleteAfterEvent(wxEvtHandler* handler);
 
 /// E is wxCommandEvent or CNotifyEvent. The hub holds no reference to its handlers: an entry
 /// whose handler is destroyed is passed over from then on. Handlers are called in the order
@@ -73,9 +76,7 @@ protected:
         // Destroyed from inside the connector's own call: the toolkit is still in it.
         if (m_connector->IsDelivering()) {
             CHubConnector* connector = m_connector.release();
-            if (wxTheApp)
-                wxTheApp->ScheduleForDestruction(connector);
-            else
+            if (!DeleteAfterEvent(connector))
                 connector->DeleteWhenDone();
         }
     }

@@ -184,6 +184,11 @@ bool ShowInformationOrCancel(const wxString& text, wxWindow* parent)
         == wxID_OK;
 }
 
+void ShowWarning(const wxString& text, const wxString& title, wxWindow* parent)
+{
+    ShowMessage(text, title, wxOK | wxICON_WARNING, parent);
+}
+
 wxString FitMessageText(const wxString& text)
 {
     const CLineBreaker breaker;

@@ -36,6 +36,10 @@ void ReportException(const tovu::String& operation, const tovu::CException& exce
 void ShowInformation(const wxString& text, wxWindow* parent = nullptr);
 /// The same box with OK and Cancel; true when the user chose OK.
 bool ShowInformationOrCancel(const wxString& text, wxWindow* parent = nullptr);
+/// A warning the user reads and goes on (what of a file could not be read): modal, titled
+/// `title`, with the warning icon and OK alone, reading `text` (FitMessageText), over `parent`
+/// when one is given. Nothing goes to the log. Raises nothing.
+void ShowWarning(const wxString& text, const wxString& title, wxWindow* parent = nullptr);
 
 /// `text` as a message box shows it within the screen: each word wider than a line of the box
 /// (a file's path or name) is broken into lines, a path after its folders. A path whose folders

@@ -27,11 +27,13 @@ bool IsPainting()
 
 void PumpEvents(QueuedEvents queued)
 {
-    if (!wxTheApp || IsPainting())
+    // The application object as the console's, as in a windowless library (CEventHubBase.cpp).
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app || IsPainting())
         return;
     if (wxEventLoopBase::GetActive()) {
-        while (wxTheApp->Pending())
-            wxTheApp->Dispatch();
+        while (app->Pending())
+            app->Dispatch();
     } else {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
@@ -39,7 +41,7 @@ void PumpEvents(QueuedEvents queued)
             loop.Dispatch();
     }
     if (queued == QueuedEvents::Deliver)
-        wxTheApp->ProcessPendingEvents();
+        app->ProcessPendingEvents();
 }
 
 } // namespace slx

@@ -20,6 +20,13 @@ class IServiceFactory
 public:
     virtual ~IServiceFactory() = default;
 
+    /// Installs the services of the libraries above the core beside the start's own (the runners
+    /// of long picture decodes), before the start loads anything.
+    virtual void InstallServices() {}
+    /// Takes back what InstallServices and InstallImageHandlers installed, at shut-down once
+    /// the main window is gone.
+    virtual void RemoveServices() {}
+
     /// Loads the paper formats of the program's data folder and the user data folder and shows
     /// what could not be used.
     virtual void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)

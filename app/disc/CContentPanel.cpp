@@ -19,7 +19,7 @@
 #include "app/core/TextPlaceholders.h"
 #include "app/core/Questions.h"
 #include "app/document/CProject.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/wizard/flow/CWizard.h"
 
 #include "framework/core/CException.h"

@@ -13,7 +13,7 @@
 #include "app/document/CContent.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/GraphicType.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include "framework/core/Cast.h"
 

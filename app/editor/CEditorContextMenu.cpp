@@ -6,7 +6,7 @@
 #include "app/core/Enumerations.h"
 #include "app/core/ErrorReporting.h"
 #include "app/editor/drag/IDragKeyState.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/menu.h>
 

@@ -28,7 +28,7 @@
 #include "app/editor/operations/COperationSetModified.h"
 #include "app/editor/operations/COperationSetRichTextBuffer.h"
 #include "app/editor/operations/COperationStack.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/paint/DrawingUtilities.h"
 
 #include "framework/core/Cast.h"

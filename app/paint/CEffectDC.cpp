@@ -6,6 +6,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/affinematrix2d.h>
+#include <wx/icon.h>
 #include <wx/image.h>
 
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "framework/core/CErrors.h"
 #include "framework/core/String.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/dcmemory.h>
 #include <wx/dcprint.h>

@@ -12,7 +12,7 @@
 #include "app/document/CFormatsManager.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/editor/view/CView.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/wizard/flow/CWizard.h"
 
 #include <wx/accel.h>

@@ -18,7 +18,6 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/tglbtn.h>
@@ -430,11 +429,11 @@ bool CEditorPanel::ReportUnreadableContent()
                       "and are saved back unchanged until you replace them."),
             "LIST", pictures);
     }
-    wxMessageBox(message,
-                 texts.empty()
-                     ? LocalText("slx.CEditorPanel.UnreadablePicturesTitle", "Unreadable pictures")
-                     : LocalText("slx.CEditorPanel.UnreadableTextsTitle", "Unreadable texts"),
-                 wxOK | wxICON_WARNING, wxGetTopLevelParent(this));
+    ShowWarning(message,
+                texts.empty()
+                    ? LocalText("slx.CEditorPanel.UnreadablePicturesTitle", "Unreadable pictures")
+                    : LocalText("slx.CEditorPanel.UnreadableTextsTitle", "Unreadable texts"),
+                wxGetTopLevelParent(this));
     return true;
 }
 

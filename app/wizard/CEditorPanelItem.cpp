@@ -11,7 +11,7 @@
 #include "app/document/GraphicType.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/controls/CThemeList.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include "framework/core/CException.h"
 

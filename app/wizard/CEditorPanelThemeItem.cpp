@@ -2,7 +2,7 @@
 
 #include "app/core/LocalText.h"
 #include "app/editor/CEditorTheme.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/menu.h>
 #include <wx/simplebook.h>

@@ -24,12 +24,23 @@ IServiceFactory& CServiceFactory::Install()
 {
     // Themes, projects, the clipboard and the print preview create design elements by type.
     RegisterGraphicElements();
+    static CServiceFactory factory;
+    return factory;
+}
+
+void CServiceFactory::InstallServices()
+{
     // A picture that decodes for long where it is first drawn shows a window with Cancel.
     SetUnwatchedDecodeRunner(&CDecodeStatus::RunDrawn);
     // Paints put off such decodes: inside one the window's events cannot be handled.
     SetPutOffDecodeRunner(&CDecodeStatus::PutOffDrawn);
-    static CServiceFactory factory;
-    return factory;
+}
+
+void CServiceFactory::RemoveServices()
+{
+    SetUnwatchedDecodeRunner(nullptr);
+    SetPutOffDecodeRunner(nullptr);
+    RemovePictureDoorHandlers();
 }
 
 void CServiceFactory::LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir)

@@ -13,6 +13,10 @@ public:
     /// program to install before the start routine.
     static IServiceFactory& Install();
 
+    /// The status window of long picture decodes.
+    void InstallServices() override;
+    /// Takes back the status window's runners and the door's image handlers.
+    void RemoveServices() override;
     /// Into the process-wide formats database.
     void LoadFormats(const wxFileName& dataDir, const wxFileName& userDataDir) override;
     /// Into the process-wide theme database.

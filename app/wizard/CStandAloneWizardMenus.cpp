@@ -15,7 +15,7 @@
 #include "app/core/IProgramServices.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/frame.h>
 #include <wx/menu.h>

@@ -16,7 +16,7 @@
 #include "app/document/CDocument.h"
 #include "app/document/CFormatsManager.h"
 #include "app/document/CItem.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

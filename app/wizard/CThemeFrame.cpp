@@ -18,7 +18,7 @@
 #include "app/document/pictures/PictureDoor.h"
 #include "app/editor/CEditor.h"
 #include "app/editor/view/CView.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

@@ -1,97 +1,113 @@
 #!/usr/bin/env python3
 """The check that pictures are decoded only through the door (scripts/check-picture-door.py),
-on a small program of its own: each kind of toolkit decode it must catch, what it must leave
-alone, and its named exceptions counted."""
+on decodes planted outside it (planted/decodes/, compiled by the build as a library of the
+program is): whatever way a source spells its decode, the check names it, by a symbol its
+object refers to or (a virtual decode, which leaves none) by its name.
+
+    picture-door-test.py --objects OBJECT... --toolkit LIBRARY..."""
+import argparse
 import importlib.util
 import os
-import tempfile
+import sys
 import unittest
 
-SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "scripts", "check-picture-door.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-picture-door.py")
 spec = importlib.util.spec_from_file_location("check_picture_door", SCRIPT)
 check = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(check)
 
-PROGRAM = {
-    "app/editor/CDecodes.cpp": """#include "app/document/pictures/PictureDoor.h"
-#include <png.h>
-void decodes(const wxString& path, wxInputStream& stream, wxRichTextImageBlock& block)
-{
-    wxImage image;
-    image.LoadFile(path, wxBITMAP_TYPE_PNG);
-    wxImage fromStream(stream, wxBITMAP_TYPE_JPEG);
-    auto bitmap = std::make_unique<wxBitmap>(path,
-                                             wxBITMAP_TYPE_BMP);
-    block.Load(image);
-    picture->GetImageBlock().Load(image);
-    paragraph->AppendChild(new wxRichTextImage(block, paragraph));
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    wxIcon icon;
-    icon.LoadFile(path, wxBITMAP_TYPE_ANY);
-}
-""",
-    "app/document/CLeftAlone.cpp": """// image.LoadFile(path, wxBITMAP_TYPE_PNG) in a comment
-/* new wxRichTextImage(block) */
-void encodes(wxImage& image, wxOutputStream& out, const std::string& bytes)
-{
-    const char* text = "wxImage image(stream, wxBITMAP_TYPE_PNG); LoadFile(";
-    image.SaveFile(out, wxBITMAP_TYPE_PNG);
-    const wxImage decoded = DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'");
-    auto* shown = dynamic_cast<wxRichTextImage*>(object);
-    CRichTextXMLHandler().DoLoadFile(buffer, stream);
-    wxImage blank(20, 10);
-}
-""",
-    "app/document/pictures/CReader.cpp": """#include <png.h>
-wxImage read(wxInputStream& in) { wxImage image; image.LoadFile(in, wxBITMAP_TYPE_BMP); }
-""",
-    "app/core/CSkin.cpp": """void load(wxImage& image, const wxString& path)
-{
-    image.LoadFile(path, wxBITMAP_TYPE_PNG);
-    image.LoadFile(path, wxBITMAP_TYPE_JPEG);
-}
-""",
-    "tests/app/DecodeTest.cpp": """wxImage reference(path, wxBITMAP_TYPE_PNG);
-""",
-}
+PLANTED = os.path.join(HERE, "planted", "decodes")
+
+# (case, its files in planted/decodes/, [(file, what names it)]): a finding names the symbol
+# ("symbol", part of its demangled name) or the virtual decode ("name", the function's name).
+CASES = [
+    ('a bitmap from a file name with its form in a constant', ['Constant.cpp'],
+     [('Constant.cpp', ('symbol', 'wxBitmap::wxBitmap(wxString const&, wxBitmapType)'))]),
+    ('an image loaded from a file', ['ImageFile.cpp'],
+     [('ImageFile.cpp', ('symbol', 'wxImage::LoadFile(wxString const&')),
+      ('ImageFile.cpp', ('name', 'LoadFile'))]),
+    ('an image made from a stream', ['ImageStream.cpp'],
+     [('ImageStream.cpp', ('symbol', 'wxImage::LoadFile(wxInputStream&'))]),
+    ('a picture loaded through a reference, by a virtual call', ['Virtual.cpp'],
+     [('Virtual.cpp', ('name', 'LoadFile'))]),
+    ("a typedef of the toolkit's image", ['Typedef.cpp'],
+     [('Typedef.cpp', ('symbol', 'wxImage::LoadFile(wxString const&'))]),
+    ("a macro that pastes the decode's name", ['Macro.cpp'],
+     [('Macro.cpp', ('symbol', 'wxImage::LoadFile(wxString const&'))]),
+    ('a helper in another file', ['Helper.cpp', 'Caller.cpp'],
+     [('Helper.cpp', ('symbol', 'wxImage::LoadFile(wxString const&')),
+      ('Helper.cpp', ('name', 'LoadFile'))]),
+    ('an icon and a cursor from files', ['IconCursor.cpp'],
+     [('IconCursor.cpp', ('symbol', 'wxCursor::wxCursor(wxString const&')),
+      ('IconCursor.cpp', ('symbol', 'wxBitmap::wxBitmap(wxString const&'))]),
+    ("the toolkit's SVG reader", ['Svg.cpp'],
+     [('Svg.cpp', ('symbol', 'wxBitmapBundle::FromSVGFile('))]),
+    ("a text's picture block decoded", ['Block.cpp'],
+     [('Block.cpp', ('symbol', 'wxRichTextImageBlock::Load(wxImage&)'))]),
+    ("the toolkit's picture object of a text made", ['TextPicture.cpp'],
+     [('TextPicture.cpp', ('symbol', 'wxRichTextImage::wxRichTextImage('))]),
+    ("the toolkit's own PNG decoder made", ['Handler.cpp'],
+     [('Handler.cpp', ('symbol', 'vtable for wxPNGHandler')),
+      ('Handler.cpp', ('symbol', 'vtable for wxImageHandler'))]),
+    ('a picture decoded by gdk-pixbuf', ['Pixbuf.cpp'],
+     [('Pixbuf.cpp', ('symbol', 'gdk_pixbuf_new_from_file'))]),
+    ("gdk-pixbuf's animation loader", ['Animation.cpp'],
+     [('Animation.cpp', ('symbol', 'gdk_pixbuf_animation_new_from_file')),
+      ('Animation.cpp', ('symbol', 'gdk_pixbuf_animation_get_static_image'))]),
+    ("gdk-pixbuf's incremental loader", ['Loader.cpp'],
+     [('Loader.cpp', ('symbol', 'gdk_pixbuf_loader_close')),
+      ('Loader.cpp', ('symbol', 'gdk_pixbuf_loader_get_pixbuf')),
+      ('Loader.cpp', ('symbol', 'gdk_pixbuf_loader_new')),
+      ('Loader.cpp', ('symbol', 'gdk_pixbuf_loader_write'))]),
+    ('libpng by its versioned path', ['Png.cpp'],
+     [('Png.cpp', ('symbol', 'png_create_read_struct'))]),
+    ('libjpeg, libtiff and giflib', ['Libraries.cpp'],
+     [('Libraries.cpp', ('symbol', 'DGifOpenFileName')),
+      ('Libraries.cpp', ('symbol', 'TIFFOpen')),
+      ('Libraries.cpp', ('symbol', 'jpeg_read_header'))]),
+    ("cairo's PNG reader", ['Cairo.cpp'],
+     [('Cairo.cpp', ('symbol', 'cairo_image_surface_create_from_png'))]),
+    ('an SVG library declared instead of included', ['Rsvg.cpp'],
+     [('Rsvg.cpp', ('symbol', 'rsvg_handle_new_from_file'))]),
+    ('what leaves pictures alone', ['Clean.cpp'],
+     []),
+]
 
 
-def write(root, files):
-    for path, text in files.items():
-        os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
-        with open(os.path.join(root, path), "w", encoding="utf-8") as file:
-            file.write(text)
+def findings_of(files, objects, decodes):
+    """What the check names of one case's files: {(file, ("symbol" or "name", what))}."""
+    found = set()
+    for file in files:
+        for _, what in check.symbol_findings([objects[file]], decodes, exceptions={}):
+            found.add((file, ("symbol", what.split(": ")[0])))
+    sources = [(f"app/editor/{file}", os.path.join(PLANTED, file)) for file in files]
+    for where, what in check.spelling_findings(sources, exceptions={}):
+        found.add((os.path.basename(where.split(":")[0]), ("name", what.split(":")[0])))
+    return found
 
 
-class PictureDoor(unittest.TestCase):
-    def test_reports_each_decode_outside_the_door_beyond_its_exception(self):
-        with tempfile.TemporaryDirectory() as root:
-            write(root, PROGRAM)
-            exceptions = {("app/core/CSkin.cpp", "a picture loaded from a file or stream"):
-                          (1, "the skin")}
-            self.assertEqual(check.breaches(root, exceptions), [
-                ("app/core/CSkin.cpp", 4, "a picture loaded from a file or stream"),
-                ("app/editor/CDecodes.cpp", 2, "the decoder library png.h"),
-                ("app/editor/CDecodes.cpp", 6, "a picture loaded from a file or stream"),
-                ("app/editor/CDecodes.cpp", 7, "a toolkit picture made from a file or stream"),
-                ("app/editor/CDecodes.cpp", 8, "a toolkit picture made from a file or stream"),
-                ("app/editor/CDecodes.cpp", 10, "a text's picture block loaded"),
-                ("app/editor/CDecodes.cpp", 11, "a text's picture block loaded"),
-                ("app/editor/CDecodes.cpp", 12, "the toolkit's picture object of a text made"),
-                ("app/editor/CDecodes.cpp", 13, "a picture decoded by gdk-pixbuf"),
-                ("app/editor/CDecodes.cpp", 15, "a picture loaded from a file or stream"),
-                ("app/editor/CDecodes.cpp", 15, "a picture of any form loaded"),
-            ])
-
-    def test_a_clean_program_passes_and_one_use_fails(self):
-        with tempfile.TemporaryDirectory() as root:
-            clean = {path: text for path, text in PROGRAM.items()
-                     if path not in ("app/editor/CDecodes.cpp", "app/core/CSkin.cpp")}
-            write(root, clean)
-            self.assertEqual(check.main(["check-picture-door.py", root]), 0)
-            write(root, {"resources/themes/CTheme.cpp": "wxBitmap picture(path, wxBITMAP_TYPE_GIF);\n"})
-            self.assertEqual(check.main(["check-picture-door.py", root]), 1)
+class PlantedDecodes(unittest.TestCase):
+    def test_each_planted_decode_is_named(self):
+        objects = {os.path.basename(path).removesuffix(".o"): path for path in ARGUMENTS.objects}
+        self.assertEqual(set(objects), {file for _, files, _ in CASES for file in files},
+                         "each planted source is a case")
+        decodes = check.Decodes(ARGUMENTS.toolkit)
+        for name, files, expected in CASES:
+            with self.subTest(name):
+                found = findings_of(files, objects, decodes)
+                # Each expected part is in one finding, and what leaves pictures alone is
+                # named for nothing.
+                for file, (kind, what) in expected:
+                    self.assertTrue(any(f == file and k == kind and what in w
+                                        for f, (k, w) in found), (file, kind, what, found))
+                if not expected:
+                    self.assertEqual(found, set())
 
 
 if __name__ == "__main__":
-    unittest.main()
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--objects", nargs="+", required=True)
+    parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY")
+    ARGUMENTS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -121,6 +121,9 @@ bool CSleevixApp::Init()
     m_initialised = true;
     SetProgramFolders(&m_folders);
     SetProgramServices(this);
+    m_servicesInstalled = g_serviceFactory;
+    if (m_servicesInstalled)
+        m_servicesInstalled->InstallServices();
     // The toolkit's messages go to the log file, which opens later in the start.
     CToolkitLog::Install(true);
     InitConfig();
@@ -443,8 +446,12 @@ void CSleevixApp::Shutdown()
     m_ownedConfig.reset();
     m_config = nullptr;
     m_wizard.reset();
-    if (m_initialised)
+    if (m_initialised) {
         SetProgramPapers(nullptr);
+        if (m_servicesInstalled)
+            m_servicesInstalled->RemoveServices();
+        m_servicesInstalled = nullptr;
+    }
     m_paperDatabase.reset();
     if (!m_loadedXrc.empty() && wxXmlResource::Get())
         wxXmlResource::Get()->Unload(m_loadedXrc);

@@ -159,6 +159,8 @@ private:
     std::unique_ptr<wxPrintPaperDatabase> m_paperDatabase;
     int m_measurementSystem = 0;
     bool m_initialised = false;
+    /// The factory whose services Init installed, to take them back at shut-down.
+    IServiceFactory* m_servicesInstalled = nullptr;
     bool m_shutDown = false;
     wxString m_loadedXrc;
     tovu::P<IInetManager> m_inetManager;

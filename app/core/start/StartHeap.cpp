@@ -8,15 +8,10 @@
 
 namespace slx {
 
-bool StartHeapSupported()
-{
-    return HeapCanGrowPresent();
-}
-
 bool SetStartHeapThresholds()
 {
     constexpr int kLargestHeapBlock = 32 << 20;
-    if (!StartHeapSupported())
+    if (!HeapCanGrowPresent())
         return false;
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);

@@ -5,16 +5,10 @@
 
 namespace slx {
 
-/// Whether PrepareStartHeap can work here: malloc is the C library's own allocator, whose
-/// small blocks lie in the heap that grows at the program break (not a sanitizer's or a
-/// profiler's replacement), and the kernel makes pages present on request
-/// (MADV_POPULATE_WRITE, Linux 5.14). Changes nothing.
-bool StartHeapSupported();
-
 /// Sets glibc's thresholds as PrepareStartHeap does (blocks up to 32 MiB from the heap, its
 /// top given back above 64 MiB) without growing the heap: a process that measures the
 /// program's work allocates as the program does after its start. False, changing nothing,
-/// where StartHeapSupported is false.
+/// where HeapCanGrowPresent (PresentPages.h) is false.
 bool SetStartHeapThresholds();
 
 /// Grows the heap by `bytes` and has the kernel back them with memory in one call, so that
@@ -23,7 +17,7 @@ bool SetStartHeapThresholds();
 /// a page. Setting the pad freezes glibc's adaptive thresholds, so they are set to the values
 /// glibc itself reaches once a large block has been freed: blocks up to 32 MiB come from the
 /// heap, and its top is given back above 64 MiB.
-/// Does nothing and returns false where StartHeapSupported is false; false also when the
+/// Does nothing and returns false where HeapCanGrowPresent is false; false also when the
 /// heap could not grow in place.
 bool PrepareStartHeap(std::size_t bytes);
 

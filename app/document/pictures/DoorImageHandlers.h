@@ -1,8 +1,9 @@
-// The toolkit's image handlers with their decoders replaced by the door: what the toolkit
-// decodes through its handlers (a picture object of its rich-text control, a bitmap it takes
-// from the clipboard, an image loaded from a stream or a file by wxImage) passes the
-// program's readers and limits too. What decodes without them does not: on this toolkit
-// `wxBitmap(path, type)` and its icons decode through gdk-pixbuf and never meet a handler.
+// The toolkit's image handlers with their decoders replaced by the door: a picture the toolkit
+// decodes through its image class (a picture loaded by type, a picture object of its rich-text
+// control) passes the program's readers and limits too. A bitmap the toolkit loads from a file
+// on its own (wxBitmap's file constructor and LoadFile) is decoded by gdk-pixbuf and meets no
+// handler: no library but the door asks for one, the skin's own pictures aside
+// (scripts/check-picture-door.py).
 #pragma once
 
 namespace slx {

@@ -48,18 +48,6 @@ void tooLarge(long long width, long long height, const wxString& name)
 
 } // namespace
 
-void ThrowDecoderMemoryRefusal(const wxString& name)
-{
-    throw wxutil::CWXError(FormatPlaceholders(
-        LocalText("slx.Picture.TooMuchMemory",
-                  "The picture %NAME% is refused: decoding it would take more than %LIMIT% "
-                  "of memory."),
-        {{"NAME", name},
-         {"LIMIT",
-          wxString::Format("%llu MiB",
-                           static_cast<unsigned long long>(kMaxDecoderMemory >> 20))}}));
-}
-
 wxSize ReadPictureHeader(const void* data, size_t size, int type)
 {
     const PictureSize found = headerSize(data, size, type);

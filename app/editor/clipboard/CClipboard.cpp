@@ -109,8 +109,9 @@ public:
     CWatcher()
     {
         Bind(wxEVT_CLIPBOARD_CHANGED, &CWatcher::OnAnswer, this);
-        if (wxTheApp)
-            wxTheApp->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
+        // The application object as the console's, as in a windowless library.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->Bind(wxEVT_ACTIVATE_APP, &CWatcher::OnActivateApp, this);
     }
 
     void Refresh()

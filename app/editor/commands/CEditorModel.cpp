@@ -4,6 +4,7 @@
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/NumberFormatting.h"
+#include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/document/CGraphicContainer.h"
 #include "app/document/CGraphicDocument.h"

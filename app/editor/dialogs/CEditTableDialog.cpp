@@ -8,7 +8,7 @@
 #include "app/editor/dialogs/DialogPictures.h"
 #include "app/editor/dialogs/CTableCtrl.h"
 #include "app/paint/CColorClientData.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/button.h>
 #include <wx/checklst.h>

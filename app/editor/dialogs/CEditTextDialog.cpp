@@ -11,7 +11,7 @@
 #include "app/editor/dialogs/DialogPictures.h"
 #include "app/editor/dialogs/CRichTextCtrl.h"
 #include "app/paint/CColorClientData.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/button.h>
 #include <wx/image.h>

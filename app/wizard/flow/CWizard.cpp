@@ -29,8 +29,15 @@ namespace slx {
 
 namespace {
 
-constexpr const char* kProjectExtension = "*.slxprj";
-constexpr const char* kCoverExtension = "*.slxcovers";
+/// The extensions of project and cover files, without the dot.
+constexpr const char* kProjectExtension = "slxprj";
+constexpr const char* kCoverExtension = "slxcovers";
+
+/// A file chooser's pattern of the files with `extension`.
+wxString filePattern(const char* extension)
+{
+    return wxString("*.") + extension;
+}
 
 void reportFailure(const char* operation, const tovu::CException& error)
 {
@@ -246,8 +253,8 @@ bool CWizard::OpenProject()
     const wxString wildcard = FormatPlaceholders(
         "%BOTHFILES% (%PROJECTEXT%;%COVEREXT%)|%PROJECTEXT%;%COVEREXT%|%PROJECTFILE% "
         "(%PROJECTEXT%)|%PROJECTEXT%|%COVERFILE% (%COVEREXT%)|%COVEREXT%|%ALLFILES% (*)|*",
-        {{"PROJECTEXT", kProjectExtension},
-         {"COVEREXT", kCoverExtension},
+        {{"PROJECTEXT", filePattern(kProjectExtension)},
+         {"COVEREXT", filePattern(kCoverExtension)},
          {"BOTHFILES", LocalText("slx.CWizard.ProjectAndCoverFiles", "Project and cover files")},
          {"ALLFILES", LocalText("slx.CWizard.AllFiles", "All files")},
          {"PROJECTFILE", LocalText("slx.CWizard.ProjectFile", "Project file")},
@@ -257,7 +264,7 @@ bool CWizard::OpenProject()
     if (path.empty())
         return false;
     const wxFileName file(path);
-    if (("." + file.GetExt()).IsSameAs(".slxcovers", false))
+    if (file.GetExt().IsSameAs(kCoverExtension, false))
         return NewProjectFromCoverFile(file);
     return LoadProject(file);
 }
@@ -267,8 +274,8 @@ bool CWizard::SaveProjectAs()
     if (!CanLeaveCurrentPage())
         return false;
     const wxString wildcard = FormatPlaceholders(
-        "%PROJECTFILE% (%PROJECTEXT%)|%PROJECTEXT%", "PROJECTEXT", kProjectExtension, "PROJECTFILE",
-        LocalText("slx.CWizard.ProjectFile", "Project file"));
+        "%PROJECTFILE% (%PROJECTEXT%)|%PROJECTEXT%", "PROJECTEXT", filePattern(kProjectExtension),
+        "PROJECTFILE", LocalText("slx.CWizard.ProjectFile", "Project file"));
     const wxString path =
         askForFile(GetFrame(), LocalText("slx.CWizard.SaveDialog", "Save project"), wildcard,
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

@@ -1,5 +1,5 @@
 // The program's message boxes: every box stays on the screen however long the file names it
-// shows, and information and refusals share one box.
+// shows, information and refusals share one box, and a warning keeps its own title.
 #include "app/core/ErrorReporting.h"
 #include "tests/app/support/WxTestSupport.h"
 
@@ -81,6 +81,8 @@ TEST(MessageBox, BoxesNamingLongPathsStayOnTheScreenAndKeepTheFileName)
          [](const wxString& text) { slx::ShowInformation(text); }},
         {"error with deep folders", deep + "/cover.slxprj",
          [](const wxString& text) { slx::ReportError(tovu::String(), text); }},
+        {"warning with deep folders", deep + "/picture.png",
+         [](const wxString& text) { slx::ShowWarning(text, "Unreadable pictures"); }},
     };
     const wxRect screen = wxGetClientDisplayRect();
     for (const auto& c : cases) {
@@ -160,6 +162,17 @@ TEST(MessageBox, InformationAndRefusalsShareOneBox)
         ASSERT_EQ(boxes.Get().size(), 1u);
         EXPECT_TRUE(boxes.Get()[0].style & wxCANCEL);
     }
+}
+
+TEST(MessageBox, AWarningKeepsItsTitleWithTheWarningIconAndOKAlone)
+{
+    const ShownBoxes boxes;
+    slx::ShowWarning("Pictures of this design could not be read.", "Unreadable pictures");
+    ASSERT_EQ(boxes.Get().size(), 1u);
+    EXPECT_EQ(boxes.Get()[0].title, "Unreadable pictures");
+    EXPECT_EQ(boxes.Get()[0].message, "Pictures of this design could not be read.");
+    EXPECT_TRUE(boxes.Get()[0].style & wxICON_WARNING);
+    EXPECT_FALSE(boxes.Get()[0].style & (wxCANCEL | wxYES_NO));
 }
 
 } // namespace

@@ -75,7 +75,7 @@ enum class Preparation {
 
 TEST(StartHeapTest, FillingThePreparedHeapFaultsNoPageIn)
 {
-    if (!StartHeapSupported())
+    if (!HeapCanGrowPresent())
         GTEST_SKIP() << "malloc is not glibc's (a sanitizer's or a profiler's), or the kernel "
                         "cannot make pages present on request (before Linux 5.14): the "
                         "preparation does nothing here";

@@ -32,7 +32,10 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
@@ -57,6 +60,8 @@ namespace fs = std::filesystem;
 class RecordingServices : public slx::IServiceFactory
 {
 public:
+    void InstallServices() override { calls.push_back("InstallServices"); }
+    void RemoveServices() override { calls.push_back("RemoveServices"); }
     void LoadFormats(const wxFileName&, const wxFileName&) override
     {
         calls.push_back("LoadFormats");
@@ -252,9 +257,10 @@ TEST_F(Startup, InstalledServicesAreMadeUsedAndReleasedInOrder)
     App().Shutdown();
     EXPECT_EQ(
         services.calls,
-        (std::vector<std::string>{"LoadFormats", "LoadThemes", "CreateWizard", "CreateInetManager",
-                                  "NewProject with settings", "Show", "StartChecks", "SaveSettings",
-                                  "StopChecks", "delete wizard", "release inet manager"}));
+        (std::vector<std::string>{"InstallServices", "LoadFormats", "LoadThemes", "CreateWizard",
+                                  "CreateInetManager", "NewProject with settings", "Show",
+                                  "StartChecks", "SaveSettings", "StopChecks", "delete wizard",
+                                  "RemoveServices", "release inet manager"}));
 }
 
 TEST_F(Startup, NewProjectStartsFromTheRememberedSettingsAndTheEndStoresThem)
@@ -314,6 +320,23 @@ TEST_F(Startup, ProgramServicesAddTheCanvasResourceHandlers)
     EXPECT_EQ(editor->GetUndoOperation(), nullptr);
     wxXmlResource::Get()->Unload("canvas.xrc");
     CloseMainWindow();
+}
+
+TEST_F(Startup, ProgramServicesPutThePictureDoorInPlaceUntilTheShutDown)
+{
+    // A form received pictures are never read in: the door's handler refuses it, the
+    // toolkit's own reads it.
+    const std::string pnm = std::string("P6\n1 1\n255\n") + std::string("\xff\x00\x00", 3);
+    const auto loads = [&pnm] {
+        wxMemoryInputStream stream(pnm.data(), pnm.size());
+        const wxLogNull quiet;
+        return wxImage().LoadFile(stream, wxBITMAP_TYPE_PNM);
+    };
+    ASSERT_TRUE(Start({}));
+    EXPECT_FALSE(loads());
+    CloseMainWindow();
+    App().Shutdown();
+    EXPECT_TRUE(loads());
 }
 
 TEST_F(Startup, WithoutAServiceFactoryTheStartRoutineFailsBeforeAnythingStarts)

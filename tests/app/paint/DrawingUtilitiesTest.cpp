@@ -1,6 +1,6 @@
 // Drawing, menu and control helpers.
 #include "app/document/CRect.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/paint/DrawingUtilities.h"
 #include "app/paint/TEffectDC.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/document/CFormatsManager.h"
 #include "app/editor/view/CView.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/printing/CFormatEditorWizard.h"
 #include "tests/app/printing/FormatsTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"

@@ -202,7 +202,9 @@ double InkBottom(const tovu::P<CPrintoutSheet>& sheet, const CGraphicContainer& 
     const std::string pdf = folder / "ink.pdf";
     CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
     ttm::CMatrix place;
-    for (const CSheetScene::Placement& placed : CSheetScene::Create(*sheet, false)->GetPlacements())
+    // The scene outlives the loop: a temporary in the range expression would not.
+    const tovu::P<CSheetScene> scene = CSheetScene::Create(*sheet, false);
+    for (const CSheetScene::Placement& placed : scene->GetPlacements())
         if (placed.design.get() == &design)
             place = placed.place;
     const ttm::CRect onSheet = place.transformRect(area);

@@ -21,7 +21,7 @@
 #include "app/editor/CEditor.h"
 #include "app/editor/CEditorCommandTable.h"
 #include "app/editor/controls/CThemeList.h"
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 #include "app/printing/wxCustomButton.h"
 #include "app/wizard/CEditorPanelItem.h"
 #include "app/wizard/CEditorPanelThemeItem.h"

@@ -50,6 +50,7 @@ public:
         wxXmlResource::Get()->InitAllHandlers();
         slx::CServiceFactory::Install();
         slx::CServiceFactory factory;
+        factory.InstallServices();
         factory.InstallImageHandlers();
         factory.AddXmlHandlers();
         ASSERT_TRUE(wxXmlResource::Get()->Load(stage + "/skins/vantrel2009/slx.xrc"));

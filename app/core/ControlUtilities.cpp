@@ -1,4 +1,4 @@
-#include "app/paint/ControlUtilities.h"
+#include "app/core/ControlUtilities.h"
 
 #include <wx/listctrl.h>
 #include <wx/menu.h>

@@ -1,0 +1,5 @@
+// Planted: a message box.
+void Tell()
+{
+    wxMessageBox("Told");
+}

@@ -1,0 +1,5 @@
+// Planted: the application object's top window.
+bool Shown()
+{
+    return wxTheApp->GetTopWindow() != nullptr;
+}

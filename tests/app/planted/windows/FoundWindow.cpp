@@ -1,0 +1,5 @@
+// Planted: a window found.
+bool Active()
+{
+    return wxGetActiveWindow() != nullptr;
+}

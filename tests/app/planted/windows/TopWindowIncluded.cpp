@@ -1,0 +1,6 @@
+// Planted: the top window with the application's header included.
+#include <wx/app.h>
+bool Shown()
+{
+    return wxTheApp->GetTopWindow() != nullptr;
+}
