@@ -60,14 +60,21 @@ private:
     wxWindow* m_window;
 };
 
-/// The picture scaled down to fit kMaxInsertedSide each way, at least one pixel.
-wxImage FitPicture(const wxImage& picture)
+/// The picture decoded whole and scaled down to fit kMaxInsertedSide each way, at least one
+/// pixel, kept as the bytes a save encodes such pixels in: it takes their memory, not the
+/// pixels', and the file is what it would have been. Null when it does not decode (or its
+/// decode is cancelled) or cannot be encoded.
+std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
 {
-    if (picture.GetWidth() <= kMaxInsertedSide && picture.GetHeight() <= kMaxInsertedSide)
-        return picture;
-    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), picture.GetSize());
+    wxImage whole = picture.GetBytes() ? picture.Decode() : picture.Whole().ConvertToImage();
+    if (!whole.IsOk())
+        return nullptr;
+    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), whole.GetSize());
     // A picture of extreme proportions would otherwise lose one side completely.
-    return picture.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+    const wxImage scaled =
+        whole.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+    whole.Destroy();
+    return KeptPicture::Encoded(scaled, picture.GetName());
 }
 
 /// `width` x `height` scaled by one factor to fit `box`; millimetres.
@@ -203,20 +210,23 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     else if (image->GetBitmap().IsOk())
         change->SetOldBitmap(image->GetBitmap());
     change->oldName = image->GetName();
-    // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
-    // scaled down to it and, like other forms, encoded anew when saved.
+    // A PNG or JPEG within the size a design takes stays as it came, another form as its
+    // pixels; a larger picture is scaled down to it and kept encoded.
     wxSize pixels = picture->GetSize();
     const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
     if (picture->GetBytes() && fits) {
         change->SetNewPicture(picture);
-    } else {
-        // Decoded whole for the scaling alone.
+    } else if (fits) {
         const wxBitmap whole = picture->Whole();
         if (!whole.IsOk())
             return {};
-        const wxBitmap bitmap(FitPicture(whole.ConvertToImage()));
-        pixels = bitmap.GetSize();
-        change->SetNewBitmap(bitmap);
+        change->SetNewBitmap(whole);
+    } else {
+        const std::shared_ptr<const KeptPicture> fitted = FitPicture(*picture);
+        if (!fitted)
+            return {};
+        pixels = fitted->GetSize();
+        change->SetNewPicture(fitted);
     }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);
