@@ -12,7 +12,6 @@
 #include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
-#include "app/core/ToolkitStart.h"
 #include "app/core/TextPlaceholders.h"
 #include "app/core/XmlConversion.h"
 #include "app/core/XmlTree.h"
@@ -107,14 +106,13 @@ void CZipResources::WriteBitmap(const wxBitmap& bitmap, CXmlNode* parent,
     }
 
     const int number = m_ids->NextId();
-    const bool png = pngOnly || image.HasMask() || image.HasAlpha();
-    const wxString name = entryName("image", number, png ? "png" : "jpg");
-    const wxBitmapType type = png ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    AddImageHandlers();
     std::string& bytes = m_zip.EntryBuffer();
-    CStringOutputStream stream(bytes);
-    if (!image.IsOk() || !image.SaveFile(stream, type))
-        throw wxutil::CWXError("The archive entry '" + name + "' cannot be written.");
+    const int type = EncodePictureAnew(image, pngOnly, bytes);
+    const PictureForm* form = FindPictureForm(type);
+    if (!form)
+        throw wxutil::CWXError("The archive entry 'image" + wxString::Format("%d", number)
+                               + "' cannot be written.");
+    const wxString name = entryName("image", number, form->extension);
     addEntry(name, bytes, parent, elementName, kPicture);
     m_pixels += pixelsOf(image.GetSize());
 }

@@ -63,14 +63,33 @@ private:
     wxWindow* m_window;
 };
 
-/// The picture scaled down to fit kMaxInsertedSide each way, at least one pixel.
-wxImage FitPicture(const wxImage& picture)
+/// The picture scaled down to fit kMaxInsertedSide each way, at least one pixel, kept as the
+/// bytes a save encodes such pixels in: it takes their memory, not the pixels', and the file
+/// is what it would have been. Decoded for the scaling alone at the largest reduction that
+/// still covers the size it is scaled to (a picture kept without its bytes has its whole pixels
+/// only, reduced under the watch): the whole picture and the scaling of all of it took seconds
+/// unwatched and a gigabyte. Null when it does not decode (or its decode is cancelled) or
+/// cannot be encoded.
+std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
 {
-    if (picture.GetWidth() <= kMaxInsertedSide && picture.GetHeight() <= kMaxInsertedSide)
-        return picture;
-    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), picture.GetSize());
+    const wxSize size = picture.GetSize();
+    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), size);
+    const unsigned reduction = PictureReductionFor(size, fitted);
+    wxImage decoded;
+    if (picture.GetBytes()) {
+        decoded = picture.Decode(reduction);
+    } else if (!RunDecodeWatched(ShownPictureName(picture.GetName()), [&] {
+                   decoded = ReduceImage(picture.Whole().ConvertToImage(), reduction);
+               })) {
+        return nullptr;
+    }
+    if (!decoded.IsOk())
+        return nullptr;
     // A picture of extreme proportions would otherwise lose one side completely.
-    return picture.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+    const wxImage scaled =
+        decoded.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+    decoded.Destroy();
+    return KeptPicture::Encoded(scaled, picture.GetName());
 }
 
 /// `width` x `height` scaled by one factor to fit `box`; millimetres.
@@ -206,32 +225,23 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
     else if (image->GetBitmap().IsOk())
         change->SetOldBitmap(image->GetBitmap());
     change->oldName = image->GetName();
-    // A PNG or JPEG within the size a design takes stays as it came; a larger picture is
-    // scaled down to it and, like other forms, encoded anew when saved.
+    // A PNG or JPEG within the size a design takes stays as it came, another form as its
+    // pixels; a larger picture is scaled down to it and kept encoded.
     wxSize pixels = picture->GetSize();
     const bool fits = pixels.x <= kMaxInsertedSide && pixels.y <= kMaxInsertedSide;
     if (picture->GetBytes() && fits) {
         change->SetNewPicture(picture);
+    } else if (fits) {
+        const wxBitmap whole = picture->Whole();
+        if (!whole.IsOk())
+            return {};
+        change->SetNewBitmap(whole);
     } else {
-        // Decoded for the scaling alone at the largest reduction that still covers the size it
-        // is scaled to (a picture kept without its bytes has its whole pixels only, reduced
-        // under the watch): the whole picture, its copy and the scaling of all of it took
-        // seconds unwatched and a gigabyte.
-        const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), pixels);
-        const unsigned reduction = PictureReductionFor(pixels, fitted);
-        wxImage decoded;
-        if (picture->GetBytes()) {
-            decoded = picture->Decode(reduction);
-        } else if (!RunDecodeWatched(ShownPictureName(picture->GetName()), [&] {
-                       decoded = ReduceImage(picture->Whole().ConvertToImage(), reduction);
-                   })) {
+        const std::shared_ptr<const KeptPicture> fitted = FitPicture(*picture);
+        if (!fitted)
             return {};
-        }
-        if (!decoded.IsOk())
-            return {};
-        const wxBitmap bitmap(FitPicture(decoded));
-        pixels = bitmap.GetSize();
-        change->SetNewBitmap(bitmap);
+        pixels = fitted->GetSize();
+        change->SetNewPicture(fitted);
     }
     change->newName = wxFileName(path).GetFullName();
     change->AddElement(image);

@@ -5,9 +5,11 @@
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/RememberedPictures.h"
 
+#include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
+#include "app/core/ToolkitStart.h"
 
 #include <wx/log.h>
 
@@ -125,6 +127,21 @@ std::shared_ptr<const KeptPicture> KeptPicture::InText(std::string bytes, int ty
     auto picture = std::make_shared<KeptPicture>(Made(), type, name);
     picture->keepBytes(std::make_shared<const std::string>(std::move(bytes)));
     picture->m_decodes = checked;
+    return picture;
+}
+
+std::shared_ptr<const KeptPicture> KeptPicture::Encoded(const wxImage& image, const wxString& name)
+{
+    std::string bytes;
+    const int type = EncodePictureAnew(image, false, bytes);
+    if (type == wxBITMAP_TYPE_INVALID)
+        return nullptr;
+    // The encoder grew the bytes as it went; kept, they take only their size.
+    bytes.shrink_to_fit();
+    auto picture = std::make_shared<KeptPicture>(Made(), type, name);
+    picture->keepBytes(std::make_shared<const std::string>(std::move(bytes)));
+    // Made from pixels by the encoder: they decode.
+    picture->m_decodes = true;
     return picture;
 }
 
@@ -262,6 +279,18 @@ wxBitmap KeptPicture::Whole() const
         return m_shown;
     wxImage image = Decode();
     return image.IsOk() ? StoredPictureBitmap(image, m_type, m_bytes) : wxBitmap();
+}
+
+int EncodePictureAnew(const wxImage& image, bool pngOnly, std::string& bytes)
+{
+    bytes.clear();
+    const wxBitmapType type =
+        pngOnly || image.HasMask() || image.HasAlpha() ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
+    AddImageHandlers();
+    CStringOutputStream stream(bytes);
+    if (!image.IsOk() || !image.SaveFile(stream, type))
+        return wxBITMAP_TYPE_INVALID;
+    return type;
 }
 
 wxString ShownPictureName(const wxString& name)

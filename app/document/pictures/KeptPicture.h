@@ -55,6 +55,10 @@ public:
     /// (UnreadablePictureMessage) or its check cancelled (CancelledPictureMessage).
     static std::shared_ptr<const KeptPicture> InText(std::string bytes, int type,
                                                      const wxString& name);
+    /// The pixels `image` encoded as a file stores a picture kept as its pixels
+    /// (EncodePictureAnew) and kept as those bytes: shown, counted and saved as a picture kept
+    /// with its bytes, its pixels let go. Null when it cannot be encoded.
+    static std::shared_ptr<const KeptPicture> Encoded(const wxImage& image, const wxString& name);
 
     KeptPicture(Made, int type, const wxString& name);
     KeptPicture(const KeptPicture&) = delete;
@@ -150,6 +154,12 @@ private:
     /// A paint put off its decode (Show) and it has not run yet.
     mutable bool m_decodePutOff = false;
 };
+
+/// Encodes `image` into `bytes` (replacing what they held) as a file stores a picture kept as
+/// its pixels: PNG where it has a mask or alpha or `pngOnly` asks for it (the clipboard's
+/// form), else JPEG at the encoder's own quality. Returns the toolkit bitmap type it was encoded
+/// as; wxBITMAP_TYPE_INVALID when it cannot be.
+int EncodePictureAnew(const wxImage& image, bool pngOnly, std::string& bytes);
 
 /// How messages name a picture named `name`: "'picture'" for none.
 wxString ShownPictureName(const wxString& name);

@@ -8,6 +8,7 @@
 #include "app/document/CZipWriter.h"
 #include "app/document/GraphicElements.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/KeptPicture.h"
 
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/TestElements.h"
@@ -620,6 +621,41 @@ TEST_F(GraphicImageTest, PicturesTravelThroughAZipAndKeepTheirTransparency)
         EXPECT_EQ(hit.get(),
                   c.fallsThrough ? static_cast<CGraphicElement*>(below.get())
                                  : static_cast<CGraphicElement*>(images[c.image].get()));
+    }
+}
+
+TEST_F(GraphicImageTest, PixelsEncodedAheadAreStoredAsASaveOfThemStoresThem)
+{
+    // Kept as the bytes a save would encode them in (a scaled picture), the file is the one
+    // the pixels themselves would have made: the same entry, byte for byte.
+    ScratchFolder folder;
+    for (const wxImage& pixels : {distinctColours(), halfTransparent(20, 20)}) {
+        SCOPED_TRACE(pixels.HasAlpha() ? "with alpha" : "opaque");
+        std::vector<std::string> stored;
+        for (const bool ahead : {false, true}) {
+            tovu::P<CGraphicDocument> document = CGraphicDocument::Create();
+            tovu::P<CGraphicImage> image = CGraphicImage::Create();
+            if (ahead) {
+                const auto encoded = KeptPicture::Encoded(pixels, "");
+                ASSERT_TRUE(encoded && encoded->GetBytes());
+                EXPECT_EQ(encoded->GetSize(), pixels.GetSize());
+                image->SetPicture(encoded);
+            } else {
+                image->SetBitmap(wxBitmap(pixels));
+            }
+            document->AddElement(image);
+            const std::string path = folder / (ahead ? "ahead.zip" : "pixels.zip");
+            const tovu::P<CGraphicDocument> read = roundTrip(*document, path);
+            const std::string entry = pixels.HasAlpha() ? "image0.png" : "image0.jpg";
+            EXPECT_EQ(RunCommand("unzip -Z1 '" + path + "'"),
+                      entry + "\ndocument.xml\nextra.gif\n");
+            stored.push_back(RunCommand("unzip -p '" + path + "' " + entry));
+            ASSERT_EQ(read->GetCount(), 2);
+            EXPECT_EQ(dynamic_cast<CGraphicImage&>(*read->GetElement(0)).GetPictureSize(),
+                      pixels.GetSize());
+        }
+        EXPECT_FALSE(stored[0].empty());
+        EXPECT_EQ(stored[0], stored[1]);
     }
 }
 

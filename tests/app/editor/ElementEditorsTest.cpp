@@ -3,6 +3,8 @@
 // surroundings shown behind a table, and new elements filled before they are inserted.
 #include "app/core/CNotifyEvent.h"
 #include "app/document/CGraphicDocument.h"
+#include "app/document/CPictureTally.h"
+#include "app/document/CReadBudget.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
 #include "app/document/CGraphicTable.h"
@@ -16,6 +18,7 @@
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperation.h"
+#include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/editor/DialogTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
@@ -28,8 +31,10 @@
 #include <wx/richtext/richtextctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -374,22 +379,34 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         wxImage(6000, 2000).SaveFile(wxString::FromUTF8(scratch / "wide.png"), wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(
         wxImage(6000, 2000).SaveFile(wxString::FromUTF8(scratch / "wide.bmp"), wxBITMAP_TYPE_BMP));
+    // Its top half transparent; just past the size, of the same proportions.
+    wxImage clear(3003, 1001);
+    clear.InitAlpha();
+    std::fill_n(clear.GetAlpha(), 3003 * 500, 0);
+    ASSERT_TRUE(clear.SaveFile(wxString::FromUTF8(scratch / "clear.png"), wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(
         wxImage(30, 60).SaveFile(wxString::FromUTF8(scratch / "tall.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(
+        wxImage(30, 60).SaveFile(wxString::FromUTF8(scratch / "tall.bmp"), wxBITMAP_TYPE_BMP));
     struct Case
     {
         const char* file;
         double width, height;
         wxSize pixels;
-        bool keepsBytes;
+        /// "own": the file's bytes; "jpg" or "png": encoded anew in that form; null: its
+        /// pixels alone.
+        const char* bytes;
     };
     // The element keeps its centre and whichever side the picture fills. A PNG (or JPEG) of
-    // at most 3000 pixels each way keeps its own pixels and bytes; a larger picture is scaled
-    // down to 3000 pixels, whatever its form.
+    // at most 3000 pixels each way keeps its own pixels and bytes, another form its pixels; a
+    // larger picture is scaled down to 3000 pixels, whatever its form, and kept as the bytes
+    // a save would encode it in (PNG where it has alpha).
     const Case cases[] = {
-        {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000), false},
-        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), false},
-        {"tall.png", 50, 100, wxSize(30, 60), true},
+        {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000), "jpg"},
+        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), "jpg"},
+        {"clear.png", 100, 100.0 / 3, wxSize(3000, 1000), "png"},
+        {"tall.png", 50, 100, wxSize(30, 60), "own"},
+        {"tall.bmp", 50, 100, wxSize(30, 60), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -408,9 +425,12 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         EXPECT_TRUE(choice.messages.empty());
         EXPECT_EQ("Change Image", UndoName());
         EXPECT_EQ(c.pixels, image->GetBitmap().GetSize());
-        ASSERT_EQ(image->GetPicture() != nullptr, c.keepsBytes);
-        if (c.keepsBytes) {
+        ASSERT_EQ(image->GetPicture() != nullptr, c.bytes != nullptr);
+        if (c.bytes && std::string(c.bytes) == "own") {
             EXPECT_EQ(*image->GetPicture()->GetBytes(), ScratchFolder::read(scratch / c.file));
+        } else if (c.bytes) {
+            EXPECT_EQ(c.bytes, image->GetPicture()->GetExtension());
+            EXPECT_EQ(c.pixels, image->GetPicture()->GetSize());
         }
         EXPECT_NEAR(c.width, image->GetSize().x, 1e-9);
         EXPECT_NEAR(c.height, image->GetSize().y, 1e-9);
@@ -429,6 +449,64 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         EXPECT_FALSE(image->IsModified());
         elementChanged = 0;
     }
+}
+
+/// The `number`th photograph of an 8-megapixel phone, 3264 x 2448 pixels of light and grain
+/// in a JPEG, each unlike the others: scaled to 3000 pixels and encoded anew it takes half a
+/// megabyte.
+std::string PhonePhoto(int number)
+{
+    static wxImage scene = [] {
+        wxImage image(3264, 2448, false);
+        std::minstd_rand grain(94);
+        unsigned char* pixel = image.GetData();
+        for (int y = 0; y < 2448; ++y) {
+            for (int x = 0; x < 3264; ++x) {
+                const unsigned noise = grain();
+                *pixel++ = static_cast<unsigned char>(x / 20 + (noise & 31));
+                *pixel++ = static_cast<unsigned char>(y / 15 + (noise >> 5 & 31));
+                *pixel++ = static_cast<unsigned char>((x + y) / 35 + (noise >> 10 & 31));
+            }
+        }
+        return image;
+    }();
+    // One white square more than the photograph before.
+    scene.SetRGB(wxRect(100 * number, 0, 64, 64), 255, 255, 255);
+    return testing_support::EncodePicture(scene, wxBITMAP_TYPE_JPEG);
+}
+
+TEST_F(ElementEditorsTest, ABookletOfPhonePhotographsInsertedFromFilesIsTaken)
+{
+    // Scaled to 3000 pixels, each holds 6.75 million: 23 hold more than a file of no bytes
+    // may hold, but their bytes make room for them.
+    constexpr int kPhotos = 23;
+    ASSERT_GT(kPhotos * uint64_t(3000 * 2250), CReadBudget::kBasePixels);
+    editor->GetModel()->SetPicturesBeside([] { return CPictureTally(); });
+    const ScratchFolder scratch;
+    for (int number = 0; number < kPhotos; ++number) {
+        SCOPED_TRACE(number);
+        const std::string file = scratch / ("photo" + std::to_string(number) + ".jpg");
+        ScratchFolder::write(file, PhonePhoto(number));
+        PictureChoice choice(file);
+        editor->Command(CEditor::kIdAddImage);
+        ASSERT_EQ(1u, choice.fileTitles.size());
+        ASSERT_TRUE(choice.messages.empty()) << choice.messages.front().utf8_string();
+        ASSERT_EQ(number + 1, document->GetCount());
+    }
+    CPictureTally pictures;
+    document->TallyPictures(pictures);
+    EXPECT_GE(pictures.GetPixels(), kPhotos * uint64_t(3000 * 2250));
+    EXPECT_LE(pictures.GetPixels(), pictures.GetPixelLimit());
+
+    // The last one goes with an undo and comes back with a redo, as it was.
+    const tovu::P<CGraphicElement> last = document->GetElement(kPhotos - 1);
+    const auto kept = dynamic_cast<CGraphicImage&>(*last).GetPicture();
+    ASSERT_TRUE(kept && kept->GetBytes());
+    editor->Undo();
+    EXPECT_EQ(kPhotos - 1, document->GetCount());
+    editor->Redo();
+    ASSERT_EQ(kPhotos, document->GetCount());
+    EXPECT_EQ(kept, dynamic_cast<CGraphicImage&>(*document->GetElement(kPhotos - 1)).GetPicture());
 }
 
 TEST_F(ElementEditorsTest, AFileThatGivesNoPictureIsNamedAndNothingIsRecorded)

@@ -111,12 +111,28 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     ASSERT_TRUE(ShotAfterKeys(window, "ctrl+y", "photos-redone", undone).IsOk());
     EXPECT_FALSE(IsShown("Information"));
 
-    // Saved, the file holds every photograph as its bytes and reads back.
+    // One more from its file through Insert > Image (Ctrl+I), its path typed into the file
+    // dialog: scaled down to 3000 pixels, it shows, and no refusal does.
+    const std::string inserted = folder / "inserted.jpg";
+    ScratchFolder::write(inserted, PhonePhoto(kInFile + kPasted));
+    Press("ctrl+i");
+    const std::string files = WaitForWindow("Open image");
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+l");
+    Output("xdotool type --delay 5 '" + inserted + "'");
+    Press("Return");
+    ASSERT_TRUE(WaitUntil(20000, [] { return !IsShown("Open image"); }));
+    ASSERT_TRUE(ShotAfterChange(window, "photos-inserted", shown).IsOk());
+    EXPECT_FALSE(IsShown("Information"));
+    EXPECT_FALSE(IsShown("Error"));
+
+    // Saved, the file holds every photograph as its bytes, the inserted one as the bytes it
+    // was encoded in when scaled, and reads back.
     ASSERT_TRUE(SaveByKeys(file));
     const auto project = slx::CProject::Create();
     project->Load(wxFileName(wxString::FromUTF8(file)));
     const slx::CPictureTally pictures = project->TallyPictures();
-    EXPECT_EQ(pictures.GetPixels(), (kInFile + kPasted) * kPhotoPixels);
+    EXPECT_EQ(pictures.GetPixels(), (kInFile + kPasted) * kPhotoPixels + 3000 * 2250);
     EXPECT_GE(pictures.GetStoredBytes(), (kInFile + kPasted) * kPhotoBytes);
     EXPECT_EQ(GtkWarnings(), "");
 }
