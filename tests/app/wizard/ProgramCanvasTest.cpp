@@ -122,15 +122,7 @@ void WriteProject(const std::string& file)
         picture->SetName("magenta");
         design.AddElement(picture);
 
-        const std::unique_ptr<wxRichTextBuffer> words(
-            slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
-        words->Clear();
-        words->AddParagraph("Hello");
-        const auto text = slx::CGraphicText::Create();
-        text->SetRichTextBuffer(*words);
-        text->SetSize(kText.width, kText.height);
-        text->SetTopLeft(kText.x, kText.y);
-        design.AddElement(text);
+        AddText(design, "Hello", kText.x, kText.y, kText.width, kText.height);
     });
 }
 

@@ -127,15 +127,7 @@ protected:
         const DesignHolds design = GetParam().design;
         WriteDvdCaseProject(file, [design](slx::CGraphicDocument& page) {
             if (design == DesignHolds::Text) {
-                const std::unique_ptr<wxRichTextBuffer> words(
-                    slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
-                words->Clear();
-                words->AddParagraph("Hello");
-                const auto text = slx::CGraphicText::Create();
-                text->SetRichTextBuffer(*words);
-                text->SetSize(60, 20);
-                text->SetTopLeft(20, 30);
-                page.AddElement(text);
+                AddText(page, "Hello", 20, 30, 60, 20);
             } else if (design == DesignHolds::Table) {
                 const auto table = slx::CGraphicTable::Create();
                 table->InitCells(2, 2);

@@ -5,10 +5,12 @@
 
 #include "tests/app/support/WxTestSupport.h"
 
+#include "app/core/CSkinManager.h"
 #include "app/core/Enumerations.h"
 #include "app/document/CDocument.h"
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
 #include "app/document/CProject.h"
 #include "app/document/CSheetItemFormat.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
 #include <wx/utils.h>
 
 #include <fcntl.h>
@@ -316,6 +319,22 @@ inline void WriteDvdCaseProject(const std::string& file,
     dvd->SetFormat(format);
     fill(*dvd->GetItem(0)->GetDocument());
     project->Save(wxFileName(wxString::FromUTF8(file)));
+}
+
+/// Adds to `design` a text reading `words`, `width` x `height` millimetres with its top left
+/// at (`x`, `y`).
+inline void AddText(slx::CGraphicDocument& design, const wxString& words, double x, double y,
+                    double width, double height)
+{
+    const std::unique_ptr<wxRichTextBuffer> buffer(
+        slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
+    buffer->Clear();
+    buffer->AddParagraph(words);
+    const auto text = slx::CGraphicText::Create();
+    text->SetRichTextBuffer(*buffer);
+    text->SetSize(width, height);
+    text->SetTopLeft(x, y);
+    design.AddElement(text);
 }
 
 /// openbox on the test's display while it exists.
