@@ -398,12 +398,13 @@ TEST_F(ElementEditorsTest, APictureFileReplacesTheImageFittedToItsProportions)
         const char* bytes;
     };
     // The element keeps its centre and whichever side the picture fills. A PNG (or JPEG) of
-    // at most 3000 pixels each way keeps its own pixels and bytes, another form its pixels; a
-    // larger picture is scaled down to 3000 pixels, whatever its form, and kept as the bytes
-    // a save would encode it in (PNG where it has alpha).
+    // at most 3000 pixels each way keeps its own pixels and bytes, another form its pixels
+    // (read at the reduction that still covers 3000 pixels: the wide BMP at half); a larger
+    // picture is scaled down to 3000 pixels and kept as the bytes a save would encode it in
+    // (PNG where it has alpha).
     const Case cases[] = {
         {"wide.png", 100, 100.0 / 3, wxSize(3000, 1000), "jpg"},
-        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), "jpg"},
+        {"wide.bmp", 100, 100.0 / 3, wxSize(3000, 1000), nullptr},
         {"clear.png", 100, 100.0 / 3, wxSize(3000, 1000), "png"},
         {"tall.png", 50, 100, wxSize(30, 60), "own"},
         {"tall.bmp", 50, 100, wxSize(30, 60), nullptr},
