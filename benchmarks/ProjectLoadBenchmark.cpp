@@ -607,7 +607,7 @@ int KeepFiles(int count, char** paths)
         const double start = CpuMilliseconds();
         std::shared_ptr<const slx::KeptPicture> picture;
         try {
-            picture = slx::KeepPictureFile(wxString::FromUTF8(paths[i]));
+            picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
         } catch (const wxutil::CWXError& error) {
             std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
             continue;

@@ -36,6 +36,12 @@ void WatchPaintTime(std::optional<CDecodeWatch>& watch)
     });
 }
 
+/// The reduction a picture kept with its bytes is checked at as it comes in: the JPEG
+/// decoder's own smallest scale, where a decode costs what a check of its every block costs.
+/// What it gives is kept as the picture shown, so that a first paint that needs no more
+/// pixels does not decode it again.
+constexpr unsigned kCheckReduction = 8;
+
 } // namespace
 
 KeptPicture::KeptPicture(Made, int type, const wxString& name) : m_type(type), m_name(name) {}
@@ -46,10 +52,11 @@ std::shared_ptr<const KeptPicture> KeptPicture::Decoded(std::string data, int ty
     auto picture = std::make_shared<KeptPicture>(Made(), type, name);
     const PictureForm* form = FindPictureForm(type);
     if (form && form->keepsBytes) {
-        if (!PictureDecodes(data, type, name))
+        const wxImage shown = DecodePicture(data, type, name, kCheckReduction);
+        if (!shown.IsOk())
             return nullptr;
         picture->keepBytes(std::make_shared<const std::string>(std::move(data)));
-        picture->m_decodes = true;
+        picture->keepShown(shown, kCheckReduction);
         return picture;
     }
     // Reduced while its longer side still covers what a design keeps.
@@ -111,22 +118,24 @@ std::shared_ptr<const KeptPicture> KeptPicture::InText(std::string bytes, int ty
     // inside a paint no window can be shown: a check that runs past a moment there is left to
     // the picture's first decode, which the paint puts off to after it with its window, and
     // which says why a damaged picture shows nothing.
-    bool decodes = false;
+    wxImage shown;
     bool checked = true;
     try {
         std::optional<CDecodeWatch> inPaint;
         if (CanPutOffDecode())
             WatchPaintTime(inPaint);
-        if (!RunDecodeWatched(name, [&] { decodes = PictureDecodes(bytes, type, name); }))
+        if (!RunDecodeWatched(name,
+                              [&] { shown = DecodePicture(bytes, type, name, kCheckReduction); }))
             throw wxutil::CWXError(CancelledPictureMessage(name));
     } catch (const PaintTimeSpent&) {
         checked = false;
     }
-    if (checked && !decodes)
+    if (checked && !shown.IsOk())
         throw wxutil::CWXError(UnreadablePictureMessage(name));
     auto picture = std::make_shared<KeptPicture>(Made(), type, name);
     picture->keepBytes(std::make_shared<const std::string>(std::move(bytes)));
-    picture->m_decodes = checked;
+    if (checked)
+        picture->keepShown(shown, kCheckReduction);
     return picture;
 }
 
@@ -149,6 +158,13 @@ void KeptPicture::keepBytes(std::shared_ptr<const std::string> bytes)
 {
     m_bytes = std::move(bytes);
     m_storedCost = StoredPictureCost(m_bytes->data(), m_bytes->size(), m_type);
+}
+
+void KeptPicture::keepShown(const wxImage& image, unsigned reduction)
+{
+    m_decodes = true;
+    m_shown = MakePictureBitmap(image);
+    m_shownReduction = reduction;
 }
 
 void KeptPicture::fail(const wxString& why) const

@@ -32,7 +32,8 @@ class KeptPicture : public std::enable_shared_from_this<KeptPicture>
 public:
     /// The picture `data` of the toolkit bitmap type `type`, brought in from outside (a file,
     /// another program's clipboard): of a form that keeps its bytes (PNG and JPEG), kept with
-    /// them once found to decode (PictureDecodes, no pixels kept); of another form decoded
+    /// them once found to decode, decoded at an eighth of its size (what checking every block
+    /// of a JPEG costs) and that kept as the picture shown (GetShown); of another form decoded
     /// (DecodePicture, at the reduction that still covers kMaxKeptPictureSide each way) and
     /// kept as its pixels alone. Null when it does not decode; throws as
     /// those functions (beyond the limits, a decode cancelled).
@@ -50,7 +51,7 @@ public:
     static std::shared_ptr<const KeptPicture> Stored(std::shared_ptr<const std::string> bytes,
                                                      const wxString& entry, const wxString& name);
     /// The picture `bytes` of the toolkit bitmap type `type` inside a rich text, kept with its
-    /// bytes once found to decode (PictureDecodes, watched: RunDecodeWatched). Throws
+    /// bytes once found to decode (watched: RunDecodeWatched), shown as Decoded keeps it. Throws
     /// wxutil::CWXError saying why it is not kept: beyond the limits, damaged
     /// (UnreadablePictureMessage) or its check cancelled (CancelledPictureMessage).
     static std::shared_ptr<const KeptPicture> InText(std::string bytes, int type,
@@ -121,7 +122,8 @@ public:
     wxBitmap Show(const wxSize& drawn) const;
     /// The picture as shown, shared by the elements showing it, without decoding: of a
     /// picture kept with its bytes, decoded at 1/`GetShownReduction` of its size for the
-    /// largest place it was drawn over (invalid before); of one kept without, its pixels.
+    /// largest place it was drawn over, or by its check as it came in (invalid before); of one
+    /// kept without, its pixels.
     const wxBitmap& GetShown() const { return m_shown; }
     unsigned GetShownReduction() const { return m_shownReduction; }
     /// Whether a paint put off its decode (Show) and the decode has not run yet.
@@ -134,6 +136,8 @@ public:
 private:
     /// Keeps `bytes`, with what reading them back counts.
     void keepBytes(std::shared_ptr<const std::string> bytes);
+    /// Keeps `image`, decoded to its end at 1/`reduction` of its size, as the picture shown.
+    void keepShown(const wxImage& image, unsigned reduction);
     /// Records why it cannot be shown, and logs it.
     void fail(const wxString& why) const;
 

@@ -69,10 +69,10 @@ constexpr int kMaxKeptPictureSide = 3000;
 
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
 /// as said there, at 1/`reduction` of its size (ReducedPictureSize; every form is reduced as
-/// it is read); an invalid image when it does not decode
-/// (damage). A JPEG whose decoder
-/// reads more scans or takes more memory than the limits throws the same, and so does what
-/// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
+/// it is read); an invalid image when it does not decode (damage). It throws the same where
+/// the decoder's memory and the pixels given (four bytes each) would pass kMaxDecoderMemory
+/// together, and where a JPEG's decoder reads more scans or takes more memory than the
+/// limits, and so does what the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
 /// the toolkit's decoder past its row, the picture or the palette does not decode.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name,

@@ -857,6 +857,9 @@ TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
         // Coefficients of 719 and 959 MiB.
         {"progressive colour", EmptyScansJpeg(10950, 10950, 3, 2), "memory"},
         {"progressive CMYK", EmptyScansJpeg(10950, 10950, 4, 2), "memory"},
+        // Coefficients of 366 MiB, within the limit alone, and the whole picture's 244 MiB.
+        {"progressive, its coefficients and its pixels", EmptyScansJpeg(8000, 8000, 3, 2),
+         "memory"},
         {"progressive, arithmetic coding", arithmetic(EmptyScansJpeg(64, 48, 3, 2, true)),
          "arithmetic"},
     };

@@ -205,9 +205,10 @@ TEST(ShownPictureTest, APaintPutsOffADecodeThatRunsLong)
 {
     wxInitAllImageHandlers();
     wxImage photo(800, 600, false);
-    const auto kept = KeptPicture::Decoded(testing_support::EncodePicture(photo, wxBITMAP_TYPE_PNG),
-                                           wxBITMAP_TYPE_PNG, "'photo'");
-    ASSERT_TRUE(kept);
+    const auto kept =
+        KeptPicture::Stored(std::make_shared<const std::string>(
+                                testing_support::EncodePicture(photo, wxBITMAP_TYPE_PNG)),
+                            "photo.png", "'photo'");
     std::vector<std::function<void()>> putOff;
     SetPutOffDecodeRunner([&putOff](std::function<void()> later) { putOff.push_back(later); });
     const auto interval = CDecodeWatch::interval;
@@ -303,9 +304,9 @@ TEST(ShownPictureTest, APaintPutsOffATextsPictureThatDecodesLong)
             const wxSize laidOut = LayoutRichText(buffer, dc, 400, 300);
             DrawRichText(buffer, dc, 400, 300);
             // Put off once, its place kept (the text is as tall as with the picture) and its
-            // frame shown.
+            // frame shown, or the eighth its check decoded as the text was read.
             EXPECT_EQ(putOff.size(), 1u);
-            EXPECT_FALSE(isRed(picture->GetImageCache()));
+            EXPECT_EQ(isRed(picture->GetImageCache()), !c.readInThePaint);
             EXPECT_GE(laidOut.y, 280);
             DrawRichText(buffer, dc, 400, 300);
             EXPECT_EQ(putOff.size(), 1u);
@@ -380,8 +381,9 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
     element->SetPicture(KeptPicture::Decoded(bytes, wxBITMAP_TYPE_JPEG, "'photo'"));
     const std::shared_ptr<const KeptPicture> kept = element->GetPicture();
     ASSERT_TRUE(kept);
-    // Kept as its bytes: nothing decoded before it is drawn.
-    EXPECT_FALSE(kept->GetShown().IsOk());
+    // Kept as its bytes, checked at an eighth: that decode is shown until more is needed.
+    const wxBitmap checkedIn = kept->GetShown();
+    EXPECT_EQ(checkedIn.GetSize(), wxSize(200, 150));
     EXPECT_EQ(element->GetPictureSize(), wxSize(1600, 1200));
 
     const struct
@@ -400,6 +402,9 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
         SCOPED_TRACE(step.zoom);
         paint(*element, step.zoom, &owner);
         EXPECT_EQ(kept->GetShown().GetSize(), step.shown);
+        // The first paint decodes nothing anew.
+        if (&step == &steps[0])
+            EXPECT_TRUE(kept->GetShown().IsSameAs(checkedIn));
     }
     // A check whether a picture read from a file decodes takes the decode the design page
     // draws at 96 dpi (40 x 30 mm: 152 x 114 pixels), which its paint then uses.
