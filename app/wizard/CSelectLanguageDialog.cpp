@@ -139,6 +139,9 @@ void CSelectLanguageDialog::FillList()
         ShowPopupHeader(*languageDialogControl<wxStaticBitmap>(*this, "HeaderBitmap"), m_skin,
                         GetSize().x);
     }
+    // The height follows the content, the header band's included (the resource was fitted
+    // without its picture): grown only once shown, the dialog would leave its owner's centre.
+    SetSize(GetSize().x, GetSizer()->ComputeFittingWindowSize(this).y);
     Layout();
 }
 
