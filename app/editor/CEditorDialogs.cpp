@@ -66,18 +66,25 @@ private:
 /// The picture scaled down to fit kMaxInsertedSide each way, at least one pixel, kept as the
 /// bytes a save encodes such pixels in: it takes their memory, not the pixels', and the file
 /// is what it would have been. Decoded for the scaling alone at the largest reduction that
-/// still covers the size it is scaled to (a picture kept without its bytes has its whole pixels
-/// only, reduced under the watch): the whole picture and the scaling of all of it took seconds
-/// unwatched and a gigabyte. Null when it does not decode (or its decode is cancelled) or
+/// still covers the size it is scaled to, or a larger one where its pixels would not fit beside
+/// what its decoder holds, and then kept at that size (a picture kept without its bytes has its
+/// whole pixels only, reduced under the watch): the whole picture and the scaling of all of it
+/// took seconds unwatched and a gigabyte. Null when it does not decode (or its decode is cancelled) or
 /// cannot be encoded.
 std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
 {
     const wxSize size = picture.GetSize();
-    const wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), size);
-    const unsigned reduction = PictureReductionFor(size, fitted);
+    wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), size);
+    unsigned reduction = PictureReductionFor(size, fitted);
     wxImage decoded;
-    if (picture.GetBytes()) {
+    if (const auto& bytes = picture.GetBytes()) {
+        // Where its pixels would not fit beside what its decoder holds, fewer are kept.
+        reduction = PictureReductionWithin(
+            CheckPictureDemand(bytes->data(), bytes->size(), picture.GetType(), picture.GetName()),
+            reduction);
         decoded = picture.Decode(reduction);
+        if (decoded.IsOk() && (decoded.GetWidth() < fitted.x || decoded.GetHeight() < fitted.y))
+            fitted = decoded.GetSize();
     } else if (!RunDecodeWatched(ShownPictureName(picture.GetName()), [&] {
                    decoded = ReduceImage(picture.Whole().ConvertToImage(), reduction);
                })) {

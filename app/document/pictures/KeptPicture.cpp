@@ -59,11 +59,14 @@ std::shared_ptr<const KeptPicture> KeptPicture::Decoded(std::string data, int ty
         picture->keepShown(shown, kCheckReduction);
         return picture;
     }
-    // Reduced while its longer side still covers what a design keeps.
-    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
+    // Reduced while its longer side still covers what a design keeps, and further where its
+    // pixels would not fit beside what its decoder holds.
+    const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
+    const wxSize size = demand.size;
     const wxSize kept =
         size.x >= size.y ? wxSize(kMaxKeptPictureSide, 1) : wxSize(1, kMaxKeptPictureSide);
-    wxImage image = DecodePicture(data, type, name, PictureReductionFor(size, kept));
+    wxImage image = DecodePicture(data, type, name,
+                                  PictureReductionWithin(demand, PictureReductionFor(size, kept)));
     if (!image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
         return nullptr;
     picture->m_shown = StoredPictureBitmap(image, type, nullptr);

@@ -34,7 +34,9 @@ public:
     /// another program's clipboard): of a form that keeps its bytes (PNG and JPEG), kept with
     /// them once found to decode, decoded at an eighth of its size (what checking every block
     /// of a JPEG costs) and that kept as the picture shown (GetShown); of another form decoded
-    /// (DecodePicture, at the reduction that still covers kMaxKeptPictureSide each way) and
+    /// (DecodePicture, at the reduction that still covers kMaxKeptPictureSide each way, or
+    /// further where its pixels would not fit beside its decoder's memory:
+    /// PictureReductionWithin) and
     /// kept as its pixels alone. Null when it does not decode; throws as
     /// those functions (beyond the limits, a decode cancelled).
     static std::shared_ptr<const KeptPicture> Decoded(std::string data, int type,

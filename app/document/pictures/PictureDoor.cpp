@@ -110,19 +110,25 @@ unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
     return reduction;
 }
 
+unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction)
+{
+    reduction = std::max(1u, reduction);
+    const auto holds = [&demand](unsigned at) {
+        const wxSize given = ReducedPictureSize(demand.size, at);
+        return demand.workingMemory + uint64_t(given.x) * uint64_t(given.y) * 4;
+    };
+    while (reduction < kMaxPictureReduction && holds(reduction) > kMaxDecoderMemory)
+        reduction *= 2;
+    return reduction;
+}
+
 wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
 {
     // Cancel pressed meanwhile is answered before the header is read.
     CDecodeWatch::Check();
-    const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
-    const wxSize size = demand.size;
+    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
     const PictureForm* form = FindPictureForm(type);
     reduction = std::max(1u, reduction);
-    // The decoder's memory and the pixels it gives are held at once: four bytes a pixel at
-    // most.
-    const wxSize given = ReducedPictureSize(size, form->readsReduced ? reduction : 1);
-    if (demand.workingMemory + uint64_t(given.x) * uint64_t(given.y) * 4 > kMaxDecoderMemory)
-        ThrowDecoderMemoryRefusal(name);
     wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
     if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
         image = ReduceImage(image, reduction);

@@ -62,6 +62,12 @@ constexpr unsigned kMaxPictureReduction = 1024;
 /// still covers `drawn` both ways; 1 when the picture has no more pixels than that.
 unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn);
 
+/// `reduction`, or the least larger one (doubled) at which a decode of a picture of `demand`
+/// holds no more than kMaxDecoderMemory: its decoder's memory and the pixels it gives, four
+/// bytes each. For what keeps a picture's pixels: a progressive JPEG keeps all its
+/// coefficients while it decodes, and its pixels beside them could pass the limit.
+unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction);
+
 /// The pixels a design keeps of a picture each way: a larger picture inserted is scaled down
 /// to fit, and one kept as its pixels (not as its bytes) is decoded at the reduction that
 /// still covers this much (its whole pixels at the pixel limit took near a gigabyte).
@@ -69,10 +75,10 @@ constexpr int kMaxKeptPictureSide = 3000;
 
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
 /// as said there, at 1/`reduction` of its size (ReducedPictureSize; every form is reduced as
-/// it is read); an invalid image when it does not decode (damage). It throws the same where
-/// the decoder's memory and the pixels given (four bytes each) would pass kMaxDecoderMemory
-/// together, and where a JPEG's decoder reads more scans or takes more memory than the
-/// limits, and so does what the watch's check throws. A GIF gives its first picture, with an alpha channel when it
+/// it is read); an invalid image when it does not decode
+/// (damage). A JPEG whose decoder
+/// reads more scans or takes more memory than the limits throws the same, and so does what
+/// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
 /// the toolkit's decoder past its row, the picture or the palette does not decode.
 wxImage DecodePicture(const std::string& data, int type, const wxString& name,

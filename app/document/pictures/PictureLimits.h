@@ -12,9 +12,8 @@ namespace slx {
 constexpr long long kMaxPicturePixels = 120'000'000;
 constexpr int kMaxPictureSide = 30000;
 /// And so are JPEG pictures of more scans than this, each a pass over all of the picture's
-/// coefficients (a photograph has ten or so), and pictures whose decode would hold more
-/// memory than this: its decoder's (a progressive JPEG keeps all its coefficients) and the
-/// pixels it gives.
+/// coefficients (a photograph has ten or so), and pictures whose decoder would take more
+/// memory than this besides their pixels (a progressive JPEG keeps all its coefficients).
 constexpr int kMaxPictureScans = 100;
 constexpr uint64_t kMaxDecoderMemory = uint64_t(512) << 20;
 /// Picture files larger than this are not read.

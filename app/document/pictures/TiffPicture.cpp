@@ -21,8 +21,10 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <tiffio.h>
@@ -285,7 +287,9 @@ std::span<const unsigned char> jpegTables(TIFF* tiff)
 }
 
 /// The memory a decode works in besides the picture (TiffLayout::WorkingMemory), and for
-/// JPEG pieces the most the JPEG reader's decoder takes for one of them.
+/// JPEG pieces the most the JPEG reader's decoder takes for one of them. That follows from
+/// each piece's own frame header, read without the shared tables (a file may give megabytes
+/// of them to be read again for every piece), once for each place in the file, watched.
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
@@ -294,16 +298,22 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
         return 0;
     const uint64_t largest = largestPiece(file.get(), layout, size);
     uint64_t decoder = 0;
+    std::set<std::pair<uint64_t, uint64_t>> read;
     for (uint32_t piece = 0; largest > 0 && layout.IsJpeg() && piece < layout.pieces; ++piece) {
         const uint64_t at = TIFFGetStrileOffset(file.get(), piece);
-        const auto count = static_cast<size_t>(TIFFGetStrileByteCount(file.get(), piece));
-        decoder = std::max(decoder, JpegDecoderMemory(jpegTables(file.get()), {data + at, count}));
+        const uint64_t count = TIFFGetStrileByteCount(file.get(), piece);
+        if (!read.emplace(at, count).second)
+            continue;
+        CDecodeWatch::Check();
+        decoder = std::max(decoder, JpegDecoderMemory({}, {data + at, size_t(count)}));
     }
     return layout.WorkingMemory(largest) + decoder;
 }
 
-/// Throws when the pieces of the picture are larger than it needs (a tile more than a block
-/// of 16 pixels past it either way) or than the watch allows a piece decoded by one call.
+/// Throws when the pieces of the picture take more than the watch allows a piece decoded by
+/// one call, or are tiles that take as much and are larger than the picture needs (more than
+/// a block of 16 pixels past it either way): small pictures in the usual tiles of 256 or 512
+/// pixels are read.
 void checkTiffLimits(const unsigned char* data, size_t size, const wxString& name)
 {
     const CTiffFile file(data, size);
@@ -311,10 +321,10 @@ void checkTiffLimits(const unsigned char* data, size_t size, const wxString& nam
     if (!readTiffLayout(file.get(), layout))
         return;
     const auto roundUp = [](uint64_t side) { return (side + 15) / 16 * 16; };
-    if ((layout.tiled
-         && (layout.pieceWidth > roundUp(layout.width)
-             || layout.pieceHeight > roundUp(layout.height)))
-        || (layout.DecodesWhole() && layout.pieceBytes > kMaxWholePiece))
+    const bool oversized = layout.tiled
+        && (layout.pieceWidth > roundUp(layout.width)
+            || layout.pieceHeight > roundUp(layout.height));
+    if ((oversized || layout.DecodesWhole()) && layout.pieceBytes > kMaxWholePiece)
         throw wxutil::CWXError(FormatPlaceholders(
             LocalText("slx.Picture.TooLargePieces",
                       "The picture %NAME% is refused: it is stored in pieces of %SIZE% pixels, "

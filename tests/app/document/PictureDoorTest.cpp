@@ -857,9 +857,6 @@ TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
         // Coefficients of 719 and 959 MiB.
         {"progressive colour", EmptyScansJpeg(10950, 10950, 3, 2), "memory"},
         {"progressive CMYK", EmptyScansJpeg(10950, 10950, 4, 2), "memory"},
-        // Coefficients of 366 MiB, within the limit alone, and the whole picture's 244 MiB.
-        {"progressive, its coefficients and its pixels", EmptyScansJpeg(8000, 8000, 3, 2),
-         "memory"},
         {"progressive, arithmetic coding", arithmetic(EmptyScansJpeg(64, 48, 3, 2, true)),
          "arithmetic"},
     };
@@ -880,6 +877,35 @@ TEST(PictureDoorTest, JpegsThatWouldTakeTooMuchWorkAreRefusedByName)
                                  EmptyScansJpeg(8000, 6000, 3, 2).size(), wxBITMAP_TYPE_JPEG, "'p'")
                   .workingMemory,
               uint64_t(1000) * 750 * 3 * 128);
+}
+
+// What keeps a picture's pixels takes fewer where they would not fit beside its decoder's
+// memory: a progressive JPEG keeps all its coefficients while it decodes.
+TEST(PictureDoorTest, KeptPixelsFitBesideTheDecodersMemory)
+{
+    const auto progressive = [](unsigned side) {
+        const std::string bytes = testing_support::EmptyScansJpeg(side, side, 3, 2);
+        return CheckPictureDemand(bytes.data(), bytes.size(), wxBITMAP_TYPE_JPEG, "'p'");
+    };
+    const struct
+    {
+        const char* name;
+        PictureDemand demand;
+        unsigned asked;
+        unsigned fitting;
+    } cases[] = {
+        // Coefficients of 366 MiB; the whole picture 244 MiB, a half 61 MiB.
+        {"progressive, 8000 a side", progressive(8000), 1, 2},
+        // Coefficients of 506 MiB: only an eighth (5 MiB) fits beside them.
+        {"progressive, 9400 a side", progressive(9400), 2, 8},
+        {"progressive, asked for less", progressive(9400), 16, 16},
+        // Without coefficients kept the whole pixels at the limit fit.
+        {"nothing kept besides", {wxSize(10950, 10950), 0}, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PictureReductionWithin(c.demand, c.asked), c.fitting);
+    }
 }
 
 /// A little-endian TIFF of `width` x `height` pixels of `samples` 8-bit samples of
@@ -976,6 +1002,10 @@ TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
         {"16 x 16 pixels in a tile of 8192 x 8192",
          tiffFile(16, 16, 1, 1, 8, {Deflated(std::string(8192 * 8192, '\x60'))}, {8192, 8192}),
          "pieces"},
+        // The usual tile of ImageMagick and GDAL around a small picture.
+        {"100 x 100 pixels in a tile of 256 x 256",
+         tiffFile(100, 100, 3, 2, 8, {Deflated(std::string(256 * 256 * 3, '\x60'))}, {256, 256}),
+         nullptr},
         {"a tile decoded whole that takes 48 MiB",
          tiffFile(4096, 4096, 3, 2, 8, {Deflated(std::string(4096 * 4096 * 3, '\x60'))},
                   {4096, 4096}),
