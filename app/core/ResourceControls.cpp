@@ -23,6 +23,7 @@ void LoadPanelContents(wxPanel& panel, const char* resource)
     loaded->SetSizer(nullptr, false);
     panel.SetSizer(sizer);
     loaded->Destroy();
+    RenewParentTabOrder(panel);
 }
 
 } // namespace slx

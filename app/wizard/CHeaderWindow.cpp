@@ -21,6 +21,9 @@ CHeaderWindow::CHeaderWindow(wxWindow* parent, const wxString& name)
     if (const wxBitmap* stretch = skin->GetBitmap("title.png"))
         m_stretch = *stretch;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // AcceptsFocus keeps it out of the Tab order; GTK asks its own flag when it gives the
+    // keyboard to the first control of a window just shown.
+    SetCanFocus(false);
     const int height = m_stretch.IsOk() ? m_stretch.GetHeight() : 0;
     SetMinSize(wxSize(-1, height));
     SetMaxSize(wxSize(-1, height));

@@ -16,6 +16,8 @@ public:
     CHeaderWindow(wxWindow* parent, const wxString& name);
 
     void Paint(wxDC& dc) override;
+    /// A picture never takes the keyboard: keys typed into it would go nowhere.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnEraseBackground(wxEraseEvent& event);
