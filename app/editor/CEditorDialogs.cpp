@@ -77,11 +77,10 @@ std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
     wxSize fitted = FitSize(wxSize(kMaxInsertedSide, kMaxInsertedSide), size);
     unsigned reduction = PictureReductionFor(size, fitted);
     wxImage decoded;
-    if (const auto& bytes = picture.GetBytes()) {
+    if (picture.GetBytes()) {
         // Where its pixels would not fit beside what its decoder holds, fewer are kept.
-        reduction = PictureReductionWithin(
-            CheckPictureDemand(bytes->data(), bytes->size(), picture.GetType(), picture.GetName()),
-            reduction);
+        reduction =
+            PictureReductionWithin({size, picture.GetStoredCost().decoderMemory}, reduction);
         decoded = picture.Decode(reduction);
         if (decoded.IsOk() && (decoded.GetWidth() < fitted.x || decoded.GetHeight() < fitted.y))
             fitted = decoded.GetSize();
