@@ -13,7 +13,6 @@ namespace slx {
 
 namespace {
 
-constexpr int kBlocksPerSecond = 75;
 constexpr int kMaxTracks = 99;
 constexpr int kCdAudioBlock = 2352;
 
@@ -87,10 +86,10 @@ int parseTime(const std::string& text)
         return -1;
     const int minutes = smallNumber(text.substr(0, first), 99);
     const int seconds = smallNumber(text.substr(first + 1, second - first - 1), 59);
-    const int frames = smallNumber(text.substr(second + 1), kBlocksPerSecond - 1);
+    const int frames = smallNumber(text.substr(second + 1), kSheetBlocksPerSecond - 1);
     if (minutes < 0 || seconds < 0 || frames < 0)
         return -1;
-    return (minutes * 60 + seconds) * kBlocksPerSecond + frames;
+    return (minutes * 60 + seconds) * kSheetBlocksPerSecond + frames;
 }
 
 bool parseMode(const std::string& word, CCueSheet::Mode& mode)

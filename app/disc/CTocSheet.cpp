@@ -17,7 +17,6 @@ namespace slx {
 namespace {
 
 constexpr int64_t kTocSamplesPerBlock = 588;
-constexpr int kTocBlocksPerSecond = 75;
 constexpr size_t kTocMaxTracks = 99;
 constexpr size_t kTocMaxIndexes = 98;
 constexpr int kTocLanguages = 8;
@@ -362,14 +361,14 @@ private:
         const TocToken frames = takeNumberToken(wantedTime());
         const int64_t secondCount = std::stoll(seconds.text);
         const int64_t frameCount = std::stoll(frames.text);
-        if (minutes.text.size() > 6 || secondCount > 59 || frameCount >= kTocBlocksPerSecond)
+        if (minutes.text.size() > 6 || secondCount > 59 || frameCount >= kSheetBlocksPerSecond)
             fail("slx.CTocSheet.BadTime",
                  "Line %LINE% of the toc file \"%FILE%\" gives the time \"%TEXT%\", which is no "
                  "time on a disc: minutes:seconds:frames, with at most 59 seconds and 74 "
                  "frames.",
                  minutes.line,
                  wxString::FromUTF8(minutes.text + ":" + seconds.text + ":" + frames.text));
-        return (std::stoll(minutes.text) * 60 + secondCount) * kTocBlocksPerSecond + frameCount;
+        return (std::stoll(minutes.text) * 60 + secondCount) * kSheetBlocksPerSecond + frameCount;
     }
 
     int64_t takeTime()

@@ -23,8 +23,6 @@ namespace slx {
 
 namespace {
 
-constexpr int kSheetBlocksPerSecond = 75;
-
 /// A fault's message in one kind of sheet: its key and English text.
 struct FaultText
 {

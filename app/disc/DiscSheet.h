@@ -15,8 +15,10 @@ namespace slx {
 
 /// Larger sheets are refused: real ones hold a few kilobytes.
 constexpr std::uintmax_t kMaxSheetSize = 1024 * 1024;
+/// Blocks (frames) of a disc a second, as its times count them: minutes:seconds:frames.
+constexpr int kSheetBlocksPerSecond = 75;
 /// A disc laid out over more blocks than this (about 100 hours) is refused.
-constexpr int64_t kMaxSheetBlocks = 100LL * 60 * 60 * 75;
+constexpr int64_t kMaxSheetBlocks = 100LL * 60 * 60 * kSheetBlocksPerSecond;
 
 /// CD-Text fields in the disc layer's order: title, performer, songwriter, composer, arranger,
 /// message; UTF-8, empty when the sheet gives none.
