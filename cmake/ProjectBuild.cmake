@@ -20,3 +20,7 @@ if(PROJECT_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD ON)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PROJECT_UNITY_BATCH_SIZE})
 endif()
+
+# The compile command of every object (compile_commands.json): the checks on what the libraries
+# reach read the code each object was compiled from through it (scripts/objectsymbols.py).
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)

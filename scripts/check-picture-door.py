@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
 """Checks that the program decodes pictures only through its door, app/document/pictures/ (the
 library app_document_pictures, the one that links the decoder libraries): no other library of
-the program reaches a decode of the toolkit or of a decoder library, but the exceptions named
-below with what holds for them.
+the program, and not the program's own objects, reaches a decode of the toolkit or of a decoder
+library, but the exceptions named below with what holds for them.
 
-    check-picture-door.py [--sources ROOT] [--toolkit LIBRARY...] -- LIBRARY_OR_OBJECT...
+    check-picture-door.py --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
+                          -- LIBRARY_OR_OBJECT...
 
 What a library reaches is read from its objects: each symbol their code or data refers to
 (their ELF relocations) is looked up in the closed list of decode entry points below, whatever
-the source called it (a typedef, a macro, a helper, a form kept in a constant). A virtual
-call leaves no symbol, and a class's vtable lists what it inherits without calling it: the
-toolkit's virtual decodes (VIRTUAL_DECODES: a picture loaded through a reference) are found
-by their names in the sources below ROOT's app/, resources/ and framework/ outside the door.
+the source called it (a typedef, a macro, a helper, a form kept in a constant): the decoder
+libraries' and the system's by their C names (C_DECODES), the toolkit's by their demangled
+names (TOOLKIT_DECODES), and every member of the toolkit's classes that decode
+(TOOLKIT_DECODERS, with every class derived from them, read from the type information of the
+toolkit's libraries). Each entry matches a symbol its library exports: the test of this check
+holds them to it, so that a misspelt entry fails. An object the check cannot read (no symbol
+table, the intermediate code of link-time optimisation, an unknown format) is refused. A
+virtual call leaves no symbol, and a class's vtable lists what it inherits without calling it:
+the toolkit's virtual decodes (VIRTUAL_DECODES: a picture loaded through a reference, a
+decoder's function taken by a pointer to member) are found by their names in the code each
+object was compiled from, its sources preprocessed again by its compile command
+(compile_commands.json), so that a name a macro pastes, or one in a helper of any suffix, is
+read as the compiler read it.
 
 Prints each finding as "where: what" and exits with 1 when there is one."""
 import argparse
@@ -23,48 +33,82 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import objectsymbols  # noqa: E402
 
 DOOR = "app/document/pictures/"
-FOLDERS = ("app", "resources", "framework")
-SOURCES = (".cpp", ".h", ".inc")
 
-# The decoder libraries' and the system's decode entry points, by their C names.
+# The decoder libraries' and the system's decode entry points by their C names: (the library
+# that exports them, as the system's library cache names it; what; the names).
 C_DECODES = [
-    ("libpng", re.compile(r"png_\w+")),
-    ("libjpeg", re.compile(r"jpeg_\w+|jpeg12_\w+|tj[A-Z]\w*")),
-    ("libtiff", re.compile(r"_?TIFF\w+")),
-    ("giflib", re.compile(r"[DE]Gif\w+|Gif[A-Z]\w*")),
-    ("libwebp", re.compile(r"WebP\w+")),
-    ("librsvg", re.compile(r"rsvg_\w+")),
-    ("cairo's PNG reader", re.compile(r"cairo_image_surface_create_from_png\w*")),
-    ("gdk-pixbuf's loaders",
-     re.compile(r"gdk_pixbuf_(?:new_from_(?:file|stream|resource|inline|xpm_data)\w*"
-                r"|loader_\w+|animation_\w+|get_file_info\w*|from_pixdata)|gdk_pixdata_\w+")),
-    ("GTK's picture readers",
-     re.compile(r"gtk_image_(?:new|set)_from_(?:file|resource)"
-                r"|gtk_window_set_(?:default_)?icon_from_file")),
+    ("libpng16.so", "libpng", re.compile(r"png_\w+")),
+    ("libjpeg.so", "libjpeg", re.compile(r"jpeg_\w+")),
+    ("libtiff.so", "libtiff", re.compile(r"_?TIFF\w+")),
+    ("libgif.so", "giflib", re.compile(r"DGif\w+")),
+    ("libgif.so", "giflib", re.compile(r"Gif[A-Z]\w*")),
+    ("libwebp.so", "libwebp", re.compile(r"WebP\w+")),
+    ("librsvg-2.so", "librsvg", re.compile(r"rsvg_\w+")),
+    ("libcairo.so", "cairo's PNG reader", re.compile(r"cairo_image_surface_create_from_png\w*")),
+    ("libgdk_pixbuf-2.0.so", "gdk-pixbuf's loaders",
+     re.compile(r"gdk_pixbuf_new_from_(?:file|stream|resource|inline|xpm_data)\w*")),
+    ("libgdk_pixbuf-2.0.so", "gdk-pixbuf's loaders", re.compile(r"gdk_pixbuf_loader_\w+")),
+    ("libgdk_pixbuf-2.0.so", "gdk-pixbuf's loaders", re.compile(r"gdk_pixbuf_animation_\w+")),
+    ("libgdk_pixbuf-2.0.so", "gdk-pixbuf's loaders", re.compile(r"gdk_pixbuf_get_file_info\w*")),
+    ("libgdk_pixbuf-2.0.so", "gdk-pixbuf's loaders",
+     re.compile(r"gdk_pixbuf_from_pixdata|gdk_pixdata_\w+")),
+    ("libgtk-3.so", "GTK's picture readers",
+     re.compile(r"gtk_image_(?:new|set)_from_(?:file|resource)")),
+    ("libgtk-3.so", "GTK's picture readers",
+     re.compile(r"gtk_window_set_(?:default_)?icon_from_file")),
+    ("libgtk-3.so", "GTK's icon theme's pictures decoded",
+     re.compile(r"gtk_icon_(?:theme|info)_load_\w+")),
 ]
-# The toolkit's decode entry points, by their demangled names: (what, pattern).
+# The toolkit's decode entry points, by their demangled names: (what, the start of the name).
 TOOLKIT_DECODES = [
+    ("a picture loaded from a file or stream", re.compile(r"wxImage::LoadFile\(")),
+    ("a picture loaded from a file or stream", re.compile(r"wxImage::CanRead\(")),
+    ("a picture loaded from a file or stream", re.compile(r"wxImage::GetImageCount\(")),
+    ("a picture loaded from a file or stream", re.compile(r"wxBitmap::LoadFile\(")),
     ("a picture loaded from a file or stream",
-     re.compile(r"wxImage::(?:LoadFile|CanRead|GetImageCount)\("
-                r"|wxImage::wxImage\((?:wxString const&|wxInputStream&|char const\* const\*)"
-                r"|wx(?:Bitmap|BitmapBase|Icon)::LoadFile\("
-                r"|wx(?:Bitmap|Icon)::wx(?:Bitmap|Icon)\((?:wxString const&|char const\* const\*)"
-                r"|wxBitmap::NewFromPNGData\(|wxCursor::wxCursor\(wxString const&"
-                r"|wxIconBundle::(?:wxIconBundle|AddIcon)\((?:wxString const&|wxInputStream&)")),
+     re.compile(r"wx(?:Bitmap|Icon)::wx(?:Bitmap|Icon)\((?:wxString const&|char const\* const\*)")),
+    ("a picture loaded from a file or stream", re.compile(r"wxCursor::wxCursor\(wxString const&")),
+    ("a picture loaded from a file or stream",
+     re.compile(r"wxIconBundle::(?:wxIconBundle|AddIcon)\((?:wxString const&|wxInputStream&)")),
+    ("a PNG picture decoded", re.compile(r"wxBitmapHelpers::NewFromPNGData\(")),
+    ("an XPM picture decoded", re.compile(r"wxImage::Create\(char const\* const\*\)")),
+    ("the toolkit's image decoders handed out", re.compile(r"wxImage::FindHandler\w*\(")),
+    ("the toolkit's image decoders handed out", re.compile(r"wxImage::sm_handlers$")),
+    ("the toolkit's bitmap loaders handed out", re.compile(r"wxBitmapBase::FindHandler\(")),
     ("a picture read by the toolkit's SVG reader or from files of several sizes",
      re.compile(r"wxBitmapBundle::From(?:SVG\w*|Files|Resources?)\(")),
-    ("a text's picture block decoded",
-     re.compile(r"wxRichTextImageBlock::(?:Load|MakeImageBlock\w*)\("
-                r"|wxRichText\w+::(?:WriteImage|InsertImageWithUndo)\(")),
+    ("a stock picture of the icon theme decoded",
+     re.compile(r"wxArtProvider::Get(?:Bitmap|BitmapBundle|Icon|IconBundle)\(")),
+    ("a text's picture block decoded", re.compile(r"wxRichTextImageBlock::Load\(")),
+    ("a text's picture block decoded", re.compile(r"wxRichTextImageBlock::MakeImageBlock\w*\(")),
+    ("a text's picture block decoded", re.compile(r"wxRichText\w+::WriteImage\(")),
+    ("a text's picture block decoded", re.compile(r"wxRichText\w+::InsertImageWithUndo\(")),
     ("the toolkit's picture object of a text made or decoded",
      re.compile(r"wxRichTextImage::(?:wxRichTextImage|LoadImageCache|LoadAndScaleImageCache)\(")),
-    ("an animation loaded", re.compile(r"wx\w*Animation\w*::(?:LoadFile|Load)\(")),
     ("a picture named in a resource file decoded",
-     re.compile(r"wxXmlResourceHandler\w*::Get(?:Bitmap\w*|Icon\w*|ImageList)\(")),
+     re.compile(r"wxXmlResourceHandler\w*::Get(?:Bitmap\w*|Icon\w*|ImageList|Animation)\(")),
+    ("a picture named in a resource file decoded",
+     re.compile(r"wxXmlResource::Load(?:Bitmap|Icon)\(")),
 ]
-# The toolkit's decoders themselves: every class of these, read from the toolkit's libraries.
-TOOLKIT_DECODER_ROOTS = {"wxImageHandler": "the toolkit's image decoder",
-                         "wxAnimationDecoder": "the toolkit's animation decoder"}
+# The toolkit's classes that decode: every member of these, and of every class derived from
+# them, read from the toolkit's libraries.
+TOOLKIT_DECODERS = {
+    "wxImageHandler": "the toolkit's image decoder",
+    "wxXPMDecoder": "the toolkit's XPM decoder",
+    "wxAnimationDecoder": "the toolkit's animation decoder",
+    "wxAnimation": "an animation, which its loaders decode",
+    "wxAnimationImpl": "an animation, which its loaders decode",
+    "wxAnimationCtrlBase": "an animation control, which decodes what it loads",
+    "wxBitmapXmlHandler": "a picture named in a resource file decoded",
+    "wxIconXmlHandler": "a picture named in a resource file decoded",
+    "wxHtmlWindowInterface": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlWinParser": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlDCRenderer": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlEasyPrinting": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlPrintout": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlHelpController": "the HTML renderer, whose image cells decode a page's pictures",
+    "wxHtmlHelpWindow": "the HTML renderer, whose image cells decode a page's pictures",
+}
 
 # Library file, object file: (patterns of what it may reach, what holds). The object is of
 # one source (SKIP_UNITY_BUILD_INCLUSION), so that no other source shares the exception.
@@ -80,19 +124,26 @@ EXCEPTIONS = {
         "reads, and the main icon (ICO), are loaded as a bitmap or an icon from their file, "
         "which gdk-pixbuf decodes without passing any image handler"),
     ("libapp_core.a", "ToolkitStart.cpp.o"): (
-        re.compile(r"(?:vtable|typeinfo) for wx\w+Handler$|wx\w+Handler::"),
+        re.compile(r"(?:vtable|typeinfo) for wx\w+Handler$|wx\w+Handler::"
+                   r"|wxImage::FindHandler\(wxString const&\)"),
         "AddImageHandlers registers the toolkit's image handlers not registered yet; the door "
         "replaces those of the forms it reads, and makes those of forms it never reads (PNM, "
         "PCX, IFF, TGA) refuse, when the start installs it (InstallPictureDoorHandlers)"),
+    ("libapp_core_windows.a", "CHelpController.cpp.o"): (
+        re.compile(r"(?:vtable|typeinfo) for wxHtml\w+$|wxHtml\w+::"),
+        "the help window, which shows the program's own help pages from its folder: they hold "
+        "no picture; one they gained would be decoded by the HTML renderer's image cell through "
+        "the registered image handlers (the door's for its forms), a GIF by the toolkit's own "
+        "GIF decoder"),
 }
 SPELLING_EXCEPTIONS = {
     "app/core/CSkinManager.cpp": (2, "the skin's pictures and its icon, as above"),
 }
 
-# The toolkit's decodes that are virtual functions: an image's, a bitmap's or an icon's file or
-# stream loaded, a text control's picture written, a text's picture object decoded.
-VIRTUAL_DECODES = re.compile(
-    r"\b(?:LoadFile|WriteImage|LoadImageCache|LoadAndScaleImageCache)\s*\(")
+# The toolkit's decodes that are virtual functions: an image's, a bitmap's, an icon's or a
+# decoder's file or stream loaded (called through a reference, or taken by a pointer to
+# member), a text control's picture written, a text's picture object decoded.
+VIRTUAL_DECODES = re.compile(r"\b(?:LoadFile|WriteImage|LoadImageCache|LoadAndScaleImageCache)\b")
 
 
 class Decodes:
@@ -103,30 +154,32 @@ class Decodes:
         self.decoders = {}
         if toolkit_libraries:
             classes = objectsymbols.ToolkitClasses(toolkit_libraries)
-            for root, what in TOOLKIT_DECODER_ROOTS.items():
-                for name in classes.derived_from(root):
-                    self.decoders[name] = what
+            for root, what in TOOLKIT_DECODERS.items():
+                # A class without virtual functions has no type information: itself alone.
+                for name in classes.derived_from(root) | {root}:
+                    self.decoders.setdefault(name, what)
 
     def what(self, mangled, demangled):
         """What the symbol decodes, or None."""
         if not mangled.startswith("_Z"):
-            for what, pattern in C_DECODES:
+            for _, what, pattern in C_DECODES:
                 if pattern.fullmatch(mangled):
                     return what
             return None
         for what, pattern in TOOLKIT_DECODES:
             if pattern.search(demangled):
                 return what
+        if not objectsymbols.names_in(demangled) & self.decoders.keys():
+            return None
         scope = objectsymbols.split_qualified(demangled)[0]
-        for name in objectsymbols.names_in(scope) & set(self.decoders):
+        for name in sorted(objectsymbols.names_in(scope) & self.decoders.keys()):
             return self.decoders[name]
         return None
 
 
-def symbol_findings(paths, decodes, exceptions=None):
-    """(where, what) of each decode entry point an object of `paths` references."""
+def symbol_findings(objects, decodes, exceptions=None):
+    """(where, what) of each decode entry point an object of `objects` references."""
     exceptions = EXCEPTIONS if exceptions is None else exceptions
-    objects = objectsymbols.read_objects(paths)
     names = objectsymbols.demangle(set().union(*(o.called for o in objects)))
     found = []
     for obj in objects:
@@ -140,44 +193,37 @@ def symbol_findings(paths, decodes, exceptions=None):
     return found
 
 
-def sources(root):
-    for folder in FOLDERS:
-        for directory, folders, files in os.walk(os.path.join(root, folder)):
-            folders.sort()
-            for name in sorted(files):
-                if name.endswith(SOURCES):
-                    path = os.path.join(directory, name)
-                    relative = os.path.relpath(path, root).replace(os.sep, "/")
-                    if not relative.startswith(DOOR):
-                        yield relative, path
-
-
-def spelling_findings(files, exceptions=None):
-    """(where, what) of each virtual decode named in `files` ((path from the root, path) of
-    sources outside the door), beyond its exception."""
+def spelling_findings(objects, code, root, exceptions=None):
+    """(where, what) of each virtual decode named in the code `objects` were compiled from
+    (`code`, a CompiledCode) outside the door, beyond its exception, and of each object whose
+    code cannot be read. `root`: the repository, which the exceptions' paths start from."""
     exceptions = SPELLING_EXCEPTIONS if exceptions is None else exceptions
-    found = []
-    for relative, path in files:
-        with open(path, encoding="utf-8", errors="replace") as file:
-            code = objectsymbols.code_of(file.read())
-        uses = [(objectsymbols.line_of(code, m.start()), m.group(0).rstrip(" ("))
-                for m in VIRTUAL_DECODES.finditer(code)]
+    named, refused = code.find(objects, VIRTUAL_DECODES)
+    found = [(str(obj), f"its code cannot be read: {why}") for obj, why in refused]
+    uses = {}
+    for file, line, name in sorted({use for used in named.values() for use in used}):
+        relative = os.path.relpath(file, root).replace(os.sep, "/")
+        if not relative.startswith(DOOR):
+            uses.setdefault(relative, []).append((line, name))
+    for relative, used in sorted(uses.items()):
         allowed = exceptions.get(relative, (0, ""))[0]
         found += [(f"{relative}:{line}", f"{name}: a virtual decode of the toolkit")
-                  for line, name in uses[allowed:]]
+                  for line, name in used[allowed:]]
     return found
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--sources", metavar="ROOT", help="the repository, for the spelling rule")
-    parser.add_argument("--toolkit", nargs="*", default=[], metavar="LIBRARY",
+    parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY",
                         help="the toolkit's shared libraries, for its decoder classes")
-    parser.add_argument("objects", nargs="*", help="the libraries and objects outside the door")
+    objectsymbols.CompiledCode.add_arguments(parser)
+    parser.add_argument("objects", nargs="+", help="the libraries and objects outside the door")
     arguments = parser.parse_args(argv[1:])
-    found = symbol_findings(arguments.objects, Decodes(arguments.toolkit))
-    if arguments.sources:
-        found += spelling_findings(sources(arguments.sources))
+    objects = objectsymbols.read_objects(arguments.objects)
+    found = objectsymbols.refusals(objects)
+    found += symbol_findings(objects, Decodes(arguments.toolkit))
+    code = objectsymbols.CompiledCode.from_arguments(arguments)
+    found += spelling_findings(objects, code, os.path.realpath(arguments.root))
     for where, what in found:
         print(f"{where}: {what}, outside the picture door ({DOOR})")
     return 1 if found else 0

@@ -5,29 +5,38 @@ operations, clipboard) and the floors below them (app/core, app/paint, framework
 program links them without a frame, so nothing they reach may make or find one.
 
     check-windowless.py --windowless LIBRARY... --program LIBRARY... --toolkit LIBRARY...
-                        [--sources FILE...]
+                        --commands FILE --root FOLDER [--cache FILE]
 
 The compiler refuses the common windows already: these libraries are compiled with a prefix
-header that offers none of the toolkit's window headers (app/core/WindowlessPch.h), and see
-the headers of no library with windows (cmake/ProjectHeaders.cmake). What a source includes
-for itself, or declares by hand, is found in the libraries' objects instead (their ELF
-symbols and relocations), however the source spelt it. A windowless object breaches when it
+header that offers none of the toolkit's frames, dialogs, message boxes or its application
+object (app/core/WindowlessPch.h), and see the headers of no library with windows
+(cmake/ProjectHeaders.cmake). What a source includes for itself, or declares by hand, is read
+from the libraries' objects instead (their ELF symbols and relocations), however the source
+spelt it. What they may reach is listed, so that whatever nobody thought of is a finding: the
+toolkit's scopes and functions of ALLOWED_TOOLKIT (text, files, streams, pictures, drawing,
+XML, the rich-text buffer, events, logs, the console application object) and the GTK and GDK
+functions of ALLOWED_WINDOW_SYSTEM, each with its reason. A windowless object breaches when it
 references or defines
 - a member, constructor, vtable or typeinfo of a window class of the toolkit (one that derives
   from wxWindowBase, read from the type information of the toolkit's libraries) or of its GUI
-  application class (wxAppBase: the top window);
-- a toolkit function that takes or hands out a window (a window class among its parameters,
-  wxMessageBox, wxGetTopLevelParent), or one of those that find a window without naming one
-  (FINDERS);
+  application class (wxAppBase: the top window), a toolkit function that takes or hands out a
+  window (a window class among its parameters), or one that finds a window (FINDERS), even in
+  a listed scope;
+- any other symbol of the toolkit outside the listed scopes, or a function of GTK, GDK or
+  another window system (X11, XCB, Wayland) outside the listed ones;
 - a symbol that only a library with windows defines (a box, a question, a status window of
   the program, a member of a window class of the program).
-A window the toolkit hands out inline and used through virtual calls alone leaves no symbol:
-the getters that do so (GETTERS) are found by their names in the windowless sources. The one
-exception is named below with what holds for it.
+An object it cannot read (no symbol table, the intermediate code of link-time optimisation,
+an unknown format) breaches as well. A window the toolkit hands out inline and used through
+virtual calls alone leaves no symbol: the getters that do so (GETTERS) are found by their names
+in the code each object was compiled from, its sources preprocessed again by its compile
+command (compile_commands.json), so that a name a macro pastes is read as the compiler read
+it. The one exception is named below with what holds for it.
 
 Prints each finding as "where: what" and exits with 1 when there is one; exits with 2 when the
 toolkit's libraries yield too few window classes to trust the check."""
 import argparse
+import fnmatch
 import os
 import re
 import sys
@@ -40,11 +49,211 @@ MIN_TOOLKIT_WINDOWS = 100
 # Toolkit functions that find a window but name no window class in their symbol.
 FINDERS = {"wxGetActiveWindow", "wxFindWindowAtPoint", "wxFindWindowAtPointer",
            "wxGenericFindWindowAtPoint", "wxTopLevelWindows", "wxFindSuitableParent"}
+
+# The toolkit's scopes (a class or namespace, with all its members) and functions and variables
+# at namespace scope that the windowless libraries may reference, as the outermost name of a
+# symbol; "*" stands for any text. A member that takes, hands out or finds a window is refused
+# even here.
+ALLOWED_TOOLKIT = {
+    # Text: strings, their formatting, conversions and character sets.
+    "wxString": "text",
+    "wxUniChar": "a character of a text",
+    "wxFormatString": "the format of a text built with printf's rules",
+    "wxArgNormalizerWchar": "an argument of a text built with printf's rules",
+    "wxScopedCharTypeBuffer": "the bytes or characters a text hands out",
+    "wxPrivate": "the toolkit's own helpers its inline text and event code calls",
+    "operator+": "texts joined",
+    "wxEmptyString": "the empty text",
+    "wxArrayString": "a list of texts",
+    "wxSplit": "a text split at a character",
+    "wxStringTokenize": "a text split into words",
+    "wxMBConv": "a conversion of text to and from bytes",
+    "wxMBConvUTF8": "the conversion of text to and from UTF-8",
+    "wxConvUTF8Ptr": "the conversion of text to and from UTF-8",
+    "wxGet_wxConvUTF8Ptr": "the conversion of text to and from UTF-8",
+    "wxConvLibcPtr": "the conversion of text to and from the C library's bytes",
+    "wxGet_wxConvLibcPtr": "the conversion of text to and from the C library's bytes",
+    "wxConvFileName": "the conversion of file names to and from bytes",
+    # Languages and translations.
+    "wxLocale": "the language the toolkit's own texts follow",
+    "wxLanguageInfo": "a language's name and conventions",
+    "wxSetlocale": "the C library's locale",
+    "wxTranslations": "the catalogues of translated texts",
+    "wxTranslationsLoader": "a loader of translation catalogues",
+    "wxFileTranslationsLoader": "the loader of translation catalogues from files",
+    "wxMsgCatalog": "a catalogue of translated texts",
+    "wxIsStockID": "whether an id is a standard button's, for its label",
+    # Files, folders, settings and the system.
+    "wxFile": "a file",
+    "wxFileName": "a file's name and path",
+    "wxDir": "a folder's files",
+    "wxRenameFile": "a file renamed",
+    "wxStandardPaths": "the user's and the program's folders",
+    "wxStandardPathsBase": "the user's and the program's folders",
+    "wxConfigBase": "the program's settings",
+    "wxDateTime": "a date and time",
+    "wxGetUTCTimeMillis": "the time",
+    "wxGetUserId": "the user's name",
+    "wxGetEnv": "the environment",
+    "wxSetEnv": "the environment",
+    "wxUnsetEnv": "the environment",
+    "wxSysErrorCode": "the last error of the system",
+    "wxSysErrorMsgStr": "the text of an error of the system",
+    # Streams and archives.
+    "wxStreamBase": "a stream",
+    "wxInputStream": "a stream read",
+    "wxOutputStream": "a stream written",
+    "wxMemoryInputStream": "a stream read from memory",
+    "wxZipEntry": "an entry of a zip archive",
+    "wxZipInputStream": "a zip archive read",
+    # Objects, containers and the toolkit's run-time types.
+    "wxObject": "the toolkit's base object, counted and typed",
+    "wxClassInfo": "the toolkit's run-time type of a class",
+    "wxTrackerNode": "a weak reference's link to its object",
+    "wxList": "a list",
+    "wxListBase": "a list",
+    "wxNodeBase": "a list's node",
+    "wxObjectList": "a list of objects",
+    "wxObjectListNode": "a list of objects' node",
+    "wxBaseObjectArray": "an array of values",
+    "wxObjectArrayTraitsFor*": "an array of values, how its values are copied",
+    "_wxHashTableBase2": "a hash map",
+    "wx*HashMap_wxImplementation_HashTable": "a hash map",
+    "wxMutex": "a lock the toolkit's logs and texts take",
+    "wxThread": "the thread that runs, for the toolkit's locks",
+    "wxThreadHelperThread": "the thread that runs, for the toolkit's locks",
+    # Assertions and logs.
+    "wxOnAssert": "a failed assertion of the toolkit",
+    "wxTheAssertHandler": "a failed assertion of the toolkit",
+    "wxTrapInAssert": "a failed assertion of the toolkit",
+    "wxLog": "the log",
+    "wxLogger": "a log record made",
+    "wxLogRecordInfo": "a log record's origin",
+    "wxLogFormatter": "a log record's text",
+    "wxLOG_COMPONENT": "the component a log record comes from",
+    # Events and the console application object.
+    "wxEvent": "an event",
+    "wxEvtHandler": "a handler of events",
+    "wxEventFunctor": "an event bound to a function",
+    "wxEventFunctorMethod": "an event bound to a member function",
+    "wxObjectEventFunctor": "an event bound to a member function",
+    "wxNewEventType": "a type of event of the program",
+    "wxEVT_*": "a type of event",
+    "wxEventLoopBase": "the event loop the event pump runs while long work goes on",
+    "wxGUIEventLoop": "the event loop the event pump runs while long work goes on",
+    "wxAppConsoleBase": "the console application object: its queue of events and of objects "
+                        "to delete, no window",
+    "wxEntryStart": "the toolkit started without the application object (a headless program)",
+    "wxClipboardBase": "the clipboard",
+    "wxClipboardEvent": "the clipboard's content changed",
+    "wxDataFormat": "a form of data on the clipboard",
+    "wxDataObject": "data on the clipboard",
+    "wxDataObjectSimple": "data on the clipboard in one form",
+    "wxDataObjectComposite": "data on the clipboard in several forms",
+    "wxTextDataObject": "text on the clipboard",
+    "wxBitmapDataObject": "a picture on the clipboard",
+    "wxCustomDataObject": "data of the program's own form on the clipboard",
+    # Pictures.
+    "wxImage": "a picture's pixels",
+    "wxImageHandler": "a picture's form, registered for the door to replace",
+    "wxANIHandler": "a picture's form, registered for the door to replace",
+    "wxBMPHandler": "a picture's form, registered for the door to replace",
+    "wxCURHandler": "a picture's form, registered for the door to replace",
+    "wxGIFHandler": "a picture's form, registered for the door to replace",
+    "wxICOHandler": "a picture's form, registered for the door to replace",
+    "wxIFFHandler": "a picture's form, registered for the door to replace",
+    "wxJPEGHandler": "a picture's form, registered for the door to replace",
+    "wxPCXHandler": "a picture's form, registered for the door to replace",
+    "wxPNGHandler": "a picture's form, registered for the door to replace",
+    "wxPNMHandler": "a picture's form, registered for the door to replace",
+    "wxTGAHandler": "a picture's form, registered for the door to replace",
+    "wxTIFFHandler": "a picture's form, registered for the door to replace",
+    "wxXPMHandler": "a picture's form, registered for the door to replace",
+    "wxBitmap": "a picture to draw",
+    "wxBitmapBase": "a picture to draw",
+    "wxNullBitmap": "the empty picture",
+    "wxMask": "a picture's mask",
+    "wxPalette": "a picture's colours",
+    "wxIcon": "the skin's icon",
+    "wxCursor": "the skin's cursors",
+    "wxImageList": "a list of pictures of one size",
+    "wxGenericImageList": "a list of pictures of one size",
+    # Drawing.
+    "wxDC": "a drawing context",
+    "wxDCImpl": "a drawing context",
+    "wxMemoryDC": "a drawing context on a picture",
+    "wxGCDC": "a drawing context through a graphics context",
+    "wxPrinterDC": "the drawing context of a printed page, told apart by its type",
+    "wxWindowDC": "the drawing context of a window, told apart by its type; its maker takes "
+                  "a window, which is refused",
+    "wxScreenDC": "a drawing context to measure text in without a window",
+    "wxAffineMatrix2D": "a drawing's transformation",
+    "wxRect": "a rectangle",
+    "wxDefaultSize": "the default size",
+    "wxColour": "a colour",
+    "wxNullColour": "no colour",
+    "wxColourDatabase": "colours by name",
+    "wxTheColourDatabase": "colours by name",
+    "wxBrush": "a brush",
+    "wxPen": "a pen",
+    "wxFont": "a font",
+    "wxFontBase": "a font",
+    "wxGDIObject": "a pen's, brush's, font's or picture's shared data",
+    "wxGDIRefData": "a pen's, brush's, font's or picture's shared data",
+    "wxStockGDI": "the standard pens, brushes and fonts",
+    "wxSystemSettingsNative": "the system's colours and fonts",
+    "wxGetDisplayPPI": "the screen's resolution, as text is laid out for the screen",
+    "wxPrintPaperDatabase": "the paper sizes",
+    # XML and rich text.
+    "wxXmlDocument": "an XML document",
+    "wxXmlNode": "an XML element",
+    "wxXmlDoctype": "an XML document's type",
+    "wxTextAttr": "a text's style",
+    "wxTextAttrShadow": "a text's shadow",
+    "wxTextBoxAttr": "a text box's style",
+    "wxRichTextAttr": "a rich text's style",
+    "wxRichTextObject": "a rich text's part",
+    "wxRichTextCompositeObject": "a rich text's part holding others",
+    "wxRichTextParagraphLayoutBox": "a rich text's paragraphs",
+    "wxRichTextParagraph": "a rich text's paragraph",
+    "wxRichTextPlainText": "a rich text's run of text",
+    "wxRichTextImage": "a rich text's picture object",
+    "wxRichTextImageBlock": "a rich text's picture bytes",
+    "wxRichTextBuffer": "a rich text",
+    "wxRichTextProperties": "a rich text's properties",
+    "wxRichTextFontTable": "a rich text's fonts",
+    "wxRichTextDrawingContext": "a rich text drawn",
+    "wxRichTextFileHandler": "a rich text's file form",
+    "wxRichTextStyleSheet": "a rich text's styles",
+    "wxRichTextStyleDefinition": "a rich text's style",
+    "wxRichTextCharacterStyleDefinition": "a rich text's style of characters",
+    "wxRichTextParagraphStyleDefinition": "a rich text's style of paragraphs",
+    "wxRichTextListStyleDefinition": "a rich text's style of lists",
+}
+# GTK's and GDK's functions the windowless libraries may call. Any other, and any of another
+# window system, is refused.
+ALLOWED_WINDOW_SYSTEM = {
+    "gtk_clipboard_get": "the clipboard (editor/clipboard)",
+    "gdk_display_get_default": "the display whose clipboard the clipboard reads",
+    "gdk_pixbuf_get_width": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_get_height": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_get_rowstride": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_get_n_channels": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_get_has_alpha": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_read_pixels": "a picture's pixels read, already decoded (paint)",
+    "gdk_pixbuf_scale_simple": "a picture's pixels scaled, already decoded (paint)",
+    "gtk_stock_lookup": "the standard buttons' labels (core/StockLabels_gtk.cpp)",
+    "gtk_stock_set_translate_func": "the standard buttons' labels translated",
+}
+# The C names of GTK, GDK and the window systems below them (X11, XCB, Wayland).
+WINDOW_SYSTEM = re.compile(r"_?(?:gtk|gdk|xcb|wl)_\w+|X[A-Z][a-z]\w*")
+
 # Library file, object file: (pattern of what it may refer to, what holds). The object is of one
 # source (SKIP_UNITY_BUILD_INCLUSION), so that no other source shares the exception.
 EXCEPTIONS = {
     ("libapp_core.a", "StockLabels_gtk.cpp.o"): (
-        re.compile(r"typeinfo(?: name)? for wx(?:Dialog|MessageDialog(?:Base)?)$"
+        re.compile(r"typeinfo(?: name)? for wx(?:Dialog|MessageDialog(?:Base)?|ModalDialogHook)$"
+                   r"|vtable for wxModalDialogHook$"
                    r"|wxMessageDialogBase::Set\w*Labels?\(|wxModalDialogHook::"),
         "the hook that gives message boxes their translated standard labels: the toolkit hands "
         "it each box a window library shows, and it tells message boxes apart from the other "
@@ -55,16 +264,32 @@ EXCEPTIONS = {
 GETTERS = re.compile(r"\b(?:GetWindow|GetTopWindow|GetRichTextCtrl)\b")
 
 
-class Windows:
-    """The toolkit's window classes and GUI application classes, read from its libraries."""
+def allowed(outer):
+    """The reason the toolkit's scope or function `outer` is allowed, or None."""
+    if outer in ALLOWED_TOOLKIT:
+        return ALLOWED_TOOLKIT[outer]
+    return next((why for name, why in ALLOWED_TOOLKIT.items()
+                 if "*" in name and fnmatch.fnmatchcase(outer, name)), None)
+
+
+class Toolkit:
+    """The toolkit's window classes, GUI application classes and the outermost names of what it
+    exports, read from its libraries."""
 
     def __init__(self, toolkit_libraries):
         classes = objectsymbols.ToolkitClasses(toolkit_libraries)
         self.classes = classes.derived_from("wxWindowBase")
         self.applications = classes.derived_from("wxAppBase")
+        self.exported = classes.exported
+        # The outermost names of what it exports, but the standard library's and the linker's.
+        self.outer = {outer for outer in map(objectsymbols.outer_name, self.exported)
+                      if outer not in ("", "std") and not re.match(r"_(?!wx)", outer)}
 
-    def what(self, demangled):
+    def window(self, demangled):
         """Why the symbol is a window's, or None."""
+        names = objectsymbols.names_in(demangled)
+        if not (names & self.classes or names & self.applications or names & FINDERS):
+            return None
         scope, name, parameters = objectsymbols.split_qualified(demangled)
         scope_names = objectsymbols.names_in(scope)
         if scope_names & self.classes:
@@ -77,78 +302,86 @@ class Windows:
             return "finds a window"
         return None
 
+    def unlisted(self, mangled, referenced, own):
+        """Why the symbol is one of the toolkit or of a window system that the windowless
+        libraries may not use, or None. `referenced`: the object refers to it (another defines
+        it). The toolkit's are those in a scope or of a name it exports, and those in a scope
+        of its name ("wx...") defined inline in its headers: all but the program's own scopes
+        (`own`)."""
+        outer = objectsymbols.outer_name(mangled)
+        if mangled.startswith("_Z") or not WINDOW_SYSTEM.fullmatch(mangled):
+            toolkit = (outer in self.outer
+                       or (outer.startswith(("wx", "_wx", "WX")) and outer not in own)
+                       or (referenced and mangled in self.exported and outer != "std"))
+            if toolkit and not allowed(outer):
+                return f"{outer} is not among the toolkit's scopes a windowless library may use"
+            return None
+        if mangled not in ALLOWED_WINDOW_SYSTEM:
+            return "not among the GTK and GDK functions a windowless library may call"
+        return None
 
-def symbol_findings(windowless, program, windows, exceptions=None):
-    """(where, what) of each window a windowless object references or defines, beyond its
-    exception."""
+
+def symbol_findings(objects, others, toolkit, exceptions=None):
+    """(where, what) of each window a windowless object of `objects` references or defines, and
+    of each symbol outside what they may use, beyond its exception; `others` are the objects
+    of the libraries with windows."""
     exceptions = EXCEPTIONS if exceptions is None else exceptions
-    objects = objectsymbols.read_objects(windowless)
-    others = objectsymbols.read_definitions(program)
+    found = []
+    own = {objectsymbols.outer_name(symbol) for obj in objects + others for symbol in obj.strong}
     inside = set().union(*(o.defined for o in objects))
     above = {}
     for other in others:
         for symbol in other.strong:
             above.setdefault(symbol, other.library or other.path)
     names = objectsymbols.demangle(set().union(*(o.called | o.defined for o in objects)))
-    found = []
     for obj in objects:
-        allowed = exceptions.get((obj.library or "", obj.name), (None, ""))[0]
+        allowed_here = exceptions.get((obj.library or "", obj.name), (None, ""))[0]
         sources = ", ".join(os.path.basename(s) for s in obj.sources())
         where = f"{obj}" + (f" [{sources}]" if sources else "")
         for symbol in sorted(obj.called | obj.defined, key=names.get):
-            what = windows.what(names[symbol])
+            what = toolkit.window(names[symbol])
             if what and symbol in obj.defined:
                 what = "defines code of a window: " + what
-            elif not what and symbol in obj.called and symbol in above \
-                    and symbol not in inside:
+            elif not what:
+                what = toolkit.unlisted(symbol, symbol in obj.called, own)
+            if not what and symbol in obj.called and symbol in above and symbol not in inside:
                 what = f"reaches {above[symbol]}, a library with windows"
-            if what and not (allowed and allowed.search(names[symbol])):
+            if what and not (allowed_here and allowed_here.search(names[symbol])):
                 found.append((where, f"{names[symbol]}: {what}"))
     return found
 
 
-def files_of(paths):
-    """The files `paths` names, a folder's headers (its links included) for a folder."""
-    for path in paths:
-        if not os.path.isdir(path):
-            yield path
-            continue
-        for folder, folders, names in os.walk(path, followlinks=True):
-            folders.sort()
-            yield from (os.path.join(folder, name) for name in sorted(names)
-                        if name.endswith((".h", ".inc")))
-
-
-def spelling_findings(paths):
-    """(where, what) of each inline window getter named in the sources `paths` (files, or
-    folders of headers)."""
-    found = []
-    for path in files_of(paths):
-        with open(path, encoding="utf-8", errors="replace") as file:
-            code = objectsymbols.code_of(file.read())
-        for match in GETTERS.finditer(code):
-            found.append((f"{os.path.realpath(path)}:{objectsymbols.line_of(code, match.start())}",
-                          f"{match.group(0)}: a window the toolkit hands out inline"))
+def spelling_findings(objects, code):
+    """(where, what) of each inline window getter named in the code `objects` were compiled
+    from (`code`, a CompiledCode), and of each object whose code cannot be read."""
+    named, refused = code.find(objects, GETTERS)
+    found = [(str(obj), f"its code cannot be read: {why}") for obj, why in refused]
+    for file, line, name in sorted({use for uses in named.values() for use in uses}):
+        found.append((f"{file}:{line}", f"{name}: a window the toolkit hands out inline"))
     return found
 
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--windowless", nargs="+", required=True, metavar="LIBRARY")
-    parser.add_argument("--program", nargs="*", default=[], metavar="LIBRARY",
-                        help="the program's other libraries")
+    parser.add_argument("--windowless", nargs="+", action="extend", required=True,
+                        metavar="LIBRARY", help="the windowless libraries (or objects)")
+    parser.add_argument("--program", nargs="*", action="extend", default=[], metavar="LIBRARY",
+                        help="the program's other libraries and objects")
     parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY",
                         help="the toolkit's shared libraries")
-    parser.add_argument("--sources", nargs="*", default=[], metavar="PATH",
-                        help="the windowless libraries' sources, and folders of their headers")
+    objectsymbols.CompiledCode.add_arguments(parser)
     arguments = parser.parse_args(argv[1:])
-    windows = Windows(arguments.toolkit)
-    if len(windows.classes) < MIN_TOOLKIT_WINDOWS:
-        print(f"only {len(windows.classes)} window classes found in {' '.join(arguments.toolkit)}",
+    toolkit = Toolkit(arguments.toolkit)
+    if len(toolkit.classes) < MIN_TOOLKIT_WINDOWS:
+        print(f"only {len(toolkit.classes)} window classes found in {' '.join(arguments.toolkit)}",
               file=sys.stderr)
         return 2
-    found = symbol_findings(arguments.windowless, arguments.program, windows)
-    found += spelling_findings(arguments.sources)
+    objects = objectsymbols.read_objects(arguments.windowless)
+    others = objectsymbols.read_objects(arguments.program, references=False)
+    found = objectsymbols.refusals(objects + others)
+    found += symbol_findings(objects, others, toolkit)
+    code = objectsymbols.CompiledCode.from_arguments(arguments)
+    found += spelling_findings(objects, code)
     for where, what in found:
         print(f"{where}: {what}")
     return 1 if found else 0

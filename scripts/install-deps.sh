@@ -70,6 +70,9 @@ packages=(
     # giflib decodes the GIF pictures a user inserts: the toolkit's own GIF decoder is not safe
     # on hostile files
     libgif-dev
+    # decoders the program does not link, whose exports the picture door's check names (its
+    # test holds each name to the library's)
+    libwebp7 librsvg2-2
     # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
     libx11-dev
     # printing to PDF without a dialog: a GTK print operation in export mode

@@ -1,26 +1,26 @@
 #!/usr/bin/env python3
 """The check that pictures are decoded only through the door (scripts/check-picture-door.py),
-on decodes planted outside it (planted/decodes/, compiled by the build as a library of the
-program is): whatever way a source spells its decode, the check names it, by a symbol its
-object refers to or (a virtual decode, which leaves none) by its name.
+run as the build runs it with decodes planted outside the door (planted/decodes/, compiled by
+the build as a library of the program is, and planted/lto/ for link-time optimisation):
+whatever way a source spells its decode, the check names it, by a symbol its object refers to,
+by the name of a virtual decode in the code it was compiled from, or as an object it cannot
+read. Its lists of decodes name what the toolkit and the libraries export, and the build's
+command line reads every library the program links but the door, and the program's objects.
 
-    picture-door-test.py --objects OBJECT... --toolkit LIBRARY..."""
+    picture-door-test.py --objects OBJECT... --checks FOLDER --ninja PROGRAM --build FOLDER
+                         --program FILE --lto OBJECT"""
 import argparse
-import importlib.util
 import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-picture-door.py")
-spec = importlib.util.spec_from_file_location("check_picture_door", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+import checksupport
 
-PLANTED = os.path.join(HERE, "planted", "decodes")
+check = checksupport.load("check-picture-door.py")
 
-# (case, its files in planted/decodes/, [(file, what names it)]): a finding names the symbol
-# ("symbol", part of its demangled name) or the virtual decode ("name", the function's name).
+# (case, its files in planted/decodes/ (the first a planted object), [(file, what names it)]):
+# a finding names the symbol ("symbol", part of its demangled name and what the check says of
+# it) or the virtual decode ("name", the function's name).
 CASES = [
     ('a bitmap from a file name with its form in a constant', ['Constant.cpp'],
      [('Constant.cpp', ('symbol', 'wxBitmap::wxBitmap(wxString const&, wxBitmapType)'))]),
@@ -34,13 +34,22 @@ CASES = [
     ("a typedef of the toolkit's image", ['Typedef.cpp'],
      [('Typedef.cpp', ('symbol', 'wxImage::LoadFile(wxString const&'))]),
     ("a macro that pastes the decode's name", ['Macro.cpp'],
-     [('Macro.cpp', ('symbol', 'wxImage::LoadFile(wxString const&'))]),
+     [('Macro.cpp', ('symbol', 'wxImage::LoadFile(wxString const&')),
+      ('Macro.cpp', ('name', 'LoadFile'))]),
+    ("a decode's name pasted by a macro, called through a reference", ['PastedReference.cpp'],
+     [('PastedReference.cpp', ('name', 'LoadFile'))]),
     ('a helper in another file', ['Helper.cpp', 'Caller.cpp'],
      [('Helper.cpp', ('symbol', 'wxImage::LoadFile(wxString const&')),
       ('Helper.cpp', ('name', 'LoadFile'))]),
+    ('a helper whose name ends in .hpp', ['HelperHppCaller.cpp'],
+     [('HelperHpp.hpp', ('name', 'LoadFile'))]),
+    ("a handler's LoadFile through a pointer to member", ['HandlerMember.cpp'],
+     [('HandlerMember.cpp', ('name', 'LoadFile'))]),
     ('an icon and a cursor from files', ['IconCursor.cpp'],
      [('IconCursor.cpp', ('symbol', 'wxCursor::wxCursor(wxString const&')),
       ('IconCursor.cpp', ('symbol', 'wxBitmap::wxBitmap(wxString const&'))]),
+    ('a bitmap from the bytes of a PNG picture', ['PngData.cpp'],
+     [('PngData.cpp', ('symbol', 'wxBitmapHelpers::NewFromPNGData('))]),
     ("the toolkit's SVG reader", ['Svg.cpp'],
      [('Svg.cpp', ('symbol', 'wxBitmapBundle::FromSVGFile('))]),
     ("a text's picture block decoded", ['Block.cpp'],
@@ -50,6 +59,16 @@ CASES = [
     ("the toolkit's own PNG decoder made", ['Handler.cpp'],
      [('Handler.cpp', ('symbol', 'vtable for wxPNGHandler')),
       ('Handler.cpp', ('symbol', 'vtable for wxImageHandler'))]),
+    ('an animation made from a file name', ['AnimationFile.cpp'],
+     [('AnimationFile.cpp', ('symbol', 'wxAnimation::wxAnimation(wxString const&'))]),
+    ("the animation's GIF decoder found, and its virtual Load", ['AnimationHandler.cpp'],
+     [('AnimationHandler.cpp', ('symbol', 'wxAnimation::FindHandler(wxAnimationType): an '
+                                          'animation'))]),
+    ('a picture named in a resource file', ['ResourceBitmap.cpp'],
+     [('ResourceBitmap.cpp', ('symbol', 'wxXmlResource::LoadBitmap(wxString const&)'))]),
+    ("a page of the HTML renderer", ['HtmlPage.cpp'],
+     [('HtmlPage.cpp', ('symbol', 'wxHtmlWindow::Create(wxWindow*, int, wxPoint const&, '
+                                  'wxSize const&, long, wxString const&): the HTML renderer'))]),
     ('a picture decoded by gdk-pixbuf', ['Pixbuf.cpp'],
      [('Pixbuf.cpp', ('symbol', 'gdk_pixbuf_new_from_file'))]),
     ("gdk-pixbuf's animation loader", ['Animation.cpp'],
@@ -74,40 +93,67 @@ CASES = [
      []),
 ]
 
-
-def findings_of(files, objects, decodes):
-    """What the check names of one case's files: {(file, ("symbol" or "name", what))}."""
-    found = set()
-    for file in files:
-        for _, what in check.symbol_findings([objects[file]], decodes, exceptions={}):
-            found.add((file, ("symbol", what.split(": ")[0])))
-    sources = [(f"app/editor/{file}", os.path.join(PLANTED, file)) for file in files]
-    for where, what in check.spelling_findings(sources, exceptions={}):
-        found.add((os.path.basename(where.split(":")[0]), ("name", what.split(":")[0])))
-    return found
+# The door's library, the one the check does not read.
+DOOR_LIBRARY = "libapp_document_pictures.a"
 
 
-class PlantedDecodes(unittest.TestCase):
+class PlantedDecodes(checksupport.PlantedCheck):
+    name = "picture-door"
+
+    @classmethod
+    def planted(cls):
+        cls.objects = {os.path.basename(path).removesuffix(".o"): os.path.normpath(path)
+                       for path in ARGUMENTS.objects}
+        return list(cls.objects.values())
+
     def test_each_planted_decode_is_named(self):
-        objects = {os.path.basename(path).removesuffix(".o"): path for path in ARGUMENTS.objects}
-        self.assertEqual(set(objects), {file for _, files, _ in CASES for file in files},
+        self.assertEqual(set(self.objects), {file for _, files, _ in CASES for file in files},
                          "each planted source is a case")
-        decodes = check.Decodes(ARGUMENTS.toolkit)
+        self.assertEqual(self.status, 1, self.errors)
         for name, files, expected in CASES:
             with self.subTest(name):
-                found = findings_of(files, objects, decodes)
+                mine = {file: self.found.get(self.objects.get(file), []) + self.found.get(file, [])
+                        for file in {*files, *(file for file, _ in expected)}}
                 # Each expected part is in one finding, and what leaves pictures alone is
                 # named for nothing.
                 for file, (kind, what) in expected:
-                    self.assertTrue(any(f == file and k == kind and what in w
-                                        for f, (k, w) in found), (file, kind, what, found))
+                    part = {"symbol": f": {what}",
+                            "name": f": {what}: a virtual decode of the toolkit"}[kind]
+                    self.assertTrue(any(part in line for line in mine[file]), (file, kind, what))
                 if not expected:
-                    self.assertEqual(found, set())
+                    self.assertEqual(sum(mine.values(), []), [])
+
+    def test_every_library_the_program_links_is_read(self):
+        libraries, objects = checksupport.linked(ARGUMENTS)
+        read = set(map(os.path.normpath, self.words[self.words.index("--") + 1:]))
+        door = {path for path in libraries if os.path.basename(path) == DOOR_LIBRARY}
+        self.assertEqual(len(door), 1, libraries)
+        self.assertEqual((libraries | objects) - door - read, set(),
+                         "linked by the program, not read")
+
+    def test_every_decode_listed_is_exported(self):
+        toolkit = checksupport.objectsymbols.ToolkitClasses(
+            checksupport.option(self.words, "--toolkit"))
+        names = checksupport.objectsymbols.demangle(toolkit.exported).values()
+        for what, pattern in check.TOOLKIT_DECODES:
+            with self.subTest(pattern.pattern):
+                self.assertTrue(any(pattern.search(name) for name in names))
+        outer = set(map(checksupport.objectsymbols.outer_name, toolkit.exported))
+        for root in check.TOOLKIT_DECODERS:
+            with self.subTest(root):
+                self.assertIn(root, outer)
+        for stem, what, pattern in check.C_DECODES:
+            with self.subTest(pattern.pattern):
+                library = checksupport.system_library(stem)
+                self.assertIsNotNone(library, stem)
+                exported = checksupport.objectsymbols.exported(library)
+                self.assertTrue(any(pattern.fullmatch(name) for name in exported))
 
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--objects", nargs="+", required=True)
-    parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY")
+    checksupport.add_build_arguments(parser)
     ARGUMENTS, rest = parser.parse_known_args()
+    checksupport.PlantedCheck.arguments = ARGUMENTS
     unittest.main(argv=[sys.argv[0]] + rest)

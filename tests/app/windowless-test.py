@@ -1,31 +1,33 @@
 #!/usr/bin/env python3
 """The check that the windowless libraries make and find no window (scripts/check-windowless.py),
-on windows planted in sources compiled as the model's are (planted/windows/, built as a
-windowless library of the program; planted/refused/, compiled here alike): the compiler
-refuses the common windows, and the check names every other, by a symbol its object refers
-to or defines or (a window the toolkit hands out inline) by its getter's name.
+run as the build runs it with windows planted in sources compiled as the model's are
+(planted/windows/, built as a windowless library of the program, and planted/lto/ for
+link-time optimisation; planted/refused/, compiled here alike): the compiler refuses the
+common windows, and the check names every other, by a symbol its object refers to or defines,
+by its getter's name in the code it was compiled from, or as an object it cannot read. The
+build's command line reads every library the program links, each on its side.
 
     windowless-test.py --objects OBJECT... --refused SOURCE... --command FILE
-                       --toolkit LIBRARY... --program LIBRARY..."""
+                       --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
+                       --lto OBJECT"""
 import argparse
 import concurrent.futures
-import importlib.util
+import fnmatch
 import os
+import re
 import shlex
 import subprocess
 import sys
 import tempfile
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-windowless.py")
-spec = importlib.util.spec_from_file_location("check_windowless", SCRIPT)
-check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check)
+import checksupport
+
+check = checksupport.load("check-windowless.py")
 
 # (case, its source in planted/, what names it): ("refused", the name the compiler does not
-# know), ("symbol", part of the symbol's demangled name), ("reaches", the library with windows
-# it reaches) or ("name", the getter).
+# know), ("symbol", part of the symbol's demangled name and what the check says of it),
+# ("reaches", the library with windows it reaches) or ("name", the getter).
 CASES = [
     ('a message box', "refused/MessageBox.cpp", [("refused", 'wxMessageBox')]),
     ('a frame', "refused/Frame.cpp", [("refused", 'wxFrame')]),
@@ -47,14 +49,34 @@ CASES = [
     ('a window found', "windows/FoundWindow.cpp", [('symbol', 'wxGetActiveWindow()')]),
     ("a drawing context's window", "windows/DrawingContextWindow.cpp",
      [('name', 'GetWindow'), ('name', 'GetWindow')]),
+    ("a drawing context's window, its getter pasted, through a reference",
+     "windows/PastedGetter.cpp", [('name', 'GetWindow')]),
     ("the program's information box declared by hand", "windows/DeclaredInformationBox.cpp",
      [('symbol', 'slx::ShowInformation(')]),
     ("a helper of the program's boxes declared by hand", "windows/DeclaredBoxHelper.cpp",
      [('reaches', 'libapp_core_windows.a')]),
     ('a typedef of a window class', "windows/WindowTypedef.cpp", [('symbol', 'wxMessageDialog')]),
     ('a macro', "windows/Macro.cpp", [('symbol', 'wxMessageBox(')]),
+    ("the toolkit's box for what must be told safely", "windows/SafeShowMessage.cpp",
+     [('symbol', 'wxSafeShowMessage(wxString const&, wxString const&): wxSafeShowMessage is not')]),
+    ("the toolkit's output to boxes", "windows/MessageOutputBox.cpp",
+     [('symbol', 'wxMessageOutputMessageBox::Output(wxString const&): wxMessageOutputMessageBox '
+                 'is not')]),
+    ("GTK's message dialog", "windows/GtkDialog.cpp",
+     [('symbol', 'gtk_message_dialog_new: not among the GTK'),
+      ('symbol', 'gtk_dialog_run: not among the GTK')]),
+    ("GTK's top windows", "windows/GtkTopLevels.cpp",
+     [('symbol', 'gtk_window_list_toplevels: not among the GTK')]),
+    ("GTK's message dialog declared by hand", "windows/DeclaredGtkDialog.cpp",
+     [('symbol', 'gtk_message_dialog_new: not among the GTK'),
+      ('symbol', 'gtk_dialog_run: not among the GTK')]),
     ('what makes no window', "windows/NoWindow.cpp", []),
 ]
+# The windowless libraries app/README.md names, which the check must read as such.
+WINDOWLESS = {"libapp_core.a", "libapp_paint.a", "libapp_document.a",
+              "libapp_document_pictures.a", "libapp_editor_operations.a",
+              "libapp_editor_clipboard.a", "libapp_editor_commands.a", "libframework_core.a",
+              "libframework_platform.a", "libframework_platform_chf.a", "libframework_net.a"}
 
 
 def refusals(command_file, sources):
@@ -76,35 +98,21 @@ def refusals(command_file, sources):
             return dict(pool.map(build, sources))
 
 
-def findings_of(objects, windows, program):
-    """What the check names of each object and its source: {source file: [(kind, what)]}."""
-    found = {source: [] for source in objects}
-    by_object = {path: source for source, path in objects.items()}
-    for where, what in check.symbol_findings(list(objects.values()), program, windows,
-                                             exceptions={}):
-        source = by_object[where.split(" ")[0]]
-        symbol, reason = what.rsplit(": ", 1)
-        library = reason.removeprefix("reaches ").split(",")[0]
-        found[source].append(("reaches", library) if reason.startswith("reaches ") else
-                             ("symbol", symbol))
-    for source in objects:
-        path = os.path.join(HERE, "planted", source)
-        found[source] += [("name", what.split(":")[0])
-                          for _, what in check.spelling_findings([path])]
-    return found
+class PlantedWindows(checksupport.PlantedCheck):
+    name = "windowless"
 
+    @classmethod
+    def planted(cls):
+        cls.objects = {"windows/" + os.path.basename(path).removesuffix(".o"):
+                       os.path.normpath(path) for path in ARGUMENTS.objects}
+        return ["--windowless", *cls.objects.values()]
 
-class PlantedWindows(unittest.TestCase):
     def test_each_planted_window_is_refused_or_named(self):
-        objects = {"windows/" + os.path.basename(path).removesuffix(".o"): path
-                   for path in ARGUMENTS.objects}
         refused = {"refused/" + os.path.basename(path): path for path in ARGUMENTS.refused}
-        self.assertEqual(set(objects) | set(refused), {file for _, file, _ in CASES},
+        self.assertEqual(set(self.objects) | set(refused), {file for _, file, _ in CASES},
                          "each planted source is a case")
-        windows = check.Windows(ARGUMENTS.toolkit)
-        self.assertGreater(len(windows.classes), check.MIN_TOOLKIT_WINDOWS)
+        self.assertEqual(self.status, 1, self.errors)
         complaints = refusals(ARGUMENTS.command, list(refused.values()))
-        found = findings_of(objects, windows, ARGUMENTS.program)
         for name, file, expected in CASES:
             with self.subTest(name):
                 if file in refused:
@@ -116,13 +124,50 @@ class PlantedWindows(unittest.TestCase):
                     continue
                 # A window brings the symbols of its bases along: each expected one is among
                 # them, and what makes no window is named for nothing.
-                mine = found[file]
+                mine = (self.found.get(self.objects[file], [])
+                        + self.found.get(os.path.basename(file), []))
                 for kind, what in expected:
-                    self.assertTrue(any(k == kind and what in w for k, w in mine),
-                                    (kind, what, mine))
+                    part = {"symbol": f": {what}", "reaches": f"reaches {what},",
+                            "name": f": {what}: a window the toolkit hands out inline"}[kind]
+                    self.assertTrue(any(part in line for line in mine), (kind, what, mine))
                 if not expected:
                     self.assertEqual(mine, [])
 
+    def test_every_library_the_program_links_is_read(self):
+        libraries, objects = checksupport.linked(ARGUMENTS)
+        windowless = set(map(os.path.normpath, checksupport.option(self.words, "--windowless")))
+        program = set(map(os.path.normpath, checksupport.option(self.words, "--program")))
+        self.assertEqual((libraries | objects) - windowless - program, set(),
+                         "linked by the program, read by neither side")
+        self.assertEqual(WINDOWLESS - {os.path.basename(path) for path in windowless}, set(),
+                         "windowless, not read as such")
+
+    def test_every_allowed_name_is_the_toolkits_or_gtks(self):
+        # A scope the toolkit defines in its headers alone exports nothing: its name is there,
+        # or (made by the toolkit's macros) in the objects of the windowless libraries.
+        toolkit = check.Toolkit(checksupport.option(self.words, "--toolkit"))
+        objects = checksupport.objectsymbols.read_objects(
+            checksupport.option(self.words, "--windowless"), references=False)
+        flags = subprocess.run(["wx-config", "--cflags"], capture_output=True, text=True,
+                               check=True).stdout.split()
+        names = set(toolkit.outer)
+        names.update(checksupport.objectsymbols.outer_name(symbol)
+                     for obj in objects for symbol in obj.defined)
+        for folder in (flag[2:] for flag in flags if flag.startswith("-I")):
+            for directory, _, files in os.walk(folder):
+                for file in files:
+                    with open(os.path.join(directory, file), encoding="latin-1") as header:
+                        names.update(re.findall(r"\b(?:_?wx|WX)\w+", header.read()))
+        for name in check.ALLOWED_TOOLKIT:
+            with self.subTest(name):
+                self.assertTrue(any(fnmatch.fnmatchcase(outer, name) for outer in names))
+        exported = set().union(*(checksupport.objectsymbols.exported(
+            checksupport.system_library(stem))
+            for stem in ("libgtk-3.so", "libgdk-3.so", "libgdk_pixbuf-2.0.so")))
+        for name in check.ALLOWED_WINDOW_SYSTEM:
+            with self.subTest(name):
+                self.assertIn(name, exported)
+                self.assertTrue(check.WINDOW_SYSTEM.fullmatch(name))
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
@@ -130,7 +175,7 @@ if __name__ == "__main__":
     parser.add_argument("--refused", nargs="+", required=True, metavar="SOURCE")
     parser.add_argument("--command", required=True,
                         help="the compiler and its arguments, a few a line")
-    parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY")
-    parser.add_argument("--program", nargs="*", default=[], metavar="LIBRARY")
+    checksupport.add_build_arguments(parser)
     ARGUMENTS, rest = parser.parse_known_args()
+    checksupport.PlantedCheck.arguments = ARGUMENTS
     unittest.main(argv=[sys.argv[0]] + rest)
