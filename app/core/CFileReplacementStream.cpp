@@ -9,10 +9,17 @@ namespace slx {
 CFileReplacementStream::CFileReplacementStream(const wxFileName& target)
 {
     const tovu::P<tovu::IURI> uri = LocalFileURI(target);
+    // One name for every save of the program's: a folder that takes files takes it, and the
+    // next save into the folder removes what a killed one left, whatever file it was for.
     m_replacement = std::make_unique<tovu::CFileReplacement>(
-        uri.get(), tovu::utf8String((target.GetFullName() + ".").utf8_str()),
-        tovu::latin1Literal(".tmp"), tovu::CFileReplacement::Temporary::kUnnamedWherePossible);
+        uri.get(), tovu::latin1Literal("vantrel2009-save-"), tovu::latin1Literal(".tmp"),
+        tovu::CFileReplacement::Temporary::kUnnamedWherePossible);
     m_replacement->setNewFilePermissions(tovu::CFileReplacement::defaultPermissions());
+    // Earlier saves named their temporaries "<file name>.<8 hex digits>.tmp": only those of
+    // this file are surely the program's.
+    tovu::CFileReplacement::removeStaleTemporaries(
+        m_replacement->getTarget().get(), tovu::utf8String((target.GetFullName() + ".").utf8_str()),
+        tovu::latin1Literal(".tmp"));
 }
 
 CFileReplacementStream::~CFileReplacementStream() = default;

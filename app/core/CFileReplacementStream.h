@@ -14,16 +14,18 @@
 namespace slx {
 
 /// Writes go to a temporary file beside the target, one without a name where the file system
-/// allows it (a save that is killed leaves nothing behind), elsewhere (FAT, exFAT, NTFS) a
-/// named one that the next save into the folder removes when a save was killed; `Commit` puts
-/// them in place. Without a successful commit the target stays as it was. The target is a
-/// user's document: a new one gets the permissions of any new file of the user (the umask's),
-/// a replaced one keeps its own, where the file system keeps permissions.
+/// allows it (a save that is killed leaves nothing behind), elsewhere (FAT, exFAT, NTFS) one
+/// named "vantrel2009-save-<8 hex digits>.tmp" whatever the target is called, which the next
+/// save into the folder removes when a save was killed; `Commit` puts them in place. Without
+/// a successful commit the target stays as it was. The target is a user's document: a new one
+/// gets the permissions of any new file of the user (the umask's), a replaced one keeps its
+/// own, where the file system keeps permissions.
 class CFileReplacementStream : public wxOutputStream
 {
 public:
-    /// Throws tovu::CFileError when the target may not be replaced or no temporary file can
-    /// be made beside it, wxutil::CWXError when its name is no UTF-8 (LocalFileURI).
+    /// Throws tovu::CFileError when the target may not be replaced, no temporary file can be
+    /// made beside it or its folder's file system cannot hold its name, wxutil::CWXError when
+    /// its name is no UTF-8 (LocalFileURI).
     explicit CFileReplacementStream(const wxFileName& target);
     ~CFileReplacementStream() override;
 

@@ -15,10 +15,13 @@ namespace tovu {
 /// renames it over the file. Until the rename, and whenever a step fails, the file stays as
 /// it was; a temporary file that was not committed is deleted with the object. A file
 /// reached through symbolic links is replaced where the links lead, so the links stay.
+/// The temporary file is named by the caller alone, so that a folder that takes files takes it
+/// whatever the target is called; a target's name that the folder's file system then refuses
+/// is told as such before anything is written.
 /// The object holds a lock (flock) on its temporary file from its creation to the end:
 /// temporaries of the same prefix and suffix that no open file holds locked are left over
-/// from saves that died, and the next replacement in that folder removes them, whatever their
-/// age, where this process may write them. A replacement that is running, in this process or
+/// from saves that died, and the next replacement in that folder removes them, whatever file
+/// they were for and whatever their age, where this process may write them. A replacement that is running, in this process or
 /// another, always holds its lock, so two programs saving into one folder never remove each
 /// other's temporaries. Locks reach as far as the file system carries them: a network folder
 /// whose locks stay on each machine may lose a temporary to another machine's save, whose
@@ -41,13 +44,23 @@ public:
 
     /// Creates the empty temporary file (mode 0600) in the target's folder. Throws
     /// CFileError when the links of `file` lead nowhere, the target exists and may not be
-    /// written, or no temporary file can be made in the folder (read-only, full).
-    /// `prefix` and `suffix` should name the caller, so that stale temporaries are told apart.
+    /// written, no temporary file can be made in the folder (read-only, full), or the
+    /// folder's file system cannot hold the target's name (too long, or refused: a new target
+    /// is tried by making it and removing it at once).
+    /// `prefix` and `suffix` should name the caller and nothing else (no file name), so that
+    /// its stale temporaries are told apart from other files and the folder holds their name.
     CFileReplacement(const IURI* file, const String& prefix, const String& suffix,
                      Temporary temporary = Temporary::kNamed);
     ~CFileReplacement();
     CFileReplacement(const CFileReplacement&) = delete;
     CFileReplacement& operator=(const CFileReplacement&) = delete;
+
+    /// Removes what replacements named "<prefix><8 hex digits><suffix>" left in the folder of
+    /// `file` when they died, as every replacement does for its own prefix and suffix at its
+    /// start: for callers that named their temporaries otherwise before. Throws CFileError
+    /// when the links of `file` lead nowhere or it is not a local file.
+    static void removeStaleTemporaries(const IURI* file, const String& prefix,
+                                       const String& suffix);
 
     /// The file that is replaced: the given one with its symbolic links followed.
     const P<IURI>& getTarget() const { return m_target; }
@@ -77,6 +90,9 @@ public:
     void commit(bool overwrite = true);
 
 private:
+    /// Closes the temporary file and removes it unless committed.
+    void discardTemporary() noexcept;
+
     P<IURI> m_target;
     P<IURI> m_temporary;
     String m_prefix;

@@ -30,18 +30,43 @@ namespace {
 /// removal of stale temporaries, which takes a moment.
 constexpr int kLockAttempts = 100;
 
-[[noreturn]] void raiseFileError(const char* key, const char* defaultText, const IURI* uri,
-                                 int code)
+/// A name the file system cannot hold is the user's to change, whichever step meets it: too
+/// long (ENAMETOOLONG) or refused otherwise.
+[[noreturn]] void raiseNameError(int code, const IURI* uri)
 {
-    // Whichever step meets it, a name the file system cannot hold is the user's to change.
     if (code == ENAMETOOLONG)
         throw CFileError(localize(latin1Literal("tovu.CFileReplacement.NameTooLong"),
                                   latin1Literal("The name '%URI%' is too long for the file "
                                                 "system: choose a shorter one.")),
                          uri);
+    throw CFileError(localize(latin1Literal("tovu.CFileReplacement.NameNotAllowed"),
+                              latin1Literal("The name '%URI%' is not allowed on the file system "
+                                            "of its folder: choose another one.")),
+                     uri);
+}
+
+[[noreturn]] void raiseFileError(const char* key, const char* defaultText, const IURI* uri,
+                                 int code)
+{
+    if (code == ENAMETOOLONG)
+        raiseNameError(code, uri);
     throw CFileError(localize(latin1Literal(key), latin1Literal(defaultText))
                          .replaceAll(latin1Literal("%MSG%"), posix::getSystemErrorText(code)),
                      uri);
+}
+
+/// Whether a create of a name failed because the file system cannot hold that name, in a
+/// folder where a file was just made under another: the kernel's vfat and exfat answer
+/// EINVAL, FAT through FUSE EPERM, exFAT through FUSE ENOENT, others EILSEQ.
+bool refusesName(int error, const std::string& folder)
+{
+    struct stat status
+    {};
+    if (error == 0)
+        return false;
+    if (error == ENOENT)
+        return ::stat(folder.c_str(), &status) == 0;
+    return error == EINVAL || error == EPERM || error == EILSEQ;
 }
 
 std::string pathOf(const IURI* uri)
@@ -110,8 +135,8 @@ bool isNamed(int fd, int folder, const char* name)
 /// Removes the temporaries of replacements that died before their commit: regular files named
 /// like ours that this process may write and that no open file holds locked. The lock is
 /// taken before the removal, so that no replacement can begin to use the file meanwhile.
-void removeStaleTemporaries(const std::string& folderPath, const std::string& prefix,
-                            const std::string& suffix)
+void removeStale(const std::string& folderPath, const std::string& prefix,
+                 const std::string& suffix)
 {
     DIR* folder = ::opendir(folderPath.c_str());
     if (!folder)
@@ -148,6 +173,30 @@ bool lockNewTemporary(int fd, const std::string& path)
     return isNamed(fd, AT_FDCWD, path.c_str());
 }
 
+/// 0 when the folder's file system holds the name of `path`: the file exists, or a create of
+/// it succeeds (the file is removed at once); else the create's error.
+int tryName(const std::string& path)
+{
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0)
+        return errno == EEXIST ? 0 : errno;
+    // Closed before its removal, which FUSE and NFS would otherwise keep under another name
+    // until the close. Only the file made here goes: another save may have put its own in its
+    // place meanwhile.
+    struct stat made
+    {};
+    struct stat named
+    {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::close(fd);
+    if (known && ::lstat(path.c_str(), &named) == 0 && named.st_dev == made.st_dev
+        && named.st_ino == made.st_ino)
+        ::unlink(path.c_str());
+    return 0;
+}
+
 /// Whether a mode change failed because the file system keeps no modes (FAT through FUSE:
 /// ENOSYS; the kernel's vfat: EPERM for bits it cannot hold).
 bool keepsNoModes(int error)
@@ -167,8 +216,8 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
     if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
         raiseFileError("tovu.CFileReplacement.NotWritable", "Cannot write to '%URI%' (%MSG%).",
                        m_target.get(), errno);
-    removeStaleTemporaries(replacementFolderOf(path), posix::toPathBytes(prefix),
-                           posix::toPathBytes(suffix));
+    const std::string folderPath = replacementFolderOf(path);
+    removeStale(folderPath, posix::toPathBytes(prefix), posix::toPathBytes(suffix));
     const P<IURI> folder = m_target->getFolderURI();
     // Named for the file that is saved: its folder refuses the temporary file.
     const auto refuse = [this](int code) {
@@ -182,7 +231,6 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
         if (m_fd >= 0) {
             // Named at the commit: until then the lock is for that moment only.
             ::flock(m_fd, LOCK_EX | LOCK_NB);
-            return;
         }
         // The lock tells other replacements in this folder that the temporary is in use.
         for (int attempt = 0; attempt < kLockAttempts && m_fd < 0; ++attempt) {
@@ -200,12 +248,33 @@ CFileReplacement::CFileReplacement(const IURI* file, const String& prefix, const
     }
     if (m_fd < 0)
         refuse(EBUSY);
+    // The folder took the temporary under the caller's name: a name of the target's that its
+    // file system refuses is the name's fault, told before anything is written. Other
+    // failures are left to the commit, which may still succeed (a quota of files).
+    const int named = tryName(path);
+    if (named != ENAMETOOLONG && !refusesName(named, folderPath))
+        return;
+    discardTemporary();
+    raiseNameError(named, m_target.get());
+}
+
+void CFileReplacement::removeStaleTemporaries(const IURI* file, const String& prefix,
+                                              const String& suffix)
+{
+    removeStale(replacementFolderOf(followLinks(pathOf(file), file)), posix::toPathBytes(prefix),
+                posix::toPathBytes(suffix));
 }
 
 CFileReplacement::~CFileReplacement()
 {
+    discardTemporary();
+}
+
+void CFileReplacement::discardTemporary() noexcept
+{
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
     if (m_committed || !m_temporary)
         return;
     try {
@@ -213,6 +282,7 @@ CFileReplacement::~CFileReplacement()
     } catch (...) {
         // A temporary file that cannot be removed is left behind; the target is unharmed.
     }
+    m_temporary = nullptr;
 }
 
 unsigned CFileReplacement::defaultPermissions()

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -120,6 +121,21 @@ public:
     /// The volume's root folder.
     const std::string& path() const { return m_mountPoint; }
     std::string operator/(const std::string& name) const { return m_mountPoint + "/" + name; }
+
+    /// The names in a folder on a FUSE volume, sorted, once the FUSE library has dropped the
+    /// files it keeps under ".fuse_hidden..." names while a removed file is still open: it
+    /// drops them a moment after the last close.
+    static std::vector<std::string> settledNames(const std::string& folder)
+    {
+        std::vector<std::string> found;
+        waitFor([&] {
+            found = ScratchFolder::names(folder);
+            return std::none_of(found.begin(), found.end(), [](const std::string& name) {
+                return name.rfind(".fuse_hidden", 0) == 0;
+            });
+        });
+        return found;
+    }
 
 private:
     struct Tools

@@ -1,5 +1,6 @@
 // The BMP reader: the header read as the toolkit's decoder reads it and every depth decoded
-// here, a row at a time, to the image that decoder makes of a whole picture or reduced as the
+// here, a row at a time, to the image that decoder makes of a whole picture (but for bit
+// fields, each scaled by its width, which it misreads unless 8 bits wide) or reduced as the
 // rows come.
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CRowReducer.h"
@@ -38,20 +39,62 @@ struct BmpHeader
     uint64_t pixels = 0;
     /// The 12-byte form: palette entries of 3 bytes and no resolution.
     bool core = false;
+    /// Of 16 and 32 bits a pixel: the bits of red, green, blue and alpha, each contiguous and
+    /// apart from the others; 0 for a channel the pixels do not carry.
+    uint32_t masks[4] = {};
+    /// Alpha in the top byte of 32-bit pixels without masks: dropped when every pixel's is 0.
+    bool alphaIfAny = false;
 };
 
 constexpr uint32_t kBmpRle8 = 1;
 constexpr uint32_t kBmpRle4 = 2;
 constexpr uint32_t kBmpBitfields = 3;
 
+/// The channel masks of a 16- or 32-bit picture: the bit-field form's after the first 40 bytes
+/// of its header, an alpha mask after them where the header holds one (from 56 bytes on); else
+/// 5-5-5, or 8-8-8 with alpha in the top byte. False where they describe no channel: a mask cut
+/// off, not contiguous, overlapping another, with bits the pixel lacks, or all 32 bits. An
+/// empty colour mask reads 0, as ImageMagick reads it.
+bool readBmpMasks(const unsigned char* data, size_t size, int64_t headerSize, BmpHeader& header)
+{
+    uint32_t* masks = header.masks;
+    if (header.compression != kBmpBitfields) {
+        const bool wide = header.bitsPerPixel == 32;
+        masks[0] = wide ? 0xff0000 : 0x7c00;
+        masks[1] = wide ? 0x00ff00 : 0x03e0;
+        masks[2] = wide ? 0x0000ff : 0x001f;
+        masks[3] = wide ? 0xff000000 : 0;
+        header.alphaIfAny = wide;
+        return true;
+    }
+    const size_t count = headerSize >= 56 ? 4 : 3;
+    if (size < 54 + 4 * count)
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        masks[i] = LittleEndian32(data + 54 + 4 * i);
+    const uint64_t pixel = (uint64_t(1) << header.bitsPerPixel) - 1;
+    uint32_t taken = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const uint32_t mask = masks[i];
+        // Adding its lowest bit to a contiguous mask clears all of it.
+        const uint32_t lowest = mask & (~mask + 1);
+        if ((mask & ~pixel) != 0 || mask == UINT32_MAX || (mask & taken) != 0
+            || ((mask + lowest) & mask) != 0)
+            return false;
+        taken |= mask;
+    }
+    return true;
+}
+
 /// Reads the header as the decoder does: the 12-byte form with 16-bit sizes and palette
 /// entries of 3 bytes, or a form of at least 40 bytes with 32-bit sizes, entries of 4 bytes
-/// and the three colour masks of 16- and 32-bit pictures after its first 40 bytes. False
-/// where the decoder refuses the header or would fail on it (no size, a depth or compression
-/// it cannot read or that do not match, more than 256 colours), and for the sizes of header
-/// between, which it reads as though they were 40. The pixels start where the file header
-/// says, when that is past the header, its masks and its palette (the toolkit's decoder takes
-/// a 40-byte header's masks for 16 bytes, and reads such pictures shifted or not at all).
+/// and the channel masks of 16- and 32-bit pictures (readBmpMasks) after its first 40 bytes.
+/// False where the decoder refuses the header or would fail on it (no size, a depth or
+/// compression it cannot read or that do not match, more than 256 colours), for the sizes of
+/// header between, which it reads as though they were 40, and for masks that describe no
+/// channel. The pixels start where the file header says, when that is past the header, its
+/// masks and its palette (the toolkit's decoder takes a 40-byte header's masks for 16 bytes,
+/// and reads such pictures shifted or not at all).
 bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
 {
     if (size < 26 || data[0] != 'B' || data[1] != 'M')
@@ -103,6 +146,8 @@ bool readBmpHeader(const unsigned char* data, size_t size, BmpHeader& header)
     }
     if (bits < 16 && header.colours == 0)
         header.colours = int64_t(1) << bits;
+    if ((bits == 16 || bits == 32) && !readBmpMasks(data, size, headerSize, header))
+        return false;
     // What is left of the header is skipped, the palette read, then the pixels read from the
     // data offset.
     const int64_t palette = header.colours * entrySize;
@@ -323,45 +368,81 @@ wxImage decodePaletteBmp(const unsigned char* data, size_t size, const BmpHeader
     return image;
 }
 
-/// How a colour of a 16- or 32-bit pixel is taken out of it: its mask, where its lowest bit
-/// lies and how many bits it spans (as the toolkit's decoder reads a mask).
-struct BmpChannel
+/// One channel of a 16- or 32-bit pixel: the bits of its mask (contiguous) scaled from their
+/// width to 8 bits, the largest value to 255 and those between to the nearest level; 0 without
+/// a mask.
+class BmpChannel
 {
-    uint32_t mask = 0;
-    int shift = 0;
-    int bits = 0;
+public:
+    explicit BmpChannel(uint32_t mask) : m_mask(mask)
+    {
+        while (m_mask != 0 && (m_mask >> m_shift & 1) == 0)
+            ++m_shift;
+        m_largest = m_mask >> m_shift;
+        // Fields of up to 16 bits are looked up rather than divided.
+        if (m_largest <= 0xffff) {
+            m_levels.resize(size_t(m_largest) + 1);
+            for (uint32_t value = 0; value <= m_largest; ++value)
+                m_levels[value] = scale(value);
+            m_table = m_levels.data();
+        }
+    }
+    BmpChannel(const BmpChannel&) = delete;
+    BmpChannel& operator=(const BmpChannel&) = delete;
 
-    static BmpChannel Of(uint32_t mask, int bitsPerPixel)
+    bool Present() const { return m_mask != 0; }
+    unsigned char operator()(uint32_t pixel) const
     {
-        BmpChannel channel{mask, 0, 0};
-        for (int bit = bitsPerPixel - 1; bit >= 0; --bit) {
-            if (mask & (uint32_t(1) << bit))
-                channel.shift = bit;
-        }
-        for (int bit = 0; bit < bitsPerPixel; ++bit) {
-            if (mask & (uint32_t(1) << bit))
-                channel.bits = bit - channel.shift + 1;
-        }
-        return channel;
+        const uint32_t value = (pixel & m_mask) >> m_shift;
+        return m_table ? m_table[value] : scale(value);
     }
-    /// The toolkit's decoder widens 16-bit colours to 8 bits and keeps the low 8 bits of a
-    /// 32-bit one.
-    unsigned char From16(uint32_t pixel) const
+
+private:
+    unsigned char scale(uint32_t value) const
     {
-        const uint32_t value = (pixel & mask) >> shift;
-        return static_cast<unsigned char>(bits <= 8 ? value << (8 - bits) : value >> (bits - 8));
+        if (m_largest == 0)
+            return 0;
+        return static_cast<unsigned char>((uint64_t(value) * 510 + m_largest)
+                                          / (uint64_t(m_largest) * 2));
     }
-    unsigned char From32(uint32_t pixel) const
-    {
-        return static_cast<unsigned char>((pixel & mask) >> shift);
-    }
+
+    uint32_t m_mask;
+    int m_shift = 0;
+    uint32_t m_largest = 0;
+    std::vector<unsigned char> m_levels;
+    const unsigned char* m_table = nullptr;
 };
 
-/// A BMP of 16, 24 or 32 bits a pixel decoded as the toolkit's decoder decodes it: 16 bits
-/// as 5-5-5 unless masks are given, 32 bits as 8-8-8 with alpha in the top byte (dropped
-/// when every pixel's is 0) unless masks are given, a row at a time under the watch into a
-/// CRowReducer at 1/`reduction` of its size. Invalid when the data holds fewer bytes than the
-/// rows need (checked before anything is allocated). Throws what the watch's check throws.
+/// The channels of red, green, blue and alpha.
+using BmpChannels = BmpChannel[4];
+
+/// `width` pixels of `Bytes` bytes from `in` into 3 bytes each at `out` through the channels,
+/// or 4 with `Alpha`; whether any pixel's alpha is not 0.
+template <size_t Bytes, bool Alpha>
+bool convertBmpRow(const unsigned char* in, unsigned char* out, uint64_t width,
+                   const BmpChannels& channels)
+{
+    bool anyAlpha = false;
+    for (uint64_t x = 0; x < width; ++x, in += Bytes, out += Alpha ? 4 : 3) {
+        const uint32_t pixel = Bytes == 2 ? LittleEndian16(in) : LittleEndian32(in);
+        out[0] = channels[0](pixel);
+        out[1] = channels[1](pixel);
+        out[2] = channels[2](pixel);
+        if constexpr (Alpha) {
+            out[3] = channels[3](pixel);
+            anyAlpha = anyAlpha || out[3] != 0;
+        }
+    }
+    return anyAlpha;
+}
+
+/// A BMP of 16, 24 or 32 bits a pixel decoded a row at a time under the watch into a
+/// CRowReducer at 1/`reduction` of its size: 16 and 32 bits through the header's masks, each
+/// channel scaled by its width (BmpChannel, as ImageMagick reads them; the toolkit's decoder
+/// misreads fields other than 8 bits), with alpha where the header gives an alpha mask or, in
+/// 32 bits without masks, in the top byte unless every pixel's is 0. Invalid when the data
+/// holds fewer bytes than the rows need (checked before anything is allocated). Throws what
+/// the watch's check throws.
 wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader& header,
                         unsigned reduction)
 {
@@ -374,31 +455,18 @@ wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader&
     // The last row's padding may be missing, as the toolkit's decoder allows.
     if (header.pixels > size || size - header.pixels < rowBytes * (height - 1) + used)
         return wxImage();
-    BmpChannel red, green, blue;
-    const bool masked = header.compression == kBmpBitfields;
-    if (masked) {
-        if (size < 66)
-            return wxImage();
-        red = BmpChannel::Of(LittleEndian32(data + 54), bits);
-        green = BmpChannel::Of(LittleEndian32(data + 58), bits);
-        blue = BmpChannel::Of(LittleEndian32(data + 62), bits);
-    } else if (bits == 16) {
-        red = {0x7c00, 10, 5};
-        green = {0x03e0, 5, 5};
-        blue = {0x001f, 0, 5};
-    } else {
-        red = {0xff0000, 16, 8};
-        green = {0x00ff00, 8, 8};
-        blue = {0x0000ff, 0, 8};
-    }
-    const bool alpha = bits == 32 && !masked;
+    const BmpChannels channels{BmpChannel(header.masks[0]), BmpChannel(header.masks[1]),
+                               BmpChannel(header.masks[2]), BmpChannel(header.masks[3])};
+    const bool alpha = channels[3].Present();
+    const auto convert = bits == 16 ? (alpha ? convertBmpRow<2, true> : convertBmpRow<2, false>)
+                                    : (alpha ? convertBmpRow<4, true> : convertBmpRow<4, false>);
     wxImage image;
     CRowReducer reducer(image);
     if (!reducer.Start(wxSize(static_cast<int>(width), static_cast<int>(height)), reduction, alpha,
                        bmpRowOrder(header)))
         return wxImage();
-    const size_t channels = alpha ? 4 : 3;
-    std::vector<unsigned char> row(width * channels);
+    const size_t pixelBytes = alpha ? 4 : 3;
+    std::vector<unsigned char> row(width * pixelBytes);
     bool anyAlpha = false;
     for (uint64_t y = 0; y < height; ++y) {
         CDecodeWatch::Check();
@@ -410,30 +478,14 @@ wxImage decodeDirectBmp(const unsigned char* data, size_t size, const BmpHeader&
                 out[1] = in[1];
                 out[2] = in[0];
             }
-        } else if (bits == 16) {
-            for (uint64_t x = 0; x < width; ++x, out += 3, in += 2) {
-                const uint32_t pixel = LittleEndian16(in);
-                out[0] = red.From16(pixel);
-                out[1] = green.From16(pixel);
-                out[2] = blue.From16(pixel);
-            }
         } else {
-            for (uint64_t x = 0; x < width; ++x, out += channels, in += 4) {
-                const uint32_t pixel = LittleEndian32(in);
-                out[0] = red.From32(pixel);
-                out[1] = green.From32(pixel);
-                out[2] = blue.From32(pixel);
-                if (alpha) {
-                    out[3] = static_cast<unsigned char>(pixel >> 24);
-                    anyAlpha = anyAlpha || out[3] != 0;
-                }
-            }
+            anyAlpha = convert(in, out, width, channels) || anyAlpha;
         }
-        reducer.AddRow(row.data(), channels, alpha ? row.data() + 3 : nullptr, 4);
+        reducer.AddRow(row.data(), pixelBytes, alpha ? row.data() + 3 : nullptr, 4);
     }
-    // Pictures that leave the alpha byte 0 throughout mean no alpha; reduced, a picture
-    // keeps its alpha only where it shows.
-    if (alpha && !anyAlpha)
+    // Pictures that leave the alpha byte 0 throughout mean no alpha (an alpha mask means
+    // alpha); reduced, a picture keeps its alpha only where it shows.
+    if (alpha && header.alphaIfAny && !anyAlpha)
         image.ClearAlpha();
     else if (reduction > 1)
         reducer.DropOpaqueAlpha();

@@ -22,9 +22,12 @@
 #include <wx/stream.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -451,10 +454,10 @@ TEST(PictureDoorTest, RunLengthBmpDecodesAsTheToolkitsDecoderDecodesIt)
 
 /// `bmp` (made by bmpFile without a palette, in bit fields) with the colour masks given.
 /// `headerSize` 40 makes the classic form: the three masks after the 40-byte header, then
-/// `slack` bytes, then the pixels where the data offset says; 108 makes the form whose header
-/// holds the masks.
+/// `slack` bytes, then the pixels where the data offset says; 56, 108 or 124 make the forms
+/// whose header holds the masks, `alpha` after them.
 std::string withMasks(std::string bmp, uint32_t red, uint32_t green, uint32_t blue,
-                      uint32_t headerSize = 40, size_t slack = 0)
+                      uint32_t headerSize = 40, size_t slack = 0, uint32_t alpha = 0)
 {
     std::string masks;
     for (const uint32_t mask : {red, green, blue})
@@ -462,9 +465,12 @@ std::string withMasks(std::string bmp, uint32_t red, uint32_t green, uint32_t bl
     if (headerSize == 40) {
         bmp.insert(54, masks + std::string(slack, '\x5a'));
     } else {
-        // The alpha mask, the colour space and its end points and gammas.
-        bmp.insert(54, masks + std::string(headerSize - 40 - 12, '\0'));
-        bmp.replace(14, 4, std::string("\x6c\0\0\0", 4));
+        // The alpha mask, then the colour space and its end points and gammas.
+        putLittle32(masks, alpha);
+        bmp.insert(54, masks + std::string(headerSize - 40 - 16, '\0'));
+        std::string size;
+        putLittle32(size, headerSize);
+        bmp.replace(14, 4, size);
     }
     const uint32_t offset = 14 + headerSize + (headerSize == 40 ? 12 + slack : 0);
     std::string at;
@@ -482,6 +488,182 @@ std::string noise(size_t count, unsigned seed = 1)
     return bytes;
 }
 
+/// One row of `pixels` at `bits` a pixel in a header of `headerSize` bytes: in bit fields of
+/// `masks` (red, green, blue, alpha), or without masks when there are none.
+std::string bitFieldBmp(unsigned bits, uint32_t headerSize,
+                        const std::optional<std::array<uint32_t, 4>>& masks,
+                        const std::vector<uint32_t>& pixels)
+{
+    std::string row;
+    for (const uint32_t pixel : pixels) {
+        if (bits == 16)
+            putLittle16(row, pixel);
+        else
+            putLittle32(row, pixel);
+    }
+    row.resize((row.size() + 3) / 4 * 4, '\0');
+    const auto width = static_cast<int32_t>(pixels.size());
+    std::string bmp = bmpFile(width, 1, bits, 0, 0, row);
+    if (masks) {
+        const auto& [red, green, blue, alpha] = *masks;
+        bmp = withMasks(bmpFile(width, 1, bits, 3, 0, row), red, green, blue, headerSize, 0, alpha);
+    }
+    // ImageMagick warns of a file size that does not match.
+    std::string size;
+    putLittle32(size, static_cast<uint32_t>(bmp.size()));
+    return bmp.replace(2, 4, size);
+}
+
+TEST(PictureDoorTest, BitFieldBmpScalesEachFieldByItsWidth)
+{
+    // Named pixels and the colours they show, red, green, blue and alpha; then the channels
+    // (none, the colours, all) that must be ImageMagick's reading within 1, over noise too.
+    // ImageMagick 6.9 takes fields narrower than 8 bits but 5 and green's 6 in 16-bit
+    // pixels for their bits shifted (white 4-bit fields as 240, a 1-bit alpha as 128).
+    struct Pixel
+    {
+        uint32_t value;
+        std::array<int, 4> shows;
+    };
+    const struct
+    {
+        const char* name;
+        unsigned bits;
+        uint32_t headerSize;
+        std::optional<std::array<uint32_t, 4>> masks;
+        std::vector<Pixel> pixels;
+        int asImageMagick;
+    } shapes[] = {
+        {"5-5-5 without masks",
+         16,
+         40,
+         std::nullopt,
+         {{0x7fff, {255, 255, 255, 255}}, {0x3def, {123, 123, 123, 255}}},
+         4},
+        {"5-5-5",
+         16,
+         40,
+         {{0x7c00, 0x03e0, 0x001f, 0}},
+         {{0x7fff, {255, 255, 255, 255}}, {0x0421, {8, 8, 8, 255}}},
+         4},
+        {"5-6-5",
+         16,
+         108,
+         {{0xf800, 0x07e0, 0x001f, 0}},
+         {{0xffff, {255, 255, 255, 255}}, {0x8410, {132, 130, 132, 255}}},
+         4},
+        {"4-4-4-4",
+         16,
+         124,
+         {{0x0f00, 0x00f0, 0x000f, 0xf000}},
+         {{0xffff, {255, 255, 255, 255}},
+          {0x8888, {136, 136, 136, 136}},
+          {0x1234, {34, 51, 68, 17}}},
+         0},
+        {"1-5-5-5",
+         16,
+         56,
+         {{0x7c00, 0x03e0, 0x001f, 0x8000}},
+         {{0xffff, {255, 255, 255, 255}}, {0x7fff, {255, 255, 255, 0}}, {0x801f, {0, 0, 255, 255}}},
+         3},
+        {"10-10-10",
+         32,
+         40,
+         {{0x3ff00000, 0x000ffc00, 0x000003ff, 0}},
+         {{514u << 20 | 514u << 10 | 514u, {128, 128, 128, 255}},
+          {0x3fffffff, {255, 255, 255, 255}}},
+         4},
+        {"16-8-8",
+         32,
+         108,
+         {{0xffff0000, 0x0000ff00, 0x000000ff, 0}},
+         {{0x80008080, {128, 128, 128, 255}},
+          {0xffffffff, {255, 255, 255, 255}},
+          {0x7fff0102, {127, 1, 2, 255}}},
+         4},
+        {"8-8-8-8",
+         32,
+         124,
+         {{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000}},
+         {{0x80ff8040, {255, 128, 64, 128}}, {0x00ffffff, {255, 255, 255, 0}}},
+         4},
+        // A header of 40 bytes holds no alpha mask.
+        {"8-8-8 after 40 bytes",
+         32,
+         40,
+         {{0x00ff0000, 0x0000ff00, 0x000000ff, 0xff000000}},
+         {{0x80ff8040, {255, 128, 64, 255}}},
+         4},
+        {"no red", 32, 40, {{0, 0x0000ff00, 0x000000ff, 0}}, {{0xffffffff, {0, 255, 255, 255}}}, 4},
+    };
+    ScratchFolder folder;
+    for (const auto& c : shapes) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> values;
+        for (const Pixel& pixel : c.pixels)
+            values.push_back(pixel.value);
+        std::mt19937 random(c.bits);
+        for (int i = 0; c.asImageMagick && i < 64; ++i)
+            values.push_back(static_cast<uint32_t>(random()));
+        const std::string bytes = bitFieldBmp(c.bits, c.headerSize, c.masks, values);
+        const wxImage image = DecodePicture(bytes, wxBITMAP_TYPE_BMP, "'bits.bmp'");
+        ASSERT_TRUE(image.IsOk());
+        const auto channel = [&image](int x, int which) {
+            return which == 0 ? image.GetRed(x, 0)
+                : which == 1  ? image.GetGreen(x, 0)
+                : which == 2  ? image.GetBlue(x, 0)
+                              : (image.HasAlpha() ? image.GetAlpha(x, 0) : 255);
+        };
+        for (size_t x = 0; x < c.pixels.size(); ++x) {
+            for (int which = 0; which < 4; ++which)
+                EXPECT_EQ(channel(static_cast<int>(x), which), c.pixels[x].shows[which])
+                    << "pixel " << x << ", channel " << which;
+        }
+        if (!c.asImageMagick)
+            continue;
+        const std::string path = folder / "bits.bmp";
+        ScratchFolder::write(path, bytes);
+        const std::string reference = referenceRgba(path);
+        ASSERT_EQ(reference.size(), 4 * values.size());
+        int differing = 0;
+        for (size_t x = 0; x < values.size(); ++x) {
+            for (int which = 0; which < c.asImageMagick; ++which) {
+                const int theirs = static_cast<unsigned char>(reference[4 * x + which]);
+                differing += std::abs(channel(static_cast<int>(x), which) - theirs) > 1;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+
+    // Masks that describe no channel are refused as a header that cannot be read (ImageMagick
+    // shows some picture of them).
+    const struct
+    {
+        const char* name;
+        unsigned bits;
+        uint32_t headerSize;
+        std::array<uint32_t, 4> masks;
+    } refused[] = {
+        {"a gap", 32, 40, {0x0f0f0000, 0x0000ff00, 0x000000ff, 0}},
+        {"overlapping colours", 32, 40, {0x00ffff00, 0x0000ff00, 0x000000ff, 0}},
+        {"alpha over blue", 32, 124, {0x00ff0000, 0x0000ff00, 0x000000ff, 0x000000ff}},
+        {"alpha with a gap", 32, 124, {0x00ff0000, 0x0000ff00, 0x000000ff, 0xf5000000}},
+        {"all 32 bits", 32, 40, {0xffffffff, 0, 0, 0}},
+        {"wider than the pixel", 16, 40, {0x001f0000, 0x07e0, 0x001f, 0}},
+        {"alpha past the pixel", 16, 108, {0x7c00, 0x03e0, 0x001f, 0xff000000}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodePicture(bitFieldBmp(c.bits, c.headerSize, c.masks, {0xffffffff, 0x12345678}),
+                          wxBITMAP_TYPE_BMP, "'bits.bmp'");
+            ADD_FAILURE() << "not refused";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_EQ(error.GetMessage(), "The header of the picture 'bits.bmp' cannot be read.");
+        }
+    }
+}
+
 TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
 {
     // 5 x 3 pixels: rows of 16, 24 and 32 bits a pixel padded to 4 bytes.
@@ -496,9 +678,6 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
     } cases[] = {
         {"24 bits", bmpFile(5, 3, 24, 0, 0, noise(16 * 3))},
         {"24 bits, top-down", bmpFile(5, -3, 24, 0, 0, noise(16 * 3))},
-        {"16 bits, 5-5-5", bmpFile(5, 3, 16, 0, 0, noise(12 * 3))},
-        {"16 bits, 5-6-5 masks in the header",
-         withMasks(bmpFile(5, 3, 16, 3, 0, noise(12 * 3)), 0xf800, 0x07e0, 0x1f, 108)},
         {"32 bits with alpha", bmpFile(5, 3, 32, 0, 0, alphaRows)},
         {"32 bits, alpha all 0", bmpFile(5, 3, 32, 0, 0, noAlpha)},
         {"32 bits, masks in the header",
@@ -519,7 +698,7 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
 
     // The classic form of bit fields, three masks after a 40-byte header (with or without
     // bytes between them and the pixels, which start where the data offset says), as the same
-    // pixels and masks in a header that holds them, which the toolkit reads aright.
+    // pixels and masks in a header that holds them.
     const struct
     {
         unsigned bits;
@@ -529,18 +708,14 @@ TEST(PictureDoorTest, DirectColourBmpAndTiffDecodeAsTheToolkitsDecoders)
                   {32, 0xff00, 0xff0000, 0xff, alphaRows}};
     for (const auto& m : masked) {
         const std::string bmp = bmpFile(5, 3, m.bits, 3, 0, m.pixels);
-        const std::string inHeader = withMasks(bmp, m.red, m.green, m.blue, 108);
-        wxImage toolkits;
-        {
-            CBytesStream in(inHeader);
-            wxLogNull quiet;
-            ASSERT_TRUE(wxBMPHandler().LoadFile(&toolkits, in, false));
-        }
+        const wxImage inHeader = DecodePicture(withMasks(bmp, m.red, m.green, m.blue, 108),
+                                               wxBITMAP_TYPE_BMP, "'sent.bmp'");
+        ASSERT_TRUE(inHeader.IsOk());
         for (const size_t slack : {0, 16, 5}) {
             SCOPED_TRACE(::testing::Message() << m.bits << " bits, " << slack << " bytes apart");
             expectSameImage(DecodePicture(withMasks(bmp, m.red, m.green, m.blue, 40, slack),
                                           wxBITMAP_TYPE_BMP, "'sent.bmp'"),
-                            toolkits);
+                            inHeader);
         }
     }
 

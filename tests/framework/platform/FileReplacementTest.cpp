@@ -26,6 +26,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -55,41 +57,44 @@ std::vector<std::string> names(const std::string& folder)
     return result;
 }
 
-/// The names in a folder on a FUSE volume once the FUSE library has dropped the files it keeps
-/// under ".fuse_hidden..." names while a removed file is still open: it drops them a moment
-/// after the last close.
-std::vector<std::string> settledNames(const std::string& folder)
+/// Installs `filter` on this process (a test's child) for the rest of its life.
+template <size_t N>
+bool installFilter(sock_filter (&filter)[N])
 {
-    std::vector<std::string> found;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        found = names(folder);
-        if (std::none_of(found.begin(), found.end(), [](const std::string& name) {
-                return name.rfind(".fuse_hidden", 0) == 0;
-            }))
-            break;
-        ::usleep(100 * 1000);
-    }
-    return found;
+    sock_fprog program{static_cast<unsigned short>(N), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+/// From now on this process (a test's child) fails with `error` every open whose flags hold
+/// all of `flags` (in their lower half).
+bool refuseOpens(unsigned flags, int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, flags),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, flags, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return installFilter(filter);
 }
 
 /// From now on this process (a test's child) opens no unnamed file, as on a file system
 /// without them: an open with O_TMPFILE fails with EOPNOTSUPP.
 bool refuseUnnamedFiles()
 {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        // The flags' lower half, where O_TMPFILE lies.
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
-        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, __O_TMPFILE),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __O_TMPFILE, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return refuseOpens(__O_TMPFILE, EOPNOTSUPP);
+}
+
+/// From now on this process (a test's child) makes no file by name: an open with O_CREAT
+/// fails with `error`, as a file system fails a name it cannot hold. Unnamed files are made.
+bool refuseNamedCreates(int error)
+{
+    return refuseOpens(O_CREAT, error);
 }
 
 /// From now on this process (a test's child) changes no file's mode: fchmod and chmod fail
@@ -104,9 +109,7 @@ bool refuseModeChanges(int error)
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | static_cast<unsigned>(error)),
     };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
-        && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return installFilter(filter);
 }
 
 /// A replacement of the file at `path` through an unnamed temporary where the file system
@@ -118,14 +121,14 @@ std::unique_ptr<CFileReplacement> unnamedAt(const std::string& path)
                                               CFileReplacement::Temporary::kUnnamedWherePossible);
 }
 
-/// Kills a child in the middle of a save of `folder`/file.txt, after 2 MiB; with `named` on
-/// a file system without unnamed files. Whether the child was killed.
-bool killASave(const std::string& folder, bool named)
+/// Kills a child in the middle of a save of `folder`/`name`, after 2 MiB; with `named` on a
+/// file system without unnamed files. Whether the child was killed.
+bool killASave(const std::string& folder, bool named, const std::string& name = "file.txt")
 {
     const ::test::ChildOutcome outcome = ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
         if (named && !refuseUnnamedFiles())
             return ::test::Failure{-1, "no filter"};
-        const auto replacement = unnamedAt(folder + "/file.txt");
+        const auto replacement = unnamedAt(folder + "/" + name);
         const std::string block(1 << 20, 'x');
         for (int i = 0; i < 2; ++i)
             replacement->write(block.data(), block.size());
@@ -135,6 +138,30 @@ bool killASave(const std::string& folder, bool named)
     return !outcome.reported;
 }
 
+/// In the empty folder `folder`: a save of p.txt killed (with `named` on a file system without
+/// unnamed files) leaves its temporary; a replacement of q.txt removes it, whatever file it
+/// was for; a save of r.txt leaves q.txt's, which is locked until its commit.
+void expectKilledSavesClearedWhateverTheirFile(const std::string& folder, bool named)
+{
+    ASSERT_TRUE(killASave(folder, named, "p.txt"));
+    ASSERT_EQ(FuseVolume::settledNames(folder).size(), 1u) << "the killed save left no temporary";
+    CFileReplacement held(uriOf(folder + "/q.txt").get(), latin1Literal("save"),
+                          latin1Literal(".tmp"));
+    held.write("q", 1);
+    const std::string heldName =
+        fs::path(toUTF8Bytes(held.getTemporary()->getPath())).filename().string();
+    EXPECT_EQ(FuseVolume::settledNames(folder), std::vector<std::string>{heldName});
+    {
+        const auto replacement = unnamedAt(folder + "/r.txt");
+        replacement->write("r", 1);
+        replacement->commit();
+    }
+    EXPECT_EQ(FuseVolume::settledNames(folder), (std::vector<std::string>{"r.txt", heldName}));
+    held.commit();
+    EXPECT_EQ(FuseVolume::settledNames(folder), (std::vector<std::string>{"q.txt", "r.txt"}));
+    EXPECT_EQ(ScratchFolder::read(folder + "/q.txt"), "q");
+}
+
 class FileReplacementTest : public ::testing::Test
 {
 protected:
@@ -142,6 +169,29 @@ protected:
     std::unique_ptr<CFileReplacement> unnamed(const char* name)
     {
         return unnamedAt(scratch / name);
+    }
+
+    /// Saves "new" into each of `files` in the scratch folder, as documents are saved (a new
+    /// file 0644), in a child that first applies `restrict`. The outcome's code is 0 when
+    /// all saved, 1 with the error's description when one failed, -1 when `restrict` did.
+    ::test::ChildOutcome saveInChild(const std::function<bool()>& restrict,
+                                     std::initializer_list<const char*> files)
+    {
+        return ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
+            if (!restrict())
+                return ::test::Failure{-1, "no filter"};
+            try {
+                for (const char* name : files) {
+                    const auto replacement = unnamed(name);
+                    replacement->setNewFilePermissions(0644);
+                    replacement->write("new", 3);
+                    replacement->commit();
+                }
+            } catch (const CFileError& error) {
+                return ::test::Failure{1, description(error)};
+            }
+            return ::test::Failure{};
+        });
     }
 
     ScratchFolder scratch;
@@ -242,6 +292,42 @@ TEST_F(FileReplacementTest, ANameTooLongForTheFileSystemSaysSoAndLeavesNothing)
         EXPECT_NE(text.find(name), std::string::npos) << text;
     }
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>());
+}
+
+TEST_F(FileReplacementTest, ANameTheFileSystemRefusesIsToldBeforeAnythingIsWritten)
+{
+    // A create of the target's name fails as file systems fail names they cannot hold (the
+    // kernel's vfat: EINVAL; FAT through FUSE: EPERM; exFAT through FUSE: ENOENT), where the
+    // folder took the temporary; another failure is left to the commit, which succeeds here.
+    const std::string name = "Best of: 2009.slxprj";
+    const struct
+    {
+        int error;
+        const char* said; // null: saved
+    } cases[] = {
+        {EINVAL, "' is not allowed on the file system of its folder: choose another one."},
+        {EPERM, "' is not allowed on the file system of its folder: choose another one."},
+        {EILSEQ, "' is not allowed on the file system of its folder: choose another one."},
+        {ENOENT, "' is not allowed on the file system of its folder: choose another one."},
+        {ENAMETOOLONG, "' is too long for the file system: choose a shorter one."},
+        {EACCES, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const ::test::ChildOutcome outcome =
+            saveInChild([&] { return refuseNamedCreates(c.error); }, {name.c_str()});
+        ASSERT_TRUE(outcome.reported);
+        const std::string& text = outcome.failure.text;
+        if (!c.said) {
+            EXPECT_EQ(outcome.failure.code, 0) << text;
+            EXPECT_EQ(ScratchFolder::read(scratch / name), "new");
+            fs::remove(scratch / name);
+            continue;
+        }
+        EXPECT_EQ(outcome.failure.code, 1) << text;
+        EXPECT_EQ(text, "The name '" + scratch / name + c.said);
+        EXPECT_EQ(names(scratch.path()), std::vector<std::string>());
+    }
 }
 
 TEST_F(FileReplacementTest, AnUncommittedReplacementLeavesNothingBehind)
@@ -370,6 +456,11 @@ TEST_F(FileReplacementTest, TheNextSaveRemovesWhatAKilledSaveLeftWithoutUnnamedF
     replacement->commit();
     EXPECT_EQ(ScratchFolder::read(scratch / "file.txt"), "new");
     EXPECT_EQ(names(scratch.path()), std::vector<std::string>{"file.txt"});
+}
+
+TEST_F(FileReplacementTest, ASaveRemovesWhatKilledSavesOfOtherFilesLeft)
+{
+    expectKilledSavesClearedWhateverTheirFile(scratch.path(), true);
 }
 
 TEST_F(FileReplacementTest, WithoutUnnamedFilesANamedTemporaryServes)
@@ -559,23 +650,10 @@ TEST_F(FileReplacementTest, AFileSystemThatKeepsNoModesStillSaves)
         SCOPED_TRACE(c.error);
         ScratchFolder::write(scratch / "file.txt", "old");
         ASSERT_EQ(::chmod((scratch / "file.txt").c_str(), 0644), 0);
+        // Such file systems keep no unnamed files either.
         const ::test::ChildOutcome outcome =
-            ::test::runInChild(::test::ChildSetting::kAsIs, "", [&] {
-                // Such file systems keep no unnamed files either.
-                if (!refuseModeChanges(c.error) || !refuseUnnamedFiles())
-                    return ::test::Failure{-1, "no filter"};
-                try {
-                    for (const char* name : {"file.txt", "new.txt"}) {
-                        const auto replacement = unnamed(name);
-                        replacement->setNewFilePermissions(0644);
-                        replacement->write("new", 3);
-                        replacement->commit();
-                    }
-                } catch (const CFileError& error) {
-                    return ::test::Failure{1, description(error)};
-                }
-                return ::test::Failure{};
-            });
+            saveInChild([&] { return refuseModeChanges(c.error) && refuseUnnamedFiles(); },
+                        {"file.txt", "new.txt"});
         ASSERT_TRUE(outcome.reported);
         ASSERT_NE(outcome.failure.code, -1) << outcome.failure.text;
         if (c.saves) {
@@ -612,7 +690,7 @@ TEST_P(RemovableVolumeTest, SavesReplacesCopiesAndClearsWhatAKilledSaveLeft)
         replacement->write(content, std::char_traits<char>::length(content));
         replacement->commit();
         EXPECT_EQ(ScratchFolder::read(file), content);
-        EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+        EXPECT_EQ(FuseVolume::settledNames(volume.path()), std::vector<std::string>{"file.txt"});
     }
     // Written by name, as the tag writer does.
     {
@@ -629,18 +707,19 @@ TEST_P(RemovableVolumeTest, SavesReplacesCopiesAndClearsWhatAKilledSaveLeft)
         EXPECT_THROW(replacement->commit(false), CFileError);
     }
     EXPECT_EQ(ScratchFolder::read(file), "by name");
-    EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+    EXPECT_EQ(FuseVolume::settledNames(volume.path()), std::vector<std::string>{"file.txt"});
 
     ASSERT_TRUE(killASave(volume.path(), false));
     EXPECT_EQ(ScratchFolder::read(file), "by name");
-    EXPECT_EQ(settledNames(volume.path()).size(), 2u) << "the killed save left no temporary";
+    EXPECT_EQ(FuseVolume::settledNames(volume.path()).size(), 2u)
+        << "the killed save left no temporary";
     {
         const auto replacement = unnamedAt(file);
         replacement->write("after", 5);
         replacement->commit();
     }
     EXPECT_EQ(ScratchFolder::read(file), "after");
-    EXPECT_EQ(settledNames(volume.path()), std::vector<std::string>{"file.txt"});
+    EXPECT_EQ(FuseVolume::settledNames(volume.path()), std::vector<std::string>{"file.txt"});
 
     // From another file system: a copy with the source's mode and times, then a move.
     const ScratchFolder elsewhere;
@@ -649,8 +728,50 @@ TEST_P(RemovableVolumeTest, SavesReplacesCopiesAndClearsWhatAKilledSaveLeft)
     posix::moveFile(uriOf(elsewhere / "source.txt").get(), uriOf(file).get(), true);
     EXPECT_EQ(ScratchFolder::read(volume / "copy.txt"), "copied");
     EXPECT_EQ(ScratchFolder::read(file), "copied");
-    EXPECT_EQ(settledNames(volume.path()), (std::vector<std::string>{"copy.txt", "file.txt"}));
+    EXPECT_EQ(FuseVolume::settledNames(volume.path()),
+              (std::vector<std::string>{"copy.txt", "file.txt"}));
     EXPECT_EQ(names(elsewhere.path()), std::vector<std::string>());
+
+    ASSERT_EQ(::mkdir((volume / "saves").c_str(), 0700), 0);
+    expectKilledSavesClearedWhateverTheirFile(volume / "saves", false);
+}
+
+TEST_P(RemovableVolumeTest, NamesTheFileSystemCannotHoldAreToldAndOthersSave)
+{
+    const FuseVolume volume(GetParam());
+    if (!volume.whyNot().empty())
+        GTEST_SKIP() << volume.whyNot();
+    const bool fat = GetParam() == FuseVolume::Kind::kFat;
+    const bool ntfs = GetParam() == FuseVolume::Kind::kNtfs;
+    // NTFS through FUSE holds every name; FAT through FUSE no letter beyond ASCII either.
+    const struct
+    {
+        const char* name;
+        bool refused;
+    } cases[] = {
+        {"Best of: 2009.slxprj", !ntfs}, {"What?", !ntfs},        {"a\"b", !ntfs},
+        {"Caf\xc3\xa9.slxprj", fat},     {"plain.slxprj", false},
+    };
+    std::vector<std::string> saved;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = volume / c.name;
+        try {
+            const auto replacement = unnamedAt(file);
+            replacement->write("new", 3);
+            replacement->commit();
+            EXPECT_FALSE(c.refused) << "saved";
+            saved.push_back(c.name);
+        } catch (const CFileError& error) {
+            EXPECT_TRUE(c.refused) << description(error);
+            EXPECT_EQ(description(error),
+                      "The name '" + file
+                          + "' is not allowed on the file system of its folder: choose another "
+                            "one.");
+        }
+        std::sort(saved.begin(), saved.end());
+        EXPECT_EQ(FuseVolume::settledNames(volume.path()), saved);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileSystems, RemovableVolumeTest,
