@@ -127,6 +127,7 @@ constexpr int kParagraphSpacingStep = 20; // tenths of a millimetre
 
 wxBEGIN_EVENT_TABLE(CEditTextDialog, CModalFrame)
     EVT_COMBOBOX(ID_COLOUR, CEditTextDialog::OnColour)
+    EVT_COMBOBOX_CLOSEUP(ID_COLOUR, CEditTextDialog::OnColourListClosed)
     EVT_MENU(ID_BOLD, CEditTextDialog::OnBold)
     EVT_MENU(ID_ITALIC, CEditTextDialog::OnItalic)
     EVT_MENU(ID_UNDERLINE, CEditTextDialog::OnUnderline)
@@ -534,6 +535,12 @@ void CEditTextDialog::OnColour(wxCommandEvent&)
     attr.SetFlags(wxTEXT_ATTR_TEXT_COLOUR);
     textCtrl->SetStyleEx(textCtrl->GetSelectionRange(), attr,
                          wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+}
+
+void CEditTextDialog::OnColourListClosed(wxCommandEvent& event)
+{
+    event.Skip();
+    textCtrl->SetFocus();
 }
 
 void CEditTextDialog::OnInsertSymbol(wxCommandEvent&)

@@ -92,6 +92,9 @@ protected:
     void OnLineSpacingDouble(wxCommandEvent& event);
     void OnLineSpacingSingle(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);
+    /// However the colour list closes (a colour chosen, Escape, a click elsewhere), the
+    /// keyboard goes back to the text.
+    void OnColourListClosed(wxCommandEvent& event);
     void OnInsertSymbol(wxCommandEvent& event);
     void OnInsertURL(wxCommandEvent& event);
     void OnURL(wxTextUrlEvent& event);

@@ -217,8 +217,9 @@ class EditTextDialogOpenedTest : public EditTextDialogTest,
 {};
 
 // The toolkit hands a key to the window before a menu that the mouse opened, and before a
-// combo box's open list: an Escape that closes either must not cancel the editor as well.
-TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
+// combo box's open list: an Escape that closes either must not cancel the editor as well, and
+// what is typed next goes into the text.
+TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheKeyboardGoesBackToTheText)
 {
     TestTextDialog& editor = Editor();
     const auto buffer = MakeBuffer({"before"});
@@ -236,6 +237,9 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
         testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
         openAfterEscape = GetParam().isOpen(editor, menus);
         dialogtest::Settle(200);
+        wxUIActionSimulator().Text(" more");
+        testsupport::RunEventLoop(
+            20000, [&] { return editor.textCtrl->GetValue() == "before typed more"; });
         wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
         editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
     });
@@ -244,7 +248,7 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
     EXPECT_EQ(0, cancels.Count());
     EXPECT_TRUE(questions.GetShown().empty());
     EXPECT_TRUE(accepted);
-    EXPECT_EQ("before typed", buffer->GetText());
+    EXPECT_EQ("before typed more", buffer->GetText());
 }
 
 INSTANTIATE_TEST_SUITE_P(
