@@ -175,7 +175,7 @@ CCueSheet::CCueSheet(const std::filesystem::path& sheet, std::string text)
         if (keyword.empty() || isIgnoredKeyword(keyword))
             continue;
         if (const int field = textFieldOf(keyword); field >= 0) {
-            const std::string value = Display(textField(line, at));
+            const std::string value = WithoutControls(Display(textField(line, at)));
             (m_tracks.empty() ? m_discTexts : m_tracks.back().texts)[size_t(field)] = value;
         } else if (keyword == "CDTEXTFILE") {
             m_textFile = nextField(line, at);

@@ -457,7 +457,7 @@ private:
         }
         const std::string text = takeText();
         if (field >= 0)
-            block[size_t(field)] = DiscTextUtf8(text);
+            block[size_t(field)] = WithoutControls(DiscTextUtf8(text));
     }
 
     Track readTrack(LanguageTexts& texts)

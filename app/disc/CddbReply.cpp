@@ -1,6 +1,7 @@
 #include "app/disc/CddbReply.h"
 
 #include "app/disc/CFreeDBDiscDesc.h"
+#include "app/disc/DiscText.h"
 
 #include "app/core/TextPlaceholders.h"
 
@@ -192,20 +193,7 @@ std::string toValidUTF8(std::string_view bytes)
 
 tovu::String toString(std::string_view utf8)
 {
-    std::string text;
-    text.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        // C1 controls (U+0080 to U+009F) are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
-        const bool c1 =
-            c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
-        if (c == '\t')
-            text += ' ';
-        else if (c1)
-            ++i;
-        else if (c >= 0x20 && c != 0x7F)
-            text += char(c);
-    }
+    const std::string text = slx::WithoutControls(utf8);
     return tovu::utf8StringN(text.data(), static_cast<int>(text.size()));
 }
 

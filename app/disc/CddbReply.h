@@ -31,8 +31,8 @@ bool isEndMarker(std::string_view text, size_t pos);
 /// `bytes` with each maximal subpart of an ill-formed UTF-8 sequence replaced by one U+FFFD
 /// (the longest start of a well-formed sequence, else a single byte).
 std::string toValidUTF8(std::string_view bytes);
-/// A framework string of valid UTF-8 text as it may be shown and printed: control characters
-/// (C0, DEL, C1) dropped, a tab a blank.
+/// A framework string of valid UTF-8 text as it may be shown and printed: as the disc's texts
+/// of every reader (slx::WithoutControls).
 tovu::String toString(std::string_view utf8);
 /// Appends the match of a line "category id title" to `matches` (CFreeDBDiscDesc). A
 /// category that is not a plain word (letters, digits, "_", "-"; at most 32) drops the line;

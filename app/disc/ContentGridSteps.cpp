@@ -41,10 +41,35 @@ void goTo(wxGrid& grid, int row, int col)
     grid.SetFocus();
 }
 
+/// Tab from the grid's ends, Ctrl+Tab and Tab in an empty grid leave it; other Tabs move the
+/// cursor (Tab_Wrap).
+void onTabbing(wxGridEvent& event)
+{
+    auto& grid = *static_cast<wxGrid*>(event.GetEventObject());
+    const bool backward = event.ShiftDown();
+    const int rows = grid.GetNumberRows();
+    const int cols = grid.GetNumberCols();
+    const int row = grid.GetGridCursorRow();
+    const int col = grid.GetGridCursorCol();
+    const bool atEnd = backward ? row <= 0 && col <= 0 : row >= rows - 1 && col >= cols - 1;
+    if (!event.ControlDown() && rows > 0 && cols > 0 && row >= 0 && !atEnd) {
+        event.Skip();
+        return;
+    }
+    grid.DisableCellEditControl();
+    // GTK moves on from where its focus lies. After the cell editor it lies in the cells'
+    // window, which wxGrid::SetFocus picks too, and from there GTK goes back to the grid: the
+    // grid's own window is where Tab found it.
+    grid.wxWindow::SetFocus();
+    grid.Navigate(backward ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+}
+
 } // namespace
 
 void SetUpContentGrid(wxGrid& grid)
 {
+    grid.SetTabBehaviour(wxGrid::Tab_Wrap);
+    grid.Bind(wxEVT_GRID_TABBING, onTabbing);
     grid.SetDefaultRowSize(20, false);
     grid.SetRowLabelSize(20);
     grid.SetColLabelSize(20);

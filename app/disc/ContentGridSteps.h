@@ -8,7 +8,10 @@ namespace slx {
 
 class CContentGridTable;
 
-/// Row height, label sizes, the cutting cell renderer and a normal-weight label font.
+/// Row height, label sizes, the cutting cell renderer, a normal-weight label font, and Tab:
+/// Tab and Shift+Tab walk the cells row by row and go on to the next and previous control of
+/// the page after the last cell and before the first; Ctrl+Tab and Ctrl+Shift+Tab go there
+/// from any cell, and an empty grid passes Tab on. A cell being edited keeps what was typed.
 void SetUpContentGrid(wxGrid& grid);
 /// Widths by weight (Size and Duration 3, texts 10) out of about three quarters of
 /// `pageWidth`; each weight unit is at least kMinColumnUnit pixels and no column narrower

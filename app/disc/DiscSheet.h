@@ -21,7 +21,8 @@ constexpr int kSheetBlocksPerSecond = 75;
 constexpr int64_t kMaxSheetBlocks = 100LL * 60 * 60 * kSheetBlocksPerSecond;
 
 /// CD-Text fields in the disc layer's order: title, performer, songwriter, composer, arranger,
-/// message; UTF-8, empty when the sheet gives none.
+/// message; UTF-8 without control characters (WithoutControls), empty when the sheet gives
+/// none.
 constexpr int kSheetTextCount = 6;
 using SheetTexts = std::array<std::string, kSheetTextCount>;
 

@@ -167,6 +167,25 @@ std::string ShownText(std::string_view text, size_t maxCharacters)
     return shown;
 }
 
+std::string WithoutControls(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C1 controls (U+0080 to U+009F) are 0xC2 0x80 to 0xC2 0x9F in UTF-8.
+        const bool c1 =
+            c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        if (c == '\t')
+            kept += ' ';
+        else if (c1)
+            ++i;
+        else if (c >= 0x20 && c != 0x7F)
+            kept += char(c);
+    }
+    return kept;
+}
+
 wxString FromLibraryText(const char* text)
 {
     if (!text)

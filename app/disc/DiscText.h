@@ -37,6 +37,11 @@ std::string PathText(const std::filesystem::path& path);
 /// "\u0081"), cut after `maxCharacters` characters with "…".
 std::string ShownText(std::string_view text, size_t maxCharacters = 80);
 
+/// UTF-8 `text` as the readers of cue sheets, toc files and CDDB entries keep a disc's texts:
+/// control characters (C0, DEL, C1) dropped, a tab a blank. A NUL would cut the text where it
+/// is handed on as a C string, and the others would reach the pages unseen.
+std::string WithoutControls(std::string_view text);
+
 /// A text the disc library hands over as UTF-8 after reading its bytes as Latin-1 (CD-Text
 /// and the texts of image sheets): when every character lies below U+0100 and those bytes
 /// are valid UTF-8, the writer meant UTF-8 and that is the text; else the text as handed over,

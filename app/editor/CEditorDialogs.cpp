@@ -208,13 +208,14 @@ tovu::P<CGraphicDocument> CEditor::CreateTablePreview()
 tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImage>& image)
 {
     // An image without a name of its own answers its type's name, "Image": the title would
-    // say it twice.
+    // say it twice. Without a name the title is a text of its own, so that no language is
+    // left with the gap of an empty name.
     const wxString name = image->GetName();
-    const wxString title =
-        FormatPlaceholder(LocalText("slx.CGraphicImage.OpenDialog", "Open image %IMAGENAME%"),
-                          "IMAGENAME",
-                          name == GraphicTypeToStr(image->GetType()) ? wxString() : name)
-            .Strip(wxString::both);
+    const bool named = name != GraphicTypeToStr(image->GetType());
+    const wxString title = named
+        ? FormatPlaceholder(LocalText("slx.CGraphicImage.OpenDialog", "Open image %IMAGENAME%"),
+                            "IMAGENAME", name)
+        : LocalText("slx.CGraphicImage.OpenUnnamedDialog", "Open image");
     const wxString path =
         AskForPictureFile(title, "slx.CGraphicImage.Files", DefaultPathType::LoadImages);
     if (path.empty())

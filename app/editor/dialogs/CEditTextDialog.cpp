@@ -14,6 +14,7 @@
 #include "app/core/ControlUtilities.h"
 
 #include <wx/button.h>
+#include <wx/cmdproc.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/richtext/richtextformatdlg.h>
@@ -24,6 +25,7 @@
 #include <wx/toolbar.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace slx {
 
@@ -127,6 +129,8 @@ constexpr int kParagraphSpacingStep = 20; // tenths of a millimetre
 
 wxBEGIN_EVENT_TABLE(CEditTextDialog, CModalFrame)
     EVT_COMBOBOX(ID_COLOUR, CEditTextDialog::OnColour)
+    EVT_COMBOBOX_CLOSEUP(ID_COLOUR, CEditTextDialog::OnColourListClosed)
+    EVT_IDLE(CEditTextDialog::OnIdle)
     EVT_MENU(ID_BOLD, CEditTextDialog::OnBold)
     EVT_MENU(ID_ITALIC, CEditTextDialog::OnItalic)
     EVT_MENU(ID_UNDERLINE, CEditTextDialog::OnUnderline)
@@ -534,6 +538,31 @@ void CEditTextDialog::OnColour(wxCommandEvent&)
     attr.SetFlags(wxTEXT_ATTR_TEXT_COLOUR);
     textCtrl->SetStyleEx(textCtrl->GetSelectionRange(), attr,
                          wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+}
+
+void CEditTextDialog::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    UpdateHistoryLabels();
+}
+
+void CEditTextDialog::UpdateHistoryLabels()
+{
+    wxMenuBar* bar = GetMenuBar();
+    wxCommandProcessor* history = textCtrl->GetCommandProcessor();
+    if (!bar || !history)
+        return;
+    const std::pair<int, wxString> labels[] = {{wxID_UNDO, history->GetUndoMenuLabel()},
+                                               {wxID_REDO, history->GetRedoMenuLabel()}};
+    for (const auto& [id, label] : labels)
+        if (wxMenuItem* item = bar->FindItem(id); item && item->GetItemLabel() != label)
+            item->SetItemLabel(label);
+}
+
+void CEditTextDialog::OnColourListClosed(wxCommandEvent& event)
+{
+    event.Skip();
+    textCtrl->SetFocus();
 }
 
 void CEditTextDialog::OnInsertSymbol(wxCommandEvent&)

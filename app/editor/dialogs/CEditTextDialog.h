@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+class wxIdleEvent;
 class wxRichTextBuffer;
 class wxUpdateUIEvent;
 class wxTextUrlEvent;
@@ -92,6 +93,9 @@ protected:
     void OnLineSpacingDouble(wxCommandEvent& event);
     void OnLineSpacingSingle(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);
+    /// However the colour list closes (a colour chosen, Escape, a click elsewhere), the
+    /// keyboard goes back to the text.
+    void OnColourListClosed(wxCommandEvent& event);
     void OnInsertSymbol(wxCommandEvent& event);
     void OnInsertURL(wxCommandEvent& event);
     void OnURL(wxTextUrlEvent& event);
@@ -111,6 +115,11 @@ private:
     void WriteResult(int editMode, wxRichTextBuffer& buffer);
     /// Changes one paragraph attribute at the insertion point, or over the selection.
     void ChangeParagraphs(int commandId);
+    void OnIdle(wxIdleEvent& event);
+    /// Gives Undo and Redo the labels of the text's history, each with its key, while their
+    /// menu is closed: GTK lays an open menu out once, and an entry renamed as it opens has
+    /// no room left for its key.
+    void UpdateHistoryLabels();
 
     CEventForwarder forwarder;
 

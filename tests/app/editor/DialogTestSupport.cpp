@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace slx::dialogtest {
@@ -189,6 +190,36 @@ bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus)
     mouse.MouseClick();
     testsupport::RunEventLoop(3000, [&] { return menus.Count() > 0; });
     return menus.Count() > 0;
+}
+
+bool DrawsAccelerator(wxMenuItem& item)
+{
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(item.GetMenuItem()));
+    if (!GTK_IS_ACCEL_LABEL(label)) {
+        ADD_FAILURE() << "the entry's label is a " << G_OBJECT_TYPE_NAME(label);
+        return false;
+    }
+    // Drawn as the open menu shows it, at the size the menu gave it, on a clear ground.
+    GtkAllocation area;
+    gtk_widget_get_allocation(label, &area);
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width, area.height);
+    cairo_t* context = cairo_create(surface);
+    gtk_widget_draw(label, context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+    // The words start at the label's left edge and the key stands at its right end.
+    PangoRectangle words;
+    pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(label)), nullptr, &words);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    bool ink = false;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = words.x + words.width + 4; x < area.width; ++x)
+            // Native-endian ARGB: the alpha is the word's highest byte.
+            ink = ink || (reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] >> 24) != 0;
+    cairo_surface_destroy(surface);
+    return ink;
 }
 
 bool ClickComboButton(wxComboCtrl& combo)

@@ -21,6 +21,7 @@
 
 class wxComboCtrl;
 class wxMenuEvent;
+class wxMenuItem;
 class wxWindow;
 
 namespace slx {
@@ -138,6 +139,10 @@ private:
 /// Opens menu `index` of the frame's menu bar as a user does, with a click of the mouse on its
 /// title; whether `menus` saw it open within 3 s.
 bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus);
+
+/// Whether GTK draws a key beside the words of `item` in its open menu: ink right of the
+/// words, where the accelerator stands. Fails the test when the entry has no label of keys.
+bool DrawsAccelerator(wxMenuItem& item);
 
 /// Opens the combo box's list as a user does, with a click of the mouse on its button; whether
 /// it opened within 3 s.

@@ -217,8 +217,9 @@ class EditTextDialogOpenedTest : public EditTextDialogTest,
 {};
 
 // The toolkit hands a key to the window before a menu that the mouse opened, and before a
-// combo box's open list: an Escape that closes either must not cancel the editor as well.
-TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
+// combo box's open list: an Escape that closes either must not cancel the editor as well, and
+// what is typed next goes into the text.
+TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheKeyboardGoesBackToTheText)
 {
     TestTextDialog& editor = Editor();
     const auto buffer = MakeBuffer({"before"});
@@ -236,6 +237,9 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
         testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
         openAfterEscape = GetParam().isOpen(editor, menus);
         dialogtest::Settle(200);
+        wxUIActionSimulator().Text(" more");
+        testsupport::RunEventLoop(
+            20000, [&] { return editor.textCtrl->GetValue() == "before typed more"; });
         wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
         editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
     });
@@ -244,7 +248,7 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
     EXPECT_EQ(0, cancels.Count());
     EXPECT_TRUE(questions.GetShown().empty());
     EXPECT_TRUE(accepted);
-    EXPECT_EQ("before typed", buffer->GetText());
+    EXPECT_EQ("before typed more", buffer->GetText());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,6 +416,54 @@ TEST_F(EditTextDialogTest, KeysReachTheEditorAndStopThere)
     EXPECT_EQ("make me bold", buffer->GetText());
     EXPECT_EQ(wxFONTWEIGHT_BOLD, StyleAt(*buffer, 5).GetFontWeight());
     EXPECT_NE(wxFONTWEIGHT_BOLD, StyleAt(*buffer, 1).GetFontWeight());
+}
+
+// Undo and Redo name what they take back, and the menu opened by the mouse still shows their
+// keys beside those names; the keys work.
+TEST_F(EditTextDialogTest, UndoAndRedoNameTheirStepBesideTheirKeys)
+{
+    TestTextDialog& editor = Editor();
+    const auto buffer = MakeBuffer({"before"});
+    const dialogtest::OpenMenus menus(editor);
+    wxMenu& edit = *editor.GetMenuBar()->GetMenu(0);
+    /// The label of `id` and whether its key shows, the Edit menu opened by a click.
+    struct Entry
+    {
+        std::string label;
+        bool key = false;
+    };
+    const auto opened = [&](int id) {
+        Entry entry;
+        if (!dialogtest::ClickMenuTitle(editor, 0, menus))
+            return entry;
+        dialogtest::Settle(200);
+        wxMenuItem& item = *edit.FindItem(id);
+        entry = {item.GetItemLabelText().utf8_string(), dialogtest::DrawsAccelerator(item)};
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        testsupport::RunEventLoop(20000, [&] { return menus.Count() == 0; });
+        EXPECT_EQ(0, menus.Count()) << "Escape did not close the Edit menu within 20 s";
+        return entry;
+    };
+    Entry undo;
+    Entry redo;
+    wxString undone;
+    Run(editor, *buffer, [&] {
+        wxUIActionSimulator().Text(" typed");
+        testsupport::RunEventLoop(20000,
+                                  [&] { return editor.textCtrl->GetValue() == "before typed"; });
+        undo = opened(wxID_UNDO);
+        wxUIActionSimulator().Char('z', wxMOD_CONTROL);
+        testsupport::RunEventLoop(20000,
+                                  [&] { return editor.textCtrl->GetValue() != "before typed"; });
+        undone = editor.textCtrl->GetValue();
+        redo = opened(wxID_REDO);
+        editor.EndModal(wxID_OK);
+    });
+    EXPECT_EQ("Undo Insert Text", undo.label);
+    EXPECT_TRUE(undo.key) << "Undo's label shows no key";
+    EXPECT_NE("before typed", undone) << "Ctrl+Z took nothing back within 20 s";
+    EXPECT_EQ("Redo Insert Text", redo.label);
+    EXPECT_TRUE(redo.key) << "Redo's label shows no key";
 }
 
 TEST_F(EditTextDialogTest, EditCommandsGoToTheFocusedText)

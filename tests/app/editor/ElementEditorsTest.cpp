@@ -21,6 +21,7 @@
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/editor/DialogTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
+#include "tests/app/wizard/ProgramLanguage.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -533,6 +534,40 @@ TEST_F(ElementEditorsTest, AFileThatGivesNoPictureIsNamedAndNothingIsRecorded)
         EXPECT_EQ(wxSize(8, 8), image->GetBitmap().GetSize());
         EXPECT_NEAR(100, image->GetSize().y, 1e-9);
         EXPECT_EQ(0, elementChanged);
+    }
+}
+
+// The picture chooser names the image it replaces; for an image without a name of its own
+// its title reads whole, without the gap where the name would stand, in each language.
+TEST_F(ElementEditorsTest, ThePictureChooserNamesTheImageOrReadsWholeWithoutAName)
+{
+    const struct
+    {
+        const char* language;
+        const char* name;
+        const char* title;
+    } cases[] = {
+        {"en-us", "old.png", "Open image old.png"},
+        {"en-us", nullptr, "Open image"},
+        {"de-de", "old.png", "Bild old.png \u00f6ffnen"},
+        {"de-de", nullptr, "Bild \u00f6ffnen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.name ? " named" : " unnamed"));
+        const wizardtest::ProgramLanguage language(c.language);
+        ASSERT_TRUE(language.selected);
+        document->Clear();
+        const tovu::P<CGraphicImage> image =
+            CGraphicImage::Create(ttm::CRect(10, 20, 100, 100), wxBitmap(wxImage(8, 8)));
+        if (c.name)
+            image->SetName(c.name);
+        Add(image);
+        editor->SetDocument(document.get());
+        editor->Select(image, true);
+        PictureChoice choice("");
+        editor->Command(CEditor::kIdEdit);
+        ASSERT_EQ(1u, choice.fileTitles.size());
+        EXPECT_EQ(wxString::FromUTF8(c.title), choice.fileTitles[0]);
     }
 }
 
