@@ -222,11 +222,11 @@ def grey_jpeg(width, height, components, scans, arithmetic=False):
 
 
 def tiff_file(width, height, samples, photometric, compression, pieces, tile=None, rows=None,
-              extra=(), separate=False):
-    """A little-endian TIFF of 8-bit samples whose strips (of `rows` rows, all by default) or
-    tiles (`tile`: width, height) hold `pieces` (those of each plane in turn when `separate`):
-    bytes, or (offset, count) for a piece whose byte count lies."""
-    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [8] * samples),
+              extra=(), separate=False, bits=8):
+    """A little-endian TIFF of `bits`-bit samples whose strips (of `rows` rows, all by default)
+    or tiles (`tile`: width, height) hold `pieces` (those of each plane in turn when
+    `separate`): bytes, or (offset, count) for a piece whose byte count lies."""
+    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [bits] * samples),
                (259, 3, [compression]), (262, 3, [photometric]), (277, 3, [samples]),
                (284, 3, [2 if separate else 1])] + list(extra)
     if tile:
