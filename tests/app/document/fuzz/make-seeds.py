@@ -468,7 +468,13 @@ def main():
                  'jpeg-strip': tiff_file(40, 32, 1, 1, 7, [grey_jpeg(40, 32, 1, 1)]),
                  'jpeg-progressive': tiff_file(40, 32, 3, 6, 7, [grey_jpeg(40, 32, 3, 5)],
                                                extra=[(530, 3, [1, 1])]),
-                 'lying-count': tiff_file(10000, 10000, 1, 1, 8, [(200, 0xffffffff)])}
+                 'lying-count': tiff_file(10000, 10000, 1, 1, 8, [(200, 0xffffffff)]),
+                 # Tiles larger than a tile decoded whole: read a row at a time.
+                 'large-fax-tile': tiff_file(1000, 1000, 1, 0, 4, [b'\xff' * 128 + b'\x00\x10\x01'],
+                                             tile=(1040, 1024), bits=1),
+                 'large-tiles-apart': tiff_file(1000, 1000, 3, 2, 8,
+                                                [zlib.compress(bytes(1040 * 1024), 9)] * 3,
+                                                tile=(1040, 1024), separate=True)}
     else:
         sys.exit('unknown target ' + target)
     for name, data in seeds.items():
