@@ -7,7 +7,10 @@ their pixels or after them, a PNG whose text chunk declares 256 MiB, a flat 16-b
 the pixel limit, a photo cut short, a BMP with far fewer pixel bytes than it declares,
 pictures in forms designs do not show, a JPEG of 101 scans beside a good picture, and the
 program's clipboard data of 53 000, 106 000 and 213 353 lines beside 1.49 MB of noise. For
-`project_load_benchmark --open` (the ".slxprj" files) and `--paste` (the ".zip" ones).
+`project_load_benchmark --open` (the ".slxprj" files) and `--paste` (the ".zip" ones). Beside
+them every form at its limits, and TIFF tiles of every size and compression (made by libtiff's
+tiffcp), as files inserted or pasted from another program (the "insert-" files, for `--keep`
+and `--show`).
 
     python3 benchmarks/make-hostile-pictures.py FOLDER
 """
@@ -157,6 +160,52 @@ def one_bit_bmp(width, height):
         + pixels
 
 
+def g4_white(rows):
+    """CCITT group 4 data of `rows` white rows of any width: each row coded as the one above it
+    (vertical mode, a single bit), then the end of the block."""
+    bits = '1' * rows + '000000000001' * 2
+    bits += '0' * (-len(bits) % 8)
+    return int(bits, 2).to_bytes(len(bits) // 8, 'big')
+
+
+def noise_tiff(folder, side, bilevel=False):
+    """An uncompressed TIFF of `side` x `side` pixels of noise by ImageMagick (RGB, or one bit
+    a pixel): each codec's slowest data. Returns its path."""
+    path = os.path.join(folder, 'noise-%d-%s.tif' % (side, 'bilevel' if bilevel else 'rgb'))
+    if not os.path.exists(path):
+        subprocess.run(['convert', '-size', '%dx%d' % (side, side), 'xc:', '+noise', 'Random']
+                       + (['-threshold', '50%', '-type', 'bilevel', '-depth', '1'] if bilevel
+                          else ['-depth', '8'])
+                       + ['-compress', 'none', path], check=True)
+    return path
+
+
+def tiffcp(source, compression, tile):
+    """The TIFF file `source` written again by libtiff's tiffcp in tiles of `tile` pixels a
+    side, compressed as tiffcp's -c says."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'tiled.tif')
+        subprocess.run(['tiffcp', '-c', compression, '-t', '-w', str(tile), '-l', str(tile),
+                        source, path], check=True)
+        with open(path, 'rb') as f:
+            return f.read()
+
+
+def tiles_of_every_codec():
+    """A picture of noise of 3 000 pixels a side in one tile of 3 008 in every compression
+    libtiff writes tiles in (JBIG it writes in strips only); WebP and LERC, which decode a tile
+    whole, also in tiles of 512 and 1 024: (name, toolkit bitmap type, extension, bytes)."""
+    with tempfile.TemporaryDirectory() as folder:
+        for codec in ('none', 'lzw', 'zip', 'packbits', 'jpeg', 'lzma', 'zstd', 'webp', 'lerc',
+                      'g3', 'g4'):
+            source = noise_tiff(folder, 3000, codec in ('g3', 'g4'))
+            yield 'tiff-%s-one-3008-tile' % codec, seeds.wx_tiff, 'tif', tiffcp(source, codec, 3008)
+        for codec in ('webp', 'lerc'):
+            for side in (512, 1024):
+                yield ('tiff-%s-%d-tiles' % (codec, side), seeds.wx_tiff, 'tif',
+                       tiffcp(noise_tiff(folder, 3000), codec, side))
+
+
 def pictures_at_limits():
     """Every form at its limits: (name, toolkit bitmap type, extension, bytes)."""
     yield 'png-rgb-at-limit', seeds.wx_png, 'png', hostile.flat_png(12000, 10000)
@@ -201,6 +250,20 @@ def inserted_only():
         9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 100)], extra=[(530, 3, [1, 1])])
     yield 'tiff-jpeg-strip-2000-scans', seeds.wx_tiff, 'tif', tiff(
         9400, 9400, 3, 6, 7, [jpeg(9400, 9400, 3, 2000)], extra=[(530, 3, [1, 1])])
+    # Tiles as large as a picture at the pixel limit: a white page of 1.5 KB in one fax
+    # (group 4) tile of 11 264 pixels a side, the same page in one deflate tile of one bit a
+    # pixel, two baseline JPEG tiles of 8 192 one above the other and nine deflate tiles of
+    # 4 096.
+    yield 'tiff-g4-one-11264-tile', seeds.wx_tiff, 'tif', tiff(
+        10954, 10954, 1, 0, 4, [g4_white(11264)], tile=(11264, 11264), bits=1)
+    yield 'tiff-deflate-1bit-one-11264-tile', seeds.wx_tiff, 'tif', tiff(
+        10954, 10954, 1, 0, 8, [deflated(11264 * 11264 // 8)], tile=(11264, 11264), bits=1)
+    yield 'tiff-jpeg-two-8192-tiles', seeds.wx_tiff, 'tif', tiff(
+        8192, 14600, 3, 6, 7, [jpeg(8192, 8192, 3, 1)] * 2, tile=(8192, 8192),
+        extra=[(530, 3, [1, 1])])
+    yield 'tiff-deflate-3x3-4096-tiles', seeds.wx_tiff, 'tif', tiff(
+        10954, 10954, 1, 1, 8, [deflated(4096 * 4096)] * 9, tile=(4096, 4096))
+    yield from tiles_of_every_codec()
 
 
 def image(name):

@@ -54,6 +54,9 @@ packages=(
     libxml2-dev
     # independent checks of greyed, turned and mirrored pictures: ppmtopgm, pnmflip
     netpbm
+    # TIFF files in every compression and tiling libtiff writes, and libtiff's own decode of
+    # their tiles (tiffcp), for the TIFF reader's tests and the hostile pictures' benchmark
+    libtiff-tools
     # the label makers' sheet layouts that the shipped paper formats are checked against,
     # and glabels-3-batch, which prints them for the comparison with the program's sheets
     glabels-data glabels

@@ -1,8 +1,9 @@
-// The TIFF reader: libtiff over the bytes in memory, the first directory decoded a band of
-// rows at a time under the watch (strips a row at a time where libtiff decodes them so, JPEG
-// pieces by the JPEG reader's decoder, tiles and other strips whole within a bound), converted
-// by libtiff's own conversion and reduced as the rows come; any error libtiff reports is
-// damage.
+// The TIFF reader: libtiff over the bytes in memory, the first directory decoded a row of
+// pieces at a time and each row of pieces a band of rows at a time under the watch (strips
+// and large tiles a row at a time where libtiff decodes them so, JPEG pieces by the JPEG
+// reader's decoder, small tiles and the pieces of codecs that decode whole pieces whole within
+// a bound), converted by libtiff's own conversion and reduced as the rows come; any error
+// libtiff reports is damage.
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
@@ -20,8 +21,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
-#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -69,27 +70,54 @@ toff_t tiffSize(thandle_t handle)
     return static_cast<MemoryInput*>(handle)->size;
 }
 
-int tiffMap(thandle_t, tdata_t*, toff_t*)
+/// The bytes themselves, for a file opened to be mapped: libtiff then decodes its pieces in
+/// place rather than from a copy.
+int tiffMap(thandle_t handle, tdata_t* base, toff_t* size)
 {
-    return 0;
+    auto* memory = static_cast<MemoryInput*>(handle);
+    *base = const_cast<unsigned char*>(memory->data);
+    *size = memory->size;
+    return 1;
 }
 
 void tiffUnmap(thandle_t, tdata_t, toff_t) {}
 
+/// libtiff's error handler of a file: sets the flag `failed` points to.
+int noteTiffError(TIFF*, void* failed, const char*, const char*, va_list)
+{
+    *static_cast<bool*>(failed) = true;
+    return 1;
+}
+
+int ignoreTiffWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+/// Options that bound a file's allocations by kMaxDecoderMemory and keep its messages from
+/// the process, an error setting `failed`; freed by TIFFOpenOptionsFree.
+TIFFOpenOptions* tiffOptions(bool& failed)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxDecoderMemory));
+    TIFFOpenOptionsSetErrorHandlerExtR(options, noteTiffError, &failed);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreTiffWarning, nullptr);
+    return options;
+}
+
 /// The first directory of a TIFF in memory, opened by libtiff with its allocations bounded
 /// by kMaxDecoderMemory and its messages kept from the process (an error sets `failed`).
+/// Read through copies of its pieces, or with `mapped` in place.
 class CTiffFile
 {
 public:
-    CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped = nullptr)
+    CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped = nullptr,
+              bool mapped = false)
         : m_input{data, size, 0, stopped}
     {
-        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxDecoderMemory));
-        TIFFOpenOptionsSetErrorHandlerExtR(options, onError, this);
-        TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, this);
-        m_tiff = TIFFClientOpenExt("picture", "rm", &m_input, tiffRead, tiffWrite, tiffSeek,
-                                   tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+        TIFFOpenOptions* options = tiffOptions(failed);
+        m_tiff = TIFFClientOpenExt("picture", mapped ? "r" : "rm", &m_input, tiffRead, tiffWrite,
+                                   tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap, options);
         TIFFOpenOptionsFree(options);
     }
     CTiffFile(const CTiffFile&) = delete;
@@ -113,24 +141,100 @@ public:
     bool failed = false;
 
 private:
-    static int onError(TIFF*, void* file, const char*, const char*, va_list)
-    {
-        static_cast<CTiffFile*>(file)->failed = true;
-        return 1;
-    }
-    static int onWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
     MemoryInput m_input;
     TIFF* m_tiff = nullptr;
 };
 
-/// A piece decoded by one call of libtiff's (a tile, or a strip of a codec that decodes its
-/// strips whole) is decoded with no check of the watch between: at most this many bytes, some
-/// hundredths of a second of the slowest codec's work.
-constexpr uint64_t kMaxWholePiece = uint64_t(16) << 20;
+/// A file libtiff writes into `bytes`. With `stopped` set its writes are watched
+/// (ReadMayGoOn).
+struct MemoryOutput
+{
+    std::vector<unsigned char>& bytes;
+    std::exception_ptr* stopped = nullptr;
+    uint64_t at = 0;
+};
+
+/// Bytes written at once between checks of the watch: some milliseconds of copying.
+constexpr uint64_t kWriteStep = uint64_t(4) << 20;
+
+tsize_t outputRead(thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* output = static_cast<MemoryOutput*>(handle);
+    const uint64_t size = output->bytes.size();
+    const uint64_t n = std::min<uint64_t>(output->at < size ? size - output->at : 0,
+                                          static_cast<uint64_t>(std::max<tsize_t>(count, 0)));
+    std::memcpy(buffer, output->bytes.data() + output->at, n);
+    output->at += n;
+    return static_cast<tsize_t>(n);
+}
+
+tsize_t outputWrite(thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* output = static_cast<MemoryOutput*>(handle);
+    std::vector<unsigned char>& bytes = output->bytes;
+    const auto* from = static_cast<const unsigned char*>(buffer);
+    const auto n = static_cast<uint64_t>(std::max<tsize_t>(count, 0));
+    if (output->at > bytes.size())
+        bytes.resize(output->at);
+    for (uint64_t done = 0; done < n;) {
+        if (output->stopped && !ReadMayGoOn(*output->stopped))
+            return -1;
+        const uint64_t step = std::min(n - done, kWriteStep);
+        // Over what is written already, then past its end.
+        const uint64_t over = std::min(step, bytes.size() - output->at);
+        std::memcpy(bytes.data() + output->at, from + done, over);
+        bytes.insert(bytes.end(), from + done + over, from + done + step);
+        output->at += step;
+        done += step;
+    }
+    return count;
+}
+
+toff_t outputSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* output = static_cast<MemoryOutput*>(handle);
+    const toff_t base = whence == SEEK_CUR ? output->at
+        : whence == SEEK_END               ? output->bytes.size()
+                                           : 0;
+    output->at = base + offset;
+    return output->at;
+}
+
+toff_t outputSize(thandle_t handle)
+{
+    return static_cast<MemoryOutput*>(handle)->bytes.size();
+}
+
+int noMap(thandle_t, tdata_t*, toff_t*)
+{
+    return 0;
+}
+
+/// A piece decoded by one call of libtiff's, with no check of the watch between, takes at most
+/// this many bytes and, of a codec that decodes only whole pieces (or of subsampled colours),
+/// this many pixels: a tile of 512 x 512 pixels. The slowest such codec (WebP, of noise) takes
+/// up to 115 ns a pixel, some 30 ms for such a tile; the slowest by the byte (LZW) about 8 ns,
+/// some 35 ms for the bytes.
+constexpr uint64_t kMaxWholePiece = uint64_t(4) << 20;
+constexpr uint64_t kMaxWholePixels = uint64_t(1) << 18;
+/// Tiles of codecs that decode rows are decoded by one call up to this many pixels (and
+/// kMaxWholePiece), as the usual tiles of up to 1024 x 1024 pixels: their slowest (a fax
+/// decoder, of noise) takes some 15 ns a pixel. Larger ones are read a row at a time.
+constexpr uint64_t kMaxWholeTilePixels = uint64_t(1) << 20;
+
+/// Tiles larger than their picture needs (more than a block of 16 pixels past it either way)
+/// are refused beyond this many bytes: small pictures in the usual tiles of 256 or 512 pixels
+/// are read.
+constexpr uint64_t kMaxOversizedTile = uint64_t(16) << 20;
 
 /// Rows of about this many pixels go through the conversion together.
 constexpr uint64_t kBandPixels = 1 << 16;
+
+/// What a reader of a large tile's rows holds besides the tile's compressed data and its rows:
+/// libtiff's handle and a codec's state (LZW's table takes about 80 KiB), and for each pixel of
+/// a row a fax decoder's runs.
+constexpr uint64_t kTileReaderMemory = uint64_t(256) << 10;
+constexpr uint64_t kTileReaderMemoryPerColumn = 8;
 
 /// Whether libtiff decodes the strips of `compression` a row at a time, keeping no more than
 /// its compressed data and its dictionary: what TIFFReadScanline reads under the watch row
@@ -161,9 +265,38 @@ bool decodesRows(uint16_t compression)
     }
 }
 
+/// Whether a tile of `compression` is read a row at a time as a strip of a file of its own
+/// (tileAsStrip): the codecs that decode rows and need no more than the tags that file takes
+/// along (libtiff reads no tile a row at a time).
+bool readsTileRows(uint16_t compression)
+{
+    return decodesRows(compression) && compression != COMPRESSION_OJPEG
+        && compression != COMPRESSION_PIXARLOG && compression != COMPRESSION_SGILOG
+        && compression != COMPRESSION_SGILOG24;
+}
+
+/// Whether the dictionary of `compression` may grow to all that a piece decodes to.
+bool keepsWholeDictionary(uint16_t compression)
+{
+    return compression == COMPRESSION_LZMA || compression == COMPRESSION_ZSTD;
+}
+
 /// How the first directory's pixels are stored, as far as a decode needs it.
 struct TiffLayout
 {
+    /// How a piece's rows are read.
+    enum class Reading {
+        /// A strip by TIFFReadScanline, a row at a time.
+        StripRows,
+        /// A large tile a row at a time, as the strip of a file of its own.
+        TileRows,
+        /// By one call of libtiff's: a small tile, a piece of a codec that decodes whole
+        /// pieces, a piece of subsampled YCbCr.
+        Whole,
+        /// JPEG data, by the JPEG reader's decoder a row at a time.
+        Jpeg,
+    };
+
     uint32_t width = 0;
     uint32_t height = 0;
     bool tiled = false;
@@ -172,42 +305,77 @@ struct TiffLayout
     uint32_t pieceHeight = 0;
     uint16_t compression = COMPRESSION_NONE;
     uint16_t photometric = 0;
+    uint16_t samples = 1;
     bool separate = false;
+    /// Whether YCbCr samples are subsampled either way (other than in JPEG data).
+    bool subsampled = false;
     /// The pieces there are, of all planes.
     uint32_t pieces = 0;
     /// The bytes libtiff decodes a piece into (of one plane).
     uint64_t pieceBytes = 0;
+    /// The bytes of a row of a piece, or of a row of blocks of subsampled samples.
+    uint64_t unitBytes = 0;
     /// The rows of pixels one block of subsampled YCbCr samples spans: 1 for other data.
     uint16_t blockRows = 1;
 
     bool IsJpeg() const { return compression == COMPRESSION_JPEG; }
-    /// Whether a piece is decoded by one call (a tile, or a strip libtiff does not decode a
-    /// row at a time): it is held to kMaxWholePiece.
-    bool DecodesWhole() const
+    uint64_t PiecePixels() const { return uint64_t(pieceWidth) * pieceHeight; }
+    /// Whether a piece's rows can be read a row at a time (but JPEG data).
+    bool ReadsRows() const
     {
-        return !IsJpeg() && (tiled || !decodesRows(compression) || blockRows > 1);
+        return tiled ? readsTileRows(compression) && !subsampled
+                     : decodesRows(compression) && blockRows == 1;
     }
-    /// The rows converted together: those of a tile; about kBandPixels of a strip, whole
-    /// blocks of samples.
+    /// Whether a piece may be decoded by one call.
+    bool FitsWhole() const
+    {
+        return PiecePixels() <= (ReadsRows() ? kMaxWholeTilePixels : kMaxWholePixels)
+            && pieceBytes <= kMaxWholePiece;
+    }
+    Reading PieceReading() const
+    {
+        if (IsJpeg())
+            return Reading::Jpeg;
+        if (!ReadsRows())
+            return Reading::Whole;
+        if (!tiled)
+            return Reading::StripRows;
+        return FitsWhole() ? Reading::Whole : Reading::TileRows;
+    }
+    /// Whether its pieces must be decoded whole and are too large for that.
+    bool TooLargeWhole() const { return PieceReading() == Reading::Whole && !FitsWhole(); }
+    /// The pieces side by side: the tiles of a row of tiles, or one strip.
+    uint32_t Across() const { return tiled ? (width + pieceWidth - 1) / pieceWidth : 1; }
+    /// The pieces of one place read together: each plane's of separate planes (libtiff's
+    /// conversion reads at most four).
+    uint32_t Planes() const { return separate ? std::min<uint32_t>(samples, 4) : 1; }
+    /// The rows converted together: about kBandPixels, whole blocks of samples, at most a
+    /// piece's.
     uint32_t BandRows() const
     {
-        if (tiled)
-            return pieceHeight;
         const uint64_t rows = std::max<uint64_t>(1, kBandPixels / std::max<uint32_t>(width, 1));
         return static_cast<uint32_t>(std::min<uint64_t>(rows, pieceHeight) + blockRows - 1)
             / blockRows * blockRows;
     }
-    /// The memory a decode works in besides the picture: the converted band, the decoded
-    /// pieces it is made from (a piece of each plane read together) and the compressed data
-    /// of the largest piece, which libtiff reads into memory whole.
-    uint64_t WorkingMemory(uint64_t largestPiece) const
+    /// The memory the reader of one piece holds while its row of pieces is read, besides the
+    /// coefficients of JPEG data: its rows, a whole piece decoded, a large tile's compressed
+    /// data (`compressed` bytes) and its decoder.
+    uint64_t ReaderMemory(uint64_t compressed) const
     {
-        const uint64_t band = uint64_t(width) * BandRows() * 4;
-        const uint64_t planes = separate ? 4 : 1;
-        const uint64_t decoded = DecodesWhole() || (IsJpeg() && tiled)
-            ? pieceBytes * planes
-            : uint64_t(BandRows()) * (pieceBytes / pieceHeight) * planes;
-        return band + decoded + largestPiece;
+        const uint64_t rows = uint64_t(BandRows()) * unitBytes;
+        switch (PieceReading()) {
+        case Reading::StripRows:
+            return rows;
+        case Reading::TileRows:
+            return rows + compressed + kTileReaderMemory + kTileReaderMemoryPerColumn * pieceWidth
+                + (keepsWholeDictionary(compression) ? pieceBytes : 0);
+        case Reading::Whole:
+            return pieceBytes;
+        case Reading::Jpeg:
+            // The decoder's buffers of some 48 rows and its tables.
+            return rows + 48 * unitBytes + (uint64_t(64) << 10);
+        }
+        return 0;
     }
 };
 
@@ -221,6 +389,7 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
     uint16_t planar = PLANARCONFIG_CONTIG;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &layout.compression);
     TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
     TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &layout.photometric);
     layout.separate = planar == PLANARCONFIG_SEPARATE;
     layout.tiled = TIFFIsTiled(tiff);
@@ -229,6 +398,7 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
         uint16_t down = 1;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
         layout.blockRows = std::max<uint16_t>(down, 1);
+        layout.subsampled = across > 1 || down > 1;
     }
     tmsize_t bytes = 0;
     if (layout.tiled) {
@@ -237,6 +407,7 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
             return false;
         layout.pieces = TIFFNumberOfTiles(tiff);
         bytes = TIFFTileSize(tiff);
+        layout.unitBytes = TIFFVTileSize64(tiff, layout.blockRows);
     } else {
         uint32_t rows = 0;
         if (TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rows) != 1)
@@ -245,14 +416,24 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
         layout.pieceHeight = std::min(rows, layout.height);
         layout.pieces = TIFFNumberOfStrips(tiff);
         bytes = TIFFVStripSize(tiff, layout.pieceHeight);
+        layout.unitBytes = TIFFVStripSize64(tiff, layout.blockRows);
     }
     layout.pieceBytes = static_cast<uint64_t>(std::max<tmsize_t>(bytes, 0));
     // A JPEG piece is decoded here, to rows of 8-bit samples, YCbCr ones turned into RGB.
-    uint16_t samples = 1;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    if (layout.IsJpeg())
-        layout.pieceBytes = uint64_t(layout.pieceWidth) * layout.pieceHeight * samples;
-    return layout.pieceWidth > 0 && layout.pieceHeight > 0 && layout.pieces > 0 && bytes > 0;
+    if (layout.IsJpeg()) {
+        layout.unitBytes = uint64_t(layout.pieceWidth) * layout.samples;
+        layout.pieceBytes = layout.unitBytes * layout.pieceHeight;
+    }
+    return layout.pieceWidth > 0 && layout.pieceHeight > 0 && layout.pieces > 0 && bytes > 0
+        && layout.unitBytes > 0;
+}
+
+/// The piece at the picture's row `top`, column `left` (a tile's) of plane `plane`.
+uint32_t pieceAt(TIFF* tiff, const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t plane)
+{
+    const auto sample = static_cast<uint16_t>(plane);
+    return layout.tiled ? TIFFComputeTile(tiff, left, top, 0, sample)
+                        : TIFFComputeStrip(tiff, top, sample);
 }
 
 /// The size of the largest piece's compressed data; 0 when a piece lies beyond the file's
@@ -286,34 +467,69 @@ std::span<const unsigned char> jpegTables(TIFF* tiff)
     return {static_cast<const unsigned char*>(tables), count};
 }
 
-/// The memory a decode works in besides the picture (TiffLayout::WorkingMemory), and for
-/// JPEG pieces the most the JPEG reader's decoder takes for one of them. That follows from
-/// each piece's own frame header, read without the shared tables (a file may give megabytes
-/// of them to be read again for every piece), once for each place in the file, watched.
+/// The memory a decode works in besides the picture: the converted band, the readers of the
+/// row of pieces that hold the most (ReaderMemory, and the coefficients the JPEG reader's
+/// decoder keeps of JPEG pieces; every piece of a row is read at once), and the compressed data
+/// of the largest piece where libtiff reads a piece into memory whole (for each plane read a
+/// row at a time; a large tile's reader and the JPEG reader's decoder count their own). A JPEG
+/// piece's coefficients follow from its own frame header, read without the shared tables (a
+/// file may give megabytes of them to be read again for every piece), once for each place in
+/// the file, watched.
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
+    TIFF* tiff = file.get();
     TiffLayout layout;
-    if (!readTiffLayout(file.get(), layout))
+    if (!readTiffLayout(tiff, layout))
         return 0;
-    const uint64_t largest = largestPiece(file.get(), layout, size);
-    uint64_t decoder = 0;
-    std::set<std::pair<uint64_t, uint64_t>> read;
-    for (uint32_t piece = 0; largest > 0 && layout.IsJpeg() && piece < layout.pieces; ++piece) {
-        const uint64_t at = TIFFGetStrileOffset(file.get(), piece);
-        const uint64_t count = TIFFGetStrileByteCount(file.get(), piece);
-        if (!read.emplace(at, count).second)
-            continue;
-        CDecodeWatch::Check();
-        decoder = std::max(decoder, JpegDecoderMemory({}, {data + at, size_t(count)}));
+    const uint64_t largest = largestPiece(tiff, layout, size);
+    if (largest == 0)
+        return 0;
+    std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
+    const auto jpegMemory = [&](uint64_t at, uint64_t count) {
+        const auto [known, added] = coefficients.try_emplace({at, count}, 0);
+        if (added) {
+            CDecodeWatch::Check();
+            known->second = JpegDecoderMemory({}, {data + at, size_t(count)});
+        }
+        return known->second;
+    };
+    uint64_t heaviest = 0;
+    for (uint32_t top = 0; top < layout.height; top += layout.pieceHeight) {
+        uint64_t row = 0;
+        for (uint32_t left = 0; left < layout.width; left += layout.pieceWidth) {
+            for (uint32_t plane = 0; plane < layout.Planes(); ++plane) {
+                const uint32_t piece = pieceAt(tiff, layout, left, top, plane);
+                const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
+                row += layout.ReaderMemory(count)
+                    + (layout.IsJpeg() ? jpegMemory(TIFFGetStrileOffset(tiff, piece), count) : 0);
+            }
+        }
+        heaviest = std::max(heaviest, row);
     }
-    return layout.WorkingMemory(largest) + decoder;
+    const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;
+    const TiffLayout::Reading reading = layout.PieceReading();
+    const uint64_t read = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
+        : reading == TiffLayout::Reading::Whole                     ? largest
+                                                                    : 0;
+    return band + heaviest + read;
 }
 
-/// Throws when the pieces of the picture take more than the watch allows a piece decoded by
-/// one call, or are tiles that take as much and are larger than the picture needs (more than
-/// a block of 16 pixels past it either way): small pictures in the usual tiles of 256 or 512
-/// pixels are read.
+[[noreturn]] void throwTooLargePieces(const TiffLayout& layout, uint64_t limit,
+                                      const wxString& name)
+{
+    throw wxutil::CWXError(FormatPlaceholders(
+        LocalText("slx.Picture.TooLargePieces",
+                  "The picture %NAME% is refused: it is stored in pieces of %SIZE% pixels, "
+                  "which take more than %LIMIT% to read, or more than it needs."),
+        {{"NAME", name},
+         {"SIZE", wxString::Format("%u x %u", layout.pieceWidth, layout.pieceHeight)},
+         {"LIMIT", wxString::Format("%llu MiB", static_cast<unsigned long long>(limit >> 20))}}));
+}
+
+/// Throws when the pieces of the picture must be decoded whole and take more than a piece so
+/// decoded may (kMaxWholePiece, kMaxWholePixels), or are tiles larger than the picture needs
+/// (more than a block of 16 pixels past it either way) that take more than kMaxOversizedTile.
 void checkTiffLimits(const unsigned char* data, size_t size, const wxString& name)
 {
     const CTiffFile file(data, size);
@@ -324,23 +540,216 @@ void checkTiffLimits(const unsigned char* data, size_t size, const wxString& nam
     const bool oversized = layout.tiled
         && (layout.pieceWidth > roundUp(layout.width)
             || layout.pieceHeight > roundUp(layout.height));
-    if ((oversized || layout.DecodesWhole()) && layout.pieceBytes > kMaxWholePiece)
-        throw wxutil::CWXError(FormatPlaceholders(
-            LocalText("slx.Picture.TooLargePieces",
-                      "The picture %NAME% is refused: it is stored in pieces of %SIZE% pixels, "
-                      "which take more than %LIMIT% to read, or more than it needs."),
-            {{"NAME", name},
-             {"SIZE", wxString::Format("%u x %u", layout.pieceWidth, layout.pieceHeight)},
-             {"LIMIT",
-              wxString::Format("%llu MiB",
-                               static_cast<unsigned long long>(kMaxWholePiece >> 20))}}));
+    if (oversized && layout.pieceBytes > kMaxOversizedTile)
+        throwTooLargePieces(layout, kMaxOversizedTile, name);
+    // The pixels of a piece take 4 bytes each once converted.
+    if (layout.TooLargeWhole())
+        throwTooLargePieces(
+            layout, layout.pieceBytes > kMaxWholePiece ? kMaxWholePiece : kMaxWholePixels * 4,
+            name);
 }
+
+/// The rows of one piece (of one plane), handed out a band at a time as a row of pieces is
+/// read: every piece side by side is read at once, each by a reader of its own.
+class IPieceRows
+{
+public:
+    virtual ~IPieceRows() = default;
+    /// The piece's next `rows` rows (whole blocks of rows of subsampled samples, but for the
+    /// last), stored one after the other as libtiff decodes them; null for damage. Throws what
+    /// the watch's check threw and the JPEG reader's refusals.
+    virtual unsigned char* Next(uint32_t rows) = 0;
+};
+
+/// A piece decoded whole by one call on its first rows, into a buffer that the reader of the
+/// same place in the next row of pieces takes over.
+class CWholePiece final : public IPieceRows
+{
+public:
+    CWholePiece(CTiffFile& file, const TiffLayout& layout, uint32_t piece,
+                std::vector<unsigned char>& decoded)
+        : m_file(file), m_layout(layout), m_piece(piece), m_decoded(decoded)
+    {}
+
+    unsigned char* Next(uint32_t rows) override
+    {
+        if (m_row == 0) {
+            m_decoded.resize(m_layout.pieceBytes);
+            const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
+            const tmsize_t read = m_layout.tiled
+                ? TIFFReadEncodedTile(m_file.get(), m_piece, m_decoded.data(), bytes)
+                : TIFFReadEncodedStrip(m_file.get(), m_piece, m_decoded.data(), bytes);
+            if (read < 0)
+                return nullptr;
+        }
+        unsigned char* at = m_decoded.data() + m_row / m_layout.blockRows * m_layout.unitBytes;
+        m_row += rows;
+        return at;
+    }
+
+private:
+    CTiffFile& m_file;
+    const TiffLayout& m_layout;
+    uint32_t m_piece;
+    std::vector<unsigned char>& m_decoded;
+    uint32_t m_row = 0;
+};
+
+/// Rows read one at a time by TIFFReadScanline from `file`'s strips, the first at `top`, the
+/// watch checked before each.
+class CScanlines final : public IPieceRows
+{
+public:
+    CScanlines(CTiffFile& file, const TiffLayout& layout, uint32_t plane, uint32_t top)
+        : m_file(file),
+          m_unitBytes(layout.unitBytes),
+          m_plane(static_cast<uint16_t>(plane)),
+          m_row(top),
+          m_rows(layout.BandRows() * layout.unitBytes)
+    {}
+
+    unsigned char* Next(uint32_t rows) override
+    {
+        unsigned char* into = m_rows.data();
+        for (uint32_t y = 0; y < rows; ++y, into += m_unitBytes) {
+            CDecodeWatch::Check();
+            if (TIFFReadScanline(m_file.get(), into, m_row++, m_plane) < 0 || m_file.failed)
+                return nullptr;
+        }
+        return m_rows.data();
+    }
+
+private:
+    CTiffFile& m_file;
+    uint64_t m_unitBytes;
+    uint16_t m_plane;
+    uint32_t m_row;
+    std::vector<unsigned char> m_rows;
+};
+
+/// A tile's compressed data as the one strip of a TIFF of its own in memory, of the tile's
+/// size, samples and byte order, with the tags its codec decodes by taken from `tiff`: libtiff
+/// reads a strip a row at a time, never a tile. Copied under the watch; empty where libtiff
+/// does not write it or the watch's check threw (kept in `stopped`).
+std::vector<unsigned char> tileAsStrip(TIFF* tiff, const TiffLayout& layout,
+                                       std::span<const unsigned char> compressed,
+                                       std::exception_ptr& stopped)
+{
+    std::vector<unsigned char> bytes;
+    // Its directory takes a few hundred bytes besides.
+    bytes.reserve(compressed.size() + (uint64_t(64) << 10));
+    MemoryOutput output{bytes, &stopped};
+    bool failed = false;
+    TIFFOpenOptions* options = tiffOptions(failed);
+    TIFF* strip = TIFFClientOpenExt("tile", TIFFIsBigEndian(tiff) ? "wb" : "wl", &output,
+                                    outputRead, outputWrite, outputSeek, tiffClose, outputSize,
+                                    noMap, tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    if (!strip)
+        return {};
+    uint16_t bits = 1;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    // A plane of separate ones is a picture of one sample of its own. The rows' sizes follow
+    // from the samples alone (subsampled YCbCr tiles are decoded whole), so the file says
+    // grey, which needs no colour table.
+    bool set = TIFFSetField(strip, TIFFTAG_IMAGEWIDTH, layout.pieceWidth)
+        && TIFFSetField(strip, TIFFTAG_IMAGELENGTH, layout.pieceHeight)
+        && TIFFSetField(strip, TIFFTAG_ROWSPERSTRIP, layout.pieceHeight)
+        && TIFFSetField(strip, TIFFTAG_BITSPERSAMPLE, bits)
+        && TIFFSetField(strip, TIFFTAG_SAMPLESPERPIXEL, layout.separate ? 1 : layout.samples)
+        && TIFFSetField(strip, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG)
+        && TIFFSetField(strip, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK)
+        && TIFFSetField(strip, TIFFTAG_FILLORDER, fillOrder)
+        && TIFFSetField(strip, TIFFTAG_SAMPLEFORMAT, format)
+        && TIFFSetField(strip, TIFFTAG_COMPRESSION, layout.compression);
+    // The codec's own tags, set once the codec knows them.
+    uint16_t predictor = 0;
+    if (set && TIFFGetField(tiff, TIFFTAG_PREDICTOR, &predictor) == 1)
+        set = TIFFSetField(strip, TIFFTAG_PREDICTOR, predictor);
+    for (const uint32_t tag : {TIFFTAG_T4OPTIONS, TIFFTAG_T6OPTIONS}) {
+        uint32_t value = 0;
+        if (set && TIFFGetField(tiff, tag, &value) == 1)
+            set = TIFFSetField(strip, tag, value);
+    }
+    set = set
+        && TIFFWriteRawStrip(strip, 0, const_cast<unsigned char*>(compressed.data()),
+                             static_cast<tmsize_t>(compressed.size()))
+            == static_cast<tmsize_t>(compressed.size());
+    TIFFClose(strip);
+    if (!set || failed)
+        return {};
+    return bytes;
+}
+
+/// A large tile's rows, read one at a time from a file of its own that holds the tile as its
+/// one strip (tileAsStrip), the watch checked before each.
+class CTileRows final : public IPieceRows
+{
+public:
+    CTileRows(TIFF* tiff, const TiffLayout& layout, std::span<const unsigned char> compressed,
+              std::exception_ptr& stopped)
+        : m_bytes(tileAsStrip(tiff, layout, compressed, stopped)),
+          m_file(m_bytes.data(), m_bytes.size(), &stopped, true),
+          m_unitBytes(layout.unitBytes),
+          m_rows(m_file, layout, 0, 0)
+    {}
+
+    unsigned char* Next(uint32_t rows) override
+    {
+        if (m_bytes.empty() || !m_file.get() || TIFFScanlineSize64(m_file.get()) != m_unitBytes)
+            return nullptr;
+        return m_rows.Next(rows);
+    }
+
+private:
+    std::vector<unsigned char> m_bytes;
+    CTiffFile m_file;
+    uint64_t m_unitBytes;
+    CScanlines m_rows;
+};
+
+/// A JPEG piece's rows, decoded by the JPEG reader's decoder a row at a time from its
+/// compressed data in place (after the file's tables), the watch checked before each.
+class CJpegPiece final : public IPieceRows
+{
+public:
+    CJpegPiece(const wxString& name, const TiffLayout& layout)
+        : m_jpeg(MakeJpegRows(name)), m_layout(layout), m_rows(layout.BandRows() * layout.unitBytes)
+    {}
+
+    /// Starts the decode of `compressed` for `rows` rows; false for damage.
+    bool Start(std::span<const unsigned char> tables, std::span<const unsigned char> compressed,
+               bool toRgb, uint32_t rows)
+    {
+        return m_jpeg->Start(tables, compressed, toRgb) && m_jpeg->Width() == m_layout.pieceWidth
+            && m_jpeg->Height() >= rows && m_jpeg->Components() == m_layout.samples;
+    }
+    unsigned char* Next(uint32_t rows) override
+    {
+        unsigned char* into = m_rows.data();
+        for (uint32_t y = 0; y < rows; ++y, into += m_layout.unitBytes) {
+            CDecodeWatch::Check();
+            if (!m_jpeg->ReadRow(into))
+                return nullptr;
+        }
+        return m_rows.data();
+    }
+
+private:
+    std::unique_ptr<IJpegRows> m_jpeg;
+    const TiffLayout& m_layout;
+    std::vector<unsigned char> m_rows;
+};
 
 /// The pixels of a TIFF converted to 4 bytes a pixel (libtiff's own conversion of every
 /// photometric form it knows, TIFFRGBAImage's put routines) a band of rows at a time, and
-/// handed to a CRowReducer: only a band of the picture and the pieces it is made from are held
-/// at once. Rows come as the file stores them; a picture stored from its bottom or its right
-/// is turned as the toolkit's decoder turns it.
+/// handed to a CRowReducer: only a band of the picture and the readers of a row of pieces are
+/// held at once. Rows come as the file stores them; a picture stored from its bottom or its
+/// right is turned as the toolkit's decoder turns it.
 class CTiffDecode
 {
 public:
@@ -367,16 +776,12 @@ public:
         TIFF* tiff = m_file.get();
         char why[1024];
         if (!readTiffLayout(tiff, m_layout) || !TIFFRGBAImageOK(tiff, why)
-            || largestPiece(tiff, m_layout, m_size) == 0
-            || (m_layout.DecodesWhole() && m_layout.pieceBytes > kMaxWholePiece))
+            || largestPiece(tiff, m_layout, m_size) == 0 || m_layout.TooLargeWhole())
             return wxImage();
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
         m_begun = true;
-        if (!setUp())
-            return wxImage();
-        const bool read = m_layout.tiled ? readTiles() : readStrips();
-        if (!read || m_file.failed || !m_reducer.IsComplete())
+        if (!setUp() || !readPieces() || m_file.failed || !m_reducer.IsComplete())
             return wxImage();
         m_reducer.DropOpaqueAlpha();
         return m_image;
@@ -427,12 +832,7 @@ private:
     /// Hands the band's first `rows` rows to the reducer.
     void addBand(uint32_t rows)
     {
-        // A band of tiles is as tall as a tile: checked as often as a band of strips.
-        const uint32_t checked =
-            static_cast<uint32_t>(std::max<uint64_t>(1, kBandPixels / m_layout.width));
         for (uint32_t y = 0; y < rows; ++y) {
-            if (y > 0 && y % checked == 0)
-                CDecodeWatch::Check();
             uint32_t* row = m_band.get() + size_t(y) * m_layout.width;
             if (m_fromRight)
                 std::reverse(row, row + m_layout.width);
@@ -481,154 +881,96 @@ private:
                             m_rgba.alpha ? planes[m_colourPlanes] : nullptr);
     }
 
-    /// Starts the JPEG reader's decoder on JPEG piece `piece` (its compressed data read
-    /// whole) for `rows` rows of `columns` pixels; false for damage.
-    bool startJpegPiece(IJpegRows& jpeg, uint32_t piece, uint32_t columns, uint32_t rows)
+    /// The reader of piece `piece` of plane `plane` at the picture's row `top`, `rows` rows
+    /// of it in the picture, at place `place` of its row of pieces; null for damage.
+    std::unique_ptr<IPieceRows> makeReader(uint32_t piece, uint32_t plane, uint32_t top,
+                                           uint32_t rows, size_t place)
     {
         TIFF* tiff = m_file.get();
-        const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
-        m_compressed.resize(count);
-        const tmsize_t read = m_layout.tiled
-            ? TIFFReadRawTile(tiff, piece, m_compressed.data(), static_cast<tmsize_t>(count))
-            : TIFFReadRawStrip(tiff, piece, m_compressed.data(), static_cast<tmsize_t>(count));
-        return read == static_cast<tmsize_t>(count) && !m_stopped
-            && jpeg.Start(m_jpegTables, m_compressed, m_toRgb) && jpeg.Width() == columns
-            && jpeg.Height() >= rows && jpeg.Components() == m_rgba.samplesperpixel;
+        const std::span<const unsigned char> compressed(m_data + TIFFGetStrileOffset(tiff, piece),
+                                                        TIFFGetStrileByteCount(tiff, piece));
+        switch (m_layout.PieceReading()) {
+        case TiffLayout::Reading::StripRows:
+            return std::make_unique<CScanlines>(plane == 0 ? m_file : *m_planeFiles[plane - 1],
+                                                m_layout, plane, top);
+        case TiffLayout::Reading::TileRows:
+            return std::make_unique<CTileRows>(tiff, m_layout, compressed, m_stopped);
+        case TiffLayout::Reading::Whole:
+            return std::make_unique<CWholePiece>(m_file, m_layout, piece, m_decoded[place]);
+        case TiffLayout::Reading::Jpeg: {
+            auto jpeg = std::make_unique<CJpegPiece>(m_request.name, m_layout);
+            if (!jpeg->Start(m_jpegTables, compressed, m_toRgb, rows))
+                return nullptr;
+            return jpeg;
+        }
+        }
+        return nullptr;
     }
 
-    /// Decodes `rows` rows of a started JPEG piece into `into`, the watch checked between.
-    bool readJpegRows(IJpegRows& jpeg, uint32_t rows, unsigned char* into)
+    /// The pieces a row of them at a time (a strip, or a row of tiles): a reader for each
+    /// piece side by side and each plane, then bands of rows taken from every reader in turn,
+    /// converted into the band and handed on, the watch checked before each reader's rows.
+    bool readPieces()
     {
-        const size_t rowBytes = size_t(jpeg.Width()) * m_rgba.samplesperpixel;
-        for (uint32_t y = 0; y < rows; ++y, into += rowBytes) {
-            CDecodeWatch::Check();
-            if (!jpeg.ReadRow(into))
+        TIFF* tiff = m_file.get();
+        // Separate planes read a row at a time from the strips need a file each, which reads
+        // its strips in order.
+        for (uint32_t plane = 1;
+             m_layout.PieceReading() == TiffLayout::Reading::StripRows && plane < m_planes;
+             ++plane) {
+            m_planeFiles.push_back(std::make_unique<CTiffFile>(m_data, m_size, &m_stopped));
+            if (!m_planeFiles.back()->get())
                 return false;
         }
-        return true;
-    }
-
-    /// Tiles a row of tiles at a time: each decoded whole (a tile's JPEG a row at a time)
-    /// and converted into the band, the band then handed on.
-    bool readTiles()
-    {
-        TIFF* tiff = m_file.get();
-        const uint32_t tileWidth = m_layout.pieceWidth;
-        const uint32_t tileHeight = m_layout.pieceHeight;
-        std::vector<std::vector<unsigned char>> planes(m_planes);
-        unsigned char* samples[4] = {};
-        for (uint32_t plane = 0; plane < m_planes; ++plane) {
-            planes[plane].resize(m_layout.pieceBytes);
-            samples[plane] = planes[plane].data();
-        }
-        for (uint32_t top = 0; top < m_layout.height; top += tileHeight) {
-            const uint32_t rows = std::min(tileHeight, m_layout.height - top);
-            for (uint32_t left = 0; left < m_layout.width; left += tileWidth) {
-                const uint32_t columns = std::min(tileWidth, m_layout.width - left);
+        if (m_layout.PieceReading() == TiffLayout::Reading::Whole)
+            m_decoded.resize(size_t(m_layout.Across()) * m_planes);
+        const uint32_t bandRows = m_layout.BandRows();
+        std::vector<std::unique_ptr<IPieceRows>> readers;
+        for (uint32_t top = 0; top < m_layout.height; top += m_layout.pieceHeight) {
+            const uint32_t rows = std::min(m_layout.pieceHeight, m_layout.height - top);
+            readers.clear();
+            for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
                     CDecodeWatch::Check();
-                    const uint32_t tile =
-                        TIFFComputeTile(tiff, left, top, 0, static_cast<uint16_t>(plane));
-                    bool read = false;
-                    if (m_layout.IsJpeg()) {
-                        const std::unique_ptr<IJpegRows> jpeg = MakeJpegRows(m_request.name);
-                        read = startJpegPiece(*jpeg, tile, tileWidth, rows)
-                            && readJpegRows(*jpeg, rows, samples[plane]);
-                    } else {
-                        read = TIFFReadEncodedTile(tiff, tile, samples[plane],
-                                                   static_cast<tmsize_t>(m_layout.pieceBytes))
-                            >= 0;
-                    }
-                    if (!read || m_stopped)
+                    readers.push_back(makeReader(pieceAt(tiff, m_layout, left, top, plane), plane,
+                                                 top, rows, readers.size()));
+                    if (!readers.back() || m_stopped)
                         return false;
                 }
-                put(left, columns, rows, tileWidth - columns, samples);
-            }
-            addBand(rows);
-        }
-        return true;
-    }
-
-    /// Strips a band of rows at a time: read a row at a time where libtiff decodes them so
-    /// (each plane of separate ones through a file of its own, which reads its strips in
-    /// order), JPEG strips a row at a time by the JPEG reader's decoder, the other strips
-    /// decoded whole and converted a band at a time.
-    bool readStrips()
-    {
-        TIFF* tiff = m_file.get();
-        const uint32_t bandRows = m_layout.BandRows();
-        const uint32_t stripRows = m_layout.pieceHeight;
-        const bool whole = m_layout.DecodesWhole();
-        const bool byRows = !whole && !m_layout.IsJpeg();
-        // The bytes of a row, or of a row of blocks of subsampled samples.
-        const uint64_t unitBytes = m_layout.IsJpeg()
-            ? uint64_t(m_layout.width) * m_rgba.samplesperpixel
-            : static_cast<uint64_t>(TIFFVStripSize64(tiff, m_layout.blockRows));
-        // Separate planes read a row at a time need a reader each.
-        std::vector<std::unique_ptr<CTiffFile>> readers;
-        for (uint32_t plane = 1; byRows && plane < m_planes; ++plane) {
-            readers.push_back(std::make_unique<CTiffFile>(m_data, m_size, &m_stopped));
-            if (!readers.back()->get())
-                return false;
-        }
-        const auto reader = [&](uint32_t plane) {
-            return plane == 0 ? tiff : readers[plane - 1]->get();
-        };
-        std::vector<std::vector<unsigned char>> planes(m_planes);
-        unsigned char* samples[4] = {};
-        for (uint32_t plane = 0; plane < m_planes; ++plane)
-            planes[plane].resize(whole ? m_layout.pieceBytes : bandRows * unitBytes);
-        for (uint32_t top = 0; top < m_layout.height; top += stripRows) {
-            const uint32_t rows = std::min(stripRows, m_layout.height - top);
-            std::unique_ptr<IJpegRows> jpeg;
-            if (m_layout.IsJpeg()) {
-                jpeg = MakeJpegRows(m_request.name);
-                if (!startJpegPiece(*jpeg, TIFFComputeStrip(tiff, top, 0), m_layout.width, rows))
-                    return false;
-            }
-            for (uint32_t plane = 0; whole && plane < m_planes; ++plane) {
-                CDecodeWatch::Check();
-                if (TIFFReadEncodedStrip(
-                        tiff, TIFFComputeStrip(tiff, top, static_cast<uint16_t>(plane)),
-                        planes[plane].data(), static_cast<tmsize_t>(m_layout.pieceBytes))
-                        < 0
-                    || m_stopped)
-                    return false;
             }
             for (uint32_t done = 0; done < rows; done += bandRows) {
                 const uint32_t band = std::min(bandRows, rows - done);
-                CDecodeWatch::Check();
-                for (uint32_t plane = 0; plane < m_planes; ++plane) {
-                    unsigned char* into = planes[plane].data();
-                    samples[plane] = into;
-                    if (whole) {
-                        samples[plane] = into + done / m_layout.blockRows * unitBytes;
-                    } else if (jpeg) {
-                        if (!readJpegRows(*jpeg, band, into))
+                auto reader = readers.begin();
+                for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
+                    unsigned char* samples[4] = {};
+                    for (uint32_t plane = 0; plane < m_planes; ++plane, ++reader) {
+                        CDecodeWatch::Check();
+                        samples[plane] = (*reader)->Next(band);
+                        if (!samples[plane] || m_stopped || m_file.failed)
                             return false;
-                    } else {
-                        for (uint32_t y = 0; y < band; ++y, into += unitBytes) {
-                            if (TIFFReadScanline(reader(plane), into, top + done + y,
-                                                 static_cast<uint16_t>(plane))
-                                    < 0
-                                || m_stopped)
-                                return false;
-                        }
                     }
-                }
-                if (m_samplesAsRgb) {
-                    const size_t step = m_rgba.samplesperpixel;
-                    for (uint32_t y = 0; y < band; ++y) {
-                        const unsigned char* row = samples[0] + y * unitBytes;
-                        m_reducer.AddRow(row, step, m_rgba.alpha ? row + 3 : nullptr, step);
+                    if (m_samplesAsRgb) {
+                        addSamples(samples[0], band);
+                        continue;
                     }
-                    continue;
+                    const uint32_t columns = std::min(m_layout.pieceWidth, m_layout.width - left);
+                    put(left, columns, band, m_layout.pieceWidth - columns, samples);
                 }
-                put(0, m_layout.width, band, 0, samples);
-                addBand(band);
+                if (!m_samplesAsRgb)
+                    addBand(band);
             }
         }
         return true;
+    }
+
+    /// Hands `rows` rows of 8-bit RGB samples, as a strip stores them, to the reducer.
+    void addSamples(const unsigned char* samples, uint32_t rows)
+    {
+        const size_t step = m_rgba.samplesperpixel;
+        for (uint32_t y = 0; y < rows; ++y) {
+            const unsigned char* row = samples + y * m_layout.unitBytes;
+            m_reducer.AddRow(row, step, m_rgba.alpha ? row + 3 : nullptr, step);
+        }
     }
 
     const PictureRequest& m_request;
@@ -636,6 +978,8 @@ private:
     size_t m_size;
     std::exception_ptr& m_stopped;
     CTiffFile m_file;
+    /// A file for each plane of separate ones but the first, read a row at a time.
+    std::vector<std::unique_ptr<CTiffFile>> m_planeFiles;
     TiffLayout m_layout;
     TIFFRGBAImage m_rgba{};
     bool m_begun = false;
@@ -647,10 +991,9 @@ private:
     bool m_samplesAsRgb = false;
     std::span<const unsigned char> m_jpegTables;
     bool m_toRgb = false;
-    std::vector<unsigned char> m_compressed;
-    /// A band of the picture at 4 bytes a pixel, the picture's width wide; left unset, so that
-    /// its pages are first touched as the pieces are converted, between checks (a band of
-    /// tiles at the picture's width takes tens of megabytes).
+    /// Each place's piece decoded whole, kept from one row of pieces to the next.
+    std::vector<std::vector<unsigned char>> m_decoded;
+    /// A band of the picture at 4 bytes a pixel, the picture's width wide.
     std::unique_ptr<uint32_t[]> m_band;
     std::vector<unsigned char> m_bytes;
     wxImage m_image;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace slx::testing_support {
 
@@ -313,6 +314,103 @@ inline std::string StrayMovesBmp(bool topDown)
     }
     pixels += std::string("\0\x01", 2);
     return RunLengthBmpOf(100, topDown ? -50 : 50, pixels);
+}
+
+/// An entry of a TIFF directory.
+struct TiffEntry
+{
+    uint16_t tag;
+    uint16_t kind; // 3: 16 bits, 4: 32 bits
+    std::vector<uint32_t> values;
+};
+
+/// A little-endian TIFF of `width` x `height` pixels of `samples` samples of `bits` bits of
+/// `photometric` in `compression`, whose strips (one of all rows) or tiles (`tile` large) hold
+/// `pieces`; the last piece's byte count says `declared` bytes when that is given. `extra`
+/// entries join the directory.
+inline std::string TiffFile(uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                            uint16_t compression, const std::vector<std::string>& pieces,
+                            wxSize tile = wxDefaultSize, uint32_t declared = 0, uint16_t bits = 8,
+                            const std::vector<TiffEntry>& extra = {})
+{
+    using Entry = TiffEntry;
+    std::vector<Entry> entries = {{256, 4, {width}},
+                                  {257, 4, {height}},
+                                  {258, 3, std::vector<uint32_t>(samples, bits)},
+                                  {259, 3, {compression}},
+                                  {262, 3, {photometric}},
+                                  {277, 3, {samples}},
+                                  {284, 3, {1}}};
+    entries.insert(entries.end(), extra.begin(), extra.end());
+    const bool tiled = tile != wxDefaultSize;
+    if (tiled) {
+        entries.push_back({322, 4, {uint32_t(tile.x)}});
+        entries.push_back({323, 4, {uint32_t(tile.y)}});
+    } else {
+        entries.push_back({278, 4, {height}});
+    }
+    const uint16_t offsetsTag = tiled ? 324 : 273;
+    const uint16_t countsTag = tiled ? 325 : 279;
+    const auto n = static_cast<uint32_t>(pieces.size());
+    entries.push_back({offsetsTag, 4, std::vector<uint32_t>(n)});
+    entries.push_back({countsTag, 4, std::vector<uint32_t>(n)});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const auto bytesOf = [](const Entry& e) { return (e.kind == 3 ? 2u : 4u) * e.values.size(); };
+    // Values longer than their entry follow the directory, then the pieces.
+    uint32_t at = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    for (const Entry& e : entries)
+        at += bytesOf(e) > 4 ? static_cast<uint32_t>(bytesOf(e)) : 0;
+    for (Entry& e : entries) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (e.tag == offsetsTag)
+                e.values[i] = at;
+            if (e.tag == countsTag)
+                e.values[i] = i + 1 == n && declared ? declared : uint32_t(pieces[i].size());
+            if (e.tag == offsetsTag)
+                at += static_cast<uint32_t>(pieces[i].size());
+        }
+    }
+    const auto putLittle16 = [](std::string& out, uint32_t value) {
+        out += static_cast<char>(value & 0xff);
+        out += static_cast<char>(value >> 8 & 0xff);
+    };
+    const auto putLittle32 = [&putLittle16](std::string& out, uint32_t value) {
+        putLittle16(out, value & 0xffff);
+        putLittle16(out, value >> 16);
+    };
+    std::string out("II*\0", 4);
+    putLittle32(out, 8);
+    putLittle16(out, static_cast<unsigned>(entries.size()));
+    std::string spilled;
+    uint32_t spillAt = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    for (const Entry& e : entries) {
+        std::string values;
+        for (const uint32_t v : e.values)
+            e.kind == 3 ? putLittle16(values, v) : putLittle32(values, v);
+        putLittle16(out, e.tag);
+        putLittle16(out, e.kind);
+        putLittle32(out, static_cast<uint32_t>(e.values.size()));
+        if (values.size() > 4) {
+            putLittle32(out, spillAt);
+            spillAt += static_cast<uint32_t>(values.size());
+            spilled += values;
+        } else {
+            out += values + std::string(4 - values.size(), '\0');
+        }
+    }
+    putLittle32(out, 0);
+    out += spilled;
+    for (const std::string& piece : pieces)
+        out += piece;
+    return out;
+}
+
+/// CCITT group 4 data of `rows` white rows (a multiple of 8) of any width: each row coded as
+/// the one above it, a single bit, then the end of the block.
+inline std::string WhiteFaxRows(uint32_t rows)
+{
+    return std::string(rows / 8, '\xff') + std::string("\x00\x10\x01", 3);
 }
 
 } // namespace slx::testing_support

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -1083,81 +1084,8 @@ TEST(PictureDoorTest, KeptPixelsFitBesideTheDecodersMemory)
     }
 }
 
-/// A little-endian TIFF of `width` x `height` pixels of `samples` 8-bit samples of
-/// `photometric` in `compression`, whose strips (one of all rows) or tiles (`tile` large) hold
-/// `pieces`; the last piece's byte count says `declared` bytes when that is given.
-std::string tiffFile(uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
-                     uint16_t compression, const std::vector<std::string>& pieces,
-                     wxSize tile = wxDefaultSize, uint32_t declared = 0)
-{
-    struct Entry
-    {
-        uint16_t tag;
-        uint16_t kind; // 3: 16 bits, 4: 32 bits
-        std::vector<uint32_t> values;
-    };
-    std::vector<Entry> entries = {{256, 4, {width}},
-                                  {257, 4, {height}},
-                                  {258, 3, std::vector<uint32_t>(samples, 8)},
-                                  {259, 3, {compression}},
-                                  {262, 3, {photometric}},
-                                  {277, 3, {samples}},
-                                  {284, 3, {1}}};
-    const bool tiled = tile != wxDefaultSize;
-    if (tiled) {
-        entries.push_back({322, 4, {uint32_t(tile.x)}});
-        entries.push_back({323, 4, {uint32_t(tile.y)}});
-    } else {
-        entries.push_back({278, 4, {height}});
-    }
-    const uint16_t offsetsTag = tiled ? 324 : 273;
-    const uint16_t countsTag = tiled ? 325 : 279;
-    const auto n = static_cast<uint32_t>(pieces.size());
-    entries.push_back({offsetsTag, 4, std::vector<uint32_t>(n)});
-    entries.push_back({countsTag, 4, std::vector<uint32_t>(n)});
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-    const auto bytesOf = [](const Entry& e) { return (e.kind == 3 ? 2u : 4u) * e.values.size(); };
-    // Values longer than their entry follow the directory, then the pieces.
-    uint32_t at = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
-    for (const Entry& e : entries)
-        at += bytesOf(e) > 4 ? static_cast<uint32_t>(bytesOf(e)) : 0;
-    for (Entry& e : entries) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (e.tag == offsetsTag)
-                e.values[i] = at;
-            if (e.tag == countsTag)
-                e.values[i] = i + 1 == n && declared ? declared : uint32_t(pieces[i].size());
-            if (e.tag == offsetsTag)
-                at += static_cast<uint32_t>(pieces[i].size());
-        }
-    }
-    std::string out("II*\0", 4);
-    putLittle32(out, 8);
-    putLittle16(out, static_cast<unsigned>(entries.size()));
-    std::string spilled;
-    uint32_t spillAt = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
-    for (const Entry& e : entries) {
-        std::string values;
-        for (const uint32_t v : e.values)
-            e.kind == 3 ? putLittle16(values, v) : putLittle32(values, v);
-        putLittle16(out, e.tag);
-        putLittle16(out, e.kind);
-        putLittle32(out, static_cast<uint32_t>(e.values.size()));
-        if (values.size() > 4) {
-            putLittle32(out, spillAt);
-            spillAt += static_cast<uint32_t>(values.size());
-            spilled += values;
-        } else {
-            out += values + std::string(4 - values.size(), '\0');
-        }
-    }
-    putLittle32(out, 0);
-    out += spilled;
-    for (const std::string& piece : pieces)
-        out += piece;
-    return out;
-}
+using testing_support::TiffEntry;
+using testing_support::TiffFile;
 
 TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
 {
@@ -1173,33 +1101,50 @@ TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
         /// one that decodes.
         const char* refusal;
     } cases[] = {
-        {"a strip", tiffFile(64, 48, 1, 1, 8, {Deflated(std::string(64 * 48, '\x60'))}), nullptr},
+        {"a strip", TiffFile(64, 48, 1, 1, 8, {Deflated(std::string(64 * 48, '\x60'))}), nullptr},
         {"16 x 16 pixels in a tile of 8192 x 8192",
-         tiffFile(16, 16, 1, 1, 8, {Deflated(std::string(8192 * 8192, '\x60'))}, {8192, 8192}),
+         TiffFile(16, 16, 1, 1, 8, {Deflated(std::string(8192 * 8192, '\x60'))}, {8192, 8192}),
          "pieces"},
         // The usual tile of ImageMagick and GDAL around a small picture.
         {"100 x 100 pixels in a tile of 256 x 256",
-         tiffFile(100, 100, 3, 2, 8, {Deflated(std::string(256 * 256 * 3, '\x60'))}, {256, 256}),
+         TiffFile(100, 100, 3, 2, 8, {Deflated(std::string(256 * 256 * 3, '\x60'))}, {256, 256}),
          nullptr},
-        {"a tile decoded whole that takes 48 MiB",
-         tiffFile(4096, 4096, 3, 2, 8, {Deflated(std::string(4096 * 4096 * 3, '\x60'))},
-                  {4096, 4096}),
-         "pieces"},
-        {"a strip whose byte count passes the end of the file",
-         tiffFile(10000, 10000, 1, 1, 8, {std::string(16, '\0')}, wxDefaultSize, 0xffffffff),
+        // Pieces of a codec that decodes whole pieces, or of subsampled colours, are decoded
+        // whole: at most 512 x 512 pixels. Others are read a row at a time.
+        {"a deflate tile of 12 MiB, read a row at a time",
+         TiffFile(2048, 2048, 3, 2, 8, {Deflated(std::string(2048 * 2048 * 3, '\x60'))},
+                  {2048, 2048}),
+         nullptr},
+        {"WebP tiles of 512 x 512, read whole (here damaged)",
+         TiffFile(600, 500, 3, 2, 50001, std::vector<std::string>(2, "noise"), {512, 512}),
          "damaged"},
-        {"a JPEG strip of as many scans as allowed", tiffFile(64, 48, 1, 1, 7, {jpeg}), nullptr},
+        {"a WebP tile of 1024 x 1024", TiffFile(1000, 1000, 3, 2, 50001, {"noise"}, {1024, 1024}),
+         "pieces"},
+        {"a JBIG strip of 2048 x 2048 pixels of one bit",
+         TiffFile(2048, 2048, 1, 0, 34661, {"noise"}, wxDefaultSize, 0, 1), "pieces"},
+        {"a tile of subsampled colours",
+         TiffFile(1024, 1024, 3, 6, 8, {"noise"}, {1024, 1024}, 0, 8, {{530, 3, {2, 2}}}),
+         "pieces"},
+        // Every tile of a row of tiles is read at once: ZSTD's dictionaries may grow to all
+        // their data, 64 MiB a tile.
+        {"a row of 8 ZSTD tiles of 4096 x 4096 RGBA pixels",
+         TiffFile(29000, 4096, 4, 2, 50000, std::vector<std::string>(8, "noise"), {4096, 4096}),
+         "memory"},
+        {"a strip whose byte count passes the end of the file",
+         TiffFile(10000, 10000, 1, 1, 8, {std::string(16, '\0')}, wxDefaultSize, 0xffffffff),
+         "damaged"},
+        {"a JPEG strip of as many scans as allowed", TiffFile(64, 48, 1, 1, 7, {jpeg}), nullptr},
         {"a JPEG strip of a scan too many",
-         tiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, kMaxPictureScans + 1, true)}),
+         TiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, kMaxPictureScans + 1, true)}),
          "scans"},
         {"a JPEG strip of 2000 scans",
-         tiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, 2000, true)}), "scans"},
+         TiffFile(64, 48, 1, 1, 7, {EmptyScansJpeg(64, 48, 1, 2000, true)}), "scans"},
         // Coefficients of 719 MiB, as of the JPEG file.
         {"a progressive JPEG strip that would take too much memory",
-         tiffFile(10950, 10950, 3, 6, 7, {EmptyScansJpeg(10950, 10950, 3, 2)}), "memory"},
+         TiffFile(10950, 10950, 3, 6, 7, {EmptyScansJpeg(10950, 10950, 3, 2)}), "memory"},
         {"a JPEG strip of arithmetic coding",
-         tiffFile(64, 48, 1, 1, 7, {arithmetic(EmptyScansJpeg(64, 48, 1, 3, true))}), "arithmetic"},
-        {"a JPEG strip of another size than the picture's", tiffFile(64, 49, 1, 1, 7, {jpeg}),
+         TiffFile(64, 48, 1, 1, 7, {arithmetic(EmptyScansJpeg(64, 48, 1, 3, true))}), "arithmetic"},
+        {"a JPEG strip of another size than the picture's", TiffFile(64, 49, 1, 1, 7, {jpeg}),
          "damaged"},
     };
     for (const auto& c : cases) {
@@ -1216,6 +1161,151 @@ TEST(PictureDoorTest, TiffPiecesBeyondWhatTheirPictureNeedsAreRefused)
             EXPECT_EQ(outcome, "");
         } else {
             EXPECT_NE(outcome.find(c.refusal), std::string::npos) << outcome;
+        }
+    }
+}
+
+/// `rows` rows of `rowBytes` bytes, each of one value, which changes from row to row: its data
+/// deflated grows with the rows.
+std::string steppedRows(uint32_t rows, size_t rowBytes)
+{
+    std::string bytes;
+    for (uint32_t y = 0; y < rows; ++y)
+        bytes += std::string(rowBytes, static_cast<char>(y * 37 % 251));
+    return bytes;
+}
+
+TEST(PictureDoorTest, LargeTiffTilesAreReadABandAtATimeUnderTheWatch)
+{
+    using testing_support::Deflated;
+    struct Stop
+    {};
+    wxInitAllImageHandlers();
+    const std::string jpegTile =
+        testing_support::EncodePicture(wxImage(2048, 2048), wxBITMAP_TYPE_JPEG);
+    // A picture of `width` x `height` pixels in tiles of `tile` pixels, made of their data.
+    const auto tiled = [](uint32_t width, uint32_t height, uint16_t samples, uint16_t photometric,
+                          uint16_t compression, uint16_t bits, wxSize tile) {
+        return [=](const std::vector<std::string>& pieces) {
+            return TiffFile(width, height, samples, photometric, compression, pieces, tile, 0,
+                            bits);
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::function<std::string(const std::vector<std::string>&)> file;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a fax page in one group 4 tile larger than it",
+         tiled(2000, 2000, 1, 0, 4, 1, {2048, 2048}),
+         {testing_support::WhiteFaxRows(2048)}},
+        {"one deflate tile of one-bit pixels larger than the picture",
+         tiled(2000, 2000, 1, 0, 8, 1, {2048, 2048}),
+         {Deflated(steppedRows(2048, 2048 / 8))}},
+        {"two JPEG tiles side by side",
+         tiled(4000, 2000, 3, 6, 7, 8, {2048, 2048}),
+         {jpegTile, jpegTile}},
+        {"four deflate tiles of 1040 x 1040", tiled(2000, 2000, 1, 1, 8, 8, {1040, 1040}),
+         std::vector<std::string>(4, Deflated(steppedRows(1040, 1040)))},
+    };
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = c.file(c.pieces);
+        // A band as tall as a tile would take 16 MiB and more: a decode holds a band of some
+        // rows and what reads each tile of a row of tiles.
+        const PictureDemand demand =
+            CheckPictureDemand(whole.data(), whole.size(), wxBITMAP_TYPE_TIFF, "'tiles'");
+        EXPECT_LT(demand.workingMemory, uint64_t(4) << 20);
+        EXPECT_EQ(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'tiles'", 4).GetSize(),
+                  ReducedPictureSize(demand.size, 4));
+        // The first tile's data damaged from its middle: the rows before are read under the
+        // watch before the damage is found, so that a Cancel lands in the first rows of a tile.
+        std::vector<std::string> damagedPieces = c.pieces;
+        std::string& first = damagedPieces.front();
+        first = first.substr(0, first.size() / 2) + noise(first.size() - first.size() / 2);
+        const std::string damaged = c.file(damagedPieces);
+        EXPECT_FALSE(DecodePicture(damaged, wxBITMAP_TYPE_TIFF, "'damaged'").IsOk());
+        int checks = 0;
+        const CDecodeWatch watch([&checks] {
+            if (++checks == 16)
+                throw Stop();
+        });
+        EXPECT_THROW(DecodePicture(damaged, wxBITMAP_TYPE_TIFF, "'damaged'"), Stop);
+    }
+    CDecodeWatch::interval = interval;
+}
+
+TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
+{
+    ScratchFolder folder;
+    // Noise, each codec's hardest data, of 600 x 500 pixels.
+    const auto noise = [&folder](const std::string& name, const std::string& make) {
+        const std::string path = folder / (name + ".tif");
+        RunCommand("convert -size 600x500 xc: +noise Random " + make + " -compress none '" + path
+                   + "'");
+        return path;
+    };
+    const std::string rgb = noise("rgb", "-depth 8");
+    const std::string withAlpha =
+        noise("alpha", "-alpha set -channel A +noise Random +channel -depth 8");
+    const std::string deep = noise("deep", "-depth 16");
+    const std::string bilevel = noise("bilevel", "-threshold 50% -type bilevel -depth 1");
+    const struct
+    {
+        /// tiffcp's options of the tiled file.
+        const char* options;
+        const std::string& source;
+        /// Whether the codec loses detail: the tiles are then held against libtiff's own
+        /// decode of them into strips.
+        bool lossy;
+        /// The tiles' sizes: one tile larger than the picture and than a tile decoded whole,
+        /// read a row at a time (but of codecs that decode whole pieces), or tiles decoded
+        /// whole.
+        std::vector<wxSize> tiles;
+    } cases[] = {
+        {"-c none", rgb, false, {{1040, 1024}, {256, 256}}},
+        {"-c lzw", rgb, false, {{1040, 1024}}},
+        {"-c lzw:2 -p separate", rgb, false, {{1040, 1024}, {256, 256}}},
+        {"-c zip", withAlpha, false, {{1040, 1024}, {256, 256}}},
+        {"-c zip:2 -B", deep, false, {{1040, 1024}}},
+        {"-c packbits", rgb, false, {{1040, 1024}}},
+        {"-c lzma", rgb, false, {{1040, 1024}}},
+        {"-c zstd", rgb, false, {{1040, 1024}}},
+        {"-c jpeg", rgb, true, {{1040, 1024}, {256, 256}}},
+        {"-c g3", bilevel, false, {{1040, 1024}}},
+        {"-c g3:2d:fill", bilevel, false, {{1040, 1024}}},
+        {"-c g4 -f lsb2msb", bilevel, false, {{1040, 1024}, {256, 256}}},
+        {"-c zip", bilevel, false, {{1040, 1024}}},
+        {"-c webp", rgb, true, {{512, 512}}},
+        {"-c lerc", deep, false, {{512, 512}}},
+    };
+    const std::string tiled = folder / "tiled.tif";
+    const std::string strips = folder / "strips.tif";
+    for (const auto& c : cases) {
+        for (const wxSize tile : c.tiles) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.options << ", tiles of " << tile.x << " x " << tile.y);
+            RunCommand(std::string("tiffcp ") + c.options + " -t -w " + std::to_string(tile.x)
+                       + " -l " + std::to_string(tile.y) + " '" + c.source + "' '" + tiled + "'");
+            if (c.lossy)
+                RunCommand("tiffcp -c none -r 16 '" + tiled + "' '" + strips + "'");
+            const std::string tiles = ScratchFolder::read(tiled);
+            const std::string stripped = ScratchFolder::read(c.lossy ? strips : c.source);
+            for (const unsigned reduction : {1u, 3u}) {
+                const wxImage ours = DecodePicture(tiles, wxBITMAP_TYPE_TIFF, "'t'", reduction);
+                const wxImage theirs =
+                    DecodePicture(stripped, wxBITMAP_TYPE_TIFF, "'s'", reduction);
+                ASSERT_TRUE(ours.IsOk() && theirs.IsOk());
+                ASSERT_EQ(ours.GetSize(), theirs.GetSize());
+                ASSERT_EQ(ours.HasAlpha(), theirs.HasAlpha());
+                const size_t pixels = size_t(ours.GetWidth()) * size_t(ours.GetHeight());
+                EXPECT_EQ(std::memcmp(ours.GetData(), theirs.GetData(), pixels * 3), 0);
+                EXPECT_TRUE(!ours.HasAlpha()
+                            || std::memcmp(ours.GetAlpha(), theirs.GetAlpha(), pixels) == 0);
+            }
         }
     }
 }

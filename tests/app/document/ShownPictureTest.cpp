@@ -403,8 +403,9 @@ TEST(ShownPictureTest, ShownPictureFollowsTheZoomInAndIsKeptOnTheWayOut)
         paint(*element, step.zoom, &owner);
         EXPECT_EQ(kept->GetShown().GetSize(), step.shown);
         // The first paint decodes nothing anew.
-        if (&step == &steps[0])
+        if (&step == &steps[0]) {
             EXPECT_TRUE(kept->GetShown().IsSameAs(checkedIn));
+        }
     }
     // A check whether a picture read from a file decodes takes the decode the design page
     // draws at 96 dpi (40 x 30 mm: 152 x 114 pixels), which its paint then uses.

@@ -115,13 +115,7 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     // dialog: scaled down to 3000 pixels, it shows, and no refusal does.
     const std::string inserted = folder / "inserted.jpg";
     ScratchFolder::write(inserted, PhonePhoto(kInFile + kPasted));
-    Press("ctrl+i");
-    const std::string files = WaitForWindow("Open image");
-    ASSERT_FALSE(files.empty()) << "no file dialog";
-    Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+l");
-    Output("xdotool type --delay 5 '" + inserted + "'");
-    Press("Return");
-    ASSERT_TRUE(WaitUntil(20000, [] { return !IsShown("Open image"); }));
+    ASSERT_NO_FATAL_FAILURE(InsertPictureFile(inserted));
     ASSERT_TRUE(ShotAfterChange(window, "photos-inserted", shown).IsOk());
     EXPECT_FALSE(IsShown("Information"));
     EXPECT_FALSE(IsShown("Error"));

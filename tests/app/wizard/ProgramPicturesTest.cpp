@@ -1,7 +1,9 @@
-// The real program under a window manager with a picture that takes seconds to decode in a
-// design's title, driven only by X events from outside: the design page is drawn, the
+// The real program under a window manager with pictures that take seconds to decode, driven
+// only by X events from outside: one in a design's title (the design page is drawn, the
 // picture's decode shows its window once the page is up, Cancel there closes it, and the
-// program goes on answering.
+// program goes on answering), and a fax page in one tile as large as a picture may be,
+// inserted from its file and pasted from another program (its window shows while it is read,
+// and Cancel there leaves the design as it was).
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -15,7 +17,9 @@
 #include <wx/image.h>
 #include <wx/richtext/richtextbuffer.h>
 
+#include <chrono>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,6 +51,50 @@ wxSize WindowSize(const std::string& window)
     if (at != std::string::npos)
         std::sscanf(text.c_str() + at, "Geometry: %dx%d", &size.x, &size.y);
     return size;
+}
+
+/// The program's status window among its shown windows other than `main`: a low one.
+std::string StatusWindow(const std::string& main)
+{
+    for (const std::string& other : OtherWindows(main)) {
+        const wxSize size = WindowSize(other);
+        if (size.y > 20 && size.y < 120)
+            return other;
+    }
+    return {};
+}
+
+/// Waits until the window manager has placed `status`: its place and size the same in three
+/// looks.
+void WaitPlaced(const std::string& status)
+{
+    std::string placed;
+    int same = 0;
+    WaitUntil(
+        5000,
+        [&] {
+            const std::string now = Output("xdotool getwindowgeometry " + status);
+            same = now == placed ? same + 1 : 0;
+            placed = now;
+            return same >= 2;
+        },
+        50);
+}
+
+/// Presses the status window's Cancel, its last control, at its right.
+void PressCancel(const std::string& status)
+{
+    const wxSize size = WindowSize(status);
+    Output("xdotool mousemove --window " + status + " " + std::to_string(size.x - 59) + " "
+           + std::to_string(size.y / 2) + " click 1");
+}
+
+/// Milliseconds since `start`.
+long long MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                 - start)
+        .count();
 }
 
 class ProgramPictures : public RealProgram
@@ -95,18 +143,12 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     // The decode, put off to after the paint, shows its window with Cancel.
     std::string status;
     ASSERT_TRUE(WaitUntil(30000, [&] {
-        for (const std::string& other : OtherWindows(window)) {
-            const wxSize size = WindowSize(other);
-            if (size.y > 20 && size.y < 120)
-                status = other;
-        }
+        status = StatusWindow(window);
         return !status.empty();
     })) << "no status window while the title's picture decoded";
     Shot(window, "title-decoding");
-    const wxSize size = WindowSize(status);
-    // Cancel is the window's last control, at its right.
-    Output("xdotool mousemove --window " + status + " " + std::to_string(size.x - 59) + " "
-           + std::to_string(size.y / 2) + " click 1");
+    WaitPlaced(status);
+    PressCancel(status);
     EXPECT_TRUE(WaitUntil(
         5000, [&] { return OtherWindows(window).empty(); }, 50))
         << "Cancel did not close the window";
@@ -115,6 +157,85 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     ASSERT_TRUE(design.IsOk());
     EXPECT_TRUE(ShotAfterKeys(window, "alt+b", "title-back", design).IsOk())
         << "the page did not answer after the decode was cancelled";
+}
+
+TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
+{
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    // A page of 1.5 KB as large as a picture may be, in one fax tile larger than it: read a
+    // band of rows at a time under the watch, whose window shows and answers Cancel. Its rows
+    // of one colour are black (their zero bits are), so that it shows where it is put.
+    const std::string page = folder / "page.tif";
+    ScratchFolder::write(page,
+                         slx::testing_support::TiffFile(10954, 10954, 1, 1, 4,
+                                                        {slx::testing_support::WhiteFaxRows(11264)},
+                                                        {11264, 11264}, 0, 1));
+    // The black pixels of a shot: a few of the design's lines, and the page where it shows.
+    const auto black = [](const wxImage& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = 0; x < shot.GetWidth(); ++x)
+                count +=
+                    std::max({shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)}) < 40;
+        return count;
+    };
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    const wxImage design = WalkToDesignPage("fax");
+    ASSERT_TRUE(design.IsOk());
+    const struct
+    {
+        const char* way;
+        /// The name of its screenshots.
+        const char* shot;
+        /// Readies what a user has before the decode starts.
+        std::function<void()> ready;
+        /// Starts the decode as a user does.
+        std::function<void()> start;
+    } ways[] = {
+        {"inserted from its file", "fax-inserted", [] {}, [&] { InsertPictureFile(page); }},
+        {"pasted from another program", "fax-pasted",
+         [&] {
+             ASSERT_EQ(
+                 0,
+                 testsupport::Shell("xclip -selection clipboard -t image/tiff -i '" + page + "'"));
+         },
+         [] { Press("ctrl+v"); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        ASSERT_NO_FATAL_FAILURE(w.ready());
+        const wxImage before = ShotAfterChange(window, std::string(w.shot) + "-before", wxImage());
+        ASSERT_TRUE(before.IsOk());
+        ASSERT_NO_FATAL_FAILURE(w.start());
+        const auto started = std::chrono::steady_clock::now();
+        std::string status;
+        ASSERT_TRUE(WaitUntil(
+            30000,
+            [&] {
+                status = StatusWindow(window);
+                return !status.empty();
+            },
+            20))
+            << "no status window while the page was read";
+        const long long shown = MillisecondsSince(started);
+        WaitPlaced(status);
+        const auto pressed = std::chrono::steady_clock::now();
+        PressCancel(status);
+        EXPECT_TRUE(WaitUntil(
+            30000, [&] { return OtherWindows(window).empty(); }, 20))
+            << "Cancel did not close the window";
+        std::cout << "fax page " << w.way << ": status window after " << shown << " ms, closed "
+                  << MillisecondsSince(pressed) << " ms after Cancel\n";
+        // Cancelled while it was read, the page is not in the design (where it would cover
+        // some 10 000 pixels), and nothing is said.
+        const wxImage after =
+            ShotAfterChange(window, std::string(w.shot) + "-cancelled", wxImage());
+        ASSERT_TRUE(after.IsOk());
+        EXPECT_LT(black(after), black(before) + 1000) << "the page is in the design";
+        EXPECT_FALSE(IsShown("Error"));
+        EXPECT_FALSE(IsShown("Information"));
+    }
 }
 
 } // namespace

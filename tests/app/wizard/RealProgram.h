@@ -198,6 +198,21 @@ inline bool Answer(const std::string& title, const std::string& key)
         20000, [&] { return !IsShown(title); }, 300);
 }
 
+/// Insert > Image (Ctrl+I) with the picture file `path` typed into its file dialog; returns
+/// once the dialog is gone.
+inline void InsertPictureFile(const std::string& path)
+{
+    Press("ctrl+i");
+    const std::string files = WaitForWindow("Open image");
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+l");
+    Output("xdotool type --delay 5 '" + path + "'");
+    Press("Return");
+    ASSERT_TRUE(WaitUntil(
+        20000, [] { return !IsShown("Open image"); }, 20))
+        << "the file dialog stayed";
+}
+
 inline bool IsPureWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;

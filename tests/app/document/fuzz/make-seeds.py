@@ -222,11 +222,11 @@ def grey_jpeg(width, height, components, scans, arithmetic=False):
 
 
 def tiff_file(width, height, samples, photometric, compression, pieces, tile=None, rows=None,
-              extra=(), separate=False):
-    """A little-endian TIFF of 8-bit samples whose strips (of `rows` rows, all by default) or
-    tiles (`tile`: width, height) hold `pieces` (those of each plane in turn when `separate`):
-    bytes, or (offset, count) for a piece whose byte count lies."""
-    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [8] * samples),
+              extra=(), separate=False, bits=8):
+    """A little-endian TIFF of `bits`-bit samples whose strips (of `rows` rows, all by default)
+    or tiles (`tile`: width, height) hold `pieces` (those of each plane in turn when
+    `separate`): bytes, or (offset, count) for a piece whose byte count lies."""
+    entries = [(256, 4, [width]), (257, 4, [height]), (258, 3, [bits] * samples),
                (259, 3, [compression]), (262, 3, [photometric]), (277, 3, [samples]),
                (284, 3, [2 if separate else 1])] + list(extra)
     if tile:
@@ -468,7 +468,13 @@ def main():
                  'jpeg-strip': tiff_file(40, 32, 1, 1, 7, [grey_jpeg(40, 32, 1, 1)]),
                  'jpeg-progressive': tiff_file(40, 32, 3, 6, 7, [grey_jpeg(40, 32, 3, 5)],
                                                extra=[(530, 3, [1, 1])]),
-                 'lying-count': tiff_file(10000, 10000, 1, 1, 8, [(200, 0xffffffff)])}
+                 'lying-count': tiff_file(10000, 10000, 1, 1, 8, [(200, 0xffffffff)]),
+                 # Tiles larger than a tile decoded whole: read a row at a time.
+                 'large-fax-tile': tiff_file(1000, 1000, 1, 0, 4, [b'\xff' * 128 + b'\x00\x10\x01'],
+                                             tile=(1040, 1024), bits=1),
+                 'large-tiles-apart': tiff_file(1000, 1000, 3, 2, 8,
+                                                [zlib.compress(bytes(1040 * 1024), 9)] * 3,
+                                                tile=(1040, 1024), separate=True)}
     else:
         sys.exit('unknown target ' + target)
     for name, data in seeds.items():
