@@ -70,8 +70,9 @@ packages=(
     # giflib decodes the GIF pictures a user inserts: the toolkit's own GIF decoder is not safe
     # on hostile files
     libgif-dev
-    # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
-    libx11-dev
+    # the start-up benchmark's stop watch waits for the main window's mapping through Xlib; the
+    # toolkit tests send a key through XTest after their input and catch it through XInput2
+    libx11-dev libxtst-dev libxi-dev
     # printing to PDF without a dialog: a GTK print operation in export mode
     libgtk-3-dev
     # independent checks of printed PDF files: page sizes, embedded fonts, rasters
