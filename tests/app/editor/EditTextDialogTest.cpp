@@ -229,13 +229,11 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheTypingStays)
     bool openAfterEscape = true;
     const bool accepted = Run(editor, *buffer, [&] {
         wxUIActionSimulator().Text(" typed");
-        testsupport::RunEventLoop(3000,
-                                  [&] { return editor.textCtrl->GetValue() == "before typed"; });
+        EXPECT_TRUE(testsupport::InputHandled());
         opened = GetParam().open(editor, menus);
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
+        EXPECT_TRUE(testsupport::InputHandled());
         openAfterEscape = GetParam().isOpen(editor, menus);
-        dialogtest::Settle(200);
         wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
         editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
     });
@@ -397,13 +395,11 @@ TEST_F(EditTextDialogTest, KeysReachTheEditorAndStopThere)
     EXPECT_TRUE(Run(editor, *buffer, [&] {
         focus = wxWindow::FindFocus();
         wxUIActionSimulator keys;
-        // Each key is waited for: under load the toolkit may take longer than a fixed pause.
         keys.Char('a', wxMOD_CONTROL);
-        testsupport::RunEventLoop(5000, [&] { return seen.count >= 1; });
+        EXPECT_TRUE(testsupport::InputHandled());
         editor.textCtrl->SetSelection(5, 7);
         keys.Char('b', wxMOD_CONTROL);
-        testsupport::RunEventLoop(5000, [&] { return editor.textCtrl->IsSelectionBold(); });
-        dialogtest::Settle(100);
+        EXPECT_TRUE(testsupport::InputHandled());
         editor.EndModal(wxID_OK);
     }));
     EXPECT_EQ(editor.textCtrl, focus);
