@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -155,11 +156,35 @@ wxRect Geometry(const std::string& window)
     return rect;
 }
 
-/// The window that has the focus once it is shown and another than `than`; empty after 30 s.
+/// The window's picture once `wanted` holds for it and two pictures in a row show the same
+/// gallery `gallery`; invalid after kPatience.
+wxImage WaitForGallery(const std::string& window, const wxRect& gallery,
+                       const std::function<bool(const wxImage&)>& wanted)
+{
+    wxImage last;
+    wxImage found;
+    WaitUntil(
+        kPatience,
+        [&] {
+            const wxImage shot = Grab(window);
+            const bool whole = shot.IsOk() && wxRect(shot.GetSize()).Contains(gallery);
+            const bool same = whole && last.IsOk()
+                && testsupport::SamePixels(shot.GetSubImage(gallery), last.GetSubImage(gallery));
+            last = whole ? shot : wxImage();
+            if (same && wanted(shot))
+                found = shot;
+            return found.IsOk();
+        },
+        200);
+    return found;
+}
+
+/// The window that has the focus once it is shown and another than `than`; empty after
+/// kPatience.
 std::string WaitForOtherActiveWindow(const std::string& than)
 {
     std::string active;
-    const bool found = WaitUntil(30000, [&] {
+    const bool found = WaitUntil(kPatience, [&] {
         active = Output("xdotool getactivewindow 2>/dev/null");
         return !active.empty() && active != than && IsShownWindow(active);
     });
@@ -256,9 +281,14 @@ protected:
 TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
 {
     // The gallery shows its themes in one column, each with its whole name below it; the
-    // mouse wheel scrolls through all of them.
+    // mouse wheel scrolls through all of them. Its pictures may come after the page.
     const wxRect gallery = FindGallery(design);
     ASSERT_FALSE(gallery.IsEmpty());
+    design = WaitForGallery(window, gallery, [&](const wxImage& page) {
+        return ShownEntries(page, gallery).size() >= 2;
+    });
+    ASSERT_TRUE(design.IsOk()) << "the gallery shows no two themes";
+    Keep(design, Name("4-gallery"));
     std::vector<GalleryEntry> seen;
     const auto collect = [&](const wxImage& page) {
         for (const GalleryEntry& entry : ShownEntries(page, gallery)) {
@@ -280,9 +310,13 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     for (int turn = 0; turn < 40 && seen.size() < themes; ++turn) {
         // Two notches of the wheel move the list by about one theme, less than what shows.
         programtest::Click(window, over, 2, 5);
-        page = ShotAfterChange(window, Name("4-gallery-scrolled"), page);
+        const wxImage before = page.GetSubImage(gallery);
+        page = WaitForGallery(window, gallery, [&](const wxImage& shot) {
+            return !testsupport::SamePixels(shot.GetSubImage(gallery), before);
+        });
         ASSERT_TRUE(page.IsOk()) << "the wheel scrolls no further, " << seen.size() << " of "
                                  << themes << " themes seen";
+        Keep(page, Name("4-gallery-scrolled"));
         collect(page);
     }
     EXPECT_EQ(themes, seen.size());
@@ -316,7 +350,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
         EXPECT_GT(rightmost, shown.GetWidth() / 2) << "the tool bar is shown";
         EXPECT_LT(rightmost, shown.GetWidth() - 8) << "the tool bar is cut";
         Output("xdotool windowactivate --sync " + editor + " key Escape");
-        ASSERT_TRUE(WaitUntil(20000, [&] { return !IsShownWindow(editor); }));
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !IsShownWindow(editor); }));
     }
 
     // F1 opens the help window; the window manager closes it.
@@ -326,7 +360,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(ShotAfterChange(help, Name("8-help"), wxImage()).IsOk());
     Output("xdotool windowactivate --sync " + help + " key alt+F4");
-    EXPECT_TRUE(WaitUntil(20000, [&] { return !IsShownWindow(help); }));
+    EXPECT_TRUE(WaitUntil(kPatience, [&] { return !IsShownWindow(help); }));
 
     // The main window made smaller and as large again.
     Output("xdotool windowactivate --sync " + window);
@@ -347,7 +381,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     // Closing the window asks about the unsaved design; Return, not saving, quits.
     Output("xdotool windowactivate --sync " + window + " key alt+F4");
     ASSERT_TRUE(Answer(std::string("^") + GetParam().warning + "$", "Return"));
-    EXPECT_EQ(program->WaitForExit(20000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
     EXPECT_EQ(GtkWarnings(), "");
 }
 

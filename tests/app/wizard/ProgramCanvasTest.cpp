@@ -239,7 +239,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     Output("xdotool type --delay 20 Bye");
     Press("ctrl+Return");
     ASSERT_TRUE(WaitUntil(
-        20000, [] { return !IsShown("Text Editor"); }, 200));
+        kPatience, [] { return !IsShown("Text Editor"); }, 200));
     Output("xdotool windowactivate --sync " + window);
     designs.push_back(Save());
     EXPECT_EQ(designs[4].words, "Bye");
@@ -275,7 +275,7 @@ TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
     // Where the window manager put it, settled, before the user drags it.
     std::string place;
     ASSERT_TRUE(WaitUntil(
-        10000,
+        kPatience,
         [&] {
             const std::string now = Output("xdotool getwindowgeometry " + dialog);
             const bool settled = now == place;
@@ -290,7 +290,7 @@ TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
     ASSERT_TRUE(under.IsOk());
     EXPECT_EQ(PixelBounds(under, IsMagenta), picture);
     Output("xdotool windowactivate --sync " + dialog + " key Escape");
-    ASSERT_TRUE(WaitUntil(10000, [] { return !IsShown("^Print$"); }));
+    ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("^Print$"); }));
 }
 
 } // namespace

@@ -121,7 +121,7 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+l");
     Output("xdotool type --delay 5 '" + inserted + "'");
     Press("Return");
-    ASSERT_TRUE(WaitUntil(20000, [] { return !IsShown("Open image"); }));
+    ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("Open image"); }));
     ASSERT_TRUE(ShotAfterChange(window, "photos-inserted", shown).IsOk());
     EXPECT_FALSE(IsShown("Information"));
     EXPECT_FALSE(IsShown("Error"));

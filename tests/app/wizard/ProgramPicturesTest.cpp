@@ -94,7 +94,7 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     Press("alt+n");
     // The decode, put off to after the paint, shows its window with Cancel.
     std::string status;
-    ASSERT_TRUE(WaitUntil(30000, [&] {
+    ASSERT_TRUE(WaitUntil(kPatience, [&] {
         for (const std::string& other : OtherWindows(window)) {
             const wxSize size = WindowSize(other);
             if (size.y > 20 && size.y < 120)
@@ -108,7 +108,7 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     Output("xdotool mousemove --window " + status + " " + std::to_string(size.x - 59) + " "
            + std::to_string(size.y / 2) + " click 1");
     EXPECT_TRUE(WaitUntil(
-        5000, [&] { return OtherWindows(window).empty(); }, 50))
+        kPatience, [&] { return OtherWindows(window).empty(); }, 50))
         << "Cancel did not close the window";
     // The design page is drawn and answers: Back leads to Enter Data.
     const wxImage design = ShotAfterChange(window, "title-design", wxImage());

@@ -100,7 +100,7 @@ protected:
         if (WaitForWindow("^Text Editor$").empty())
             return false;
         Press("ctrl+Return");
-        return WaitUntil(20000, [] { return !IsShown("^Text Editor$"); });
+        return WaitUntil(kPatience, [] { return !IsShown("^Text Editor$"); });
     }
 
     WindowManager windowManager;
@@ -134,9 +134,9 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     ASSERT_FALSE(WaitForWindow("^Table Editor$").empty()) << "no table editor";
     Output("xdotool key Down type --delay 0 Songs");
     ASSERT_TRUE(TakeTextEditor()) << "the cell's editor did not take Ctrl+Return";
-    Output("import -window root '" SCREENSHOT_DIR "/typing-table.png'");
+    Shot("root", "typing-table");
     Press("ctrl+Return");
-    ASSERT_TRUE(WaitUntil(20000, [] { return !IsShown("^Table Editor$"); }))
+    ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("^Table Editor$"); }))
         << "the table editor did not take Ctrl+Return";
 
     // Ctrl+T opens the text editor, and the words typed right after it go into the new text.

@@ -153,7 +153,7 @@ protected:
     /// The main window's menu bar as it shows: each page has menus of its own.
     wxImage MenuBar()
     {
-        const wxImage shot = Shot(window, Named("page"));
+        const wxImage shot = Grab(window);
         return shot.IsOk() ? shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), 20)) : wxImage();
     }
 
@@ -165,7 +165,7 @@ protected:
         Output("xdotool windowactivate --sync " + window);
         Press(keys);
         return WaitUntil(
-            30000,
+            kPatience,
             [&] {
                 const wxImage now = MenuBar();
                 return now.IsOk() && !testsupport::SamePixels(now, before);
@@ -224,7 +224,7 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         wxRect place;
         int same = 0;
         ASSERT_TRUE(WaitUntil(
-            15000,
+            kPatience,
             [&] {
                 const wxRect now = ClientArea(opened);
                 same = now == place ? same + 1 : 0;
@@ -252,7 +252,7 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         }
         Output("xdotool windowactivate --sync " + opened + " key --clearmodifiers "
                + opening.close);
-        ASSERT_TRUE(WaitUntil(10000, [&] { return !IsShown(opening.title); }));
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !IsShown(opening.title); }));
         for (auto window = passed.rbegin(); window != passed.rend(); ++window)
             Output("xdotool windowactivate --sync " + *window + " key Escape");
     }
