@@ -156,22 +156,29 @@ wxRect Geometry(const std::string& window)
     return rect;
 }
 
-/// The window's picture once `wanted` holds for it and two pictures in a row show the same
-/// gallery `gallery`; invalid after kPatience.
-wxImage WaitForGallery(const std::string& window, const wxRect& gallery,
-                       const std::function<bool(const wxImage&)>& wanted)
+/// The window's picture once two pictures in a row show the same gallery and `wanted` holds
+/// for the picture and its gallery: the gallery `fixed`, or, when that is empty, the one each
+/// picture shows (FindGallery). Invalid after kPatience.
+wxImage WaitForGallery(const std::string& window, const wxRect& fixed,
+                       const std::function<bool(const wxImage&, const wxRect&)>& wanted)
 {
     wxImage last;
+    wxRect lastGallery;
     wxImage found;
     WaitUntil(
         kPatience,
         [&] {
             const wxImage shot = Grab(window);
-            const bool whole = shot.IsOk() && wxRect(shot.GetSize()).Contains(gallery);
-            const bool same = whole && last.IsOk()
+            const wxRect gallery = !shot.IsOk() ? wxRect()
+                : fixed.IsEmpty()               ? FindGallery(shot)
+                                                : fixed;
+            const bool same = !gallery.IsEmpty() && gallery == lastGallery
+                && wxRect(shot.GetSize()).Contains(gallery)
+                && wxRect(last.GetSize()).Contains(gallery)
                 && testsupport::SamePixels(shot.GetSubImage(gallery), last.GetSubImage(gallery));
-            last = whole ? shot : wxImage();
-            if (same && wanted(shot))
+            last = shot;
+            lastGallery = gallery;
+            if (same && wanted(shot, gallery))
                 found = shot;
             return found.IsOk();
         },
@@ -248,7 +255,7 @@ protected:
         Output("xdotool windowactivate --sync " + window);
         wxImage page = ShotAfterChange(window, Name("1-target"), wxImage());
         for (const char* step : {"2-content", "3-design"}) {
-            page = ShotAfterKeys(window, Next(), Name(step), page);
+            page = ShotOfPage(window, Next(), Name(step), page);
             ASSERT_TRUE(page.IsOk()) << step;
         }
         design = page;
@@ -281,14 +288,13 @@ protected:
 TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
 {
     // The gallery shows its themes in one column, each with its whole name below it; the
-    // mouse wheel scrolls through all of them. Its pictures may come after the page.
-    const wxRect gallery = FindGallery(design);
-    ASSERT_FALSE(gallery.IsEmpty());
-    design = WaitForGallery(window, gallery, [&](const wxImage& page) {
+    // mouse wheel scrolls through all of them. It and its pictures may come after the page.
+    design = WaitForGallery(window, wxRect(), [](const wxImage& page, const wxRect& gallery) {
         return ShownEntries(page, gallery).size() >= 2;
     });
     ASSERT_TRUE(design.IsOk()) << "the gallery shows no two themes";
     Keep(design, Name("4-gallery"));
+    const wxRect gallery = FindGallery(design);
     std::vector<GalleryEntry> seen;
     const auto collect = [&](const wxImage& page) {
         for (const GalleryEntry& entry : ShownEntries(page, gallery)) {
@@ -311,7 +317,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
         // Two notches of the wheel move the list by about one theme, less than what shows.
         programtest::Click(window, over, 2, 5);
         const wxImage before = page.GetSubImage(gallery);
-        page = WaitForGallery(window, gallery, [&](const wxImage& shot) {
+        page = WaitForGallery(window, gallery, [&](const wxImage& shot, const wxRect&) {
             return !testsupport::SamePixels(shot.GetSubImage(gallery), before);
         });
         ASSERT_TRUE(page.IsOk()) << "the wheel scrolls no further, " << seen.size() << " of "
@@ -371,11 +377,12 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     page = ShotAfterChange(window, Name("9-design-large-again"), wxImage());
     ASSERT_TRUE(page.IsOk());
 
-    // Past the back's design page to the print page, whose preview shows the theme.
-    for (const char* step : {"10-design-back", "11-print"}) {
-        page = ShotAfterKeys(window, Next(), Name(step), page);
-        ASSERT_TRUE(page.IsOk()) << step;
-    }
+    // Past the back's design page (the front's menus) to the print page, whose preview
+    // shows the theme.
+    page = ShotAfterKeys(window, Next(), Name("10-design-back"), page);
+    ASSERT_TRUE(page.IsOk()) << "10-design-back";
+    page = ShotOfPage(window, Next(), Name("11-print"), page);
+    ASSERT_TRUE(page.IsOk()) << "11-print";
     EXPECT_GT(CountColoured(page), page.GetWidth() * page.GetHeight() / 20);
 
     // Closing the window asks about the unsaved design; Return, not saving, quits.

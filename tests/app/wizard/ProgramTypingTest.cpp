@@ -115,7 +115,7 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     Output("xdotool windowactivate --sync " + window);
     wxImage page = ShotAfterChange(window, "typing-target", wxImage());
-    page = ShotAfterKeys(window, "alt+n", "typing-content", page);
+    page = ShotOfPage(window, "alt+n", "typing-content", page);
     ASSERT_TRUE(page.IsOk()) << "no content page";
 
     // A click on the track's title, and the words typed at once: the first key opens the
@@ -123,8 +123,9 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     programtest::Click(window, kFirstTrackTitle);
     Output("xdotool type --delay 0 Songs");
     Press("Return");
-    page = ShotAfterKeys(window, "alt+n", "typing-design", page);
-    ASSERT_TRUE(page.IsOk()) << "no design page";
+    ASSERT_TRUE(ShotOfPage(window, "alt+n", "typing-design", page).IsOk()) << "no design page";
+    page =
+        ShotWhen(window, "typing-design", [](const wxImage& shot) { return ShowsMagenta(shot); });
     const wxRect word = PixelBounds(page, IsMagenta);
     ASSERT_GT(word.width, 20) << "the table is not on the design page";
 

@@ -284,9 +284,10 @@ inline wxImage Shot(const std::string& window, const std::string& name)
     return shot;
 }
 
-/// The window's picture once it differs from `before` and has settled (three equal pictures in
-/// a row), saved as `name`.png, or an invalid image after kPatience, the last picture seen
-/// saved. With an invalid `before`, the first settled picture.
+/// The window's picture once it differs from `before` and has settled (four equal pictures in
+/// a row, 1.2 s), saved as `name`.png, or an invalid image after kPatience, the last picture
+/// seen saved. With an invalid `before`, the first settled picture. What a page draws later
+/// than that is waited for with ShotWhen.
 inline wxImage ShotAfterChange(const std::string& window, const std::string& name,
                                const wxImage& before)
 {
@@ -301,13 +302,70 @@ inline wxImage ShotAfterChange(const std::string& window, const std::string& nam
                 ? unchanged + 1
                 : 0;
             last = shot;
-            if (unchanged >= 2 && !testsupport::SamePixels(shot, before))
+            if (unchanged >= 3 && !testsupport::SamePixels(shot, before))
                 settled = shot;
             return settled.IsOk();
         },
         400);
     Keep(last, name);
     return settled;
+}
+
+/// The menu bar of a picture of the main window (its top rows): each page has menus of its own.
+inline wxImage MenuBarOf(const wxImage& shot)
+{
+    return shot.IsOk() ? shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), 20)) : wxImage();
+}
+
+/// The main window's picture once `keys` led to a page with other menus and the window has
+/// settled (ShotAfterChange), saved as `name`.png; invalid after kPatience. The menus tell the
+/// page: a button pressed by its key shows pressed for a while before GTK clicks it, and the
+/// page it leaves may look settled meanwhile. The new menu bar is taken once it is the same
+/// in two pictures in a row, past what GTK shows of the menus' keys while Alt is down.
+inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
+                          const std::string& name, const wxImage& before)
+{
+    const wxImage menus = MenuBarOf(before);
+    Press(keys);
+    wxImage last;
+    const bool turned = WaitUntil(
+        kPatience,
+        [&] {
+            const wxImage now = MenuBarOf(Grab(window));
+            const bool other = now.IsOk() && !testsupport::SamePixels(now, menus)
+                && testsupport::SamePixels(now, last);
+            last = now;
+            return other;
+        },
+        200);
+    if (!turned) {
+        Keep(Grab(window), name);
+        return wxImage();
+    }
+    return ShotAfterChange(window, name, before);
+}
+
+/// The window's picture once `shows` holds for it (what a page draws after it came), saved as
+/// `name`.png; invalid after kPatience, the last picture seen saved.
+inline wxImage ShotWhen(const std::string& window, const std::string& name,
+                        const std::function<bool(const wxImage&)>& shows)
+{
+    wxImage last;
+    const bool shown = WaitUntil(
+        kPatience,
+        [&] {
+            last = Grab(window);
+            return last.IsOk() && shows(last);
+        },
+        200);
+    Keep(last, name);
+    return shown ? last : wxImage();
+}
+
+/// Whether the picture shows a magenta area at least `width` pixels wide.
+inline bool ShowsMagenta(const wxImage& image, int width = 21)
+{
+    return PixelBounds(image, IsMagenta).width >= width;
 }
 
 /// The window's picture once `keys` changed it, saved as `name`.png; invalid when it did not.
@@ -476,7 +534,7 @@ protected:
         for (const char* name : {"-content", "-design"}) {
             if (!page.IsOk())
                 break;
-            page = ShotAfterKeys(window, "alt+n", prefix + name, page);
+            page = ShotOfPage(window, "alt+n", prefix + name, page);
         }
         return page;
     }
