@@ -28,9 +28,11 @@ endfunction()
 #                  [COST <seconds>])
 # A toolkit test program: MAIN starts the toolkit once for all its tests (and gives them a
 # fresh home folder); each test case runs on a virtual X display of its own at 96 dpi and
-# fails after TIMEOUT seconds (120 unless given). COST, about how long a case runs, lets a
-# fresh build's `ctest -j` start the long cases first, so that the short ones fill in beside
-# them instead of leaving them to run alone at the end.
+# fails after TIMEOUT seconds (120 unless given). A program whose slowest case needs more on a
+# machine loaded to three times its processors is given about twice that, measured so
+# (`stress-ng --cpu 3N` beside `ctest -jN`). COST, about how long a case runs, lets a fresh
+# build's `ctest -j` start the long cases first, so that the short ones fill in beside them
+# instead of leaving them to run alone at the end.
 set(PROJECT_XVFB_TEST "${CMAKE_CURRENT_LIST_DIR}/../tests/app/support/xvfb-test.sh")
 # Slow builds (the sanitizers' runs several times slower) give each case more time.
 set(PROJECT_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Factor on the time limit of each toolkit test case")

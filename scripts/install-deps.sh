@@ -76,8 +76,9 @@ packages=(
     # decoders the program does not link, whose exports the picture door's check names (its
     # test holds each name to the library's)
     libwebp7 librsvg2-2
-    # the start-up benchmark's stop watch waits for the main window's mapping through Xlib
-    libx11-dev
+    # the start-up benchmark's stop watch waits for the main window's mapping through Xlib; the
+    # toolkit tests send a key through XTest after their input and catch it through XInput2
+    libx11-dev libxtst-dev libxi-dev
     # printing to PDF without a dialog: a GTK print operation in export mode
     libgtk-3-dev
     # independent checks of printed PDF files: page sizes, embedded fonts, rasters

@@ -259,7 +259,7 @@ TEST(CustomWindowTest, PaintsTheWholeClientAreaIntoAMemoryContext)
     auto* swatch = new Swatch(frame);
     frame->Show();
     swatch->SetSize(0, 0, 40, 30);
-    testsupport::RunEventLoop(500, [&] { return swatch->paints > 0; });
+    EXPECT_TRUE(testsupport::WaitFor("a paint", [&] { return swatch->paints > 0; }));
     ASSERT_GT(swatch->paints, 0);
     EXPECT_EQ(swatch->painted, swatch->GetClientSize());
     EXPECT_TRUE(swatch->memory);

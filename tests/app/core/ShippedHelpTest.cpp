@@ -323,9 +323,10 @@ TEST_P(ShippedHelpShown, EachTopicOpensItsPageInTheHelpWindowOfTheLanguage)
         // Without a window manager the keyboard goes where the pointer is.
         wxUIActionSimulator input;
         input.MouseMove(frame.GetPosition() + wxSize(frame.width / 2, frame.height / 2));
-        testsupport::RunEventLoop(200);
+        EXPECT_TRUE(testsupport::InputHandled());
         input.Char(key, key == WXK_ESCAPE ? wxMOD_NONE : wxMOD_CONTROL);
-        testsupport::RunEventLoop(5000, [&] { return help->GetFrame() == nullptr; });
+        EXPECT_TRUE(testsupport::WaitFor("the help window to close",
+                                         [&] { return help->GetFrame() == nullptr; }));
         EXPECT_EQ(help->GetFrame(), nullptr) << key;
         if (help->GetFrame())
             help->GetFrame()->Close(true);

@@ -67,7 +67,8 @@ protected:
     {
         main = new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(100, 80), wxSize(700, 500));
         main->Show();
-        testsupport::RunEventLoop(300, [&] { return main->IsShownOnScreen(); });
+        EXPECT_TRUE(testsupport::WaitFor("the main window to show",
+                                         [&] { return main->IsShownOnScreen(); }));
     }
     void TearDown() override
     {
@@ -84,15 +85,16 @@ TEST_F(WindowPlacementShown, AWindowMovedElsewhereWhileItOpensIsPutBackOnItsOwne
     // Opened without a place of its own: centred on its owner as it shows.
     auto* dialog = new wxDialog(main, wxID_ANY, "Opened", wxDefaultPosition, wxSize(300, 200));
     dialog->Show();
-    testsupport::RunEventLoop(300, [&] { return dialog->IsShownOnScreen(); });
+    EXPECT_TRUE(
+        testsupport::WaitFor("the dialog to show", [&] { return dialog->IsShownOnScreen(); }));
     const wxRect place =
         PlaceCentred(main->GetScreenRect(), wxDisplay(0u).GetClientArea(), dialog->GetSize());
     EXPECT_EQ(dialog->GetPosition(), place.GetPosition());
 
     // As a window manager maps it now and then: at the screen's corner, where GTK made it.
     gdk_window_move(gtk_widget_get_window(dialog->GetHandle()), 0, 0);
-    testsupport::RunEventLoop(1000, [&] { return dialog->GetPosition() == place.GetPosition(); });
-    EXPECT_EQ(dialog->GetPosition(), place.GetPosition());
+    EXPECT_TRUE(testsupport::WaitFor("the dialog back on its owner",
+                                     [&] { return dialog->GetPosition() == place.GetPosition(); }));
     EXPECT_EQ(dialog->GetScreenPosition(), place.GetPosition());
     dialog->Destroy();
 }
@@ -102,7 +104,8 @@ TEST_F(WindowPlacementShown, AHiddenWindowTakesNoExtentsOfItsFrameThatWouldSpoil
     const InstalledPlacement placement(main);
     auto* dialog = new wxDialog(main, wxID_ANY, "Hidden", wxDefaultPosition, wxSize(300, 200));
     dialog->Show();
-    testsupport::RunEventLoop(300, [&] { return dialog->IsShownOnScreen(); });
+    EXPECT_TRUE(
+        testsupport::WaitFor("the dialog to show", [&] { return dialog->IsShownOnScreen(); }));
     EXPECT_TRUE(eventsOf(*dialog) & GDK_PROPERTY_CHANGE_MASK);
     // openbox empties a hidden window's extents; the toolkit would keep them for every window
     // made later, which would then open unplaced.

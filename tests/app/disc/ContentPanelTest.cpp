@@ -85,8 +85,8 @@ protected:
             // GTK's chooser takes the path over while its folder loads.
             const wxString path = wxString::FromUTF8(source);
             files->SetPath(path);
-            testsupport::RunEventLoop(3000, [&] { return files->GetPath() == path; });
-            EXPECT_EQ(files->GetPath(), path);
+            EXPECT_TRUE(testsupport::WaitFor("the file chooser to take the path",
+                                             [&] { return files->GetPath() == path; }));
             return wxID_OK;
         }
         if (auto* choice = dynamic_cast<CFreeDBSelectDiscDialog*>(dialog)) {

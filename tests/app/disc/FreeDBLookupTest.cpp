@@ -225,8 +225,9 @@ TEST_F(FreeDBLookup, ChoiceDialogTakesReturnAndADoubleClick)
         bool acted = false;
         m_hook.act = [&](CFreeDBSelectDiscDialog& shown) {
             wxListCtrl& list = listOf(shown);
-            testsupport::RunEventLoop(5000, [&] { return list.IsShownOnScreen(); });
-            testsupport::RunEventLoop(200);
+            EXPECT_TRUE(
+                testsupport::WaitFor("the list to show", [&] { return list.IsShownOnScreen(); }));
+            EXPECT_TRUE(testsupport::InputHandled());
             wxRect row;
             ASSERT_TRUE(list.GetItemRect(1, row));
             wxUIActionSimulator input;
@@ -235,13 +236,13 @@ TEST_F(FreeDBLookup, ChoiceDialogTakesReturnAndADoubleClick)
                 input.MouseDblClick();
             } else {
                 input.MouseClick();
-                testsupport::RunEventLoop(
-                    5000, [&] { return list.GetItemState(1, wxLIST_STATE_FOCUSED) != 0; });
+                EXPECT_TRUE(testsupport::InputHandled());
                 input.Char(WXK_RETURN);
             }
             acted = true;
             // Nothing chose: end the run so that the test fails instead of waiting.
-            testsupport::RunEventLoop(5000, [&] { return !shown.IsModal(); });
+            EXPECT_TRUE(testsupport::WaitFor("a choice to end the dialog",
+                                             [&] { return !shown.IsModal(); }));
             if (shown.IsModal())
                 shown.EndModal(wxID_CANCEL);
         };

@@ -91,8 +91,9 @@ private:
     void Act(wxFileDialog& chooser)
     {
         GtkWidget* window = static_cast<GtkWidget*>(chooser.GetHandle());
-        testsupport::RunEventLoop(10000, [&] { return gtk_widget_get_mapped(window) != FALSE; });
-        testsupport::RunEventLoop(500);
+        EXPECT_TRUE(testsupport::WaitFor("the chooser to show",
+                                         [&] { return gtk_widget_get_mapped(window) != FALSE; }));
+        EXPECT_TRUE(testsupport::InputHandled());
         wxUIActionSimulator input;
         GtkWidget* field = nullptr;
         for (const std::string& path : m_paths) {
@@ -103,18 +104,19 @@ private:
                 input.MouseMove(middleOf(field));
                 input.MouseClick();
             }
-            testsupport::RunEventLoop(500);
+            EXPECT_TRUE(testsupport::InputHandled());
             input.Char('a', wxMOD_CONTROL);
             input.Text(path.c_str());
-            testsupport::RunEventLoop(1000);
+            EXPECT_TRUE(testsupport::InputHandled());
             field = gtk_window_get_focus(GTK_WINDOW(window));
             ASSERT_TRUE(field && GTK_IS_ENTRY(field));
             const wxPoint button = useFolderButton(chooser);
             ASSERT_NE(button, wxDefaultPosition);
             input.MouseMove(button);
             input.MouseClick();
-            testsupport::RunEventLoop(
-                3000, [&] { return messages.size() > before || !chooser.IsModal(); });
+            EXPECT_TRUE(testsupport::WaitFor("a message or the chooser to close", [&] {
+                return messages.size() > before || !chooser.IsModal();
+            }));
         }
         // A chooser still open at the end is cancelled, so that the test fails instead of waiting.
         if (chooser.IsModal())

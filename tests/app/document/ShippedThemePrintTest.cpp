@@ -163,25 +163,26 @@ TEST_P(ShippedThemePrintTest, EveryTextReadsAgainstWhatLiesUnderItsLetters)
             const wxImage onBlack = paintItem(format, *wxBLACK, alone);
             const wxImage onWhite = paintItem(format, *wxWHITE, alone);
             std::vector<double> contrasts;
-            for (int y = 0; y < under.GetHeight(); ++y) {
-                for (int x = 0; x < under.GetWidth(); ++x) {
-                    const int black[] = {onBlack.GetRed(x, y), onBlack.GetGreen(x, y),
-                                         onBlack.GetBlue(x, y)};
-                    const int white[] = {onWhite.GetRed(x, y), onWhite.GetGreen(x, y),
-                                         onWhite.GetBlue(x, y)};
-                    const double coverage = 1
-                        - (white[0] - black[0] + white[1] - black[1] + white[2] - black[2]) / 765.0;
-                    if (coverage < kLetterCoverage)
-                        continue;
-                    const auto level = [&](int c) {
-                        return static_cast<unsigned char>(
-                            std::clamp(black[c] / coverage, 0.0, 255.0));
-                    };
-                    const wxColour letter(level(0), level(1), level(2));
-                    const wxColour ground(under.GetRed(x, y), under.GetGreen(x, y),
-                                          under.GetBlue(x, y));
-                    contrasts.push_back(ContrastRatio(letter, ground));
-                }
+            // Read through the pixel data: the image's accessors per pixel cost most of the
+            // test's time.
+            const unsigned char* const black = onBlack.GetData();
+            const unsigned char* const white = onWhite.GetData();
+            const unsigned char* const ground = under.GetData();
+            const size_t pixels = static_cast<size_t>(under.GetWidth()) * under.GetHeight();
+            for (size_t at = 0; at < pixels * 3; at += 3) {
+                const double coverage = 1
+                    - (white[at] - black[at] + white[at + 1] - black[at + 1] + white[at + 2]
+                       - black[at + 2])
+                        / 765.0;
+                if (coverage < kLetterCoverage)
+                    continue;
+                const auto level = [&](size_t c) {
+                    return static_cast<unsigned char>(
+                        std::clamp(black[at + c] / coverage, 0.0, 255.0));
+                };
+                const wxColour letter(level(0), level(1), level(2));
+                const wxColour below(ground[at], ground[at + 1], ground[at + 2]);
+                contrasts.push_back(ContrastRatio(letter, below));
             }
             ASSERT_GT(contrasts.size(), 20u) << "the text shows letters";
             const size_t shortOnes = static_cast<size_t>(contrasts.size() * kShortShare);

@@ -92,8 +92,8 @@ protected:
     void TearDown() override
     {
         frame->Destroy();
-        testsupport::RunEventLoop(100, [] { return !StatusFrameWatch::AnyLeft(); });
-        EXPECT_FALSE(StatusFrameWatch::AnyLeft());
+        EXPECT_TRUE(testsupport::WaitFor("the status windows to go",
+                                         [] { return !StatusFrameWatch::AnyLeft(); }));
         wxXmlResource::Get()->Unload(kResourceFile);
     }
 
@@ -166,8 +166,8 @@ TEST_F(ChangeThemeTest, AppliesTheDesignAndUndoBringsBackTheSameElements)
     EXPECT_TRUE(editor->Redo());
     EXPECT_EQ(1u, watch.shown.size());
     EXPECT_EQ(3, design->GetCount());
-    testsupport::RunEventLoop(100, [] { return !StatusFrameWatch::AnyLeft(); });
-    EXPECT_FALSE(StatusFrameWatch::AnyLeft());
+    EXPECT_TRUE(testsupport::WaitFor("the status windows to go",
+                                     [] { return !StatusFrameWatch::AnyLeft(); }));
 }
 
 TEST_F(ChangeThemeTest, RedoBringsBackTheAppliedElementsForTheStepsRecordedAfter)
@@ -242,8 +242,8 @@ TEST_F(ChangeThemeTest, ThemeWithoutFittingDesignIsRefusedWithAMessage)
         ASSERT_EQ(1, item->GetDocument()->GetCount());
         EXPECT_EQ(own, item->GetDocument()->GetElement(0));
         EXPECT_EQ(nullptr, item->GetTheme());
-        testsupport::RunEventLoop(100, [] { return !StatusFrameWatch::AnyLeft(); });
-        EXPECT_FALSE(StatusFrameWatch::AnyLeft());
+        EXPECT_TRUE(testsupport::WaitFor("the status windows to go",
+                                         [] { return !StatusFrameWatch::AnyLeft(); }));
         item->GetDocument()->RemoveAll();
     }
 }

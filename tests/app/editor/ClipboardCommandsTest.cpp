@@ -29,15 +29,11 @@ namespace {
 
 using namespace testing_support;
 
-/// Waits until another program's claim of the clipboard has reached the server.
-bool WaitFor(const std::function<bool()>& offered)
+/// Waits until another program's claim of the clipboard has reached the server and the
+/// clipboard offers what `offered` looks for.
+testing::AssertionResult WaitFor(const std::function<bool()>& offered)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (offered())
-            return true;
-        wxMilliSleep(20);
-    }
-    return false;
+    return testsupport::WaitFor("the clipboard to offer what another program put there", offered);
 }
 
 /// Offers the program's own format as another copy of the program offers it: an archive of
@@ -178,6 +174,9 @@ TEST_F(ClipboardCommandsTest, PicturesAndTextsFromOtherProgramsPasteAsElements)
     };
     for (const auto& c : damaged) {
         SCOPED_TRACE(c.name);
+        // Text between the pictures, so that the next one's arrival shows.
+        ASSERT_EQ(0, testsupport::Shell("printf between | xclip -selection clipboard"));
+        ASSERT_TRUE(WaitFor([] { return !CClipboard::Get()->HasBitmap(); }));
         const std::string file = scratch / "damaged.png";
         ScratchFolder::write(file, c.bytes);
         ASSERT_EQ(0, testsupport::Shell("xclip -selection clipboard -t image/png -i " + file));

@@ -563,8 +563,9 @@ TEST_F(ClipboardTest, PasteStateIsRememberedAndFollowsTheClipboardsOwnerAndThePr
     };
     /// Waits for the background answer to bring CanPaste to `expected`.
     auto settles = [&](bool expected) {
-        testsupport::RunEventLoop(15000, [&] { return clipboard.CanPaste() == expected; });
-        return clipboard.CanPaste() == expected;
+        return testsupport::WaitFor(expected ? "the clipboard to offer a design"
+                                             : "the clipboard to offer no design",
+                                    [&] { return clipboard.CanPaste() == expected; });
     };
 
     // Another program's data that cannot be pasted (a clipboard without owner is answered

@@ -186,10 +186,11 @@ bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus)
     gdk_window_get_origin(gtk_widget_get_window(title), &x, &y);
     wxUIActionSimulator mouse;
     mouse.MouseMove(x + area.x + area.width / 2, y + area.y + area.height / 2);
-    Settle(50);
     mouse.MouseClick();
-    testsupport::RunEventLoop(3000, [&] { return menus.Count() > 0; });
-    return menus.Count() > 0;
+    const testing::AssertionResult opened =
+        testsupport::WaitFor("the menu to open", [&] { return menus.Count() > 0; });
+    EXPECT_TRUE(opened);
+    return opened;
 }
 
 bool DrawsAccelerator(wxMenuItem& item)
@@ -227,10 +228,11 @@ bool ClickComboButton(wxComboCtrl& combo)
     const wxRect area = combo.GetScreenRect();
     wxUIActionSimulator mouse;
     mouse.MouseMove(area.GetRight() - combo.GetButtonSize().x / 2, area.y + area.height / 2);
-    Settle(50);
     mouse.MouseClick();
-    testsupport::RunEventLoop(3000, [&] { return combo.IsPopupShown(); });
-    return combo.IsPopupShown();
+    const testing::AssertionResult opened =
+        testsupport::WaitFor("the list to open", [&] { return combo.IsPopupShown(); });
+    EXPECT_TRUE(opened);
+    return opened;
 }
 
 ButtonClicks::ButtonClicks(wxWindow& frame, int id) : m_frame(frame), m_id(id)
@@ -253,15 +255,18 @@ bool RunInside(wxTopLevelWindow& window, std::function<void()> script,
                const std::function<bool()>& execute)
 {
     window.CallAfter([&window, script = std::move(script)] {
-        testsupport::RunEventLoop(3000, [&] { return window.IsActive(); });
+        window.Raise();
+        EXPECT_TRUE(
+            testsupport::WaitFor("the window to be active", [&] { return window.IsActive(); }));
         script();
     });
+    // Longer than the waits of the script, so that they say what they waited for first.
     wxTimer stuck;
     stuck.Bind(wxEVT_TIMER, [&window](wxTimerEvent&) {
         ADD_FAILURE() << "the run did not end";
         window.Hide();
     });
-    stuck.StartOnce(10000);
+    stuck.StartOnce(3 * testsupport::kPatience / 2);
     return execute();
 }
 

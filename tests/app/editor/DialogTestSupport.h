@@ -137,7 +137,7 @@ private:
 };
 
 /// Opens menu `index` of the frame's menu bar as a user does, with a click of the mouse on its
-/// title; whether `menus` saw it open within 3 s.
+/// title; whether `menus` saw it open. A failure of the test when it did not.
 bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus);
 
 /// Whether GTK draws a key beside the words of `item` in its open menu: ink right of the
@@ -145,7 +145,7 @@ bool ClickMenuTitle(wxFrame& frame, size_t index, const OpenMenus& menus);
 bool DrawsAccelerator(wxMenuItem& item);
 
 /// Opens the combo box's list as a user does, with a click of the mouse on its button; whether
-/// it opened within 3 s.
+/// it opened. A failure of the test when it did not.
 bool ClickComboButton(wxComboCtrl& combo);
 
 /// Counts the clicks on button `id` that reach the frame, by the mouse or sent as a click.

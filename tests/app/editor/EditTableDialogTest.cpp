@@ -114,6 +114,16 @@ protected:
             [&] { return editor.Execute(editMode, table); });
     }
 
+    /// Gives the table the keyboard's focus at cell (`column`, `row`), as typing needs it.
+    static void FocusCell(TestTableDialog& editor, int column, int row)
+    {
+        editor.tableCtrl->SetFocus();
+        editor.tableCtrl->SetCurrentCell(column, row);
+        EXPECT_TRUE(testsupport::WaitFor("the table to have the focus", [&] {
+            return wxWindow::FindFocus() == editor.tableCtrl;
+        }));
+    }
+
     /// Runs `commands` on the copy of `table` and accepts; the table then holds the result.
     void RunCommands(CGraphicTable& table, std::function<void(TestTableDialog&)> commands,
                      int editMode = 0)
@@ -419,7 +429,6 @@ TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
     const testsupport::DialogRecorder questions(wxID_YES);
     dialogtest::EditorAnswers cells([](CEditTextDialog& cell) {
-        testsupport::RunEventLoop(3000, [&] { return cell.IsActive(); });
         dialogtest::FindText(cell)->WriteText("yped");
         cell.EndModal(wxID_OK);
     });
@@ -429,18 +438,16 @@ TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
     const bool accepted = Run(*table, [&](TestTableDialog& editor) {
         const dialogtest::OpenMenus menus(editor);
         const dialogtest::ButtonClicks cancelClicks(editor, CEditTableDialog::ID_CANCEL);
-        editor.tableCtrl->SetFocus();
-        editor.tableCtrl->SetCurrentCell(0, 0);
-        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        FocusCell(editor, 0, 0);
         // A letter typed on the table opens the cell's editor with it.
         wxUIActionSimulator().Char('t');
-        testsupport::RunEventLoop(5000,
-                                  [&] { return cells.opened == 1 && !dialogtest::ShownEditor(); });
+        EXPECT_TRUE(testsupport::WaitFor("the cell's editor to open and close", [&] {
+            return cells.opened == 1 && !dialogtest::ShownEditor();
+        }));
         opened = dialogtest::ClickMenuTitle(editor, 2, menus);
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(3000, [&] { return menus.Count() == 0; });
+        EXPECT_TRUE(testsupport::InputHandled());
         openAfterEscape = menus.Count();
-        dialogtest::Settle(200);
         cancels = cancelClicks.Count();
         wxCommandEvent ok(wxEVT_BUTTON, CEditTableDialog::ID_OK);
         editor.FindWindow(CEditTableDialog::ID_OK)->ProcessWindowEvent(ok);
@@ -476,23 +483,25 @@ TEST_P(EditTableDialogTypingTest, EveryKeyTypedFasterThanTheCellEditorOpensLands
 {
     const FastTyping& c = GetParam();
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
+    bool sent = false;
     std::string typed;
     dialogtest::EditorAnswers cells([&](CEditTextDialog& cell) {
-        CRichTextCtrl* text = dialogtest::FindText(cell);
-        testsupport::RunEventLoop(3000, [&] { return text->GetValue() == c.cell; });
-        typed = text->GetValue().ToStdString();
+        EXPECT_TRUE(sent) << "the cell's editor opened before every key was sent";
+        // Once every key sent is handled, one missing from the cell is lost, not late.
+        EXPECT_TRUE(testsupport::InputHandled());
+        typed = dialogtest::FindText(cell)->GetValue().ToStdString();
         cell.EndModal(wxID_OK);
     });
     EXPECT_TRUE(Run(*table, [&](TestTableDialog& editor) {
-        editor.tableCtrl->SetFocus();
-        editor.tableCtrl->SetCurrentCell(1, 0);
-        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        FocusCell(editor, 1, 0);
         wxUIActionSimulator input;
         if (c.firstKey != 0)
             input.Char(c.firstKey);
         input.Text(c.text);
-        testsupport::RunEventLoop(5000,
-                                  [&] { return cells.opened == 1 && !dialogtest::ShownEditor(); });
+        sent = true;
+        EXPECT_TRUE(testsupport::WaitFor("the cell's editor to open and close", [&] {
+            return cells.opened == 1 && !dialogtest::ShownEditor();
+        }));
         editor.EndModal(wxID_OK);
     }));
     EXPECT_EQ(1, cells.opened);
@@ -513,13 +522,11 @@ TEST_F(EditTableDialogTest, CopyAndDeleteKeysDeleteNoRowOrColumn)
 {
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
     EXPECT_TRUE(Run(*table, [](TestTableDialog& editor) {
-        editor.tableCtrl->SetFocus();
-        editor.tableCtrl->SetCurrentCell(0, 0);
-        testsupport::RunEventLoop(5000, [&] { return wxWindow::FindFocus() == editor.tableCtrl; });
+        FocusCell(editor, 0, 0);
         wxUIActionSimulator input;
         input.Char('c', wxMOD_CONTROL);
         input.Char(WXK_DELETE);
-        testsupport::RunEventLoop(300);
+        EXPECT_TRUE(testsupport::InputHandled());
         editor.EndModal(wxID_OK);
     }));
     EXPECT_EQ(2, table->GetColumnCount());

@@ -230,16 +230,15 @@ TEST_P(EditTextDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheKeyboardGoesB
     bool openAfterEscape = true;
     const bool accepted = Run(editor, *buffer, [&] {
         wxUIActionSimulator().Text(" typed");
-        testsupport::RunEventLoop(3000,
-                                  [&] { return editor.textCtrl->GetValue() == "before typed"; });
+        EXPECT_TRUE(testsupport::InputHandled());
         opened = GetParam().open(editor, menus);
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(3000, [&] { return !GetParam().isOpen(editor, menus); });
+        EXPECT_TRUE(testsupport::InputHandled());
         openAfterEscape = GetParam().isOpen(editor, menus);
         dialogtest::Settle(200);
         wxUIActionSimulator().Text(" more");
-        testsupport::RunEventLoop(
-            20000, [&] { return editor.textCtrl->GetValue() == "before typed more"; });
+        EXPECT_TRUE(testsupport::InputHandled());
+        EXPECT_EQ("before typed more", editor.textCtrl->GetValue());
         wxCommandEvent ok(wxEVT_BUTTON, CEditTextDialog::ID_OK);
         editor.FindWindow(CEditTextDialog::ID_OK)->ProcessWindowEvent(ok);
     });
@@ -401,13 +400,11 @@ TEST_F(EditTextDialogTest, KeysReachTheEditorAndStopThere)
     EXPECT_TRUE(Run(editor, *buffer, [&] {
         focus = wxWindow::FindFocus();
         wxUIActionSimulator keys;
-        // Each key is waited for: under load the toolkit may take longer than a fixed pause.
         keys.Char('a', wxMOD_CONTROL);
-        testsupport::RunEventLoop(5000, [&] { return seen.count >= 1; });
+        EXPECT_TRUE(testsupport::InputHandled());
         editor.textCtrl->SetSelection(5, 7);
         keys.Char('b', wxMOD_CONTROL);
-        testsupport::RunEventLoop(5000, [&] { return editor.textCtrl->IsSelectionBold(); });
-        dialogtest::Settle(100);
+        EXPECT_TRUE(testsupport::InputHandled());
         editor.EndModal(wxID_OK);
     }));
     EXPECT_EQ(editor.textCtrl, focus);
@@ -440,7 +437,7 @@ TEST_F(EditTextDialogTest, UndoAndRedoNameTheirStepBesideTheirKeys)
         wxMenuItem& item = *edit.FindItem(id);
         entry = {item.GetItemLabelText().utf8_string(), dialogtest::DrawsAccelerator(item)};
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(20000, [&] { return menus.Count() == 0; });
+        testsupport::RunEventLoop(testsupport::kPatience, [&] { return menus.Count() == 0; });
         EXPECT_EQ(0, menus.Count()) << "Escape did not close the Edit menu within 20 s";
         return entry;
     };
@@ -449,11 +446,11 @@ TEST_F(EditTextDialogTest, UndoAndRedoNameTheirStepBesideTheirKeys)
     wxString undone;
     Run(editor, *buffer, [&] {
         wxUIActionSimulator().Text(" typed");
-        testsupport::RunEventLoop(20000,
+        testsupport::RunEventLoop(testsupport::kPatience,
                                   [&] { return editor.textCtrl->GetValue() == "before typed"; });
         undo = opened(wxID_UNDO);
         wxUIActionSimulator().Char('z', wxMOD_CONTROL);
-        testsupport::RunEventLoop(20000,
+        testsupport::RunEventLoop(testsupport::kPatience,
                                   [&] { return editor.textCtrl->GetValue() != "before typed"; });
         undone = editor.textCtrl->GetValue();
         redo = opened(wxID_REDO);

@@ -738,15 +738,15 @@ TEST_F(EditorDragTest, SimulatedMouseDragsEndToEnd)
     wxUIActionSimulator sim;
     const wxPoint from = editor->ClientToScreen(At(50, 45));
     sim.MouseMove(from);
-    testsupport::RunEventLoop(50);
+    EXPECT_TRUE(testsupport::InputHandled());
     sim.MouseDown();
-    testsupport::RunEventLoop(50);
+    EXPECT_TRUE(testsupport::InputHandled());
     for (int step = 1; step <= 4; ++step) {
         sim.MouseMove(from + wxPoint(10 * step, 5 * step));
-        testsupport::RunEventLoop(30);
+        EXPECT_TRUE(testsupport::InputHandled());
     }
     sim.MouseUp();
-    testsupport::RunEventLoop(200, [&] { return !editor->GetDragController(); });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_FALSE(editor->GetDragController());
     // The drag starts at the first move with the button held, ten pixels on.
     EXPECT_NEAR(60 + 30 / Scale(), a->GetCenter().x, 1.5 / Scale());
@@ -770,7 +770,7 @@ TEST_F(EditorDragTest, FrameAcceleratorReachesTheFrameWithTheCanvasFocused)
     testsupport::RunEventLoop(100);
     wxUIActionSimulator sim;
     sim.Char('k', wxMOD_CONTROL);
-    testsupport::RunEventLoop(300, [&] { return fired > 0; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(1, fired);
 }
 

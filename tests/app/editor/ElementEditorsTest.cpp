@@ -83,38 +83,27 @@ CEditTextDialog* OpenTextEditor()
     return nullptr;
 }
 
-/// Answers the next text editor from inside its run: `script` gets it once it is active and
+/// Answers the text editor that opens while it lives from inside its run: `script` gets it and
 /// ends the run. A run that is not ended in time fails the test and is hidden.
 class TextEditorAnswer
 {
 public:
     explicit TextEditorAnswer(std::function<void(CEditTextDialog&)> script)
+        : answers(std::move(script))
     {
-        // Shared: the call may come after this object is gone when no editor opened.
-        wxTheApp->CallAfter([seen = opened, script = std::move(script)] {
-            CEditTextDialog* dialog = nullptr;
-            testsupport::RunEventLoop(3000, [&] {
-                dialog = OpenTextEditor();
-                return dialog && dialog->IsActive();
-            });
-            if (!dialog)
-                return;
-            *seen = true;
-            script(*dialog);
-        });
         stuck.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             if (CEditTextDialog* dialog = OpenTextEditor()) {
                 ADD_FAILURE() << "the text editor's run did not end";
                 dialog->Hide();
             }
         });
-        stuck.StartOnce(10000);
+        stuck.StartOnce(3 * testsupport::kPatience / 2);
     }
 
-    bool Opened() const { return *opened; }
+    bool Opened() const { return answers.opened > 0; }
 
 private:
-    std::shared_ptr<bool> opened = std::make_shared<bool>(false);
+    dialogtest::EditorAnswers answers;
     wxTimer stuck;
 };
 
@@ -162,7 +151,8 @@ protected:
                 return wxID_CANCEL;
             // GTK's chooser takes the path over while its folder loads.
             files->SetPath(path);
-            testsupport::RunEventLoop(3000, [&] { return files->GetPath() == path; });
+            EXPECT_TRUE(testsupport::WaitFor("the file chooser to take the path",
+                                             [&] { return files->GetPath() == path; }));
             return wxID_OK;
         }
         if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
@@ -637,12 +627,12 @@ TEST_F(ElementEditorsTest, ADoubleClickedTableIsChangedInTheTableEditor)
 
     bool opened = false;
     frame->CallAfter([&] {
-        testsupport::RunEventLoop(3000, [] {
+        EXPECT_TRUE(testsupport::WaitFor("the table editor to show", [] {
             for (wxWindow* window : wxTopLevelWindows)
                 if (dynamic_cast<CEditTableDialog*>(window) && window->IsShown())
                     return true;
             return false;
-        });
+        }));
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<CEditTableDialog*>(window);
                 dialog && dialog->IsShown()) {

@@ -277,7 +277,9 @@ TEST_F(TableCtrlTest, ThePatternRowsAreACheckerboardForAnEvenSquareCountAndStrip
         const bool even = (width / 8) % 2 == 0;
         SCOPED_TRACE(testing::Message() << width << " pixels wide");
         frame->SetClientSize(width, 360);
-        dialogtest::Settle(100);
+        EXPECT_TRUE(testsupport::WaitFor("the frame to take its new size", [&] {
+            return ctrl->GetClientSize() == wxSize(width, 360);
+        }));
         Show(MakeTable({30}, 2));
         const wxImage image = Rendered();
         ASSERT_EQ(wxSize(width, 360), image.GetSize());
@@ -532,22 +534,22 @@ TEST_F(TableCtrlTest, RealMouseAndKeysSelectARangeAndMoveTheCurrentCell)
     wxUIActionSimulator input;
     const auto moveTo = [&](const wxPoint& point) {
         input.MouseMove(ctrl->ClientToScreen(point));
-        dialogtest::Settle(50);
+        EXPECT_TRUE(testsupport::InputHandled());
     };
     moveTo(CellCentre(0, 1));
     input.MouseDown();
-    dialogtest::Settle(50);
+    EXPECT_TRUE(testsupport::InputHandled());
     moveTo(CellCentre(1, 1) + wxPoint(5, 5));
     moveTo(CellCentre(2, 2));
     input.MouseUp();
-    dialogtest::Settle(50);
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ((std::set<Cell>{{0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}), Selected());
     EXPECT_EQ(Cell(0, 1), Current());
     EXPECT_EQ(ctrl, wxWindow::FindFocus());
 
     for (int key : {int(WXK_DOWN), int(WXK_RIGHT), int(WXK_TAB)})
         input.Char(key);
-    dialogtest::Settle(100);
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(Cell(2, 2), Current());
 }
 
@@ -670,7 +672,6 @@ TEST_F(TableCtrlTest, ReturnEditsTheCellInAnEditorLaidOverItAndTheTextLandsInThe
         ctrl->ClientToScreen(wxPoint(static_cast<int>(cell.x), static_cast<int>(cell.y)));
     wxPoint textOnScreen;
     EditorAnswers answers([&](CEditTextDialog& editor) {
-        testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
         CRichTextCtrl* text = FindText(editor);
         ASSERT_NE(nullptr, text);
         textOnScreen = text->GetScreenPosition();
@@ -695,7 +696,6 @@ TEST_F(TableCtrlTest, CancellingTheEditorLeavesTheCellAndTheCurrentCell)
     Show(MakeTable({30, 20}, 2));
     ctrl->GetCell(0, 0)->SetBuffer(dialogtest::MakeBuffer({"before"}));
     EditorAnswers answers([&](CEditTextDialog& editor) {
-        testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
         FindText(editor)->WriteText(" after");
         editor.EndModal(wxID_CANCEL);
     });
@@ -710,7 +710,6 @@ TEST_F(TableCtrlTest, TypingALetterStartsEditingWithItAndOtherCharactersPassOn)
     Show(MakeTable({30, 20}, 2));
     wxString typed;
     EditorAnswers answers([&](CEditTextDialog& editor) {
-        testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
         typed = FindText(editor)->GetValue();
         editor.EndModal(wxID_OK);
     });
@@ -727,7 +726,6 @@ TEST_F(TableCtrlTest, ADoubleClickEditsTheCellUnderThePointer)
 {
     Show(MakeTable({30, 20}, 2));
     EditorAnswers answers([&](CEditTextDialog& editor) {
-        testsupport::RunEventLoop(3000, [&] { return editor.IsActive(); });
         FindText(editor)->WriteText("dbl");
         editor.EndModal(wxID_OK);
     });

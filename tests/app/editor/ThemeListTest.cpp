@@ -59,7 +59,8 @@ protected:
         CThemeList* list = MakeHiddenList(database);
         frame->Show();
         frame->Layout();
-        testsupport::RunEventLoop(5000, [list] { return list->HasThumbnails(); });
+        EXPECT_TRUE(
+            testsupport::WaitFor("the thumbnails", [list] { return list->HasThumbnails(); }));
         // Laid out again for the pictures and painted.
         list->Refresh();
         list->Update();
@@ -118,7 +119,7 @@ TEST_F(ThemeListTest, ThumbnailsAreMadeWhenTheListIsFirstPainted)
     EXPECT_FALSE(themes->HasImageList());
     EXPECT_FALSE(list->HasThumbnails());
     frame->Show();
-    testsupport::RunEventLoop(5000, [list] { return list->HasThumbnails(); });
+    EXPECT_TRUE(testsupport::WaitFor("the thumbnails", [list] { return list->HasThumbnails(); }));
     ASSERT_TRUE(themes->HasImageList());
     EXPECT_EQ(themes->GetImageList()->GetImageCount(), 3);
 }

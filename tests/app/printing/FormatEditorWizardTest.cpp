@@ -349,7 +349,8 @@ TEST_F(FormatEditorWizardTest, PreviewShowsTheItemsUpToTheCurrentOneAndMarksTheF
         auto* page = dynamic_cast<slx::CFormatEditorMeasuresPanel*>(wizard.GetCurrentPage());
         ASSERT_NE(page, nullptr);
         Find<wxTextCtrl>(page, "WidthTextCtrl")->SetFocus();
-        testsupport::RunEventLoop(1000, [&] { return page->GetFocusedDimension() != 0; });
+        EXPECT_TRUE(testsupport::WaitFor("the width to take the focus",
+                                         [&] { return page->GetFocusedDimension() != 0; }));
         ASSERT_EQ(page->GetFocusedDimension(), slx::Dimension::Width);
         EXPECT_EQ(preview->GetLayerCount(), 1);
         EXPECT_EQ(page->GetDetailView()->GetLayerCount(), 1);

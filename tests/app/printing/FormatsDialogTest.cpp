@@ -605,7 +605,8 @@ TEST(FormatsDialog, LabelStockIsListedByMakerAndProductWithEveryNameReadable)
     // Typed names find their rows, blanks included: a blank starts no Edit (which refuses
     // write-protected formats with a message).
     list.SetFocus();
-    testsupport::RunEventLoop(100, [&] { return list.HasFocus(); });
+    EXPECT_TRUE(
+        testsupport::WaitFor("the list to have the focus", [&] { return list.HasFocus(); }));
     size_t typed = 0;
     for (wxWindow* part : list.GetChildren())
         part->Bind(wxEVT_CHAR, [&](wxKeyEvent& event) {
@@ -617,7 +618,8 @@ TEST(FormatsDialog, LabelStockIsListedByMakerAndProductWithEveryNameReadable)
         wxUIActionSimulator keys;
         keys.Char(WXK_HOME); // ends the name typed before
         keys.Text(text.c_str());
-        testsupport::RunEventLoop(3000, [&] { return typed == text.size(); });
+        EXPECT_TRUE(testsupport::InputHandled());
+        EXPECT_EQ(typed, text.size()) << "keys lost";
         return slx::GetSelectedListItem(list);
     };
     DialogRecorder boxes;

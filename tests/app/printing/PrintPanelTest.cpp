@@ -109,7 +109,7 @@ GtkWidget* ShownPrintDialog()
 struct PrintDialogShot
 {
     static constexpr int kSettleTicks = 15;
-    static constexpr int kGiveUpTicks = 300;
+    static constexpr int kGiveUpTicks = testsupport::kPatience / 100;
 
     wxString file;
     int ticks = 0;
@@ -146,7 +146,7 @@ struct PrintDialogShot
 struct PrintToFileAnswer
 {
     static constexpr int kSettleTicks = 15;
-    static constexpr int kGiveUpTicks = 300;
+    static constexpr int kGiveUpTicks = testsupport::kPatience / 100;
 
     std::string file;
     int copies = 1;
@@ -545,10 +545,10 @@ TEST_F(PrintPanelTest, CopiesChosenInThePrintDialogAreLaidOutAndPrintedOnce)
     ASSERT_TRUE(answer.answered);
     // The disc labels take two copies a sheet: three copies fill two pages.
     int pages = 0;
-    testsupport::RunEventLoop(10000, [&] {
+    EXPECT_TRUE(testsupport::WaitFor("the PDF file", [&] {
         pages = PdfPages(answer.writtenFile);
         return pages > 0;
-    });
+    }));
     EXPECT_EQ(pages, 2) << answer.writtenFile;
 }
 
@@ -587,7 +587,8 @@ TEST_F(PrintPanelTest, SystemPrintDialogPrintsEveryItemWhereItsFormatPlacesIt)
         if (!answer.done)
             g_source_remove(poll);
         ASSERT_TRUE(answer.answered);
-        testsupport::RunEventLoop(10000, [&] { return PdfPages(answer.writtenFile) > 0; });
+        EXPECT_TRUE(
+            testsupport::WaitFor("the PDF file", [&] { return PdfPages(answer.writtenFile) > 0; }));
         const auto pages =
             testing_support::RasterisePages(answer.writtenFile, 1, 1, kDpi, scratch.path(), "page");
         ASSERT_EQ(pages.size(), 1u);

@@ -269,9 +269,9 @@ TEST(WizardDialog, F1KeyShowsTheCurrentPagesTopic)
         // Without a window manager the keyboard goes to the window under the pointer.
         wxUIActionSimulator keys;
         keys.MouseMove(dialog.GetScreenRect().GetPosition() + wxPoint(20, 20));
-        testsupport::RunEventLoop(3000, [&] { return dialog.IsActive(); });
+        EXPECT_TRUE(testsupport::InputHandled());
         keys.Char(WXK_F1);
-        testsupport::RunEventLoop(2000, [&] { return !provider.helpTopics.empty(); });
+        EXPECT_TRUE(testsupport::InputHandled());
         dialog.EndWizard(true);
     });
     dialog.Run();

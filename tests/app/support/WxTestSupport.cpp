@@ -1,5 +1,8 @@
 #include "tests/app/support/WxTestSupport.h"
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -7,6 +10,9 @@
 #include <wx/utils.h>
 #include <wx/msgdlg.h>
 #include <wx/stopwatch.h>
+
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +22,172 @@
 
 namespace testsupport {
 
-void RunEventLoop(int milliseconds, const std::function<bool()>& done)
+namespace {
+
+/// A key sent after the input a test sent, and caught where the toolkit takes its events in.
+/// The X server hands input out in the order it came (XTest's too, whichever program sent it):
+/// raw to the root window, which sees every key wherever the focus lies, then to the window that
+/// has the focus or grabs the keyboard. The toolkit dispatches its events in that order. The
+/// key's release becomes the mark: a key release of a hidden window of its own, which the
+/// toolkit holds back with the other keys wherever it holds keys back (wxWidgets does while it
+/// waits for the clipboard). Once the mark is dispatched, so is everything sent before it. The keys are two
+/// that the keyboard map leaves without symbols, sent in turn, so that what comes late of the
+/// one sent before is told from the mark; no other window of this program sees them.
+class InputMark
+{
+public:
+    static InputMark& Get()
+    {
+        // Left to the toolkit at the end: its window goes with the display.
+        static InputMark* mark = new InputMark;
+        return *mark;
+    }
+
+    /// Presses and releases the next key; the number of marks sent so far, 0 when the keyboard
+    /// map leaves no two keys free.
+    unsigned Send()
+    {
+        if (m_keys[1] == 0)
+            return 0;
+        m_key = m_keys[m_sent % 2];
+        m_marked = false;
+        XTestFakeKeyEvent(m_display, m_key, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, m_key, False, CurrentTime);
+        XFlush(m_display);
+        return ++m_sent;
+    }
+    /// The number of marks dispatched so far.
+    unsigned Handled() const { return m_handled; }
+
+private:
+    InputMark()
+        : m_display(GDK_DISPLAY_XDISPLAY(gdk_display_get_default())),
+          m_window(gtk_window_new(GTK_WINDOW_POPUP))
+    {
+        int event = 0;
+        int error = 0;
+        XQueryExtension(m_display, "XInputExtension", &m_input, &event, &error);
+        int first = 0;
+        int last = 0;
+        XDisplayKeycodes(m_display, &first, &last);
+        int perKey = 0;
+        KeySym* symbols =
+            XGetKeyboardMapping(m_display, static_cast<KeyCode>(first), last - first + 1, &perKey);
+        for (int key = first, found = 0; key <= last && found < 2; ++key) {
+            const KeySym* own = symbols + (key - first) * perKey;
+            if (std::all_of(own, own + perKey, [](KeySym s) { return s == NoSymbol; }))
+                m_keys[found++] = static_cast<KeyCode>(key);
+        }
+        XFree(symbols);
+        SelectRawKeys();
+        gtk_widget_realize(m_window);
+        gdk_window_add_filter(nullptr, &InputMark::Filter, this);
+        // GTK hands a key to a snooper before it looks for a grab, which would take the mark
+        // to the grabbing window (an open menu): the one way in GTK 3 that every key passes.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_key_snooper_install(&InputMark::OnKey, this);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+
+    /// Adds the raw key events of every device to what this connection selected on the root
+    /// window (the toolkit selects events there for itself too).
+    void SelectRawKeys()
+    {
+        const Window root = DefaultRootWindow(m_display);
+        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+        int count = 0;
+        if (XIEventMask* selected = XIGetSelectedEvents(m_display, root, &count)) {
+            for (int i = 0; i < count; ++i)
+                if (selected[i].deviceid == XIAllDevices)
+                    std::copy_n(selected[i].mask, std::min<int>(selected[i].mask_len, sizeof bits),
+                                bits);
+            XFree(selected);
+        }
+        XISetMask(bits, XI_RawKeyPress);
+        XISetMask(bits, XI_RawKeyRelease);
+        XIEventMask mask{XIAllDevices, sizeof bits, bits};
+        XISelectEvents(m_display, root, &mask, 1);
+    }
+
+    /// Takes the keys' events out of the toolkit's stream and turns the first release of the key
+    /// sent last into the mark: the raw one, which comes first, or, where this program grabs the
+    /// keyboard (an open menu) and so gets no raw keys, the window's own.
+    static GdkFilterReturn Filter(GdkXEvent* native, GdkEvent* event, gpointer data)
+    {
+        auto& mark = *static_cast<InputMark*>(data);
+        const auto* x = static_cast<const XEvent*>(native);
+        bool release = false;
+        unsigned key = 0;
+        if (x->type == KeyPress || x->type == KeyRelease) {
+            release = x->type == KeyRelease;
+            key = x->xkey.keycode;
+        } else if (x->type == GenericEvent && x->xcookie.extension == mark.m_input
+                   && x->xcookie.data) {
+            switch (x->xcookie.evtype) {
+            case XI_KeyPress:
+            case XI_KeyRelease:
+                release = x->xcookie.evtype == XI_KeyRelease;
+                key = static_cast<unsigned>(
+                    static_cast<const XIDeviceEvent*>(x->xcookie.data)->detail);
+                break;
+            case XI_RawKeyPress:
+            case XI_RawKeyRelease:
+                // Only this connection asked for raw keys: none goes further.
+                release = x->xcookie.evtype == XI_RawKeyRelease;
+                key =
+                    static_cast<unsigned>(static_cast<const XIRawEvent*>(x->xcookie.data)->detail);
+                if (key != mark.m_key)
+                    return GDK_FILTER_REMOVE;
+                break;
+            default:
+                return GDK_FILTER_CONTINUE;
+            }
+        }
+        if (key != mark.m_keys[0] && key != mark.m_keys[1])
+            return GDK_FILTER_CONTINUE;
+        if (!release || key != mark.m_key || mark.m_marked)
+            return GDK_FILTER_REMOVE;
+        mark.m_marked = true;
+        if (event->any.window)
+            g_object_unref(event->any.window);
+        GdkWindow* window = gtk_widget_get_window(mark.m_window);
+        event->key.type = GDK_KEY_RELEASE;
+        event->key.window = GDK_WINDOW(g_object_ref(window));
+        event->key.send_event = FALSE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = GDK_KEY_VoidSymbol;
+        event->key.hardware_keycode = mark.m_key;
+        GdkDevice* keyboard =
+            gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(window)));
+        gdk_event_set_device(event, keyboard);
+        gdk_event_set_source_device(event, keyboard);
+        return GDK_FILTER_TRANSLATE;
+    }
+
+    static gint OnKey(GtkWidget*, GdkEventKey* event, gpointer data)
+    {
+        auto* mark = static_cast<InputMark*>(data);
+        if (event->window != gtk_widget_get_window(mark->m_window))
+            return FALSE;
+        ++mark->m_handled;
+        return TRUE;
+    }
+
+    Display* m_display;
+    GtkWidget* m_window;
+    /// The opcode of the X input extension.
+    int m_input = -1;
+    KeyCode m_keys[2] = {};
+    /// The key sent last, and whether its mark came.
+    KeyCode m_key = 0;
+    bool m_marked = false;
+    unsigned m_sent = 0;
+    unsigned m_handled = 0;
+};
+
+} // namespace
+
+bool RunEventLoop(int milliseconds, const std::function<bool()>& done)
 {
     wxGUIEventLoop* active = static_cast<wxGUIEventLoop*>(wxEventLoopBase::GetActive());
     wxGUIEventLoop own;
@@ -25,10 +196,32 @@ void RunEventLoop(int milliseconds, const std::function<bool()>& done)
     const wxStopWatch watch;
     while (watch.Time() < milliseconds) {
         if (done && done())
-            return;
+            return true;
         loop->DispatchTimeout(10);
         loop->ProcessIdle();
     }
+    return done && done();
+}
+
+testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
+                                 int milliseconds)
+{
+    const wxStopWatch watch;
+    if (RunEventLoop(milliseconds, done))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+        << "waited " << watch.Time() / 1000.0 << " s in vain for " << what;
+}
+
+testing::AssertionResult InputHandled(int milliseconds)
+{
+    InputMark& mark = InputMark::Get();
+    const unsigned sent = mark.Send();
+    if (sent == 0)
+        return testing::AssertionFailure() << "the keyboard map leaves no key free for the mark";
+    return WaitFor(
+        "the input sent before to be handled",
+        [&] { return mark.Handled() >= sent && !wxTheApp->HasPendingEvents(); }, milliseconds);
 }
 
 DialogRecorder::DialogRecorder(int answer) : m_answer(answer)
@@ -96,6 +289,57 @@ wxImage CaptureWindow(wxWindow& window)
         dc.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     }
     return shot.ConvertToImage();
+}
+
+wxImage CaptureScreen(unsigned long window)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    Display* server = GDK_DISPLAY_XDISPLAY(display);
+    const Window root = DefaultRootWindow(server);
+    const Window shown = window != 0 ? window : root;
+    // A window may go away meanwhile: its errors are expected, not fatal.
+    gdk_x11_display_error_trap_push(display);
+    XWindowAttributes screen = {};
+    XWindowAttributes attributes = {};
+    int left = 0;
+    int top = 0;
+    Window child = 0;
+    XImage* pixels = nullptr;
+    if (XGetWindowAttributes(server, root, &screen)
+        && XGetWindowAttributes(server, shown, &attributes) && attributes.map_state == IsViewable
+        && XTranslateCoordinates(server, shown, root, 0, 0, &left, &top, &child)) {
+        const wxRect area = wxRect(left, top, attributes.width, attributes.height)
+                                .Intersect(wxRect(0, 0, screen.width, screen.height));
+        if (!area.IsEmpty())
+            pixels = XGetImage(server, root, area.x, area.y, static_cast<unsigned>(area.width),
+                               static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+    if (!pixels)
+        return wxImage();
+    // The root window's visual: 8 bits a channel at the places its masks give.
+    const auto shift = [](unsigned long mask) {
+        int bits = 0;
+        while (mask != 0 && (mask & 1) == 0) {
+            mask >>= 1;
+            ++bits;
+        }
+        return bits;
+    };
+    const int red = shift(pixels->red_mask);
+    const int green = shift(pixels->green_mask);
+    const int blue = shift(pixels->blue_mask);
+    wxImage image(pixels->width, pixels->height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < pixels->height; ++y)
+        for (int x = 0; x < pixels->width; ++x, out += 3) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            out[0] = static_cast<unsigned char>(pixel >> red);
+            out[1] = static_cast<unsigned char>(pixel >> green);
+            out[2] = static_cast<unsigned char>(pixel >> blue);
+        }
+    XDestroyImage(pixels);
+    return image;
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b)

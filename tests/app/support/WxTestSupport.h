@@ -1,6 +1,8 @@
-// Helpers of the toolkit tests: running the event loop, answering modal dialogs, folders.
+// Helpers of the toolkit tests: running the event loop, waiting for what must come, answering
+// modal dialogs, folders.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
@@ -13,8 +15,23 @@
 
 namespace testsupport {
 
-/// Dispatches events for `milliseconds`, or until `done` answers true.
-void RunEventLoop(int milliseconds, const std::function<bool()>& done = {});
+/// How long a test waits for what must come, in milliseconds: room for a machine loaded to three
+/// times its processors. A wait that ends on its condition spends none of what is left.
+inline constexpr int kPatience = 60000;
+
+/// Dispatches events for `milliseconds`, or until `done` answers true; whether it did.
+bool RunEventLoop(int milliseconds, const std::function<bool()>& done = {});
+
+/// Dispatches events until `done` answers true; a failure naming `what` ("the editor to open")
+/// when it still answers false after `milliseconds`.
+testing::AssertionResult WaitFor(const std::string& what, const std::function<bool()>& done,
+                                 int milliseconds = kPatience);
+
+/// Dispatches events until every event that the X server sent this program before the call has
+/// been handled, and the events and idle work that handling queued have run: the keys and clicks
+/// of wxUIActionSimulator and of xdotool, once it has ended. A key the program has not taken by
+/// then is lost, not late. A failure after `milliseconds`.
+testing::AssertionResult InputHandled(int milliseconds = kPatience);
 
 /// Answers every modal dialog shown while it exists with `answer` (wxID_OK, wxID_YES,
 /// wxID_NO, ...), without showing it, and records the title and message of each.
@@ -56,6 +73,10 @@ int Shell(const std::string& command);
 wxImage CaptureClient(wxWindow& window);
 /// What the whole window shows on the screen now, with a frame's menu bar and tool bar.
 wxImage CaptureWindow(wxWindow& window);
+/// What the screen shows now where the X window `window` lies (0: the whole screen), windows
+/// over it included, clipped to the screen; an invalid image when the window is not shown.
+/// Read from the X server in this process: no program is started for it.
+wxImage CaptureScreen(unsigned long window = 0);
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
 

@@ -81,8 +81,8 @@ TEST(AboutDialog, NamesTheProgramAndCreditsItsLibrariesWithLinks)
         shownWidth = shown.GetSize().x;
         // Return answers OK, not a link.
         wxWindow* ok = &Control<wxWindow>(shown, "OKButton");
-        testsupport::RunEventLoop(2000, [&] { return wxWindow::FindFocus() == ok; });
-        EXPECT_EQ(wxWindow::FindFocus(), ok);
+        EXPECT_TRUE(
+            testsupport::WaitFor("the focus on OK", [&] { return wxWindow::FindFocus() == ok; }));
         EXPECT_TRUE(wizardtest::SaveScreenshot(shown, "about-dialog"));
         Click(Control<wxWindow>(shown, "OKButton"));
     });

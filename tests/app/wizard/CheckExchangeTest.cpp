@@ -35,7 +35,7 @@ TEST_F(CheckExchange, GivesUpOnceTheFrameworksClockPassesTheLimit)
     tovu::P<CCheckExchange> exchange = CCheckExchange::Start(tovu::utf8String(target.c_str()));
     tovu::posix::UniqueDescriptor client;
     std::string request;
-    testsupport::RunEventLoop(20000, [&] {
+    testsupport::RunEventLoop(testsupport::kPatience, [&] {
         exchange->Poll();
         if (!client.isOpen())
             client.reset(

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -155,11 +156,42 @@ wxRect Geometry(const std::string& window)
     return rect;
 }
 
-/// The window that has the focus once it is shown and another than `than`; empty after 30 s.
+/// The window's picture once two pictures in a row show the same gallery and `wanted` holds
+/// for the picture and its gallery: the gallery `fixed`, or, when that is empty, the one each
+/// picture shows (FindGallery). Invalid after kPatience.
+wxImage WaitForGallery(const std::string& window, const wxRect& fixed,
+                       const std::function<bool(const wxImage&, const wxRect&)>& wanted)
+{
+    wxImage last;
+    wxRect lastGallery;
+    wxImage found;
+    WaitUntil(
+        kPatience,
+        [&] {
+            const wxImage shot = Grab(window);
+            const wxRect gallery = !shot.IsOk() ? wxRect()
+                : fixed.IsEmpty()               ? FindGallery(shot)
+                                                : fixed;
+            const bool same = !gallery.IsEmpty() && gallery == lastGallery
+                && wxRect(shot.GetSize()).Contains(gallery)
+                && wxRect(last.GetSize()).Contains(gallery)
+                && testsupport::SamePixels(shot.GetSubImage(gallery), last.GetSubImage(gallery));
+            last = shot;
+            lastGallery = gallery;
+            if (same && wanted(shot, gallery))
+                found = shot;
+            return found.IsOk();
+        },
+        200);
+    return found;
+}
+
+/// The window that has the focus once it is shown and another than `than`; empty after
+/// kPatience.
 std::string WaitForOtherActiveWindow(const std::string& than)
 {
     std::string active;
-    const bool found = WaitUntil(30000, [&] {
+    const bool found = WaitUntil(kPatience, [&] {
         active = Output("xdotool getactivewindow 2>/dev/null");
         return !active.empty() && active != than && IsShownWindow(active);
     });
@@ -223,7 +255,7 @@ protected:
         Output("xdotool windowactivate --sync " + window);
         wxImage page = ShotAfterChange(window, Name("1-target"), wxImage());
         for (const char* step : {"2-content", "3-design"}) {
-            page = ShotAfterKeys(window, Next(), Name(step), page);
+            page = ShotOfPage(window, Next(), Name(step), page);
             ASSERT_TRUE(page.IsOk()) << step;
         }
         design = page;
@@ -256,9 +288,13 @@ protected:
 TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
 {
     // The gallery shows its themes in one column, each with its whole name below it; the
-    // mouse wheel scrolls through all of them.
+    // mouse wheel scrolls through all of them. It and its pictures may come after the page.
+    design = WaitForGallery(window, wxRect(), [](const wxImage& page, const wxRect& gallery) {
+        return ShownEntries(page, gallery).size() >= 2;
+    });
+    ASSERT_TRUE(design.IsOk()) << "the gallery shows no two themes";
+    Keep(design, Name("4-gallery"));
     const wxRect gallery = FindGallery(design);
-    ASSERT_FALSE(gallery.IsEmpty());
     std::vector<GalleryEntry> seen;
     const auto collect = [&](const wxImage& page) {
         for (const GalleryEntry& entry : ShownEntries(page, gallery)) {
@@ -280,9 +316,13 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     for (int turn = 0; turn < 40 && seen.size() < themes; ++turn) {
         // Two notches of the wheel move the list by about one theme, less than what shows.
         programtest::Click(window, over, 2, 5);
-        page = ShotAfterChange(window, Name("4-gallery-scrolled"), page);
+        const wxImage before = page.GetSubImage(gallery);
+        page = WaitForGallery(window, gallery, [&](const wxImage& shot, const wxRect&) {
+            return !testsupport::SamePixels(shot.GetSubImage(gallery), before);
+        });
         ASSERT_TRUE(page.IsOk()) << "the wheel scrolls no further, " << seen.size() << " of "
                                  << themes << " themes seen";
+        Keep(page, Name("4-gallery-scrolled"));
         collect(page);
     }
     EXPECT_EQ(themes, seen.size());
@@ -316,7 +356,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
         EXPECT_GT(rightmost, shown.GetWidth() / 2) << "the tool bar is shown";
         EXPECT_LT(rightmost, shown.GetWidth() - 8) << "the tool bar is cut";
         Output("xdotool windowactivate --sync " + editor + " key Escape");
-        ASSERT_TRUE(WaitUntil(20000, [&] { return !IsShownWindow(editor); }));
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !IsShownWindow(editor); }));
     }
 
     // F1 opens the help window; the window manager closes it.
@@ -326,7 +366,7 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     ASSERT_FALSE(help.empty());
     EXPECT_TRUE(ShotAfterChange(help, Name("8-help"), wxImage()).IsOk());
     Output("xdotool windowactivate --sync " + help + " key alt+F4");
-    EXPECT_TRUE(WaitUntil(20000, [&] { return !IsShownWindow(help); }));
+    EXPECT_TRUE(WaitUntil(kPatience, [&] { return !IsShownWindow(help); }));
 
     // The main window made smaller and as large again.
     Output("xdotool windowactivate --sync " + window);
@@ -337,17 +377,18 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     page = ShotAfterChange(window, Name("9-design-large-again"), wxImage());
     ASSERT_TRUE(page.IsOk());
 
-    // Past the back's design page to the print page, whose preview shows the theme.
-    for (const char* step : {"10-design-back", "11-print"}) {
-        page = ShotAfterKeys(window, Next(), Name(step), page);
-        ASSERT_TRUE(page.IsOk()) << step;
-    }
+    // Past the back's design page (the front's menus) to the print page, whose preview
+    // shows the theme.
+    page = ShotAfterKeys(window, Next(), Name("10-design-back"), page);
+    ASSERT_TRUE(page.IsOk()) << "10-design-back";
+    page = ShotOfPage(window, Next(), Name("11-print"), page);
+    ASSERT_TRUE(page.IsOk()) << "11-print";
     EXPECT_GT(CountColoured(page), page.GetWidth() * page.GetHeight() / 20);
 
     // Closing the window asks about the unsaved design; Return, not saving, quits.
     Output("xdotool windowactivate --sync " + window + " key alt+F4");
     ASSERT_TRUE(Answer(std::string("^") + GetParam().warning + "$", "Return"));
-    EXPECT_EQ(program->WaitForExit(20000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
     EXPECT_EQ(GtkWarnings(), "");
 }
 

@@ -155,22 +155,26 @@ protected:
             return wxID_CANCEL;
         m_dialog = dialog;
         wxTheApp->CallAfter([this, dialog] {
-            testsupport::RunEventLoop(5000, [&] {
-                wxWindow* focus = wxWindow::FindFocus();
-                return dialog->IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == dialog;
-            });
+            EXPECT_TRUE(testsupport::WaitFor("the dialog to show",
+                                             [&] { return dialog->IsShownOnScreen(); }));
             if (m_prepare)
                 m_prepare(*dialog);
             // Without a window manager the keyboard goes where the pointer is.
             wxUIActionSimulator input;
             input.MouseMove(dialog->GetScreenRect().GetPosition() + wxSize(4, 4));
-            testsupport::RunEventLoop(200);
+            EXPECT_TRUE(testsupport::InputHandled());
+            auto* wizard = dynamic_cast<slx::CWizardDialog*>(dialog);
+            const int firstPage = wizard ? wizard->GetCurrentPageIndex() : -1;
             input.Char(m_key);
             pressed = true;
-            testsupport::RunEventLoop(1500, [&] { return !dialog->IsModal(); });
+            // A default button pressed by a key clicks a quarter of a second later (GTK shows
+            // it pressed meanwhile).
+            EXPECT_TRUE(testsupport::WaitFor("the key to end the dialog or turn its page", [&] {
+                return !dialog->IsModal() || (wizard && wizard->GetCurrentPageIndex() != firstPage);
+            }));
             if (dialog->IsModal()) {
                 m_stayedOpen = true;
-                if (auto* wizard = dynamic_cast<slx::CWizardDialog*>(dialog))
+                if (wizard)
                     page = wizard->GetCurrentPageIndex();
                 dialog->EndModal(wxID_CANCEL);
             }
@@ -295,10 +299,10 @@ TEST(FormatEditorKeys, ReturnLeadsFromPageToPageEachGivingItsFirstControlTheKeyb
         return at;
     };
     wxTheApp->CallAfter([&] {
-        testsupport::RunEventLoop(5000, [&] {
+        EXPECT_TRUE(testsupport::WaitFor("the format editor to show with the focus", [&] {
             wxWindow* focus = wxWindow::FindFocus();
             return editor.IsShownOnScreen() && focus && wxGetTopLevelParent(focus) == &editor;
-        });
+        }));
         // A named sheet, across, which the case's cover fits on.
         if (auto* name = dynamic_cast<wxTextCtrl*>(editor.FindWindow(XRCID("NameTextCtrl2"))))
             name->ChangeValue("Mine");
@@ -308,27 +312,31 @@ TEST(FormatEditorKeys, ReturnLeadsFromPageToPageEachGivingItsFirstControlTheKeyb
         // Without a window manager the keyboard goes where the pointer is.
         wxUIActionSimulator input;
         input.MouseMove(editor.GetScreenRect().GetPosition() + wxSize(4, 4));
-        testsupport::RunEventLoop(200);
+        EXPECT_TRUE(testsupport::InputHandled());
         seen.push_back(where());
         // Return on each page goes on; on the items page Space first ticks the item whose
         // box has the keyboard.
+        // A button or box pressed by a key clicks a quarter of a second later (GTK shows it
+        // pressed meanwhile).
         for (int step = 0; step < 3 && editor.IsModal(); ++step) {
             const int before = editor.GetCurrentPageIndex();
             if (step == 1) {
+                auto* box = dynamic_cast<const wxCheckBox*>(wxWindow::FindFocus());
                 input.Char(' ');
-                testsupport::RunEventLoop(300);
-                const wxWindow* focus = wxWindow::FindFocus();
-                auto* box = dynamic_cast<const wxCheckBox*>(focus);
+                EXPECT_TRUE(testsupport::WaitFor("Space to tick the box",
+                                                 [&] { return box && box->GetValue(); }));
                 ticked = box && box->GetValue();
             }
             input.Char(WXK_RETURN);
-            testsupport::RunEventLoop(1500, [&] { return editor.GetCurrentPageIndex() != before; });
-            testsupport::RunEventLoop(200);
+            EXPECT_TRUE(testsupport::WaitFor(
+                "Return to turn the page", [&] { return editor.GetCurrentPageIndex() != before; }));
+            EXPECT_TRUE(testsupport::InputHandled());
             seen.push_back(where());
         }
         // Escape reaches the editor from the last page: it ends.
         input.Char(WXK_ESCAPE);
-        testsupport::RunEventLoop(1500, [&] { return !editor.IsModal(); });
+        EXPECT_TRUE(
+            testsupport::WaitFor("Escape to end the editor", [&] { return !editor.IsModal(); }));
         if (editor.IsModal())
             editor.EndModal(wxID_ABORT);
     });

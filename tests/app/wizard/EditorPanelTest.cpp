@@ -196,7 +196,8 @@ protected:
     void TearDown() override
     {
         window.reset();
-        testsupport::RunEventLoop(200, [] { return flowtest::LiveStatusFrames() == 0; });
+        EXPECT_TRUE(testsupport::WaitFor("the status windows to go",
+                                         [] { return flowtest::LiveStatusFrames() == 0; }));
     }
 
     /// Puts the boxes into the design and shows them, as a loaded project would.
@@ -343,7 +344,7 @@ TEST_F(EditorPanelTest, TellsOnceOfTheTextsThatCouldNotBeReadWhenTheDesignShows)
     page->SetItem(window->item);
     // As the main window enters the page.
     page->CanEnterPage(nullptr, 0, 0);
-    testsupport::RunEventLoop(1000, [&] { return !dialogs.GetShown().empty(); });
+    EXPECT_TRUE(testsupport::WaitFor("a note", [&] { return !dialogs.GetShown().empty(); }));
     testsupport::RunEventLoop(100);
     ASSERT_EQ(dialogs.GetShown().size(), 1u);
     const wxString message = dialogs.GetShown().front().message;
@@ -552,16 +553,16 @@ TEST_F(EditorPanelTest, KeysReachTheEditorWhileTheCanvasHasTheFocus)
     testsupport::RunEventLoop(100);
     wxUIActionSimulator keys;
     keys.Char('a', wxMOD_CONTROL);
-    testsupport::RunEventLoop(200, [&] { return editor->GetSelectionCount() == 2; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(editor->GetSelectionCount(), 2);
 
     keys.Char(WXK_DELETE);
-    testsupport::RunEventLoop(200, [&] { return window->item->GetDocument()->GetCount() == 0; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(window->item->GetDocument()->GetCount(), 0);
     EXPECT_TRUE(Rows(*page->GetElementList()).empty());
 
     keys.Char('z', wxMOD_CONTROL);
-    testsupport::RunEventLoop(200, [&] { return window->item->GetDocument()->GetCount() == 2; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(window->item->GetDocument()->GetCount(), 2);
     EXPECT_EQ(Rows(*page->GetElementList()), (std::vector<std::string>{"A", "B"}));
 }
@@ -574,7 +575,10 @@ TEST_F(EditorPanelTest, TheMouseSelectsAndMovesAPictureOnTheCanvas)
     window->item->GetDocument()->AddElement(picture);
     page->SetItem(window->item);
     window->GetFrame()->SetSize(900, 640);
-    testsupport::RunEventLoop(300);
+    EXPECT_TRUE(testsupport::WaitFor("the window to take its size", [&] {
+        return window->GetFrame()->GetSize() == wxSize(900, 640);
+    }));
+    EXPECT_TRUE(testsupport::InputHandled());
     const auto screen = [&](double x, double y) {
         const ttm::CPoint p = editor->GetViewMatrix().transformPoint(ttm::CPoint(x, y));
         return editor->ClientToScreen(wxPoint(int(p.x), int(p.y)));
@@ -584,13 +588,13 @@ TEST_F(EditorPanelTest, TheMouseSelectsAndMovesAPictureOnTheCanvas)
     wxUIActionSimulator mouse;
     mouse.MouseMove(from);
     mouse.MouseDown();
-    testsupport::RunEventLoop(100);
+    EXPECT_TRUE(testsupport::InputHandled());
     for (int step = 1; step <= 5; ++step) {
         mouse.MouseMove(from + (to - from) * step / 5);
-        testsupport::RunEventLoop(30);
+        EXPECT_TRUE(testsupport::InputHandled());
     }
     mouse.MouseUp();
-    testsupport::RunEventLoop(2000, [&] { return editor->GetUndoOperation() != nullptr; });
+    EXPECT_TRUE(testsupport::InputHandled());
 
     ASSERT_EQ(editor->GetSelectionCount(), 1);
     EXPECT_EQ(editor->GetSelectedElement(0), picture);

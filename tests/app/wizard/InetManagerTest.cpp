@@ -139,7 +139,8 @@ protected:
     /// Polls the information check until it ends.
     void WaitForInfoCheck()
     {
-        testsupport::RunEventLoop(20000, [&] { return !m_manager->GetInfoCheck()->IsRunning(); });
+        testsupport::RunEventLoop(testsupport::kPatience,
+                                  [&] { return !m_manager->GetInfoCheck()->IsRunning(); });
         ASSERT_FALSE(m_manager->GetInfoCheck()->IsRunning());
     }
 

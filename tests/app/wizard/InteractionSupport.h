@@ -57,7 +57,8 @@ public:
     }
 
     /// The arguments of each finished launch, waiting up to `milliseconds` for `count` of them.
-    std::vector<std::vector<std::string>> Launches(size_t count = 1, int milliseconds = 10000) const
+    std::vector<std::vector<std::string>> Launches(size_t count = 1,
+                                                   int milliseconds = testsupport::kPatience) const
     {
         std::vector<std::vector<std::string>> launches;
         testsupport::RunEventLoop(milliseconds, [&] {

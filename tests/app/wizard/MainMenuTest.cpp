@@ -219,7 +219,7 @@ TEST_F(MainMenu, EachPageGetsItsMenusToolsAndTheHelpKey)
         frame.Raise();
         testsupport::RunEventLoop(100);
         wxUIActionSimulator().Char(WXK_F1);
-        testsupport::RunEventLoop(2000, [&] { return wizard.topics.size() > asked; });
+        EXPECT_TRUE(testsupport::InputHandled());
         ASSERT_EQ(wizard.topics.size(), asked + 1);
         EXPECT_EQ(wizard.topics.back(), pages[i].topic);
     }
@@ -490,7 +490,8 @@ TEST_F(MainMenu, NewAndOpenFromTheMenuRebuildTheBarOnceTheirCommandReturned)
         EXPECT_EQ(frame.GetMenuBar(), running);
         EXPECT_EQ(tools.FindById(step.command), clicked);
         EXPECT_EQ(tools.GetToolsCount(), designTools);
-        testsupport::RunEventLoop(1000, [&] { return frame.GetMenuBar() != running; });
+        EXPECT_TRUE(testsupport::WaitFor("the bars of the first page",
+                                         [&] { return frame.GetMenuBar() != running; }));
         EXPECT_EQ(MenuTitles(frame), targetBar);
         EXPECT_EQ(ShortcutCommand(frame, wxACCEL_NORMAL, WXK_F1), slx::kCommandHelp);
         EXPECT_EQ(tools.GetToolsCount(), 4u);
@@ -518,11 +519,13 @@ protected:
     {
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
             files->SetPath(m_path);
-            testsupport::RunEventLoop(3000, [&] { return files->GetPath() == m_path; });
+            EXPECT_TRUE(testsupport::WaitFor("the file chooser to take the path",
+                                             [&] { return files->GetPath() == m_path; }));
             return wxID_OK;
         }
         ++boxes;
-        testsupport::RunEventLoop(300);
+        // What was queued before the box has run under it.
+        EXPECT_TRUE(testsupport::InputHandled());
         m_underBox();
         return wxID_OK;
     }
@@ -559,15 +562,16 @@ TEST_F(MainMenu, AFileThatIsNoProjectIsReportedOverThePageAndTheBarsFollowOnce)
     }
     EXPECT_EQ(pageUnderBox, 2);
     EXPECT_TRUE(sameBarUnderBox);
-    testsupport::RunEventLoop(1000, [&] { return frame.GetMenuBar() != running; });
-    EXPECT_NE(frame.GetMenuBar(), running);
+    EXPECT_TRUE(testsupport::WaitFor("the bars to follow the page",
+                                     [&] { return frame.GetMenuBar() != running; }));
     EXPECT_EQ(MenuTitles(frame),
               (std::vector<wxString>{"&File", "&Edit", "&View", "Inser&t", "Ele&ment", "&Settings",
                                      "&Internet", "&?"}));
     EXPECT_EQ(ShortcutCommand(frame, wxACCEL_NORMAL, WXK_F1), slx::kCommandHelp);
     // The next command runs: New leads to the first page and its bars.
     frame.GetMenuBar()->GetMenu(0)->SendEvent(slx::kCommandNewProject);
-    testsupport::RunEventLoop(1000, [&] { return MenuTitles(frame).size() == 5; });
+    EXPECT_TRUE(testsupport::WaitFor("the bars of the first page",
+                                     [&] { return MenuTitles(frame).size() == 5; }));
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 0);
     EXPECT_EQ(MenuTitles(frame),
               (std::vector<wxString>{"&File", "&Paper formats", "&Settings", "&Internet", "&?"}));

@@ -251,16 +251,16 @@ TEST(MainWindow, TheHintWrapsToItsPageAndAgainWhenTheWindowIsResized)
     ASSERT_TRUE(wizard.SetPage(1, false));
     auto* label = static_cast<wxStaticText*>(wizard.pages[1]->GetHintLabel());
     // Layout follows the window manager's configure events: wait until the hint shows whole
-    // and keeps its lines for a while, within reason.
+    // and keeps its lines for a while.
     const auto settle = [&] {
         wxString last;
-        for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(testsupport::WaitFor("the hint to show whole and keep its lines", [&] {
             testsupport::RunEventLoop(300);
             const wxString now = label->GetLabel();
-            if (now == last && wizardtest::TheWholeHintShows(*label, hint))
-                return;
+            const bool settled = now == last && wizardtest::TheWholeHintShows(*label, hint);
             last = now;
-        }
+            return settled;
+        }));
     };
     // The lines break where wx's own wrapping of a label of that width breaks them.
     const auto wrappedByWx = [&] {
@@ -315,7 +315,7 @@ TEST_P(MainWindowClose, AsksToSaveUnlessTheCloseCannotBeRefused)
         const ScriptedDialogs answers(c.dialogs);
         frame->Close(c.force);
     }
-    testsupport::RunEventLoop(200, [&] { return !frame; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(!frame, c.closes);
     EXPECT_EQ(wizard.GetFrame() == nullptr, c.closes);
 }
@@ -541,7 +541,7 @@ TEST(MainWindow, DesignPagesShareTheNotebookWhichLeavesThePageAreaForPrint)
 
     // The tab of the back moves the flow there; the notebook stays where it is.
     notebook->SetSelection(1);
-    testsupport::RunEventLoop(100);
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(wizard.GetCurrentPageIndex(), 3);
     EXPECT_EQ(shows, 0);
     EXPECT_TRUE(notebook->IsShown());
@@ -582,7 +582,8 @@ TEST(MainWindow, EnterDataIsBuiltWhenFirstEnteredAndShowsTheProjectsContent)
     EXPECT_EQ(page->GetGrid()->GetCellValue(1, 0), "Two");
     EXPECT_NE(wizard.GetFrame()->GetMenuBar()->FindMenu("Items"), wxNOT_FOUND);
     // It fills the page area as a page built with the window does.
-    testsupport::RunEventLoop(5000, [&] { return page->GetSize().x > 400; });
+    EXPECT_TRUE(testsupport::WaitFor("the page to take the window's width",
+                                     [&] { return page->GetSize().x > 400; }));
     EXPECT_EQ(page->GetSize(), wizard.GetTargetPage()->GetSize());
     EXPECT_TRUE(page->GetGrid()->IsShownOnScreen());
 }
@@ -628,7 +629,8 @@ TEST(MainWindow, ADesignPageIsBuiltTheFirstTimeItIsShownByButtonOrTab)
         EXPECT_EQ(back->GetElementList()->GetItemCount(), item->GetDocument()->GetCount());
         EXPECT_NE(back->GetThemeList(), nullptr);
         // ... in the room the front had, once the notebook placed it.
-        testsupport::RunEventLoop(5000, [&] { return back->GetSize() == design(2)->GetSize(); });
+        EXPECT_TRUE(testsupport::WaitFor("the back's page to take the front's size",
+                                         [&] { return back->GetSize() == design(2)->GetSize(); }));
         EXPECT_EQ(back->GetSize(), design(2)->GetSize());
         // Its menus are the design pages'.
         EXPECT_NE(wizard.GetFrame()->GetMenuBar()->FindMenu("Element"), wxNOT_FOUND);

@@ -136,8 +136,10 @@ protected:
         ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
         WriteProject(file);
         ASSERT_NO_FATAL_FAILURE(Start({file}));
-        design = WalkToDesignPage("canvas");
-        ASSERT_TRUE(design.IsOk());
+        ASSERT_TRUE(WalkToDesignPage("canvas").IsOk());
+        design = ShotWhen(window, "canvas-design",
+                          [](const wxImage& shot) { return ShowsMagenta(shot); });
+        ASSERT_TRUE(design.IsOk()) << "the picture is not drawn";
         // Window pixels per millimetre and the place of the design's origin, from the picture.
         const wxRect shown = PixelBounds(design, IsMagenta);
         ASSERT_GT(shown.width, 20);
@@ -239,7 +241,7 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     Output("xdotool type --delay 20 Bye");
     Press("ctrl+Return");
     ASSERT_TRUE(WaitUntil(
-        20000, [] { return !IsShown("Text Editor"); }, 200));
+        kPatience, [] { return !IsShown("Text Editor"); }, 200));
     Output("xdotool windowactivate --sync " + window);
     designs.push_back(Save());
     EXPECT_EQ(designs[4].words, "Bye");
@@ -262,8 +264,10 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
 TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
 {
     // The print page, its preview showing the picture.
-    const wxImage print = ShotAfterKeys(window, "alt+n", "canvas-print", design);
-    ASSERT_TRUE(print.IsOk());
+    ASSERT_TRUE(ShotOfPage(window, "alt+n", "canvas-print", design).IsOk());
+    const wxImage print =
+        ShotWhen(window, "canvas-print", [](const wxImage& shot) { return ShowsMagenta(shot); });
+    ASSERT_TRUE(print.IsOk()) << "the preview does not show the picture";
     const wxRect picture = PixelBounds(print, IsMagenta);
     ASSERT_GT(picture.width, 20);
     // GTK's print dialog over it, moved aside as a user drags it: the preview it uncovers is
@@ -275,7 +279,7 @@ TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
     // Where the window manager put it, settled, before the user drags it.
     std::string place;
     ASSERT_TRUE(WaitUntil(
-        10000,
+        kPatience,
         [&] {
             const std::string now = Output("xdotool getwindowgeometry " + dialog);
             const bool settled = now == place;
@@ -290,7 +294,7 @@ TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)
     ASSERT_TRUE(under.IsOk());
     EXPECT_EQ(PixelBounds(under, IsMagenta), picture);
     Output("xdotool windowactivate --sync " + dialog + " key Escape");
-    ASSERT_TRUE(WaitUntil(10000, [] { return !IsShown("^Print$"); }));
+    ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("^Print$"); }));
 }
 
 } // namespace

@@ -99,19 +99,20 @@ protected:
 TEST_F(ProgramFormatChange, AFormatWithoutPlaceForTheBackAsksAndTheFirstGivesItBack)
 {
     wxImage page = Shot(window, "format-change-target");
-    WaitUntil(20000, [&] {
+    WaitUntil(kPatience, [&] {
         page = Shot(window, "format-change-target");
         return FormatBoxBesideTick(page).x >= 0;
     });
     const wxPoint box = FormatBoxBesideTick(page);
     ASSERT_GE(box.x, 0);
-    // A click opens the list, Escape closes it and leaves the box focused (a save takes the
-    // focus from it).
+    // A click focuses the box (and may open its list, which Escape closes); the keys that
+    // follow reach the box in order. A save takes the focus from it.
     const auto focusBox = [&] {
+        const wxImage before = Grab(window);
         programtest::Click(window, box);
-        Pause(1000);
+        EXPECT_TRUE(ShotAfterChange(window, "format-change-focused", before).IsOk())
+            << "the box did not take the focus";
         Press("Escape");
-        Pause(500);
     };
 
     // The next format has no place for the back: Cancel keeps the format.
@@ -144,7 +145,7 @@ TEST_F(ProgramFormatChange, AFormatWithoutPlaceForTheBackAsksAndTheFirstGivesItB
 
     // Saved: the program quits without a question.
     Press("alt+q");
-    EXPECT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
     EXPECT_EQ(GtkWarnings(), "");
 }
 

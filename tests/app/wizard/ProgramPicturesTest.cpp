@@ -142,7 +142,7 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     Press("alt+n");
     // The decode, put off to after the paint, shows its window with Cancel.
     std::string status;
-    ASSERT_TRUE(WaitUntil(30000, [&] {
+    ASSERT_TRUE(WaitUntil(kPatience, [&] {
         status = StatusWindow(window);
         return !status.empty();
     })) << "no status window while the title's picture decoded";
@@ -150,7 +150,7 @@ TEST_F(ProgramPictures, ATitlesPictureThatDecodesLongLetsTheDesignPageAnswer)
     WaitPlaced(status);
     PressCancel(status);
     EXPECT_TRUE(WaitUntil(
-        5000, [&] { return OtherWindows(window).empty(); }, 50))
+        kPatience, [&] { return OtherWindows(window).empty(); }, 50))
         << "Cancel did not close the window";
     // The design page is drawn and answers: Back leads to Enter Data.
     const wxImage design = ShotAfterChange(window, "title-design", wxImage());
@@ -211,7 +211,7 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         const auto started = std::chrono::steady_clock::now();
         std::string status;
         ASSERT_TRUE(WaitUntil(
-            30000,
+            kPatience,
             [&] {
                 status = StatusWindow(window);
                 return !status.empty();
@@ -223,7 +223,7 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         const auto pressed = std::chrono::steady_clock::now();
         PressCancel(status);
         EXPECT_TRUE(WaitUntil(
-            30000, [&] { return OtherWindows(window).empty(); }, 20))
+            kPatience, [&] { return OtherWindows(window).empty(); }, 20))
             << "Cancel did not close the window";
         std::cout << "fax page " << w.way << ": status window after " << shown << " ms, closed "
                   << MillisecondsSince(pressed) << " ms after Cancel\n";

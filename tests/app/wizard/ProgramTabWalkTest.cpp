@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
              .warning = "Warnung",
              .tracks = {"Intro", "Outro"},
              .saved = {"Songs", "Outro", "Encore", "Bonus"}},
-        Walk{.name = "EmptyList", .next = "n", .warning = "Warning", .saved = {"Songs", "Bonus"}}),
+        Walk{.name = "EmptyList",
+             .next = "n",
+             .warning = "Warning",
+             .tracks = {},
+             .saved = {"Songs", "Bonus"}}),
     [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -74,17 +74,17 @@ TEST_P(ProgramTextEditor, EscapeClosesTheOpenMenuAndAsksBeforeTheTypingIsLost)
     // Escape now would lose the text: it asks, and No (Return) goes on editing.
     Output("xdotool windowfocus --sync " + editor);
     Press("Escape");
-    ASSERT_TRUE(WaitUntil(20000, [&] { return EditorWindows() == 2; })) << "no question";
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 2; })) << "no question";
     Output("import -window root '" SCREENSHOT_DIR "/" + name + "-question.png'");
     Press("Return");
-    ASSERT_TRUE(WaitUntil(20000, [&] { return EditorWindows() == 1; }));
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 1; }));
     Pause(500);
     EXPECT_EQ(1u, EditorWindows()) << "No closed the editor";
 
     // Ctrl+Return is OK: the text element is made, and the project saved holds it.
     Output("xdotool windowfocus --sync " + editor);
     Press("ctrl+Return");
-    ASSERT_TRUE(WaitUntil(20000, [&] { return EditorWindows() == 0; }));
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 0; }));
     Output("xdotool windowactivate --sync " + window);
     ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
     EXPECT_NE(Output("unzip -p '" + file + "' project.xml").find("<text"), std::string::npos);

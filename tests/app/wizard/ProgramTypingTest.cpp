@@ -100,7 +100,7 @@ protected:
         if (WaitForWindow("^Text Editor$").empty())
             return false;
         Press("ctrl+Return");
-        return WaitUntil(20000, [] { return !IsShown("^Text Editor$"); });
+        return WaitUntil(kPatience, [] { return !IsShown("^Text Editor$"); });
     }
 
     WindowManager windowManager;
@@ -115,7 +115,7 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     Output("xdotool windowactivate --sync " + window);
     wxImage page = ShotAfterChange(window, "typing-target", wxImage());
-    page = ShotAfterKeys(window, "alt+n", "typing-content", page);
+    page = ShotOfPage(window, "alt+n", "typing-content", page);
     ASSERT_TRUE(page.IsOk()) << "no content page";
 
     // A click on the track's title, and the words typed at once: the first key opens the
@@ -123,8 +123,9 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     programtest::Click(window, kFirstTrackTitle);
     Output("xdotool type --delay 0 Songs");
     Press("Return");
-    page = ShotAfterKeys(window, "alt+n", "typing-design", page);
-    ASSERT_TRUE(page.IsOk()) << "no design page";
+    ASSERT_TRUE(ShotOfPage(window, "alt+n", "typing-design", page).IsOk()) << "no design page";
+    page =
+        ShotWhen(window, "typing-design", [](const wxImage& shot) { return ShowsMagenta(shot); });
     const wxRect word = PixelBounds(page, IsMagenta);
     ASSERT_GT(word.width, 20) << "the table is not on the design page";
 
@@ -134,9 +135,9 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     ASSERT_FALSE(WaitForWindow("^Table Editor$").empty()) << "no table editor";
     Output("xdotool key Down type --delay 0 Songs");
     ASSERT_TRUE(TakeTextEditor()) << "the cell's editor did not take Ctrl+Return";
-    Output("import -window root '" SCREENSHOT_DIR "/typing-table.png'");
+    Shot("root", "typing-table");
     Press("ctrl+Return");
-    ASSERT_TRUE(WaitUntil(20000, [] { return !IsShown("^Table Editor$"); }))
+    ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("^Table Editor$"); }))
         << "the table editor did not take Ctrl+Return";
 
     // Ctrl+T opens the text editor, and the words typed right after it go into the new text.

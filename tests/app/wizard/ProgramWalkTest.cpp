@@ -111,11 +111,14 @@ protected:
 TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
 {
     // Choose Target: the DVD case is ticked; a click ticks the target below it as well.
-    wxImage target = Shot(window, "walk-target");
-    for (int waited = 0; waited < 20000 && EmptyCheckBoxBelowTicked(target).x < 0; waited += 300) {
-        Pause(300);
-        target = Shot(window, "walk-target");
-    }
+    wxImage target;
+    WaitUntil(
+        kPatience,
+        [&] {
+            target = Shot(window, "walk-target");
+            return EmptyCheckBoxBelowTicked(target).x >= 0;
+        },
+        300);
     const wxPoint box = EmptyCheckBoxBelowTicked(target);
     ASSERT_GE(box.x, 0);
     ASSERT_GT(box.y, 0);
@@ -168,7 +171,7 @@ TEST_F(ProgramWalk, TheProgramWalksEveryPageAndQuits)
     EXPECT_EQ(program->WaitForExit(1500), -1);
     // Quit again; Return takes the default answer, not saving, and the program ends.
     ASSERT_TRUE(QuitAnswering("Return"));
-    EXPECT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
     // Quit remembered both designed targets for the next start.
     const std::string remembered = testsupport::ReadFile(config);
     EXPECT_NE(remembered.find("design=1"), remembered.rfind("design=1")) << remembered;
@@ -194,7 +197,7 @@ TEST_F(ProgramWalk, TheProgramWalksItsPagesWithTheKeyboardAndQuits)
 
     // Nothing changed, so Quit asks nothing.
     Press("alt+q");
-    EXPECT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
     // Quit remembered the designed target for the next start.
     EXPECT_NE(testsupport::ReadFile(config).find("design=1"), std::string::npos);
 }
@@ -261,7 +264,7 @@ TEST_F(ProgramWalk, F1OnEachPageOpensItsHelpPage)
         EXPECT_FALSE(WaitForHelpPage("Help", step.title, step.shot).empty());
     }
     ASSERT_TRUE(QuitAnswering("Return"));
-    EXPECT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
 }
 
 /// Opens Settings > Language from the main window with the keyboard (its menu's access key is
@@ -289,7 +292,7 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     ASSERT_TRUE(Answer("Information", "Return"));
     RaiseMain(window);
     Press("alt+q");
-    ASSERT_EQ(program->WaitForExit(10000), 0);
+    ASSERT_EQ(program->WaitForExit(kPatience), 0);
     EXPECT_NE(testsupport::ReadFile(config).find("language=de-de"), std::string::npos);
 
     // Started again: German window title, pages, menus and standard buttons.
@@ -312,7 +315,7 @@ TEST_F(ProgramWalk, GermanChosenInTheLanguageDialogShowsAtTheNextStart)
     RaiseMain(window);
     // Quit is "Bee&nden" now.
     Press("alt+n");
-    EXPECT_EQ(program->WaitForExit(10000), 0);
+    EXPECT_EQ(program->WaitForExit(kPatience), 0);
 }
 
 /// What a user of one language meets on the way through the first pages.
@@ -394,7 +397,7 @@ void WalkInLanguage(ProgramLanguage& test, const LanguageWalk& walk)
     EXPECT_EQ(test.WaitForExit(1500), -1);
     ASSERT_TRUE(ShotAfterChange(asked, prefix + "-4-quit-question", wxImage()).IsOk());
     ASSERT_TRUE(Answer(std::string("^") + walk.warning + "$", "Return"));
-    EXPECT_EQ(test.WaitForExit(10000), 0);
+    EXPECT_EQ(test.WaitForExit(kPatience), 0);
 }
 
 TEST_F(ProgramLanguage, AnEnglishUserWalksTheFirstPagesWithHelpAndQuestionsInEnglish)

@@ -151,24 +151,25 @@ protected:
     }
 
     /// The main window's menu bar as it shows: each page has menus of its own.
-    wxImage MenuBar()
-    {
-        const wxImage shot = Shot(window, Named("page"));
-        return shot.IsOk() ? shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), 20)) : wxImage();
-    }
+    wxImage MenuBar() { return MenuBarOf(Grab(window)); }
 
     /// Leaves the page with `keys` (Next or Back); whether another page came, its menus and
-    /// all, so that the keys that follow reach them.
+    /// all (another menu bar, the same in two pictures in a row), so that the keys that follow
+    /// reach them.
     bool ToOtherPage(const std::string& keys)
     {
         const wxImage before = MenuBar();
         Output("xdotool windowactivate --sync " + window);
         Press(keys);
+        wxImage last;
         return WaitUntil(
-            30000,
+            kPatience,
             [&] {
                 const wxImage now = MenuBar();
-                return now.IsOk() && !testsupport::SamePixels(now, before);
+                const bool settled = now.IsOk() && !testsupport::SamePixels(now, before)
+                    && testsupport::SamePixels(now, last);
+                last = now;
+                return settled;
             },
             300);
     }
@@ -206,7 +207,9 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         // comes between.
         ASSERT_TRUE(ToOtherPage("alt+n"));
         ASSERT_TRUE(ToOtherPage("alt+b"));
-        ASSERT_TRUE(testsupport::SamePixels(MenuBar(), home));
+        ASSERT_TRUE(WaitUntil(
+            kPatience, [&] { return testsupport::SamePixels(MenuBar(), home); }, 300))
+            << "the first page's menus did not come back";
         if (time > 0) {
             ASSERT_NO_FATAL_FAILURE(InformationBetween());
         }
@@ -224,7 +227,7 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         wxRect place;
         int same = 0;
         ASSERT_TRUE(WaitUntil(
-            15000,
+            kPatience,
             [&] {
                 const wxRect now = ClientArea(opened);
                 same = now == place ? same + 1 : 0;
@@ -252,7 +255,7 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         }
         Output("xdotool windowactivate --sync " + opened + " key --clearmodifiers "
                + opening.close);
-        ASSERT_TRUE(WaitUntil(10000, [&] { return !IsShown(opening.title); }));
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !IsShown(opening.title); }));
         for (auto window = passed.rbegin(); window != passed.rend(); ++window)
             Output("xdotool windowactivate --sync " + *window + " key Escape");
     }

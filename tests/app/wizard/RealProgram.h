@@ -1,6 +1,7 @@
 // The real program as a user meets it: its own binary with its staged resources started on
 // the test's display, found there by its window's name and driven only by X events from
-// outside (xdotool), with screenshots of its window. Waits poll for their condition.
+// outside (xdotool), with screenshots of its window. Waits poll for their condition, for as
+// long as a loaded machine may need (testsupport::kPatience).
 #pragma once
 
 #include "tests/app/support/WxTestSupport.h"
@@ -60,6 +61,9 @@ inline std::string Output(const std::string& command)
         text.pop_back();
     return text;
 }
+
+/// How long a wait for what must come polls, in milliseconds.
+inline constexpr int kPatience = testsupport::kPatience;
 
 inline void Pause(int milliseconds)
 {
@@ -163,7 +167,7 @@ inline std::vector<std::string> FindWindows(const std::string& name)
 }
 
 /// The first window named `name` shown within `milliseconds`; empty when none.
-inline std::string WaitForWindow(const std::string& name, int milliseconds = 30000)
+inline std::string WaitForWindow(const std::string& name, int milliseconds = kPatience)
 {
     std::string window;
     WaitUntil(milliseconds, [&] {
@@ -187,7 +191,7 @@ inline void Press(const std::string& keys)
 }
 
 /// Answers the window named `title` (a note or a question) with `key`; false when it did not
-/// show within 30 s or was still shown 20 s later.
+/// show, or did not go, within kPatience.
 inline bool Answer(const std::string& title, const std::string& key)
 {
     const std::string dialog = WaitForWindow(title);
@@ -195,7 +199,7 @@ inline bool Answer(const std::string& title, const std::string& key)
         return false;
     Output("xdotool windowfocus --sync " + dialog + " key " + key);
     return WaitUntil(
-        20000, [&] { return !IsShown(title); }, 300);
+        kPatience, [&] { return !IsShown(title); }, 300);
 }
 
 /// Insert > Image (Ctrl+I) with the picture file `path` typed into its file dialog; returns
@@ -209,7 +213,7 @@ inline void InsertPictureFile(const std::string& path)
     Output("xdotool type --delay 5 '" + path + "'");
     Press("Return");
     ASSERT_TRUE(WaitUntil(
-        20000, [] { return !IsShown("Open image"); }, 20))
+        kPatience, [] { return !IsShown("Open image"); }, 20))
         << "the file dialog stayed";
 }
 
@@ -269,19 +273,36 @@ inline wxRect PixelBounds(const wxImage& image,
     return bounds;
 }
 
-/// A screenshot of the window saved as `name`.png.
-inline wxImage Shot(const std::string& window, const std::string& name)
+/// What the screen shows of the window (xdotool's number, or "root" for the whole screen) now;
+/// invalid when it is not shown.
+inline wxImage Grab(const std::string& window)
+{
+    return testsupport::CaptureScreen(window == "root" ? 0 : std::stoul(window));
+}
+
+/// Saves `image`, when it is valid, as `name`.png beside the test's other screenshots.
+inline void Keep(const wxImage& image, const std::string& name)
 {
     // Appended piece by piece: GCC 12 warns falsely (-Warray-bounds) on a chain of + here.
     std::string file = SCREENSHOT_DIR "/";
     file += name;
     file += ".png";
-    Output("import -window " + window + " '" + file + "'");
-    return wxImage(wxString::FromUTF8(file));
+    if (image.IsOk())
+        image.SaveFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG);
 }
 
-/// The window's picture once it differs from `before` and has settled (three equal shots in a
-/// row), or an invalid image after 30 s. With an invalid `before`, the first settled picture.
+/// A screenshot of the window saved as `name`.png.
+inline wxImage Shot(const std::string& window, const std::string& name)
+{
+    const wxImage shot = Grab(window);
+    Keep(shot, name);
+    return shot;
+}
+
+/// The window's picture once it differs from `before` and has settled (four equal pictures in
+/// a row, 1.2 s), saved as `name`.png, or an invalid image after kPatience, the last picture
+/// seen saved. With an invalid `before`, the first settled picture. What a page draws later
+/// than that is waited for with ShotWhen.
 inline wxImage ShotAfterChange(const std::string& window, const std::string& name,
                                const wxImage& before)
 {
@@ -289,19 +310,77 @@ inline wxImage ShotAfterChange(const std::string& window, const std::string& nam
     wxImage settled;
     int unchanged = 0;
     WaitUntil(
-        30000,
+        kPatience,
         [&] {
-            wxImage shot = Shot(window, name);
+            wxImage shot = Grab(window);
             unchanged = last.IsOk() && shot.IsOk() && testsupport::SamePixels(shot, last)
                 ? unchanged + 1
                 : 0;
             last = shot;
-            if (unchanged >= 2 && !testsupport::SamePixels(shot, before))
+            if (unchanged >= 3 && !testsupport::SamePixels(shot, before))
                 settled = shot;
             return settled.IsOk();
         },
         400);
+    Keep(last, name);
     return settled;
+}
+
+/// The menu bar of a picture of the main window (its top rows): each page has menus of its own.
+inline wxImage MenuBarOf(const wxImage& shot)
+{
+    return shot.IsOk() ? shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), 20)) : wxImage();
+}
+
+/// The main window's picture once `keys` led to a page with other menus and the window has
+/// settled (ShotAfterChange), saved as `name`.png; invalid after kPatience. The menus tell the
+/// page: a button pressed by its key shows pressed for a while before GTK clicks it, and the
+/// page it leaves may look settled meanwhile. The new menu bar is taken once it is the same
+/// in two pictures in a row, past what GTK shows of the menus' keys while Alt is down.
+inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
+                          const std::string& name, const wxImage& before)
+{
+    const wxImage menus = MenuBarOf(before);
+    Press(keys);
+    wxImage last;
+    const bool turned = WaitUntil(
+        kPatience,
+        [&] {
+            const wxImage now = MenuBarOf(Grab(window));
+            const bool other = now.IsOk() && !testsupport::SamePixels(now, menus)
+                && testsupport::SamePixels(now, last);
+            last = now;
+            return other;
+        },
+        200);
+    if (!turned) {
+        Keep(Grab(window), name);
+        return wxImage();
+    }
+    return ShotAfterChange(window, name, before);
+}
+
+/// The window's picture once `shows` holds for it (what a page draws after it came), saved as
+/// `name`.png; invalid after kPatience, the last picture seen saved.
+inline wxImage ShotWhen(const std::string& window, const std::string& name,
+                        const std::function<bool(const wxImage&)>& shows)
+{
+    wxImage last;
+    const bool shown = WaitUntil(
+        kPatience,
+        [&] {
+            last = Grab(window);
+            return last.IsOk() && shows(last);
+        },
+        200);
+    Keep(last, name);
+    return shown ? last : wxImage();
+}
+
+/// Whether the picture shows a magenta area at least `width` pixels wide.
+inline bool ShowsMagenta(const wxImage& image, int width = 21)
+{
+    return PixelBounds(image, IsMagenta).width >= width;
 }
 
 /// The window's picture once `keys` changed it, saved as `name`.png; invalid when it did not.
@@ -362,7 +441,7 @@ public:
                     "/dev/null")
     {
         m_running =
-            m_process.Started() && WaitUntil(20000, [] {
+            m_process.Started() && WaitUntil(kPatience, [] {
                 return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id")
                     != std::string::npos;
             });
@@ -443,13 +522,13 @@ protected:
     std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
     /// Saves with Ctrl+S, as the user does, into the project's own `file`; whether the file
-    /// was replaced within 20 s. The main window is active again afterwards.
+    /// was replaced within kPatience. The main window is active again afterwards.
     bool SaveByKeys(const std::string& file)
     {
         struct stat before = {};
         stat(file.c_str(), &before);
         Press("ctrl+s");
-        const bool saved = WaitUntil(20000, [&] {
+        const bool saved = WaitUntil(kPatience, [&] {
             struct stat now = {};
             return stat(file.c_str(), &now) == 0
                 && (now.st_ino != before.st_ino || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec
@@ -470,7 +549,7 @@ protected:
         for (const char* name : {"-content", "-design"}) {
             if (!page.IsOk())
                 break;
-            page = ShotAfterKeys(window, "alt+n", prefix + name, page);
+            page = ShotOfPage(window, "alt+n", prefix + name, page);
         }
         return page;
     }

@@ -87,7 +87,7 @@ TEST_F(SaveOntoFat, SaveAsTellsARefusedNameWritesAPlainOneAndCtrlSReplacesIt)
         Output("xdotool type --delay 20 '" + onStick + "'");
         ASSERT_TRUE(ShotAfterChange(dialog, shot + "-dialog-typed", empty).IsOk());
         Press("Return");
-        EXPECT_TRUE(WaitUntil(20000, [&] { return !IsShown("Save project"); }));
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return !IsShown("Save project"); }));
         if (n.refused) {
             const std::string error = WaitForWindow("Error");
             ASSERT_FALSE(error.empty()) << "the refused save showed no error";
@@ -98,7 +98,7 @@ TEST_F(SaveOntoFat, SaveAsTellsARefusedNameWritesAPlainOneAndCtrlSReplacesIt)
             EXPECT_EQ(ScratchFolder::names(stick.path()), std::vector<std::string>());
             continue;
         }
-        EXPECT_TRUE(WaitUntil(20000, [&] { return std::filesystem::exists(onStick); }))
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return std::filesystem::exists(onStick); }))
             << "nothing was saved onto the stick";
         Output("xdotool windowactivate --sync " + window);
         EXPECT_FALSE(IsShown("Error")) << "the save showed an error";

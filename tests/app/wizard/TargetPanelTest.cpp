@@ -538,10 +538,10 @@ TEST(TargetPanel, TheFormatListPopsUpNarrowerThanItsLongestName)
     wxUIActionSimulator mouse;
     mouse.MouseMove(box.GetRight() - box.GetHeight() / 2, box.GetTop() + box.GetHeight() / 2);
     mouse.MouseClick();
-    testsupport::RunEventLoop(3000, [&] { return popupWidth() > 0; });
+    EXPECT_TRUE(testsupport::WaitFor("the list to open", [&] { return popupWidth() > 0; }));
     const int width = popupWidth();
     gtk_combo_box_popdown(GTK_COMBO_BOX(combo.GetHandle()));
-    testsupport::RunEventLoop(3000, [&] { return popupWidth() == 0; });
+    EXPECT_TRUE(testsupport::WaitFor("the list to close", [&] { return popupWidth() == 0; }));
     EXPECT_LT(width, combo.GetTextExtent(longest->GetDisplayName()).x * 2 / 3);
     EXPECT_GT(width, combo.GetTextExtent("Jewel inserts, alpha jewel and the like").x);
 }

@@ -376,13 +376,13 @@ TEST_F(ThemeFrame, KeysReachTheShownPageWhileItsCanvasHasTheFocus)
     testsupport::RunEventLoop(200);
     wxUIActionSimulator keys;
     keys.Char('a', wxMOD_CONTROL);
-    testsupport::RunEventLoop(300, [&] { return editor->GetSelectionCount() == 2; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(editor->GetSelectionCount(), 2);
     keys.Char(WXK_DELETE);
-    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 0; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(editor->GetDocument()->GetCount(), 0);
     keys.Char('z', wxMOD_CONTROL);
-    testsupport::RunEventLoop(300, [&] { return editor->GetDocument()->GetCount() == 2; });
+    EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(editor->GetDocument()->GetCount(), 2);
 }
 

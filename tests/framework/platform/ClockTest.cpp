@@ -40,10 +40,16 @@ TEST(ClockTest, TickCountStartsAtTheWallClockAndFollowsTheMonotonicClock)
     EXPECT_EQ(getMonotonicMilliseconds(), fake);
     EXPECT_NE(setMonotonicClock(previous), nullptr);
 
-    // Restored: the system's monotonic clock again.
-    const int64_t steady =
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-    EXPECT_NEAR(static_cast<double>(getMonotonicMilliseconds()), static_cast<double>(steady), 2.0);
+    // Restored: the system's monotonic clock again, read between two readings of it (a busy
+    // machine may hold the test up between any two of them).
+    const auto steady = [] {
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    };
+    const int64_t before = steady();
+    const int64_t restored = getMonotonicMilliseconds();
+    const int64_t after = steady();
+    EXPECT_GE(restored, before - 1);
+    EXPECT_LE(restored, after + 1);
 }
 
 } // namespace
