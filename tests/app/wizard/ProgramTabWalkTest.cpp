@@ -169,25 +169,25 @@ TEST_P(ProgramTabWalk, TabAndShiftTabWalkEnterDataInItsOrderAndOutOfTheTrackList
     EXPECT_EQ(titles, walk.saved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walks, ProgramTabWalk,
-    testing::Values(
-        Walk{.name = "English",
-             .next = "n",
-             .warning = "Warning",
-             .tracks = {"Intro", "Outro"},
-             .saved = {"Songs", "Outro", "Encore", "Bonus"}},
-        Walk{.name = "German",
-             .settings = "language=de-de\n",
-             .next = "w",
-             .warning = "Warnung",
-             .tracks = {"Intro", "Outro"},
-             .saved = {"Songs", "Outro", "Encore", "Bonus"}},
-        Walk{.name = "EmptyList",
-             .next = "n",
-             .warning = "Warning",
-             .tracks = {},
-             .saved = {"Songs", "Bonus"}}),
-    [](const testing::TestParamInfo<Walk>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walks, ProgramTabWalk,
+                         testing::Values(Walk{.name = "English",
+                                              .next = "n",
+                                              .warning = "Warning",
+                                              .tracks = {"Intro", "Outro"},
+                                              .saved = {"Songs", "Outro", "Encore", "Bonus"}},
+                                         Walk{.name = "German",
+                                              .settings = "language=de-de\n",
+                                              .next = "w",
+                                              .warning = "Warnung",
+                                              .tracks = {"Intro", "Outro"},
+                                              .saved = {"Songs", "Outro", "Encore", "Bonus"}},
+                                         Walk{.name = "EmptyList",
+                                              .next = "n",
+                                              .warning = "Warning",
+                                              .tracks = {},
+                                              .saved = {"Songs", "Bonus"}}),
+                         [](const testing::TestParamInfo<Walk>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
