@@ -71,6 +71,7 @@ constexpr int kSetStyleFont = wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYL
 // clang-format off
 wxBEGIN_EVENT_TABLE(CEditTableDialog, CModalFrame)
     EVT_COMBOBOX(ID_COLOUR, CEditTableDialog::OnColourSelected)
+    EVT_COMBOBOX_CLOSEUP(ID_COLOUR, CEditTableDialog::OnColourListClosed)
     EVT_MENU(ID_BOLD, CEditTableDialog::OnBold)
     EVT_MENU(ID_ITALIC, CEditTableDialog::OnItalic)
     EVT_MENU(ID_UNDERLINE, CEditTableDialog::OnUnderline)
@@ -540,6 +541,12 @@ void CEditTableDialog::OnColourSelected(wxCommandEvent&)
     wxRichTextAttr style;
     style.SetTextColour(data->GetColour());
     ApplyStyle(style, kSetStyleColour);
+}
+
+void CEditTableDialog::OnColourListClosed(wxCommandEvent& event)
+{
+    event.Skip();
+    tableCtrl->SetFocus();
 }
 
 // Row and column commands.

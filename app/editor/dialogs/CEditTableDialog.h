@@ -90,6 +90,9 @@ protected:
     void OnAlignCenter(wxCommandEvent& event);
     void OnAlignRight(wxCommandEvent& event);
     void OnColourSelected(wxCommandEvent& event);
+    /// However the colour list closes (a colour chosen, Escape, a click elsewhere), the
+    /// keyboard goes back to the table.
+    void OnColourListClosed(wxCommandEvent& event);
     void OnSelectAll(wxCommandEvent& event);
     void OnInsertColumn(wxCommandEvent& event);
     void OnInsertRow(wxCommandEvent& event);

@@ -422,9 +422,22 @@ TEST_F(EditTableDialogTest, EveryChangeToTheTableCountsAndChoosingCellsDoesNot)
     }
 }
 
-// The toolkit hands a key to the window before a menu that the mouse opened: an Escape that
-// closes the menu must not cancel the editor and lose the cell just typed.
-TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
+/// What a click opens over the table editor: how, and whether it is still open.
+struct TableOpenedByClick
+{
+    const char* name;
+    std::function<bool(TestTableDialog&, const dialogtest::OpenMenus&)> open;
+    std::function<bool(TestTableDialog&, const dialogtest::OpenMenus&)> isOpen;
+};
+
+class EditTableDialogOpenedTest : public EditTableDialogTest,
+                                  public testing::WithParamInterface<TableOpenedByClick>
+{};
+
+// The toolkit hands a key to the window before a menu that the mouse opened, and before a
+// combo box's open list: an Escape that closes either must not cancel the editor and lose the
+// cell just typed, and a letter typed next goes to the table, opening the cell's editor.
+TEST_P(EditTableDialogOpenedTest, EscapeClosesWhatAClickOpenedAndTheKeyboardGoesBackToTheTable)
 {
     const tovu::P<CGraphicTable> table = MakeTable(2, 2);
     const testsupport::DialogRecorder questions(wxID_YES);
@@ -433,33 +446,60 @@ TEST_F(EditTableDialogTest, EscapeClosesAMenuOpenedByAClickAndTheTypedCellStays)
         cell.EndModal(wxID_OK);
     });
     bool opened = false;
-    int openAfterEscape = -1;
+    bool openAfterEscape = true;
     int cancels = -1;
     const bool accepted = Run(*table, [&](TestTableDialog& editor) {
         const dialogtest::OpenMenus menus(editor);
         const dialogtest::ButtonClicks cancelClicks(editor, CEditTableDialog::ID_CANCEL);
         FocusCell(editor, 0, 0);
         // A letter typed on the table opens the cell's editor with it.
-        wxUIActionSimulator().Char('t');
-        EXPECT_TRUE(testsupport::WaitFor("the cell's editor to open and close", [&] {
-            return cells.opened == 1 && !dialogtest::ShownEditor();
-        }));
-        opened = dialogtest::ClickMenuTitle(editor, 2, menus);
+        const auto typeCell = [&](int count) {
+            wxUIActionSimulator().Char('t');
+            EXPECT_TRUE(testsupport::InputHandled());
+            EXPECT_TRUE(testsupport::WaitFor("the cell's editor to open and close", [&] {
+                return cells.opened == count && !dialogtest::ShownEditor();
+            }));
+        };
+        typeCell(1);
+        opened = GetParam().open(editor, menus);
         wxUIActionSimulator().Char(WXK_ESCAPE);
         EXPECT_TRUE(testsupport::InputHandled());
-        openAfterEscape = menus.Count();
+        openAfterEscape = GetParam().isOpen(editor, menus);
         cancels = cancelClicks.Count();
+        dialogtest::Settle(200);
+        typeCell(2);
         wxCommandEvent ok(wxEVT_BUTTON, CEditTableDialog::ID_OK);
         editor.FindWindow(CEditTableDialog::ID_OK)->ProcessWindowEvent(ok);
     });
-    EXPECT_EQ(1, cells.opened);
+    EXPECT_EQ(2, cells.opened);
     EXPECT_TRUE(opened);
-    EXPECT_EQ(0, openAfterEscape);
+    EXPECT_FALSE(openAfterEscape);
     EXPECT_EQ(0, cancels);
     EXPECT_TRUE(questions.GetShown().empty());
     EXPECT_TRUE(accepted);
-    EXPECT_EQ("c0r0typed", Text(*table, 0, 0));
+    EXPECT_EQ("c0r0typedtyped", Text(*table, 0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Opened, EditTableDialogOpenedTest,
+    testing::Values(TableOpenedByClick{
+                        "TableMenu",
+                        [](TestTableDialog& editor, const dialogtest::OpenMenus& menus) {
+                            return dialogtest::ClickMenuTitle(editor, 2, menus);
+                        },
+                        [](TestTableDialog&, const dialogtest::OpenMenus& menus) {
+                            return menus.Count() > 0;
+                        }},
+                    TableOpenedByClick{"ColourList",
+                                       [](TestTableDialog& editor, const dialogtest::OpenMenus&) {
+                                           return dialogtest::ClickComboButton(*editor.colourCombo);
+                                       },
+                                       [](TestTableDialog& editor, const dialogtest::OpenMenus&) {
+                                           return editor.colourCombo->IsPopupShown();
+                                       }}),
+    [](const testing::TestParamInfo<TableOpenedByClick>& info) {
+        return std::string(info.param.name);
+    });
 
 /// Keys typed on the table, all sent before the program reads the first, and the cell they
 /// must leave.
