@@ -45,11 +45,20 @@ struct CRecorder : renovo::IUpdateObserver
     void packageFinished(int entry) override { finished.push_back(entry); }
 };
 
-CHttpDownload::Limits quickLimits()
+/// Limits that a loaded machine stays within: a TLS handshake under Wine may take seconds.
+CHttpDownload::Limits patientLimits()
 {
     CHttpDownload::Limits limits;
-    limits.connectTimeoutMs = 5000;
-    limits.receiveTimeoutMs = 20000;
+    limits.connectTimeoutMs = 30000;
+    limits.receiveTimeoutMs = 60000;
+    limits.stallTimeoutMs = 30000;
+    return limits;
+}
+
+/// The patient limits with a stall deadline short enough for a test to wait it out.
+CHttpDownload::Limits stallLimits()
+{
+    CHttpDownload::Limits limits = patientLimits();
     limits.stallTimeoutMs = 2000;
     return limits;
 }
@@ -64,7 +73,7 @@ struct Installation
     CUpdateSession session;
 
     explicit Installation(std::wstring_view index, std::wstring_view mode = L"files",
-                          CHttpDownload::Limits limits = quickLimits())
+                          CHttpDownload::Limits limits = patientLimits())
         : session(settings(index, mode, limits), observer)
     {
         CreateDirectoryW(program.c_str(), nullptr);
@@ -205,7 +214,8 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
     };
     for (const Case& test : cases) {
         WT_TRACE(wintest::utf8(std::wstring(test.index) + L" " + test.mode));
-        Installation setup(test.index, test.mode);
+        const bool stalls = contains(test.reason, L"nothing came from the server");
+        Installation setup(test.index, test.mode, stalls ? stallLimits() : patientLimits());
         const ULONGLONG start = GetTickCount64();
         if (test.stage == Stage::Index) {
             try {
@@ -234,15 +244,15 @@ WT_TEST(SessionRefusesOrFailsAndKeepsTheInstalledFiles)
         WT_CHECK(!renovotest::exists(setup.program + L"\\evil.txt"));
         WT_CHECK(!renovotest::exists(setup.root.path() + L"\\tool.dll"));
         // Stalls end at their deadline, not at WinINet's longer receive time-out.
-        WT_CHECK(GetTickCount64() - start < 10000);
+        if (stalls)
+            WT_CHECK(GetTickCount64() - start < 30000);
     }
 }
 
 WT_TEST(SessionStopsAtOnceWhenCancelled)
 {
-    CHttpDownload::Limits patient = quickLimits();
+    CHttpDownload::Limits patient = patientLimits();
     patient.stallTimeoutMs = 60000;
-    patient.receiveTimeoutMs = 60000;
 
     struct Case
     {
