@@ -19,6 +19,7 @@
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/ScaledPicture.h"
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -69,8 +70,8 @@ private:
 /// still covers the size it is scaled to, or a larger one where its pixels would not fit beside
 /// what its decoder holds, and then kept at that size (a picture kept without its bytes has its
 /// whole pixels only, reduced under the watch): the whole picture and the scaling of all of it
-/// took seconds unwatched and a gigabyte. Null when it does not decode (or its decode is cancelled) or
-/// cannot be encoded.
+/// took seconds and a gigabyte. All of it runs under the watch, which the caller keeps (its
+/// check throws out of here). Null when it does not decode or cannot be encoded.
 std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
 {
     const wxSize size = picture.GetSize();
@@ -84,17 +85,17 @@ std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
         decoded = picture.Decode(reduction);
         if (decoded.IsOk() && (decoded.GetWidth() < fitted.x || decoded.GetHeight() < fitted.y))
             fitted = decoded.GetSize();
-    } else if (!RunDecodeWatched(ShownPictureName(picture.GetName()), [&] {
-                   decoded = ReduceImage(picture.Whole().ConvertToImage(), reduction);
-               })) {
-        return nullptr;
+    } else {
+        decoded = ReduceImage(PictureImage(picture.Whole()), reduction);
     }
     if (!decoded.IsOk())
         return nullptr;
     // A picture of extreme proportions would otherwise lose one side completely.
     const wxImage scaled =
-        decoded.Scale(std::max(1, fitted.x), std::max(1, fitted.y), wxIMAGE_QUALITY_HIGH);
+        ScalePictureDown(decoded, wxSize(std::max(1, fitted.x), std::max(1, fitted.y)));
     decoded.Destroy();
+    // The encoder's library cannot be stopped where it is: the last Cancel is taken before it.
+    CDecodeWatch::Check();
     return KeptPicture::Encoded(scaled, picture.GetName());
 }
 
@@ -244,8 +245,11 @@ tovu::P<COperation> CEditor::MakeChangeImageOperation(const tovu::P<CGraphicImag
             return {};
         change->SetNewBitmap(whole);
     } else {
-        const std::shared_ptr<const KeptPicture> fitted = FitPicture(*picture);
-        if (!fitted)
+        std::shared_ptr<const KeptPicture> fitted;
+        // Cancelled while it was scaled: the design stays as it was, and nothing is said.
+        if (!RunDecode([&] { fitted = FitPicture(*picture); },
+                       ReadingPictureText(picture->GetName()))
+            || !fitted)
             return {};
         pixels = fitted->GetSize();
         change->SetNewPicture(fitted);

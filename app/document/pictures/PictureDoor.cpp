@@ -147,46 +147,90 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name)
     return DecodePicture(data, type, name, form->readsReduced ? kMaxPictureReduction : 1).IsOk();
 }
 
-wxBitmap MakePictureBitmap(const wxImage& image)
+namespace {
+
+/// Calls `each(pixel, withAlpha)` for every pixel of `bitmap`, row after row from the top, its
+/// alpha reached where `alpha` (withAlpha is std::true_type then); checks the watch between
+/// bands of some 65 000 pixels. False when its pixels cannot be reached.
+/// Flattened: the toolkit's pixel data, inlined whole, leave nothing of theirs in this
+/// windowless library.
+template <class Each>
+[[gnu::flatten]] bool ForEachPixel(wxBitmap& bitmap, bool alpha, Each&& each)
 {
-    if (!image.IsOk() || image.HasMask())
-        return image.IsOk() ? wxBitmap(image) : wxBitmap();
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    const bool hasAlpha = image.HasAlpha();
-    wxBitmap bitmap(width, height, hasAlpha ? 32 : 24);
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* alpha = image.GetAlpha();
-    // A band of rows between checks: some 65 000 pixels.
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
     const int band = std::max(1, (1 << 16) / width);
-    const auto copy = [&](auto& data) {
+    const auto walk = [&](auto& data, auto withAlpha) {
         auto row = data.GetPixels();
         for (int y = 0; y < height; ++y) {
             if (y % band == 0)
                 CDecodeWatch::Check();
             auto pixel = row;
-            for (int x = 0; x < width; ++x, ++pixel, rgb += 3) {
-                pixel.Red() = rgb[0];
-                pixel.Green() = rgb[1];
-                pixel.Blue() = rgb[2];
-                if constexpr (std::is_same_v<std::decay_t<decltype(data)>, wxAlphaPixelData>)
-                    pixel.Alpha() = *alpha++;
-            }
+            for (int x = 0; x < width; ++x, ++pixel)
+                each(pixel, withAlpha);
             row.OffsetY(data, 1);
         }
     };
-    if (hasAlpha) {
+    if (alpha) {
         wxAlphaPixelData data(bitmap);
         if (!data)
-            return wxBitmap(image);
-        copy(data);
+            return false;
+        walk(data, std::true_type());
     } else {
         wxNativePixelData data(bitmap);
         if (!data)
-            return wxBitmap(image);
-        copy(data);
+            return false;
+        walk(data, std::false_type());
     }
+    return true;
+}
+
+} // namespace
+
+wxBitmap MakePictureBitmap(const wxImage& image)
+{
+    if (!image.IsOk() || image.HasMask())
+        return image.IsOk() ? wxBitmap(image) : wxBitmap();
+    const bool hasAlpha = image.HasAlpha();
+    wxBitmap bitmap(image.GetWidth(), image.GetHeight(), hasAlpha ? 32 : 24);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    if (!ForEachPixel(bitmap, hasAlpha, [&](auto& pixel, auto withAlpha) {
+            pixel.Red() = rgb[0];
+            pixel.Green() = rgb[1];
+            pixel.Blue() = rgb[2];
+            rgb += 3;
+            if constexpr (decltype(withAlpha)::value)
+                pixel.Alpha() = *alpha++;
+        }))
+        return wxBitmap(image);
     return bitmap;
+}
+
+wxImage PictureImage(const wxBitmap& bitmap)
+{
+    if (!bitmap.IsOk() || bitmap.GetMask())
+        return bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage();
+    const bool hasAlpha = bitmap.HasAlpha();
+    wxImage image(bitmap.GetWidth(), bitmap.GetHeight(), false);
+    if (!image.IsOk())
+        return wxImage();
+    if (hasAlpha)
+        image.SetAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    // Raw access takes a bitmap it could change; through this handle it only reads.
+    wxBitmap source = bitmap;
+    if (!ForEachPixel(source, hasAlpha, [&](auto& pixel, auto withAlpha) {
+            rgb[0] = pixel.Red();
+            rgb[1] = pixel.Green();
+            rgb[2] = pixel.Blue();
+            rgb += 3;
+            if constexpr (decltype(withAlpha)::value)
+                *alpha++ = pixel.Alpha();
+        }))
+        return bitmap.ConvertToImage();
+    return image;
 }
 
 std::string ReadPictureFile(const wxString& path, int& type)

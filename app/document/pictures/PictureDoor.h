@@ -94,6 +94,10 @@ bool PictureDecodes(const std::string& data, int type, const wxString& name);
 /// may throw between them): what the toolkit's conversion makes of it, an alpha channel only
 /// where the image has one.
 wxBitmap MakePictureBitmap(const wxImage& image);
+/// The pixels of `bitmap`, a decoded picture's bitmap (MakePictureBitmap), read a band of rows
+/// at a time under the watch (which may throw between them): what the toolkit's conversion
+/// makes of it, an alpha channel only where the bitmap has one.
+wxImage PictureImage(const wxBitmap& bitmap);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
 /// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it

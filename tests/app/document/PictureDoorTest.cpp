@@ -7,6 +7,7 @@
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/DoorImageHandlers.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/ScaledPicture.h"
 
 #include "app/core/CWXError.h"
 #include "tests/app/document/DocumentTestSupport.h"
@@ -957,18 +958,25 @@ TEST(PictureDoorTest, BitmapIsMadeAsTheToolkitMakesItUnderTheWatch)
         EXPECT_EQ(made.GetDepth(), wxBitmap(*image).GetDepth());
         EXPECT_EQ(rgba(made.ConvertToImage()), rgba(wxBitmap(*image).ConvertToImage()));
         EXPECT_EQ(made.ConvertToImage().HasAlpha(), image->HasAlpha());
+        // Read back as the toolkit reads it.
+        const wxImage read = PictureImage(made);
+        EXPECT_EQ(rgba(read), rgba(made.ConvertToImage()));
+        EXPECT_EQ(read.HasAlpha(), image->HasAlpha());
         const auto interval = CDecodeWatch::interval;
         CDecodeWatch::interval = std::chrono::milliseconds(0);
-        int checks = 0;
-        {
-            const CDecodeWatch watch([&checks] {
-                if (++checks == 3)
-                    throw Stop();
-            });
-            EXPECT_THROW(MakePictureBitmap(*image), Stop);
+        for (const std::function<void()>& work : std::vector<std::function<void()>>{
+                 [&] { MakePictureBitmap(*image); }, [&] { PictureImage(made); }}) {
+            int checks = 0;
+            {
+                const CDecodeWatch watch([&checks] {
+                    if (++checks == 3)
+                        throw Stop();
+                });
+                EXPECT_THROW(work(), Stop);
+            }
+            EXPECT_EQ(checks, 3);
         }
         CDecodeWatch::interval = interval;
-        EXPECT_EQ(checks, 3);
     }
 }
 
@@ -1380,6 +1388,82 @@ TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
     }
     EXPECT_EQ(deepest, 1);
     CDecodeWatch::interval = interval;
+}
+
+TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)
+{
+    struct Stop
+    {};
+    // Noise, where any pixel taken into the wrong box shows; half-transparent and wholly
+    // transparent pixels among them where the picture has alpha.
+    const auto noise = [](int width, int height, bool alpha) {
+        wxImage image(width, height, false);
+        const size_t pixels = size_t(width) * size_t(height);
+        for (size_t i = 0; i < pixels * 3; ++i)
+            image.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+        if (alpha) {
+            image.InitAlpha();
+            for (size_t i = 0; i < pixels; ++i)
+                image.GetAlpha()[i] = i % 7 == 0 ? 0 : static_cast<unsigned char>(i * 40503u >> 8);
+        }
+        return image;
+    };
+    const struct
+    {
+        wxSize from;
+        wxSize to;
+        bool alpha;
+    } cases[] = {
+        {{600, 500}, {300, 250}, false}, {{601, 499}, {173, 97}, false},
+        {{550, 548}, {549, 547}, false}, {{1000, 900}, {7, 5}, false},
+        {{3000, 7}, {300, 2}, false},    {{5, 2000}, {2, 300}, false},
+        {{2000, 3}, {1, 1}, false},      {{601, 499}, {173, 97}, true},
+        {{3000, 7}, {300, 2}, true},     {{550, 548}, {549, 547}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "x" << c.from.y << " to " << c.to.x << "x"
+                                        << c.to.y << (c.alpha ? " with alpha" : ""));
+        const wxImage image = noise(c.from.x, c.from.y, c.alpha);
+        const wxImage scaled = ScalePictureDown(image, c.to);
+        ASSERT_EQ(scaled.GetSize(), c.to);
+        EXPECT_EQ(scaled.HasAlpha(), c.alpha);
+        const std::string mine = rgba(scaled);
+        const std::string theirs = rgba(image.Scale(c.to.x, c.to.y, wxIMAGE_QUALITY_HIGH));
+        ASSERT_EQ(mine.size(), theirs.size());
+        int largest = 0;
+        size_t where = 0;
+        for (size_t i = 0; i < mine.size(); ++i) {
+            const int difference = std::abs(int(uint8_t(mine[i])) - int(uint8_t(theirs[i])));
+            if (difference > largest) {
+                largest = difference;
+                where = i;
+            }
+        }
+        EXPECT_EQ(0, largest) << "at byte " << where << " of " << mine.size();
+    }
+    // A side left as it is keeps its rows apart (rows of one grey each stay as they were);
+    // nothing is scaled up.
+    wxImage wide(40, 3, false);
+    for (int y = 0; y < 3; ++y)
+        wide.SetRGB(wxRect(0, y, 40, 1), 10 + 100 * y, 10 + 100 * y, 10 + 100 * y);
+    const wxImage narrow = ScalePictureDown(wide, {20, 3});
+    for (int y = 0; y < 3; ++y)
+        EXPECT_EQ(narrow.GetRed(7, y), 10 + 100 * y) << "row " << y;
+    EXPECT_FALSE(ScalePictureDown(wide, {41, 3}).IsOk());
+    EXPECT_FALSE(ScalePictureDown(wide, {0, 3}).IsOk());
+    // Between its rows the watch is checked, and what it throws stops the scaling.
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    int checks = 0;
+    {
+        const CDecodeWatch watch([&checks] {
+            if (++checks == 50)
+                throw Stop();
+        });
+        EXPECT_THROW(ScalePictureDown(noise(600, 500, false), {300, 250}), Stop);
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_EQ(checks, 50);
 }
 
 } // namespace

@@ -306,9 +306,13 @@ public:
             auto* button = frame ? frame->FindWindow(wxID_CANCEL) : nullptr;
             if (!button || !frame->IsShown())
                 continue;
+            // Each decode's window is made anew (the last one hidden, its deletion due).
+            if (frame != m_last)
+                ++windows;
+            m_last = frame;
             shown = true;
             text = frame->label->GetLabel();
-            if (cancel) {
+            if (cancel && windows > leave) {
                 cancel = false;
                 if (beforeCancel)
                     beforeCancel();
@@ -322,6 +326,10 @@ public:
     }
 
     bool cancel = true;
+    /// The windows of this many decodes are left to their end before Cancel is pressed.
+    int leave = 0;
+    /// The windows seen one after another.
+    int windows = 0;
     /// Called once the window is up, before its Cancel is pressed.
     std::function<void()> beforeCancel;
     bool shown = false;
@@ -335,6 +343,7 @@ private:
     std::chrono::milliseconds m_showAfter;
     std::chrono::milliseconds m_drawnShowAfter;
     std::chrono::milliseconds m_interval;
+    const wxWindow* m_last = nullptr;
 };
 
 /// A PNG that takes its decoder a while: many rows.

@@ -19,6 +19,7 @@
 #include "app/editor/dialogs/CEditTextDialog.h"
 #include "app/editor/operations/COperation.h"
 #include "tests/app/document/DocumentTestSupport.h"
+#include "tests/app/editor/CommandTestSupport.h"
 #include "tests/app/editor/DialogTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/app/wizard/ProgramLanguage.h"
@@ -724,6 +725,32 @@ TEST_F(ElementEditorsTest, NewElementsAreFilledByTheirEditorBeforeTheOneInsertio
     editor->Undo();
     EXPECT_EQ(0, document->GetCount());
     EXPECT_EQ(nullptr, editor->GetUndoOperation());
+}
+
+TEST_F(ElementEditorsTest, APictureCancelledWhileItIsFittedInsertsNothingAndSaysNothing)
+{
+    const ScratchFolder scratch;
+    // Noise, which takes its scaling and encoding a while; read at half its size, still larger
+    // than a design keeps.
+    wxImage noise(7000, 2000, false);
+    for (size_t i = 0; i < size_t(7000) * 2000 * 3; ++i)
+        noise.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    // Kept with its bytes, decoded again for the fit (under the fit's window, which shows
+    // alone); kept as its pixels, read back from its bitmap.
+    for (const char* file : {"noise.png", "noise.bmp"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(noise.SaveFile(wxString::FromUTF8(scratch / file)));
+        PictureChoice choice(scratch / file);
+        testing_support::DecodeCancel decodes;
+        // The file's decode ends; Cancel is pressed once the fit shows its window.
+        decodes.leave = 1;
+        EXPECT_EQ(nullptr, editor->AddImage(-1, -1));
+        EXPECT_EQ(1, decodes.pressed);
+        EXPECT_EQ(2, decodes.windows);
+        EXPECT_TRUE(choice.messages.empty());
+        EXPECT_EQ(0, document->GetCount());
+        EXPECT_EQ(nullptr, editor->GetUndoOperation());
+    }
 }
 
 TEST_F(ElementEditorsTest, ACancelledEditorInsertsNothing)
