@@ -171,6 +171,7 @@ ALLOWED_TOOLKIT = {
     "wxXPMHandler": "a picture's form, registered for the door to replace",
     "wxBitmap": "a picture to draw",
     "wxBitmapBase": "a picture to draw",
+    "wxPixelDataOut": "a picture's pixels reached in its bitmap, a band at a time",
     "wxNullBitmap": "the empty picture",
     "wxMask": "a picture's mask",
     "wxPalette": "a picture's colours",

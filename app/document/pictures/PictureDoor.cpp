@@ -152,10 +152,8 @@ namespace {
 /// Calls `each(pixel, withAlpha)` for every pixel of `bitmap`, row after row from the top, its
 /// alpha reached where `alpha` (withAlpha is std::true_type then); checks the watch between
 /// bands of some 65 000 pixels. False when its pixels cannot be reached.
-/// Flattened: the toolkit's pixel data, inlined whole, leave nothing of theirs in this
-/// windowless library.
 template <class Each>
-[[gnu::flatten]] bool ForEachPixel(wxBitmap& bitmap, bool alpha, Each&& each)
+bool ForEachPixel(wxBitmap& bitmap, bool alpha, Each&& each)
 {
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
