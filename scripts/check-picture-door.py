@@ -161,6 +161,10 @@ class Decodes:
 
     def what(self, mangled, demangled):
         """What the symbol decodes, or None."""
+        # A class's type information runs nothing: a dynamic cast, a catch and the
+        # sanitizers' check of a call's object name it, and none of them decodes.
+        if demangled.startswith(("typeinfo for ", "typeinfo name for ")):
+            return None
         if not mangled.startswith("_Z"):
             for _, what, pattern in C_DECODES:
                 if pattern.fullmatch(mangled):

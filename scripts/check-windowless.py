@@ -53,7 +53,8 @@ FINDERS = {"wxGetActiveWindow", "wxFindWindowAtPoint", "wxFindWindowAtPointer",
 # The toolkit's scopes (a class or namespace, with all its members) and functions and variables
 # at namespace scope that the windowless libraries may reference, as the outermost name of a
 # symbol; "*" stands for any text. A member that takes, hands out or finds a window is refused
-# even here.
+# even here. The list holds for every build the project makes: Release, Debug, and
+# RelWithDebInfo with the sanitizers (scripts/check-sanitizers.sh).
 ALLOWED_TOOLKIT = {
     # Text: strings, their formatting, conversions and character sets.
     "wxString": "text",
@@ -230,6 +231,73 @@ ALLOWED_TOOLKIT = {
     "wxRichTextCharacterStyleDefinition": "a rich text's style of characters",
     "wxRichTextParagraphStyleDefinition": "a rich text's style of paragraphs",
     "wxRichTextListStyleDefinition": "a rich text's style of lists",
+    # What the toolkit's headers define inline and a build without optimisation (Debug), or
+    # with the sanitizers (whose checks name a called object's type), leaves out of line or
+    # names: parts of the scopes above.
+    "wxStringOperationsWchar": "text: a string's characters walked",
+    "wxUniCharRef": "text: a character of a string changed",
+    "wxArgNormalizer*": "text: an argument of a text built with printf's rules",
+    "wxFormatStringArgument": "text: an argument of a text built with printf's rules",
+    "wxFormatStringArgumentFinder": "text: an argument of a text built with printf's rules",
+    "wxCharBuffer": "text: bytes of a converted text",
+    "wxWCharBuffer": "text: characters of a converted text",
+    "wxCharTypeBuffer": "text: a converted text",
+    "wxStrlen": "text: a length",
+    "wxTolower": "text: a letter's lower case",
+    "wxGetTranslation": "text: a translated text",
+    "wxMBConvStrictUTF8": "text: UTF-8 read and written",
+    "wxGet_wxConvLibc": "text: the C library's character set",
+    "wxGet_wxConvUTF8": "text: UTF-8 read and written",
+    "wxVector": "a vector",
+    "wxArrayInt": "an array of numbers",
+    "wxArrayPtrVoid": "an array of pointers",
+    "wxBaseArray": "an array",
+    "wxStringTo*HashMap*": "a hash map of texts",
+    "wxLongLongNative": "a 64-bit number",
+    "wxScopeGuardImpl*": "a guard run at a scope's end",
+    "wxMakeGuard": "a guard run at a scope's end",
+    "wxTypeIdentifier": "the type of a bound event's handler",
+    "wxTrackable": "a weak reference's object",
+    "wxRefCounter": "the counted shared data of pictures, pens, brushes and texts",
+    "wxDELETE": "an object deleted",
+    "wxUnusedVar": "a value left unused",
+    "wxCriticalSection": "a lock the toolkit's logs and texts take",
+    "wxCriticalSectionLocker": "a lock the toolkit's logs and texts take",
+    "wxThreadHelper": "the thread that runs, for the toolkit's locks",
+    "wxLogNull": "the log held back",
+    "wxEventTypeTag": "a type of event",
+    "wxEventFunctionCast": "an event bound to a member function",
+    "wxMakeEventFunctor": "an event bound to a function",
+    "wxNewEventFunctor": "an event bound to a function",
+    "wxEventLoopActivator": "the event loop the event pump runs while long work goes on",
+    "wxActivateEvent": "an event: a window activated, which the clipboard's owner watches",
+    "wxClipboard": "the clipboard",
+    "wxPoint": "a point",
+    "wxRealPoint": "a point",
+    "wxPoint2DDouble": "a point",
+    "wxRect2DDouble": "a rectangle",
+    "wxSize": "a size",
+    "wxDefaultPosition": "the default point",
+    "wxAffineMatrix2DBase": "a drawing's transformation",
+    "wxColourBase": "a colour",
+    "wxBrushBase": "a brush",
+    "wxPenBase": "a pen",
+    "wxCursorBase": "the skin's cursors",
+    "wxFontInfo": "a font",
+    "wxPixelData": "a picture's pixels reached in its bitmap",
+    "wxPixelDataBase": "a picture's pixels reached in its bitmap",
+    "wxGraphicsContext": "a graphics context",
+    "wxRichTextObjectList": "a rich text's parts",
+    "wxwxRichTextObjectListNode": "a rich text's parts",
+    "wxRichTextRange": "a rich text's range",
+    "wxRichTextRangeArray": "a rich text's ranges",
+    "wxRichTextSelection": "a rich text's selection",
+    "wxRichTextVariantArray": "a rich text's values",
+    "wxTextAttrBorder": "a text box's border",
+    "wxTextAttrBorders": "a text box's borders",
+    "wxTextAttrDimension": "a text box's size",
+    "wxTextAttrDimensions": "a text box's sizes",
+    "wxTextAttrSize": "a text box's size",
 }
 # GTK's and GDK's functions the windowless libraries may call. Any other, and any of another
 # window system, is refused.
@@ -255,7 +323,8 @@ EXCEPTIONS = {
     ("libapp_core.a", "StockLabels_gtk.cpp.o"): (
         re.compile(r"typeinfo(?: name)? for wx(?:Dialog|MessageDialog(?:Base)?|ModalDialogHook)$"
                    r"|vtable for wxModalDialogHook$"
-                   r"|wxMessageDialogBase::Set\w*Labels?\(|wxModalDialogHook::"),
+                   r"|wxMessageDialogBase::(?:Set\w*Labels?\(|ButtonLabel::|GetMessageDialogStyle\("
+                   r"|HasCustomLabels\()|wxModalDialogHook::"),
         "the hook that gives message boxes their translated standard labels: the toolkit hands "
         "it each box a window library shows, and it tells message boxes apart from the other "
         "dialogs; it makes and finds none"),
