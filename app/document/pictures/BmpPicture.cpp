@@ -542,6 +542,7 @@ extern const PictureForm kBmpForm{
     .decode = decodeBmp,
     .decodes = nullptr,
     .printsAsBytes = nullptr,
+    .encode = nullptr,
 };
 
 } // namespace slx

@@ -235,6 +235,7 @@ extern const PictureForm kGifForm{
     .decode = decodeGif,
     .decodes = nullptr,
     .printsAsBytes = nullptr,
+    .encode = nullptr,
 };
 
 } // namespace slx

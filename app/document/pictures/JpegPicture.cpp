@@ -15,7 +15,9 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -490,6 +492,112 @@ private:
     std::unique_ptr<JpegDecompressor> m_jpeg;
 };
 
+/// What a compression gathers before it is appended to the bytes.
+constexpr size_t kJpegWriteBuffer = 64 * 1024;
+
+/// A compression appending to `bytes` through a buffer of its own; its errors (memory
+/// running out among them) jump to `failure.jump`, which writeJpeg sets in its own frame.
+struct JpegCompressor
+{
+    jpeg_compress_struct info;
+    JpegFailure failure;
+    jpeg_destination_mgr destination;
+    std::string& bytes;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(kJpegWriteBuffer);
+
+    explicit JpegCompressor(std::string& out) : bytes(out)
+    {
+        info.err = jpeg_std_error(&failure.manager);
+        failure.manager.error_exit = onError;
+        failure.manager.output_message = [](j_common_ptr) {};
+        jpeg_create_compress(&info);
+        info.client_data = this;
+        destination.init_destination = [](j_compress_ptr info) { of(info).restart(); };
+        destination.empty_output_buffer = [](j_compress_ptr info) -> boolean {
+            of(info).keep(kJpegWriteBuffer);
+            of(info).restart();
+            return TRUE;
+        };
+        destination.term_destination = [](j_compress_ptr info) {
+            of(info).keep(kJpegWriteBuffer - info->dest->free_in_buffer);
+        };
+        info.dest = &destination;
+    }
+    JpegCompressor(const JpegCompressor&) = delete;
+    JpegCompressor& operator=(const JpegCompressor&) = delete;
+    ~JpegCompressor() { jpeg_destroy_compress(&info); }
+
+private:
+    static JpegCompressor& of(j_compress_ptr info)
+    {
+        return *static_cast<JpegCompressor*>(info->client_data);
+    }
+    static void onError(j_common_ptr info)
+    {
+        std::longjmp(static_cast<JpegCompressor*>(info->client_data)->failure.jump, 1);
+    }
+    void restart()
+    {
+        destination.next_output_byte = buffer.data();
+        destination.free_in_buffer = buffer.size();
+    }
+    /// Appends the first `length` bytes of the buffer; fails the compression where they do not
+    /// fit in memory (nothing may unwind through the library).
+    void keep(size_t length)
+    {
+        bool kept = true;
+        try {
+            bytes.append(reinterpret_cast<const char*>(buffer.data()), length);
+        } catch (const std::bad_alloc&) {
+            kept = false;
+        }
+        if (!kept)
+            ERREXIT(&info, JERR_OUT_OF_MEMORY);
+    }
+};
+
+/// Compresses the rows of `image` with the toolkit's encoder's settings (the library's
+/// defaults, and the quality and resolution of the image's options), the watch's check
+/// before each row. False where the library fails; the jump point is its own.
+bool writeJpeg(JpegCompressor& jpeg, const wxImage& image)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg_compress_struct& info = jpeg.info;
+    info.image_width = static_cast<JDIMENSION>(image.GetWidth());
+    info.image_height = static_cast<JDIMENSION>(image.GetHeight());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (image.HasOption(wxIMAGE_OPTION_QUALITY))
+        jpeg_set_quality(&info, image.GetOptionInt(wxIMAGE_OPTION_QUALITY), TRUE);
+    // Narrowed to the fields' sizes as the toolkit narrows them.
+    const wxSize resolution = OptionsResolution(image);
+    const auto x = static_cast<UINT16>(resolution.x);
+    const auto y = static_cast<UINT16>(resolution.y);
+    if (x && y) {
+        info.X_density = x;
+        info.Y_density = y;
+    }
+    if (image.HasOption(wxIMAGE_OPTION_RESOLUTIONUNIT))
+        info.density_unit = static_cast<UINT8>(image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT));
+    jpeg_start_compress(&info, TRUE);
+    unsigned char* const pixels = image.GetData();
+    const size_t stride = size_t(info.image_width) * 3;
+    while (info.next_scanline < info.image_height) {
+        CDecodeWatch::Check();
+        JSAMPROW rows[1] = {pixels + size_t(info.next_scanline) * stride};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    return true;
+}
+
+bool encodeJpeg(const wxImage& image, std::string& bytes)
+{
+    JpegCompressor jpeg(bytes);
+    return writeJpeg(jpeg, image);
+}
 } // namespace
 
 std::unique_ptr<IJpegRows> MakeJpegRows(const wxString& name)
@@ -521,6 +629,7 @@ extern const PictureForm kJpegForm{
     .decode = decodeJpeg,
     .decodes = jpegDecodes,
     .printsAsBytes = printsAsJpegBytes,
+    .encode = encodeJpeg,
 };
 
 } // namespace slx

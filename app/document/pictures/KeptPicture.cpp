@@ -5,11 +5,9 @@
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/RememberedPictures.h"
 
-#include "app/core/CStringOutputStream.h"
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
-#include "app/core/ToolkitStart.h"
 
 #include <wx/log.h>
 
@@ -303,13 +301,21 @@ wxBitmap KeptPicture::Whole() const
 int EncodePictureAnew(const wxImage& image, bool pngOnly, std::string& bytes)
 {
     bytes.clear();
+    if (!image.IsOk())
+        return wxBITMAP_TYPE_INVALID;
     const wxBitmapType type =
         pngOnly || image.HasMask() || image.HasAlpha() ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_JPEG;
-    AddImageHandlers();
-    CStringOutputStream stream(bytes);
-    if (!image.IsOk() || !image.SaveFile(stream, type))
-        return wxBITMAP_TYPE_INVALID;
-    return type;
+    bool encoded = false;
+    try {
+        encoded = FindPictureForm(type)->encode(image, bytes);
+    } catch (...) {
+        // Stopped by the watch: no part of a picture is left behind.
+        bytes.clear();
+        throw;
+    }
+    if (!encoded)
+        bytes.clear();
+    return encoded ? type : wxBITMAP_TYPE_INVALID;
 }
 
 wxString ShownPictureName(const wxString& name)

@@ -163,8 +163,10 @@ private:
 
 /// Encodes `image` into `bytes` (replacing what they held) as a file stores a picture kept as
 /// its pixels: PNG where it has a mask or alpha or `pngOnly` asks for it (the clipboard's
-/// form), else JPEG at the encoder's own quality. Returns the toolkit bitmap type it was encoded
-/// as; wxBITMAP_TYPE_INVALID when it cannot be.
+/// form), else JPEG at the encoder's own quality; the very bytes the toolkit's encoder writes,
+/// a row at a time under the watch (CDecodeWatch), whose exception passes out with `bytes`
+/// emptied. Returns the toolkit bitmap type it was encoded as; wxBITMAP_TYPE_INVALID, `bytes`
+/// empty, when it cannot be.
 int EncodePictureAnew(const wxImage& image, bool pngOnly, std::string& bytes);
 
 /// How messages name a picture named `name`: "'picture'" for none.

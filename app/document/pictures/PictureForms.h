@@ -89,6 +89,11 @@ struct PictureForm
     /// type `mimeType`, as they stand; null where no picture of the form can. Says nothing of
     /// whether it decodes.
     bool (*printsAsBytes)(const unsigned char* data, size_t size);
+    /// Appends `image` to `bytes` encoded as the toolkit's encoder of the form encodes it
+    /// (its settings and the image's options, byte for byte), a row at a time under the
+    /// watch (CDecodeWatch); false where the encoder fails. Throws what the watch throws.
+    /// Null for a form the program does not write.
+    bool (*encode)(const wxImage& image, std::string& bytes);
 };
 
 /// Every form read, PNG first.

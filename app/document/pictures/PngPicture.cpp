@@ -5,11 +5,15 @@
 #include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
 
+#include "app/core/CStringOutputStream.h"
+#include "app/core/ToolkitStart.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -344,6 +348,149 @@ bool startsAsPng(std::string_view data)
     return data.starts_with("\x89PNG\r\n\x1a\n");
 }
 
+/// Appends what libpng writes to the bytes at its I/O pointer; fails the encode where they
+/// do not fit in memory (nothing may unwind through the library).
+void onPngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    bool kept = true;
+    try {
+        static_cast<std::string*>(png_get_io_ptr(png))
+            ->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        kept = false;
+    }
+    if (!kept)
+        png_error(png, "out of memory");
+}
+
+void onPngFlush(png_structp) {}
+
+/// A compression of a PNG appending to `bytes`, its errors jumping to the frame of the
+/// writer that set png_jmpbuf, as in readPngRows.
+struct PngWriter
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    explicit PngWriter(std::string& bytes)
+    {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+        if (!png)
+            return;
+        info = png_create_info_struct(png);
+        png_set_write_fn(png, &bytes, onPngWrite, onPngFlush);
+    }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+    ~PngWriter() { png_destroy_write_struct(&png, info ? &info : nullptr); }
+
+    bool IsOk() const { return png && info; }
+};
+
+/// Whether the toolkit's encoder may write `image` otherwise than in 8-bit colour: as a
+/// palette (an image with one, or an option asking for one), grey or 16 bits.
+bool pngWrittenOtherwise(const wxImage& image)
+{
+    return image.HasPalette() || image.HasOption(wxIMAGE_OPTION_PNG_FORMAT)
+        || image.HasOption(wxIMAGE_OPTION_PNG_BITDEPTH);
+}
+
+/// The compression settings of the image's options the toolkit's encoder hands to libpng.
+void setPngCompression(png_structp png, const wxImage& image)
+{
+    if (image.HasOption(wxIMAGE_OPTION_PNG_FILTER))
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, image.GetOptionInt(wxIMAGE_OPTION_PNG_FILTER));
+    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
+        png_set_compression_level(png, image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL));
+    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL))
+        png_set_compression_mem_level(png,
+                                      image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL));
+    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY))
+        png_set_compression_strategy(png,
+                                     image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY));
+    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
+        png_set_compression_buffer_size(
+            png, image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE));
+}
+
+/// The resolution of the image's options in pixels a metre, as the toolkit's encoder turns
+/// them: inches unless the unit says centimetres; 0 by 0 for none.
+wxSize pngResolution(const wxImage& image)
+{
+    const wxSize resolution = OptionsResolution(image);
+    switch (image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT)) {
+    case wxIMAGE_RESOLUTION_NONE:
+    case wxIMAGE_RESOLUTION_INCHES:
+        return wxSize(int(resolution.x * (10000.0 / 254)), int(resolution.y * (10000.0 / 254)));
+    case wxIMAGE_RESOLUTION_CM:
+        return resolution * 100;
+    default:
+        return resolution;
+    }
+}
+
+/// Compresses the rows of `image` as the toolkit's encoder does: 8-bit colour, with alpha
+/// where the image has alpha or a mask (its colour transparent), the library's defaults but
+/// for the image's options, and the significant bits; the watch's check before each row.
+/// `row` holds a row with alpha. False where the library fails; the jump point is its own.
+bool writePng(png_structp png, png_infop info, const wxImage& image, std::vector<png_byte>& row)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    setPngCompression(png, image);
+    const bool alpha = image.HasAlpha() || image.HasMask();
+    const auto width = static_cast<png_uint_32>(image.GetWidth());
+    const auto height = static_cast<png_uint_32>(image.GetHeight());
+    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    const wxSize resolution = pngResolution(image);
+    if (resolution.x && resolution.y)
+        png_set_pHYs(png, info, static_cast<png_uint_32>(resolution.x),
+                     static_cast<png_uint_32>(resolution.y), PNG_RESOLUTION_METER);
+    png_color_8 bits{};
+    bits.red = bits.green = bits.blue = 8;
+    bits.alpha = alpha ? 8 : 0;
+    png_set_sBIT(png, info, &bits);
+    png_write_info(png, info);
+    const unsigned char* const pixels = image.GetData();
+    const unsigned char* const alphas = image.GetAlpha();
+    const bool mask = image.HasMask();
+    const unsigned char maskColour[3] = {image.GetMaskRed(), image.GetMaskGreen(),
+                                         image.GetMaskBlue()};
+    row.resize(alpha ? size_t(width) * 4 : 0);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        CDecodeWatch::Check();
+        const unsigned char* rgb = pixels + size_t(y) * width * 3;
+        if (!alpha) {
+            png_write_row(png, rgb);
+            continue;
+        }
+        for (size_t x = 0; x < width; ++x, rgb += 3) {
+            png_byte* out = row.data() + x * 4;
+            std::copy(rgb, rgb + 3, out);
+            out[3] = alphas ? alphas[size_t(y) * width + x] : 255;
+            if (mask && std::equal(rgb, rgb + 3, maskColour))
+                out[3] = 0;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+bool encodePng(const wxImage& image, std::string& bytes)
+{
+    // Seldom made (the program sets none of these), such images are left to the toolkit's
+    // encoder, which cannot be stopped.
+    if (pngWrittenOtherwise(image)) {
+        AddImageHandlers();
+        CStringOutputStream stream(bytes);
+        return image.SaveFile(stream, wxBITMAP_TYPE_PNG);
+    }
+    PngWriter writer(bytes);
+    std::vector<png_byte> row;
+    return writer.IsOk() && writePng(writer.png, writer.info, image, row);
+}
 } // namespace
 
 extern const PictureForm kPngForm{
@@ -363,6 +510,7 @@ extern const PictureForm kPngForm{
     .decode = decodePng,
     .decodes = pngDecodes,
     .printsAsBytes = nullptr,
+    .encode = encodePng,
 };
 
 } // namespace slx

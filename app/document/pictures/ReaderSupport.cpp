@@ -6,7 +6,18 @@
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
 
+#include <wx/image.h>
+
 namespace slx {
+
+wxSize OptionsResolution(const wxImage& image)
+{
+    if (image.HasOption(wxIMAGE_OPTION_RESOLUTIONX) && image.HasOption(wxIMAGE_OPTION_RESOLUTIONY))
+        return wxSize(image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONX),
+                      image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONY));
+    const int both = image.GetOptionInt(wxIMAGE_OPTION_RESOLUTION);
+    return wxSize(both, both);
+}
 
 void ThrowDecoderMemoryRefusal(const wxString& name)
 {

@@ -2,6 +2,7 @@
 // their headers.
 #pragma once
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include <exception>
 #include <memory>
 #include <span>
+
+class wxImage;
 
 namespace slx {
 
@@ -36,6 +39,10 @@ inline unsigned LittleEndian16(const unsigned char* p)
 {
     return unsigned(p[1]) << 8 | p[0];
 }
+
+/// The resolution the options of `image` give, as the toolkit's encoders read them: its
+/// options of each side, else its one option of both; 0 by 0 for none.
+wxSize OptionsResolution(const wxImage& image);
 
 /// "The picture 'name' is refused: decoding it would take more than 512 MiB of memory."
 [[noreturn]] void ThrowDecoderMemoryRefusal(const wxString& name);

@@ -1041,6 +1041,7 @@ extern const PictureForm kTiffForm{
     .decode = decodeTiff,
     .decodes = nullptr,
     .printsAsBytes = nullptr,
+    .encode = nullptr,
 };
 
 } // namespace slx
