@@ -94,8 +94,6 @@ std::shared_ptr<const KeptPicture> FitPicture(const KeptPicture& picture)
     const wxImage scaled =
         ScalePictureDown(decoded, wxSize(std::max(1, fitted.x), std::max(1, fitted.y)));
     decoded.Destroy();
-    // The encoder's library cannot be stopped where it is: the last Cancel is taken before it.
-    CDecodeWatch::Check();
     return KeptPicture::Encoded(scaled, picture.GetName());
 }
 
