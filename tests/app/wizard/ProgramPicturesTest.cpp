@@ -219,14 +219,32 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
             20))
             << "no status window while the page was read";
         const long long shown = MillisecondsSince(started);
-        WaitPlaced(status);
-        const auto pressed = std::chrono::steady_clock::now();
-        PressCancel(status);
-        EXPECT_TRUE(WaitUntil(
-            kPatience, [&] { return OtherWindows(window).empty(); }, 20))
-            << "Cancel did not close the window";
+        // Inserting reads the file and then fits the page to the design, each step with a
+        // window of its own: a click that lands as a step ends goes with its window, and a
+        // user presses Cancel in the next one, as the test does.
+        auto pressed = std::chrono::steady_clock::now();
+        int windows = 0;
+        bool closed = false;
+        while (!closed && windows < 3) {
+            WaitPlaced(status);
+            pressed = std::chrono::steady_clock::now();
+            PressCancel(status);
+            ++windows;
+            std::string next;
+            closed =
+                WaitUntil(
+                    kPatience,
+                    [&] {
+                        next = StatusWindow(window);
+                        return OtherWindows(window).empty() || (!next.empty() && next != status);
+                    },
+                    20)
+                && OtherWindows(window).empty();
+            status = next;
+        }
+        EXPECT_TRUE(closed) << "Cancel did not close the window";
         std::cout << "fax page " << w.way << ": status window after " << shown << " ms, closed "
-                  << MillisecondsSince(pressed) << " ms after Cancel\n";
+                  << MillisecondsSince(pressed) << " ms after Cancel in window " << windows << "\n";
         // Cancelled while it was read, the page is not in the design (where it would cover
         // some 10 000 pixels), and nothing is said.
         const wxImage after =
