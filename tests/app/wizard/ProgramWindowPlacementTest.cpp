@@ -160,18 +160,7 @@ protected:
     {
         const wxImage before = MenuBar();
         Output("xdotool windowactivate --sync " + window);
-        Press(keys);
-        wxImage last;
-        return WaitUntil(
-            kPatience,
-            [&] {
-                const wxImage now = MenuBar();
-                const bool settled = now.IsOk() && !testsupport::SamePixels(now, before)
-                    && testsupport::SamePixels(now, last);
-                last = now;
-                return settled;
-            },
-            300);
+        return PressToOtherMenus(window, keys, before, 300);
     }
 
     /// The language dialog, another language chosen in it, and the information box that

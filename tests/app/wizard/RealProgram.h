@@ -332,18 +332,15 @@ inline wxImage MenuBarOf(const wxImage& shot)
     return shot.IsOk() ? shot.GetSubImage(wxRect(0, 0, shot.GetWidth(), 20)) : wxImage();
 }
 
-/// The main window's picture once `keys` led to a page with other menus and the window has
-/// settled (ShotAfterChange), saved as `name`.png; invalid after kPatience. The menus tell the
-/// page: a button pressed by its key shows pressed for a while before GTK clicks it, and the
-/// page it leaves may look settled meanwhile. The new menu bar is taken once it is the same
-/// in two pictures in a row, past what GTK shows of the menus' keys while Alt is down.
-inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
-                          const std::string& name, const wxImage& before)
+/// Presses `keys` and waits until the main window shows a menu bar other than `menus` (a
+/// MenuBarOf picture), the same in two pictures in a row (past what GTK shows of the menus'
+/// keys while Alt is down), looking every `interval` ms; false after kPatience.
+inline bool PressToOtherMenus(const std::string& window, const std::string& keys,
+                              const wxImage& menus, int interval = 200)
 {
-    const wxImage menus = MenuBarOf(before);
     Press(keys);
     wxImage last;
-    const bool turned = WaitUntil(
+    return WaitUntil(
         kPatience,
         [&] {
             const wxImage now = MenuBarOf(Grab(window));
@@ -352,8 +349,18 @@ inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
             last = now;
             return other;
         },
-        200);
-    if (!turned) {
+        interval);
+}
+
+/// The main window's picture once `keys` led to a page with other menus and the window has
+/// settled (ShotAfterChange), saved as `name`.png; invalid after kPatience. The menus tell the
+/// page: a button pressed by its key shows pressed for a while before GTK clicks it, and the
+/// page it leaves may look settled meanwhile. The new menu bar is taken once it is the same
+/// in two pictures in a row, past what GTK shows of the menus' keys while Alt is down.
+inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
+                          const std::string& name, const wxImage& before)
+{
+    if (!PressToOtherMenus(window, keys, MenuBarOf(before))) {
         Keep(Grab(window), name);
         return wxImage();
     }
