@@ -14,8 +14,8 @@ namespace slx {
 /// While one lives, a picture that decodes for long (in any of the forms read), or is encoded
 /// (EncodePictureAnew), calls `check` every few hundredths of a second of its work (an open's
 /// progress, which lets Cancel be pressed): what `check` throws stops the decode, which lets
-/// go of all it took, and passes out of the function that decoded. The innermost of nested watches is called, and not
-/// again while its check runs. One thread only.
+/// go of all it took, and passes out of the function that decoded. The innermost of nested
+/// watches is called, and not again while its check runs. One thread only.
 class CDecodeWatch
 {
 public:
