@@ -60,7 +60,7 @@ ALLOWED_TOOLKIT = {
     "wxString": "text",
     "wxUniChar": "a character of a text",
     "wxFormatString": "the format of a text built with printf's rules",
-    "wxArgNormalizerWchar": "an argument of a text built with printf's rules",
+    "wxArgNormalizer*": "an argument of a text built with printf's rules",
     "wxScopedCharTypeBuffer": "the bytes or characters a text hands out",
     "wxPrivate": "the toolkit's own helpers its inline text and event code calls",
     "operator+": "texts joined",
@@ -236,7 +236,6 @@ ALLOWED_TOOLKIT = {
     # names: parts of the scopes above.
     "wxStringOperationsWchar": "text: a string's characters walked",
     "wxUniCharRef": "text: a character of a string changed",
-    "wxArgNormalizer*": "text: an argument of a text built with printf's rules",
     "wxFormatStringArgument": "text: an argument of a text built with printf's rules",
     "wxFormatStringArgumentFinder": "text: an argument of a text built with printf's rules",
     "wxCharBuffer": "text: bytes of a converted text",
