@@ -76,6 +76,21 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
     : m_frame(new CStatusFrame(parent, showProgressBar))
 {
     m_frame->SetPicture(picture);
+    Show(text);
+}
+
+CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
+                                     const wxString& text, const wxString& cancelLabel,
+                                     std::function<void()> onCancel)
+    : m_frame(new CStatusFrame(parent, false))
+{
+    m_frame->SetPicture(picture);
+    MakeCancelButton(cancelLabel, std::move(onCancel));
+    Show(text);
+}
+
+void CStatusFrameGuard::Show(const wxString& text)
+{
     m_frame->SetText(text);
     m_frame->Show();
     m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
@@ -116,6 +131,12 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
 {
+    MakeCancelButton(label, std::move(onCancel));
+    SetText(m_frame->label->GetLabel());
+}
+
+void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<void()> onCancel)
+{
     // Bound before it exists: a click can come as soon as the window system has it.
     // The handler's objects may end with the guard, before the frame goes: it is emptied then.
     m_onCancel = std::make_shared<std::function<void()>>(std::move(onCancel));
@@ -127,7 +148,6 @@ void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<voi
     });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
-    SetText(m_frame->label->GetLabel());
 }
 
 void CStatusFrameGuard::Draw()

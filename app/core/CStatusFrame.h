@@ -47,6 +47,10 @@ class CStatusFrameGuard
 public:
     CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
                       bool showProgressBar = false);
+    /// The same with a Cancel button as AddCancelButton adds, there when the frame first
+    /// shows: a frame that grew once shown could move the button from under a click.
+    CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
+                      const wxString& cancelLabel, std::function<void()> onCancel);
     ~CStatusFrameGuard();
     CStatusFrameGuard(const CStatusFrameGuard&) = delete;
     CStatusFrameGuard& operator=(const CStatusFrameGuard&) = delete;
@@ -65,6 +69,10 @@ public:
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
 
 private:
+    /// Adds the Cancel button to the frame's sizer, not laid out yet.
+    void MakeCancelButton(const wxString& label, std::function<void()> onCancel);
+    /// Sets the text, shows the frame and disables the program's other windows.
+    void Show(const wxString& text);
     void Draw();
 
     CStatusFrame* m_frame;

@@ -61,12 +61,11 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
     m_cancelled = false;
     tovu::P<freedb::CAudioCDInfo> result;
     {
-        // The guard destroys the status window on every path, exceptions included.
-        CStatusFrameGuard status(m_parent, lookupPicture(),
-                                 LocalText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"));
-        // A server that never answers must not keep the user waiting for good.
-        status.AddCancelButton(LocalText("slx.CFreeDB.Cancel", "Cancel"),
-                               [this] { m_cancelled = true; });
+        // The guard destroys the status window on every path, exceptions included. Cancel:
+        // a server that never answers must not keep the user waiting for good.
+        CStatusFrameGuard status(
+            m_parent, lookupPicture(), LocalText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"),
+            LocalText("slx.CFreeDB.Cancel", "Cancel"), [this] { m_cancelled = true; });
         m_statusFrame = &status.Get();
         struct Forget
         {

@@ -86,11 +86,10 @@ void CDecodeStatus::Check()
         if (m_noWindow || std::chrono::steady_clock::now() - m_start < m_after)
             return;
         try {
+            // Drawn at once, handling what is waiting.
             m_status = std::make_unique<CStatusFrameGuard>(
-                m_parent, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"), m_text);
-            // Lays the window out again and draws it, handling what is waiting.
-            m_status->AddCancelButton(LocalText("slx.CWizard.Cancel", "Cancel"),
-                                      [this] { m_cancelled = true; });
+                m_parent, CSkinManager::GetInstance()->GetBitmap("24x24_Open.png"), m_text,
+                LocalText("slx.CWizard.Cancel", "Cancel"), [this] { m_cancelled = true; });
         } catch (const wxutil::CWXError& error) {
             // The picture is read all the same, only without the window.
             wxLogDebug("No status window for the decode: %s", error.GetMessage());

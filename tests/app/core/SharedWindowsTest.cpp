@@ -193,6 +193,48 @@ TEST_F(StatusFrameTest, CancelCallsItsHandlerOnlyWhileTheGuardLives)
     testsupport::RunEventLoop(50);
 }
 
+TEST_F(StatusFrameTest, MadeWithCancelItFirstShowsWithItAtTheSizeItKeeps)
+{
+    // A frame that grew once shown moved Cancel from under a click aimed at it: what the frame
+    // holds, and its size, the moment it first shows.
+    struct FirstShow : wxEventFilter
+    {
+        FirstShow() { wxEvtHandler::AddFilter(this); }
+        ~FirstShow() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            auto* frame = dynamic_cast<CStatusFrame*>(event.GetEventObject());
+            if (frame && event.GetEventType() == wxEVT_SHOW && !shows++) {
+                size = frame->GetSize();
+                if (const wxWindow* cancel = frame->FindWindow(wxID_CANCEL))
+                    button = cancel->GetRect();
+            }
+            return Event_Skip;
+        }
+        int shows = 0;
+        wxSize size;
+        wxRect button;
+    };
+    int calls = 0;
+    {
+        const FirstShow first;
+        CStatusFrameGuard status(nullptr, nullptr, "Reading the picture 'page.tif'", "Cancel",
+                                 [&calls] { ++calls; });
+        testsupport::RunEventLoop(200);
+        ASSERT_EQ(first.shows, 1);
+        wxWindow* cancel = status->FindWindow(wxID_CANCEL);
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(first.button, cancel->GetRect());
+        EXPECT_EQ(first.size, status->GetSize());
+        EXPECT_TRUE(wxRect(status->GetClientSize()).Contains(cancel->GetRect()));
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->ProcessWindowEvent(click);
+    }
+    EXPECT_EQ(calls, 1);
+    testsupport::RunEventLoop(50);
+}
+
 TEST_F(StatusFrameTest, WithoutProgressBarOnlyPictureAndText)
 {
     CStatusFrame* frame = new CStatusFrame(nullptr, false);
