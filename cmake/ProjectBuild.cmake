@@ -24,3 +24,9 @@ endif()
 # The compile command of every object (compile_commands.json): the checks on what the libraries
 # reach read the code each object was compiled from through it (scripts/objectsymbols.py).
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+# project_test_code(<target>): a test program's own code. In a release build it is compiled at
+# -Og, in about half the time -O2 takes; the program's code it tests keeps the build's level.
+function(project_test_code target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Og>)
+endfunction()

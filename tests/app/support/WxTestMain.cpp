@@ -42,6 +42,12 @@ public:
         // Machine-wide settings of the host must not reach the tests.
         setFolder("XDG_CONFIG_DIRS", home / "etc-xdg");
         ::setenv("LC_ALL", "C.UTF-8", 1);
+        // A caret that does not blink: GTK blinks it for ten seconds after each key, and a
+        // window with a text field would not show the same picture twice in a row till then.
+        std::error_code ignored;
+        std::filesystem::create_directories(home / ".config/gtk-3.0", ignored);
+        ScratchFolder::write(home / ".config/gtk-3.0/settings.ini",
+                             "[Settings]\ngtk-cursor-blink=false\n");
     }
     FreshHome(const FreshHome&) = delete;
     FreshHome& operator=(const FreshHome&) = delete;
