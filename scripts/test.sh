@@ -6,5 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/check-format.sh"
 "$root/scripts/build.sh"
 cd "$root/build"
-# BUILD_JOBS caps the test jobs as it caps the compile jobs.
-ctest --output-on-failure -j "${BUILD_JOBS:-$(nproc)}" --timeout 600
+# Twice as many tests as compile jobs (BUILD_JOBS caps both): most tests spend much of their
+# time waiting on windows, Xvfb and Wine, and would leave the processors half idle at one a core.
+jobs=${BUILD_JOBS:-$(nproc)}
+ctest --output-on-failure -j "$((2 * jobs))" --timeout 600
