@@ -10,6 +10,7 @@
 #include <wx/statbmp.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textentry.h>
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
@@ -92,6 +93,9 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 void CStatusFrameGuard::Show(const wxString& text)
 {
     m_frame->SetText(text);
+    m_focus = wxWindow::FindFocus();
+    if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
+        field->GetSelection(&m_focusFrom, &m_focusTo);
     m_frame->Show();
     m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
     Draw();
@@ -104,6 +108,15 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_disabler.reset();
     m_frame->Hide();
     m_frame->Destroy();
+    // A disabled window loses its keyboard focus for good: without it given back, whatever
+    // the user types after the work (a save, a paste) would reach no control. A text field
+    // that takes the focus selects all its words: its caret is put back, or the next key
+    // would replace them.
+    if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled()) {
+        m_focus->SetFocus();
+        if (auto* field = dynamic_cast<wxTextEntry*>(m_focus.get()); field && m_focusFrom >= 0)
+            field->SetSelection(m_focusFrom, m_focusTo);
+    }
 }
 
 void CStatusFrameGuard::SetText(const wxString& text)

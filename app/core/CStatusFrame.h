@@ -4,6 +4,7 @@
 
 #include <wx/frame.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -41,7 +42,8 @@ private:
 
 /// Shows a status frame for the time of one piece of work and destroys it on every path,
 /// exceptions included. While it is up the program's other windows are disabled, so that
-/// events pumped meanwhile cannot start a second piece of work.
+/// events pumped meanwhile cannot start a second piece of work; the control that had the
+/// keyboard before has it again afterwards.
 class CStatusFrameGuard
 {
 public:
@@ -77,6 +79,11 @@ private:
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
+    /// The control that had the keyboard when the frame showed, while it exists, and the
+    /// selection (or the caret, from = to) of its words when it is a text field.
+    wxWeakRef<wxWindow> m_focus;
+    long m_focusFrom = -1;
+    long m_focusTo = -1;
     /// What the Cancel button calls; emptied when the guard ends.
     std::shared_ptr<std::function<void()>> m_onCancel;
     /// The range and the filled width in pixels the bar shows; none set yet for -1.

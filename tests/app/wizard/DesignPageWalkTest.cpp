@@ -368,9 +368,10 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     Output("xdotool windowactivate --sync " + help + " key alt+F4");
     EXPECT_TRUE(WaitUntil(kPatience, [&] { return !IsShownWindow(help); }));
 
-    // The main window made smaller and as large again.
+    // The main window made smaller (within its least size, 800 x 553) and as large again.
     Output("xdotool windowactivate --sync " + window);
-    Output("xdotool windowsize --sync " + window + " 900 640");
+    Output("xdotool windowsize --sync " + window + " " + std::to_string(main.width - 100) + " "
+           + std::to_string(main.height - 80));
     EXPECT_TRUE(ShotAfterChange(window, Name("9-design-small"), themed).IsOk());
     Output("xdotool windowsize --sync " + window + " " + std::to_string(main.width) + " "
            + std::to_string(main.height));

@@ -21,26 +21,12 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace programtest;
-
-/// The program's shown windows other than its main window `main` (its status windows have no
-/// name of their own).
-std::vector<std::string> OtherWindows(const std::string& main)
-{
-    std::vector<std::string> others;
-    std::istringstream lines(Output("xdotool search --onlyvisible --classname Vantrel2009"));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line != main)
-            others.push_back(line);
-    }
-    return others;
-}
 
 /// The window's size as xdotool gives it ("Geometry: 453x56").
 wxSize WindowSize(const std::string& window)

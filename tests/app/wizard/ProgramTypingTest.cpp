@@ -1,7 +1,8 @@
 // The real program under a window manager, typed into at full speed while its editors are
 // still opening: a track's title on the content page, a table cell on the table editor as soon
 // as it shows, and a new text right after Ctrl+T. Every key reaches its editor, in order, and
-// the project the program saves holds the words.
+// the project the program saves holds the words. Words typed on after a save reach the field
+// that had the keyboard.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -150,6 +151,29 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
     EXPECT_EQ(saved.track, "Songs");
     EXPECT_EQ(saved.cell, "Songs");
     EXPECT_EQ(saved.text, "Hits 2009");
+}
+
+TEST_F(ProgramTyping, WordsTypedOnAfterASaveReachTheFieldThatHadTheKeyboard)
+{
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    WriteTypingProject(file);
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    Output("xdotool windowactivate --sync " + window);
+    const wxImage target = ShotAfterChange(window, "saved-typing-target", wxImage());
+    ASSERT_TRUE(ShotOfPage(window, "alt+n", "saved-typing-content", target).IsOk())
+        << "no content page";
+
+    // The content page gives the title field the keyboard. Its words, a save, and more words
+    // once the save's status window went, and a save again.
+    Output("xdotool key ctrl+a type --delay 0 Songs");
+    ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
+    Output("xdotool type --delay 0 ' 2009'");
+    ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
+    Shot(window, "saved-typing-saved");
+
+    const auto project = slx::CProject::Create();
+    project->Load(wxFileName(wxString::FromUTF8(file)));
+    EXPECT_EQ(project->GetContent()->GetTitle().utf8_string(), "Songs 2009");
 }
 
 } // namespace

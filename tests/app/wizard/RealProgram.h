@@ -38,6 +38,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -184,6 +185,19 @@ inline bool IsShown(const std::string& name)
     return !FindWindows(name).empty();
 }
 
+/// The program's shown windows other than its main window `main` (its status windows have no
+/// name of their own).
+inline std::vector<std::string> OtherWindows(const std::string& main)
+{
+    std::vector<std::string> others;
+    std::istringstream lines(Output("xdotool search --onlyvisible --classname Vantrel2009"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line != main)
+            others.push_back(line);
+    }
+    return others;
+}
+
 /// Keys pressed as a user does, on the focused window.
 inline void Press(const std::string& keys)
 {
@@ -301,10 +315,11 @@ inline wxImage Shot(const std::string& window, const std::string& name)
 
 /// The window's picture once it differs from `before` and has settled (four equal pictures in
 /// a row, 1.2 s), saved as `name`.png, or an invalid image after kPatience, the last picture
-/// seen saved. With an invalid `before`, the first settled picture. What a page draws later
-/// than that is waited for with ShotWhen.
+/// seen saved. With an invalid `before`, the first settled picture. With `ready`, a settled
+/// picture counts only while it holds (a status window, which settles as well, is gone). What
+/// a page draws later than that is waited for with ShotWhen.
 inline wxImage ShotAfterChange(const std::string& window, const std::string& name,
-                               const wxImage& before)
+                               const wxImage& before, const std::function<bool()>& ready = {})
 {
     wxImage last;
     wxImage settled;
@@ -317,7 +332,7 @@ inline wxImage ShotAfterChange(const std::string& window, const std::string& nam
                 ? unchanged + 1
                 : 0;
             last = shot;
-            if (unchanged >= 3 && !testsupport::SamePixels(shot, before))
+            if (unchanged >= 3 && !testsupport::SamePixels(shot, before) && (!ready || ready()))
                 settled = shot;
             return settled.IsOk();
         },
@@ -529,7 +544,8 @@ protected:
     std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
     /// Saves with Ctrl+S, as the user does, into the project's own `file`; whether the file
-    /// was replaced within kPatience. The main window is active again afterwards.
+    /// was replaced and the save's status window gone within kPatience (the program takes no
+    /// keys while it shows). The main window is active again afterwards.
     bool SaveByKeys(const std::string& file)
     {
         struct stat before = {};
@@ -539,7 +555,8 @@ protected:
             struct stat now = {};
             return stat(file.c_str(), &now) == 0
                 && (now.st_ino != before.st_ino || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec
-                    || now.st_mtim.tv_sec != before.st_mtim.tv_sec);
+                    || now.st_mtim.tv_sec != before.st_mtim.tv_sec)
+                && OtherWindows(window).empty();
         });
         // The status window of the save took the focus for a moment.
         Output("xdotool windowactivate --sync " + window);
