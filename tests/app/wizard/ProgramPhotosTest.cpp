@@ -94,13 +94,17 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     // Each photograph put on the clipboard as another program offers a JPEG, and pasted
     // with the keys as a user does: it shows, and no refusal does.
     wxImage shown = design;
+    // A paste or an insert works under a status window, and the program takes no keys while
+    // it shows: its result is what shows once it went.
+    const auto idle = [this] { return OtherWindows(window).empty(); };
     for (int number = kInFile; number < kInFile + kPasted; ++number) {
         SCOPED_TRACE(number);
         const std::string photo = folder / ("photo" + std::to_string(number) + ".jpg");
         ScratchFolder::write(photo, PhonePhoto(number));
         ASSERT_EQ(
             0, testsupport::Shell("xclip -selection clipboard -t image/jpeg -i '" + photo + "'"));
-        shown = ShotAfterKeys(window, "ctrl+v", "photos-pasted-" + std::to_string(number), shown);
+        Press("ctrl+v");
+        shown = ShotAfterChange(window, "photos-pasted-" + std::to_string(number), shown, idle);
         ASSERT_TRUE(shown.IsOk());
         ASSERT_FALSE(IsShown("Information"));
         ASSERT_FALSE(IsShown("Error"));
@@ -108,7 +112,8 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     // Back through the last paste and forth again, as the file held them.
     const wxImage undone = ShotAfterKeys(window, "ctrl+z", "photos-undone", shown);
     ASSERT_TRUE(undone.IsOk());
-    ASSERT_TRUE(ShotAfterKeys(window, "ctrl+y", "photos-redone", undone).IsOk());
+    const wxImage redone = ShotAfterKeys(window, "ctrl+y", "photos-redone", undone);
+    ASSERT_TRUE(redone.IsOk());
     EXPECT_FALSE(IsShown("Information"));
 
     // One more from its file through Insert > Image (Ctrl+I), its path typed into the file
@@ -116,7 +121,7 @@ TEST_F(ProgramPhotos, AThirteenthPhotographAndMoreArePastedAndTheFileReadsBack)
     const std::string inserted = folder / "inserted.jpg";
     ScratchFolder::write(inserted, PhonePhoto(kInFile + kPasted));
     ASSERT_NO_FATAL_FAILURE(InsertPictureFile(inserted));
-    ASSERT_TRUE(ShotAfterChange(window, "photos-inserted", shown).IsOk());
+    ASSERT_TRUE(ShotAfterChange(window, "photos-inserted", redone, idle).IsOk());
     EXPECT_FALSE(IsShown("Information"));
     EXPECT_FALSE(IsShown("Error"));
 
