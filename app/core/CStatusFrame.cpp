@@ -93,6 +93,8 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 void CStatusFrameGuard::Show(const wxString& text)
 {
     m_frame->SetText(text);
+    if (!m_onCancel)
+        m_heldInput.emplace();
     m_focus = wxWindow::FindFocus();
     if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
         field->GetSelection(&m_focusFrom, &m_focusTo);
@@ -106,6 +108,7 @@ CStatusFrameGuard::~CStatusFrameGuard()
     if (m_onCancel)
         *m_onCancel = nullptr;
     m_disabler.reset();
+    m_heldInput.reset();
     m_frame->Hide();
     m_frame->Destroy();
     // A disabled window loses its keyboard focus for good: without it given back, whatever
@@ -150,6 +153,8 @@ void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<voi
 
 void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<void()> onCancel)
 {
+    // Its click is input the frame takes.
+    m_heldInput.reset();
     // Bound before it exists: a click can come as soon as the window system has it.
     // The handler's objects may end with the guard, before the frame goes: it is emptied then.
     m_onCancel = std::make_shared<std::function<void()>>(std::move(onCancel));

@@ -2,12 +2,15 @@
 // text and an optional progress bar.
 #pragma once
 
+#include "app/core/EventPump.h"
+
 #include <wx/frame.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class wxGauge;
 class wxStaticBitmap;
@@ -43,7 +46,8 @@ private:
 /// Shows a status frame for the time of one piece of work and destroys it on every path,
 /// exceptions included. While it is up the program's other windows are disabled, so that
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
-/// keyboard before has it again afterwards.
+/// keyboard before has it again afterwards. Without a Cancel button the frame takes no input,
+/// and what the user types meanwhile is held for that control (CHeldInput).
 class CStatusFrameGuard
 {
 public:
@@ -79,6 +83,8 @@ private:
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
+    /// Holds the user's input while the frame has no Cancel button.
+    std::optional<CHeldInput> m_heldInput;
     /// The control that had the keyboard when the frame showed, while it exists, and the
     /// selection (or the caret, from = to) of its words when it is a text field.
     wxWeakRef<wxWindow> m_focus;

@@ -7,6 +7,7 @@ namespace slx {
 namespace {
 
 int g_paintHandlers = 0;
+int g_inputHolds = 0;
 
 } // namespace
 
@@ -20,6 +21,16 @@ CPaintScope::~CPaintScope()
     --g_paintHandlers;
 }
 
+CHeldInput::CHeldInput()
+{
+    ++g_inputHolds;
+}
+
+CHeldInput::~CHeldInput()
+{
+    --g_inputHolds;
+}
+
 bool IsPainting()
 {
     return g_paintHandlers > 0;
@@ -31,14 +42,24 @@ void PumpEvents(QueuedEvents queued)
     wxAppConsole* app = wxAppConsole::GetInstance();
     if (!app || IsPainting())
         return;
-    if (wxEventLoopBase::GetActive()) {
-        while (app->Pending())
-            app->Dispatch();
+    // The toolkit puts the input it held back into the queue, behind what it dispatched.
+    constexpr long kAllButInput = wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT;
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+        if (g_inputHolds > 0) {
+            active->YieldFor(kAllButInput);
+        } else {
+            while (app->Pending())
+                app->Dispatch();
+        }
     } else {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);
-        while (loop.Pending())
-            loop.Dispatch();
+        if (g_inputHolds > 0) {
+            loop.YieldFor(kAllButInput);
+        } else {
+            while (loop.Pending())
+                loop.Dispatch();
+        }
     }
     if (queued == QueuedEvents::Deliver)
         app->ProcessPendingEvents();

@@ -106,11 +106,18 @@ TEST_F(ProgramFormatChange, AFormatWithoutPlaceForTheBackAsksAndTheFirstGivesItB
     const wxPoint box = FormatBoxBesideTick(page);
     ASSERT_GE(box.x, 0);
     // A click focuses the box (and may open its list, which Escape closes); the keys that
-    // follow reach the box in order. A save takes the focus from it.
+    // follow reach the box in order. A focused box shows a blue frame, and keeps it through
+    // a save.
     const auto focusBox = [&] {
-        const wxImage before = Grab(window);
         programtest::Click(window, box);
-        EXPECT_TRUE(ShotAfterChange(window, "format-change-focused", before).IsOk())
+        EXPECT_TRUE(ShotWhen(window, "format-change-focused",
+                             [&](const wxImage& shot) {
+                                 for (int y = box.y - 20; y < box.y; ++y)
+                                     if (IsTickBlue(shot, box.x + 100, y))
+                                         return true;
+                                 return false;
+                             })
+                        .IsOk())
             << "the box did not take the focus";
         Press("Escape");
     };

@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/mstream.h>
 
 #include <memory>
 #include <string>
@@ -26,39 +25,6 @@ using namespace programtest;
 
 constexpr int kInFile = 12;
 constexpr int kPasted = 3;
-constexpr uint64_t kPhotoPixels = 4000 * 3000;
-/// What a phone stores a photograph of 12 million pixels in.
-constexpr size_t kPhotoBytes = 3'500'000;
-
-/// The `number`th photograph of a phone: a JPEG of 4000 x 3000 pixels encoded once, made
-/// unlike the others and as large as a phone's by comment segments (which cost no decode).
-std::string PhonePhoto(int number)
-{
-    static const std::string encoded = [] {
-        wxImage image(4000, 3000, false);
-        unsigned char* pixel = image.GetData();
-        for (int y = 0; y < 3000; ++y) {
-            for (int x = 0; x < 4000; ++x) {
-                *pixel++ = static_cast<unsigned char>(x / 16);
-                *pixel++ = static_cast<unsigned char>(y / 12);
-                *pixel++ = static_cast<unsigned char>((x + y) / 28);
-            }
-        }
-        wxMemoryOutputStream out;
-        image.SaveFile(out, wxBITMAP_TYPE_JPEG);
-        std::string bytes(out.GetLength(), '\0');
-        out.CopyTo(bytes.data(), bytes.size());
-        return bytes;
-    }();
-    // Comments of the most a segment holds, each its marker and length first.
-    std::string comments;
-    while (encoded.size() + comments.size() < kPhotoBytes) {
-        comments.append("\xff\xfe\xff\xff", 4);
-        comments.append(65533, static_cast<char>(number));
-    }
-    return std::string(encoded).insert(2, comments);
-}
-
 class ProgramPhotos : public RealProgram
 {
 protected:

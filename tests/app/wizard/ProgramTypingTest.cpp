@@ -7,8 +7,10 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/document/CContent.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
+#include "app/document/pictures/KeptPicture.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +158,17 @@ TEST_F(ProgramTyping, EveryKeyTypedWhileAnEditorOpensReachesIt)
 TEST_F(ProgramTyping, WordsTypedOnAfterASaveReachTheFieldThatHadTheKeyboard)
 {
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
-    WriteTypingProject(file);
+    // Photographs that the save takes a moment to write.
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) {
+        for (int number = 0; number < 4; ++number) {
+            const auto photo = slx::CGraphicImage::Create();
+            photo->SetPicture(slx::KeptPicture::Stored(
+                std::make_shared<const std::string>(PhonePhoto(number)), "photo.jpg", ""));
+            photo->SetSize(40, 30);
+            photo->SetTopLeft(5 + 42 * number, 5);
+            design.AddElement(photo);
+        }
+    });
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     Output("xdotool windowactivate --sync " + window);
     const wxImage target = ShotAfterChange(window, "saved-typing-target", wxImage());
@@ -164,16 +176,19 @@ TEST_F(ProgramTyping, WordsTypedOnAfterASaveReachTheFieldThatHadTheKeyboard)
         << "no content page";
 
     // The content page gives the title field the keyboard. Its words, a save, and more words
-    // once the save's status window went, and a save again.
+    // once the save's status window went; then a save with words typed on at once, while its
+    // status window shows, and a save again.
     Output("xdotool key ctrl+a type --delay 0 Songs");
     ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
     Output("xdotool type --delay 0 ' 2009'");
+    ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
+    ASSERT_TRUE(SaveByKeys(file, "type --delay 0 ' live'")) << "Ctrl+S saved nothing";
     ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
     Shot(window, "saved-typing-saved");
 
     const auto project = slx::CProject::Create();
     project->Load(wxFileName(wxString::FromUTF8(file)));
-    EXPECT_EQ(project->GetContent()->GetTitle().utf8_string(), "Songs 2009");
+    EXPECT_EQ(project->GetContent()->GetTitle().utf8_string(), "Songs 2009 live");
 }
 
 } // namespace

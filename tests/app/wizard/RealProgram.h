@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 #include <wx/utils.h>
 
@@ -437,6 +438,39 @@ inline void WriteDvdCaseProject(const std::string& file,
     project->Save(wxFileName(wxString::FromUTF8(file)));
 }
 
+inline constexpr uint64_t kPhotoPixels = 4000 * 3000;
+/// What a phone stores a photograph of 12 million pixels in.
+inline constexpr size_t kPhotoBytes = 3'500'000;
+
+/// The `number`th photograph of a phone: a JPEG of 4000 x 3000 pixels encoded once, made
+/// unlike the others and as large as a phone's by comment segments (which cost no decode).
+inline std::string PhonePhoto(int number)
+{
+    static const std::string encoded = [] {
+        wxImage image(4000, 3000, false);
+        unsigned char* pixel = image.GetData();
+        for (int y = 0; y < 3000; ++y) {
+            for (int x = 0; x < 4000; ++x) {
+                *pixel++ = static_cast<unsigned char>(x / 16);
+                *pixel++ = static_cast<unsigned char>(y / 12);
+                *pixel++ = static_cast<unsigned char>((x + y) / 28);
+            }
+        }
+        wxMemoryOutputStream out;
+        image.SaveFile(out, wxBITMAP_TYPE_JPEG);
+        std::string bytes(out.GetLength(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    }();
+    // Comments of the most a segment holds, each its marker and length first.
+    std::string comments;
+    while (encoded.size() + comments.size() < kPhotoBytes) {
+        comments.append("\xff\xfe\xff\xff", 4);
+        comments.append(65533, static_cast<char>(number));
+    }
+    return std::string(encoded).insert(2, comments);
+}
+
 /// Adds to `design` a text reading `words`, `width` x `height` millimetres with its top left
 /// at (`x`, `y`).
 inline void AddText(slx::CGraphicDocument& design, const wxString& words, double x, double y,
@@ -543,14 +577,14 @@ protected:
     /// The lines of GTK's warnings and criticals the program printed so far.
     std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
-    /// Saves with Ctrl+S, as the user does, into the project's own `file`; whether the file
-    /// was replaced and the save's status window gone within kPatience (the program takes no
-    /// keys while it shows). The main window is active again afterwards.
-    bool SaveByKeys(const std::string& file)
+    /// Saves with Ctrl+S, as the user does, into the project's own `file`, and goes on at once
+    /// with what xdotool does `then` ("type words"); whether the file was replaced and the
+    /// save's status window gone within kPatience. The main window is active again afterwards.
+    bool SaveByKeys(const std::string& file, const std::string& then = {})
     {
         struct stat before = {};
         stat(file.c_str(), &before);
-        Press("ctrl+s");
+        Press(then.empty() ? "ctrl+s" : "ctrl+s " + then);
         const bool saved = WaitUntil(kPatience, [&] {
             struct stat now = {};
             return stat(file.c_str(), &now) == 0
