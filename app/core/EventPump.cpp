@@ -42,24 +42,21 @@ void PumpEvents(QueuedEvents queued)
     wxAppConsole* app = wxAppConsole::GetInstance();
     if (!app || IsPainting())
         return;
-    // The toolkit puts the input it held back into the queue, behind what it dispatched.
-    constexpr long kAllButInput = wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT;
-    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+    const auto pump = [](wxEventLoopBase& loop) {
         if (g_inputHolds > 0) {
-            active->YieldFor(kAllButInput);
-        } else {
-            while (app->Pending())
-                app->Dispatch();
-        }
-    } else {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator activate(&loop);
-        if (g_inputHolds > 0) {
-            loop.YieldFor(kAllButInput);
+            // The toolkit puts the input it held back into the queue, behind what it dispatched.
+            loop.YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
         } else {
             while (loop.Pending())
                 loop.Dispatch();
         }
+    };
+    if (wxEventLoopBase* active = wxEventLoopBase::GetActive()) {
+        pump(*active);
+    } else {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        pump(loop);
     }
     if (queued == QueuedEvents::Deliver)
         app->ProcessPendingEvents();
