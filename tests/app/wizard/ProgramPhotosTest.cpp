@@ -5,10 +5,8 @@
 
 #include "app/core/ToolkitStart.h"
 #include "app/document/CGraphicDocument.h"
-#include "app/document/CGraphicImage.h"
 #include "app/document/CProject.h"
 #include "app/document/CReadBudget.h"
-#include "app/document/pictures/KeptPicture.h"
 #include "tests/app/support/WxTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -32,16 +30,8 @@ protected:
     {
         ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
         slx::AddImageHandlers();
-        WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) {
-            for (int number = 0; number < kInFile; ++number) {
-                const auto photo = slx::CGraphicImage::Create();
-                photo->SetPicture(slx::KeptPicture::Stored(
-                    std::make_shared<const std::string>(PhonePhoto(number)), "photo.jpg", ""));
-                photo->SetSize(40, 30);
-                photo->SetTopLeft(5 + 42 * (number % 4), 5 + 32 * (number / 4));
-                design.AddElement(photo);
-            }
-        });
+        WriteDvdCaseProject(file,
+                            [](slx::CGraphicDocument& design) { AddPhonePhotos(design, kInFile); });
         // One photograph more passes what a file of no bytes may hold.
         ASSERT_GT((kInFile + 1) * kPhotoPixels, slx::CReadBudget::kBasePixels);
         ASSERT_NO_FATAL_FAILURE(Start({file}));

@@ -7,10 +7,8 @@
 
 #include "app/core/CSkinManager.h"
 #include "app/document/CContent.h"
-#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
 #include "app/document/CGraphicText.h"
-#include "app/document/pictures/KeptPicture.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -159,16 +157,7 @@ TEST_F(ProgramTyping, WordsTypedOnAfterASaveReachTheFieldThatHadTheKeyboard)
 {
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
     // Photographs that the save takes a moment to write.
-    WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) {
-        for (int number = 0; number < 4; ++number) {
-            const auto photo = slx::CGraphicImage::Create();
-            photo->SetPicture(slx::KeptPicture::Stored(
-                std::make_shared<const std::string>(PhonePhoto(number)), "photo.jpg", ""));
-            photo->SetSize(40, 30);
-            photo->SetTopLeft(5 + 42 * number, 5);
-            design.AddElement(photo);
-        }
-    });
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument& design) { AddPhonePhotos(design, 4); });
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     Output("xdotool windowactivate --sync " + window);
     const wxImage target = ShotAfterChange(window, "saved-typing-target", wxImage());

@@ -11,10 +11,12 @@
 #include "app/document/CDocument.h"
 #include "app/document/CDocumentFormat.h"
 #include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicText.h"
 #include "app/document/CItem.h"
 #include "app/document/CProject.h"
 #include "app/document/CSheetItemFormat.h"
+#include "app/document/pictures/KeptPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +471,20 @@ inline std::string PhonePhoto(int number)
         comments.append(65533, static_cast<char>(number));
     }
     return std::string(encoded).insert(2, comments);
+}
+
+/// Adds the phone's photographs 0 to `count` - 1 to `design`, stored as their bytes, each
+/// 40 x 30 millimetres, four to a row.
+inline void AddPhonePhotos(slx::CGraphicDocument& design, int count)
+{
+    for (int number = 0; number < count; ++number) {
+        const auto photo = slx::CGraphicImage::Create();
+        photo->SetPicture(slx::KeptPicture::Stored(
+            std::make_shared<const std::string>(PhonePhoto(number)), "photo.jpg", ""));
+        photo->SetSize(40, 30);
+        photo->SetTopLeft(5 + 42 * (number % 4), 5 + 32 * (number / 4));
+        design.AddElement(photo);
+    }
 }
 
 /// Adds to `design` a text reading `words`, `width` x `height` millimetres with its top left
