@@ -175,15 +175,16 @@ VIRTUAL_DECODES = re.compile(r"\b(?:LoadFile|WriteImage|LoadImageCache|LoadAndSc
 
 class Decodes:
     """The closed list of decode entry points, with the toolkit's decoder classes read from
-    `toolkit_libraries`."""
+    `toolkit_libraries` (kept in `cache`: objectsymbols.toolkit_classes)."""
 
-    def __init__(self, toolkit_libraries=()):
+    def __init__(self, toolkit_libraries=(), cache=None):
         self.decoders = {}
         if toolkit_libraries:
-            classes = objectsymbols.ToolkitClasses(toolkit_libraries)
+            derived = objectsymbols.toolkit_classes(toolkit_libraries, list(TOOLKIT_DECODERS),
+                                                    cache)[1]
             for root, what in TOOLKIT_DECODERS.items():
                 # A class without virtual functions has no type information: itself alone.
-                for name in classes.derived_from(root) | {root}:
+                for name in derived[root] | {root}:
                     self.decoders.setdefault(name, what)
 
     def what(self, mangled, demangled):
@@ -266,7 +267,8 @@ def main(argv):
     objects = objectsymbols.read_objects(paths + arguments.objects)
     found = linkinputs.refusals(refused) + objectsymbols.refusals(objects)
     toolkit = linkinputs.toolkit(arguments.toolkit, allowed)
-    found += symbol_findings(objects, Decodes(toolkit))
+    found += symbol_findings(objects, Decodes(toolkit,
+                                              objectsymbols.toolkit_classes_cache(arguments)))
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code, os.path.realpath(arguments.root))
     for where, what in found:

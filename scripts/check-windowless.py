@@ -372,13 +372,13 @@ def allowed(outer):
 
 class Toolkit:
     """The toolkit's window classes, GUI application classes and the outermost names of what it
-    exports, read from its libraries."""
+    exports, read from its libraries (kept in `cache`: objectsymbols.toolkit_classes)."""
 
-    def __init__(self, toolkit_libraries):
-        classes = objectsymbols.ToolkitClasses(toolkit_libraries)
-        self.classes = classes.derived_from("wxWindowBase")
-        self.applications = classes.derived_from("wxAppBase")
-        self.exported = classes.exported
+    def __init__(self, toolkit_libraries, cache=None):
+        self.exported, derived = objectsymbols.toolkit_classes(
+            toolkit_libraries, ["wxWindowBase", "wxAppBase"], cache)
+        self.classes = derived["wxWindowBase"]
+        self.applications = derived["wxAppBase"]
         # The outermost names of what it exports, but the standard library's and the linker's.
         self.outer = {outer for outer in map(objectsymbols.outer_name, self.exported)
                       if outer not in ("", "std") and not re.match(r"_(?!wx)", outer)}
@@ -483,7 +483,8 @@ def main(argv):
                 "read: with windows" if item.path in windowed else "read: windowless")):
             print(line)
         return 0
-    toolkit = Toolkit(linkinputs.toolkit(arguments.toolkit, allowed))
+    toolkit = Toolkit(linkinputs.toolkit(arguments.toolkit, allowed),
+                      objectsymbols.toolkit_classes_cache(arguments))
     if len(toolkit.classes) < MIN_TOOLKIT_WINDOWS:
         print(f"only {len(toolkit.classes)} window classes found in {' '.join(arguments.toolkit)}",
               file=sys.stderr)
