@@ -40,7 +40,11 @@ an unknown format) breaches as well. A window the toolkit hands out inline and u
 virtual calls alone leaves no symbol: the getters that do so (GETTERS) are found by their names
 in the code each object was compiled from, its sources preprocessed again by its compile
 command (compile_commands.json), so that a name a macro pastes is read as the compiler read
-it. The one exception is named below with what holds for it.
+it. A window reached by a plain static_cast of what an inline getter hands out as another class
+(an event's object, wxEvent::GetEventObject) and used through virtual calls alone leaves
+neither a symbol nor a getter's name: it passes. A checked cast names the window class and is
+found: wxDynamicCast its class info (wxWindow::ms_classInfo), dynamic_cast its type
+information. The one exception is named below with what holds for it.
 
 Prints each finding as "where: what" and exits with 1 when there is one; exits with 2 when the
 toolkit's libraries yield too few window classes to trust the check."""
