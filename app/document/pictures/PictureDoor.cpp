@@ -231,11 +231,11 @@ wxImage PictureImage(const wxBitmap& bitmap)
     return image;
 }
 
-std::string ReadPictureFile(const wxString& path, int& type)
+std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize)
 {
     std::string data;
     try {
-        data = ReadLocalFile(wxFileName(path), kMaxPictureFileSize);
+        data = ReadLocalFile(wxFileName(path), std::min(maxSize, kMaxPictureFileSize));
     } catch (const wxutil::CWXError&) {
         throw;
     } catch (const tovu::CException& error) {

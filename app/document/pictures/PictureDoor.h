@@ -101,8 +101,8 @@ wxImage PictureImage(const wxBitmap& bitmap);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
 /// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it
-/// cannot be read (a FIFO, no regular file, larger than kMaxPictureFileSize).
-std::string ReadPictureFile(const wxString& path, int& type);
+/// cannot be read (a FIFO, no regular file, larger than `maxSize`).
+std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize = kMaxPictureFileSize);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws
 /// as ReadPictureFile, for a file in none of those forms, or as DecodePicture; an invalid

@@ -118,6 +118,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return m_started; }
+    pid_t Pid() const { return m_pid; }
     /// The exit status once the process ended within `milliseconds`, else -1.
     int WaitForExit(int milliseconds)
     {
