@@ -2,7 +2,8 @@
 // by X events from outside: an Escape that closes a menu opened with the mouse leaves the typed
 // text alone, an Escape that would lose it asks first, and OK makes the text element the
 // program saves. Ctrl+Tab and Ctrl+Shift+Tab walk the tool bar and go on past its ends as Tab
-// and Shift+Tab do.
+// and Shift+Tab do, and a colour picked with nothing selected is the colour of the words typed
+// next.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/document/CGraphicText.h"
@@ -145,6 +146,30 @@ TEST_P(ProgramTextEditor, CtrlTabGoesOnPastTheToolBarsEndsAsTabDoes)
     const tovu::P<slx::CGraphicText> text = TakeAndSave();
     ASSERT_TRUE(text) << "no text saved";
     EXPECT_EQ(text->GetRichTextBuffer()->GetText().utf8_string(), "HelloAgain");
+}
+
+TEST_P(ProgramTextEditor, AColourPickedWithNothingSelectedColoursTheWordsTypedNext)
+{
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTextEditor(std::string("colour-") + GetParam().name, editor));
+    Output("xdotool type --delay 0 Plain");
+    // The colour list is the tool bar's third tool from its end: its list opens with Alt+Down,
+    // and red is its last colour but one. The list gives the keyboard back to the text.
+    Press("ctrl+shift+Tab Left Left alt+Down End Up Return");
+    Output("xdotool type --delay 0 Red");
+
+    const tovu::P<slx::CGraphicText> text = TakeAndSave();
+    ASSERT_TRUE(text) << "no text saved";
+    wxRichTextBuffer& words = *text->GetRichTextBuffer();
+    ASSERT_EQ(words.GetText().utf8_string(), "PlainRed");
+    const auto colourAt = [&words](long position) {
+        wxRichTextAttr style;
+        words.GetStyle(position, style);
+        const wxColour colour = style.HasTextColour() ? style.GetTextColour() : *wxBLACK;
+        return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+    };
+    EXPECT_EQ(colourAt(2), "#000000");
+    EXPECT_EQ(colourAt(6), "#FF0000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramTextEditor,
