@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace slx {
 
@@ -25,6 +26,29 @@ template <class T>
 T* findControl(wxWindow& frame, const char* name)
 {
     return FindResourceControl<T>(frame, "frame", "StatusFrame", name);
+}
+
+/// The messages held while a status frame shows, in the order they came.
+std::vector<std::function<void()>>& heldMessages()
+{
+    static std::vector<std::function<void()>> held;
+    return held;
+}
+
+/// Shows the held messages while no status frame shows; one that a message brings up holds
+/// the rest again.
+void showHeldMessages()
+{
+    std::vector<std::function<void()>>& held = heldMessages();
+    while (!held.empty() && !CStatusFrameGuard::AnyShown()) {
+        const std::function<void()> show = std::move(held.front());
+        held.erase(held.begin());
+        try {
+            show();
+        } catch (...) {
+            // Nothing more can be shown of it.
+        }
+    }
 }
 
 } // namespace
@@ -92,15 +116,23 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 
 void CStatusFrameGuard::Show(const wxString& text)
 {
-    m_frame->SetText(text);
-    if (!m_onCancel)
-        m_heldInput.emplace();
-    m_focus = wxWindow::FindFocus();
-    if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
-        field->GetSelection(&m_focusFrom, &m_focusTo);
-    m_frame->Show();
-    m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
-    Draw();
+    std::vector<CStatusFrameGuard*>& alive = Alive();
+    alive.push_back(this);
+    try {
+        m_frame->SetText(text);
+        if (!m_onCancel)
+            m_heldInput.emplace();
+        m_focus = wxWindow::FindFocus();
+        if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
+            field->GetSelection(&m_focusFrom, &m_focusTo);
+        m_frame->Show();
+        m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
+        Draw();
+    } catch (...) {
+        alive.erase(std::find(alive.begin(), alive.end(), this));
+        m_frame->Destroy();
+        throw;
+    }
 }
 
 CStatusFrameGuard::~CStatusFrameGuard()
@@ -111,6 +143,8 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_heldInput.reset();
     m_frame->Hide();
     m_frame->Destroy();
+    std::vector<CStatusFrameGuard*>& alive = Alive();
+    alive.erase(std::find(alive.begin(), alive.end(), this));
     // A disabled window loses its keyboard focus for good: without it given back, whatever
     // the user types after the work (a save, a paste) would reach no control. A text field
     // that takes the focus selects all its words: its caret is put back, or the next key
@@ -120,6 +154,21 @@ CStatusFrameGuard::~CStatusFrameGuard()
         if (auto* field = dynamic_cast<wxTextEntry*>(m_focus.get()); field && m_focusFrom >= 0)
             field->SetSelection(m_focusFrom, m_focusTo);
     }
+    // The work and its frame went: now its messages.
+    showHeldMessages();
+}
+
+bool CStatusFrameGuard::AnyShown()
+{
+    const std::vector<CStatusFrameGuard*>& alive = Alive();
+    return std::any_of(alive.begin(), alive.end(),
+                       [](const CStatusFrameGuard* guard) { return guard->m_frame->IsShown(); });
+}
+
+std::vector<CStatusFrameGuard*>& CStatusFrameGuard::Alive()
+{
+    static std::vector<CStatusFrameGuard*> alive;
+    return alive;
 }
 
 void CStatusFrameGuard::SetText(const wxString& text)
@@ -173,6 +222,34 @@ void CStatusFrameGuard::Draw()
     m_frame->Refresh();
     m_frame->Update();
     PumpEvents();
+}
+
+void ShowAfterStatusWindows(std::function<void()> show)
+{
+    if (CStatusFrameGuard::AnyShown())
+        heldMessages().push_back(std::move(show));
+    else
+        show();
+}
+
+CStatusWindowsHidden::CStatusWindowsHidden()
+{
+    for (const CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+        if (guard->m_frame->IsShown()) {
+            guard->m_frame->Hide();
+            m_hidden.push_back(guard->m_frame);
+        }
+    }
+}
+
+CStatusWindowsHidden::~CStatusWindowsHidden()
+{
+    // Only the frames of the guards still alive: a frame whose work ended meanwhile goes.
+    for (CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+        if (std::find(m_hidden.begin(), m_hidden.end(), guard->m_frame) == m_hidden.end())
+            continue;
+        guard->m_frame->Show();
+    }
 }
 
 } // namespace slx

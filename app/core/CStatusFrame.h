@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class wxGauge;
 class wxStaticBitmap;
@@ -48,6 +49,8 @@ private:
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
 /// keyboard before has it again afterwards. Without a Cancel button the frame takes no input,
 /// and what the user types meanwhile is held for that control (CHeldInput).
+/// The messages the program tells while a frame shows wait until the last one went
+/// (ShowAfterStatusWindows).
 class CStatusFrameGuard
 {
 public:
@@ -57,6 +60,7 @@ public:
     /// shows: a frame that grew once shown could move the button from under a click.
     CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
                       const wxString& cancelLabel, std::function<void()> onCancel);
+    /// Shows the messages held while the frame was up once no other frame is.
     ~CStatusFrameGuard();
     CStatusFrameGuard(const CStatusFrameGuard&) = delete;
     CStatusFrameGuard& operator=(const CStatusFrameGuard&) = delete;
@@ -74,12 +78,19 @@ public:
     /// the frame is laid out again and drawn.
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
 
+    /// Whether a status frame shows.
+    static bool AnyShown();
+
 private:
     /// Adds the Cancel button to the frame's sizer, not laid out yet.
     void MakeCancelButton(const wxString& label, std::function<void()> onCancel);
     /// Sets the text, shows the frame and disables the program's other windows.
     void Show(const wxString& text);
     void Draw();
+    /// The guards alive, in the order they were made.
+    static std::vector<CStatusFrameGuard*>& Alive();
+
+    friend class CStatusWindowsHidden;
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
@@ -95,6 +106,26 @@ private:
     /// The range and the filled width in pixels the bar shows; none set yet for -1.
     int m_shownRange = -1;
     int m_shownFilled = -1;
+};
+
+/// Shows `show`, a message that asks nothing, where no status frame stands over it: at once
+/// while none shows, else once the last CStatusFrameGuard ended, after its frame went and the
+/// keyboard went back. Messages held meanwhile show in the order they came.
+void ShowAfterStatusWindows(std::function<void()> show);
+
+/// While one lives the status frames shown are hidden, for a window that needs the user's
+/// answer now (a question, a choice); they show again when it ends.
+class CStatusWindowsHidden
+{
+public:
+    CStatusWindowsHidden();
+    ~CStatusWindowsHidden();
+    CStatusWindowsHidden(const CStatusWindowsHidden&) = delete;
+    CStatusWindowsHidden& operator=(const CStatusWindowsHidden&) = delete;
+
+private:
+    /// Compared only: a frame whose guard ended meanwhile may be gone.
+    std::vector<const CStatusFrame*> m_hidden;
 };
 
 } // namespace slx

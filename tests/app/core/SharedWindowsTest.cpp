@@ -1,7 +1,10 @@
-// The event forwarder, the status frame and the double-buffered custom window.
+// The event forwarder, the status frame (with the messages of its work) and the
+// double-buffered custom window.
 #include "app/core/CCustomWindow.h"
 #include "app/core/CEventForwarder.h"
 #include "app/core/CStatusFrame.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/Questions.h"
 
 #include "tests/app/support/WxTestSupport.h"
 
@@ -12,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -19,6 +23,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -271,6 +276,43 @@ TEST_F(StatusFrameTest, ALongNameTakesMoreLinesAndShowsWhole)
     // A short text keeps one line.
     status.SetText("Saving");
     EXPECT_EQ(status->label->GetLabel(), "Saving");
+}
+
+bool anyStatusFrameShown()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<CStatusFrame*>(window) && window->IsShown())
+            return true;
+    return false;
+}
+
+// A message that only tells waits until the status frame went; a question, whose answer the
+// work needs now, is asked with the frame hidden, which shows again afterwards.
+TEST_F(StatusFrameTest, MessagesComeOnceTheFrameWentAndQuestionsHideIt)
+{
+    struct Boxes : wxModalDialogHook
+    {
+        Boxes() { Register(); }
+        ~Boxes() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            shown.push_back(dialog->GetTitle().ToStdString()
+                            + (anyStatusFrameShown() ? " under a status frame" : ""));
+            return wxID_YES;
+        }
+        void Exit(wxDialog*) override {}
+        /// Their titles.
+        std::vector<std::string> shown;
+    } boxes;
+    {
+        const CStatusFrameGuard status(nullptr, nullptr, "Saving the project");
+        ReportError(tovu::String(), "The project cannot be written.");
+        ShowInformation("Two pictures were left out.");
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(AskYesNo({.text = "Replace the file?", .title = "Question"}, nullptr));
+        EXPECT_TRUE(status->IsShown());
+    }
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Question", "Error", "Information"}));
 }
 
 /// Fills itself with one colour and records what it was given.
