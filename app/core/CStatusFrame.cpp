@@ -121,12 +121,14 @@ void CStatusFrameGuard::Show(const wxString& text)
     try {
         m_frame->SetText(text);
         if (!m_onCancel)
-            m_heldInput.emplace();
+            m_heldInput.emplace(&CStatusFrameGuard::PumpHeldInput);
         m_focus = wxWindow::FindFocus();
         if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
             field->GetSelection(&m_focusFrom, &m_focusTo);
         m_frame->Show();
         m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
+        if (m_onCancel)
+            TakeKeyboard();
         Draw();
     } catch (...) {
         alive.erase(std::find(alive.begin(), alive.end(), this));
@@ -145,17 +147,38 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_frame->Destroy();
     std::vector<CStatusFrameGuard*>& alive = Alive();
     alive.erase(std::find(alive.begin(), alive.end(), this));
+    GiveKeyboardBack();
+    // The work and its frame went: now its messages.
+    showHeldMessages();
+}
+
+void CStatusFrameGuard::TakeKeyboard()
+{
+    m_tookKeyboard = true;
+    m_frame->Raise();
+    if (wxWindow* cancel = m_frame->FindWindow(wxID_CANCEL))
+        cancel->SetFocus();
+}
+
+void CStatusFrameGuard::GiveKeyboardBack()
+{
     // A disabled window loses its keyboard focus for good: without it given back, whatever
     // the user types after the work (a save, a paste) would reach no control. A text field
     // that takes the focus selects all its words: its caret is put back, or the next key
     // would replace them.
     if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled()) {
+        // The frame was the active window: its owner is again.
+        if (wxWindow* window = m_tookKeyboard ? wxGetTopLevelParent(m_focus.get()) : nullptr)
+            window->Raise();
         m_focus->SetFocus();
         if (auto* field = dynamic_cast<wxTextEntry*>(m_focus.get()); field && m_focusFrom >= 0)
             field->SetSelection(m_focusFrom, m_focusTo);
     }
-    // The work and its frame went: now its messages.
-    showHeldMessages();
+}
+
+bool CStatusFrameGuard::TakesInput() const
+{
+    return m_onCancel && *m_onCancel && m_frame->IsShown();
 }
 
 bool CStatusFrameGuard::AnyShown()
@@ -197,6 +220,7 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
 {
     MakeCancelButton(label, std::move(onCancel));
+    TakeKeyboard();
     SetText(m_frame->label->GetLabel());
 }
 
@@ -215,6 +239,15 @@ void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<vo
     });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
+    // Escape cancels, as in a dialog; Return and Space press the focused button.
+    m_frame->Bind(wxEVT_CHAR_HOOK, [handler = m_onCancel](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (const std::function<void()> call = *handler)
+            call();
+    });
 }
 
 void CStatusFrameGuard::Draw()
@@ -249,6 +282,8 @@ CStatusWindowsHidden::~CStatusWindowsHidden()
         if (std::find(m_hidden.begin(), m_hidden.end(), guard->m_frame) == m_hidden.end())
             continue;
         guard->m_frame->Show();
+        if (guard->TakesInput())
+            guard->TakeKeyboard();
     }
 }
 

@@ -1,9 +1,10 @@
-// The event forwarder, the status frame (with the messages of its work) and the
-// double-buffered custom window.
+// The event forwarder, the status frame (with what it does to the user's input, the keyboard
+// and the messages of its work) and the double-buffered custom window.
 #include "app/core/CCustomWindow.h"
 #include "app/core/CEventForwarder.h"
 #include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/EventPump.h"
 #include "app/core/Questions.h"
 
 #include "tests/app/support/WxTestSupport.h"
@@ -18,6 +19,10 @@
 #include <wx/modalhook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
@@ -278,12 +283,92 @@ TEST_F(StatusFrameTest, ALongNameTakesMoreLinesAndShowsWhole)
     EXPECT_EQ(status->label->GetLabel(), "Saving");
 }
 
+/// Pumps events as long work does between its steps (PumpEvents) until `done` answers true; a
+/// failure naming `what` after the tests' patience.
+testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done)
+{
+    const wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > testsupport::kPatience)
+            return testing::AssertionFailure() << "no " << what;
+        PumpEvents();
+        wxMilliSleep(5);
+    }
+    return testing::AssertionSuccess();
+}
+
+/// A main window, shown and active, with the keyboard in `control` once it has it.
+class MainWindow
+{
+public:
+    MainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(40, 40), wxSize(400, 200)))
+    {
+        frame->Show();
+    }
+    ~MainWindow() { frame->Destroy(); }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    /// Activates the window and waits for `control` to have the keyboard.
+    testing::AssertionResult Focus(wxWindow& control)
+    {
+        frame->Raise();
+        control.SetFocus();
+        return testsupport::WaitFor("the keyboard in the main window's control", [&] {
+            return frame->IsShownOnScreen() && wxWindow::FindFocus() == &control;
+        });
+    }
+
+    wxFrame* frame;
+};
+
 bool anyStatusFrameShown()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (dynamic_cast<CStatusFrame*>(window) && window->IsShown())
             return true;
     return false;
+}
+
+// The work of a frame without Cancel holds the user's input for the windows it disabled, yet a
+// frame with Cancel shown within it takes its own: a real click on its Cancel answers.
+TEST_F(StatusFrameTest, WithinAHoldAFrameWithCancelAnswersARealClick)
+{
+    const CStatusFrameGuard saving(nullptr, nullptr, "Saving the project");
+    bool cancelled = false;
+    const CStatusFrameGuard reading(nullptr, nullptr, "Reading the picture", "Cancel",
+                                    [&cancelled] { cancelled = true; });
+    wxWindow* cancel = reading->FindWindow(wxID_CANCEL);
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(PumpUntil("Cancel on the screen", [&] { return cancel->IsShownOnScreen(); }));
+    wxUIActionSimulator input;
+    input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+    input.MouseClick();
+    EXPECT_TRUE(PumpUntil("answer to the click on Cancel", [&] { return cancelled; }));
+}
+
+// A frame with Cancel takes the keyboard, and Escape cancels as the button does; afterwards the
+// field that had the keyboard has it again with its caret.
+TEST_F(StatusFrameTest, EscapeInAFrameWithCancelCancelsAndTheFieldKeepsItsCaret)
+{
+    MainWindow main;
+    auto* field = new wxTextCtrl(main.frame, wxID_ANY, "abcd");
+    ASSERT_TRUE(main.Focus(*field));
+    field->SetInsertionPoint(2);
+    wxUIActionSimulator input;
+    bool cancelled = false;
+    {
+        const CStatusFrameGuard status(main.frame, nullptr, "Accessing FreeDB", "Cancel",
+                                       [&cancelled] { cancelled = true; });
+        ASSERT_TRUE(PumpUntil("status frame on the screen",
+                              [&] { return status->FindWindow(wxID_CANCEL)->IsShownOnScreen(); }));
+        EXPECT_TRUE(testsupport::InputHandled());
+        input.Char(WXK_ESCAPE);
+        EXPECT_TRUE(PumpUntil("answer to Escape", [&] { return cancelled; }));
+    }
+    input.Text("x");
+    EXPECT_TRUE(testsupport::InputHandled());
+    EXPECT_EQ(field->GetValue(), "abxcd");
 }
 
 // A message that only tells waits until the status frame went; a question, whose answer the

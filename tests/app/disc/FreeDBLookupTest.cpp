@@ -332,5 +332,29 @@ TEST_F(FreeDBLookup, CancellingTheChoiceOrTheStatusWindowEndsWithoutChange)
     }
 }
 
+// The status window takes the keyboard: Escape, a real key, cancels a lookup whose server never
+// answers, long before the server's time runs out with an error.
+TEST_F(FreeDBLookup, EscapeInTheStatusWindowCancelsTheLookup)
+{
+    bool pressed = false;
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [&pressed](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<CStatusFrame*>(window);
+            if (!pressed && frame && frame->IsShownOnScreen()
+                && wxWindow::FindFocus() == frame->FindWindow(wxID_CANCEL)) {
+                pressed = true;
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            }
+        }
+    });
+    presser.Start(20);
+    EXPECT_FALSE(lookUp("silent"));
+    presser.Stop();
+    EXPECT_TRUE(pressed) << "the status window never had the keyboard";
+    EXPECT_TRUE(m_hook.boxes.empty()) << m_hook.boxes.front();
+    EXPECT_EQ(titles(*m_disc), m_untouched);
+}
+
 } // namespace
 } // namespace slx::test
