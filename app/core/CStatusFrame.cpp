@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/statbmp.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -51,7 +52,52 @@ void showHeldMessages()
     }
 }
 
+/// The control of the open cell editor of the grid that `focus` lies in, when `focus` is it or
+/// lies in it; null otherwise.
+wxWindow* openCellEditor(wxWindow* focus)
+{
+    for (wxWindow* window = focus; window && !window->IsTopLevel(); window = window->GetParent()) {
+        auto* grid = dynamic_cast<wxGrid*>(window);
+        if (!grid)
+            continue;
+        if (!grid->IsCellEditControlEnabled())
+            return nullptr;
+        wxGridCellEditor* editor =
+            grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+        wxWindow* control = editor ? editor->GetControl() : nullptr;
+        if (editor)
+            editor->DecRef();
+        return control && (control == focus || control->IsDescendant(focus)) ? control : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+/// A grid closes its cell editor once the editor's control hears that it lost the keyboard,
+/// which a status frame takes for a moment: while one lives the control does not hear it.
+class CStatusFrameGuard::CKeptCellEditor : public wxEventFilter
+{
+public:
+    explicit CKeptCellEditor(wxWindow& control) : m_control(&control)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CKeptCellEditor() override { wxEvtHandler::RemoveFilter(this); }
+    CKeptCellEditor(const CKeptCellEditor&) = delete;
+    CKeptCellEditor& operator=(const CKeptCellEditor&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        return event.GetEventType() == wxEVT_KILL_FOCUS && m_control
+                && event.GetEventObject() == m_control.get()
+            ? Event_Processed
+            : Event_Skip;
+    }
+
+private:
+    wxWeakRef<wxWindow> m_control;
+};
 
 CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
 {
@@ -125,6 +171,8 @@ void CStatusFrameGuard::Show(const wxString& text)
         m_focus = wxWindow::FindFocus();
         if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
             field->GetSelection(&m_focusFrom, &m_focusTo);
+        if (wxWindow* editor = openCellEditor(m_focus.get()))
+            m_keptEditor = std::make_unique<CKeptCellEditor>(*editor);
         m_frame->Show();
         m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
         if (m_onCancel)
@@ -174,6 +222,7 @@ void CStatusFrameGuard::GiveKeyboardBack()
         if (auto* field = dynamic_cast<wxTextEntry*>(m_focus.get()); field && m_focusFrom >= 0)
             field->SetSelection(m_focusFrom, m_focusTo);
     }
+    m_keptEditor.reset();
 }
 
 bool CStatusFrameGuard::TakesInput() const

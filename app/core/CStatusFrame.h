@@ -48,7 +48,7 @@ private:
 /// Shows a status frame for the time of one piece of work and destroys it on every path,
 /// exceptions included. While it is up the program's other windows are disabled, so that
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
-/// keyboard before has it again afterwards.
+/// keyboard before has it again afterwards, a grid's open cell editor kept open with its words.
 /// A frame with a Cancel button takes the keyboard while it is up: Escape cancels as the button
 /// does. Without one the frame takes no input, and what the user types meanwhile is held for
 /// that control (CHeldInput), but for the input aimed at a frame with Cancel shown meanwhile.
@@ -115,6 +115,9 @@ private:
     wxWeakRef<wxWindow> m_focus;
     long m_focusFrom = -1;
     long m_focusTo = -1;
+    class CKeptCellEditor;
+    /// Keeps a grid's cell editor that had the keyboard from closing when it loses it.
+    std::unique_ptr<CKeptCellEditor> m_keptEditor;
     /// Whether the frame took the keyboard from the control.
     bool m_tookKeyboard = false;
     /// What the Cancel button calls; emptied when the guard ends.

@@ -15,6 +15,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/statbmp.h>
@@ -369,6 +370,37 @@ TEST_F(StatusFrameTest, EscapeInAFrameWithCancelCancelsAndTheFieldKeepsItsCaret)
     input.Text("x");
     EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(field->GetValue(), "abxcd");
+}
+
+// A grid's cell editor that had the keyboard stays open over the work of a status frame (a
+// save, a paste, an insert), with its words and its caret, and takes what is typed next.
+TEST_F(StatusFrameTest, AGridsOpenCellEditorStaysOpenWithItsWordsAndCaret)
+{
+    MainWindow main;
+    auto* grid = new wxGrid(main.frame, wxID_ANY);
+    grid->CreateGrid(2, 1);
+    grid->SetGridCursor(0, 0);
+    ASSERT_TRUE(main.Focus(*grid));
+    grid->EnableCellEditControl();
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(testsupport::WaitFor("the keyboard in the cell's editor",
+                                     [&] { return wxWindow::FindFocus() == text; }));
+    wxUIActionSimulator input;
+    input.Text("Cell");
+    EXPECT_TRUE(testsupport::InputHandled());
+    text->SetInsertionPoint(2);
+    {
+        const CStatusFrameGuard status(nullptr, nullptr, "Saving the project");
+        EXPECT_TRUE(
+            PumpUntil("status frame on the screen", [&] { return status->IsShownOnScreen(); }));
+    }
+    input.Text("x");
+    EXPECT_TRUE(testsupport::InputHandled());
+    EXPECT_TRUE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(text->GetValue(), "Cexll");
 }
 
 // A message that only tells waits until the status frame went; a question, whose answer the
