@@ -8,6 +8,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
 
 #include <csetjmp>
@@ -323,11 +324,16 @@ bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
     if (cmyk && rest > 1)
         output.rgb.resize(size_t(info.output_width) * 3);
     const size_t stride = size_t(info.output_width) * 3;
+    // Fresh pages cost less made present a band at once than each faulted in.
+    CPagesPresentAhead present(image && rest == 1 ? image->GetData() : nullptr,
+                               image && rest == 1 ? stride * info.output_height : 0);
     while (info.output_scanline < info.output_height) {
         unsigned char* out = image && rest == 1
             ? image->GetData() + size_t(info.output_scanline) * stride
             : cmyk && image ? output.rgb.data()
                             : nullptr;
+        if (image && rest == 1)
+            present.Reach((size_t(info.output_scanline) + 1) * stride);
         JSAMPROW rows[1] = {out && !cmyk ? out : output.row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         if (out && cmyk)

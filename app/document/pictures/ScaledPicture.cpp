@@ -2,6 +2,8 @@
 
 #include "app/document/pictures/CDecodeWatch.h"
 
+#include "app/core/PresentPages.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -134,6 +136,9 @@ void ScaleInto(const wxImage& image, const std::vector<Box>& columns, const std:
     int keptRow = -1;
     unsigned char* rgb = scaled.GetData();
     unsigned char* opacity = scaled.GetAlpha();
+    // Fresh pages cost less made present a band at once than each faulted in.
+    CPagesPresentAhead presentRgb(rgb, columns.size() * rows.size() * 3);
+    CPagesPresentAhead presentAlpha(opacity, kAlpha ? columns.size() * rows.size() : 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         const Box& rowBox = rows[i];
         const int shared = i + 1 < rows.size() ? rows[i + 1].first : -1;
@@ -157,6 +162,9 @@ void ScaleInto(const wxImage& image, const std::vector<Box>& columns, const std:
                 SumRow<Sum, kAlpha, true>(columns, source, weights, box.data());
             }
         }
+        presentRgb.Reach(size_t(rgb - scaled.GetData()) + columns.size() * 3);
+        if constexpr (kAlpha)
+            presentAlpha.Reach(size_t(opacity - scaled.GetAlpha()) + columns.size());
         const Sum* sum = box.data();
         const uint64_t height = uint64_t(rowBox.Size());
         for (const Box& column : columns) {
