@@ -85,21 +85,43 @@ protected:
             nullptr, false));
     }
 
-    /// The item's whole design area painted on `paper` by `paint`.
-    wxImage paintItem(const CSheetItemFormat& format, const wxColour& paper,
+    /// The item's design area in pixels: the whole item.
+    static wxRect wholeItem(const CSheetItemFormat& format)
+    {
+        return wxRect(0, 0, static_cast<int>(std::ceil(format.width * kPixelsPerMm)),
+                      static_cast<int>(std::ceil(format.height * kPixelsPerMm)));
+    }
+
+    /// Where `element` may paint in the item, in pixels: its bounds with a margin for letters
+    /// that reach past its frame.
+    static wxRect areaOf(const CSheetItemFormat& format, const CGraphicElement& element)
+    {
+        const ttm::CRect bounds = element.GetBounds();
+        constexpr double kMarginMm = 5;
+        const wxRect area(
+            static_cast<int>(std::floor((bounds.x - kMarginMm) * kPixelsPerMm)),
+            static_cast<int>(std::floor((bounds.y - kMarginMm) * kPixelsPerMm)),
+            static_cast<int>(std::ceil((bounds.width + 2 * kMarginMm) * kPixelsPerMm)),
+            static_cast<int>(std::ceil((bounds.height + 2 * kMarginMm) * kPixelsPerMm)));
+        return area.Intersect(wholeItem(format));
+    }
+
+    /// The pixels `area` of the item's design, painted on `paper` by `paint`. (A text is
+    /// painted over its own area alone: the whole item for each of them costs most of the
+    /// test's time in allocations and conversions.)
+    wxImage paintItem(const wxRect& area, const wxColour& paper,
                       const std::function<void(CPaintInfo&)>& paint) const
     {
-        const int width = static_cast<int>(std::ceil(format.width * kPixelsPerMm));
-        const int height = static_cast<int>(std::ceil(format.height * kPixelsPerMm));
-        wxBitmap bitmap(width, height, 24);
+        wxBitmap bitmap(area.width, area.height, 24);
         {
             wxMemoryDC dc(bitmap);
             dc.SetBackground(wxBrush(paper));
             dc.Clear();
             CPaintInfo info;
             info.dc = &dc;
-            info.matrix = ttm::CMatrix::scaling(kPixelsPerMm, kPixelsPerMm);
-            info.deviceRect = ttm::CRect(0, 0, width, height);
+            info.matrix = ttm::CMatrix::translation(-area.x, -area.y)
+                * ttm::CMatrix::scaling(kPixelsPerMm, kPixelsPerMm);
+            info.deviceRect = ttm::CRect(0, 0, area.width, area.height);
             info.paintMode = PaintModePrintPreview;
             paint(info);
         }
@@ -151,8 +173,8 @@ TEST_P(ShippedThemePrintTest, EveryTextReadsAgainstWhatLiesUnderItsLetters)
         // What lies under the texts: the design without them.
         for (const auto& text : texts)
             text->SetFlag(CGraphicBase::kVisible, false);
-        const wxImage under =
-            paintItem(format, *wxWHITE, [&](CPaintInfo& info) { design->Paint(info); });
+        const wxImage wholeUnder =
+            paintItem(wholeItem(format), *wxWHITE, [&](CPaintInfo& info) { design->Paint(info); });
         for (const auto& text : texts)
             text->SetFlag(CGraphicBase::kVisible, true);
 
@@ -160,8 +182,11 @@ TEST_P(ShippedThemePrintTest, EveryTextReadsAgainstWhatLiesUnderItsLetters)
             SCOPED_TRACE(text->GetName());
             // Painted alone on black and on white, a pixel tells its coverage and colour.
             const auto alone = [&](CPaintInfo& info) { text->Paint(info); };
-            const wxImage onBlack = paintItem(format, *wxBLACK, alone);
-            const wxImage onWhite = paintItem(format, *wxWHITE, alone);
+            const wxRect area = areaOf(format, *text);
+            ASSERT_FALSE(area.IsEmpty());
+            const wxImage onBlack = paintItem(area, *wxBLACK, alone);
+            const wxImage onWhite = paintItem(area, *wxWHITE, alone);
+            const wxImage under = wholeUnder.GetSubImage(area);
             std::vector<double> contrasts;
             // Read through the pixel data: the image's accessors per pixel cost most of the
             // test's time.
