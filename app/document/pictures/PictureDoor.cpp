@@ -12,6 +12,7 @@
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/CException.h"
+#include "framework/platform/LocalFile.h"
 
 #include <wx/filename.h>
 #include <wx/rawbmp.h>
@@ -231,11 +232,38 @@ wxImage PictureImage(const wxBitmap& bitmap)
     return image;
 }
 
+namespace {
+
+/// Bytes of a picture file read between two checks of the watch: some milliseconds of reading
+/// and of writing memory (on a virtual machine, fresh memory takes up to 10 ms a megabyte).
+constexpr size_t kFileReadStep = size_t(1) << 20;
+
+/// The bytes of the regular file `file` as they were when it was opened, read a step at a
+/// time under the watch. Throws as tovu::CLocalFileReader, and what the watch's check throws.
+std::string readWatched(const wxFileName& file)
+{
+    const tovu::P<tovu::IURI> uri = LocalFileURI(file);
+    const tovu::CLocalFileReader reader(uri.get(), kMaxPictureFileSize);
+    const auto size = static_cast<size_t>(reader.size());
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        CDecodeWatch::Check();
+        const size_t at = bytes.size();
+        const size_t step = std::min(size - at, kFileReadStep);
+        bytes.resize(at + step);
+        reader.read(at, step, bytes.data() + at);
+    }
+    return bytes;
+}
+
+} // namespace
+
 std::string ReadPictureFile(const wxString& path, int& type)
 {
     std::string data;
     try {
-        data = ReadLocalFile(wxFileName(path), kMaxPictureFileSize);
+        data = readWatched(wxFileName(path));
     } catch (const wxutil::CWXError&) {
         throw;
     } catch (const tovu::CException& error) {

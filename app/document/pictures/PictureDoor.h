@@ -100,8 +100,9 @@ wxBitmap MakePictureBitmap(const wxImage& image);
 wxImage PictureImage(const wxBitmap& bitmap);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
-/// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it
-/// cannot be read (a FIFO, no regular file, larger than kMaxPictureFileSize).
+/// wxBITMAP_TYPE_INVALID for none read. Read a megabyte at a time under the watch, whose
+/// check may throw between. Throws wxutil::CWXError naming the file when it cannot be read
+/// (a FIFO, no regular file, larger than kMaxPictureFileSize).
 std::string ReadPictureFile(const wxString& path, int& type);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws

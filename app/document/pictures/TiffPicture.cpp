@@ -105,9 +105,135 @@ TIFFOpenOptions* tiffOptions(bool& failed)
     return options;
 }
 
+/// libtiff reads the tables of the offsets and byte counts of a file of up to this many
+/// pieces: a millisecond or so of reading, 16 bytes a piece (kTableBytesPerPiece). Files of
+/// at most as many whose byte counts libtiff would estimate anew are opened with their tables
+/// read whole.
+constexpr uint32_t kMaxPiecesReadWhole = 1 << 14;
+constexpr uint64_t kTableBytesPerPiece = 16;
+
+/// The tables of the offsets and byte counts of the pieces of a TIFF's first directory, read
+/// from its bytes in memory as they are asked for, as libtiff reads them on demand (values of
+/// 16, 32 or 64 bits; the last of the strips' and the tiles' tags), but with no memory of
+/// their own: libtiff takes 16 bytes for each piece of a file at once.
+class CPieceTables
+{
+public:
+    /// Finds the tables of the first directory of `tiff`, whose `size` bytes are `data`;
+    /// false where either is missing (libtiff then estimates the byte counts).
+    bool Read(TIFF* tiff, const unsigned char* data, uint64_t size)
+    {
+        m_data = data;
+        m_bigEndian = TIFFIsBigEndian(tiff);
+        const bool big = TIFFIsBigTIFF(tiff);
+        const uint64_t countBytes = big ? 8 : 2;
+        const uint64_t entryBytes = big ? 20 : 12;
+        const uint64_t at = TIFFCurrentDirOffset(tiff);
+        if (at > size || size - at < countBytes)
+            return false;
+        const uint64_t entries = number(at, countBytes);
+        if (entries > (size - at - countBytes) / entryBytes)
+            return false;
+        bool offsets = false;
+        bool counts = false;
+        for (uint64_t i = 0; i < entries; ++i) {
+            const uint64_t entry = at + countBytes + i * entryBytes;
+            const auto tag = static_cast<uint16_t>(number(entry, 2));
+            Table* table = nullptr;
+            if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS) {
+                table = &m_offsets;
+                offsets = true;
+            } else if (tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS) {
+                table = &m_counts;
+                counts = true;
+            } else {
+                continue;
+            }
+            const auto type = static_cast<uint16_t>(number(entry + 2, 2));
+            table->width = type == TIFF_SHORT ? 2
+                : type == TIFF_LONG           ? 4
+                : type == TIFF_LONG8          ? 8
+                                              : 0;
+            table->count = number(entry + 4, big ? 8 : 4);
+            const uint64_t field = entry + 4 + (big ? 8 : 4);
+            const bool inField = table->width && table->count <= (big ? 8 : 4) / table->width;
+            table->at = inField ? field : number(field, big ? 8 : 4);
+        }
+        m_read = offsets && counts;
+        return m_read;
+    }
+    bool IsRead() const { return m_read; }
+    /// Whether each table holds one entry.
+    bool OneEach() const { return m_offsets.count == 1 && m_counts.count == 1; }
+    /// Whether both tables are of a type read and hold `pieces` entries, all within the
+    /// file's `size` bytes.
+    bool Cover(uint32_t pieces, uint64_t size) const
+    {
+        const auto covers = [pieces, size](const Table& table) {
+            return table.width && table.count >= pieces && table.at <= size
+                && (size - table.at) / table.width >= pieces;
+        };
+        return covers(m_offsets) && covers(m_counts);
+    }
+    /// Of a piece the tables cover.
+    uint64_t Offset(uint32_t piece) const { return value(m_offsets, piece); }
+    uint64_t ByteCount(uint32_t piece) const { return value(m_counts, piece); }
+
+private:
+    struct Table
+    {
+        /// Where its values lie, how many there are, and their bytes; 0 for another type.
+        uint64_t at = 0;
+        uint64_t count = 0;
+        unsigned width = 0;
+    };
+
+    uint64_t number(uint64_t at, uint64_t bytes) const
+    {
+        uint64_t value = 0;
+        for (uint64_t i = 0; i < bytes; ++i) {
+            const uint64_t byte = m_data[at + (m_bigEndian ? i : bytes - 1 - i)];
+            value = value << 8 | byte;
+        }
+        return value;
+    }
+    uint64_t value(const Table& table, uint32_t piece) const
+    {
+        const unsigned char* at = m_data + table.at + uint64_t(piece) * table.width;
+        const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
+        switch (table.width) {
+        case 2: {
+            uint16_t value = 0;
+            std::memcpy(&value, at, 2);
+            return swapped ? __builtin_bswap16(value) : value;
+        }
+        case 4: {
+            uint32_t value = 0;
+            std::memcpy(&value, at, 4);
+            return swapped ? __builtin_bswap32(value) : value;
+        }
+        case 8: {
+            uint64_t value = 0;
+            std::memcpy(&value, at, 8);
+            return swapped ? __builtin_bswap64(value) : value;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    const unsigned char* m_data = nullptr;
+    bool m_bigEndian = false;
+    bool m_read = false;
+    Table m_offsets;
+    Table m_counts;
+};
+
 /// The first directory of a TIFF in memory, opened by libtiff with its allocations bounded
 /// by kMaxDecoderMemory and its messages kept from the process (an error sets `failed`).
-/// Read through copies of its pieces, or with `mapped` in place.
+/// Read through copies of its pieces, or with `mapped` in place. The tables of its pieces'
+/// offsets and byte counts are read as they are asked for (a file may give millions of
+/// pieces): a table that cannot be read is an error then.
 class CTiffFile
 {
 public:
@@ -115,10 +241,31 @@ public:
               bool mapped = false)
         : m_input{data, size, 0, stopped}
     {
-        TIFFOpenOptions* options = tiffOptions(failed);
-        m_tiff = TIFFClientOpenExt("picture", mapped ? "r" : "rm", &m_input, tiffRead, tiffWrite,
-                                   tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap, options);
-        TIFFOpenOptionsFree(options);
+        m_tiff = open(mapped, true);
+        // libtiff estimates the byte counts of uncompressed data anew where the first two
+        // differ, but only with the tables read whole.
+        if (m_tiff && estimatesByteCounts(m_tiff)) {
+            TIFFClose(m_tiff);
+            failed = false;
+            m_tiff = open(mapped, false);
+            return;
+        }
+        // libtiff takes the memory of all of a file's tables at once, on the first piece
+        // asked for: those of many pieces are read here from the file's bytes instead, and
+        // tables that do not fit their pieces are damage. libtiff's own are read of old-style
+        // JPEG data, which it finds by tables of its own, and of one strip of uncompressed
+        // data, which it cuts into many.
+        uint16_t compression = COMPRESSION_NONE;
+        if (m_tiff)
+            TIFFGetFieldDefaulted(m_tiff, TIFFTAG_COMPRESSION, &compression);
+        const uint32_t pieces = m_tiff ? piecesOf(m_tiff) : 0;
+        if (pieces > kMaxPiecesReadWhole && compression != COMPRESSION_OJPEG
+            && m_tables.Read(m_tiff, data, size)) {
+            if (m_tables.OneEach())
+                m_tables = CPieceTables();
+            else
+                failed = failed || !m_tables.Cover(pieces, size);
+        }
     }
     CTiffFile(const CTiffFile&) = delete;
     CTiffFile& operator=(const CTiffFile&) = delete;
@@ -129,6 +276,19 @@ public:
     }
 
     TIFF* get() const { return m_tiff; }
+    /// Whether the tables of the pieces are read from the file's bytes (CPieceTables): its
+    /// pieces are then decoded from their bytes (TIFFReadFromUserBuffer), never through
+    /// libtiff's tables.
+    bool ReadsOwnTables() const { return m_tables.IsRead(); }
+    uint64_t PieceOffset(uint32_t piece) const
+    {
+        return m_tables.IsRead() ? m_tables.Offset(piece) : TIFFGetStrileOffset(m_tiff, piece);
+    }
+    uint64_t PieceByteCount(uint32_t piece) const
+    {
+        return m_tables.IsRead() ? m_tables.ByteCount(piece)
+                                 : TIFFGetStrileByteCount(m_tiff, piece);
+    }
     PictureSize Size() const
     {
         uint32_t width = 0;
@@ -141,8 +301,38 @@ public:
     bool failed = false;
 
 private:
+    TIFF* open(bool mapped, bool tablesOnDemand)
+    {
+        const char* mode = mapped ? (tablesOnDemand ? "rO" : "r") : (tablesOnDemand ? "rmO" : "rm");
+        m_input.at = 0;
+        TIFFOpenOptions* options = tiffOptions(failed);
+        TIFF* tiff = TIFFClientOpenExt("picture", mode, &m_input, tiffRead, tiffWrite, tiffSeek,
+                                       tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+        TIFFOpenOptionsFree(options);
+        return tiff;
+    }
+    static uint32_t piecesOf(TIFF* tiff)
+    {
+        return TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    }
+    static bool estimatesByteCounts(TIFF* tiff)
+    {
+        uint16_t compression = COMPRESSION_NONE;
+        uint16_t planar = PLANARCONFIG_CONTIG;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+        const uint32_t pieces = piecesOf(tiff);
+        if (compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG || pieces <= 2
+            || pieces > kMaxPiecesReadWhole)
+            return false;
+        const uint64_t first = TIFFGetStrileByteCount(tiff, 0);
+        const uint64_t second = TIFFGetStrileByteCount(tiff, 1);
+        return first != second && first != 0 && second != 0;
+    }
+
     MemoryInput m_input;
     TIFF* m_tiff = nullptr;
+    CPieceTables m_tables;
 };
 
 /// A file libtiff writes into `bytes`. With `stopped` set its writes are watched
@@ -436,15 +626,22 @@ uint32_t pieceAt(TIFF* tiff, const TiffLayout& layout, uint32_t left, uint32_t t
                         : TIFFComputeStrip(tiff, top, sample);
 }
 
-/// The size of the largest piece's compressed data; 0 when a piece lies beyond the file's
-/// `size` bytes (damage).
-uint64_t largestPiece(TIFF* tiff, const TiffLayout& layout, uint64_t size)
+/// Pieces whose offsets and byte counts are read between two checks of the watch: some
+/// milliseconds of reading tables.
+constexpr uint32_t kPiecesBetweenChecks = 1 << 14;
+
+/// The size of the largest piece's compressed data in `file` of `size` bytes; 0 when a piece
+/// lies beyond its end or the tables cannot be read (damage). Checks the watch as it reads
+/// the tables, and throws what it throws.
+uint64_t largestPiece(const CTiffFile& file, const TiffLayout& layout, uint64_t size)
 {
     uint64_t largest = 0;
-    for (uint32_t piece = 0; piece < layout.pieces; ++piece) {
-        const uint64_t offset = TIFFGetStrileOffset(tiff, piece);
-        const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
-        if (offset > size || count > size - offset)
+    for (uint32_t piece = 0; piece < layout.pieces && !file.failed; ++piece) {
+        if (piece % kPiecesBetweenChecks == 0)
+            CDecodeWatch::Check();
+        const uint64_t offset = file.PieceOffset(piece);
+        const uint64_t count = file.PieceByteCount(piece);
+        if (offset > size || count > size - offset || file.failed)
             return 0;
         largest = std::max(largest, count);
     }
@@ -469,12 +666,13 @@ std::span<const unsigned char> jpegTables(TIFF* tiff)
 
 /// The memory a decode works in besides the picture: the converted band, the readers of the
 /// row of pieces that hold the most (ReaderMemory, and the coefficients the JPEG reader's
-/// decoder keeps of JPEG pieces; every piece of a row is read at once), and the compressed data
+/// decoder keeps of JPEG pieces; every piece of a row is read at once), the compressed data
 /// of the largest piece where libtiff reads a piece into memory whole (for each plane read a
-/// row at a time; a large tile's reader and the JPEG reader's decoder count their own). A JPEG
-/// piece's coefficients follow from its own frame header, read without the shared tables (a
-/// file may give megabytes of them to be read again for every piece), once for each place in
-/// the file, watched.
+/// row at a time; a large tile's reader and the JPEG reader's decoder count their own), and
+/// libtiff's tables of the pieces' offsets and byte counts (kTableBytesPerPiece, for each file
+/// a plane is read from). A JPEG piece's coefficients follow from its own frame header, read
+/// without the shared tables (a file may give megabytes of them to be read again for every
+/// piece), once for each place in the file. Checks the watch as it reads the tables.
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
@@ -482,7 +680,7 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
     TiffLayout layout;
     if (!readTiffLayout(tiff, layout))
         return 0;
-    const uint64_t largest = largestPiece(tiff, layout, size);
+    const uint64_t largest = largestPiece(file, layout, size);
     if (largest == 0)
         return 0;
     std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
@@ -495,14 +693,17 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
         return known->second;
     };
     uint64_t heaviest = 0;
+    uint32_t walked = 0;
     for (uint32_t top = 0; top < layout.height; top += layout.pieceHeight) {
         uint64_t row = 0;
         for (uint32_t left = 0; left < layout.width; left += layout.pieceWidth) {
             for (uint32_t plane = 0; plane < layout.Planes(); ++plane) {
+                if (++walked % kPiecesBetweenChecks == 0)
+                    CDecodeWatch::Check();
                 const uint32_t piece = pieceAt(tiff, layout, left, top, plane);
-                const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
+                const uint64_t count = file.PieceByteCount(piece);
                 row += layout.ReaderMemory(count)
-                    + (layout.IsJpeg() ? jpegMemory(TIFFGetStrileOffset(tiff, piece), count) : 0);
+                    + (layout.IsJpeg() ? jpegMemory(file.PieceOffset(piece), count) : 0);
             }
         }
         heaviest = std::max(heaviest, row);
@@ -512,7 +713,11 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
     const uint64_t read = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
         : reading == TiffLayout::Reading::Whole                     ? largest
                                                                     : 0;
-    return band + heaviest + read;
+    const uint64_t tables = reading == TiffLayout::Reading::StripRows
+        ? uint64_t(layout.pieces) * kTableBytesPerPiece * layout.Planes()
+        : file.ReadsOwnTables() ? 0
+                                : uint64_t(layout.pieces) * kTableBytesPerPiece;
+    return band + heaviest + read + tables;
 }
 
 [[noreturn]] void throwTooLargePieces(const TiffLayout& layout, uint64_t limit,
@@ -562,36 +767,56 @@ public:
 };
 
 /// A piece decoded whole by one call on its first rows, into a buffer that the reader of the
-/// same place in the next row of pieces takes over.
+/// same place in the next row of pieces takes over. Of a file that reads its own tables, from
+/// a copy of its compressed data in `copy` (libtiff may reverse its bits in place).
 class CWholePiece final : public IPieceRows
 {
 public:
     CWholePiece(CTiffFile& file, const TiffLayout& layout, uint32_t piece,
-                std::vector<unsigned char>& decoded)
-        : m_file(file), m_layout(layout), m_piece(piece), m_decoded(decoded)
+                std::span<const unsigned char> compressed, std::vector<unsigned char>& decoded,
+                std::vector<unsigned char>& copy)
+        : m_file(file),
+          m_layout(layout),
+          m_piece(piece),
+          m_compressed(compressed),
+          m_decoded(decoded),
+          m_copy(copy)
     {}
 
     unsigned char* Next(uint32_t rows) override
     {
-        if (m_row == 0) {
-            m_decoded.resize(m_layout.pieceBytes);
-            const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
-            const tmsize_t read = m_layout.tiled
-                ? TIFFReadEncodedTile(m_file.get(), m_piece, m_decoded.data(), bytes)
-                : TIFFReadEncodedStrip(m_file.get(), m_piece, m_decoded.data(), bytes);
-            if (read < 0)
-                return nullptr;
-        }
+        if (m_row == 0 && !decode())
+            return nullptr;
         unsigned char* at = m_decoded.data() + m_row / m_layout.blockRows * m_layout.unitBytes;
         m_row += rows;
         return at;
     }
 
 private:
+    bool decode()
+    {
+        m_decoded.resize(m_layout.pieceBytes);
+        const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
+        TIFF* tiff = m_file.get();
+        if (m_file.ReadsOwnTables()) {
+            m_copy.assign(m_compressed.begin(), m_compressed.end());
+            return TIFFReadFromUserBuffer(tiff, m_piece, m_copy.data(),
+                                          static_cast<tmsize_t>(m_copy.size()), m_decoded.data(),
+                                          bytes)
+                == 1;
+        }
+        const tmsize_t read = m_layout.tiled
+            ? TIFFReadEncodedTile(tiff, m_piece, m_decoded.data(), bytes)
+            : TIFFReadEncodedStrip(tiff, m_piece, m_decoded.data(), bytes);
+        return read >= 0;
+    }
+
     CTiffFile& m_file;
     const TiffLayout& m_layout;
     uint32_t m_piece;
+    std::span<const unsigned char> m_compressed;
     std::vector<unsigned char>& m_decoded;
+    std::vector<unsigned char>& m_copy;
     uint32_t m_row = 0;
 };
 
@@ -776,7 +1001,7 @@ public:
         TIFF* tiff = m_file.get();
         char why[1024];
         if (!readTiffLayout(tiff, m_layout) || !TIFFRGBAImageOK(tiff, why)
-            || largestPiece(tiff, m_layout, m_size) == 0 || m_layout.TooLargeWhole())
+            || largestPiece(m_file, m_layout, m_size) == 0 || m_layout.TooLargeWhole())
             return wxImage();
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
@@ -887,8 +1112,8 @@ private:
                                            uint32_t rows, size_t place)
     {
         TIFF* tiff = m_file.get();
-        const std::span<const unsigned char> compressed(m_data + TIFFGetStrileOffset(tiff, piece),
-                                                        TIFFGetStrileByteCount(tiff, piece));
+        const std::span<const unsigned char> compressed(m_data + m_file.PieceOffset(piece),
+                                                        m_file.PieceByteCount(piece));
         switch (m_layout.PieceReading()) {
         case TiffLayout::Reading::StripRows:
             return std::make_unique<CScanlines>(plane == 0 ? m_file : *m_planeFiles[plane - 1],
@@ -896,7 +1121,8 @@ private:
         case TiffLayout::Reading::TileRows:
             return std::make_unique<CTileRows>(tiff, m_layout, compressed, m_stopped);
         case TiffLayout::Reading::Whole:
-            return std::make_unique<CWholePiece>(m_file, m_layout, piece, m_decoded[place]);
+            return std::make_unique<CWholePiece>(m_file, m_layout, piece, compressed,
+                                                 m_decoded[place], m_compressedCopy);
         case TiffLayout::Reading::Jpeg: {
             auto jpeg = std::make_unique<CJpegPiece>(m_request.name, m_layout);
             if (!jpeg->Start(m_jpegTables, compressed, m_toRgb, rows))
@@ -991,8 +1217,10 @@ private:
     bool m_samplesAsRgb = false;
     std::span<const unsigned char> m_jpegTables;
     bool m_toRgb = false;
-    /// Each place's piece decoded whole, kept from one row of pieces to the next.
+    /// Each place's piece decoded whole, kept from one row of pieces to the next, and the
+    /// copy of a piece's compressed data it is decoded from (CWholePiece).
     std::vector<std::vector<unsigned char>> m_decoded;
+    std::vector<unsigned char> m_compressedCopy;
     /// A band of the picture at 4 bytes a pixel, the picture's width wide.
     std::unique_ptr<uint32_t[]> m_band;
     std::vector<unsigned char> m_bytes;

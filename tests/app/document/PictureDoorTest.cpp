@@ -1246,6 +1246,24 @@ TEST(PictureDoorTest, LargeTiffTilesAreReadABandAtATimeUnderTheWatch)
     CDecodeWatch::interval = interval;
 }
 
+/// Checks that the TIFF `tiles` decodes as the TIFF `strips`, byte for byte, at reductions 1
+/// and 3.
+void expectTilesDecodeAsStrips(const std::string& tiles, const std::string& strips)
+{
+    for (const unsigned reduction : {1u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "reduced by " << reduction);
+        const wxImage ours = DecodePicture(tiles, wxBITMAP_TYPE_TIFF, "'t'", reduction);
+        const wxImage theirs = DecodePicture(strips, wxBITMAP_TYPE_TIFF, "'s'", reduction);
+        ASSERT_TRUE(ours.IsOk() && theirs.IsOk());
+        ASSERT_EQ(ours.GetSize(), theirs.GetSize());
+        ASSERT_EQ(ours.HasAlpha(), theirs.HasAlpha());
+        const size_t pixels = size_t(ours.GetWidth()) * size_t(ours.GetHeight());
+        EXPECT_EQ(std::memcmp(ours.GetData(), theirs.GetData(), pixels * 3), 0);
+        EXPECT_TRUE(!ours.HasAlpha()
+                    || std::memcmp(ours.GetAlpha(), theirs.GetAlpha(), pixels) == 0);
+    }
+}
+
 TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
 {
     ScratchFolder folder;
@@ -1302,20 +1320,81 @@ TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
                 RunCommand("tiffcp -c none -r 16 '" + tiled + "' '" + strips + "'");
             const std::string tiles = ScratchFolder::read(tiled);
             const std::string stripped = ScratchFolder::read(c.lossy ? strips : c.source);
-            for (const unsigned reduction : {1u, 3u}) {
-                const wxImage ours = DecodePicture(tiles, wxBITMAP_TYPE_TIFF, "'t'", reduction);
-                const wxImage theirs =
-                    DecodePicture(stripped, wxBITMAP_TYPE_TIFF, "'s'", reduction);
-                ASSERT_TRUE(ours.IsOk() && theirs.IsOk());
-                ASSERT_EQ(ours.GetSize(), theirs.GetSize());
-                ASSERT_EQ(ours.HasAlpha(), theirs.HasAlpha());
-                const size_t pixels = size_t(ours.GetWidth()) * size_t(ours.GetHeight());
-                EXPECT_EQ(std::memcmp(ours.GetData(), theirs.GetData(), pixels * 3), 0);
-                EXPECT_TRUE(!ours.HasAlpha()
-                            || std::memcmp(ours.GetAlpha(), theirs.GetAlpha(), pixels) == 0);
-            }
+            expectTilesDecodeAsStrips(tiles, stripped);
         }
     }
+}
+
+// The tables of a TIFF of more pieces than libtiff reads whole at once (16 512 tiles of 16
+// pixels) are read as its pieces are: its tiles decode as the same picture in strips, in
+// either byte order, as a BigTIFF and in planes apart; a Cancel pressed while the file is
+// read or its tables are looked at is answered there; tables or pieces past the end of the
+// file are damage.
+TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
+{
+    struct Stop
+    {};
+    ScratchFolder folder;
+    const auto noise = [&folder](const std::string& name, const std::string& make) {
+        const std::string path = folder / name;
+        RunCommand("convert " + make + " xc: +noise Random -depth 8 -compress none '" + path + "'");
+        return path;
+    };
+    const std::string grey = noise("grey.tif", "-size 2064x2048 -colorspace Gray");
+    // Three planes of 74 x 74 tiles.
+    const std::string rgb = noise("rgb.tif", "-size 1184x1184");
+    const struct
+    {
+        const char* options;
+        const std::string& source;
+    } cases[] = {
+        {"-c zip", grey},
+        {"-c zip -B", grey},
+        {"-c zip -8", grey},
+        {"-c lzw -p separate", rgb},
+    };
+    const std::string tiled = folder / "tiled.tif";
+    const auto interval = CDecodeWatch::interval;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        RunCommand(std::string("tiffcp ") + c.options + " -t -w 16 -l 16 '" + c.source + "' '"
+                   + tiled + "'");
+        const std::string tiles = ScratchFolder::read(tiled);
+        const std::string stripped = ScratchFolder::read(c.source);
+        expectTilesDecodeAsStrips(tiles, stripped);
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        const CDecodeWatch watch([&checks] {
+            if (++checks == 2)
+                throw Stop();
+        });
+        EXPECT_THROW(CheckPictureDemand(tiles.data(), tiles.size(), wxBITMAP_TYPE_TIFF, "'t'"),
+                     Stop);
+        // So is one pressed while the file of some megabytes is read.
+        checks = 0;
+        int type = wxBITMAP_TYPE_INVALID;
+        EXPECT_THROW(ReadPictureFile(wxString::FromUTF8(tiled), type), Stop);
+        CDecodeWatch::interval = interval;
+    }
+
+    using testing_support::Deflated;
+    const std::vector<std::string> pieces(129 * 128, Deflated(std::string(16 * 16, '\x60')));
+    const std::string whole = TiffFile(2064, 2048, 1, 1, 8, pieces, {16, 16});
+    ASSERT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
+    const auto decodes = [](const std::string& bytes) {
+        try {
+            return DecodePicture(bytes, wxBITMAP_TYPE_TIFF, "'damaged'", 8).IsOk();
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find("header"), wxNOT_FOUND) << error.GetMessage();
+            return false;
+        }
+    };
+    // The table of byte counts follows the offsets' one, right after the directory.
+    EXPECT_FALSE(decodes(whole.substr(0, 129 * 128 * 5)));
+    EXPECT_FALSE(decodes(TiffFile(2064, 2048, 1, 1, 8, pieces, {16, 16}, 0xffffffff)));
+    EXPECT_FALSE(
+        decodes(TiffFile(2064, 2048, 1, 1, 8,
+                         std::vector<std::string>(pieces.begin() + 1, pieces.end()), {16, 16})));
 }
 
 TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
