@@ -2,8 +2,8 @@
 // pieces at a time and each row of pieces a band of rows at a time under the watch (strips
 // and large tiles a row at a time where libtiff decodes them so, JPEG pieces by the JPEG
 // reader's decoder, small tiles and the pieces of codecs that decode whole pieces whole within
-// a bound), converted by libtiff's own conversion and reduced as the rows come; any error
-// libtiff reports is damage.
+// a bound), converted to colours as libtiff's own conversion converts them and reduced as the
+// rows come; any error libtiff reports is damage.
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -411,6 +412,10 @@ constexpr uint64_t kMaxWholePixels = uint64_t(1) << 18;
 /// kMaxWholePiece), as the usual tiles of up to 1024 x 1024 pixels: their slowest (a fax
 /// decoder, of noise) takes some 15 ns a pixel. Larger ones are read a row at a time.
 constexpr uint64_t kMaxWholeTilePixels = uint64_t(1) << 20;
+/// Larger deflated tiles are decoded by one call up to this many bytes: libtiff inflates a
+/// whole piece by libdeflate at up to 3 ns a byte (of literals), some 50 ms for these at a
+/// load of 30, and runs of the same bytes 40 times as fast as zlib does a row at a time.
+constexpr uint64_t kMaxWholeInflated = uint64_t(16) << 20;
 
 /// Tiles larger than their picture needs (more than a block of 16 pixels past it either way)
 /// are refused beyond this many bytes: small pictures in the usual tiles of 256 or 512 pixels
@@ -483,6 +488,9 @@ struct TiffLayout
         /// By one call of libtiff's: a small tile, a piece of a codec that decodes whole
         /// pieces, a piece of subsampled YCbCr.
         Whole,
+        /// A large deflated tile by one call of libtiff's, or a row at a time (TileRows) where
+        /// that fails.
+        Inflated,
         /// JPEG data, by the JPEG reader's decoder a row at a time.
         Jpeg,
     };
@@ -507,6 +515,8 @@ struct TiffLayout
     uint64_t unitBytes = 0;
     /// The rows of pixels one block of subsampled YCbCr samples spans: 1 for other data.
     uint16_t blockRows = 1;
+    /// How its pieces are read (PieceReading), once the rest is read.
+    Reading reading = Reading::StripRows;
 
     bool IsJpeg() const { return compression == COMPRESSION_JPEG; }
     uint64_t PiecePixels() const { return uint64_t(pieceWidth) * pieceHeight; }
@@ -530,7 +540,11 @@ struct TiffLayout
             return Reading::Whole;
         if (!tiled)
             return Reading::StripRows;
-        return FitsWhole() ? Reading::Whole : Reading::TileRows;
+        if (FitsWhole())
+            return Reading::Whole;
+        const bool deflated =
+            compression == COMPRESSION_DEFLATE || compression == COMPRESSION_ADOBE_DEFLATE;
+        return deflated && pieceBytes <= kMaxWholeInflated ? Reading::Inflated : Reading::TileRows;
     }
     /// Whether its pieces must be decoded whole and are too large for that.
     bool TooLargeWhole() const { return PieceReading() == Reading::Whole && !FitsWhole(); }
@@ -553,14 +567,18 @@ struct TiffLayout
     uint64_t ReaderMemory(uint64_t compressed) const
     {
         const uint64_t rows = uint64_t(BandRows()) * unitBytes;
-        switch (PieceReading()) {
+        const uint64_t tileRows = rows + compressed + kTileReaderMemory
+            + kTileReaderMemoryPerColumn * pieceWidth
+            + (keepsWholeDictionary(compression) ? pieceBytes : 0);
+        switch (reading) {
         case Reading::StripRows:
             return rows;
         case Reading::TileRows:
-            return rows + compressed + kTileReaderMemory + kTileReaderMemoryPerColumn * pieceWidth
-                + (keepsWholeDictionary(compression) ? pieceBytes : 0);
+            return tileRows;
         case Reading::Whole:
             return pieceBytes;
+        case Reading::Inflated:
+            return pieceBytes + tileRows;
         case Reading::Jpeg:
             // The decoder's buffers of some 48 rows and its tables.
             return rows + 48 * unitBytes + (uint64_t(64) << 10);
@@ -614,16 +632,17 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
         layout.unitBytes = uint64_t(layout.pieceWidth) * layout.samples;
         layout.pieceBytes = layout.unitBytes * layout.pieceHeight;
     }
+    layout.reading = layout.PieceReading();
     return layout.pieceWidth > 0 && layout.pieceHeight > 0 && layout.pieces > 0 && bytes > 0
         && layout.unitBytes > 0;
 }
 
 /// The piece at the picture's row `top`, column `left` (a tile's) of plane `plane`.
-uint32_t pieceAt(TIFF* tiff, const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t plane)
+uint32_t pieceAt(const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t plane)
 {
-    const auto sample = static_cast<uint16_t>(plane);
-    return layout.tiled ? TIFFComputeTile(tiff, left, top, 0, sample)
-                        : TIFFComputeStrip(tiff, top, sample);
+    // As libtiff numbers them: the planes one after the other, each a row of pieces at a time.
+    const uint32_t down = (layout.height + layout.pieceHeight - 1) / layout.pieceHeight;
+    return (plane * down + top / layout.pieceHeight) * layout.Across() + left / layout.pieceWidth;
 }
 
 /// Pieces whose offsets and byte counts are read between two checks of the watch: some
@@ -700,7 +719,7 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
             for (uint32_t plane = 0; plane < layout.Planes(); ++plane) {
                 if (++walked % kPiecesBetweenChecks == 0)
                     CDecodeWatch::Check();
-                const uint32_t piece = pieceAt(tiff, layout, left, top, plane);
+                const uint32_t piece = pieceAt(layout, left, top, plane);
                 const uint64_t count = file.PieceByteCount(piece);
                 row += layout.ReaderMemory(count)
                     + (layout.IsJpeg() ? jpegMemory(file.PieceOffset(piece), count) : 0);
@@ -709,10 +728,11 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
         heaviest = std::max(heaviest, row);
     }
     const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;
-    const TiffLayout::Reading reading = layout.PieceReading();
+    const TiffLayout::Reading reading = layout.reading;
     const uint64_t read = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
-        : reading == TiffLayout::Reading::Whole                     ? largest
-                                                                    : 0;
+        : reading == TiffLayout::Reading::Whole || reading == TiffLayout::Reading::Inflated
+        ? largest
+        : 0;
     const uint64_t tables = reading == TiffLayout::Reading::StripRows
         ? uint64_t(layout.pieces) * kTableBytesPerPiece * layout.Planes()
         : file.ReadsOwnTables() ? 0
@@ -937,6 +957,37 @@ private:
     CScanlines m_rows;
 };
 
+/// A large deflated tile decoded whole, libdeflate's work by one call, or where that fails
+/// (damage, a check sum or more data than the tile holds, which libdeflate refuses) read
+/// again a row at a time, as zlib reads the same picture's strip: the tile then decodes as
+/// its strip does, and damage is found where zlib finds it, under the watch.
+class CInflatedTile final : public IPieceRows
+{
+public:
+    CInflatedTile(CTiffFile& file, std::unique_ptr<IPieceRows> whole,
+                  std::function<std::unique_ptr<IPieceRows>()> byRows)
+        : m_file(file), m_whole(std::move(whole)), m_byRows(std::move(byRows))
+    {}
+
+    unsigned char* Next(uint32_t rows) override
+    {
+        if (!m_rows) {
+            if (unsigned char* at = m_whole->Next(rows))
+                return at;
+            // What libtiff said of the whole tile is taken back: its rows are read anew.
+            m_file.failed = false;
+            m_rows = m_byRows();
+        }
+        return m_rows->Next(rows);
+    }
+
+private:
+    CTiffFile& m_file;
+    std::unique_ptr<IPieceRows> m_whole;
+    std::function<std::unique_ptr<IPieceRows>()> m_byRows;
+    std::unique_ptr<IPieceRows> m_rows;
+};
+
 /// A JPEG piece's rows, decoded by the JPEG reader's decoder a row at a time from its
 /// compressed data in place (after the file's tables), the watch checked before each.
 class CJpegPiece final : public IPieceRows
@@ -970,11 +1021,205 @@ private:
     std::vector<unsigned char> m_rows;
 };
 
-/// The pixels of a TIFF converted to 4 bytes a pixel (libtiff's own conversion of every
-/// photometric form it knows, TIFFRGBAImage's put routines) a band of rows at a time, and
-/// handed to a CRowReducer: only a band of the picture and the readers of a row of pieces are
-/// held at once. Rows come as the file stores them; a picture stored from its bottom or its
-/// right is turned as the toolkit's decoder turns it.
+/// Rows of samples turned straight into rows of red, green and blue (and alpha), as libtiff's
+/// conversion (TIFFRGBAImage) turns them into 4 bytes a pixel, for the forms it converts by a
+/// table or takes as they are: grey of 1, 2, 4, 8 and 16 bits (its table of the picture, of
+/// min-is-white or min-is-black; 16 bits by their high byte) and palettes of 1, 2, 4 and 8
+/// bits (its table of the palette), 8-bit grey with alpha, and 8-bit RGB without alpha or with
+/// its alpha multiplied in, its planes together or apart. Other samples of a pixel (extra
+/// ones) are passed over, and where the picture has alpha that libtiff gives opaque, it is
+/// opaque here.
+class CSampleColours
+{
+public:
+    /// Takes the conversion of the picture `rgba` (begun, its planes together); false where
+    /// its samples are of none of those forms.
+    bool Start(const TIFFRGBAImage& rgba)
+    {
+        const uint16_t bits = rgba.bitspersample;
+        m_step = rgba.samplesperpixel;
+        m_alpha = rgba.alpha != 0;
+        // Alpha not multiplied in is multiplied by libtiff's own table.
+        if (!rgba.isContig) {
+            m_kind = Kind::Planes;
+            m_sampleAlpha = rgba.alpha == EXTRASAMPLE_ASSOCALPHA;
+            return rgba.photometric == PHOTOMETRIC_RGB && bits == 8
+                && rgba.alpha != EXTRASAMPLE_UNASSALPHA;
+        }
+        switch (rgba.photometric) {
+        case PHOTOMETRIC_MINISWHITE:
+        case PHOTOMETRIC_MINISBLACK:
+            m_sampleAlpha = bits == 8 && m_alpha && m_step == 2;
+            return rgba.BWmap && takeTable(rgba.BWmap, bits);
+        case PHOTOMETRIC_PALETTE:
+            return rgba.PALmap && bits != 16 && takeTable(rgba.PALmap, bits);
+        case PHOTOMETRIC_RGB:
+            if (bits != 8 || m_step < 3 || (rgba.alpha == EXTRASAMPLE_UNASSALPHA && m_step >= 4))
+                return false;
+            m_kind = Kind::Rgb;
+            m_sampleAlpha = rgba.alpha == EXTRASAMPLE_ASSOCALPHA && m_step >= 4;
+            return true;
+        default:
+            return false;
+        }
+    }
+    /// Whether the samples' own bytes are the colours (and alpha), every Step() bytes.
+    bool AsTheyAre() const { return m_kind == Kind::Rgb && (m_sampleAlpha || !m_alpha); }
+    size_t Step() const { return m_step; }
+
+    /// Converts the first `columns` pixels of the row `at` bytes into each plane of samples of
+    /// `planes` (the first alone of samples together; red, green, blue and alpha of planes
+    /// apart) into `rgb`, 3 bytes each, and where the picture has alpha its alpha into `alpha`.
+    void Row(unsigned char* const* planes, size_t at, uint32_t columns, unsigned char* rgb,
+             unsigned char* alpha) const
+    {
+        if (m_kind == Kind::Planes) {
+            planesRow(planes, at, columns, rgb, alpha);
+            return;
+        }
+        const unsigned char* samples = planes[0] + at;
+        // Held apart from the members, which the bytes written could alias.
+        const unsigned char* table = m_table.data();
+        const size_t step = m_step;
+        switch (m_kind) {
+        case Kind::Packed1:
+            packedRow<8>(table, samples, columns, rgb);
+            break;
+        case Kind::Packed2:
+            packedRow<4>(table, samples, columns, rgb);
+            break;
+        case Kind::Packed4:
+            packedRow<2>(table, samples, columns, rgb);
+            break;
+        case Kind::Bytes:
+            if (step == 1)
+                eachPixel(columns, rgb, [=](uint32_t x) { return table + 4 * size_t(samples[x]); });
+            else
+                eachPixel(columns, rgb,
+                          [=](uint32_t x) { return table + 4 * size_t(samples[x * step]); });
+            break;
+        case Kind::Words:
+            eachPixel(columns, rgb, [=](uint32_t x) {
+                uint16_t word = 0;
+                std::memcpy(&word, samples + 2 * x * step, 2);
+                return table + 4 * size_t(word >> 8);
+            });
+            break;
+        case Kind::Rgb:
+            eachPixel(columns, rgb, [=](uint32_t x) { return samples + x * step; });
+            break;
+        case Kind::Planes:
+            break;
+        }
+        if (!alpha)
+            return;
+        if (!m_sampleAlpha) {
+            std::memset(alpha, 0xff, columns);
+            return;
+        }
+        const unsigned char* from = samples + (m_kind == Kind::Rgb ? 3 : 1);
+        for (uint32_t x = 0; x < columns; ++x)
+            alpha[x] = from[x * step];
+    }
+
+private:
+    enum class Kind { Packed1, Packed2, Packed4, Bytes, Words, Rgb, Planes };
+
+    void planesRow(unsigned char* const* planes, size_t at, uint32_t columns, unsigned char* rgb,
+                   unsigned char* alpha) const
+    {
+        const unsigned char* red = planes[0] + at;
+        const unsigned char* green = planes[1] + at;
+        const unsigned char* blue = planes[2] + at;
+        for (uint32_t x = 0; x < columns; ++x, rgb += 3) {
+            rgb[0] = red[x];
+            rgb[1] = green[x];
+            rgb[2] = blue[x];
+        }
+        if (alpha && m_sampleAlpha)
+            std::memcpy(alpha, planes[3] + at, columns);
+        else if (alpha)
+            std::memset(alpha, 0xff, columns);
+    }
+
+    /// The colours of libtiff's table `map` (for each byte of samples, the pixels it holds, 4
+    /// bytes each with red lowest) for samples of `bits` bits, 3 bytes each.
+    bool takeTable(uint32_t* const* map, uint16_t bits)
+    {
+        const unsigned perByte = bits < 8 ? 8 / bits : 1;
+        // Packed samples are a byte's pixels a row of the table; others a pixel padded to 4.
+        const unsigned entry = bits < 8 ? perByte * 3 : 4;
+        m_table.assign(size_t(256) * entry, 0);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            for (unsigned k = 0; k < perByte; ++k) {
+                const uint32_t packed = map[byte][k];
+                unsigned char* to = &m_table[byte * entry + k * 3];
+                to[0] = static_cast<unsigned char>(TIFFGetR(packed));
+                to[1] = static_cast<unsigned char>(TIFFGetG(packed));
+                to[2] = static_cast<unsigned char>(TIFFGetB(packed));
+            }
+        }
+        switch (bits) {
+        case 1:
+            m_kind = Kind::Packed1;
+            return true;
+        case 2:
+            m_kind = Kind::Packed2;
+            return true;
+        case 4:
+            m_kind = Kind::Packed4;
+            return true;
+        case 8:
+            m_kind = Kind::Bytes;
+            return true;
+        case 16:
+            m_kind = Kind::Words;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /// Copies the 3 bytes at `colour(x)` of each of `columns` pixels to `rgb`: 4 at once but
+    /// for the last, whose fourth byte may lie past the samples and past the row.
+    template <class Colour>
+    static void eachPixel(uint32_t columns, unsigned char* rgb, Colour&& colour)
+    {
+        if (columns == 0)
+            return;
+        for (uint32_t x = 0; x + 1 < columns; ++x, rgb += 3)
+            std::memcpy(rgb, colour(x), 4);
+        std::memcpy(rgb, colour(columns - 1), 3);
+    }
+
+    /// A row of samples packed `PerByte` to a byte, the first in the highest bits.
+    template <unsigned PerByte>
+    static void packedRow(const unsigned char* table, const unsigned char* samples,
+                          uint32_t columns, unsigned char* rgb)
+    {
+        constexpr size_t kEntry = PerByte * 3;
+        const uint32_t bytes = columns / PerByte;
+        for (uint32_t i = 0; i < bytes; ++i, rgb += kEntry)
+            std::memcpy(rgb, table + kEntry * samples[i], kEntry);
+        if (const uint32_t rest = columns % PerByte)
+            std::memcpy(rgb, table + kEntry * samples[bytes], size_t(rest) * 3);
+    }
+
+    Kind m_kind = Kind::Rgb;
+    /// The samples of a pixel (of 8-bit ones, the bytes from one pixel to the next).
+    size_t m_step = 1;
+    /// Whether the picture has alpha, and whether it is the sample after the colours.
+    bool m_alpha = false;
+    bool m_sampleAlpha = false;
+    std::vector<unsigned char> m_table;
+};
+
+/// The pixels of a TIFF converted a band of rows at a time, and handed to a CRowReducer: only
+/// a band of the picture and the readers of a row of pieces are held at once. Grey, palettes
+/// and RGB go from their samples to rows of colours (CSampleColours), every other photometric
+/// form libtiff knows through its own conversion to 4 bytes a pixel (TIFFRGBAImage's put
+/// routines). Rows come as the file stores them; a picture stored from its bottom or its right
+/// is turned as the toolkit's decoder turns it.
 class CTiffDecode
 {
 public:
@@ -1039,19 +1284,31 @@ private:
             || orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
         m_fromRight = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT
             || orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
-        // 8-bit RGB with no alpha or its alpha multiplied in, as libtiff converts it unchanged,
-        // goes from the samples to the reducer as it is.
-        m_samplesAsRgb = !m_layout.tiled && !m_layout.separate && !m_fromRight && !m_rgba.Map
-            && m_rgba.photometric == PHOTOMETRIC_RGB && m_rgba.bitspersample == 8
-            && m_rgba.samplesperpixel >= (m_rgba.alpha ? 4 : 3)
-            && (!m_rgba.alpha || m_rgba.alpha == EXTRASAMPLE_ASSOCALPHA);
+        // Grey, palettes and RGB go from the samples to the reducer's rows at once, 8-bit RGB
+        // of strips of its planes together as it is; other forms by libtiff's conversion into
+        // a band of 4 bytes a pixel.
+        m_direct = m_colours.Start(m_rgba);
+        m_samplesAsRgb =
+            m_direct && m_colours.AsTheyAre() && m_layout.Across() == 1 && !m_fromRight;
         const wxSize size(static_cast<int>(m_layout.width), static_cast<int>(m_layout.height));
-        if (!m_samplesAsRgb)
-            m_band = std::make_unique_for_overwrite<uint32_t[]>(size_t(m_layout.width)
-                                                                * m_layout.BandRows());
-        return m_reducer.Start(size, m_request.reduction, m_rgba.alpha != 0,
-                               m_fromBottom ? CRowReducer::Rows::BottomUp
-                                            : CRowReducer::Rows::TopDown);
+        if (!m_reducer.Start(size, m_request.reduction, m_rgba.alpha != 0,
+                             m_fromBottom ? CRowReducer::Rows::BottomUp
+                                          : CRowReducer::Rows::TopDown))
+            return false;
+        // The colours are written into the picture itself where it is not reduced.
+        m_inPlace = m_reducer.WritesInPlace();
+        const size_t band = size_t(m_layout.width) * m_layout.BandRows();
+        if (m_direct && !m_samplesAsRgb) {
+            m_rgbRows.resize(m_layout.BandRows());
+            m_alphaRows.resize(m_layout.BandRows());
+        }
+        if (m_direct && !m_samplesAsRgb && !m_inPlace) {
+            m_rgbBand.resize(band * 3);
+            m_alphaBand.resize(m_rgba.alpha ? band : 0);
+        } else if (!m_direct) {
+            m_band = std::make_unique_for_overwrite<uint32_t[]>(band);
+        }
+        return true;
     }
 
     /// Hands the band's first `rows` rows to the reducer.
@@ -1063,6 +1320,55 @@ private:
                 std::reverse(row, row + m_layout.width);
             addRow(row);
         }
+    }
+
+    /// Takes the rows of colours (3 bytes a pixel) and alpha the next `rows` rows are converted
+    /// into: the picture's own where it is not reduced, else the band's.
+    void placeColours(uint32_t rows)
+    {
+        for (uint32_t y = 0; y < rows; ++y) {
+            if (m_inPlace) {
+                m_rgbRows[y] = m_reducer.RowInPlace(static_cast<int>(y), m_alphaRows[y]);
+                continue;
+            }
+            const size_t at = size_t(y) * m_layout.width;
+            m_rgbRows[y] = &m_rgbBand[at * 3];
+            m_alphaRows[y] = m_alphaBand.empty() ? nullptr : &m_alphaBand[at];
+        }
+    }
+
+    /// Converts `rows` rows of `columns` pixels of a piece's samples (of each plane) into the
+    /// rows of colours and alpha at `column`.
+    void convert(unsigned char* const* samples, uint32_t column, uint32_t columns, uint32_t rows)
+    {
+        for (uint32_t y = 0; y < rows; ++y) {
+            unsigned char* alpha = m_alphaRows[y];
+            if (unsigned char* rgb = m_rgbRows[y])
+                m_colours.Row(samples, y * m_layout.unitBytes, columns, rgb + size_t(column) * 3,
+                              alpha ? alpha + column : nullptr);
+        }
+    }
+
+    /// Hands the first `rows` rows of colours and alpha to the reducer, turned where the
+    /// picture is stored from its right.
+    void addColours(uint32_t rows)
+    {
+        const size_t width = m_layout.width;
+        for (uint32_t y = 0; y < rows; ++y) {
+            unsigned char* rgb = m_rgbRows[y];
+            unsigned char* alpha = m_alphaRows[y];
+            if (rgb && m_fromRight) {
+                for (size_t left = 0, right = width - 1; left < right; ++left, --right) {
+                    std::swap_ranges(rgb + left * 3, rgb + left * 3 + 3, rgb + right * 3);
+                    if (alpha)
+                        std::swap(alpha[left], alpha[right]);
+                }
+            }
+            if (rgb && !m_inPlace)
+                m_reducer.AddRow(rgb, 3, alpha, 1);
+        }
+        if (m_inPlace)
+            m_reducer.AddRowsInPlace(static_cast<int>(rows));
     }
 
     void addRow(const uint32_t* row)
@@ -1114,7 +1420,7 @@ private:
         TIFF* tiff = m_file.get();
         const std::span<const unsigned char> compressed(m_data + m_file.PieceOffset(piece),
                                                         m_file.PieceByteCount(piece));
-        switch (m_layout.PieceReading()) {
+        switch (m_layout.reading) {
         case TiffLayout::Reading::StripRows:
             return std::make_unique<CScanlines>(plane == 0 ? m_file : *m_planeFiles[plane - 1],
                                                 m_layout, plane, top);
@@ -1123,6 +1429,14 @@ private:
         case TiffLayout::Reading::Whole:
             return std::make_unique<CWholePiece>(m_file, m_layout, piece, compressed,
                                                  m_decoded[place], m_compressedCopy);
+        case TiffLayout::Reading::Inflated:
+            return std::make_unique<CInflatedTile>(
+                m_file,
+                std::make_unique<CWholePiece>(m_file, m_layout, piece, compressed, m_decoded[place],
+                                              m_compressedCopy),
+                [this, tiff, compressed] {
+                    return std::make_unique<CTileRows>(tiff, m_layout, compressed, m_stopped);
+                });
         case TiffLayout::Reading::Jpeg: {
             auto jpeg = std::make_unique<CJpegPiece>(m_request.name, m_layout);
             if (!jpeg->Start(m_jpegTables, compressed, m_toRgb, rows))
@@ -1138,17 +1452,16 @@ private:
     /// converted into the band and handed on, the watch checked before each reader's rows.
     bool readPieces()
     {
-        TIFF* tiff = m_file.get();
         // Separate planes read a row at a time from the strips need a file each, which reads
         // its strips in order.
         for (uint32_t plane = 1;
-             m_layout.PieceReading() == TiffLayout::Reading::StripRows && plane < m_planes;
-             ++plane) {
+             m_layout.reading == TiffLayout::Reading::StripRows && plane < m_planes; ++plane) {
             m_planeFiles.push_back(std::make_unique<CTiffFile>(m_data, m_size, &m_stopped));
             if (!m_planeFiles.back()->get())
                 return false;
         }
-        if (m_layout.PieceReading() == TiffLayout::Reading::Whole)
+        if (m_layout.reading == TiffLayout::Reading::Whole
+            || m_layout.reading == TiffLayout::Reading::Inflated)
             m_decoded.resize(size_t(m_layout.Across()) * m_planes);
         const uint32_t bandRows = m_layout.BandRows();
         std::vector<std::unique_ptr<IPieceRows>> readers;
@@ -1158,14 +1471,16 @@ private:
             for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
                     CDecodeWatch::Check();
-                    readers.push_back(makeReader(pieceAt(tiff, m_layout, left, top, plane), plane,
-                                                 top, rows, readers.size()));
+                    readers.push_back(makeReader(pieceAt(m_layout, left, top, plane), plane, top,
+                                                 rows, readers.size()));
                     if (!readers.back() || m_stopped)
                         return false;
                 }
             }
             for (uint32_t done = 0; done < rows; done += bandRows) {
                 const uint32_t band = std::min(bandRows, rows - done);
+                if (m_direct && !m_samplesAsRgb)
+                    placeColours(band);
                 auto reader = readers.begin();
                 for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                     unsigned char* samples[4] = {};
@@ -1180,9 +1495,14 @@ private:
                         continue;
                     }
                     const uint32_t columns = std::min(m_layout.pieceWidth, m_layout.width - left);
-                    put(left, columns, band, m_layout.pieceWidth - columns, samples);
+                    if (m_direct)
+                        convert(samples, left, columns, band);
+                    else
+                        put(left, columns, band, m_layout.pieceWidth - columns, samples);
                 }
-                if (!m_samplesAsRgb)
+                if (m_direct && !m_samplesAsRgb)
+                    addColours(band);
+                else if (!m_direct)
                     addBand(band);
             }
         }
@@ -1192,7 +1512,7 @@ private:
     /// Hands `rows` rows of 8-bit RGB samples, as a strip stores them, to the reducer.
     void addSamples(const unsigned char* samples, uint32_t rows)
     {
-        const size_t step = m_rgba.samplesperpixel;
+        const size_t step = m_colours.Step();
         for (uint32_t y = 0; y < rows; ++y) {
             const unsigned char* row = samples + y * m_layout.unitBytes;
             m_reducer.AddRow(row, step, m_rgba.alpha ? row + 3 : nullptr, step);
@@ -1213,8 +1533,18 @@ private:
     uint32_t m_planes = 1;
     bool m_fromBottom = false;
     bool m_fromRight = false;
-    /// Whether a strip's samples go to the reducer as they are, with no band converted.
+    /// Whether the samples are converted by m_colours into m_rgbBand and m_alphaBand, and
+    /// whether a strip's go to the reducer as they are, with no band converted.
+    CSampleColours m_colours;
+    bool m_direct = false;
     bool m_samplesAsRgb = false;
+    /// Whether the colours go into the picture itself (a reduction of 1), else into a band;
+    /// either way the rows of colours and alpha of the band being converted.
+    bool m_inPlace = false;
+    std::vector<unsigned char> m_rgbBand;
+    std::vector<unsigned char> m_alphaBand;
+    std::vector<unsigned char*> m_rgbRows;
+    std::vector<unsigned char*> m_alphaRows;
     std::span<const unsigned char> m_jpegTables;
     bool m_toRgb = false;
     /// Each place's piece decoded whole, kept from one row of pieces to the next, and the

@@ -1397,6 +1397,79 @@ TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
                          std::vector<std::string>(pieces.begin() + 1, pieces.end()), {16, 16})));
 }
 
+/// libtiff's own reading of the TIFF at `path` (tiff2rgba, through its conversion to 4 bytes
+/// a pixel) as rgba() gives an image: the colours of its reading without alpha (ImageMagick
+/// would divide the others by their alpha) beside the alpha of its reading with it.
+std::string libtiffRgba(const ScratchFolder& folder, const std::string& path)
+{
+    const std::string colours = folder / "libtiff-rgb.tif";
+    const std::string withAlpha = folder / "libtiff-rgba.tif";
+    RunCommand("tiff2rgba -c none -n '" + path + "' '" + colours + "'");
+    RunCommand("tiff2rgba -c none '" + path + "' '" + withAlpha + "'");
+    const std::string rgb = RunCommand("convert '" + colours + "' -depth 8 rgb:-");
+    const std::string alpha =
+        RunCommand("convert '" + withAlpha + "' -alpha extract -depth 8 gray:-");
+    std::string out;
+    for (size_t i = 0; i < alpha.size() && 3 * i + 2 < rgb.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c)
+            out += alpha[i] ? rgb[3 * i + c] : '\0';
+        out += alpha[i];
+    }
+    return out;
+}
+
+// Grey of every depth, min-is-white and min-is-black, grey with alpha and palettes, in strips
+// and in tiles (of 16 pixels, which the picture's right edge cuts, and one larger than the
+// picture): the tiles decode as the strips at reductions 1 and 3, and the strips as libtiff
+// reads them.
+TEST(PictureDoorTest, GreyAndPaletteTiffsDecodeAsLibtiffReadsTheirStrips)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        /// ImageMagick's options of the picture, 37 x 23 pixels of noise.
+        const char* make;
+        bool minIsWhite;
+    } cases[] = {
+        {"1 bit", "-colorspace Gray -depth 1", false},
+        {"1 bit, min-is-white", "-colorspace Gray -depth 1", true},
+        {"2 bits", "-colorspace Gray -depth 2", false},
+        {"4 bits, min-is-white", "-colorspace Gray -depth 4", true},
+        {"8 bits", "-colorspace Gray -depth 8", false},
+        {"8 bits, min-is-white", "-colorspace Gray -depth 8", true},
+        {"16 bits", "-colorspace Gray -depth 16", false},
+        {"16 bits, min-is-white", "-colorspace Gray -depth 16", true},
+        {"8 bits with alpha",
+         "-alpha set -channel A +noise Random +channel -colorspace Gray -depth 8", false},
+        {"16 bits with alpha",
+         "-alpha set -channel A +noise Random +channel -colorspace Gray -depth 16", false},
+        {"a palette of 2", "-type palette -colors 2", false},
+        {"a palette of 16", "-type palette -colors 16", false},
+        {"a palette of 40", "-type palette -colors 40", false},
+        {"4 bits from the right", "-colorspace Gray -depth 4 -orient top-right", false},
+    };
+    const std::string strips = folder / "strips.tif";
+    const std::string tiled = folder / "tiled.tif";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunCommand(std::string("convert -size 37x23 xc: +noise Random ") + c.make
+                   + " -define tiff:rows-per-strip=5 -compress zip '" + strips + "'");
+        if (c.minIsWhite)
+            RunCommand("tiffset -s 262 0 '" + strips + "'");
+        const std::string stripped = ScratchFolder::read(strips);
+        const wxImage whole = DecodePicture(stripped, wxBITMAP_TYPE_TIFF, "'s'");
+        ASSERT_TRUE(whole.IsOk());
+        EXPECT_TRUE(rgba(whole) == libtiffRgba(folder, strips));
+        for (const int tile : {16, 64}) {
+            SCOPED_TRACE(::testing::Message() << "tiles of " << tile);
+            RunCommand("tiffcp -c zip -t -w " + std::to_string(tile) + " -l " + std::to_string(tile)
+                       + " '" + strips + "' '" + tiled + "'");
+            expectTilesDecodeAsStrips(ScratchFolder::read(tiled), stripped);
+        }
+    }
+}
+
 TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop
