@@ -78,7 +78,14 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
     demand.workingMemory = form->workingMemory ? form->workingMemory(bytes, size) : 0;
     if (demand.workingMemory > kMaxDecoderMemory)
         ThrowDecoderMemoryRefusal(name);
+    demand.pixelBytes = !form->mayGiveAlpha || form->mayGiveAlpha(bytes, size) ? 4 : 3;
     return demand;
+}
+
+uint64_t PictureDemand::MemoryAt(unsigned reduction) const
+{
+    const wxSize given = ReducedPictureSize(size, std::max(1u, reduction));
+    return workingMemory + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
 }
 
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
@@ -114,11 +121,7 @@ unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
 unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction)
 {
     reduction = std::max(1u, reduction);
-    const auto holds = [&demand](unsigned at) {
-        const wxSize given = ReducedPictureSize(demand.size, at);
-        return demand.workingMemory + uint64_t(given.x) * uint64_t(given.y) * 4;
-    };
-    while (reduction < kMaxPictureReduction && holds(reduction) > kMaxDecoderMemory)
+    while (reduction < kMaxPictureReduction && demand.MemoryAt(reduction) > kMaxDecoderMemory)
         reduction *= 2;
     return reduction;
 }
@@ -127,9 +130,12 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name, u
 {
     // Cancel pressed meanwhile is answered before the header is read.
     CDecodeWatch::Check();
-    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
-    const PictureForm* form = FindPictureForm(type);
     reduction = std::max(1u, reduction);
+    const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
+    if (demand.MemoryAt(reduction) > kMaxDecoderMemory)
+        ThrowDecoderMemoryRefusal(name);
+    const wxSize size = demand.size;
+    const PictureForm* form = FindPictureForm(type);
     wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
     if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
         image = ReduceImage(image, reduction);

@@ -740,6 +740,17 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
     return band + heaviest + read + tables;
 }
 
+/// Whether the picture has extra samples, which may be alpha.
+bool tiffMayGiveAlpha(const unsigned char* data, size_t size)
+{
+    const CTiffFile file(data, size);
+    uint16_t extra = 0;
+    uint16_t* kinds = nullptr;
+    return !file.get()
+        || TIFFGetFieldDefaulted(file.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds) != 1
+        || extra > 0;
+}
+
 [[noreturn]] void throwTooLargePieces(const TiffLayout& layout, uint64_t limit,
                                       const wxString& name)
 {
@@ -1595,6 +1606,7 @@ extern const PictureForm kTiffForm{
     .startsAs = startsAsTiff,
     .readSize = tiffSize,
     .workingMemory = tiffMemory,
+    .mayGiveAlpha = tiffMayGiveAlpha,
     .checkLimits = checkTiffLimits,
     .decode = decodeTiff,
     .decodes = nullptr,

@@ -1083,12 +1083,57 @@ TEST(PictureDoorTest, KeptPixelsFitBesideTheDecodersMemory)
         // Coefficients of 506 MiB: only an eighth (5 MiB) fits beside them.
         {"progressive, 9400 a side", progressive(9400), 2, 8},
         {"progressive, asked for less", progressive(9400), 16, 16},
+        // Coefficients of 340 MiB beside the whole picture's colours, 3 bytes a pixel: 509 MiB.
+        {"progressive, 7700 a side", progressive(7700), 1, 1},
         // Without coefficients kept the whole pixels at the limit fit.
         {"nothing kept besides", {wxSize(10950, 10950), 0}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PictureReductionWithin(c.demand, c.asked), c.fitting);
+    }
+}
+
+// A decode whose pixels would not fit beside what its decoder holds is refused before anything
+// is allocated, with the refusal of the decoder's memory.
+TEST(PictureDoorTest, DecodesWhosePixelsWouldPassTheDecoderMemoryAreRefused)
+{
+    using testing_support::EmptyScansJpeg;
+    using testing_support::TiffFile;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        /// The reduction whose pixels fit.
+        unsigned fitting;
+    } cases[] = {
+        // Coefficients of 366 MiB beside 183 MiB of pixels.
+        {"a progressive JPEG", EmptyScansJpeg(8000, 8000, 3, 2), wxBITMAP_TYPE_JPEG, 2},
+        // Coefficients of 506 MiB beside 253 MiB of pixels.
+        {"a TIFF's progressive JPEG strip",
+         TiffFile(9400, 9400, 3, 6, 7, {EmptyScansJpeg(9400, 9400, 3, 2)}), wxBITMAP_TYPE_TIFF, 8},
+        // A row of 750 tiles decoded whole takes 281 MiB beside 343 MiB of pixels.
+        {"tiles of 16 x 8192 pixels",
+         TiffFile(12000, 10000, 3, 2, 8,
+                  std::vector<std::string>(
+                      1500, testing_support::Deflated(std::string(16 * 8192 * 3, '\x60'))),
+                  {16, 8192}),
+         wxBITMAP_TYPE_TIFF, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodePicture(c.bytes, c.type, "'sent'");
+            ADD_FAILURE() << "not refused";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_EQ(error.GetMessage(),
+                      "The picture 'sent' is refused: decoding it would take "
+                      "more than 512 MiB of memory.");
+        }
+        const PictureDemand demand =
+            CheckPictureDemand(c.bytes.data(), c.bytes.size(), c.type, "'sent'");
+        EXPECT_EQ(PictureReductionWithin(demand, 1), c.fitting);
     }
 }
 
