@@ -7,7 +7,19 @@
 //                                    the same with a photograph of 3000 x 2000 pixels (a
 //                                    JPEG of about 2.7 MB, made now) in place of each
 //                                    picture; prints the photographs' bytes
-//   print_sheets PROJECT SHEETS PDF  loads the project and prints its sheet SHEETS times
+//   print_sheets --write-logos PROJECT
+//                                    the photographs' project with a half transparent logo
+//                                    (PNG) over each photograph and a shadow (the title
+//                                    again in dark grey) under each title
+//   print_sheets PROJECT SHEETS FILE loads the project and prints its sheet SHEETS times into
+//                                    FILE: PDF, or PostScript or SVG by the extension .ps or
+//                                    .svg, each as the print dialog writes it
+//   print_sheets --watched PROJECT FILE
+//                                    prints the sheet once into FILE with each picture
+//                                    decoded under a watch of its own, checked at every
+//                                    chance, as the program's status window watches it;
+//                                    prints the decodes and the longest stretch (ms) between
+//                                    a decode's start, its checks and its end
 //   print_sheets --open PROJECT      loads the project and lays its sheet out, no more
 //   print_sheets --copy PROJECT COPY loads the project and saves it as COPY
 //   print_sheets --write-album PROJECT
@@ -49,7 +61,9 @@
 #include "app/core/CWXError.h"
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicTable.h"
+#include "app/document/CGraphicText.h"
 #include "app/document/GraphicType.h"
+#include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/editor/commands/CEditorModel.h"
 #include "app/editor/operations/COperationNewElement.h"
@@ -67,6 +81,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
@@ -147,6 +162,44 @@ void usePhotographs(slx::CProject& project)
         for (int index = 0; index < design->GetCount(); ++index) {
             if (auto* picture = dynamic_cast<slx::CGraphicImage*>(design->GetElement(index).get()))
                 picture->SetBitmap(wxBitmap(photograph(unsigned(item) + 1)));
+        }
+    }
+}
+
+/// Over each item's photograph a half transparent logo (kept as a PNG), and under each title
+/// its shadow: the title again in dark grey, a little down and right.
+void addLogosAndShadows(slx::CProject& project)
+{
+    wxImage logo(400, 400);
+    logo.SetRGB(wxRect(0, 0, 400, 400), 230, 30, 200);
+    logo.InitAlpha();
+    std::memset(logo.GetAlpha(), 150, 400 * 400);
+    const auto jewelCase = project.GetDocument(slx::TargetType::JewelCase);
+    for (int item = 0; item < jewelCase->GetItemCount(); ++item) {
+        const auto design = jewelCase->GetItem(item)->GetDocument();
+        std::vector<tovu::P<slx::CGraphicElement>> elements;
+        for (int index = 0; index < design->GetCount(); ++index)
+            elements.push_back(design->GetElement(index));
+        for (const auto& element : elements) {
+            if (auto* photo = dynamic_cast<slx::CGraphicImage*>(element.get())) {
+                const ttm::CRect bounds = photo->GetBounds();
+                design->AddElement(slx::CGraphicImage::Create(
+                    ttm::CRect(bounds.x + bounds.width / 2, bounds.y + bounds.height / 4,
+                               bounds.width / 3, bounds.width / 3),
+                    wxBitmap(logo)));
+            } else if (auto* title = dynamic_cast<slx::CGraphicText*>(element.get())) {
+                wxRichTextBuffer words(*title->GetRichTextBuffer());
+                wxRichTextAttr grey;
+                grey.SetTextColour(wxColour(40, 40, 40));
+                words.SetStyle(wxRichTextRange(0, words.GetOwnRange().GetEnd()), grey);
+                auto shadow = slx::CGraphicText::Create();
+                shadow->SetRichTextBuffer(words);
+                const ttm::CRect bounds = title->GetBounds();
+                shadow->SetSize(bounds.width, bounds.height);
+                shadow->SetTopLeft(bounds.x + 0.6, bounds.y + 0.6);
+                design->AddElement(shadow);
+                design->MoveElement(shadow.get(), design->IndexOf(title));
+            }
         }
     }
 }
@@ -520,7 +573,8 @@ int run(int argc, char** argv)
         return buildBooklet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc >= 2 && mode == "--floor-build")
         return floorBuild(std::vector<std::string>(argv + 2, argv + argc));
-    const bool photos = argc == 3 && mode == "--write-photos";
+    const bool logos = argc == 3 && mode == "--write-logos";
+    const bool photos = argc == 3 && (mode == "--write-photos" || logos);
     const bool album = argc == 3 && mode == "--write-album";
     const bool flat = argc == 4 && mode == "--write-flat";
     if ((argc == 3 && mode == "--write") || photos || album || flat) {
@@ -543,6 +597,8 @@ int run(int argc, char** argv)
         const wxFileName file(wxString::FromUTF8(argv[2]));
         if (photos)
             usePhotographs(*project);
+        if (logos)
+            addLogosAndShadows(*project);
         if (album)
             makeAlbum(*project);
         if (flat)
@@ -571,19 +627,21 @@ int run(int argc, char** argv)
                     slx::bench::StatusMiB("VmRSS") - rssBefore, slx::bench::StatusMiB("VmHWM"));
         return 0;
     }
-    const bool openOnly = argc == 3 && std::string(argv[1]) == "--open";
+    const bool openOnly = argc == 3 && mode == "--open";
+    const bool watched = argc == 4 && mode == "--watched";
     if (argc != 4 && !openOnly) {
         std::fprintf(stderr,
-                     "usage: %s --write PROJECT | --write-photos PROJECT | --write-album PROJECT | "
+                     "usage: %s --write PROJECT | --write-photos PROJECT | --write-logos PROJECT | "
+                     "--write-album PROJECT | "
                      "--write-flat PROJECT BITS | --write-phone-photos FOLDER COUNT | "
                      "--build-booklet PROJECT PHOTO... | --floor-build PHOTO... | "
                      "--open PROJECT | --show PROJECT | --floor PROJECT | --copy PROJECT COPY | "
-                     "PROJECT SHEETS PDF\n",
+                     "--watched PROJECT FILE | PROJECT SHEETS FILE\n",
                      argv[0]);
         return 2;
     }
     auto project = slx::CProject::Create();
-    project->Load(wxFileName(wxString::FromUTF8(argv[openOnly ? 2 : 1])));
+    project->Load(wxFileName(wxString::FromUTF8(argv[openOnly || watched ? 2 : 1])));
     const auto printout = slx::CPrintoutGenerator::Create()->GenerateFromProject(*project);
     if (printout->GetSheetCount() != 1) {
         std::fprintf(stderr, "the project gives %d sheets, not one\n", printout->GetSheetCount());
@@ -591,9 +649,40 @@ int run(int argc, char** argv)
     }
     if (openOnly)
         return 0;
+    const std::string file = argv[3];
+    const slx::PrintFileFormat format = file.ends_with(".ps") ? slx::PrintFileFormat::PostScript
+        : file.ends_with(".svg")                              ? slx::PrintFileFormat::Svg
+                                                              : slx::PrintFileFormat::Pdf;
+    // Each decode under a watch of its own, as the status window runs it, timing the stretches
+    // between its start, its checks and its end.
+    using Clock = std::chrono::steady_clock;
+    int decodes = 0;
+    Clock::duration longest{};
+    if (watched) {
+        slx::CDecodeWatch::interval = std::chrono::milliseconds(0);
+        slx::SetUnwatchedDecodeRunner([&](const wxString&, const std::function<void()>& decode) {
+            ++decodes;
+            Clock::time_point last = Clock::now();
+            const auto lap = [&] {
+                const Clock::time_point now = Clock::now();
+                longest = std::max(longest, now - last);
+                last = now;
+            };
+            const slx::CDecodeWatch watch(lap);
+            decode();
+            lap();
+            return true;
+        });
+    }
     // The jewel-case layout holds one front and one back: each copy takes a sheet.
-    slx::CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), true, std::atoi(argv[2]),
-                                                wxString::FromUTF8(argv[3]));
+    slx::CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), true,
+                                                watched ? 1 : std::atoi(argv[2]),
+                                                wxString::FromUTF8(file), format);
+    if (watched) {
+        slx::SetUnwatchedDecodeRunner(nullptr);
+        std::printf("%d decodes, longest stretch between checks %.1f ms\n", decodes,
+                    std::chrono::duration<double, std::milli>(longest).count());
+    }
     return 0;
 }
 

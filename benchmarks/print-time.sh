@@ -9,6 +9,13 @@
 # 20 sheets (glabels is installed here from Debian when it is missing). Every page of every
 # PDF must show ink (non-white pixels): a run that prints empty pages fails. The programs take
 # turns in each round, so that a change of the machine's load falls on all of them.
+# The photographs' sheet is printed into PostScript and SVG as well, as the print dialog writes
+# them, and so is that sheet with a half transparent logo over each photograph and a shadow
+# under each title (print_sheets --write-logos) in all three formats, each against its PDF;
+# their pages are rendered by Ghostscript and librsvg for the ink check, and the longest
+# stretch between the decode watch's checks is reported for each. PRINT_SHEETS_BEFORE names
+# another build's print_sheets (the tree before a change) whose prints of these run by turns
+# beside them, labelled "before".
 #
 #   bash benchmarks/print-time.sh [runs] [build folder]
 set -euo pipefail
@@ -23,6 +30,7 @@ if [[ -z "${PRINT_TIME_ON_DISPLAY:-}" ]]; then
     ensure_glabels print_sheets
     PRINT_TIME_ON_DISPLAY=1 exec "$root/tests/app/support/xvfb-test.sh" bash "$0" "$runs" "$build"
 fi
+before=${PRINT_SHEETS_BEFORE:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,13 +39,25 @@ export HOME="$work" LC_ALL=C.UTF-8
 now_ms() { date +%s%3N; }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR%2) print a[(NR+1)/2]; else print int((a[NR/2]+a[NR/2+1])/2)}'; }
 
-# inked PDF: the non-white pixels of each page (rendered at 20 ppi), space-separated.
+# inked FILE: the non-white pixels of each page (rendered at 20 ppi), space-separated; a PDF's
+# pages by poppler, a PostScript file's by Ghostscript, an SVG file's one page by librsvg.
 inked() {
-    local pdf=$1 pages
-    pages=$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
-    for ((page = 1; page <= ${pages:-0}; page++)); do
-        pdftoppm -r 20 -gray -f "$page" -l "$page" -singlefile "$pdf" "$work/page"
-        python3 - "$work/page.pgm" <<'EOF'
+    local file=$1 pages page
+    rm -f "$work"/page*.pgm
+    case $file in
+    *.ps) gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r20 -sOutputFile="$work/page-%03d.pgm" "$file" ;;
+    *.svg) rsvg-convert -d 20 -p 20 -b white -o "$work/page.png" "$file" &&
+        convert "$work/page.png" -colorspace Gray "$work/page-001.pgm" ;;
+    *)
+        pages=$(pdfinfo "$file" 2>/dev/null | awk '/^Pages:/ {print $2}')
+        for ((page = 1; page <= ${pages:-0}; page++)); do
+            pdftoppm -r 20 -gray -f "$page" -l "$page" -singlefile "$file" "$work/page"
+            mv "$work/page.pgm" "$work/page-$(printf %03d "$page").pgm"
+        done ;;
+    esac
+    for page in "$work"/page-*.pgm; do
+        [[ -f "$page" ]] || continue
+        python3 - "$page" <<'EOF'
 import sys
 data = open(sys.argv[1], "rb").read()
 fields, at = [], 0
@@ -93,13 +113,14 @@ report() {
         "$(medianOf walls "$label")" "$(medianOf cpus "$label")" "$(medianOf peaks "$label")" \
         "$pages" "$(stat -c %s "$pdf" 2>/dev/null || echo 0)"
     if [[ $pages -eq 0 ]] || grep -qw 0 <<<"$ink"; then
-        echo "  no PDF or an empty page (non-white pixels a page: ${ink:-none})" >&2
+        echo "  no file or an empty page (non-white pixels a page: ${ink:-none})" >&2
         blank=1
     fi
 }
 
 "$program" --write "$work/jewel-case.slxprj"
 photoBytes=$("$program" --write-photos "$work/photos.slxprj")
+"$program" --write-logos "$work/logos.slxprj" >/dev/null
 glabels=""
 command -v glabels-3-batch >/dev/null && glabels="$root/benchmarks/data/cd-label.glabels"
 for ((i = 0; i < runs; i++)); do
@@ -110,6 +131,14 @@ for ((i = 0; i < runs; i++)); do
     [[ -z "$glabels" ]] || run "glabels-3-batch, 1 sheet" "$work/g1.pdf" glabels-3-batch -o "$work/g1.pdf" "$glabels"
     run "print_sheets, 20 sheets" "$work/twenty.pdf" "$program" "$work/jewel-case.slxprj" 20 "$work/twenty.pdf"
     [[ -z "$glabels" ]] || run "glabels-3-batch, 20 sheets" "$work/g20.pdf" glabels-3-batch -s 20 -o "$work/g20.pdf" "$glabels"
+    for format in ps svg; do
+        run "print_sheets, photographs, $format" "$work/photos.$format" "$program" "$work/photos.slxprj" 1 "$work/photos.$format"
+        [[ -z "$before" ]] || run "before: photographs, $format" "$work/before-photos.$format" "$before" "$work/photos.slxprj" 1 "$work/before-photos.$format"
+    done
+    for format in pdf ps svg; do
+        run "print_sheets, logos, $format" "$work/logos.$format" "$program" "$work/logos.slxprj" 1 "$work/logos.$format"
+        [[ -z "$before" ]] || run "before: logos, $format" "$work/before-logos.$format" "$before" "$work/logos.slxprj" 1 "$work/before-logos.$format"
+    done
 done
 uptime
 for label in "${labels[@]}"; do
@@ -131,4 +160,31 @@ awk -v cp="$(medianOf cpus "$photo")" -v c="$(medianOf cpus "$plain")" \
         printf "photographs: PDF %d bytes, %.2fx of (JPEG bytes + 1.2x the PDF without them) (goal 1x)\n", sp, sp / (j + 1.2 * s)
         if (mg > 0) printf "photographs: peak memory %.2fx glabels-3-batch'"'"'s (goal 1.5x)\n", mp / mg
     }'
+
+# Each format against the PDF of the same sheet (which decodes nothing: the floor), and against
+# the same print before the change when there is one.
+for sheet in photographs logos; do
+    pdf="print_sheets, photographs, 1 sheet"
+    [[ $sheet == logos ]] && pdf="print_sheets, logos, pdf"
+    for format in ps svg; do
+        label="print_sheets, $sheet, $format"
+        awk -v s="$sheet" -v f="$format" -v c="$(medianOf cpus "$label")" -v cp="$(medianOf cpus "$pdf")" \
+            -v m="$(medianOf peaks "$label")" -v mp="$(medianOf peaks "$pdf")" \
+            'BEGIN { printf "%s, %s: CPU %.2fx the PDF'"'"'s, peak memory %.2fx\n", s, f, c / cp, m / mp }'
+        if [[ -n "$before" ]]; then
+            awk -v s="$sheet" -v f="$format" -v c="$(medianOf cpus "$label")" \
+                -v cb="$(medianOf cpus "before: $sheet, $format")" -v m="$(medianOf peaks "$label")" \
+                -v mb="$(medianOf peaks "before: $sheet, $format")" \
+                'BEGIN { printf "%s, %s: CPU %.2fx before, peak memory %.2fx\n", s, f, c / cb, m / mb }'
+        fi
+    done
+done
+# The longest a decode went without a check of its watch (its status window's Cancel waits as
+# long), each picture decoded under a watch of its own.
+for sheet in photos logos; do
+    for format in pdf ps svg; do
+        printf '%s, %s: ' "$sheet" "$format"
+        "$program" --watched "$work/$sheet.slxprj" "$work/watched.$format"
+    done
+done
 exit "$blank"

@@ -4,8 +4,15 @@ library app_document_pictures, the one that links the decoder libraries): no oth
 the program, and not the program's own objects, reaches a decode of the toolkit or of a decoder
 library, but the exceptions named below with what holds for them.
 
-    check-picture-door.py --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
-                          -- LIBRARY_OR_OBJECT...
+    check-picture-door.py --door LIBRARY --ninja PROGRAM --build FOLDER --link PROGRAM...
+                          --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
+                          [--list] -- [LIBRARY_OR_OBJECT...]
+
+It reads every object and static library the programs' links read, wherever it comes from, but
+the door's library (scripts/linkinputs.py: the link commands as ninja runs them), and the
+libraries and objects given after "--". The system's libraries on the links are named with
+what holds for them (SYSTEM_LIBRARIES); any other input it cannot read (a shared library of the
+project, one of the system not listed, a library the linker would not find) is refused.
 
 What a library reaches is read from its objects: each symbol their code or data refers to
 (their ELF relocations) is looked up in the closed list of decode entry points below, whatever
@@ -30,6 +37,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import linkinputs  # noqa: E402
 import objectsymbols  # noqa: E402
 
 DOOR = "app/document/pictures/"
@@ -140,6 +148,25 @@ SPELLING_EXCEPTIONS = {
     "app/core/CSkinManager.cpp": (2, "the skin's pictures and its icon, as above"),
 }
 
+# The system's libraries the programs link, by name (linkinputs.LinkInput.name, "*" for any
+# text): what holds for each. The check reads none of them; what the program's objects reach of
+# them is read above.
+SYSTEM_LIBRARIES = {
+    ("libwx_*",): "the toolkit: its decodes and decoder classes are listed above, the classes "
+                  "read from its libraries",
+    ("libpng", "libjpeg", "libtiff", "libgif"): "a decoder library the door links: its entry "
+                                               "points are listed above (C_DECODES)",
+    ("libgtk-3", "libgdk-3", "libgdk_pixbuf-2.0", "libcairo", "libcairo-gobject"):
+        "GTK, GDK, gdk-pixbuf and cairo: their picture readers are listed above (C_DECODES)",
+    ("libpango-1.0", "libpangocairo-1.0", "libharfbuzz", "libatk-1.0", "libgio-2.0",
+     "libgobject-2.0", "libglib-2.0"): "text laid out, accessibility, GLib's objects, files and "
+                                       "main loop: no picture decoded",
+    ("libz", "libdeflate", "libexpat", "libicuuc", "libicudata", "libcares", "libcdio",
+     "libiso9660", "libmpg123"): "compression, XML, Unicode, names looked up, discs and MP3 "
+                                 "sound: no picture decoded",
+    ("libm", "libpthread"): "the C library's mathematics and threads",
+}
+
 # The toolkit's decodes that are virtual functions: an image's, a bitmap's, an icon's or a
 # decoder's file or stream loaded (called through a reference, or taken by a pointer to
 # member), a text control's picture written, a text's picture object decoded.
@@ -148,15 +175,16 @@ VIRTUAL_DECODES = re.compile(r"\b(?:LoadFile|WriteImage|LoadImageCache|LoadAndSc
 
 class Decodes:
     """The closed list of decode entry points, with the toolkit's decoder classes read from
-    `toolkit_libraries`."""
+    `toolkit_libraries` (kept in `cache`: objectsymbols.toolkit_classes)."""
 
-    def __init__(self, toolkit_libraries=()):
+    def __init__(self, toolkit_libraries=(), cache=None):
         self.decoders = {}
         if toolkit_libraries:
-            classes = objectsymbols.ToolkitClasses(toolkit_libraries)
+            derived = objectsymbols.toolkit_classes(toolkit_libraries, list(TOOLKIT_DECODERS),
+                                                    cache)[1]
             for root, what in TOOLKIT_DECODERS.items():
                 # A class without virtual functions has no type information: itself alone.
-                for name in classes.derived_from(root) | {root}:
+                for name in derived[root] | {root}:
                     self.decoders.setdefault(name, what)
 
     def what(self, mangled, demangled):
@@ -218,14 +246,29 @@ def spelling_findings(objects, code, root, exceptions=None):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--door", required=True, metavar="LIBRARY",
+                        help="the door's library, which the check does not read")
     parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY",
                         help="the toolkit's shared libraries, for its decoder classes")
+    linkinputs.add_arguments(parser)
     objectsymbols.CompiledCode.add_arguments(parser)
-    parser.add_argument("objects", nargs="+", help="the libraries and objects outside the door")
+    parser.add_argument("objects", nargs="*",
+                        help="libraries and objects outside the door read beside the links'")
     arguments = parser.parse_args(argv[1:])
-    objects = objectsymbols.read_objects(arguments.objects)
-    found = objectsymbols.refusals(objects)
-    found += symbol_findings(objects, Decodes(arguments.toolkit))
+    read, allowed, refused = linkinputs.sort(linkinputs.from_arguments(arguments),
+                                             SYSTEM_LIBRARIES)
+    door = os.path.realpath(arguments.door)
+    if arguments.list:
+        for line in linkinputs.listing(read, allowed, refused, lambda item: (
+                "the door, not read" if os.path.realpath(item.path) == door else "read")):
+            print(line)
+        return 0
+    paths = [item.path for item in read if os.path.realpath(item.path) != door]
+    objects = objectsymbols.read_objects(paths + arguments.objects)
+    found = linkinputs.refusals(refused) + objectsymbols.refusals(objects)
+    toolkit = linkinputs.toolkit(arguments.toolkit, allowed)
+    found += symbol_findings(objects, Decodes(toolkit,
+                                              objectsymbols.toolkit_classes_cache(arguments)))
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code, os.path.realpath(arguments.root))
     for where, what in found:

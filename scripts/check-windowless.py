@@ -4,8 +4,17 @@
 operations, clipboard) and the floors below them (app/core, app/paint, framework/). A headless
 program links them without a frame, so nothing they reach may make or find one.
 
-    check-windowless.py --windowless LIBRARY... --program LIBRARY... --toolkit LIBRARY...
-                        --commands FILE --root FOLDER [--cache FILE]
+    check-windowless.py --windowed FILE --ninja PROGRAM --build FOLDER --link PROGRAM...
+                        --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
+                        [--list] [--windowless LIBRARY_OR_OBJECT...]
+
+It reads every object and static library the programs' links read, wherever it comes from
+(scripts/linkinputs.py: the link commands as ninja runs them): those the build lists as having
+windows (--windowed: the libraries with windows and the programs' own objects) for what they
+define, every other as windowless, with the libraries and objects given with --windowless. The
+system's libraries on the links are named with what holds for them (SYSTEM_LIBRARIES); any
+other input it cannot read (a shared library of the project, one of the system not listed, a
+library the linker would not find) is refused.
 
 The compiler refuses the common windows already: these libraries are compiled with a prefix
 header that offers none of the toolkit's frames, dialogs, message boxes or its application
@@ -31,7 +40,11 @@ an unknown format) breaches as well. A window the toolkit hands out inline and u
 virtual calls alone leaves no symbol: the getters that do so (GETTERS) are found by their names
 in the code each object was compiled from, its sources preprocessed again by its compile
 command (compile_commands.json), so that a name a macro pastes is read as the compiler read
-it. The one exception is named below with what holds for it.
+it. A window reached by a plain static_cast of what an inline getter hands out as another class
+(an event's object, wxEvent::GetEventObject) and used through virtual calls alone leaves
+neither a symbol nor a getter's name: it passes. A checked cast names the window class and is
+found: wxDynamicCast its class info (wxWindow::ms_classInfo), dynamic_cast its type
+information. The one exception is named below with what holds for it.
 
 Prints each finding as "where: what" and exits with 1 when there is one; exits with 2 when the
 toolkit's libraries yield too few window classes to trust the check."""
@@ -42,6 +55,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import linkinputs  # noqa: E402
 import objectsymbols  # noqa: E402
 
 # The toolkit has some 280 window classes; far fewer means its libraries were not read.
@@ -313,6 +327,25 @@ ALLOWED_WINDOW_SYSTEM = {
     "gtk_stock_lookup": "the standard buttons' labels (core/StockLabels_gtk.cpp)",
     "gtk_stock_set_translate_func": "the standard buttons' labels translated",
 }
+# The system's libraries the programs link, by name (linkinputs.LinkInput.name, "*" for any
+# text): what holds for each. The check reads none of them; what the windowless libraries reach
+# of them is read above.
+SYSTEM_LIBRARIES = {
+    ("libwx_*",): "the toolkit: what the windowless libraries may use of it is listed above, "
+                  "its window classes read from its libraries",
+    ("libgtk-3", "libgdk-3", "libgdk_pixbuf-2.0"): "GTK, GDK and gdk-pixbuf: the functions the "
+                                                  "windowless libraries may call are listed "
+                                                  "above (ALLOWED_WINDOW_SYSTEM)",
+    ("libcairo", "libcairo-gobject", "libpango-1.0", "libpangocairo-1.0", "libharfbuzz",
+     "libatk-1.0"): "drawing, text laid out and accessibility interfaces: no window",
+    ("libgio-2.0", "libgobject-2.0", "libglib-2.0"): "GLib's objects, files and main loop: no "
+                                                     "window",
+    ("libz", "libdeflate", "libexpat", "libicuuc", "libicudata", "libcares", "libcdio",
+     "libiso9660", "libmpg123", "libpng", "libjpeg", "libtiff", "libgif"):
+        "compression, XML, Unicode, names looked up, discs, MP3 sound and pictures decoded: no "
+        "window",
+    ("libm", "libpthread"): "the C library's mathematics and threads",
+}
 # The C names of GTK, GDK and the window systems below them (X11, XCB, Wayland).
 WINDOW_SYSTEM = re.compile(r"_?(?:gtk|gdk|xcb|wl)_\w+|X[A-Z][a-z]\w*")
 
@@ -343,13 +376,13 @@ def allowed(outer):
 
 class Toolkit:
     """The toolkit's window classes, GUI application classes and the outermost names of what it
-    exports, read from its libraries."""
+    exports, read from its libraries (kept in `cache`: objectsymbols.toolkit_classes)."""
 
-    def __init__(self, toolkit_libraries):
-        classes = objectsymbols.ToolkitClasses(toolkit_libraries)
-        self.classes = classes.derived_from("wxWindowBase")
-        self.applications = classes.derived_from("wxAppBase")
-        self.exported = classes.exported
+    def __init__(self, toolkit_libraries, cache=None):
+        self.exported, derived = objectsymbols.toolkit_classes(
+            toolkit_libraries, ["wxWindowBase", "wxAppBase"], cache)
+        self.classes = derived["wxWindowBase"]
+        self.applications = derived["wxAppBase"]
         # The outermost names of what it exports, but the standard library's and the linker's.
         self.outer = {outer for outer in map(objectsymbols.outer_name, self.exported)
                       if outer not in ("", "std") and not re.match(r"_(?!wx)", outer)}
@@ -432,22 +465,37 @@ def spelling_findings(objects, code):
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--windowless", nargs="+", action="extend", required=True,
-                        metavar="LIBRARY", help="the windowless libraries (or objects)")
-    parser.add_argument("--program", nargs="*", action="extend", default=[], metavar="LIBRARY",
-                        help="the program's other libraries and objects")
+    parser.add_argument("--windowed", required=True, metavar="FILE",
+                        help="the file that lists the objects and static libraries with windows, "
+                             "one a line")
+    parser.add_argument("--windowless", nargs="+", action="extend", default=[],
+                        metavar="LIBRARY", help="libraries and objects read as windowless beside "
+                                                "the links'")
     parser.add_argument("--toolkit", nargs="+", required=True, metavar="LIBRARY",
                         help="the toolkit's shared libraries")
+    linkinputs.add_arguments(parser)
     objectsymbols.CompiledCode.add_arguments(parser)
     arguments = parser.parse_args(argv[1:])
-    toolkit = Toolkit(arguments.toolkit)
+    read, allowed, refused = linkinputs.sort(linkinputs.from_arguments(arguments),
+                                             SYSTEM_LIBRARIES)
+    with open(arguments.windowed, encoding="utf-8") as file:
+        listed = {os.path.realpath(line) for line in file.read().split("\n") if line}
+    windowed = [item.path for item in read if os.path.realpath(item.path) in listed]
+    windowless = [item.path for item in read if os.path.realpath(item.path) not in listed]
+    if arguments.list:
+        for line in linkinputs.listing(read, allowed, refused, lambda item: (
+                "read: with windows" if item.path in windowed else "read: windowless")):
+            print(line)
+        return 0
+    toolkit = Toolkit(linkinputs.toolkit(arguments.toolkit, allowed),
+                      objectsymbols.toolkit_classes_cache(arguments))
     if len(toolkit.classes) < MIN_TOOLKIT_WINDOWS:
         print(f"only {len(toolkit.classes)} window classes found in {' '.join(arguments.toolkit)}",
               file=sys.stderr)
         return 2
-    objects = objectsymbols.read_objects(arguments.windowless)
-    others = objectsymbols.read_objects(arguments.program, references=False)
-    found = objectsymbols.refusals(objects + others)
+    objects = objectsymbols.read_objects(windowless + arguments.windowless)
+    others = objectsymbols.read_objects(windowed, references=False)
+    found = linkinputs.refusals(refused) + objectsymbols.refusals(objects + others)
     found += symbol_findings(objects, others, toolkit)
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code)

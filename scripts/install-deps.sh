@@ -83,6 +83,9 @@ packages=(
     libgtk-3-dev
     # independent checks of printed PDF files: page sizes, embedded fonts, rasters
     poppler-utils
+    # independent readers of the print dialog's other file formats, rendered beside the PDF:
+    # Ghostscript for PostScript, librsvg's rsvg-convert for SVG
+    ghostscript librsvg2-bin
     # renders the problem-report page headless for its screenshot test
     chromium
     # saves onto the file systems of USB sticks and memory cards: FAT, exFAT and NTFS images

@@ -281,6 +281,34 @@ def _dynamic_part(path):
     return symbols, relocations
 
 
+@contextlib.contextmanager
+def _kept(cache, version, field, prune=lambda kept: kept):
+    """The dictionary kept as `field` in the file `cache` (one the checks share), locked while in
+    use and stored again on leaving when it changed, `prune` dropping what is kept no more;
+    without a cache, an empty one. Another `version` of what the file keeps counts as none."""
+    if not cache:
+        yield {}
+        return
+    folder = os.path.dirname(os.path.abspath(cache))
+    os.makedirs(folder, exist_ok=True)
+    with open(cache + ".lock", "w", encoding="utf-8") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        try:
+            with open(cache, encoding="utf-8") as file:
+                stored = json.load(file)
+            kept = stored[field] if stored.get("version") == version else {}
+        except (OSError, ValueError, KeyError):
+            kept = {}
+        before = dict(kept)
+        yield kept
+        kept = prune(kept)
+        if kept == before:
+            return
+        with tempfile.NamedTemporaryFile("w", dir=folder, delete=False, encoding="utf-8") as file:
+            json.dump({"version": version, field: kept}, file)
+        os.replace(file.name, cache)
+
+
 class ToolkitClasses:
     """The classes of shared libraries, with their bases, read from the type information the
     libraries export: a class's typeinfo object points at its bases' (Itanium C++ ABI), and the
@@ -353,6 +381,37 @@ class ToolkitClasses:
             self._above[node] = {node}  # a loop in broken tables ends here
             self._above[node] = {node}.union(*map(self._ancestors, self.bases(node)))
         return self._above[node]
+
+
+def toolkit_classes_cache(arguments):
+    """The file that keeps the toolkit's classes (toolkit_classes): beside the one that keeps
+    the compiled code (CompiledCode.add_arguments), or none."""
+    return os.path.join(os.path.dirname(arguments.cache), "toolkit-classes.json") \
+        if arguments.cache else None
+
+
+# Bumped when what toolkit_classes keeps changes.
+TOOLKIT_CLASSES_VERSION = 1
+
+
+def toolkit_classes(libraries, roots, cache=None):
+    """(the names of every symbol the shared libraries `libraries` define for others, {root: the
+    demangled names of the classes derived from it, itself included} for each class name of
+    `roots`), as ToolkitClasses reads them. With `cache` (a file the checks share, locked while
+    it is read) they are kept for the libraries as they are, and their tables are read again
+    only when one of them changed, or for a root not asked before."""
+    key = json.dumps([[os.path.realpath(library), _stamp(library)] for library in libraries])
+    with _kept(cache, TOOLKIT_CLASSES_VERSION, "toolkits",
+               lambda kept: {key: kept[key]} if key in kept else {}) as kept:
+        answers = kept.get(key) or {"derived": {}}
+        wanted = [root for root in roots if root not in answers["derived"]]
+        if wanted or "exported" not in answers:
+            classes = ToolkitClasses(libraries)
+            answers = {"exported": sorted(classes.exported),
+                       "derived": {**answers["derived"],
+                                   **{root: sorted(classes.derived_from(root)) for root in wanted}}}
+            kept[key] = answers
+    return set(answers["exported"]), {root: set(answers["derived"][root]) for root in roots}
 
 
 def split_qualified(demangled):
@@ -482,7 +541,9 @@ class CompiledCode:
         parser.add_argument("--root", required=True, metavar="FOLDER",
                             help="the repository (with the build's folders: the program's files)")
         parser.add_argument("--cache", metavar="FILE",
-                            help="the file that keeps the code each object was compiled from")
+                            help="the file that keeps the code each object was compiled from; "
+                                 "the toolkit's classes are kept beside it "
+                                 "(toolkit_classes_cache)")
 
     @classmethod
     def from_arguments(cls, arguments):
@@ -580,30 +641,11 @@ class CompiledCode:
 
     @contextlib.contextmanager
     def _locked(self):
-        """The kept lines by object file, stored again on leaving; without a cache, none."""
-        if not self.cache:
-            yield {}
-            return
-        folder = os.path.dirname(os.path.abspath(self.cache))
-        os.makedirs(folder, exist_ok=True)
-        with open(self.cache + ".lock", "w", encoding="utf-8") as lock:
-            fcntl.flock(lock, fcntl.LOCK_EX)
-            try:
-                with open(self.cache, encoding="utf-8") as file:
-                    stored = json.load(file)
-                kept = stored["objects"] if stored.get("version") == self.VERSION else {}
-            except (OSError, ValueError, KeyError):
-                kept = {}
-            before = dict(kept)
+        """The kept lines by object file, stored again on leaving; without a cache, none. What
+        no object file is any more is dropped."""
+        with _kept(self.cache, self.VERSION, "objects", lambda kept: {
+                path: unit for path, unit in kept.items() if _current(path, unit)}) as kept:
             yield kept
-            if kept == before and all(_current(path, unit) for path, unit in kept.items()):
-                return
-            # What no object file is any more is dropped.
-            current = {path: unit for path, unit in kept.items() if _current(path, unit)}
-            with tempfile.NamedTemporaryFile("w", dir=folder, delete=False,
-                                             encoding="utf-8") as file:
-                json.dump({"version": self.VERSION, "objects": current}, file)
-            os.replace(file.name, self.cache)
 
     def find(self, objects, pattern):
         """{object: sorted [(file, line, matched text)]} of what `pattern` (a compiled regular

@@ -7,6 +7,7 @@
 
 #include <wx/button.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/statbmp.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace slx {
 
@@ -27,7 +29,75 @@ T* findControl(wxWindow& frame, const char* name)
     return FindResourceControl<T>(frame, "frame", "StatusFrame", name);
 }
 
+/// The messages held while a status frame shows, in the order they came.
+std::vector<std::function<void()>>& heldMessages()
+{
+    static std::vector<std::function<void()>> held;
+    return held;
+}
+
+/// Shows the held messages while no status frame shows; one that a message brings up holds
+/// the rest again.
+void showHeldMessages()
+{
+    std::vector<std::function<void()>>& held = heldMessages();
+    while (!held.empty() && !CStatusFrameGuard::AnyShown()) {
+        const std::function<void()> show = std::move(held.front());
+        held.erase(held.begin());
+        try {
+            show();
+        } catch (...) {
+            // Nothing more can be shown of it.
+        }
+    }
+}
+
+/// The control of the open cell editor of the grid that `focus` lies in, when `focus` is it or
+/// lies in it; null otherwise.
+wxWindow* openCellEditor(wxWindow* focus)
+{
+    for (wxWindow* window = focus; window && !window->IsTopLevel(); window = window->GetParent()) {
+        auto* grid = dynamic_cast<wxGrid*>(window);
+        if (!grid)
+            continue;
+        if (!grid->IsCellEditControlEnabled())
+            return nullptr;
+        wxGridCellEditor* editor =
+            grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol());
+        wxWindow* control = editor ? editor->GetControl() : nullptr;
+        if (editor)
+            editor->DecRef();
+        return control && (control == focus || control->IsDescendant(focus)) ? control : nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+/// A grid closes its cell editor once the editor's control hears that it lost the keyboard,
+/// which a status frame takes for a moment: while one lives the control does not hear it.
+class CStatusFrameGuard::CKeptCellEditor : public wxEventFilter
+{
+public:
+    explicit CKeptCellEditor(wxWindow& control) : m_control(&control)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~CKeptCellEditor() override { wxEvtHandler::RemoveFilter(this); }
+    CKeptCellEditor(const CKeptCellEditor&) = delete;
+    CKeptCellEditor& operator=(const CKeptCellEditor&) = delete;
+
+    int FilterEvent(wxEvent& event) override
+    {
+        return event.GetEventType() == wxEVT_KILL_FOCUS && m_control
+                && event.GetEventObject() == m_control.get()
+            ? Event_Processed
+            : Event_Skip;
+    }
+
+private:
+    wxWeakRef<wxWindow> m_control;
+};
 
 CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
 {
@@ -92,15 +162,27 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 
 void CStatusFrameGuard::Show(const wxString& text)
 {
-    m_frame->SetText(text);
-    if (!m_onCancel)
-        m_heldInput.emplace();
-    m_focus = wxWindow::FindFocus();
-    if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
-        field->GetSelection(&m_focusFrom, &m_focusTo);
-    m_frame->Show();
-    m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
-    Draw();
+    std::vector<CStatusFrameGuard*>& alive = Alive();
+    alive.push_back(this);
+    try {
+        m_frame->SetText(text);
+        if (!m_onCancel)
+            m_heldInput.emplace(&CStatusFrameGuard::PumpHeldInput);
+        m_focus = wxWindow::FindFocus();
+        if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
+            field->GetSelection(&m_focusFrom, &m_focusTo);
+        if (wxWindow* editor = openCellEditor(m_focus.get()))
+            m_keptEditor = std::make_unique<CKeptCellEditor>(*editor);
+        m_frame->Show();
+        m_disabler = std::make_unique<wxWindowDisabler>(m_frame);
+        if (m_onCancel)
+            TakeKeyboard();
+        Draw();
+    } catch (...) {
+        alive.erase(std::find(alive.begin(), alive.end(), this));
+        m_frame->Destroy();
+        throw;
+    }
 }
 
 CStatusFrameGuard::~CStatusFrameGuard()
@@ -111,15 +193,54 @@ CStatusFrameGuard::~CStatusFrameGuard()
     m_heldInput.reset();
     m_frame->Hide();
     m_frame->Destroy();
+    std::vector<CStatusFrameGuard*>& alive = Alive();
+    alive.erase(std::find(alive.begin(), alive.end(), this));
+    GiveKeyboardBack();
+    // The work and its frame went: now its messages.
+    showHeldMessages();
+}
+
+void CStatusFrameGuard::TakeKeyboard()
+{
+    m_tookKeyboard = true;
+    m_frame->Raise();
+    if (wxWindow* cancel = m_frame->FindWindow(wxID_CANCEL))
+        cancel->SetFocus();
+}
+
+void CStatusFrameGuard::GiveKeyboardBack()
+{
     // A disabled window loses its keyboard focus for good: without it given back, whatever
     // the user types after the work (a save, a paste) would reach no control. A text field
     // that takes the focus selects all its words: its caret is put back, or the next key
     // would replace them.
     if (m_focus && m_focus->IsShownOnScreen() && m_focus->IsEnabled()) {
+        // The frame was the active window: its owner is again.
+        if (wxWindow* window = m_tookKeyboard ? wxGetTopLevelParent(m_focus.get()) : nullptr)
+            window->Raise();
         m_focus->SetFocus();
         if (auto* field = dynamic_cast<wxTextEntry*>(m_focus.get()); field && m_focusFrom >= 0)
             field->SetSelection(m_focusFrom, m_focusTo);
     }
+    m_keptEditor.reset();
+}
+
+bool CStatusFrameGuard::TakesInput() const
+{
+    return m_onCancel && *m_onCancel && m_frame->IsShown();
+}
+
+bool CStatusFrameGuard::AnyShown()
+{
+    const std::vector<CStatusFrameGuard*>& alive = Alive();
+    return std::any_of(alive.begin(), alive.end(),
+                       [](const CStatusFrameGuard* guard) { return guard->m_frame->IsShown(); });
+}
+
+std::vector<CStatusFrameGuard*>& CStatusFrameGuard::Alive()
+{
+    static std::vector<CStatusFrameGuard*> alive;
+    return alive;
 }
 
 void CStatusFrameGuard::SetText(const wxString& text)
@@ -148,6 +269,7 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
 {
     MakeCancelButton(label, std::move(onCancel));
+    TakeKeyboard();
     SetText(m_frame->label->GetLabel());
 }
 
@@ -166,6 +288,15 @@ void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<vo
     });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
+    // Escape cancels, as in a dialog; Return and Space press the focused button.
+    m_frame->Bind(wxEVT_CHAR_HOOK, [handler = m_onCancel](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (const std::function<void()> call = *handler)
+            call();
+    });
 }
 
 void CStatusFrameGuard::Draw()
@@ -173,6 +304,36 @@ void CStatusFrameGuard::Draw()
     m_frame->Refresh();
     m_frame->Update();
     PumpEvents();
+}
+
+void ShowAfterStatusWindows(std::function<void()> show)
+{
+    if (CStatusFrameGuard::AnyShown())
+        heldMessages().push_back(std::move(show));
+    else
+        show();
+}
+
+CStatusWindowsHidden::CStatusWindowsHidden()
+{
+    for (const CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+        if (guard->m_frame->IsShown()) {
+            guard->m_frame->Hide();
+            m_hidden.push_back(guard->m_frame);
+        }
+    }
+}
+
+CStatusWindowsHidden::~CStatusWindowsHidden()
+{
+    // Only the frames of the guards still alive: a frame whose work ended meanwhile goes.
+    for (CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+        if (std::find(m_hidden.begin(), m_hidden.end(), guard->m_frame) == m_hidden.end())
+            continue;
+        guard->m_frame->Show();
+        if (guard->TakesInput())
+            guard->TakeKeyboard();
+    }
 }
 
 } // namespace slx

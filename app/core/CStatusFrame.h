@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class wxEventLoopBase;
 class wxGauge;
 class wxStaticBitmap;
 class wxStaticText;
@@ -46,8 +48,12 @@ private:
 /// Shows a status frame for the time of one piece of work and destroys it on every path,
 /// exceptions included. While it is up the program's other windows are disabled, so that
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
-/// keyboard before has it again afterwards. Without a Cancel button the frame takes no input,
-/// and what the user types meanwhile is held for that control (CHeldInput).
+/// keyboard before has it again afterwards, a grid's open cell editor kept open with its words.
+/// A frame with a Cancel button takes the keyboard while it is up: Escape cancels as the button
+/// does. Without one the frame takes no input, and what the user types meanwhile is held for
+/// that control (CHeldInput), but for the input aimed at a frame with Cancel shown meanwhile.
+/// The messages the program tells while a frame shows wait until the last one went
+/// (ShowAfterStatusWindows).
 class CStatusFrameGuard
 {
 public:
@@ -57,6 +63,7 @@ public:
     /// shows: a frame that grew once shown could move the button from under a click.
     CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture, const wxString& text,
                       const wxString& cancelLabel, std::function<void()> onCancel);
+    /// Shows the messages held while the frame was up once no other frame is.
     ~CStatusFrameGuard();
     CStatusFrameGuard(const CStatusFrameGuard&) = delete;
     CStatusFrameGuard& operator=(const CStatusFrameGuard&) = delete;
@@ -71,8 +78,11 @@ public:
     void SetProgress(int value, int range);
     /// Adds a Cancel button (id wxID_CANCEL, labelled `label`) after the text, which calls
     /// `onCancel` while the guard lives (the frame itself goes only at the next idle time);
-    /// the frame is laid out again and drawn.
+    /// the frame is laid out again, drawn and given the keyboard.
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
+
+    /// Whether a status frame shows.
+    static bool AnyShown();
 
 private:
     /// Adds the Cancel button to the frame's sizer, not laid out yet.
@@ -80,6 +90,21 @@ private:
     /// Sets the text, shows the frame and disables the program's other windows.
     void Show(const wxString& text);
     void Draw();
+    /// Activates the frame and focuses its Cancel button.
+    void TakeKeyboard();
+    /// Gives the keyboard back to the control that had it, as it was.
+    void GiveKeyboardBack();
+    /// Whether the frame shows with a Cancel button that still answers: input aimed at it
+    /// passes every hold.
+    bool TakesInput() const;
+    /// The hold of the frames without Cancel: dispatches all but the user's keys, clicks and
+    /// scrolls, which stay in the window system's queue in their order, and passes those aimed
+    /// at a frame that TakesInput (CStatusFrame_gtk.cpp).
+    static void PumpHeldInput(wxEventLoopBase& loop);
+    /// The guards alive, in the order they were made.
+    static std::vector<CStatusFrameGuard*>& Alive();
+
+    friend class CStatusWindowsHidden;
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
@@ -90,11 +115,37 @@ private:
     wxWeakRef<wxWindow> m_focus;
     long m_focusFrom = -1;
     long m_focusTo = -1;
+    class CKeptCellEditor;
+    /// Keeps a grid's cell editor that had the keyboard from closing when it loses it.
+    std::unique_ptr<CKeptCellEditor> m_keptEditor;
+    /// Whether the frame took the keyboard from the control.
+    bool m_tookKeyboard = false;
     /// What the Cancel button calls; emptied when the guard ends.
     std::shared_ptr<std::function<void()>> m_onCancel;
     /// The range and the filled width in pixels the bar shows; none set yet for -1.
     int m_shownRange = -1;
     int m_shownFilled = -1;
+};
+
+/// Shows `show`, a message that asks nothing, where no status frame stands over it: at once
+/// while none shows, else once the last CStatusFrameGuard ended, after its frame went and the
+/// keyboard went back. Messages held meanwhile show in the order they came.
+void ShowAfterStatusWindows(std::function<void()> show);
+
+/// While one lives the status frames shown are hidden, for a window that needs the user's
+/// answer now (a question, a choice); they show again when it ends, a frame with Cancel with
+/// the keyboard.
+class CStatusWindowsHidden
+{
+public:
+    CStatusWindowsHidden();
+    ~CStatusWindowsHidden();
+    CStatusWindowsHidden(const CStatusWindowsHidden&) = delete;
+    CStatusWindowsHidden& operator=(const CStatusWindowsHidden&) = delete;
+
+private:
+    /// Compared only: a frame whose guard ended meanwhile may be gone.
+    std::vector<const CStatusFrame*> m_hidden;
 };
 
 } // namespace slx

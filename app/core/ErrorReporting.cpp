@@ -1,5 +1,6 @@
 #include "app/core/ErrorReporting.h"
 
+#include "app/core/CStatusFrame.h"
 #include "app/core/LocalText.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
@@ -10,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <vector>
@@ -104,10 +106,12 @@ void LogError(const tovu::String& text)
     }
 }
 
-/// The box's answer; wxID_CANCEL when it cannot be shown.
+/// The box's answer; wxID_CANCEL when it cannot be shown. A status window shown meanwhile is
+/// hidden while the box asks.
 int ShowMessage(const wxString& text, const wxString& title, long style, wxWindow* parent)
 {
     try {
+        const CStatusWindowsHidden hidden;
         wxMessageDialog dialog(parent, FitMessageText(text), title, style | wxCENTRE);
         return dialog.ShowModal();
     } catch (...) {
@@ -116,10 +120,24 @@ int ShowMessage(const wxString& text, const wxString& title, long style, wxWindo
     }
 }
 
+/// A box with OK alone, once no status window stands over it.
+void TellMessage(const wxString& text, const wxString& title, long style, wxWindow* parent)
+{
+    try {
+        ShowAfterStatusWindows([text, title, style, owner = wxWeakRef<wxWindow>(parent)] {
+            // Its window may have gone while the message waited.
+            ShowMessage(text, title, style,
+                        owner && !owner->IsBeingDeleted() ? owner.get() : nullptr);
+        });
+    } catch (...) {
+        // Nothing more can be shown.
+    }
+}
+
 void ShowErrorMessage(const wxString& text, wxWindow* parent)
 {
     // OK alone, as the program's error boxes have always been.
-    ShowMessage(text, LocalText("slx.Error.Title", "Error"), wxOK, parent);
+    TellMessage(text, LocalText("slx.Error.Title", "Error"), wxOK, parent);
 }
 
 wxString InformationTitle()
@@ -175,7 +193,7 @@ void ReportException(const tovu::String& operation, const tovu::CException& exce
 
 void ShowInformation(const wxString& text, wxWindow* parent)
 {
-    ShowMessage(text, InformationTitle(), wxOK | wxICON_INFORMATION, parent);
+    TellMessage(text, InformationTitle(), wxOK | wxICON_INFORMATION, parent);
 }
 
 bool ShowInformationOrCancel(const wxString& text, wxWindow* parent)
@@ -186,7 +204,7 @@ bool ShowInformationOrCancel(const wxString& text, wxWindow* parent)
 
 void ShowWarning(const wxString& text, const wxString& title, wxWindow* parent)
 {
-    ShowMessage(text, title, wxOK | wxICON_WARNING, parent);
+    TellMessage(text, title, wxOK | wxICON_WARNING, parent);
 }
 
 wxString FitMessageText(const wxString& text)

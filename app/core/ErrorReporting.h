@@ -1,5 +1,7 @@
 // The one route from a failure to the user (a line in the program's log and one error box),
-// the one information box, and the fitting of every box's text to the screen.
+// the one information box, and the fitting of every box's text to the screen. A box that only
+// tells comes where no status window stands over it: while one shows, once the last went
+// (ShowAfterStatusWindows); a box that asks hides the status windows while it asks.
 #pragma once
 
 #include "framework/core/CException.h"

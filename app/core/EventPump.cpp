@@ -9,6 +9,14 @@ namespace {
 int g_paintHandlers = 0;
 int g_inputHolds = 0;
 
+/// The toolkit puts the input it held back into the queue, behind what it dispatched.
+void HoldAllInput(wxEventLoopBase& loop)
+{
+    loop.YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+}
+
+CHeldInput::Pump g_heldPump = HoldAllInput;
+
 } // namespace
 
 CPaintScope::CPaintScope()
@@ -21,14 +29,18 @@ CPaintScope::~CPaintScope()
     --g_paintHandlers;
 }
 
-CHeldInput::CHeldInput()
+CHeldInput::CHeldInput() : CHeldInput(HoldAllInput) {}
+
+CHeldInput::CHeldInput(Pump pump) : m_outer(g_heldPump)
 {
     ++g_inputHolds;
+    g_heldPump = pump;
 }
 
 CHeldInput::~CHeldInput()
 {
     --g_inputHolds;
+    g_heldPump = m_outer;
 }
 
 bool IsPainting()
@@ -44,8 +56,7 @@ void PumpEvents(QueuedEvents queued)
         return;
     const auto pump = [](wxEventLoopBase& loop) {
         if (g_inputHolds > 0) {
-            // The toolkit puts the input it held back into the queue, behind what it dispatched.
-            loop.YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+            g_heldPump(loop);
         } else {
             while (loop.Pending())
                 loop.Dispatch();

@@ -1,6 +1,8 @@
 // The event pump that long work runs between its steps.
 #pragma once
 
+class wxEventLoopBase;
+
 namespace slx {
 
 /// Whether a pump also delivers the events queued to the toolkit's handlers (CallAfter,
@@ -14,7 +16,7 @@ enum class QueuedEvents {
 /// its windows painted and their buttons answering; with QueuedEvents::Deliver the queued events
 /// after them. Before the main loop runs, a loop of its own dispatches them.
 /// Inside a paint handler it dispatches nothing (IsPainting); while input is held
-/// (CHeldInput) it dispatches all but the user's input.
+/// (CHeldInput) it dispatches all but the input the hold holds.
 void PumpEvents(QueuedEvents queued = QueuedEvents::Wait);
 
 /// While one lives, PumpEvents leaves the user's input (keys, clicks) waiting in the window
@@ -24,10 +26,22 @@ void PumpEvents(QueuedEvents queued = QueuedEvents::Wait);
 class CHeldInput
 {
 public:
+    /// Dispatches the loop's waiting events but the input it holds, which stays in the window
+    /// system's queue in its order.
+    using Pump = void (*)(wxEventLoopBase& loop);
+
+    /// Holds all the user's input (the toolkit's yield by event category).
     CHeldInput();
+    /// Holds what `pump` holds (the status windows' hold passes the input aimed at a window
+    /// with Cancel). While holds are nested, the latest one's pump runs.
+    explicit CHeldInput(Pump pump);
     ~CHeldInput();
     CHeldInput(const CHeldInput&) = delete;
     CHeldInput& operator=(const CHeldInput&) = delete;
+
+private:
+    /// The pump of the hold that was latest before this one.
+    Pump m_outer;
 };
 
 /// Whether a paint handler runs. No events may be dispatched then: GTK would draw a window

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 namespace slx {
 
@@ -12,6 +13,35 @@ namespace slx {
 /// before a buffer is filled whole from a file or an unpacker. The bytes are left as they
 /// are. Does nothing where the kernel does not know the advice.
 void MakePagesPresent(void* at, std::size_t size);
+
+/// Makes the pages of a buffer that is written from its start to its end present ahead of
+/// the writes, a band of kBand bytes at a time (MakePagesPresent): one call a band instead of
+/// a fault a page, and no call so long that a watch checked between the writes waits on it.
+/// It holds nothing to let go of: it may live in a frame a library's error jumps back to.
+class CPagesPresentAhead
+{
+public:
+    static constexpr std::size_t kBand = std::size_t(1) << 20;
+
+    /// The `size` bytes at `buffer`, none of them made present yet.
+    CPagesPresentAhead(unsigned char* buffer, std::size_t size) : m_buffer(buffer), m_size(size) {}
+
+    /// Before the bytes up to `end` (counted from the buffer's start) are written.
+    void Reach(std::size_t end)
+    {
+        while (m_present < end && m_present < m_size) {
+            const std::size_t band = m_size - m_present < kBand ? m_size - m_present : kBand;
+            MakePagesPresent(m_buffer + m_present, band);
+            m_present += band;
+        }
+    }
+
+private:
+    unsigned char* m_buffer;
+    std::size_t m_size;
+    std::size_t m_present = 0;
+};
+static_assert(std::is_trivially_destructible_v<CPagesPresentAhead>);
 
 /// Whether the heap can be grown present: malloc is the C library's own allocator, whose
 /// small blocks lie in the heap that grows at the program break (not a sanitizer's or a

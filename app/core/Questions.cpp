@@ -1,5 +1,6 @@
 #include "app/core/Questions.h"
 
+#include "app/core/CStatusFrame.h"
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 
@@ -14,6 +15,8 @@ int Ask(wxWindow* parent, const wxString& text, const wxString& title, long styl
         const std::function<void(wxMessageDialog&)>& label = {})
 {
     try {
+        // The answer is needed now: a status window does not stand over the box meanwhile.
+        const CStatusWindowsHidden hidden;
         wxMessageDialog box(parent, FitMessageText(text), title, style);
         if (label)
             label(box);

@@ -1,7 +1,7 @@
 // The program's questions to the user, beside its information and error boxes
 // (ErrorReporting.h): each a modal message box over `parent` (placed by the platform without
 // one) whose text is fitted like every box's (FitMessageText). A box that cannot be shown
-// answers as closing it would.
+// answers as closing it would; the status windows shown are hidden while a box asks.
 #pragma once
 
 #include <wx/msgdlg.h>

@@ -148,8 +148,9 @@ void CContentPanel::LeavePage(CProject* project)
 {
     if (!project || !m_table)
         return;
-    // A cell still being typed in belongs to the rows that are written.
-    m_grid->DisableCellEditControl();
+    // A cell still being typed in belongs to the rows that are written. Its editor stays open
+    // while the page does (a save): the page's OnHide closes it.
+    m_grid->SaveEditControlValue();
     const tovu::P<CContent> content = project->GetContent();
     // An import can change the type as well as the radio buttons can.
     if (content->type != GetSelectedType())
@@ -168,6 +169,12 @@ void CContentPanel::LeavePage(CProject* project)
         // A refused table of contents keeps its rows; the page is left all the same.
         RunReported("Apply the content", [&] { project->ApplyContent(); });
     }
+}
+
+void CContentPanel::OnHide()
+{
+    if (m_grid)
+        m_grid->DisableCellEditControl();
 }
 
 void CContentPanel::SetInitialFocus()
@@ -222,6 +229,8 @@ void CContentPanel::SetContent(const CContent& content)
     m_data->SetValue(content.type == ContentType::Data);
     m_video->SetValue(content.type == ContentType::Video);
     m_backup->SetValue(content.type == ContentType::Backup);
+    // An open editor belongs to the rows replaced.
+    m_grid->DisableCellEditControl();
     m_grid->SetTable(nullptr, false);
     delete m_table;
     m_table = new CContentGridTable;

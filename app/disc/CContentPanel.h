@@ -41,9 +41,12 @@ public:
     bool IsBuilt() const { return m_grid != nullptr; }
     /// Fills the controls from the project's content without marking anything modified.
     void EnterPage(CProject* project) override;
-    /// Writes the controls and rows into the project's content; updates the designs' table
-    /// columns when the type changed and applies the content to the designs after edits.
+    /// Writes the controls and rows into the project's content, a cell's open editor left open
+    /// with its words (a save keeps the page); updates the designs' table columns when the type
+    /// changed and applies the content to the designs after edits.
     void LeavePage(CProject* project) override;
+    /// Closes a cell's open editor, its words kept in the rows.
+    void OnHide() override;
     void SetInitialFocus() override;
     /// Appends the menus "Items" and "Import".
     void CreateMenus(wxMenuBar* menuBar) override;

@@ -66,13 +66,6 @@ bool CFreeDB::Lookup(CAnvilDisc& disc)
         CStatusFrameGuard status(
             m_parent, lookupPicture(), LocalText("slx.CFreeDB.AccessingFreeDB", "Accessing FreeDB"),
             LocalText("slx.CFreeDB.Cancel", "Cancel"), [this] { m_cancelled = true; });
-        m_statusFrame = &status.Get();
-        struct Forget
-        {
-            CStatusFrame*& frame;
-            ~Forget() { frame = nullptr; }
-        } forget{m_statusFrame};
-
         const tovu::P<freedb::CFreeDBInfoRetriever> retriever =
             freedb::CFreeDBInfoRetriever::create(*info, tovu::latin1String(kClientName),
                                                  tovu::latin1String(kClientVersion), this);
@@ -128,20 +121,7 @@ tovu::P<freedb::CFreeDBDiscDesc> CFreeDB::chooseDisc(const tovu::P<tovu::IEnum>&
                                                      bool exact)
 {
     // Shows the status window again on every path.
-    struct Hidden
-    {
-        CStatusFrame* frame;
-        explicit Hidden(CStatusFrame* f) : frame(f)
-        {
-            if (frame)
-                frame->Hide();
-        }
-        ~Hidden()
-        {
-            if (frame)
-                frame->Show();
-        }
-    } hidden(m_statusFrame);
+    const CStatusWindowsHidden hidden;
     CFreeDBSelectDiscDialog dialog(m_wizard, m_parent);
     m_dialog = &dialog;
     struct Forget

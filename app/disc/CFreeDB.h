@@ -12,11 +12,10 @@ namespace slx {
 
 class CAnvilDisc;
 class CFreeDBSelectDiscDialog;
-class CStatusFrame;
 class CWizard;
 
-/// Lives for one Lookup. Failures are shown in message boxes; several matches are put to the
-/// user in a CFreeDBSelectDiscDialog.
+/// Lives for one Lookup. Failures are shown in message boxes once the status window went;
+/// several matches are put to the user in a CFreeDBSelectDiscDialog.
 class CFreeDB : public freedb::IFreeDBHandler
 {
 public:
@@ -44,7 +43,6 @@ public:
 
 private:
     wxWindow* m_parent;
-    CStatusFrame* m_statusFrame = nullptr;
     CFreeDBSelectDiscDialog* m_dialog = nullptr;
     CWizard* m_wizard;
     bool m_cancelled = false;

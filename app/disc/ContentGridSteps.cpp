@@ -2,6 +2,7 @@
 
 #include "app/disc/CContentGridTable.h"
 
+#include "app/core/CellTabbing.h"
 #include "app/core/Enumerations.h"
 
 #include <wx/dcclient.h>
@@ -51,17 +52,15 @@ void onTabbing(wxGridEvent& event)
     const int cols = grid.GetNumberCols();
     const int row = grid.GetGridCursorRow();
     const int col = grid.GetGridCursorCol();
-    const bool atEnd = backward ? row <= 0 && col <= 0 : row >= rows - 1 && col >= cols - 1;
-    if (!event.ControlDown() && rows > 0 && cols > 0 && row >= 0 && !atEnd) {
+    const CellTabPlace place{.onCell = rows > 0 && cols > 0 && row >= 0,
+                             .first = row <= 0 && col <= 0,
+                             .last = row >= rows - 1 && col >= cols - 1};
+    if (!TabLeavesCells(place, backward, event.ControlDown())) {
         event.Skip();
         return;
     }
     grid.DisableCellEditControl();
-    // GTK moves on from where its focus lies. After the cell editor it lies in the cells'
-    // window, which wxGrid::SetFocus picks too, and from there GTK goes back to the grid: the
-    // grid's own window is where Tab found it.
-    grid.wxWindow::SetFocus();
-    grid.Navigate(backward ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+    TabOutOf(grid, backward);
 }
 
 } // namespace

@@ -186,7 +186,10 @@ std::string WithoutControls(std::string_view text)
     return kept;
 }
 
-wxString FromLibraryText(const char* text)
+namespace {
+
+/// The library's text as its writer meant it (FromLibraryText), controls and all.
+wxString decodedLibraryText(const char* text)
 {
     if (!text)
         return wxString();
@@ -204,6 +207,13 @@ wxString FromLibraryText(const char* text)
         bytes += char(code);
     }
     return beyondAscii ? DecodeDiscText(bytes) : handed;
+}
+
+} // namespace
+
+wxString FromLibraryText(const char* text)
+{
+    return wxString::FromUTF8(WithoutControls(decodedLibraryText(text).utf8_string()));
 }
 
 std::vector<std::string> SheetLines(std::string_view text)

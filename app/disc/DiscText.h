@@ -45,8 +45,8 @@ std::string WithoutControls(std::string_view text);
 /// A text the disc library hands over as UTF-8 after reading its bytes as Latin-1 (CD-Text
 /// and the texts of image sheets): when every character lies below U+0100 and those bytes
 /// are valid UTF-8, the writer meant UTF-8 and that is the text; else the text as handed over,
-/// its characters U+0080 to U+009F read as the Windows-1252 bytes they were. Null gives the
-/// empty text.
+/// its characters U+0080 to U+009F read as the Windows-1252 bytes they were; then without
+/// control characters, as the sheets' own texts (WithoutControls). Null gives the empty text.
 wxString FromLibraryText(const char* text);
 
 /// The lines of a sheet's text, without their ends: LF, CR LF or CR alone.

@@ -44,6 +44,27 @@ constexpr unsigned kHoveredFrameColour = 7;
 /// The skin picture above the hint of an empty element.
 const char* const kHintPicture = "22x22_ClickImage.png";
 
+/// The picture's pixels for a place of `placeWidth` x `placeHeight` page pixels (in its own
+/// orientation), both finite and at least 1: decoded at the reduction that still covers the
+/// place, then reduced to it where they are more. Invalid as KeptPicture::Decode.
+wxImage printedPixels(const KeptPicture& picture, double placeWidth, double placeHeight)
+{
+    const wxSize size = picture.GetSize();
+    const auto side = [](double pixels) {
+        return static_cast<int>(std::min<double>(std::ceil(pixels), kMaxPictureSide));
+    };
+    wxImage image = picture.Decode(
+        size == wxDefaultSize
+            ? 1
+            : PictureReductionFor(size, wxSize(side(placeWidth), side(placeHeight))));
+    if (image.IsOk() && (image.GetWidth() > placeWidth || image.GetHeight() > placeHeight))
+        image.Rescale(
+            std::max(1, static_cast<int>(std::min<double>(image.GetWidth(), placeWidth))),
+            std::max(1, static_cast<int>(std::min<double>(image.GetHeight(), placeHeight))),
+            wxIMAGE_QUALITY_HIGH);
+    return image;
+}
+
 /// The element's device rectangle widened to whole pixels. Empty when it is smaller than
 /// one pixel either way or does not fit the device coordinates.
 std::optional<wxRect> deviceBox(const CGraphicBase& element, const ttm::CMatrix& matrix)
@@ -381,27 +402,32 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
     const int turns = quarterTurns(GetRotation());
     const PictureLie lie{turns, GetFlag(kMirrorY), GetFlag(kMirrorX)};
     // Its own bytes where the page can carry them, once they are known to decode: the page
-    // would not.
+    // would not. A page that may show pixels in their place gets as many as it shows there.
     if (const char* printedType = m_stored->GetPrintedType()) {
+        wxImage pixels;
+        if (PrintedBytesNeedPixels(*info.dc)) {
+            const wxRealPoint scale = PrintedBytesPixelScale(*info.dc);
+            const double across = std::max(1.0, rect.width * scale.x);
+            const double down = std::max(1.0, rect.height * scale.y);
+            pixels = turns % 2 ? printedPixels(*m_stored, down, across)
+                               : printedPixels(*m_stored, across, down);
+            if (!pixels.IsOk())
+                return false;
+        }
         const std::string& bytes = *m_stored->GetBytes();
         if (PrintPictureBytes(*info.dc, box, lie,
                               {printedType, reinterpret_cast<const unsigned char*>(bytes.data()),
-                               bytes.size(), m_stored->GetSize(), m_stored}))
+                               bytes.size(), m_stored->GetSize(), m_stored},
+                              pixels))
             return true;
+        if (pixels.IsOk())
+            return PrintPicturePixels(*info.dc, box, lie, pixels);
     }
-    // Its pixels go to the page once, decoded for it without a bitmap of their own.
-    wxImage image = m_stored->Decode();
-    if (!image.IsOk())
-        return false;
-    // More pixels than the page has for it are reduced to its place.
-    const double placeWidth = turns % 2 ? rect.height : rect.width;
-    const double placeHeight = turns % 2 ? rect.width : rect.height;
-    if (image.GetWidth() > placeWidth || image.GetHeight() > placeHeight)
-        image.Rescale(
-            std::max(1, static_cast<int>(std::min<double>(image.GetWidth(), placeWidth))),
-            std::max(1, static_cast<int>(std::min<double>(image.GetHeight(), placeHeight))),
-            wxIMAGE_QUALITY_HIGH);
-    return PrintPicturePixels(*info.dc, box, lie, image);
+    // Its pixels go to the page once, decoded for it without a bitmap of their own, as many
+    // as its place there holds.
+    const wxImage image = turns % 2 ? printedPixels(*m_stored, rect.height, rect.width)
+                                    : printedPixels(*m_stored, rect.width, rect.height);
+    return image.IsOk() && PrintPicturePixels(*info.dc, box, lie, image);
 }
 
 void CGraphicImage::Paint(CPaintInfo& info)

@@ -23,6 +23,7 @@
 #include "app/editor/dialogs/CDecodeStatus.h"
 #include "app/editor/dialogs/CEditTableDialog.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
+#include "app/editor/dialogs/PicturePreview.h"
 #include "app/editor/operations/COperationAssignElement.h"
 #include "app/editor/operations/COperationImageChangeBitmap.h"
 #include "app/editor/operations/COperationResize.h"
@@ -282,8 +283,11 @@ wxString CEditor::AskForPictureFile(const wxString& title, const char* formatsKe
         + "|"
         + FormatPlaceholder(LocalText("slx.CGraphicImage.AllFiles", "All files %FORMATS%"),
                             "FORMATS", "(*.*)|*.*");
-    wxFileDialog dialog(GetTopLevelParent(this), title, wxString(), wxString(), filter,
-                        wxFD_OPEN | wxFD_PREVIEW, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(GetTopLevelParent(this), title, wxString(), wxString(), filter, wxFD_OPEN,
+                        wxDefaultPosition, wxDefaultSize, "filedlg");
+    // The toolkit's own preview would decode the file under the cursor whole, outside the
+    // door and its limits.
+    AddPicturePreview(dialog);
     dialog.Centre(wxBOTH);
     dialog.SetDirectory(ReadDefaultPath(CurrentProgramSettings(), pathType).GetPath());
     if (dialog.ShowModal() != wxID_OK)

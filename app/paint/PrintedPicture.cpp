@@ -6,6 +6,7 @@
 #include <wx/dc.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -102,55 +103,18 @@ void paintLying(wxDC& dc, cairo_t* cr, cairo_surface_t* picture, double width, d
     cairo_restore(cr);
 }
 
-} // namespace
-
-bool TakesPrintedPictures(wxDC& dc)
+/// The image's pixels (and alpha) on an image surface of its size; null when cairo cannot
+/// make one. A mask colour counts as transparent, as the toolkit draws it.
+Surface pixelSurface(const wxImage& image)
 {
-    return vectorCairo(dc) != nullptr;
-}
-
-bool PrintPictureBytes(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
-                       const PrintedBytes& bytes)
-{
-    cairo_t* cr = vectorCairo(dc);
-    const wxSize pixels = bytes.pixels;
-    if (!cr || pixels.x <= 0 || pixels.y <= 0)
-        return false;
-    // A surface of the picture's size with no pixels at all: a vector surface writes the
-    // bytes themselves. An image surface would do too, but cairo copies its pixels (never
-    // set, nor needed) for the page when it is released before the page is done.
-    const cairo_rectangle_t extents{0, 0, double(pixels.x), double(pixels.y)};
-    const Surface picture(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents));
-    if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
-        return false;
-    auto* kept = new std::shared_ptr<const void>(bytes.keeper);
-    const cairo_status_t status = cairo_surface_set_mime_data(
-        picture.get(), bytes.mimeType, bytes.data, bytes.size,
-        [](void* closure) { delete static_cast<std::shared_ptr<const void>*>(closure); }, kept);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        delete kept;
-        return false;
-    }
-    identifyByContent(picture.get(), {bytes.mimeType, bytesOf(bytes.data, bytes.size)});
-    paintLying(dc, cr, picture.get(), pixels.x, pixels.y, box, lie);
-    return true;
-}
-
-bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
-                        const wxImage& image)
-{
-    cairo_t* cr = vectorCairo(dc);
-    if (!cr || !image.IsOk() || image.GetWidth() <= 0 || image.GetHeight() <= 0)
-        return false;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     const bool alpha = image.HasAlpha();
-    // A mask colour counts as transparent, as the toolkit draws it.
     const bool masked = image.HasMask() && !alpha;
-    const Surface picture(cairo_image_surface_create(
+    Surface picture(cairo_image_surface_create(
         alpha || masked ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height));
     if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
-        return false;
+        return nullptr;
     cairo_surface_flush(picture.get());
     unsigned char* rows = cairo_image_surface_get_data(picture.get());
     const int stride = cairo_image_surface_get_stride(picture.get());
@@ -171,7 +135,102 @@ bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& l
         }
     }
     cairo_surface_mark_dirty(picture.get());
-    const int shape[] = {width, height, masked, maskRed, maskGreen, maskBlue};
+    return picture;
+}
+
+bool hasPixels(const wxImage& image)
+{
+    return image.IsOk() && image.GetWidth() > 0 && image.GetHeight() > 0;
+}
+
+} // namespace
+
+bool TakesPrintedPictures(wxDC& dc)
+{
+    return vectorCairo(dc) != nullptr;
+}
+
+bool PrintedBytesNeedPixels(wxDC& dc)
+{
+    cairo_t* cr = vectorCairo(dc);
+    return cr && cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_PDF;
+}
+
+wxRealPoint PrintedBytesPixelScale(wxDC& dc)
+{
+    cairo_t* cr = vectorCairo(dc);
+    if (!cr)
+        return wxRealPoint(1, 1);
+    // Logical units to the surface's device space, in points.
+    cairo_matrix_t toDevice = LogicalToUser(dc);
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(cr, &userToDevice);
+    cairo_matrix_multiply(&toDevice, &toDevice, &userToDevice);
+    double dpiX = 0;
+    double dpiY = 0;
+    cairo_surface_get_fallback_resolution(cairo_get_target(cr), &dpiX, &dpiY);
+    const auto pixels = [&](double x, double y) {
+        cairo_matrix_transform_distance(&toDevice, &x, &y);
+        return std::hypot(x * dpiX / 72, y * dpiY / 72);
+    };
+    return wxRealPoint(pixels(1, 0), pixels(0, 1));
+}
+
+bool PrintPictureBytes(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                       const PrintedBytes& bytes, const wxImage& pixels)
+{
+    cairo_t* cr = vectorCairo(dc);
+    if (!cr || bytes.pixels.x <= 0 || bytes.pixels.y <= 0)
+        return false;
+    const bool shown = hasPixels(pixels);
+    if (!shown && PrintedBytesNeedPixels(dc))
+        return false;
+    // Without pixels, a surface of the picture's size with none at all: a PDF page writes
+    // the bytes alone. An image surface would do too, but cairo copies its pixels (never
+    // set, nor needed) for the page when it is released before the page is done.
+    const cairo_rectangle_t extents{0, 0, double(bytes.pixels.x), double(bytes.pixels.y)};
+    const Surface picture(
+        shown ? pixelSurface(pixels)
+              : Surface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extents)));
+    if (!picture || cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS)
+        return false;
+    auto* kept = new std::shared_ptr<const void>(bytes.keeper);
+    const cairo_status_t status = cairo_surface_set_mime_data(
+        picture.get(), bytes.mimeType, bytes.data, bytes.size,
+        [](void* closure) { delete static_cast<std::shared_ptr<const void>*>(closure); }, kept);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        delete kept;
+        return false;
+    }
+    // The surface's size is part of its content: a page lays the bytes embedded once over
+    // the size of the surface that embedded them.
+    const wxSize size = shown ? pixels.GetSize() : bytes.pixels;
+    const int shape[] = {size.x, size.y};
+    identifyByContent(
+        picture.get(),
+        {bytes.mimeType, bytesOf(bytes.data, bytes.size), bytesOf(shape, sizeof shape)});
+    paintLying(dc, cr, picture.get(), size.x, size.y, box, lie);
+    return true;
+}
+
+bool PrintPicturePixels(wxDC& dc, const wxRect2DDouble& box, const PictureLie& lie,
+                        const wxImage& image)
+{
+    cairo_t* cr = vectorCairo(dc);
+    if (!cr || !hasPixels(image))
+        return false;
+    const Surface picture = pixelSurface(image);
+    if (!picture)
+        return false;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const bool alpha = image.HasAlpha();
+    const int shape[] = {width,
+                         height,
+                         image.HasMask() && !alpha,
+                         image.GetMaskRed(),
+                         image.GetMaskGreen(),
+                         image.GetMaskBlue()};
     identifyByContent(picture.get(),
                       {"pixels", bytesOf(shape, sizeof shape),
                        bytesOf(image.GetData(), std::size_t(width) * std::size_t(height) * 3),

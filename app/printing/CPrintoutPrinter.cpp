@@ -88,11 +88,11 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
 }
 
 void CPrintoutPrinter::PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
-                                  const wxString& path)
+                                  const wxString& path, PrintFileFormat format)
 {
     CPrintout printout(printTitle());
     FillPrintout(printout, sheet, cutMarks, copies);
-    ExportToPdf(printout, MakePrintData(*sheet->GetSheetFormat()), path);
+    ExportToPdf(printout, MakePrintData(*sheet->GetSheetFormat()), path, format);
 }
 
 } // namespace slx

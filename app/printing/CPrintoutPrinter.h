@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/printing/CPrintoutSheet.h"
+#include "app/printing/PdfExport.h"
 
 #include "app/document/CSheetFormat.h"
 
@@ -37,9 +38,10 @@ public:
     /// sheet's pages with each item placed as many times as the dialog ends at; the job
     /// itself prints every page once. Cancelling prints nothing; a failed job shows an error.
     void Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies = 1);
-    /// As Print, into a PDF file and without dialog. Throws wxutil::CWXError.
+    /// As Print, into a PDF file (or one of `format`: ExportToPdf) and without dialog. Throws
+    /// wxutil::CWXError.
     void PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
-                    const wxString& path);
+                    const wxString& path, PrintFileFormat format = PrintFileFormat::Pdf);
 
 private:
     CPrintoutPrinter() = default;

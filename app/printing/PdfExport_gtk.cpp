@@ -4,6 +4,8 @@
 #include "app/core/CWXError.h"
 
 #include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
 #include <gtk/gtk.h>
 #include <wx/dcprint.h>
 #include <wx/filename.h>
@@ -16,21 +18,48 @@
 namespace slx {
 namespace {
 
-/// The PDF surface the pages are drawn on, of the paper's exact size, writing into a file
-/// that replaces the target once it is whole.
-class ExactPdf
+/// The surface of `format` writing through `write`, as the print dialog's file printer makes
+/// it.
+cairo_surface_t* fileSurface(PrintFileFormat format, cairo_write_func_t write, void* closure,
+                             double widthPoints, double heightPoints, double fallbackDpi)
+{
+    cairo_surface_t* surface = nullptr;
+    switch (format) {
+    case PrintFileFormat::PostScript:
+        surface = cairo_ps_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+        break;
+    case PrintFileFormat::Svg: {
+        surface = cairo_svg_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+        const cairo_svg_version_t* versions = nullptr;
+        int count = 0;
+        cairo_svg_get_versions(&versions, &count);
+        if (count > 0)
+            cairo_svg_surface_restrict_to_version(surface, versions[count - 1]);
+        break;
+    }
+    default:
+        surface = cairo_pdf_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+    }
+    cairo_surface_set_fallback_resolution(surface, fallbackDpi, fallbackDpi);
+    return surface;
+}
+
+/// The surface the pages are drawn on, of the paper's exact size, writing into a file that
+/// replaces the target once it is whole.
+class ExactFile
 {
 public:
-    ExactPdf(const wxFileName& file, double widthPoints, double heightPoints)
+    ExactFile(const wxFileName& file, PrintFileFormat format, double widthPoints,
+              double heightPoints, double fallbackDpi)
         : m_path(file.GetFullPath()),
           m_out(file),
-          m_surface(cairo_pdf_surface_create_for_stream(write, this, widthPoints, heightPoints))
+          m_surface(fileSurface(format, write, this, widthPoints, heightPoints, fallbackDpi))
     {
         check();
     }
-    ~ExactPdf() { cairo_surface_destroy(m_surface); }
-    ExactPdf(const ExactPdf&) = delete;
-    ExactPdf& operator=(const ExactPdf&) = delete;
+    ~ExactFile() { cairo_surface_destroy(m_surface); }
+    ExactFile(const ExactFile&) = delete;
+    ExactFile& operator=(const ExactFile&) = delete;
 
     cairo_surface_t* GetSurface() const { return m_surface; }
     /// Writes the end of the file and puts it in place; throws what the file or cairo met.
@@ -44,7 +73,7 @@ public:
 private:
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length)
     {
-        auto& out = static_cast<ExactPdf*>(closure)->m_out;
+        auto& out = static_cast<ExactFile*>(closure)->m_out;
         return out.Write(data, length).LastWrite() == length ? CAIRO_STATUS_SUCCESS
                                                              : CAIRO_STATUS_WRITE_ERROR;
     }
@@ -55,7 +84,7 @@ private:
             return;
         // A failed write knows its own cause.
         m_out.CheckWritten();
-        throw wxutil::CWXError(wxString::Format("The PDF file '%s' cannot be written: %s", m_path,
+        throw wxutil::CWXError(wxString::Format("The file '%s' cannot be written: %s", m_path,
                                                 cairo_status_to_string(status)));
     }
 
@@ -67,7 +96,7 @@ private:
 /// What the print operation's callbacks share; no exception may unwind into GTK.
 struct ExportJob
 {
-    ExactPdf* pdf = nullptr;
+    ExactFile* file = nullptr;
     wxPrintout* printout = nullptr;
     wxPrintData* data = nullptr;
     wxGtkPrintNativeData* native = nullptr;
@@ -90,13 +119,13 @@ void onBeginPrint(GtkPrintOperation* operation, GtkPrintContext* context, gpoint
     try {
         // GTK's own PDF surface would clip each page to whole points: the pages are drawn
         // on ours, made at the paper's exact size, as GTK draws on its own.
-        cairo_t* cr = cairo_create(job.pdf->GetSurface());
+        cairo_t* cr = cairo_create(job.file->GetSurface());
         gtk_print_context_set_cairo_context(context, cr, 72, 72);
         cairo_destroy(cr);
         job.native->SetPrintContext(context);
         job.dc = std::make_unique<wxPrinterDC>(*job.data);
         if (!job.dc->IsOk())
-            throw wxutil::CWXError("The printer context for the PDF file cannot be made.");
+            throw wxutil::CWXError("The printer context for the file cannot be made.");
         wxPrintout& printout = *job.printout;
         printout.SetPPIScreen(wxGetDisplayPPI());
         printout.SetPPIPrinter(job.dc->GetResolution(), job.dc->GetResolution());
@@ -158,7 +187,8 @@ void onEndPrint(GtkPrintOperation* operation, GtkPrintContext*, gpointer data)
 
 } // namespace
 
-void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& path)
+void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& path,
+                 PrintFileFormat format)
 {
     wxPrintData printData(data);
     printData.ConvertToNative();
@@ -175,8 +205,9 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
         gtk_page_setup_set_paper_size_and_default_margins(setup.get(), paper);
         gtk_paper_size_free(paper);
     }
-    ExactPdf pdf(file, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
-                 gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS));
+    ExactFile out(file, format, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
+                  gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS),
+                  2 * gtk_print_settings_get_printer_lpi(settings));
 
     GtkPrintOperation* operation = gtk_print_operation_new();
     native->SetPrintJob(operation);
@@ -186,7 +217,7 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
     gtk_print_operation_set_export_filename(operation, "/dev/null");
 
     ExportJob job;
-    job.pdf = &pdf;
+    job.file = &out;
     job.printout = &printout;
     job.data = &printData;
     job.native = native;
@@ -209,9 +240,9 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
     if (job.error)
         std::rethrow_exception(job.error);
     if (result == GTK_PRINT_OPERATION_RESULT_ERROR)
-        throw wxutil::CWXError(wxString::Format("The PDF file '%s' cannot be written: %s",
-                                                file.GetFullPath(), message));
-    pdf.Finish();
+        throw wxutil::CWXError(
+            wxString::Format("The file '%s' cannot be written: %s", file.GetFullPath(), message));
+    out.Finish();
 }
 
 } // namespace slx

@@ -1,10 +1,13 @@
 """What the tests of the checks on what the libraries reach share (windowless-test.py,
 picture-door-test.py): a check's command line as the build runs it (app/CMakeLists.txt), run
-again with planted objects added; its findings by the file they name; the libraries and
-objects the program links; and the exported symbols of a system library."""
+again with planted objects and a planted program's link added; its findings by the file they
+name; the files a program's link reads, by the linker's own account; and the exported symbols
+of a system library."""
+import concurrent.futures
 import importlib.util
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -33,6 +36,12 @@ def add_build_arguments(parser):
     parser.add_argument("--program", required=True, help="the program's file")
     parser.add_argument("--lto", required=True,
                         help="an object compiled for link-time optimisation")
+    parser.add_argument("--late", required=True,
+                        help="a program linked from the inputs --late-inputs names")
+    parser.add_argument("--late-inputs", nargs=3, required=True,
+                        metavar=("STATIC", "SHARED", "PREBUILT"),
+                        help="a static library of a folder configured after app/, a shared "
+                             "library, and a prebuilt archive imported into the static library")
 
 
 def command(arguments, name):
@@ -61,19 +70,38 @@ def findings(words):
     return result.returncode, found, result.stderr
 
 
-def linked(arguments):
-    """The static libraries and the objects of the build that the program's link reads (the
-    inputs the build's own tool gives its link step), as absolute paths."""
+def traced(arguments, programs):
+    """The files the links of `programs` read, and those a link of an empty program reads (the
+    compiler driver's own), as sets of real paths: by the linker's account (--trace), the
+    build's link commands run again into a temporary folder."""
     build = os.path.realpath(arguments.build)
-    output = subprocess.run([arguments.ninja, "-C", build, "-t", "query",
-                             os.path.relpath(arguments.program, build)],
-                            capture_output=True, text=True, check=True).stdout
-    inputs = output.split("input:", 1)[1].split("outputs:", 1)[0].splitlines()[1:]
-    paths = {os.path.normpath(os.path.join(build, line.strip().lstrip("|").strip()))
-             for line in inputs}
-    paths = {path for path in paths if path.startswith(build + os.sep)}
-    return ({path for path in paths if path.endswith(".a")},
-            {path for path in paths if path.endswith(".o")})
+
+    def trace(command, folder):
+        result = subprocess.run(["sh", "-c", command + " -Wl,--trace"], cwd=folder,
+                                capture_output=True, text=True, check=True)
+        return {os.path.realpath(os.path.join(folder, line)) for line in result.stdout.split("\n")
+                if line and os.path.isfile(os.path.join(folder, line))}
+
+    with tempfile.TemporaryDirectory(prefix="traced-") as folder:
+        commands = []
+        for at, program in enumerate(programs):
+            target = os.path.relpath(os.path.realpath(program), build)
+            command = subprocess.run([arguments.ninja, "-C", build, "-t", "commands", "-s", target],
+                                     capture_output=True, text=True, check=True).stdout.strip()
+            # The link alone (CMake runs it between ": &&" and "&& :"), into the folder.
+            link = next(step for step in command.split(" && ") if f" -o {target} " in step)
+            commands.append((link.replace(f" -o {target} ", f" -o {folder}/{at} "), build))
+        # The floor: the compiler and the options of the first link, an empty program.
+        words = shlex.split(commands[0][0])
+        empty = os.path.join(folder, "empty.cpp")
+        with open(empty, "w", encoding="utf-8") as file:
+            file.write("int main() { return 0; }\n")
+        options = [word for word in words[1:] if word.startswith("-")
+                   and not word.startswith(("-l", "-L", "-o", "-Wl,"))]
+        commands.append((shlex.join([words[0], *options, empty, "-o", empty + ".out"]), folder))
+        with concurrent.futures.ThreadPoolExecutor(len(commands)) as pool:
+            found = list(pool.map(lambda c: trace(*c), commands))
+    return set().union(*found[:-1]), found[-1]
 
 
 def system_library(stem):
@@ -87,10 +115,13 @@ def system_library(stem):
 
 class PlantedCheck(unittest.TestCase):
     """A check run once as the build runs it (its command line `name`), with the words
-    `planted(cls)` gives added, and beside them an object compiled for link-time optimisation
-    and one of no known format, which it must refuse. `arguments`: the test's arguments."""
+    `planted(cls)` gives added, beside them an object compiled for link-time optimisation and
+    one of no known format, which it must refuse, and the planted program's link, whose static
+    library, shared library and prebuilt archive it must each name (`late`: what it says of the
+    planted breach). `arguments`: the test's arguments."""
     name = None
     arguments = None
+    late = None
 
     @classmethod
     def planted(cls):
@@ -99,12 +130,16 @@ class PlantedCheck(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.words = command(cls.arguments, cls.name)
+        linked = cls.words[:2] + ["--link", cls.arguments.late] + cls.words[2:]
+        listed = subprocess.run(linked[:2] + ["--list"] + linked[2:], capture_output=True,
+                                text=True, check=True)
+        cls.listed = dict(line.split(": ", 1) for line in listed.stdout.splitlines())
         with tempfile.TemporaryDirectory(prefix="planted-") as folder:
             cls.junk = os.path.join(folder, "Junk.cpp.o")
             with open(cls.junk, "w", encoding="utf-8") as file:
                 file.write("no object\n")
             cls.status, cls.found, cls.errors = findings(
-                cls.words + cls.planted() + [cls.arguments.lto, cls.junk])
+                linked + cls.planted() + [cls.arguments.lto, cls.junk])
 
     def test_objects_it_cannot_read_are_refused(self):
         for path, reason in [(self.arguments.lto, "LTO intermediate code"),
@@ -112,3 +147,26 @@ class PlantedCheck(unittest.TestCase):
             with self.subTest(os.path.basename(path)):
                 mine = self.found.get(os.path.normpath(path), [])
                 self.assertTrue(any(f"cannot be read: {reason}" in line for line in mine), mine)
+
+    def test_every_input_of_a_late_link_is_named(self):
+        static, shared, prebuilt = map(os.path.normpath, self.arguments.late_inputs)
+        for case, path, expected in [
+                ("a static library of a later folder", static, [self.late]),
+                ("a shared library", shared, ["cannot be read: a shared library"]),
+                ("a prebuilt archive imported into a library", prebuilt,
+                 [self.late, "its code cannot be read"])]:
+            with self.subTest(case):
+                mine = [line for where, lines in self.found.items()
+                        if where == path or where.startswith(path + "(") for line in lines]
+                for part in expected:
+                    self.assertTrue(any(part in line for line in mine), (part, mine))
+
+    def test_what_it_reads_is_what_the_links_read(self):
+        # Every file the linker reads but the compiler driver's own is on the list, and nothing
+        # the linker does not read.
+        links = option(self.words, "--link")
+        self.assertIn(os.path.realpath(self.arguments.program), map(os.path.realpath, links))
+        read, floor = traced(self.arguments, links + [self.arguments.late])
+        listed = {os.path.realpath(path) for path in self.listed}
+        self.assertEqual(listed - read, set(), "listed, not read by the linker")
+        self.assertEqual(read - floor - listed, set(), "read by the linker, not listed")

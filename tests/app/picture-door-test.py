@@ -5,10 +5,12 @@ the build as a library of the program is, and planted/lto/ for link-time optimis
 whatever way a source spells its decode, the check names it, by a symbol its object refers to,
 by the name of a virtual decode in the code it was compiled from, or as an object it cannot
 read. Its lists of decodes name what the toolkit and the libraries export, and the build's
-command line reads every library the program links but the door, and the program's objects.
+command line reads every input of the program's link but the door, and names each input of a
+planted program's link (checksupport.PlantedCheck).
 
     picture-door-test.py --objects OBJECT... --checks FOLDER --ninja PROGRAM --build FOLDER
-                         --program FILE --lto OBJECT"""
+                         --program FILE --lto OBJECT --late PROGRAM
+                         --late-inputs STATIC SHARED PREBUILT"""
 import argparse
 import os
 import sys
@@ -99,6 +101,7 @@ DOOR_LIBRARY = "libapp_document_pictures.a"
 
 class PlantedDecodes(checksupport.PlantedCheck):
     name = "picture-door"
+    late = "gdk_pixbuf_new_from_file: gdk-pixbuf's loaders"
 
     @classmethod
     def planted(cls):
@@ -123,13 +126,9 @@ class PlantedDecodes(checksupport.PlantedCheck):
                 if not expected:
                     self.assertEqual(sum(mine.values(), []), [])
 
-    def test_every_library_the_program_links_is_read(self):
-        libraries, objects = checksupport.linked(ARGUMENTS)
-        read = set(map(os.path.normpath, self.words[self.words.index("--") + 1:]))
-        door = {path for path in libraries if os.path.basename(path) == DOOR_LIBRARY}
-        self.assertEqual(len(door), 1, libraries)
-        self.assertEqual((libraries | objects) - door - read, set(),
-                         "linked by the program, not read")
+    def test_the_door_is_the_one_library_not_read(self):
+        door = [path for path, what in self.listed.items() if what == "the door, not read"]
+        self.assertEqual([os.path.basename(path) for path in door], [DOOR_LIBRARY])
 
     def test_every_decode_listed_is_exported(self):
         toolkit = checksupport.objectsymbols.ToolkitClasses(

@@ -5,11 +5,12 @@ run as the build runs it with windows planted in sources compiled as the model's
 link-time optimisation; planted/refused/, compiled here alike): the compiler refuses the
 common windows, and the check names every other, by a symbol its object refers to or defines,
 by its getter's name in the code it was compiled from, or as an object it cannot read. The
-build's command line reads every library the program links, each on its side.
+build's command line reads every input of the program's link, the windowless libraries as
+such, and names each input of a planted program's link (checksupport.PlantedCheck).
 
     windowless-test.py --objects OBJECT... --refused SOURCE... --command FILE
                        --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
-                       --lto OBJECT"""
+                       --lto OBJECT --late PROGRAM --late-inputs STATIC SHARED PREBUILT"""
 import argparse
 import concurrent.futures
 import fnmatch
@@ -100,6 +101,7 @@ def refusals(command_file, sources):
 
 class PlantedWindows(checksupport.PlantedCheck):
     name = "windowless"
+    late = "gtk_window_new: not among the GTK and GDK functions"
 
     @classmethod
     def planted(cls):
@@ -133,21 +135,18 @@ class PlantedWindows(checksupport.PlantedCheck):
                 if not expected:
                     self.assertEqual(mine, [])
 
-    def test_every_library_the_program_links_is_read(self):
-        libraries, objects = checksupport.linked(ARGUMENTS)
-        windowless = set(map(os.path.normpath, checksupport.option(self.words, "--windowless")))
-        program = set(map(os.path.normpath, checksupport.option(self.words, "--program")))
-        self.assertEqual((libraries | objects) - windowless - program, set(),
-                         "linked by the program, read by neither side")
-        self.assertEqual(WINDOWLESS - {os.path.basename(path) for path in windowless}, set(),
-                         "windowless, not read as such")
+    def test_the_windowless_libraries_are_read_as_such(self):
+        windowless = {os.path.basename(path) for path, what in self.listed.items()
+                      if what == "read: windowless"}
+        self.assertEqual(WINDOWLESS - windowless, set(), "windowless, not read as such")
 
     def test_every_allowed_name_is_the_toolkits_or_gtks(self):
         # A scope the toolkit defines in its headers alone exports nothing: its name is there,
         # or (made by the toolkit's macros) in the objects of the windowless libraries.
         toolkit = check.Toolkit(checksupport.option(self.words, "--toolkit"))
         objects = checksupport.objectsymbols.read_objects(
-            checksupport.option(self.words, "--windowless"), references=False)
+            [path for path, what in self.listed.items() if what == "read: windowless"],
+            references=False)
         flags = subprocess.run(["wx-config", "--cflags"], capture_output=True, text=True,
                                check=True).stdout.split()
         names = set(toolkit.outer)

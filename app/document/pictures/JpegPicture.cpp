@@ -8,6 +8,7 @@
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
+#include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
 
 #include <csetjmp>
@@ -19,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <jerror.h>
@@ -322,11 +324,16 @@ bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
     if (cmyk && rest > 1)
         output.rgb.resize(size_t(info.output_width) * 3);
     const size_t stride = size_t(info.output_width) * 3;
+    // Fresh pages cost less made present a band at once than each faulted in.
+    CPagesPresentAhead present(image && rest == 1 ? image->GetData() : nullptr,
+                               image && rest == 1 ? stride * info.output_height : 0);
     while (info.output_scanline < info.output_height) {
         unsigned char* out = image && rest == 1
             ? image->GetData() + size_t(info.output_scanline) * stride
             : cmyk && image ? output.rgb.data()
                             : nullptr;
+        if (image && rest == 1)
+            present.Reach((size_t(info.output_scanline) + 1) * stride);
         JSAMPROW rows[1] = {out && !cmyk ? out : output.row.data()};
         jpeg_read_scanlines(&info, rows, 1);
         if (out && cmyk)
@@ -562,37 +569,71 @@ private:
     }
 };
 
-/// Compresses the rows of `image` with the toolkit's encoder's settings (the library's
-/// defaults, and the quality and resolution of the image's options), the watch's check
-/// before each row. False where the library fails; the jump point is its own.
-bool writeJpeg(JpegCompressor& jpeg, const wxImage& image)
+/// What the toolkit's encoder writes of an image, read from it before libjpeg runs: the
+/// library's errors jump back to writeJpeg over the frames between, where nothing may be left
+/// to destroy (the image's options are looked up by texts).
+struct JpegEncoding
 {
-    if (setjmp(jpeg.failure.jump))
-        return false;
-    jpeg_compress_struct& info = jpeg.info;
-    info.image_width = static_cast<JDIMENSION>(image.GetWidth());
-    info.image_height = static_cast<JDIMENSION>(image.GetHeight());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    if (image.HasOption(wxIMAGE_OPTION_QUALITY))
-        jpeg_set_quality(&info, image.GetOptionInt(wxIMAGE_OPTION_QUALITY), TRUE);
-    // Narrowed to the fields' sizes as the toolkit narrows them.
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    unsigned char* pixels = nullptr;
+    /// The quality of the image's options, if any.
+    bool hasQuality = false;
+    int quality = 0;
+    /// The resolution, narrowed to the fields' sizes as the toolkit narrows it; 0 for none.
+    UINT16 density[2] = {};
+    bool hasUnit = false;
+    UINT8 unit = 0;
+};
+static_assert(std::is_trivially_destructible_v<JpegEncoding>);
+
+/// The toolkit's encoder's settings for `image`: the library's defaults, and the quality and
+/// resolution of the image's options.
+JpegEncoding jpegEncoding(const wxImage& image)
+{
+    JpegEncoding encoding;
+    encoding.width = static_cast<JDIMENSION>(image.GetWidth());
+    encoding.height = static_cast<JDIMENSION>(image.GetHeight());
+    encoding.pixels = image.GetData();
+    encoding.hasQuality = image.HasOption(wxIMAGE_OPTION_QUALITY);
+    encoding.quality = image.GetOptionInt(wxIMAGE_OPTION_QUALITY);
     const wxSize resolution = OptionsResolution(image);
     const auto x = static_cast<UINT16>(resolution.x);
     const auto y = static_cast<UINT16>(resolution.y);
     if (x && y) {
-        info.X_density = x;
-        info.Y_density = y;
+        encoding.density[0] = x;
+        encoding.density[1] = y;
     }
-    if (image.HasOption(wxIMAGE_OPTION_RESOLUTIONUNIT))
-        info.density_unit = static_cast<UINT8>(image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT));
+    encoding.hasUnit = image.HasOption(wxIMAGE_OPTION_RESOLUTIONUNIT);
+    encoding.unit = static_cast<UINT8>(image.GetOptionInt(wxIMAGE_OPTION_RESOLUTIONUNIT));
+    return encoding;
+}
+
+/// Compresses the rows of `encoding`, the watch's check before each row. False where the
+/// library fails; the jump point is its own.
+bool writeJpeg(JpegCompressor& jpeg, const JpegEncoding& encoding)
+{
+    if (setjmp(jpeg.failure.jump))
+        return false;
+    jpeg_compress_struct& info = jpeg.info;
+    info.image_width = encoding.width;
+    info.image_height = encoding.height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    if (encoding.hasQuality)
+        jpeg_set_quality(&info, encoding.quality, TRUE);
+    if (encoding.density[0]) {
+        info.X_density = encoding.density[0];
+        info.Y_density = encoding.density[1];
+    }
+    if (encoding.hasUnit)
+        info.density_unit = encoding.unit;
     jpeg_start_compress(&info, TRUE);
-    unsigned char* const pixels = image.GetData();
     const size_t stride = size_t(info.image_width) * 3;
     while (info.next_scanline < info.image_height) {
         CDecodeWatch::Check();
-        JSAMPROW rows[1] = {pixels + size_t(info.next_scanline) * stride};
+        JSAMPROW rows[1] = {encoding.pixels + size_t(info.next_scanline) * stride};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
@@ -601,8 +642,9 @@ bool writeJpeg(JpegCompressor& jpeg, const wxImage& image)
 
 bool encodeJpeg(const wxImage& image, std::string& bytes)
 {
+    const JpegEncoding encoding = jpegEncoding(image);
     JpegCompressor jpeg(bytes);
-    return writeJpeg(jpeg, image);
+    return writeJpeg(jpeg, encoding);
 }
 } // namespace
 

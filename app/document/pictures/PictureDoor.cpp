@@ -244,12 +244,13 @@ namespace {
 /// and of writing memory (on a virtual machine, fresh memory takes up to 10 ms a megabyte).
 constexpr size_t kFileReadStep = size_t(1) << 20;
 
-/// The bytes of the regular file `file` as they were when it was opened, read a step at a
-/// time under the watch. Throws as tovu::CLocalFileReader, and what the watch's check throws.
-std::string readWatched(const wxFileName& file)
+/// The bytes of the regular file `file` of at most `maxSize` bytes as they were when it was
+/// opened, read a step at a time under the watch. Throws as tovu::CLocalFileReader, and what
+/// the watch's check throws.
+std::string readWatched(const wxFileName& file, size_t maxSize)
 {
     const tovu::P<tovu::IURI> uri = LocalFileURI(file);
-    const tovu::CLocalFileReader reader(uri.get(), kMaxPictureFileSize);
+    const tovu::CLocalFileReader reader(uri.get(), maxSize);
     const auto size = static_cast<size_t>(reader.size());
     std::string bytes;
     bytes.reserve(size);
@@ -265,11 +266,11 @@ std::string readWatched(const wxFileName& file)
 
 } // namespace
 
-std::string ReadPictureFile(const wxString& path, int& type)
+std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize)
 {
     std::string data;
     try {
-        data = readWatched(wxFileName(path));
+        data = readWatched(wxFileName(path), std::min(maxSize, kMaxPictureFileSize));
     } catch (const wxutil::CWXError&) {
         throw;
     } catch (const tovu::CException& error) {

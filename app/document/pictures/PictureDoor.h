@@ -108,8 +108,8 @@ wxImage PictureImage(const wxBitmap& bitmap);
 /// The bytes of the picture file `path` and its form told by its content: `type` is
 /// wxBITMAP_TYPE_INVALID for none read. Read a megabyte at a time under the watch, whose
 /// check may throw between. Throws wxutil::CWXError naming the file when it cannot be read
-/// (a FIFO, no regular file, larger than kMaxPictureFileSize).
-std::string ReadPictureFile(const wxString& path, int& type);
+/// (a FIFO, no regular file, larger than `maxSize`).
+std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize = kMaxPictureFileSize);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws
 /// as ReadPictureFile, for a file in none of those forms, or as DecodePicture; an invalid

@@ -6,7 +6,6 @@
 #include "app/document/pictures/ReaderSupport.h"
 
 #include "app/core/CStringOutputStream.h"
-#include "app/core/ToolkitStart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <png.h>
@@ -395,22 +395,37 @@ bool pngWrittenOtherwise(const wxImage& image)
         || image.HasOption(wxIMAGE_OPTION_PNG_BITDEPTH);
 }
 
-/// The compression settings of the image's options the toolkit's encoder hands to libpng.
-void setPngCompression(png_structp png, const wxImage& image)
+/// An option of an image's as libpng takes it.
+struct PngOption
 {
-    if (image.HasOption(wxIMAGE_OPTION_PNG_FILTER))
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, image.GetOptionInt(wxIMAGE_OPTION_PNG_FILTER));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
-        png_set_compression_level(png, image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL))
-        png_set_compression_mem_level(png,
-                                      image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY))
-        png_set_compression_strategy(png,
-                                     image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
-        png_set_compression_buffer_size(
-            png, image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE));
+    bool set = false;
+    int value = 0;
+};
+
+/// What the toolkit's encoder writes of an image, read from it before libpng runs: the
+/// library's errors jump back to writePng over the frames between, where nothing may be left
+/// to destroy (the image's options are looked up by texts).
+struct PngEncoding
+{
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    const unsigned char* pixels = nullptr;
+    /// Null without alpha.
+    const unsigned char* alphas = nullptr;
+    /// With alpha or a mask: 4 bytes a pixel.
+    bool alpha = false;
+    bool mask = false;
+    unsigned char maskColour[3] = {};
+    /// The compression settings of the options the toolkit's encoder hands to libpng.
+    PngOption filter, level, memoryLevel, strategy, bufferSize;
+    /// The resolution in pixels a metre; 0 by 0 for none.
+    png_uint_32 resolution[2] = {};
+};
+static_assert(std::is_trivially_destructible_v<PngEncoding>);
+
+PngOption pngOption(const wxImage& image, const wxString& name)
+{
+    return image.HasOption(name) ? PngOption{true, image.GetOptionInt(name)} : PngOption();
 }
 
 /// The resolution of the image's options in pixels a metre, as the toolkit's encoder turns
@@ -429,47 +444,76 @@ wxSize pngResolution(const wxImage& image)
     }
 }
 
-/// Compresses the rows of `image` as the toolkit's encoder does: 8-bit colour, with alpha
-/// where the image has alpha or a mask (its colour transparent), the library's defaults but
-/// for the image's options, and the significant bits; the watch's check before each row.
-/// `row` holds a row with alpha. False where the library fails; the jump point is its own.
-bool writePng(png_structp png, png_infop info, const wxImage& image, std::vector<png_byte>& row)
+/// How the toolkit's encoder writes `image`: 8-bit colour, with alpha where the image has
+/// alpha or a mask (its colour transparent), the library's defaults but for the image's
+/// options.
+PngEncoding pngEncoding(const wxImage& image)
+{
+    PngEncoding encoding;
+    encoding.width = static_cast<png_uint_32>(image.GetWidth());
+    encoding.height = static_cast<png_uint_32>(image.GetHeight());
+    encoding.pixels = image.GetData();
+    encoding.alphas = image.GetAlpha();
+    encoding.alpha = image.HasAlpha() || image.HasMask();
+    encoding.mask = image.HasMask();
+    encoding.maskColour[0] = image.GetMaskRed();
+    encoding.maskColour[1] = image.GetMaskGreen();
+    encoding.maskColour[2] = image.GetMaskBlue();
+    encoding.filter = pngOption(image, wxIMAGE_OPTION_PNG_FILTER);
+    encoding.level = pngOption(image, wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL);
+    encoding.memoryLevel = pngOption(image, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL);
+    encoding.strategy = pngOption(image, wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY);
+    encoding.bufferSize = pngOption(image, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE);
+    const wxSize resolution = pngResolution(image);
+    if (resolution.x && resolution.y) {
+        encoding.resolution[0] = static_cast<png_uint_32>(resolution.x);
+        encoding.resolution[1] = static_cast<png_uint_32>(resolution.y);
+    }
+    return encoding;
+}
+
+/// Compresses the rows of `encoding` as the toolkit's encoder does, with the significant
+/// bits, the watch's check before each row. `row` holds a row with alpha. False where the
+/// library fails; the jump point is its own.
+bool writePng(png_structp png, png_infop info, const PngEncoding& encoding,
+              std::vector<png_byte>& row)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    setPngCompression(png, image);
-    const bool alpha = image.HasAlpha() || image.HasMask();
-    const auto width = static_cast<png_uint_32>(image.GetWidth());
-    const auto height = static_cast<png_uint_32>(image.GetHeight());
-    png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    const wxSize resolution = pngResolution(image);
-    if (resolution.x && resolution.y)
-        png_set_pHYs(png, info, static_cast<png_uint_32>(resolution.x),
-                     static_cast<png_uint_32>(resolution.y), PNG_RESOLUTION_METER);
+    if (encoding.filter.set)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, encoding.filter.value);
+    if (encoding.level.set)
+        png_set_compression_level(png, encoding.level.value);
+    if (encoding.memoryLevel.set)
+        png_set_compression_mem_level(png, encoding.memoryLevel.value);
+    if (encoding.strategy.set)
+        png_set_compression_strategy(png, encoding.strategy.value);
+    if (encoding.bufferSize.set)
+        png_set_compression_buffer_size(png, static_cast<size_t>(encoding.bufferSize.value));
+    const png_uint_32 width = encoding.width;
+    png_set_IHDR(png, info, width, encoding.height, 8,
+                 encoding.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (encoding.resolution[0])
+        png_set_pHYs(png, info, encoding.resolution[0], encoding.resolution[1],
+                     PNG_RESOLUTION_METER);
     png_color_8 bits{};
     bits.red = bits.green = bits.blue = 8;
-    bits.alpha = alpha ? 8 : 0;
+    bits.alpha = encoding.alpha ? 8 : 0;
     png_set_sBIT(png, info, &bits);
     png_write_info(png, info);
-    const unsigned char* const pixels = image.GetData();
-    const unsigned char* const alphas = image.GetAlpha();
-    const bool mask = image.HasMask();
-    const unsigned char maskColour[3] = {image.GetMaskRed(), image.GetMaskGreen(),
-                                         image.GetMaskBlue()};
-    row.resize(alpha ? size_t(width) * 4 : 0);
-    for (png_uint_32 y = 0; y < height; ++y) {
+    for (png_uint_32 y = 0; y < encoding.height; ++y) {
         CDecodeWatch::Check();
-        const unsigned char* rgb = pixels + size_t(y) * width * 3;
-        if (!alpha) {
+        const unsigned char* rgb = encoding.pixels + size_t(y) * width * 3;
+        if (!encoding.alpha) {
             png_write_row(png, rgb);
             continue;
         }
         for (size_t x = 0; x < width; ++x, rgb += 3) {
             png_byte* out = row.data() + x * 4;
             std::copy(rgb, rgb + 3, out);
-            out[3] = alphas ? alphas[size_t(y) * width + x] : 255;
-            if (mask && std::equal(rgb, rgb + 3, maskColour))
+            out[3] = encoding.alphas ? encoding.alphas[size_t(y) * width + x] : 255;
+            if (encoding.mask && std::equal(rgb, rgb + 3, encoding.maskColour))
                 out[3] = 0;
         }
         png_write_row(png, row.data());
@@ -481,15 +525,17 @@ bool writePng(png_structp png, png_infop info, const wxImage& image, std::vector
 bool encodePng(const wxImage& image, std::string& bytes)
 {
     // Seldom made (the program sets none of these), such images are left to the toolkit's
-    // encoder, which cannot be stopped.
+    // encoder, which cannot be stopped: one of its own, whatever handlers are registered.
     if (pngWrittenOtherwise(image)) {
-        AddImageHandlers();
         CStringOutputStream stream(bytes);
-        return image.SaveFile(stream, wxBITMAP_TYPE_PNG);
+        wxPNGHandler encoder;
+        wxImage written(image);
+        return encoder.SaveFile(&written, stream);
     }
+    const PngEncoding encoding = pngEncoding(image);
+    std::vector<png_byte> row(encoding.alpha ? size_t(encoding.width) * 4 : 0);
     PngWriter writer(bytes);
-    std::vector<png_byte> row;
-    return writer.IsOk() && writePng(writer.png, writer.info, image, row);
+    return writer.IsOk() && writePng(writer.png, writer.info, encoding, row);
 }
 } // namespace
 

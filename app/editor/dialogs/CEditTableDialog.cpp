@@ -202,8 +202,6 @@ void CEditTableDialog::CreateControls()
     removeButton = button(ID_DELETE_ROWS, "slx.CEditTableDialog.Remove", "Remove");
     moveUpButton = button(ID_MOVE_ROW_UP, "slx.CEditTableDialog.MoveUp", "Move Up");
     moveDownButton = button(ID_MOVE_ROW_DOWN, "slx.CEditTableDialog.MoveDown", "Move Down");
-    wxButton* ok = button(ID_OK, "slx.CEditTableDialog.Ok", "&Ok");
-    wxButton* cancel = button(ID_CANCEL, "slx.CEditTableDialog.Cancel", "&Cancel");
     const auto line = [this] {
         return new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
                                 "staticLine");
@@ -217,6 +215,9 @@ void CEditTableDialog::CreateControls()
         wxDefaultPosition, wxDefaultSize, 0, "staticText");
     columnList = new wxCheckListBox(this, ID_COLUMN_LIST, wxDefaultPosition, wxDefaultSize, 0,
                                     nullptr, 0, wxDefaultValidator, "listBox");
+    // Made last: Tab walks the controls in the order they were made, as they stand.
+    wxButton* ok = button(ID_OK, "slx.CEditTableDialog.Ok", "&Ok");
+    wxButton* cancel = button(ID_CANCEL, "slx.CEditTableDialog.Cancel", "&Cancel");
 
     auto* side = new wxBoxSizer(wxVERTICAL);
     for (wxWindow* window :

@@ -429,13 +429,24 @@ void CEditTextDialog::OnFont(wxCommandEvent&)
 
 void CEditTextDialog::OnUpdateFont(wxUpdateUIEvent&)
 {
-    if (!textCtrl->HasSelection())
-        return;
+    // The colour of the selection's start; without a selection, as Bold tells it, the colour
+    // that typing at the caret gives.
     wxRichTextAttr attr;
-    const bool read = textCtrl->GetStyle(textCtrl->GetSelectionRange().GetStart(), attr);
+    attr.SetFlags(wxTEXT_ATTR_TEXT_COLOUR);
+    const long position = textCtrl->HasSelection()
+        ? textCtrl->GetSelectionRange().GetStart()
+        : textCtrl->GetAdjustedCaretPosition(textCtrl->GetCaretPosition());
+    bool read = textCtrl->GetStyle(position, attr);
+    if (!textCtrl->HasSelection() && textCtrl->IsDefaultStyleShowing()) {
+        wxRichTextApplyStyle(attr, textCtrl->GetDefaultStyleEx());
+        read = true;
+    }
+    if (!read)
+        return;
+    // Text without a colour of its own is drawn black.
     updatingColour = true;
-    if (read)
-        colourCombo->SetColour(attr.GetTextColour());
+    colourCombo->SetColour(
+        attr.HasTextColour() && attr.GetTextColour().IsOk() ? attr.GetTextColour() : *wxBLACK);
     updatingColour = false;
 }
 
@@ -536,8 +547,16 @@ void CEditTextDialog::OnColour(wxCommandEvent&)
     wxRichTextAttr attr;
     attr.SetTextColour(data->GetColour());
     attr.SetFlags(wxTEXT_ATTR_TEXT_COLOUR);
-    textCtrl->SetStyleEx(textCtrl->GetSelectionRange(), attr,
-                         wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+    if (textCtrl->HasSelection()) {
+        textCtrl->SetStyleEx(textCtrl->GetSelectionRange(), attr,
+                             wxRICHTEXT_SETSTYLE_WITH_UNDO | wxRICHTEXT_SETSTYLE_CHARACTERS_ONLY);
+        return;
+    }
+    // Without a selection the colour is for what is typed next at the caret, as Bold is: the
+    // control drops it when the caret moves elsewhere.
+    wxRichTextAttr typing = textCtrl->GetDefaultStyleEx();
+    typing.Apply(attr);
+    textCtrl->SetAndShowDefaultStyle(typing);
 }
 
 void CEditTextDialog::OnIdle(wxIdleEvent& event)

@@ -120,6 +120,14 @@ void CModalFrame::EndModal(int code)
     currentRun->loop.ScheduleExit(0);
 }
 
+wxToolBar* CModalFrame::OnCreateToolBar(long style, wxWindowID id, const wxString& name)
+{
+    wxToolBar* bar = wxFrame::OnCreateToolBar(style, id, name);
+    if (bar)
+        LetCtrlTabLeave(*bar);
+    return bar;
+}
+
 void CModalFrame::SetCancelButton(int id)
 {
     cancelId = id;

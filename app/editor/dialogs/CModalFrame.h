@@ -43,12 +43,20 @@ public:
     /// leaves both keys to the toolkit.
     void SetCancelButton(int id);
 
+protected:
+    /// The toolkit's tool bar, on which Ctrl+Tab (Ctrl+Shift+Tab) walks the tools and goes on
+    /// past the last (first) one as Tab (Shift+Tab) does: the tool bar alone would keep the
+    /// keyboard there.
+    wxToolBar* OnCreateToolBar(long style, wxWindowID id, const wxString& name) override;
+
 private:
     struct Run;
 
     /// Turns the toolkit's own modality on or off: while on, the toolkit hands this frame the
     /// input events of the program's other windows, which the disabled windows would drop.
     void SetToolkitModal(bool modal);
+    /// Lets Ctrl+Tab and Ctrl+Shift+Tab go on from the ends of `bar`.
+    static void LetCtrlTabLeave(wxToolBar& bar);
 
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);

@@ -1,6 +1,7 @@
 #include "app/editor/dialogs/CTableCtrl.h"
 
 #include "app/core/CSkinManager.h"
+#include "app/core/CellTabbing.h"
 #include "app/core/ErrorReporting.h"
 #include "app/document/CGraphicDocument.h"
 #include "app/editor/dialogs/CEditTextDialog.h"
@@ -484,6 +485,14 @@ void CTableCtrl::MovePrevious()
         SetCurrentCell(last, currentRow - 1);
 }
 
+CellTabPlace CTableCtrl::GetTabPlace() const
+{
+    const int column = static_cast<int>(currentColumn);
+    return {.onCell = GetCurrentCell() && FindVisibleColumn(0, 1) >= 0,
+            .first = currentRow <= 0 && FindVisibleColumn(column - 1, -1) < 0,
+            .last = currentRow >= GetRowCount() - 1 && FindVisibleColumn(column + 1, 1) < 0};
+}
+
 ttm::CRect CTableCtrl::GetClientArea() const
 {
     const wxSize size = GetClientSize();
@@ -802,7 +811,9 @@ void CTableCtrl::OnKeyDown(wxKeyEvent& event)
             MoveDown();
             break;
         case WXK_TAB:
-            if (event.ShiftDown())
+            if (TabLeavesCells(GetTabPlace(), event.ShiftDown(), event.ControlDown()))
+                TabOutOf(*this, event.ShiftDown());
+            else if (event.ShiftDown())
                 MovePrevious();
             else
                 MoveNext();

@@ -16,6 +16,8 @@ class wxMouseCaptureLostEvent;
 
 namespace slx {
 
+struct CellTabPlace;
+
 /// Works on its own copy of the table (SetTable) and changes only that copy; the caller reads
 /// it back with GetTable. Selection lives in the cells' selected flags of the copy. Row and
 /// column indices count from 0; a table without rows, or without visible columns, is legal:
@@ -102,6 +104,9 @@ public:
     void EndColumnDrag();
     // Move the current cell: left and right to the next visible column, up and down in the
     // current column, next and previous through the rows' visible cells without wrapping.
+    // Tab and Shift+Tab move next and previous, and leave the control for the next and
+    // previous control after the last cell and before the first; Ctrl+Tab and Ctrl+Shift+Tab
+    // leave it from any cell, and every Tab leaves a table without a cell to walk.
     void MoveLeft();
     void MoveRight();
     void MoveUp();
@@ -169,6 +174,8 @@ private:
     bool IsColumnVisible(int column) const;
     /// The first visible column from `from` in steps of `step`, or -1.
     int FindVisibleColumn(int from, int step) const;
+    /// Where the current cell lies in the walk of MoveNext and MovePrevious.
+    CellTabPlace GetTabPlace() const;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,7 +1,11 @@
-// The event forwarder, the status frame and the double-buffered custom window.
+// The event forwarder, the status frame (with what it does to the user's input, the keyboard
+// and the messages of its work) and the double-buffered custom window.
 #include "app/core/CCustomWindow.h"
 #include "app/core/CEventForwarder.h"
 #include "app/core/CStatusFrame.h"
+#include "app/core/ErrorReporting.h"
+#include "app/core/EventPump.h"
+#include "app/core/Questions.h"
 
 #include "tests/app/support/WxTestSupport.h"
 
@@ -11,14 +15,21 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
+#include <wx/grid.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/stopwatch.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace slx {
@@ -271,6 +282,154 @@ TEST_F(StatusFrameTest, ALongNameTakesMoreLinesAndShowsWhole)
     // A short text keeps one line.
     status.SetText("Saving");
     EXPECT_EQ(status->label->GetLabel(), "Saving");
+}
+
+/// Pumps events as long work does between its steps (PumpEvents) until `done` answers true; a
+/// failure naming `what` after the tests' patience.
+testing::AssertionResult PumpUntil(const std::string& what, const std::function<bool()>& done)
+{
+    const wxStopWatch watch;
+    while (!done()) {
+        if (watch.Time() > testsupport::kPatience)
+            return testing::AssertionFailure() << "no " << what;
+        PumpEvents();
+        wxMilliSleep(5);
+    }
+    return testing::AssertionSuccess();
+}
+
+/// A main window, shown and active, with the keyboard in `control` once it has it.
+class MainWindow
+{
+public:
+    MainWindow() : frame(new wxFrame(nullptr, wxID_ANY, "Main", wxPoint(40, 40), wxSize(400, 200)))
+    {
+        frame->Show();
+    }
+    ~MainWindow() { frame->Destroy(); }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    /// Activates the window and waits for `control` to have the keyboard.
+    testing::AssertionResult Focus(wxWindow& control)
+    {
+        frame->Raise();
+        control.SetFocus();
+        return testsupport::WaitFor("the keyboard in the main window's control", [&] {
+            return frame->IsShownOnScreen() && wxWindow::FindFocus() == &control;
+        });
+    }
+
+    wxFrame* frame;
+};
+
+bool anyStatusFrameShown()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (dynamic_cast<CStatusFrame*>(window) && window->IsShown())
+            return true;
+    return false;
+}
+
+// The work of a frame without Cancel holds the user's input for the windows it disabled, yet a
+// frame with Cancel shown within it takes its own: a real click on its Cancel answers.
+TEST_F(StatusFrameTest, WithinAHoldAFrameWithCancelAnswersARealClick)
+{
+    const CStatusFrameGuard saving(nullptr, nullptr, "Saving the project");
+    bool cancelled = false;
+    const CStatusFrameGuard reading(nullptr, nullptr, "Reading the picture", "Cancel",
+                                    [&cancelled] { cancelled = true; });
+    wxWindow* cancel = reading->FindWindow(wxID_CANCEL);
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(PumpUntil("Cancel on the screen", [&] { return cancel->IsShownOnScreen(); }));
+    wxUIActionSimulator input;
+    input.MouseMove(cancel->GetScreenRect().GetPosition() + cancel->GetSize() / 2);
+    input.MouseClick();
+    EXPECT_TRUE(PumpUntil("answer to the click on Cancel", [&] { return cancelled; }));
+}
+
+// A frame with Cancel takes the keyboard, and Escape cancels as the button does; afterwards the
+// field that had the keyboard has it again with its caret.
+TEST_F(StatusFrameTest, EscapeInAFrameWithCancelCancelsAndTheFieldKeepsItsCaret)
+{
+    MainWindow main;
+    auto* field = new wxTextCtrl(main.frame, wxID_ANY, "abcd");
+    ASSERT_TRUE(main.Focus(*field));
+    field->SetInsertionPoint(2);
+    wxUIActionSimulator input;
+    bool cancelled = false;
+    {
+        const CStatusFrameGuard status(main.frame, nullptr, "Accessing FreeDB", "Cancel",
+                                       [&cancelled] { cancelled = true; });
+        ASSERT_TRUE(PumpUntil("status frame on the screen",
+                              [&] { return status->FindWindow(wxID_CANCEL)->IsShownOnScreen(); }));
+        EXPECT_TRUE(testsupport::InputHandled());
+        input.Char(WXK_ESCAPE);
+        EXPECT_TRUE(PumpUntil("answer to Escape", [&] { return cancelled; }));
+    }
+    input.Text("x");
+    EXPECT_TRUE(testsupport::InputHandled());
+    EXPECT_EQ(field->GetValue(), "abxcd");
+}
+
+// A grid's cell editor that had the keyboard stays open over the work of a status frame (a
+// save, a paste, an insert), with its words and its caret, and takes what is typed next.
+TEST_F(StatusFrameTest, AGridsOpenCellEditorStaysOpenWithItsWordsAndCaret)
+{
+    MainWindow main;
+    auto* grid = new wxGrid(main.frame, wxID_ANY);
+    grid->CreateGrid(2, 1);
+    grid->SetGridCursor(0, 0);
+    ASSERT_TRUE(main.Focus(*grid));
+    grid->EnableCellEditControl();
+    wxGridCellEditor* editor = grid->GetCellEditor(0, 0);
+    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    editor->DecRef();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(testsupport::WaitFor("the keyboard in the cell's editor",
+                                     [&] { return wxWindow::FindFocus() == text; }));
+    wxUIActionSimulator input;
+    input.Text("Cell");
+    EXPECT_TRUE(testsupport::InputHandled());
+    text->SetInsertionPoint(2);
+    {
+        const CStatusFrameGuard status(nullptr, nullptr, "Saving the project");
+        EXPECT_TRUE(
+            PumpUntil("status frame on the screen", [&] { return status->IsShownOnScreen(); }));
+    }
+    input.Text("x");
+    EXPECT_TRUE(testsupport::InputHandled());
+    EXPECT_TRUE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(text->GetValue(), "Cexll");
+}
+
+// A message that only tells waits until the status frame went; a question, whose answer the
+// work needs now, is asked with the frame hidden, which shows again afterwards.
+TEST_F(StatusFrameTest, MessagesComeOnceTheFrameWentAndQuestionsHideIt)
+{
+    struct Boxes : wxModalDialogHook
+    {
+        Boxes() { Register(); }
+        ~Boxes() override { Unregister(); }
+        int Enter(wxDialog* dialog) override
+        {
+            shown.push_back(dialog->GetTitle().ToStdString()
+                            + (anyStatusFrameShown() ? " under a status frame" : ""));
+            return wxID_YES;
+        }
+        void Exit(wxDialog*) override {}
+        /// Their titles.
+        std::vector<std::string> shown;
+    } boxes;
+    {
+        const CStatusFrameGuard status(nullptr, nullptr, "Saving the project");
+        ReportError(tovu::String(), "The project cannot be written.");
+        ShowInformation("Two pictures were left out.");
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_TRUE(AskYesNo({.text = "Replace the file?", .title = "Question"}, nullptr));
+        EXPECT_TRUE(status->IsShown());
+    }
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"Question", "Error", "Information"}));
 }
 
 /// Fills itself with one colour and records what it was given.

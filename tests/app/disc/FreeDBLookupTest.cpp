@@ -36,7 +36,8 @@ namespace slx::test {
 namespace {
 
 /// Lets the choice dialog run modally and acts in it through `act`; answers every other
-/// dialog (message boxes) with OK and records its title and message.
+/// dialog (message boxes) with OK and records its title and message, and whether a status
+/// window showed when it came.
 class ChoiceHook : public wxModalDialogHook
 {
 public:
@@ -46,6 +47,8 @@ public:
     std::function<void(CFreeDBSelectDiscDialog&)> act;
     std::vector<std::string> boxes;
     int choices = 0;
+    /// The boxes that came while a status window showed.
+    int boxesUnderStatus = 0;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -58,6 +61,9 @@ protected:
         auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         boxes.push_back(
             (dialog->GetTitle() + ": " + (box ? box->GetMessage() : wxString())).ToStdString());
+        for (wxWindow* window : wxTopLevelWindows)
+            if (dynamic_cast<CStatusFrame*>(window) && window->IsShown())
+                ++boxesUnderStatus;
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
@@ -166,7 +172,9 @@ TEST_F(FreeDBLookup, MixedModeDiscTracksTakeTheTitlesOfTheirOwnNumbers)
     EXPECT_TRUE(m_hook.boxes.empty());
 }
 
-// A failed server is one message when it is the last; a server without a match is none.
+// A failed server is one message when it is the last; a server without a match is none. The
+// message comes once the lookup's status window went, whatever failed (a garbage reply, one
+// larger than a reply may be).
 TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
 {
     struct Case
@@ -174,7 +182,8 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
         const char* scenario;
         size_t boxes;
     };
-    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 1}, Case{"httperror", 1}}) {
+    for (const Case& c : {Case{"nomatch", 0}, Case{"cddberror", 1}, Case{"httperror", 1},
+                          Case{"nodigit", 1}, Case{"endless", 1}}) {
         m_hook.boxes.clear();
         EXPECT_FALSE(lookUp(c.scenario)) << c.scenario;
         EXPECT_EQ(titles(*m_disc), m_untouched) << c.scenario;
@@ -195,6 +204,7 @@ TEST_F(FreeDBLookup, WithoutResultLeavesTheDiscAloneAndReportsAFailureOnce)
     EXPECT_EQ(m_hook.boxes[0],
               "Error: The disc information could not be looked up.\n\nConnection refused by "
               "the remote side (code=111).");
+    EXPECT_EQ(m_hook.boxesUnderStatus, 0);
 }
 
 // The first server of the list is dead and the second answers: no box, the titles come.
@@ -320,6 +330,30 @@ TEST_F(FreeDBLookup, CancellingTheChoiceOrTheStatusWindowEndsWithoutChange)
             EXPECT_TRUE(wxPendingDelete.Member(window));
         }
     }
+}
+
+// The status window takes the keyboard: Escape, a real key, cancels a lookup whose server never
+// answers, long before the server's time runs out with an error.
+TEST_F(FreeDBLookup, EscapeInTheStatusWindowCancelsTheLookup)
+{
+    bool pressed = false;
+    wxTimer presser;
+    presser.Bind(wxEVT_TIMER, [&pressed](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* frame = dynamic_cast<CStatusFrame*>(window);
+            if (!pressed && frame && frame->IsShownOnScreen()
+                && wxWindow::FindFocus() == frame->FindWindow(wxID_CANCEL)) {
+                pressed = true;
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            }
+        }
+    });
+    presser.Start(20);
+    EXPECT_FALSE(lookUp("silent"));
+    presser.Stop();
+    EXPECT_TRUE(pressed) << "the status window never had the keyboard";
+    EXPECT_TRUE(m_hook.boxes.empty()) << m_hook.boxes.front();
+    EXPECT_EQ(titles(*m_disc), m_untouched);
 }
 
 } // namespace

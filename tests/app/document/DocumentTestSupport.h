@@ -18,6 +18,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace slx::testing_support {
@@ -70,8 +71,10 @@ inline std::string WithPngChunks(const std::string& png, const std::string& chun
 }
 
 /// A PNG of one colour, `width` x `height` pixels, in a few bytes for every thousand pixels:
-/// its rows are deflated as one stream; with `interlaced`, the rows of its seven passes.
-inline std::string FlatPng(uint32_t width, uint32_t height, bool interlaced = false)
+/// its rows are deflated as one stream; with `interlaced`, the rows of its seven passes. RGB,
+/// or with `palette` an index a pixel into a palette of 256 greys.
+inline std::string FlatPng(uint32_t width, uint32_t height, bool interlaced = false,
+                           bool palette = false)
 {
     const auto big = [](std::string& out, uint32_t value) {
         for (int shift = 24; shift >= 0; shift -= 8)
@@ -81,8 +84,16 @@ inline std::string FlatPng(uint32_t width, uint32_t height, bool interlaced = fa
     std::string header;
     big(header, width);
     big(header, height);
-    header += std::string("\x08\x02\0\0", 4) + static_cast<char>(interlaced ? 1 : 0);
+    header += std::string(palette ? "\x08\x03\0\0" : "\x08\x02\0\0", 4)
+        + static_cast<char>(interlaced ? 1 : 0);
     png += PngChunk("IHDR", header);
+    if (palette) {
+        std::string greys;
+        for (int i = 0; i < 256; ++i)
+            greys += std::string(3, static_cast<char>(i));
+        png += PngChunk("PLTE", greys);
+    }
+    const size_t pixelBytes = palette ? 1 : 3;
     z_stream stream{};
     EXPECT_EQ(deflateInit(&stream, Z_BEST_COMPRESSION), Z_OK);
     // Each pass's first column and row and their steps; one pass of every pixel without.
@@ -111,7 +122,7 @@ inline std::string FlatPng(uint32_t width, uint32_t height, bool interlaced = fa
         const uint32_t rows = height > pass.y ? (height - pass.y + pass.dy - 1) / pass.dy : 0;
         if (columns == 0)
             continue;
-        std::string row(1 + size_t(columns) * 3, '\x40');
+        std::string row(1 + size_t(columns) * pixelBytes, '\x40');
         row[0] = 0;
         for (uint32_t y = 0; y < rows; ++y)
             add(row, Z_NO_FLUSH);
@@ -213,9 +224,11 @@ inline std::string EmptyScansJpeg(unsigned width, unsigned height, unsigned comp
     return out + std::string("\xff\xd9", 2);
 }
 
-/// A GIF of `width` x `height` pixels in 256 colours that does not compress: its codes are
-/// the pixels themselves, 9 bits each, a clear code before every 254 of them.
-inline std::string UncompressedGif(uint16_t width, uint16_t height)
+/// A GIF of `width` x `height` pixels in a palette of 256 colours whose one picture is the
+/// LZW data `data` (codes of 8-bit pixels, least significant bit first), its rows in four
+/// passes where `interlaced`, the colour index `transparent` transparent where it is given.
+inline std::string GifOf(uint16_t width, uint16_t height, const std::string& data,
+                         bool interlaced = false, int transparent = -1)
 {
     std::string out("GIF89a");
     const auto little = [&out](uint16_t value) {
@@ -228,35 +241,88 @@ inline std::string UncompressedGif(uint16_t width, uint16_t height)
     for (int i = 0; i < 256; ++i)
         out += std::string{static_cast<char>(i), static_cast<char>(255 - i),
                            static_cast<char>(i * 7 & 0xff)};
+    if (transparent >= 0)
+        out += std::string("\x21\xf9\x04\x01\x0a\x00", 6) + static_cast<char>(transparent)
+            + std::string(1, '\0');
     out += ',';
     little(0);
     little(0);
     little(width);
     little(height);
-    out += std::string("\0\x08", 2);
-    std::string data;
-    uint32_t bits = 0;
-    int count = 0;
-    const auto code = [&](uint32_t value) {
-        bits |= value << count;
-        for (count += 9; count >= 8; count -= 8, bits >>= 8)
-            data += static_cast<char>(bits & 0xff);
-    };
-    const size_t pixels = size_t(width) * height;
-    for (size_t i = 0; i < pixels; ++i) {
-        if (i % 254 == 0)
-            code(256);
-        code(static_cast<uint32_t>((i * 2654435761u) >> 24 & 0xff));
-    }
-    code(257);
-    if (count > 0)
-        data += static_cast<char>(bits & 0xff);
+    out += std::string{static_cast<char>(interlaced ? 0x40 : 0), '\x08'};
     for (size_t at = 0; at < data.size(); at += 255) {
         const size_t block = std::min<size_t>(255, data.size() - at);
         out += static_cast<char>(block);
         out += data.substr(at, block);
     }
     return out + std::string("\0;", 2);
+}
+
+/// Codes of LZW data: each `Put` appends a code of the given width, least significant bit
+/// first; `Finish` gives the data with its last bits.
+class LzwCodes
+{
+public:
+    void Put(uint32_t code, int width)
+    {
+        m_bits |= code << m_count;
+        for (m_count += width; m_count >= 8; m_count -= 8, m_bits >>= 8)
+            m_data += static_cast<char>(m_bits & 0xff);
+    }
+    std::string Finish()
+    {
+        if (m_count > 0)
+            m_data += static_cast<char>(m_bits & 0xff);
+        m_bits = 0;
+        m_count = 0;
+        return std::move(m_data);
+    }
+
+private:
+    std::string m_data;
+    uint32_t m_bits = 0;
+    int m_count = 0;
+};
+
+/// A GIF of `width` x `height` pixels in 256 colours that does not compress: its codes are
+/// the pixels themselves, 9 bits each, a clear code before every 254 of them.
+inline std::string UncompressedGif(uint16_t width, uint16_t height)
+{
+    LzwCodes codes;
+    const size_t pixels = size_t(width) * height;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (i % 254 == 0)
+            codes.Put(256, 9);
+        codes.Put(static_cast<uint32_t>((i * 2654435761u) >> 24 & 0xff), 9);
+    }
+    codes.Put(257, 9);
+    return GifOf(width, height, codes.Finish());
+}
+
+/// A GIF of `width` x `height` pixels of colour 9, in about 90 KB for the most pixels a
+/// picture may have: each LZW code one pixel longer than the one before (the decoder defines
+/// it as it reads it), a clear code whenever the table is full. Interlaced and transparent as
+/// GifOf says.
+inline std::string OneColourGif(uint16_t width, uint16_t height, bool interlaced = false,
+                                int transparent = -1)
+{
+    LzwCodes codes;
+    // The decoder widens its codes once it has read the 255th, 767th and 1791st code after
+    // a clear.
+    const auto widthOf = [](int n) { return n <= 255 ? 9 : n <= 767 ? 10 : n <= 1791 ? 11 : 12; };
+    codes.Put(256, 9);
+    int n = 0;
+    for (uint64_t left = uint64_t(width) * height; left > 0;) {
+        if (++n > 3838) {
+            codes.Put(256, 12);
+            n = 1;
+        }
+        const uint64_t length = std::min<uint64_t>(n, left);
+        codes.Put(length == 1 ? 9 : 256 + static_cast<uint32_t>(length), widthOf(n));
+        left -= length;
+    }
+    codes.Put(257, widthOf(n + 1));
+    return GifOf(width, height, codes.Finish(), interlaced, transparent);
 }
 
 /// A run-length BMP of 8 bits a pixel, `width` x `height` pixels (negative: rows stored

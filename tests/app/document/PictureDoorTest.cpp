@@ -1611,11 +1611,25 @@ TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)
         wxSize to;
         bool alpha;
     } cases[] = {
-        {{600, 500}, {300, 250}, false}, {{601, 499}, {173, 97}, false},
-        {{550, 548}, {549, 547}, false}, {{1000, 900}, {7, 5}, false},
-        {{3000, 7}, {300, 2}, false},    {{5, 2000}, {2, 300}, false},
-        {{2000, 3}, {1, 1}, false},      {{601, 499}, {173, 97}, true},
-        {{3000, 7}, {300, 2}, true},     {{550, 548}, {549, 547}, true},
+        {{600, 500}, {300, 250}, false},
+        {{601, 499}, {173, 97}, false},
+        {{550, 548}, {549, 547}, false},
+        {{1000, 900}, {7, 5}, false},
+        {{3000, 7}, {300, 2}, false},
+        {{5, 2000}, {2, 300}, false},
+        {{2000, 3}, {1, 1}, false},
+        {{601, 499}, {173, 97}, true},
+        {{3000, 7}, {300, 2}, true},
+        {{550, 548}, {549, 547}, true},
+        // Phone photographs fitted into a design: 4032 / 3000 = 168 / 125 and 3264 / 3000 =
+        // 136 / 125 put the end of every 125th box on the border of two source pixels.
+        {{4032, 3024}, {3000, 2250}, true},
+        {{3264, 2448}, {3000, 2250}, false},
+        // Odd primes, a side of one pixel, ratios just above 1 and either side of 2.
+        {{997, 1009}, {331, 7}, true},
+        {{1009, 997}, {1, 331}, false},
+        {{1009, 601}, {1008, 300}, true},
+        {{599, 1009}, {300, 1008}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from.x << "x" << c.from.y << " to " << c.to.x << "x"
@@ -1623,20 +1637,24 @@ TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)
         const wxImage image = noise(c.from.x, c.from.y, c.alpha);
         const wxImage scaled = ScalePictureDown(image, c.to);
         ASSERT_EQ(scaled.GetSize(), c.to);
-        EXPECT_EQ(scaled.HasAlpha(), c.alpha);
-        const std::string mine = rgba(scaled);
-        const std::string theirs = rgba(image.Scale(c.to.x, c.to.y, wxIMAGE_QUALITY_HIGH));
-        ASSERT_EQ(mine.size(), theirs.size());
-        int largest = 0;
-        size_t where = 0;
-        for (size_t i = 0; i < mine.size(); ++i) {
-            const int difference = std::abs(int(uint8_t(mine[i])) - int(uint8_t(theirs[i])));
-            if (difference > largest) {
-                largest = difference;
-                where = i;
-            }
+        ASSERT_EQ(scaled.HasAlpha(), c.alpha);
+        const wxImage theirs = image.Scale(c.to.x, c.to.y, wxIMAGE_QUALITY_HIGH);
+        // Byte for byte, the colours of wholly transparent pixels too: the first pixel that
+        // differs, if any.
+        const auto firstDifference = [&](const unsigned char* mine, const unsigned char* toolkit,
+                                         size_t channels) {
+            const size_t size = size_t(c.to.x) * size_t(c.to.y) * channels;
+            const size_t at = size_t(std::mismatch(mine, mine + size, toolkit).first - mine);
+            if (at == size)
+                return std::string();
+            const size_t pixel = at / channels;
+            return std::to_string(pixel % size_t(c.to.x)) + ", "
+                + std::to_string(pixel / size_t(c.to.x));
+        };
+        EXPECT_EQ(firstDifference(scaled.GetData(), theirs.GetData(), 3), "") << "colour";
+        if (c.alpha) {
+            EXPECT_EQ(firstDifference(scaled.GetAlpha(), theirs.GetAlpha(), 1), "") << "alpha";
         }
-        EXPECT_EQ(0, largest) << "at byte " << where << " of " << mine.size();
     }
     // A side left as it is keeps its rows apart (rows of one grey each stay as they were);
     // nothing is scaled up.

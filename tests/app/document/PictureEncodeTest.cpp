@@ -19,6 +19,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace slx {
 namespace {
@@ -58,6 +59,14 @@ void inCentimetres(wxImage& image)
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONUNIT, wxIMAGE_RESOLUTION_CM);
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONX, 118);
     image.SetOption(wxIMAGE_OPTION_RESOLUTIONY, 59);
+}
+
+/// A red square and a palette of black and red: the toolkit's encoder writes a palette.
+void redSquareInPalette(wxImage& image)
+{
+    unsigned char red[2] = {0, 255}, green[2] = {0, 0}, blue[2] = {0, 0};
+    image.SetRGB(wxRect(0, 0, 8, 8), 255, 0, 0);
+    image.SetPalette(wxPalette(2, red, green, blue));
 }
 
 /// Restores the watch's interval on leaving.
@@ -114,14 +123,7 @@ TEST(PictureEncodeTest, PixelsAreEncodedAsTheToolkitEncodesThem)
               }),
          false, wxBITMAP_TYPE_PNG},
         // Written as a palette: left to the toolkit's encoder.
-        {"palette",
-         with(wxImage(16, 8),
-              [](wxImage& image) {
-                  unsigned char red[2] = {0, 255}, green[2] = {0, 0}, blue[2] = {0, 0};
-                  image.SetRGB(wxRect(0, 0, 8, 8), 255, 0, 0);
-                  image.SetPalette(wxPalette(2, red, green, blue));
-              }),
-         true, wxBITMAP_TYPE_PNG},
+        {"palette", with(wxImage(16, 8), redSquareInPalette), true, wxBITMAP_TYPE_PNG},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +139,65 @@ TEST(PictureEncodeTest, PixelsAreEncodedAsTheToolkitEncodesThem)
     std::string bytes = "before";
     EXPECT_EQ(EncodePictureAnew(wxImage(), false, bytes), wxBITMAP_TYPE_INVALID);
     EXPECT_TRUE(bytes.empty());
+    // No bytes either where the library refuses an option, as it refuses the toolkit's encoder
+    // (a row filter it does not know): its error jumps out of it and leaves nothing behind.
+    bytes = "before";
+    EXPECT_EQ(EncodePictureAnew(
+                  with(noise(8, 8, true),
+                       [](wxImage& image) { image.SetOption(wxIMAGE_OPTION_PNG_FILTER, 5); }),
+                  false, bytes),
+              wxBITMAP_TYPE_INVALID);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST(PictureEncodeTest, PicturesOnlyTheToolkitEncodesLeaveItsHandlersAsTheyWere)
+{
+    AddImageHandlers();
+    const struct
+    {
+        const char* name;
+        wxImage image;
+    } cases[] = {
+        {"palette", with(wxImage(16, 8), redSquareInPalette)},
+        {"grey",
+         with(noise(20, 10, false),
+              [](wxImage& image) { image.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY); })},
+        {"16 bits",
+         with(noise(20, 10, true),
+              [](wxImage& image) { image.SetOption(wxIMAGE_OPTION_PNG_BITDEPTH, 16); })},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases)
+        expected.push_back(testing_support::EncodePicture(c.image, wxBITMAP_TYPE_PNG));
+    // Encoded while no handler for PNG is registered, as in a program that registered none.
+    struct PngHandlerSetAside
+    {
+        wxList& handlers = wxImage::GetHandlers();
+        wxImageHandler* png = wxImage::FindHandler(wxBITMAP_TYPE_PNG);
+        const int at = handlers.IndexOf(png);
+        PngHandlerSetAside() { handlers.DeleteObject(png); }
+        ~PngHandlerSetAside()
+        {
+            if (png)
+                handlers.Insert(size_t(at), png);
+        }
+    };
+    const auto registered = [] {
+        std::vector<std::string> names;
+        for (const wxObject* handler : wxImage::GetHandlers())
+            names.push_back(static_cast<const wxImageHandler*>(handler)->GetName().utf8_string());
+        return names;
+    };
+    const PngHandlerSetAside setAside;
+    ASSERT_NE(setAside.png, nullptr);
+    const std::vector<std::string> before = registered();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::string bytes;
+        EXPECT_EQ(EncodePictureAnew(cases[i].image, true, bytes), wxBITMAP_TYPE_PNG);
+        EXPECT_TRUE(bytes == expected[i]);
+        EXPECT_EQ(registered(), before);
+    }
 }
 
 TEST(PictureEncodeTest, TheWatchIsCheckedEveryRowAndStopsTheEncode)

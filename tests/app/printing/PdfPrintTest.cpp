@@ -10,6 +10,7 @@
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
 #include "tests/app/document/ProjectFixtures.h"
+#include "tests/app/printing/PrintedFiles.h"
 #include "tests/support/FuseVolume.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -482,6 +483,96 @@ TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
                    + m_folder / "twice" + "'");
         EXPECT_EQ(RunCommand("sha256sum < '" + m_folder / "twice-000.jpg" + "'"),
                   RunCommand("sha256sum < '" + photo + "'"));
+    }
+}
+
+TEST_F(PdfPrintTest, JpegPicturesShowInTheirColoursInEveryFileFormatOfThePrintDialog)
+{
+    // JPEG pictures stored as their bytes: on the back a colour one twice, the first time
+    // smaller than its pixels, where the page takes fewer of them; on the front a grey one
+    // under a half transparent logo, both of which the page carries as their bytes, and a
+    // CMYK one, which it takes as pixels.
+    const struct
+    {
+        const char* name;
+        /// convert's arguments before the file.
+        std::string make;
+        int slot;
+        ttm::CRect bounds;
+    } pictures[] = {
+        {"colour", "-size 600x400 gradient:gold-teal", 1, ttm::CRect(10, 8, 21, 14)},
+        {"colour", "", 1, ttm::CRect(10, 50, 81, 54)},
+        {"grey", "-size 300x200 gradient:white-gray30 -colorspace Gray", 0,
+         ttm::CRect(10, 8, 45, 30)},
+        {"cmyk", "-size 300x200 gradient:orange-purple -colorspace CMYK", 0,
+         ttm::CRect(10, 70, 45, 30)},
+    };
+    for (const auto& picture : pictures) {
+        const std::string file = m_folder / (std::string(picture.name) + ".jpg");
+        if (!picture.make.empty())
+            RunCommand("convert " + picture.make + " '" + file + "'");
+        auto element = CGraphicImage::Create();
+        element->SetPicture(KeptPicture::DecodedFile(wxString::FromUTF8(file)));
+        ASSERT_TRUE(element->GetPicture()) << picture.name;
+        element->SetSize(picture.bounds.width, picture.bounds.height);
+        element->SetTopLeft(picture.bounds.x, picture.bounds.y);
+        m_sheet->GetSlot(picture.slot)->GetItem()->GetDocument()->AddElement(element);
+    }
+    wxImage logo(60, 60);
+    logo.SetRGB(wxRect(0, 0, 60, 60), 230, 30, 200);
+    logo.InitAlpha();
+    std::memset(logo.GetAlpha(), 150, 60 * 60);
+    m_sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(
+        CGraphicImage::Create(ttm::CRect(30, 15, 15, 15), wxBitmap(logo)));
+    const tovu::P<CPrintoutSheet> read = readBack();
+    ASSERT_TRUE(read);
+
+    constexpr int kDpi = 50;
+    wxImage pdf;
+    for (const testing_support::PrintedFileKind& kind : testing_support::kPrintedFileKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = m_folder / (std::string("pictures.") + kind.extension);
+        CPrintoutPrinter::Create()->PrintToPdf(read, false, 1, wxString::FromUTF8(path),
+                                               kind.format);
+        ASSERT_TRUE(testing_support::IsWholePrintedFile(kind, path));
+        const wxImage rendered = testing_support::RenderPrintedFile(kind, path, kDpi);
+        ASSERT_TRUE(rendered.IsOk());
+        const std::string text = testsupport::ReadFile(path);
+        const auto count = [&text](const std::string& what) {
+            size_t found = 0;
+            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+                ++found;
+            return found;
+        };
+        switch (kind.format) {
+        case PrintFileFormat::Pdf: {
+            // Each JPEG's bytes once, however often it is drawn; the CMYK one as pixels.
+            const std::string list = RunCommand("pdfimages -list '" + path + "'");
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path
+                                 + "' | awk '$9 == \"jpeg\" {print $11}' | sort -u | wc -l"),
+                      "2\n")
+                << list;
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "3\n")
+                << list;
+            pdf = rendered;
+            continue;
+        }
+        case PrintFileFormat::PostScript:
+            // The back's picture at each of its sizes, under nothing transparent: its bytes.
+            // The front is a group with a transparent logo, which PostScript paints as pixels.
+            EXPECT_EQ(count("/DCTDecode"), 2u);
+            break;
+        case PrintFileFormat::Svg:
+            // The colour picture at each of its two sizes, and the grey one.
+            EXPECT_EQ(count("data:image/jpeg;base64,"), 3u);
+            break;
+        }
+        const testing_support::RenderingDifference difference =
+            testing_support::CompareRenderings(pdf, rendered);
+        EXPECT_GT(difference.designPixels, 20000);
+        EXPECT_LT(difference.wrongPixels, difference.designPixels / 100)
+            << difference.wrongPixels << " of " << difference.designPixels;
+        EXPECT_LT(difference.mean, 6);
     }
 }
 

@@ -1,15 +1,20 @@
 // The real program's text editor under a window manager, in English and in German, driven only
 // by X events from outside: an Escape that closes a menu opened with the mouse leaves the typed
 // text alone, an Escape that would lose it asks first, and OK makes the text element the
-// program saves.
+// program saves. Ctrl+Tab and Ctrl+Shift+Tab walk the tool bar and go on past its ends as Tab
+// and Shift+Tab do, and a colour picked with nothing selected is the colour of the words typed
+// next.
 #include "tests/app/wizard/RealProgram.h"
 
+#include "app/document/CGraphicText.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <wx/image.h>
+#include <wx/filename.h>
+#include <wx/richtext/richtextbuffer.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +33,12 @@ struct EditorLanguage
     const char* editor;
 };
 
+/// Names a language in the test's messages, which would show its bytes.
+void PrintTo(const EditorLanguage& language, std::ostream* out)
+{
+    *out << language.name;
+}
+
 class ProgramTextEditor : public RealProgram, public testing::WithParamInterface<EditorLanguage>
 {
 protected:
@@ -37,6 +48,41 @@ protected:
         return FindWindows(std::string("^") + GetParam().editor + "$").size();
     }
 
+    /// Starts the program on an empty DVD case, walks to the design page and opens the editor
+    /// for a new text with Ctrl+T; the editor, with the keyboard on its text. The screenshots
+    /// are named `name`-....
+    void OpenTextEditor(const std::string& name, std::string& editor)
+    {
+        ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+        WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+        ASSERT_NO_FATAL_FAILURE(Start({file}, GetParam().settings));
+        ASSERT_TRUE(WalkToDesignPage(name, GetParam().next).IsOk()) << "no design page";
+        Press("ctrl+t");
+        editor = WaitForWindow(std::string("^") + GetParam().editor + "$");
+        ASSERT_FALSE(editor.empty()) << "no text editor";
+        Output("xdotool windowfocus --sync " + editor);
+    }
+
+    /// Ctrl+Return, the editor's OK, then Ctrl+S in the main window; the text element of the
+    /// project saved, null when there is none.
+    tovu::P<slx::CGraphicText> TakeAndSave()
+    {
+        Press("ctrl+Return");
+        if (!WaitUntil(kPatience, [&] { return EditorWindows() == 0; }))
+            return {};
+        Output("xdotool windowactivate --sync " + window);
+        if (!SaveByKeys(file))
+            return {};
+        const auto project = slx::CProject::Create();
+        project->Load(wxFileName(wxString::FromUTF8(file)));
+        const tovu::P<slx::CGraphicDocument> design =
+            project->GetDocument(slx::TargetType::DVDCase)->GetItem(0)->GetDocument();
+        for (int index = 0; index < design->GetCount(); ++index)
+            if (auto* text = dynamic_cast<slx::CGraphicText*>(design->GetElement(index).get()))
+                return tovu::P<slx::CGraphicText>(text);
+        return {};
+    }
+
     WindowManager windowManager;
     ScratchFolder folder;
     const std::string file = folder / "covers.slxprj";
@@ -44,23 +90,10 @@ protected:
 
 TEST_P(ProgramTextEditor, EscapeClosesTheOpenMenuAndAsksBeforeTheTypingIsLost)
 {
-    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
-    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
-    ASSERT_NO_FATAL_FAILURE(Start({file}, GetParam().settings));
-    Output("xdotool windowactivate --sync " + window);
     const std::string name = std::string("text-editor-") + GetParam().name;
-    // Choose Target, Enter Data, the design page.
-    wxImage page = ShotAfterChange(window, name + "-target", wxImage());
-    for (const char* step : {"-content", "-design"}) {
-        page = ShotAfterKeys(window, std::string("alt+") + GetParam().next, name + step, page);
-        ASSERT_TRUE(page.IsOk()) << step;
-    }
-
-    // Ctrl+T opens the editor for a new text.
-    Press("ctrl+t");
-    const std::string editor = WaitForWindow(std::string("^") + GetParam().editor + "$");
-    ASSERT_FALSE(editor.empty()) << "no text editor";
-    Output("xdotool windowfocus --sync " + editor + " type --delay 30 Hello");
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTextEditor(name, editor));
+    Output("xdotool type --delay 30 Hello");
     // A click on the first menu's title opens it; Escape closes it and nothing else.
     Pause(300);
     programtest::Click(editor, wxPoint(20, 12));
@@ -89,6 +122,54 @@ TEST_P(ProgramTextEditor, EscapeClosesTheOpenMenuAndAsksBeforeTheTypingIsLost)
     ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
     EXPECT_NE(Output("unzip -p '" + file + "' project.xml").find("<text"), std::string::npos);
     EXPECT_NE(Output("unzip -p '" + file + "' -x project.xml").find("Hello"), std::string::npos);
+}
+
+TEST_P(ProgramTextEditor, CtrlTabGoesOnPastTheToolBarsEndsAsTabDoes)
+{
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTextEditor(std::string("ctrl-tab-") + GetParam().name, editor));
+    Output("xdotool type --delay 0 Hello");
+    // Ctrl+Shift+Tab leaves the text for the tool bar's last tool, and Ctrl+Tab goes on from
+    // there, as Tab does, back to the text.
+    Press("ctrl+shift+Tab ctrl+Tab");
+    Output("xdotool type --delay 0 Again");
+    // Home takes the tool bar's first tool, and Ctrl+Shift+Tab goes on from there, as
+    // Shift+Tab does, round to Cancel, which asks before the typing is lost. No goes on.
+    Press("ctrl+shift+Tab Home ctrl+shift+Tab space");
+    ASSERT_TRUE(WaitUntil(
+        kPatience, [&] { return EditorWindows() == 2; }, 300))
+        << "Ctrl+Shift+Tab did not go on to Cancel";
+    Press("Return");
+    ASSERT_TRUE(WaitUntil(kPatience, [&] { return EditorWindows() == 1; }));
+    Output("xdotool windowfocus --sync " + editor);
+
+    const tovu::P<slx::CGraphicText> text = TakeAndSave();
+    ASSERT_TRUE(text) << "no text saved";
+    EXPECT_EQ(text->GetRichTextBuffer()->GetText().utf8_string(), "HelloAgain");
+}
+
+TEST_P(ProgramTextEditor, AColourPickedWithNothingSelectedColoursTheWordsTypedNext)
+{
+    std::string editor;
+    ASSERT_NO_FATAL_FAILURE(OpenTextEditor(std::string("colour-") + GetParam().name, editor));
+    Output("xdotool type --delay 0 Plain");
+    // The colour list is the tool bar's third tool from its end: its list opens with Alt+Down,
+    // and red is its last colour but one. The list gives the keyboard back to the text.
+    Press("ctrl+shift+Tab Left Left alt+Down End Up Return");
+    Output("xdotool type --delay 0 Red");
+
+    const tovu::P<slx::CGraphicText> text = TakeAndSave();
+    ASSERT_TRUE(text) << "no text saved";
+    wxRichTextBuffer& words = *text->GetRichTextBuffer();
+    ASSERT_EQ(words.GetText().utf8_string(), "PlainRed");
+    const auto colourAt = [&words](long position) {
+        wxRichTextAttr style;
+        words.GetStyle(position, style);
+        const wxColour colour = style.HasTextColour() ? style.GetTextColour() : *wxBLACK;
+        return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
+    };
+    EXPECT_EQ(colourAt(2), "#000000");
+    EXPECT_EQ(colourAt(6), "#FF0000");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramTextEditor,

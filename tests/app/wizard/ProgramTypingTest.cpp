@@ -18,6 +18,7 @@
 #include <wx/richtext/richtextbuffer.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -179,5 +180,65 @@ TEST_F(ProgramTyping, WordsTypedOnAfterASaveReachTheFieldThatHadTheKeyboard)
     project->Load(wxFileName(wxString::FromUTF8(file)));
     EXPECT_EQ(project->GetContent()->GetTitle().utf8_string(), "Songs 2009 live");
 }
+
+/// A language of the program and the project a cell is typed into.
+struct CellTyping
+{
+    const char* name = "";
+    /// The settings of the settings file's first group.
+    const char* settings = "";
+    /// The access key of Next.
+    const char* next = "";
+    /// Phone photographs in the design: a save that takes a moment.
+    int photos = 0;
+};
+
+void PrintTo(const CellTyping& typing, std::ostream* out)
+{
+    *out << typing.name;
+}
+
+class ProgramCellTyping : public ProgramTyping, public testing::WithParamInterface<CellTyping>
+{};
+
+// A save takes the words of a track's open cell editor into the project, and the editor stays
+// open with its words and its caret: the words typed on after the save follow them.
+TEST_P(ProgramCellTyping, ACellsEditorOpenBeforeASaveIsOpenAfterItWithItsWords)
+{
+    const CellTyping& typing = GetParam();
+    const std::string name = std::string("cell-typing-") + typing.name;
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    WriteTypingProject(file);
+    if (typing.photos > 0) {
+        const auto project = slx::CProject::Create();
+        project->Load(wxFileName(wxString::FromUTF8(file)));
+        AddPhonePhotos(*project->GetDocument(slx::TargetType::DVDCase)->GetItem(0)->GetDocument(),
+                       typing.photos);
+        project->Save(wxFileName(wxString::FromUTF8(file)));
+    }
+    ASSERT_NO_FATAL_FAILURE(Start({file}, typing.settings));
+    Output("xdotool windowactivate --sync " + window);
+    const wxImage target = ShotAfterChange(window, name + "-target", wxImage());
+    ASSERT_TRUE(
+        ShotOfPage(window, std::string("alt+") + typing.next, name + "-content", target).IsOk())
+        << "no content page";
+
+    // The first letter opens the cell's editor in place of the track's title.
+    programtest::Click(window, kFirstTrackTitle);
+    Output("xdotool type --delay 0 Cell");
+    ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
+    Output("xdotool type --delay 0 Edit");
+    Press("Return");
+    ASSERT_TRUE(SaveByKeys(file)) << "Ctrl+S saved nothing";
+    Shot(window, name + "-saved");
+    EXPECT_EQ(ReadTyped(file).track, "CellEdit");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ProgramCellTyping,
+    testing::Values(
+        CellTyping{.name = "English", .next = "n"},
+        CellTyping{.name = "German", .settings = "language=de-de\n", .next = "w", .photos = 4}),
+    [](const testing::TestParamInfo<CellTyping>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -118,6 +118,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return m_started; }
+    pid_t Pid() const { return m_pid; }
     /// The exit status once the process ended within `milliseconds`, else -1.
     int WaitForExit(int milliseconds)
     {
@@ -614,16 +615,17 @@ protected:
     }
 
     /// Activates the main window and walks from Choose Target through Enter Data to the first
-    /// design page with Alt+N, each page's shot saved as `prefix`-target, -content and
-    /// -design; the design page's shot, invalid when a page did not come.
-    wxImage WalkToDesignPage(const std::string& prefix)
+    /// design page with Next (Alt and its access key `next`, "w" in German), each page's shot
+    /// saved as `prefix`-target, -content and -design; the design page's shot, invalid when a
+    /// page did not come.
+    wxImage WalkToDesignPage(const std::string& prefix, const std::string& next = "n")
     {
         Output("xdotool windowactivate --sync " + window);
         wxImage page = ShotAfterChange(window, prefix + "-target", wxImage());
         for (const char* name : {"-content", "-design"}) {
             if (!page.IsOk())
                 break;
-            page = ShotOfPage(window, "alt+n", prefix + name, page);
+            page = ShotOfPage(window, "alt+" + next, prefix + name, page);
         }
         return page;
     }

@@ -1,0 +1,210 @@
+// A design printed in the real program through GTK's print dialog into each of its file
+// formats, as a user prints it with the keys: a photograph kept as its JPEG bytes under a logo
+// with alpha, and a text with a shadow. Each file is rendered by an independent reader
+// (poppler, Ghostscript, librsvg) and held to the rendering of the PDF.
+#include "tests/app/wizard/RealProgram.h"
+
+#include "app/core/CSkinManager.h"
+#include "app/core/ToolkitStart.h"
+#include "app/document/CGraphicDocument.h"
+#include "app/document/CGraphicImage.h"
+#include "app/document/CGraphicText.h"
+#include "app/document/pictures/KeptPicture.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/app/printing/PrintedFiles.h"
+#include "tests/app/support/WxTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/richtext/richtextbuffer.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace programtest;
+using slx::testing_support::EncodePicture;
+using slx::testing_support::kPrintedFileKinds;
+using slx::testing_support::PrintedFileKind;
+using slx::testing_support::RunCommand;
+
+/// The resolution every file is rendered at.
+constexpr int kDpi = 50;
+
+/// A photograph of soft colours, none of them dark: four fields of gentle gradients.
+wxImage Photograph(int width, int height)
+{
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool lower = y >= height / 2;
+            const int shade = (x % (width / 2)) * 60 / width + (y % (height / 2)) * 40 / height;
+            const unsigned char fields[4][3] = {
+                {210, 90, 60}, {60, 170, 110}, {80, 110, 210}, {220, 200, 70}};
+            const unsigned char* field = fields[(lower ? 2 : 0) + (right ? 1 : 0)];
+            image.SetRGB(x, y, static_cast<unsigned char>(std::min(255, field[0] + shade)),
+                         static_cast<unsigned char>(std::min(255, field[1] + shade)),
+                         static_cast<unsigned char>(std::min(255, field[2] + shade)));
+        }
+    }
+    return image;
+}
+
+/// A logo: a magenta square, half transparent, on a fully transparent ground.
+wxImage Logo(int side)
+{
+    wxImage image(side, side);
+    image.SetRGB(wxRect(0, 0, side, side), 230, 30, 200);
+    image.InitAlpha();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool inside =
+                x >= side / 5 && x < side * 4 / 5 && y >= side / 5 && y < side * 4 / 5;
+            image.SetAlpha(x, y, inside ? 150 : 0);
+        }
+    return image;
+}
+
+/// Adds a text in `colour` reading `words`, 90 x 18 millimetres with its top left at (`x`, `y`).
+void AddColouredText(slx::CGraphicDocument& design, const wxString& words, const wxColour& colour,
+                     double x, double y)
+{
+    const std::unique_ptr<wxRichTextBuffer> buffer(
+        slx::CSkinManager::GetInstance()->CreateRichTextBuffer());
+    buffer->Clear();
+    buffer->AddParagraph(words);
+    wxRichTextAttr style;
+    style.SetFontFaceName("Liberation Sans");
+    style.SetFontSize(30);
+    style.SetTextColour(colour);
+    buffer->SetStyle(wxRichTextRange(0, buffer->GetOwnRange().GetEnd()), style);
+    const auto text = slx::CGraphicText::Create();
+    text->SetRichTextBuffer(*buffer);
+    text->SetSize(90, 18);
+    text->SetTopLeft(x, y);
+    design.AddElement(text);
+}
+
+class ProgramPrint : public RealProgram
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+            slx::AddImageHandlers();
+        const std::string photo = EncodePicture(Photograph(1200, 900), wxBITMAP_TYPE_JPEG);
+        // The pictures stored as the program stores them: a project reopened from its file.
+        WriteDvdCaseProject(file, [&photo](slx::CGraphicDocument& design) {
+            const auto picture = slx::CGraphicImage::Create();
+            picture->SetPicture(slx::KeptPicture::Stored(std::make_shared<const std::string>(photo),
+                                                         "photo.jpg", ""));
+            picture->SetSize(100, 75);
+            picture->SetTopLeft(155, 20);
+            design.AddElement(picture);
+            const auto logo = slx::CGraphicImage::Create();
+            logo->SetPicture(slx::KeptPicture::Stored(
+                std::make_shared<const std::string>(EncodePicture(Logo(400), wxBITMAP_TYPE_PNG)),
+                "logo.png", ""));
+            logo->SetSize(40, 40);
+            logo->SetTopLeft(205, 25);
+            design.AddElement(logo);
+            // A text's shadow, as a design makes one: the text again in a dark grey beneath it,
+            // moved down and right.
+            AddColouredText(design, "Harbour Lights", wxColour(40, 40, 40), 160.8, 70.8);
+            AddColouredText(design, "Harbour Lights", *wxWHITE, 160, 70);
+        });
+        ASSERT_NO_FATAL_FAILURE(Start({file}));
+        const wxImage design = WalkToDesignPage("print");
+        ASSERT_TRUE(design.IsOk());
+        ASSERT_TRUE(ShotOfPage(window, "alt+n", "print-page", design).IsOk());
+    }
+
+    /// Prints the sheet as a user does with the keys: Print > Print DVD Case, the printer
+    /// "Print to File" chosen in GTK's dialog, the output format of `kind` and the file `path`
+    /// typed into the file chooser of its File button. Returns once the file is whole.
+    void PrintToFile(const PrintedFileKind& kind, const std::string& path)
+    {
+        Output("xdotool windowactivate --sync " + window);
+        Press("alt+p");
+        Press("Return");
+        const std::string dialog = WaitForWindow("^Print$");
+        ASSERT_FALSE(dialog.empty()) << "no print dialog";
+        // The printer chosen, the dialog shows its options: the file and the format.
+        const wxImage printers = ShotAfterChange(dialog, "print-dialog", wxImage());
+        Output("xdotool windowfocus --sync " + dialog + " key Down");
+        ASSERT_TRUE(
+            ShotAfterChange(dialog, std::string("print-dialog-") + kind.extension, printers).IsOk())
+            << "the dialog did not show the printer's options";
+        // Past the File button to the format buttons, one of them, and back to the File button.
+        Press("Tab Tab");
+        for (int right = 0; right < static_cast<int>(kind.format); ++right)
+            Press("Right");
+        Press("shift+Tab space");
+        const std::string files = WaitForWindow("Select a filename");
+        ASSERT_FALSE(files.empty()) << "no file chooser";
+        Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+a");
+        Output("xdotool type --delay 5 '" + path + "'");
+        Press("Return");
+        ASSERT_TRUE(WaitUntil(kPatience, [] { return !IsShown("Select a filename"); }));
+        Output("xdotool windowfocus --sync " + dialog + " key --clearmodifiers alt+p");
+        EXPECT_TRUE(WaitUntil(kPatience,
+                              [&] {
+                                  return !IsShown("^Print$")
+                                      && slx::testing_support::IsWholePrintedFile(kind, path);
+                              }))
+            << "no whole " << kind.name << " file " << path;
+    }
+
+    WindowManager windowManager;
+    ScratchFolder folder;
+    const std::string file = folder / "printed.slxprj";
+};
+
+TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes)
+{
+    wxImage pdf;
+    for (const PrintedFileKind& kind : kPrintedFileKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = folder / (std::string("printed.") + kind.extension);
+        ASSERT_NO_FATAL_FAILURE(PrintToFile(kind, path));
+        const wxImage rendered = slx::testing_support::RenderPrintedFile(kind, path, kDpi);
+        ASSERT_TRUE(rendered.IsOk());
+        Keep(rendered, std::string("printed-") + kind.extension);
+        if (kind.format == slx::PrintFileFormat::Pdf) {
+            // The PDF holds the photograph as its own bytes, once.
+            const std::string images = RunCommand("pdfimages -list '" + path + "'");
+            EXPECT_TRUE(
+                std::regex_search(images, std::regex(R"(\s1200\s+900\s+rgb\s+3\s+8\s+jpeg\s)")))
+                << images;
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "1\n");
+            pdf = rendered;
+            continue;
+        }
+        // SVG carries the JPEG's bytes too. PostScript has no alpha: cairo paints the item
+        // under the logo, a group of its own, as pixels.
+        if (kind.format == slx::PrintFileFormat::Svg) {
+            EXPECT_NE(testsupport::ReadFile(path).find("data:image/jpeg;base64,"),
+                      std::string::npos);
+        }
+        // Rendered, the page shows what the PDF shows: the photograph in its colours, the logo
+        // over it and the text. Inside them the readers differ by a level or two.
+        const slx::testing_support::RenderingDifference difference =
+            slx::testing_support::CompareRenderings(pdf, rendered);
+        std::cout << kind.name << ": " << difference.wrongPixels << " of "
+                  << difference.designPixels << " design pixels apart, mean " << difference.mean
+                  << "\n";
+        EXPECT_GT(difference.designPixels, 10000);
+        EXPECT_LT(difference.wrongPixels, difference.designPixels / 100);
+        EXPECT_LT(difference.mean, 6);
+    }
+    EXPECT_EQ(GtkWarnings(), "");
+}
+
+} // namespace
