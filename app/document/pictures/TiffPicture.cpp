@@ -649,6 +649,28 @@ uint32_t pieceAt(const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t
 /// milliseconds of reading tables.
 constexpr uint32_t kPiecesBetweenChecks = 1 << 14;
 
+/// Checks the watch before a piece once the pieces read since its last check come to some
+/// 65 000 pixels: a check reads a clock, which on a virtual machine may be a system call that
+/// costs more than a tile of 16 pixels. Each piece counts 1 024 pixels more for its own work.
+class CPieceChecks
+{
+public:
+    /// Before a piece's `pixels` are read; throws what the watch's check throws.
+    void Before(uint64_t pixels)
+    {
+        if (m_pixels >= kPixelsBetweenChecks) {
+            m_pixels = 0;
+            CDecodeWatch::Check();
+        }
+        m_pixels += pixels + kPieceWork;
+    }
+
+private:
+    static constexpr uint64_t kPixelsBetweenChecks = uint64_t(1) << 16;
+    static constexpr uint64_t kPieceWork = 1024;
+    uint64_t m_pixels = kPixelsBetweenChecks;
+};
+
 /// The size of the largest piece's compressed data in `file` of `size` bytes; 0 when a piece
 /// lies beyond its end or the tables cannot be read (damage). Checks the watch as it reads
 /// the tables, and throws what it throws.
@@ -1476,12 +1498,13 @@ private:
             m_decoded.resize(size_t(m_layout.Across()) * m_planes);
         const uint32_t bandRows = m_layout.BandRows();
         std::vector<std::unique_ptr<IPieceRows>> readers;
+        CPieceChecks checks;
         for (uint32_t top = 0; top < m_layout.height; top += m_layout.pieceHeight) {
             const uint32_t rows = std::min(m_layout.pieceHeight, m_layout.height - top);
             readers.clear();
             for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
-                    CDecodeWatch::Check();
+                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight);
                     readers.push_back(makeReader(pieceAt(m_layout, left, top, plane), plane, top,
                                                  rows, readers.size()));
                     if (!readers.back() || m_stopped)
@@ -1496,7 +1519,7 @@ private:
                 for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                     unsigned char* samples[4] = {};
                     for (uint32_t plane = 0; plane < m_planes; ++plane, ++reader) {
-                        CDecodeWatch::Check();
+                        checks.Before(uint64_t(m_layout.pieceWidth) * band);
                         samples[plane] = (*reader)->Next(band);
                         if (!samples[plane] || m_stopped || m_file.failed)
                             return false;

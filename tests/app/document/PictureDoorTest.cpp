@@ -1426,6 +1426,17 @@ TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
     const std::vector<std::string> pieces(129 * 128, Deflated(std::string(16 * 16, '\x60')));
     const std::string whole = TiffFile(2064, 2048, 1, 1, 8, pieces, {16, 16});
     ASSERT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
+    {
+        // A check reads a clock, on some machines a system call dearer than a tile of 16
+        // pixels: the tiles are checked between some at a time, not each.
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        const CDecodeWatch watch([&checks] { ++checks; });
+        EXPECT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
+        CDecodeWatch::interval = interval;
+        EXPECT_GT(checks, 0);
+        EXPECT_LT(checks, int(pieces.size()) / 8);
+    }
     const auto decodes = [](const std::string& bytes) {
         try {
             return DecodePicture(bytes, wxBITMAP_TYPE_TIFF, "'damaged'", 8).IsOk();
