@@ -473,13 +473,15 @@ public:
     }
     ~LongestUnwatched() { slx::CDecodeWatch::interval = m_saved; }
 
-    /// "unwatched B ms, E ms at the ends": the longest stretch between two checks, and the
-    /// longer of those before the first and after the last.
+    /// "unwatched B ms, S / E ms at the start / end": the longest stretch between two checks,
+    /// and the longest before a step's first check and after its last (all of a step
+    /// without a check counts as its start).
     std::string Figures()
     {
-        char text[80];
-        std::snprintf(text, sizeof text, "unwatched %.0f ms, %.0f ms at the ends", m_between,
-                      std::max(m_ends, stepEnds()));
+        noteStepEnds();
+        char text[96];
+        std::snprintf(text, sizeof text, "unwatched %.0f ms, %.0f / %.0f ms at the start / end",
+                      m_between, m_atStart, m_atEnd);
         return text;
     }
 
@@ -487,7 +489,7 @@ public:
     /// an insert): what lies between the steps counts as their ends.
     void NextStep()
     {
-        m_ends = std::max(m_ends, stepEnds());
+        noteStepEnds();
         m_start = threadMilliseconds();
         m_first = -1;
     }
@@ -499,10 +501,12 @@ private:
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
         return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
-    double stepEnds() const
+    void noteStepEnds()
     {
         const double end = threadMilliseconds();
-        return m_first < 0 ? end - m_start : std::max(m_first - m_start, end - m_last);
+        m_atStart = std::max(m_atStart, (m_first < 0 ? end : m_first) - m_start);
+        if (m_first >= 0)
+            m_atEnd = std::max(m_atEnd, end - m_last);
     }
     void Check()
     {
@@ -517,7 +521,8 @@ private:
     std::chrono::milliseconds m_saved;
     double m_start = threadMilliseconds();
     double m_first = -1;
-    double m_ends = 0;
+    double m_atStart = 0;
+    double m_atEnd = 0;
     double m_last = 0;
     double m_between = 0;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
@@ -528,6 +533,25 @@ void ResetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+/// The memory of one file's work: resident when it starts (after ResetPeak), then
+/// "peak P MiB (W above the start)", the process's peak and what the work added to it.
+class PeakOfWork
+{
+public:
+    PeakOfWork() : m_start((ResetPeak(), StatusMiB("VmRSS"))) {}
+    std::string Figures() const
+    {
+        const double peak = StatusMiB("VmHWM");
+        char text[64];
+        std::snprintf(text, sizeof text, "peak %.0f MiB (%.1f above the start)", peak,
+                      peak - m_start);
+        return text;
+    }
+
+private:
+    double m_start;
+};
 
 /// `--open FILE...`: each file loaded as the program opens it, then every design painted once
 /// at 4 pixels a millimetre (texts and tables laid out): the processor time of each step and
@@ -601,8 +625,9 @@ int PasteFiles(int count, char** paths)
 /// (each runs under a decode window of its own).
 int KeepFiles(int count, char** paths)
 {
+    slx::SetStartHeapThresholds();
     for (int i = 0; i < count; ++i) {
-        ResetPeak();
+        const PeakOfWork peak;
         LongestUnwatched watch;
         const double start = CpuMilliseconds();
         std::shared_ptr<const slx::KeptPicture> picture;
@@ -614,8 +639,8 @@ int KeepFiles(int count, char** paths)
         }
         const double kept = CpuMilliseconds();
         if (!picture) {
-            std::printf("%s: not kept (damaged), %.0f ms CPU, peak %.0f MiB, %s\n", paths[i],
-                        kept - start, StatusMiB("VmHWM"), watch.Figures().c_str());
+            std::printf("%s: not kept (damaged), %.0f ms CPU, %s, %s\n", paths[i], kept - start,
+                        peak.Figures().c_str(), watch.Figures().c_str());
             continue;
         }
         watch.NextStep();
@@ -625,9 +650,9 @@ int KeepFiles(int count, char** paths)
         element->SetPicture(picture);
         design->AddElement(element);
         PaintDesign(*design, 100, 80, 4.0);
-        std::printf("%s: keep %.0f ms, paint %.0f ms CPU, peak %.0f MiB, %s%s\n", paths[i],
-                    kept - start, CpuMilliseconds() - kept, StatusMiB("VmHWM"),
-                    watch.Figures().c_str(), element->HasUnreadablePicture() ? ", unreadable" : "");
+        std::printf("%s: keep %.0f ms, paint %.0f ms CPU, %s, %s%s\n", paths[i], kept - start,
+                    CpuMilliseconds() - kept, peak.Figures().c_str(), watch.Figures().c_str(),
+                    element->HasUnreadablePicture() ? ", unreadable" : "");
     }
     return 0;
 }
@@ -637,8 +662,9 @@ int KeepFiles(int count, char** paths)
 /// millimetre), then made a bitmap: as OpenFiles.
 int ShowFiles(int count, char** paths)
 {
+    slx::SetStartHeapThresholds();
     for (int i = 0; i < count; ++i) {
-        ResetPeak();
+        const PeakOfWork peak;
         LongestUnwatched watch;
         const double start = CpuMilliseconds();
         wxBitmap bitmap;
@@ -653,9 +679,9 @@ int ShowFiles(int count, char** paths)
             std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
             continue;
         }
-        std::printf("%s: show %.0f ms CPU%s, peak %.0f MiB, %s\n", paths[i],
-                    CpuMilliseconds() - start, bitmap.IsOk() ? "" : " (damaged)",
-                    StatusMiB("VmHWM"), watch.Figures().c_str());
+        std::printf("%s: show %.0f ms CPU%s, %s, %s\n", paths[i], CpuMilliseconds() - start,
+                    bitmap.IsOk() ? "" : " (damaged)", peak.Figures().c_str(),
+                    watch.Figures().c_str());
     }
     return 0;
 }
@@ -663,9 +689,12 @@ int ShowFiles(int count, char** paths)
 /// `--decode FILE`: the picture file decoded whole as Insert > Image decodes a picture kept
 /// without its bytes (DecodePicture); `--libtiff FILE`, the floor of a TIFF: libtiff's own
 /// conversion of the whole picture to 4 bytes a pixel, turned as the toolkit's decoder asks.
-/// Each prints its processor time; under callgrind, their instructions compare.
+/// Each prints its processor time and peak memory (the program's heap thresholds set, as its
+/// start sets them), or the door's refusal; under callgrind, their instructions compare.
 int DecodeFile(const char* path, bool floor)
 {
+    slx::SetStartHeapThresholds();
+    const PeakOfWork peak;
     const double start = CpuMilliseconds();
     bool decoded = false;
     if (floor) {
@@ -681,12 +710,17 @@ int DecodeFile(const char* path, bool floor)
             TIFFClose(tiff);
         }
     } else {
-        int type = wxBITMAP_TYPE_INVALID;
-        const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
-        decoded = slx::DecodePicture(bytes, type, "'p'").IsOk();
+        try {
+            int type = wxBITMAP_TYPE_INVALID;
+            const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
+            decoded = slx::DecodePicture(bytes, type, "'p'").IsOk();
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", path, error.GetMessage().utf8_str().data());
+            return 1;
+        }
     }
-    std::printf("%s: %s %.0f ms CPU%s\n", path, floor ? "libtiff" : "decode",
-                CpuMilliseconds() - start, decoded ? "" : " (damaged)");
+    std::printf("%s: %s %.0f ms CPU%s, %s\n", path, floor ? "libtiff" : "decode",
+                CpuMilliseconds() - start, decoded ? "" : " (damaged)", peak.Figures().c_str());
     return decoded ? 0 : 1;
 }
 

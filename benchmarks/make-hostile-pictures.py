@@ -191,6 +191,39 @@ def tiffcp(source, compression, tile):
             return f.read()
 
 
+def shared_tiles(width, height, samples, tile, separate=False):
+    """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey or RGB) in
+    tiles of `tile` pixels a side, every tile (of every plane when `separate`) the same data
+    stored once: its tables of tiles are all the file."""
+    across = (width + tile - 1) // tile
+    down = (height + tile - 1) // tile
+    count = across * down * (samples if separate else 1)
+    data = deflated(tile * tile * (1 if separate else samples))
+    photometric = 2 if samples == 3 else 1
+    make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces, tile=(tile, tile),
+                               separate=separate)
+    # The one tile's data follows the directory and its tables.
+    at = len(make([(0, 0)] * count))
+    return make([data] + [(at, len(data))] * (count - 1))
+
+
+def photo_tiffs(width, height):
+    """A grey photograph-like picture (a gradient with noise, by ImageMagick) written by tiffcp
+    in LZW tiles of 256 pixels and in LZW strips of 16 rows: (tiles, strips)."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, 'photo.tif')
+        subprocess.run(['convert', '-size', '%dx%d' % (width, height), 'gradient:#c0c0c0-#202020',
+                        '-attenuate', '0.3', '+noise', 'Uniform', '-colorspace', 'Gray',
+                        '-depth', '8', '-compress', 'none', source], check=True)
+        written = []
+        for how in (['-t', '-w', '256', '-l', '256'], ['-r', '16']):
+            path = os.path.join(folder, 'written.tif')
+            subprocess.run(['tiffcp', '-c', 'lzw'] + how + [source, path], check=True)
+            with open(path, 'rb') as f:
+                written.append(f.read())
+        return written
+
+
 def tiles_of_every_codec():
     """A picture of noise of 3 000 pixels a side in one tile of 3 008 in every compression
     libtiff writes tiles in (JBIG it writes in strips only); WebP and LERC, which decode a tile
@@ -263,6 +296,15 @@ def inserted_only():
         extra=[(530, 3, [1, 1])])
     yield 'tiff-deflate-3x3-4096-tiles', seeds.wx_tiff, 'tif', tiff(
         10954, 10954, 1, 1, 8, [deflated(4096 * 4096)] * 9, tile=(4096, 4096))
+    # Tables of tiles as large as a picture at the pixel limit makes them: 468 750 tiles of 16
+    # pixels (3.75 MB of tables), and three planes of them (1 406 250 tiles, 11 MB).
+    yield 'tiff-16x16-tiles-rgb-at-limit', seeds.wx_tiff, 'tif', shared_tiles(12000, 10000, 3, 16)
+    yield 'tiff-16x16-tiles-planes-at-limit', seeds.wx_tiff, 'tif', shared_tiles(
+        12000, 10000, 3, 16, True)
+    # The same grey picture in the usual tiles of 256 pixels and in strips.
+    tiles, strips = photo_tiffs(4000, 3000)
+    yield 'tiff-grey-lzw-256-tiles', seeds.wx_tiff, 'tif', tiles
+    yield 'tiff-grey-lzw-strips', seeds.wx_tiff, 'tif', strips
     yield from tiles_of_every_codec()
 
 

@@ -82,6 +82,32 @@ void CRowReducer::copyRow(const unsigned char* colour, size_t colourStep,
     m_transparent = m_transparent || all != 0xff;
 }
 
+unsigned char* CRowReducer::RowInPlace(int ahead, unsigned char*& alpha) const
+{
+    alpha = nullptr;
+    const int source = m_sourceRow + ahead;
+    if (source >= m_sourceHeight)
+        return nullptr;
+    const size_t width = size_t(m_sourceWidth);
+    const size_t row = size_t(m_order == Rows::TopDown ? source : m_sourceHeight - 1 - source);
+    if (m_alpha)
+        alpha = m_image.GetAlpha() + row * width;
+    return m_image.GetData() + row * width * 3;
+}
+
+void CRowReducer::AddRowsInPlace(int rows)
+{
+    for (int y = 0; y < rows && m_sourceRow < m_sourceHeight; ++y, ++m_sourceRow) {
+        if (!m_alpha || m_transparent)
+            continue;
+        const unsigned char* alpha = m_image.GetAlpha() + size_t(pictureRow()) * m_sourceWidth;
+        unsigned char all = 0xff;
+        for (int x = 0; x < m_sourceWidth; ++x)
+            all &= alpha[x];
+        m_transparent = all != 0xff;
+    }
+}
+
 void CRowReducer::AddRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
                          size_t alphaStep)
 {

@@ -39,6 +39,15 @@ public:
     /// `alpha`. Rows past the source's height are ignored.
     void AddRow(const unsigned char* colour, size_t colourStep, const unsigned char* alpha,
                 size_t alphaStep);
+    /// Whether the source's rows are the image's (a factor of 1): they may then be written
+    /// in place (RowInPlace, then AddRowsInPlace) instead of added.
+    bool WritesInPlace() const { return IsOk() && m_factor == 1; }
+    /// Where the source row `ahead` rows after the next one to be added lies in the image:
+    /// its colours, 3 bytes a pixel, and in `alpha` its alpha (null without), to be written by
+    /// the caller. Null past the source's height. Only while WritesInPlace.
+    unsigned char* RowInPlace(int ahead, unsigned char*& alpha) const;
+    /// Counts the next `rows` source rows as added, written in place.
+    void AddRowsInPlace(int rows);
     /// Whether some alpha added was below opaque.
     bool SawTransparency() const { return m_transparent; }
     /// Whether every row of the source was added.

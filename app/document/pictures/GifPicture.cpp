@@ -231,6 +231,7 @@ extern const PictureForm kGifForm{
     .startsAs = startsAsGif,
     .readSize = gifSize,
     .workingMemory = nullptr,
+    .mayGiveAlpha = nullptr,
     .checkLimits = nullptr,
     .decode = decodeGif,
     .decodes = nullptr,

@@ -401,6 +401,12 @@ uint64_t jpegMemory(const unsigned char* data, size_t size)
     return readJpegHeader(jpeg) ? jpegWorkingMemory(jpeg) : 0;
 }
 
+/// A JPEG picture is decoded to colours alone.
+bool givesNoAlpha(const unsigned char*, size_t)
+{
+    return false;
+}
+
 /// Whether the header read is of a picture the decoder would refuse for its coding.
 bool isArithmeticProgression(const jpeg_decompress_struct& info)
 {
@@ -667,6 +673,7 @@ extern const PictureForm kJpegForm{
     .startsAs = startsAsJpeg,
     .readSize = jpegSize,
     .workingMemory = jpegMemory,
+    .mayGiveAlpha = givesNoAlpha,
     .checkLimits = checkJpegLimits,
     .decode = decodeJpeg,
     .decodes = jpegDecodes,

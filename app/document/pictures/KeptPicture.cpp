@@ -257,7 +257,8 @@ wxBitmap KeptPicture::Show(const wxSize& drawn) const
     const wxSize size = GetSize();
     if (size == wxDefaultSize)
         return wxBitmap();
-    const unsigned reduction = PictureReductionFor(size, drawn);
+    const unsigned reduction = PictureReductionWithin({size, m_storedCost.decoderMemory},
+                                                      PictureReductionFor(size, drawn));
     if (m_shown.IsOk() && m_shownReduction <= reduction)
         return m_shown;
     // Inside a paint no events may be dispatched, so a long decode could be neither watched

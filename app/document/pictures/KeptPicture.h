@@ -118,9 +118,10 @@ public:
     wxImage Decode(unsigned reduction = 1) const;
     /// The picture to be drawn over `drawn` device pixels (in its own orientation): the one
     /// shown (GetShown) when it has pixels enough, else the picture decoded at
-    /// PictureReductionFor `drawn` (Decode), which replaces it; the one shown as it was while
-    /// the picture cannot be decoded now (a paint puts a long decode off), invalid when there
-    /// is none or it does not decode.
+    /// PictureReductionFor `drawn`, or further where its pixels would not fit beside its
+    /// decoder's memory (PictureReductionWithin; Decode), which replaces it; the one shown as
+    /// it was while the picture cannot be decoded now (a paint puts a long decode off),
+    /// invalid when there is none or it does not decode.
     wxBitmap Show(const wxSize& drawn) const;
     /// The picture as shown, shared by the elements showing it, without decoding: of a
     /// picture kept with its bytes, decoded at 1/`GetShownReduction` of its size for the

@@ -12,6 +12,7 @@
 #include "app/core/ToolkitText.h"
 
 #include "framework/core/CException.h"
+#include "framework/platform/LocalFile.h"
 
 #include <wx/filename.h>
 #include <wx/rawbmp.h>
@@ -77,7 +78,14 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
     demand.workingMemory = form->workingMemory ? form->workingMemory(bytes, size) : 0;
     if (demand.workingMemory > kMaxDecoderMemory)
         ThrowDecoderMemoryRefusal(name);
+    demand.pixelBytes = !form->mayGiveAlpha || form->mayGiveAlpha(bytes, size) ? 4 : 3;
     return demand;
+}
+
+uint64_t PictureDemand::MemoryAt(unsigned reduction) const
+{
+    const wxSize given = ReducedPictureSize(size, std::max(1u, reduction));
+    return workingMemory + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
 }
 
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
@@ -113,11 +121,7 @@ unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn)
 unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction)
 {
     reduction = std::max(1u, reduction);
-    const auto holds = [&demand](unsigned at) {
-        const wxSize given = ReducedPictureSize(demand.size, at);
-        return demand.workingMemory + uint64_t(given.x) * uint64_t(given.y) * 4;
-    };
-    while (reduction < kMaxPictureReduction && holds(reduction) > kMaxDecoderMemory)
+    while (reduction < kMaxPictureReduction && demand.MemoryAt(reduction) > kMaxDecoderMemory)
         reduction *= 2;
     return reduction;
 }
@@ -126,9 +130,12 @@ wxImage DecodePicture(const std::string& data, int type, const wxString& name, u
 {
     // Cancel pressed meanwhile is answered before the header is read.
     CDecodeWatch::Check();
-    const wxSize size = CheckPictureSize(data.data(), data.size(), type, name);
-    const PictureForm* form = FindPictureForm(type);
     reduction = std::max(1u, reduction);
+    const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
+    if (demand.MemoryAt(reduction) > kMaxDecoderMemory)
+        ThrowDecoderMemoryRefusal(name);
+    const wxSize size = demand.size;
+    const PictureForm* form = FindPictureForm(type);
     wxImage image = form->decode({data, name, form->readsReduced ? reduction : 1});
     if (!form->readsReduced && image.IsOk() && image.GetSize() == size)
         image = ReduceImage(image, reduction);
@@ -231,11 +238,39 @@ wxImage PictureImage(const wxBitmap& bitmap)
     return image;
 }
 
+namespace {
+
+/// Bytes of a picture file read between two checks of the watch: some milliseconds of reading
+/// and of writing memory (on a virtual machine, fresh memory takes up to 10 ms a megabyte).
+constexpr size_t kFileReadStep = size_t(1) << 20;
+
+/// The bytes of the regular file `file` of at most `maxSize` bytes as they were when it was
+/// opened, read a step at a time under the watch. Throws as tovu::CLocalFileReader, and what
+/// the watch's check throws.
+std::string readWatched(const wxFileName& file, size_t maxSize)
+{
+    const tovu::P<tovu::IURI> uri = LocalFileURI(file);
+    const tovu::CLocalFileReader reader(uri.get(), maxSize);
+    const auto size = static_cast<size_t>(reader.size());
+    std::string bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        CDecodeWatch::Check();
+        const size_t at = bytes.size();
+        const size_t step = std::min(size - at, kFileReadStep);
+        bytes.resize(at + step);
+        reader.read(at, step, bytes.data() + at);
+    }
+    return bytes;
+}
+
+} // namespace
+
 std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize)
 {
     std::string data;
     try {
-        data = ReadLocalFile(wxFileName(path), std::min(maxSize, kMaxPictureFileSize));
+        data = readWatched(wxFileName(path), std::min(maxSize, kMaxPictureFileSize));
     } catch (const wxutil::CWXError&) {
         throw;
     } catch (const tovu::CException& error) {

@@ -24,8 +24,12 @@ struct PictureDemand
     wxSize size;
     /// The memory its decoder works in besides the pixels; 0 where that is little.
     uint64_t workingMemory = 0;
+    /// The bytes of each pixel it gives: 3 for colours, 4 with alpha.
+    unsigned pixelBytes = 4;
 
     PictureCost Cost() const { return {uint64_t(size.x) * uint64_t(size.y), workingMemory}; }
+    /// The memory a decode at 1/`reduction` holds: its decoder's and the pixels it gives.
+    uint64_t MemoryAt(unsigned reduction) const;
 };
 
 /// The size that the decoder of the toolkit bitmap type `type` (PNG, JPEG, BMP, GIF or TIFF)
@@ -63,9 +67,9 @@ constexpr unsigned kMaxPictureReduction = 1024;
 unsigned PictureReductionFor(const wxSize& size, const wxSize& drawn);
 
 /// `reduction`, or the least larger one (doubled) at which a decode of a picture of `demand`
-/// holds no more than kMaxDecoderMemory: its decoder's memory and the pixels it gives, four
-/// bytes each. For what keeps a picture's pixels: a progressive JPEG keeps all its
-/// coefficients while it decodes, and its pixels beside them could pass the limit.
+/// holds no more than kMaxDecoderMemory (PictureDemand::MemoryAt). For what keeps a
+/// picture's pixels: a progressive JPEG keeps all its coefficients while it decodes, and its
+/// pixels beside them could pass the limit.
 unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction);
 
 /// The pixels a design keeps of a picture each way: a larger picture inserted is scaled down
@@ -75,8 +79,10 @@ constexpr int kMaxKeptPictureSide = 3000;
 
 /// Decodes `data` as the toolkit bitmap type `type` after CheckPictureDemand, which throws
 /// as said there, at 1/`reduction` of its size (ReducedPictureSize; every form is reduced as
-/// it is read); an invalid image when it does not decode
-/// (damage). A JPEG whose decoder
+/// it is read); an invalid image when it does not decode (damage). Throws the decoder-memory
+/// refusal, before anything is allocated, where the decode would hold more than
+/// kMaxDecoderMemory with the pixels it gives (PictureDemand::MemoryAt; PictureReductionWithin
+/// finds a reduction that does not). A JPEG whose decoder
 /// reads more scans or takes more memory than the limits throws the same, and so does what
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
@@ -100,8 +106,9 @@ wxBitmap MakePictureBitmap(const wxImage& image);
 wxImage PictureImage(const wxBitmap& bitmap);
 
 /// The bytes of the picture file `path` and its form told by its content: `type` is
-/// wxBITMAP_TYPE_INVALID for none read. Throws wxutil::CWXError naming the file when it
-/// cannot be read (a FIFO, no regular file, larger than `maxSize`).
+/// wxBITMAP_TYPE_INVALID for none read. Read a megabyte at a time under the watch, whose
+/// check may throw between. Throws wxutil::CWXError naming the file when it cannot be read
+/// (a FIFO, no regular file, larger than `maxSize`).
 std::string ReadPictureFile(const wxString& path, int& type, size_t maxSize = kMaxPictureFileSize);
 
 /// The picture in the file `path`: PNG, JPEG, BMP, GIF or TIFF, told by its content. Throws

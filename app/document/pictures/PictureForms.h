@@ -74,6 +74,9 @@ struct PictureForm
     /// The memory the decoder works in besides the pixels, as the header says; null where
     /// that is little.
     uint64_t (*workingMemory)(const unsigned char* data, size_t size);
+    /// Whether the decoder may give the picture an alpha channel, as the header says: its
+    /// pixels then take 4 bytes, 3 otherwise. Null where it may.
+    bool (*mayGiveAlpha)(const unsigned char* data, size_t size);
     /// Throws wxutil::CWXError naming the picture when the header shows more work than the
     /// form's own limits allow (a JPEG's scans); null for none.
     void (*checkLimits)(const unsigned char* data, size_t size, const wxString& name);

@@ -552,6 +552,7 @@ extern const PictureForm kPngForm{
     .startsAs = startsAsPng,
     .readSize = pngSize,
     .workingMemory = nullptr,
+    .mayGiveAlpha = nullptr,
     .checkLimits = nullptr,
     .decode = decodePng,
     .decodes = pngDecodes,

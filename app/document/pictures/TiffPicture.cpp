@@ -2,8 +2,8 @@
 // pieces at a time and each row of pieces a band of rows at a time under the watch (strips
 // and large tiles a row at a time where libtiff decodes them so, JPEG pieces by the JPEG
 // reader's decoder, small tiles and the pieces of codecs that decode whole pieces whole within
-// a bound), converted by libtiff's own conversion and reduced as the rows come; any error
-// libtiff reports is damage.
+// a bound), converted to colours as libtiff's own conversion converts them and reduced as the
+// rows come; any error libtiff reports is damage.
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/CRowReducer.h"
 #include "app/document/pictures/PictureForms.h"
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -105,9 +106,135 @@ TIFFOpenOptions* tiffOptions(bool& failed)
     return options;
 }
 
+/// libtiff reads the tables of the offsets and byte counts of a file of up to this many
+/// pieces: a millisecond or so of reading, 16 bytes a piece (kTableBytesPerPiece). Files of
+/// at most as many whose byte counts libtiff would estimate anew are opened with their tables
+/// read whole.
+constexpr uint32_t kMaxPiecesReadWhole = 1 << 14;
+constexpr uint64_t kTableBytesPerPiece = 16;
+
+/// The tables of the offsets and byte counts of the pieces of a TIFF's first directory, read
+/// from its bytes in memory as they are asked for, as libtiff reads them on demand (values of
+/// 16, 32 or 64 bits; the last of the strips' and the tiles' tags), but with no memory of
+/// their own: libtiff takes 16 bytes for each piece of a file at once.
+class CPieceTables
+{
+public:
+    /// Finds the tables of the first directory of `tiff`, whose `size` bytes are `data`;
+    /// false where either is missing (libtiff then estimates the byte counts).
+    bool Read(TIFF* tiff, const unsigned char* data, uint64_t size)
+    {
+        m_data = data;
+        m_bigEndian = TIFFIsBigEndian(tiff);
+        const bool big = TIFFIsBigTIFF(tiff);
+        const uint64_t countBytes = big ? 8 : 2;
+        const uint64_t entryBytes = big ? 20 : 12;
+        const uint64_t at = TIFFCurrentDirOffset(tiff);
+        if (at > size || size - at < countBytes)
+            return false;
+        const uint64_t entries = number(at, countBytes);
+        if (entries > (size - at - countBytes) / entryBytes)
+            return false;
+        bool offsets = false;
+        bool counts = false;
+        for (uint64_t i = 0; i < entries; ++i) {
+            const uint64_t entry = at + countBytes + i * entryBytes;
+            const auto tag = static_cast<uint16_t>(number(entry, 2));
+            Table* table = nullptr;
+            if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS) {
+                table = &m_offsets;
+                offsets = true;
+            } else if (tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS) {
+                table = &m_counts;
+                counts = true;
+            } else {
+                continue;
+            }
+            const auto type = static_cast<uint16_t>(number(entry + 2, 2));
+            table->width = type == TIFF_SHORT ? 2
+                : type == TIFF_LONG           ? 4
+                : type == TIFF_LONG8          ? 8
+                                              : 0;
+            table->count = number(entry + 4, big ? 8 : 4);
+            const uint64_t field = entry + 4 + (big ? 8 : 4);
+            const bool inField = table->width && table->count <= (big ? 8 : 4) / table->width;
+            table->at = inField ? field : number(field, big ? 8 : 4);
+        }
+        m_read = offsets && counts;
+        return m_read;
+    }
+    bool IsRead() const { return m_read; }
+    /// Whether each table holds one entry.
+    bool OneEach() const { return m_offsets.count == 1 && m_counts.count == 1; }
+    /// Whether both tables are of a type read and hold `pieces` entries, all within the
+    /// file's `size` bytes.
+    bool Cover(uint32_t pieces, uint64_t size) const
+    {
+        const auto covers = [pieces, size](const Table& table) {
+            return table.width && table.count >= pieces && table.at <= size
+                && (size - table.at) / table.width >= pieces;
+        };
+        return covers(m_offsets) && covers(m_counts);
+    }
+    /// Of a piece the tables cover.
+    uint64_t Offset(uint32_t piece) const { return value(m_offsets, piece); }
+    uint64_t ByteCount(uint32_t piece) const { return value(m_counts, piece); }
+
+private:
+    struct Table
+    {
+        /// Where its values lie, how many there are, and their bytes; 0 for another type.
+        uint64_t at = 0;
+        uint64_t count = 0;
+        unsigned width = 0;
+    };
+
+    uint64_t number(uint64_t at, uint64_t bytes) const
+    {
+        uint64_t value = 0;
+        for (uint64_t i = 0; i < bytes; ++i) {
+            const uint64_t byte = m_data[at + (m_bigEndian ? i : bytes - 1 - i)];
+            value = value << 8 | byte;
+        }
+        return value;
+    }
+    uint64_t value(const Table& table, uint32_t piece) const
+    {
+        const unsigned char* at = m_data + table.at + uint64_t(piece) * table.width;
+        const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
+        switch (table.width) {
+        case 2: {
+            uint16_t value = 0;
+            std::memcpy(&value, at, 2);
+            return swapped ? __builtin_bswap16(value) : value;
+        }
+        case 4: {
+            uint32_t value = 0;
+            std::memcpy(&value, at, 4);
+            return swapped ? __builtin_bswap32(value) : value;
+        }
+        case 8: {
+            uint64_t value = 0;
+            std::memcpy(&value, at, 8);
+            return swapped ? __builtin_bswap64(value) : value;
+        }
+        default:
+            return 0;
+        }
+    }
+
+    const unsigned char* m_data = nullptr;
+    bool m_bigEndian = false;
+    bool m_read = false;
+    Table m_offsets;
+    Table m_counts;
+};
+
 /// The first directory of a TIFF in memory, opened by libtiff with its allocations bounded
 /// by kMaxDecoderMemory and its messages kept from the process (an error sets `failed`).
-/// Read through copies of its pieces, or with `mapped` in place.
+/// Read through copies of its pieces, or with `mapped` in place. The tables of its pieces'
+/// offsets and byte counts are read as they are asked for (a file may give millions of
+/// pieces): a table that cannot be read is an error then.
 class CTiffFile
 {
 public:
@@ -115,10 +242,31 @@ public:
               bool mapped = false)
         : m_input{data, size, 0, stopped}
     {
-        TIFFOpenOptions* options = tiffOptions(failed);
-        m_tiff = TIFFClientOpenExt("picture", mapped ? "r" : "rm", &m_input, tiffRead, tiffWrite,
-                                   tiffSeek, tiffClose, tiffSize, tiffMap, tiffUnmap, options);
-        TIFFOpenOptionsFree(options);
+        m_tiff = open(mapped, true);
+        // libtiff estimates the byte counts of uncompressed data anew where the first two
+        // differ, but only with the tables read whole.
+        if (m_tiff && estimatesByteCounts(m_tiff)) {
+            TIFFClose(m_tiff);
+            failed = false;
+            m_tiff = open(mapped, false);
+            return;
+        }
+        // libtiff takes the memory of all of a file's tables at once, on the first piece
+        // asked for: those of many pieces are read here from the file's bytes instead, and
+        // tables that do not fit their pieces are damage. libtiff's own are read of old-style
+        // JPEG data, which it finds by tables of its own, and of one strip of uncompressed
+        // data, which it cuts into many.
+        uint16_t compression = COMPRESSION_NONE;
+        if (m_tiff)
+            TIFFGetFieldDefaulted(m_tiff, TIFFTAG_COMPRESSION, &compression);
+        const uint32_t pieces = m_tiff ? piecesOf(m_tiff) : 0;
+        if (pieces > kMaxPiecesReadWhole && compression != COMPRESSION_OJPEG
+            && m_tables.Read(m_tiff, data, size)) {
+            if (m_tables.OneEach())
+                m_tables = CPieceTables();
+            else
+                failed = failed || !m_tables.Cover(pieces, size);
+        }
     }
     CTiffFile(const CTiffFile&) = delete;
     CTiffFile& operator=(const CTiffFile&) = delete;
@@ -129,6 +277,19 @@ public:
     }
 
     TIFF* get() const { return m_tiff; }
+    /// Whether the tables of the pieces are read from the file's bytes (CPieceTables): its
+    /// pieces are then decoded from their bytes (TIFFReadFromUserBuffer), never through
+    /// libtiff's tables.
+    bool ReadsOwnTables() const { return m_tables.IsRead(); }
+    uint64_t PieceOffset(uint32_t piece) const
+    {
+        return m_tables.IsRead() ? m_tables.Offset(piece) : TIFFGetStrileOffset(m_tiff, piece);
+    }
+    uint64_t PieceByteCount(uint32_t piece) const
+    {
+        return m_tables.IsRead() ? m_tables.ByteCount(piece)
+                                 : TIFFGetStrileByteCount(m_tiff, piece);
+    }
     PictureSize Size() const
     {
         uint32_t width = 0;
@@ -141,8 +302,38 @@ public:
     bool failed = false;
 
 private:
+    TIFF* open(bool mapped, bool tablesOnDemand)
+    {
+        const char* mode = mapped ? (tablesOnDemand ? "rO" : "r") : (tablesOnDemand ? "rmO" : "rm");
+        m_input.at = 0;
+        TIFFOpenOptions* options = tiffOptions(failed);
+        TIFF* tiff = TIFFClientOpenExt("picture", mode, &m_input, tiffRead, tiffWrite, tiffSeek,
+                                       tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+        TIFFOpenOptionsFree(options);
+        return tiff;
+    }
+    static uint32_t piecesOf(TIFF* tiff)
+    {
+        return TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+    }
+    static bool estimatesByteCounts(TIFF* tiff)
+    {
+        uint16_t compression = COMPRESSION_NONE;
+        uint16_t planar = PLANARCONFIG_CONTIG;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+        const uint32_t pieces = piecesOf(tiff);
+        if (compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG || pieces <= 2
+            || pieces > kMaxPiecesReadWhole)
+            return false;
+        const uint64_t first = TIFFGetStrileByteCount(tiff, 0);
+        const uint64_t second = TIFFGetStrileByteCount(tiff, 1);
+        return first != second && first != 0 && second != 0;
+    }
+
     MemoryInput m_input;
     TIFF* m_tiff = nullptr;
+    CPieceTables m_tables;
 };
 
 /// A file libtiff writes into `bytes`. With `stopped` set its writes are watched
@@ -221,6 +412,10 @@ constexpr uint64_t kMaxWholePixels = uint64_t(1) << 18;
 /// kMaxWholePiece), as the usual tiles of up to 1024 x 1024 pixels: their slowest (a fax
 /// decoder, of noise) takes some 15 ns a pixel. Larger ones are read a row at a time.
 constexpr uint64_t kMaxWholeTilePixels = uint64_t(1) << 20;
+/// Larger deflated tiles are decoded by one call up to this many bytes: libtiff inflates a
+/// whole piece by libdeflate at up to 3 ns a byte (of literals), some 50 ms for these at a
+/// load of 30, and runs of the same bytes 40 times as fast as zlib does a row at a time.
+constexpr uint64_t kMaxWholeInflated = uint64_t(16) << 20;
 
 /// Tiles larger than their picture needs (more than a block of 16 pixels past it either way)
 /// are refused beyond this many bytes: small pictures in the usual tiles of 256 or 512 pixels
@@ -293,6 +488,9 @@ struct TiffLayout
         /// By one call of libtiff's: a small tile, a piece of a codec that decodes whole
         /// pieces, a piece of subsampled YCbCr.
         Whole,
+        /// A large deflated tile by one call of libtiff's, or a row at a time (TileRows) where
+        /// that fails.
+        Inflated,
         /// JPEG data, by the JPEG reader's decoder a row at a time.
         Jpeg,
     };
@@ -317,6 +515,8 @@ struct TiffLayout
     uint64_t unitBytes = 0;
     /// The rows of pixels one block of subsampled YCbCr samples spans: 1 for other data.
     uint16_t blockRows = 1;
+    /// How its pieces are read (PieceReading), once the rest is read.
+    Reading reading = Reading::StripRows;
 
     bool IsJpeg() const { return compression == COMPRESSION_JPEG; }
     uint64_t PiecePixels() const { return uint64_t(pieceWidth) * pieceHeight; }
@@ -340,7 +540,11 @@ struct TiffLayout
             return Reading::Whole;
         if (!tiled)
             return Reading::StripRows;
-        return FitsWhole() ? Reading::Whole : Reading::TileRows;
+        if (FitsWhole())
+            return Reading::Whole;
+        const bool deflated =
+            compression == COMPRESSION_DEFLATE || compression == COMPRESSION_ADOBE_DEFLATE;
+        return deflated && pieceBytes <= kMaxWholeInflated ? Reading::Inflated : Reading::TileRows;
     }
     /// Whether its pieces must be decoded whole and are too large for that.
     bool TooLargeWhole() const { return PieceReading() == Reading::Whole && !FitsWhole(); }
@@ -363,14 +567,18 @@ struct TiffLayout
     uint64_t ReaderMemory(uint64_t compressed) const
     {
         const uint64_t rows = uint64_t(BandRows()) * unitBytes;
-        switch (PieceReading()) {
+        const uint64_t tileRows = rows + compressed + kTileReaderMemory
+            + kTileReaderMemoryPerColumn * pieceWidth
+            + (keepsWholeDictionary(compression) ? pieceBytes : 0);
+        switch (reading) {
         case Reading::StripRows:
             return rows;
         case Reading::TileRows:
-            return rows + compressed + kTileReaderMemory + kTileReaderMemoryPerColumn * pieceWidth
-                + (keepsWholeDictionary(compression) ? pieceBytes : 0);
+            return tileRows;
         case Reading::Whole:
             return pieceBytes;
+        case Reading::Inflated:
+            return pieceBytes + tileRows;
         case Reading::Jpeg:
             // The decoder's buffers of some 48 rows and its tables.
             return rows + 48 * unitBytes + (uint64_t(64) << 10);
@@ -424,27 +632,57 @@ bool readTiffLayout(TIFF* tiff, TiffLayout& layout)
         layout.unitBytes = uint64_t(layout.pieceWidth) * layout.samples;
         layout.pieceBytes = layout.unitBytes * layout.pieceHeight;
     }
+    layout.reading = layout.PieceReading();
     return layout.pieceWidth > 0 && layout.pieceHeight > 0 && layout.pieces > 0 && bytes > 0
         && layout.unitBytes > 0;
 }
 
 /// The piece at the picture's row `top`, column `left` (a tile's) of plane `plane`.
-uint32_t pieceAt(TIFF* tiff, const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t plane)
+uint32_t pieceAt(const TiffLayout& layout, uint32_t left, uint32_t top, uint32_t plane)
 {
-    const auto sample = static_cast<uint16_t>(plane);
-    return layout.tiled ? TIFFComputeTile(tiff, left, top, 0, sample)
-                        : TIFFComputeStrip(tiff, top, sample);
+    // As libtiff numbers them: the planes one after the other, each a row of pieces at a time.
+    const uint32_t down = (layout.height + layout.pieceHeight - 1) / layout.pieceHeight;
+    return (plane * down + top / layout.pieceHeight) * layout.Across() + left / layout.pieceWidth;
 }
 
-/// The size of the largest piece's compressed data; 0 when a piece lies beyond the file's
-/// `size` bytes (damage).
-uint64_t largestPiece(TIFF* tiff, const TiffLayout& layout, uint64_t size)
+/// Pieces whose offsets and byte counts are read between two checks of the watch: some
+/// milliseconds of reading tables.
+constexpr uint32_t kPiecesBetweenChecks = 1 << 14;
+
+/// Checks the watch before a piece once the pieces read since its last check come to some
+/// 65 000 pixels: a check reads a clock, which on a virtual machine may be a system call that
+/// costs more than a tile of 16 pixels. Each piece counts 1 024 pixels more for its own work.
+class CPieceChecks
+{
+public:
+    /// Before a piece's `pixels` are read; throws what the watch's check throws.
+    void Before(uint64_t pixels)
+    {
+        if (m_pixels >= kPixelsBetweenChecks) {
+            m_pixels = 0;
+            CDecodeWatch::Check();
+        }
+        m_pixels += pixels + kPieceWork;
+    }
+
+private:
+    static constexpr uint64_t kPixelsBetweenChecks = uint64_t(1) << 16;
+    static constexpr uint64_t kPieceWork = 1024;
+    uint64_t m_pixels = kPixelsBetweenChecks;
+};
+
+/// The size of the largest piece's compressed data in `file` of `size` bytes; 0 when a piece
+/// lies beyond its end or the tables cannot be read (damage). Checks the watch as it reads
+/// the tables, and throws what it throws.
+uint64_t largestPiece(const CTiffFile& file, const TiffLayout& layout, uint64_t size)
 {
     uint64_t largest = 0;
-    for (uint32_t piece = 0; piece < layout.pieces; ++piece) {
-        const uint64_t offset = TIFFGetStrileOffset(tiff, piece);
-        const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
-        if (offset > size || count > size - offset)
+    for (uint32_t piece = 0; piece < layout.pieces && !file.failed; ++piece) {
+        if (piece % kPiecesBetweenChecks == 0)
+            CDecodeWatch::Check();
+        const uint64_t offset = file.PieceOffset(piece);
+        const uint64_t count = file.PieceByteCount(piece);
+        if (offset > size || count > size - offset || file.failed)
             return 0;
         largest = std::max(largest, count);
     }
@@ -469,12 +707,13 @@ std::span<const unsigned char> jpegTables(TIFF* tiff)
 
 /// The memory a decode works in besides the picture: the converted band, the readers of the
 /// row of pieces that hold the most (ReaderMemory, and the coefficients the JPEG reader's
-/// decoder keeps of JPEG pieces; every piece of a row is read at once), and the compressed data
+/// decoder keeps of JPEG pieces; every piece of a row is read at once), the compressed data
 /// of the largest piece where libtiff reads a piece into memory whole (for each plane read a
-/// row at a time; a large tile's reader and the JPEG reader's decoder count their own). A JPEG
-/// piece's coefficients follow from its own frame header, read without the shared tables (a
-/// file may give megabytes of them to be read again for every piece), once for each place in
-/// the file, watched.
+/// row at a time; a large tile's reader and the JPEG reader's decoder count their own), and
+/// libtiff's tables of the pieces' offsets and byte counts (kTableBytesPerPiece, for each file
+/// a plane is read from). A JPEG piece's coefficients follow from its own frame header, read
+/// without the shared tables (a file may give megabytes of them to be read again for every
+/// piece), once for each place in the file. Checks the watch as it reads the tables.
 uint64_t tiffMemory(const unsigned char* data, size_t size)
 {
     const CTiffFile file(data, size);
@@ -482,7 +721,7 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
     TiffLayout layout;
     if (!readTiffLayout(tiff, layout))
         return 0;
-    const uint64_t largest = largestPiece(tiff, layout, size);
+    const uint64_t largest = largestPiece(file, layout, size);
     if (largest == 0)
         return 0;
     std::map<std::pair<uint64_t, uint64_t>, uint64_t> coefficients;
@@ -495,24 +734,43 @@ uint64_t tiffMemory(const unsigned char* data, size_t size)
         return known->second;
     };
     uint64_t heaviest = 0;
+    uint32_t walked = 0;
     for (uint32_t top = 0; top < layout.height; top += layout.pieceHeight) {
         uint64_t row = 0;
         for (uint32_t left = 0; left < layout.width; left += layout.pieceWidth) {
             for (uint32_t plane = 0; plane < layout.Planes(); ++plane) {
-                const uint32_t piece = pieceAt(tiff, layout, left, top, plane);
-                const uint64_t count = TIFFGetStrileByteCount(tiff, piece);
+                if (++walked % kPiecesBetweenChecks == 0)
+                    CDecodeWatch::Check();
+                const uint32_t piece = pieceAt(layout, left, top, plane);
+                const uint64_t count = file.PieceByteCount(piece);
                 row += layout.ReaderMemory(count)
-                    + (layout.IsJpeg() ? jpegMemory(TIFFGetStrileOffset(tiff, piece), count) : 0);
+                    + (layout.IsJpeg() ? jpegMemory(file.PieceOffset(piece), count) : 0);
             }
         }
         heaviest = std::max(heaviest, row);
     }
     const uint64_t band = uint64_t(layout.width) * layout.BandRows() * 4;
-    const TiffLayout::Reading reading = layout.PieceReading();
+    const TiffLayout::Reading reading = layout.reading;
     const uint64_t read = reading == TiffLayout::Reading::StripRows ? largest * layout.Planes()
-        : reading == TiffLayout::Reading::Whole                     ? largest
-                                                                    : 0;
-    return band + heaviest + read;
+        : reading == TiffLayout::Reading::Whole || reading == TiffLayout::Reading::Inflated
+        ? largest
+        : 0;
+    const uint64_t tables = reading == TiffLayout::Reading::StripRows
+        ? uint64_t(layout.pieces) * kTableBytesPerPiece * layout.Planes()
+        : file.ReadsOwnTables() ? 0
+                                : uint64_t(layout.pieces) * kTableBytesPerPiece;
+    return band + heaviest + read + tables;
+}
+
+/// Whether the picture has extra samples, which may be alpha.
+bool tiffMayGiveAlpha(const unsigned char* data, size_t size)
+{
+    const CTiffFile file(data, size);
+    uint16_t extra = 0;
+    uint16_t* kinds = nullptr;
+    return !file.get()
+        || TIFFGetFieldDefaulted(file.get(), TIFFTAG_EXTRASAMPLES, &extra, &kinds) != 1
+        || extra > 0;
 }
 
 [[noreturn]] void throwTooLargePieces(const TiffLayout& layout, uint64_t limit,
@@ -562,36 +820,56 @@ public:
 };
 
 /// A piece decoded whole by one call on its first rows, into a buffer that the reader of the
-/// same place in the next row of pieces takes over.
+/// same place in the next row of pieces takes over. Of a file that reads its own tables, from
+/// a copy of its compressed data in `copy` (libtiff may reverse its bits in place).
 class CWholePiece final : public IPieceRows
 {
 public:
     CWholePiece(CTiffFile& file, const TiffLayout& layout, uint32_t piece,
-                std::vector<unsigned char>& decoded)
-        : m_file(file), m_layout(layout), m_piece(piece), m_decoded(decoded)
+                std::span<const unsigned char> compressed, std::vector<unsigned char>& decoded,
+                std::vector<unsigned char>& copy)
+        : m_file(file),
+          m_layout(layout),
+          m_piece(piece),
+          m_compressed(compressed),
+          m_decoded(decoded),
+          m_copy(copy)
     {}
 
     unsigned char* Next(uint32_t rows) override
     {
-        if (m_row == 0) {
-            m_decoded.resize(m_layout.pieceBytes);
-            const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
-            const tmsize_t read = m_layout.tiled
-                ? TIFFReadEncodedTile(m_file.get(), m_piece, m_decoded.data(), bytes)
-                : TIFFReadEncodedStrip(m_file.get(), m_piece, m_decoded.data(), bytes);
-            if (read < 0)
-                return nullptr;
-        }
+        if (m_row == 0 && !decode())
+            return nullptr;
         unsigned char* at = m_decoded.data() + m_row / m_layout.blockRows * m_layout.unitBytes;
         m_row += rows;
         return at;
     }
 
 private:
+    bool decode()
+    {
+        m_decoded.resize(m_layout.pieceBytes);
+        const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
+        TIFF* tiff = m_file.get();
+        if (m_file.ReadsOwnTables()) {
+            m_copy.assign(m_compressed.begin(), m_compressed.end());
+            return TIFFReadFromUserBuffer(tiff, m_piece, m_copy.data(),
+                                          static_cast<tmsize_t>(m_copy.size()), m_decoded.data(),
+                                          bytes)
+                == 1;
+        }
+        const tmsize_t read = m_layout.tiled
+            ? TIFFReadEncodedTile(tiff, m_piece, m_decoded.data(), bytes)
+            : TIFFReadEncodedStrip(tiff, m_piece, m_decoded.data(), bytes);
+        return read >= 0;
+    }
+
     CTiffFile& m_file;
     const TiffLayout& m_layout;
     uint32_t m_piece;
+    std::span<const unsigned char> m_compressed;
     std::vector<unsigned char>& m_decoded;
+    std::vector<unsigned char>& m_copy;
     uint32_t m_row = 0;
 };
 
@@ -712,6 +990,37 @@ private:
     CScanlines m_rows;
 };
 
+/// A large deflated tile decoded whole, libdeflate's work by one call, or where that fails
+/// (damage, a check sum or more data than the tile holds, which libdeflate refuses) read
+/// again a row at a time, as zlib reads the same picture's strip: the tile then decodes as
+/// its strip does, and damage is found where zlib finds it, under the watch.
+class CInflatedTile final : public IPieceRows
+{
+public:
+    CInflatedTile(CTiffFile& file, std::unique_ptr<IPieceRows> whole,
+                  std::function<std::unique_ptr<IPieceRows>()> byRows)
+        : m_file(file), m_whole(std::move(whole)), m_byRows(std::move(byRows))
+    {}
+
+    unsigned char* Next(uint32_t rows) override
+    {
+        if (!m_rows) {
+            if (unsigned char* at = m_whole->Next(rows))
+                return at;
+            // What libtiff said of the whole tile is taken back: its rows are read anew.
+            m_file.failed = false;
+            m_rows = m_byRows();
+        }
+        return m_rows->Next(rows);
+    }
+
+private:
+    CTiffFile& m_file;
+    std::unique_ptr<IPieceRows> m_whole;
+    std::function<std::unique_ptr<IPieceRows>()> m_byRows;
+    std::unique_ptr<IPieceRows> m_rows;
+};
+
 /// A JPEG piece's rows, decoded by the JPEG reader's decoder a row at a time from its
 /// compressed data in place (after the file's tables), the watch checked before each.
 class CJpegPiece final : public IPieceRows
@@ -745,11 +1054,205 @@ private:
     std::vector<unsigned char> m_rows;
 };
 
-/// The pixels of a TIFF converted to 4 bytes a pixel (libtiff's own conversion of every
-/// photometric form it knows, TIFFRGBAImage's put routines) a band of rows at a time, and
-/// handed to a CRowReducer: only a band of the picture and the readers of a row of pieces are
-/// held at once. Rows come as the file stores them; a picture stored from its bottom or its
-/// right is turned as the toolkit's decoder turns it.
+/// Rows of samples turned straight into rows of red, green and blue (and alpha), as libtiff's
+/// conversion (TIFFRGBAImage) turns them into 4 bytes a pixel, for the forms it converts by a
+/// table or takes as they are: grey of 1, 2, 4, 8 and 16 bits (its table of the picture, of
+/// min-is-white or min-is-black; 16 bits by their high byte) and palettes of 1, 2, 4 and 8
+/// bits (its table of the palette), 8-bit grey with alpha, and 8-bit RGB without alpha or with
+/// its alpha multiplied in, its planes together or apart. Other samples of a pixel (extra
+/// ones) are passed over, and where the picture has alpha that libtiff gives opaque, it is
+/// opaque here.
+class CSampleColours
+{
+public:
+    /// Takes the conversion of the picture `rgba` (begun, its planes together); false where
+    /// its samples are of none of those forms.
+    bool Start(const TIFFRGBAImage& rgba)
+    {
+        const uint16_t bits = rgba.bitspersample;
+        m_step = rgba.samplesperpixel;
+        m_alpha = rgba.alpha != 0;
+        // Alpha not multiplied in is multiplied by libtiff's own table.
+        if (!rgba.isContig) {
+            m_kind = Kind::Planes;
+            m_sampleAlpha = rgba.alpha == EXTRASAMPLE_ASSOCALPHA;
+            return rgba.photometric == PHOTOMETRIC_RGB && bits == 8
+                && rgba.alpha != EXTRASAMPLE_UNASSALPHA;
+        }
+        switch (rgba.photometric) {
+        case PHOTOMETRIC_MINISWHITE:
+        case PHOTOMETRIC_MINISBLACK:
+            m_sampleAlpha = bits == 8 && m_alpha && m_step == 2;
+            return rgba.BWmap && takeTable(rgba.BWmap, bits);
+        case PHOTOMETRIC_PALETTE:
+            return rgba.PALmap && bits != 16 && takeTable(rgba.PALmap, bits);
+        case PHOTOMETRIC_RGB:
+            if (bits != 8 || m_step < 3 || (rgba.alpha == EXTRASAMPLE_UNASSALPHA && m_step >= 4))
+                return false;
+            m_kind = Kind::Rgb;
+            m_sampleAlpha = rgba.alpha == EXTRASAMPLE_ASSOCALPHA && m_step >= 4;
+            return true;
+        default:
+            return false;
+        }
+    }
+    /// Whether the samples' own bytes are the colours (and alpha), every Step() bytes.
+    bool AsTheyAre() const { return m_kind == Kind::Rgb && (m_sampleAlpha || !m_alpha); }
+    size_t Step() const { return m_step; }
+
+    /// Converts the first `columns` pixels of the row `at` bytes into each plane of samples of
+    /// `planes` (the first alone of samples together; red, green, blue and alpha of planes
+    /// apart) into `rgb`, 3 bytes each, and where the picture has alpha its alpha into `alpha`.
+    void Row(unsigned char* const* planes, size_t at, uint32_t columns, unsigned char* rgb,
+             unsigned char* alpha) const
+    {
+        if (m_kind == Kind::Planes) {
+            planesRow(planes, at, columns, rgb, alpha);
+            return;
+        }
+        const unsigned char* samples = planes[0] + at;
+        // Held apart from the members, which the bytes written could alias.
+        const unsigned char* table = m_table.data();
+        const size_t step = m_step;
+        switch (m_kind) {
+        case Kind::Packed1:
+            packedRow<8>(table, samples, columns, rgb);
+            break;
+        case Kind::Packed2:
+            packedRow<4>(table, samples, columns, rgb);
+            break;
+        case Kind::Packed4:
+            packedRow<2>(table, samples, columns, rgb);
+            break;
+        case Kind::Bytes:
+            if (step == 1)
+                eachPixel(columns, rgb, [=](uint32_t x) { return table + 4 * size_t(samples[x]); });
+            else
+                eachPixel(columns, rgb,
+                          [=](uint32_t x) { return table + 4 * size_t(samples[x * step]); });
+            break;
+        case Kind::Words:
+            eachPixel(columns, rgb, [=](uint32_t x) {
+                uint16_t word = 0;
+                std::memcpy(&word, samples + 2 * x * step, 2);
+                return table + 4 * size_t(word >> 8);
+            });
+            break;
+        case Kind::Rgb:
+            eachPixel(columns, rgb, [=](uint32_t x) { return samples + x * step; });
+            break;
+        case Kind::Planes:
+            break;
+        }
+        if (!alpha)
+            return;
+        if (!m_sampleAlpha) {
+            std::memset(alpha, 0xff, columns);
+            return;
+        }
+        const unsigned char* from = samples + (m_kind == Kind::Rgb ? 3 : 1);
+        for (uint32_t x = 0; x < columns; ++x)
+            alpha[x] = from[x * step];
+    }
+
+private:
+    enum class Kind { Packed1, Packed2, Packed4, Bytes, Words, Rgb, Planes };
+
+    void planesRow(unsigned char* const* planes, size_t at, uint32_t columns, unsigned char* rgb,
+                   unsigned char* alpha) const
+    {
+        const unsigned char* red = planes[0] + at;
+        const unsigned char* green = planes[1] + at;
+        const unsigned char* blue = planes[2] + at;
+        for (uint32_t x = 0; x < columns; ++x, rgb += 3) {
+            rgb[0] = red[x];
+            rgb[1] = green[x];
+            rgb[2] = blue[x];
+        }
+        if (alpha && m_sampleAlpha)
+            std::memcpy(alpha, planes[3] + at, columns);
+        else if (alpha)
+            std::memset(alpha, 0xff, columns);
+    }
+
+    /// The colours of libtiff's table `map` (for each byte of samples, the pixels it holds, 4
+    /// bytes each with red lowest) for samples of `bits` bits, 3 bytes each.
+    bool takeTable(uint32_t* const* map, uint16_t bits)
+    {
+        const unsigned perByte = bits < 8 ? 8 / bits : 1;
+        // Packed samples are a byte's pixels a row of the table; others a pixel padded to 4.
+        const unsigned entry = bits < 8 ? perByte * 3 : 4;
+        m_table.assign(size_t(256) * entry, 0);
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            for (unsigned k = 0; k < perByte; ++k) {
+                const uint32_t packed = map[byte][k];
+                unsigned char* to = &m_table[byte * entry + k * 3];
+                to[0] = static_cast<unsigned char>(TIFFGetR(packed));
+                to[1] = static_cast<unsigned char>(TIFFGetG(packed));
+                to[2] = static_cast<unsigned char>(TIFFGetB(packed));
+            }
+        }
+        switch (bits) {
+        case 1:
+            m_kind = Kind::Packed1;
+            return true;
+        case 2:
+            m_kind = Kind::Packed2;
+            return true;
+        case 4:
+            m_kind = Kind::Packed4;
+            return true;
+        case 8:
+            m_kind = Kind::Bytes;
+            return true;
+        case 16:
+            m_kind = Kind::Words;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    /// Copies the 3 bytes at `colour(x)` of each of `columns` pixels to `rgb`: 4 at once but
+    /// for the last, whose fourth byte may lie past the samples and past the row.
+    template <class Colour>
+    static void eachPixel(uint32_t columns, unsigned char* rgb, Colour&& colour)
+    {
+        if (columns == 0)
+            return;
+        for (uint32_t x = 0; x + 1 < columns; ++x, rgb += 3)
+            std::memcpy(rgb, colour(x), 4);
+        std::memcpy(rgb, colour(columns - 1), 3);
+    }
+
+    /// A row of samples packed `PerByte` to a byte, the first in the highest bits.
+    template <unsigned PerByte>
+    static void packedRow(const unsigned char* table, const unsigned char* samples,
+                          uint32_t columns, unsigned char* rgb)
+    {
+        constexpr size_t kEntry = PerByte * 3;
+        const uint32_t bytes = columns / PerByte;
+        for (uint32_t i = 0; i < bytes; ++i, rgb += kEntry)
+            std::memcpy(rgb, table + kEntry * samples[i], kEntry);
+        if (const uint32_t rest = columns % PerByte)
+            std::memcpy(rgb, table + kEntry * samples[bytes], size_t(rest) * 3);
+    }
+
+    Kind m_kind = Kind::Rgb;
+    /// The samples of a pixel (of 8-bit ones, the bytes from one pixel to the next).
+    size_t m_step = 1;
+    /// Whether the picture has alpha, and whether it is the sample after the colours.
+    bool m_alpha = false;
+    bool m_sampleAlpha = false;
+    std::vector<unsigned char> m_table;
+};
+
+/// The pixels of a TIFF converted a band of rows at a time, and handed to a CRowReducer: only
+/// a band of the picture and the readers of a row of pieces are held at once. Grey, palettes
+/// and RGB go from their samples to rows of colours (CSampleColours), every other photometric
+/// form libtiff knows through its own conversion to 4 bytes a pixel (TIFFRGBAImage's put
+/// routines). Rows come as the file stores them; a picture stored from its bottom or its right
+/// is turned as the toolkit's decoder turns it.
 class CTiffDecode
 {
 public:
@@ -776,7 +1279,7 @@ public:
         TIFF* tiff = m_file.get();
         char why[1024];
         if (!readTiffLayout(tiff, m_layout) || !TIFFRGBAImageOK(tiff, why)
-            || largestPiece(tiff, m_layout, m_size) == 0 || m_layout.TooLargeWhole())
+            || largestPiece(m_file, m_layout, m_size) == 0 || m_layout.TooLargeWhole())
             return wxImage();
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
@@ -814,19 +1317,31 @@ private:
             || orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
         m_fromRight = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT
             || orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
-        // 8-bit RGB with no alpha or its alpha multiplied in, as libtiff converts it unchanged,
-        // goes from the samples to the reducer as it is.
-        m_samplesAsRgb = !m_layout.tiled && !m_layout.separate && !m_fromRight && !m_rgba.Map
-            && m_rgba.photometric == PHOTOMETRIC_RGB && m_rgba.bitspersample == 8
-            && m_rgba.samplesperpixel >= (m_rgba.alpha ? 4 : 3)
-            && (!m_rgba.alpha || m_rgba.alpha == EXTRASAMPLE_ASSOCALPHA);
+        // Grey, palettes and RGB go from the samples to the reducer's rows at once, 8-bit RGB
+        // of strips of its planes together as it is; other forms by libtiff's conversion into
+        // a band of 4 bytes a pixel.
+        m_direct = m_colours.Start(m_rgba);
+        m_samplesAsRgb =
+            m_direct && m_colours.AsTheyAre() && m_layout.Across() == 1 && !m_fromRight;
         const wxSize size(static_cast<int>(m_layout.width), static_cast<int>(m_layout.height));
-        if (!m_samplesAsRgb)
-            m_band = std::make_unique_for_overwrite<uint32_t[]>(size_t(m_layout.width)
-                                                                * m_layout.BandRows());
-        return m_reducer.Start(size, m_request.reduction, m_rgba.alpha != 0,
-                               m_fromBottom ? CRowReducer::Rows::BottomUp
-                                            : CRowReducer::Rows::TopDown);
+        if (!m_reducer.Start(size, m_request.reduction, m_rgba.alpha != 0,
+                             m_fromBottom ? CRowReducer::Rows::BottomUp
+                                          : CRowReducer::Rows::TopDown))
+            return false;
+        // The colours are written into the picture itself where it is not reduced.
+        m_inPlace = m_reducer.WritesInPlace();
+        const size_t band = size_t(m_layout.width) * m_layout.BandRows();
+        if (m_direct && !m_samplesAsRgb) {
+            m_rgbRows.resize(m_layout.BandRows());
+            m_alphaRows.resize(m_layout.BandRows());
+        }
+        if (m_direct && !m_samplesAsRgb && !m_inPlace) {
+            m_rgbBand.resize(band * 3);
+            m_alphaBand.resize(m_rgba.alpha ? band : 0);
+        } else if (!m_direct) {
+            m_band = std::make_unique_for_overwrite<uint32_t[]>(band);
+        }
+        return true;
     }
 
     /// Hands the band's first `rows` rows to the reducer.
@@ -838,6 +1353,55 @@ private:
                 std::reverse(row, row + m_layout.width);
             addRow(row);
         }
+    }
+
+    /// Takes the rows of colours (3 bytes a pixel) and alpha the next `rows` rows are converted
+    /// into: the picture's own where it is not reduced, else the band's.
+    void placeColours(uint32_t rows)
+    {
+        for (uint32_t y = 0; y < rows; ++y) {
+            if (m_inPlace) {
+                m_rgbRows[y] = m_reducer.RowInPlace(static_cast<int>(y), m_alphaRows[y]);
+                continue;
+            }
+            const size_t at = size_t(y) * m_layout.width;
+            m_rgbRows[y] = &m_rgbBand[at * 3];
+            m_alphaRows[y] = m_alphaBand.empty() ? nullptr : &m_alphaBand[at];
+        }
+    }
+
+    /// Converts `rows` rows of `columns` pixels of a piece's samples (of each plane) into the
+    /// rows of colours and alpha at `column`.
+    void convert(unsigned char* const* samples, uint32_t column, uint32_t columns, uint32_t rows)
+    {
+        for (uint32_t y = 0; y < rows; ++y) {
+            unsigned char* alpha = m_alphaRows[y];
+            if (unsigned char* rgb = m_rgbRows[y])
+                m_colours.Row(samples, y * m_layout.unitBytes, columns, rgb + size_t(column) * 3,
+                              alpha ? alpha + column : nullptr);
+        }
+    }
+
+    /// Hands the first `rows` rows of colours and alpha to the reducer, turned where the
+    /// picture is stored from its right.
+    void addColours(uint32_t rows)
+    {
+        const size_t width = m_layout.width;
+        for (uint32_t y = 0; y < rows; ++y) {
+            unsigned char* rgb = m_rgbRows[y];
+            unsigned char* alpha = m_alphaRows[y];
+            if (rgb && m_fromRight) {
+                for (size_t left = 0, right = width - 1; left < right; ++left, --right) {
+                    std::swap_ranges(rgb + left * 3, rgb + left * 3 + 3, rgb + right * 3);
+                    if (alpha)
+                        std::swap(alpha[left], alpha[right]);
+                }
+            }
+            if (rgb && !m_inPlace)
+                m_reducer.AddRow(rgb, 3, alpha, 1);
+        }
+        if (m_inPlace)
+            m_reducer.AddRowsInPlace(static_cast<int>(rows));
     }
 
     void addRow(const uint32_t* row)
@@ -887,16 +1451,25 @@ private:
                                            uint32_t rows, size_t place)
     {
         TIFF* tiff = m_file.get();
-        const std::span<const unsigned char> compressed(m_data + TIFFGetStrileOffset(tiff, piece),
-                                                        TIFFGetStrileByteCount(tiff, piece));
-        switch (m_layout.PieceReading()) {
+        const std::span<const unsigned char> compressed(m_data + m_file.PieceOffset(piece),
+                                                        m_file.PieceByteCount(piece));
+        switch (m_layout.reading) {
         case TiffLayout::Reading::StripRows:
             return std::make_unique<CScanlines>(plane == 0 ? m_file : *m_planeFiles[plane - 1],
                                                 m_layout, plane, top);
         case TiffLayout::Reading::TileRows:
             return std::make_unique<CTileRows>(tiff, m_layout, compressed, m_stopped);
         case TiffLayout::Reading::Whole:
-            return std::make_unique<CWholePiece>(m_file, m_layout, piece, m_decoded[place]);
+            return std::make_unique<CWholePiece>(m_file, m_layout, piece, compressed,
+                                                 m_decoded[place], m_compressedCopy);
+        case TiffLayout::Reading::Inflated:
+            return std::make_unique<CInflatedTile>(
+                m_file,
+                std::make_unique<CWholePiece>(m_file, m_layout, piece, compressed, m_decoded[place],
+                                              m_compressedCopy),
+                [this, tiff, compressed] {
+                    return std::make_unique<CTileRows>(tiff, m_layout, compressed, m_stopped);
+                });
         case TiffLayout::Reading::Jpeg: {
             auto jpeg = std::make_unique<CJpegPiece>(m_request.name, m_layout);
             if (!jpeg->Start(m_jpegTables, compressed, m_toRgb, rows))
@@ -912,39 +1485,41 @@ private:
     /// converted into the band and handed on, the watch checked before each reader's rows.
     bool readPieces()
     {
-        TIFF* tiff = m_file.get();
         // Separate planes read a row at a time from the strips need a file each, which reads
         // its strips in order.
         for (uint32_t plane = 1;
-             m_layout.PieceReading() == TiffLayout::Reading::StripRows && plane < m_planes;
-             ++plane) {
+             m_layout.reading == TiffLayout::Reading::StripRows && plane < m_planes; ++plane) {
             m_planeFiles.push_back(std::make_unique<CTiffFile>(m_data, m_size, &m_stopped));
             if (!m_planeFiles.back()->get())
                 return false;
         }
-        if (m_layout.PieceReading() == TiffLayout::Reading::Whole)
+        if (m_layout.reading == TiffLayout::Reading::Whole
+            || m_layout.reading == TiffLayout::Reading::Inflated)
             m_decoded.resize(size_t(m_layout.Across()) * m_planes);
         const uint32_t bandRows = m_layout.BandRows();
         std::vector<std::unique_ptr<IPieceRows>> readers;
+        CPieceChecks checks;
         for (uint32_t top = 0; top < m_layout.height; top += m_layout.pieceHeight) {
             const uint32_t rows = std::min(m_layout.pieceHeight, m_layout.height - top);
             readers.clear();
             for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                 for (uint32_t plane = 0; plane < m_planes; ++plane) {
-                    CDecodeWatch::Check();
-                    readers.push_back(makeReader(pieceAt(tiff, m_layout, left, top, plane), plane,
-                                                 top, rows, readers.size()));
+                    checks.Before(uint64_t(m_layout.pieceWidth) * m_layout.pieceHeight);
+                    readers.push_back(makeReader(pieceAt(m_layout, left, top, plane), plane, top,
+                                                 rows, readers.size()));
                     if (!readers.back() || m_stopped)
                         return false;
                 }
             }
             for (uint32_t done = 0; done < rows; done += bandRows) {
                 const uint32_t band = std::min(bandRows, rows - done);
+                if (m_direct && !m_samplesAsRgb)
+                    placeColours(band);
                 auto reader = readers.begin();
                 for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                     unsigned char* samples[4] = {};
                     for (uint32_t plane = 0; plane < m_planes; ++plane, ++reader) {
-                        CDecodeWatch::Check();
+                        checks.Before(uint64_t(m_layout.pieceWidth) * band);
                         samples[plane] = (*reader)->Next(band);
                         if (!samples[plane] || m_stopped || m_file.failed)
                             return false;
@@ -954,9 +1529,14 @@ private:
                         continue;
                     }
                     const uint32_t columns = std::min(m_layout.pieceWidth, m_layout.width - left);
-                    put(left, columns, band, m_layout.pieceWidth - columns, samples);
+                    if (m_direct)
+                        convert(samples, left, columns, band);
+                    else
+                        put(left, columns, band, m_layout.pieceWidth - columns, samples);
                 }
-                if (!m_samplesAsRgb)
+                if (m_direct && !m_samplesAsRgb)
+                    addColours(band);
+                else if (!m_direct)
                     addBand(band);
             }
         }
@@ -966,7 +1546,7 @@ private:
     /// Hands `rows` rows of 8-bit RGB samples, as a strip stores them, to the reducer.
     void addSamples(const unsigned char* samples, uint32_t rows)
     {
-        const size_t step = m_rgba.samplesperpixel;
+        const size_t step = m_colours.Step();
         for (uint32_t y = 0; y < rows; ++y) {
             const unsigned char* row = samples + y * m_layout.unitBytes;
             m_reducer.AddRow(row, step, m_rgba.alpha ? row + 3 : nullptr, step);
@@ -987,12 +1567,24 @@ private:
     uint32_t m_planes = 1;
     bool m_fromBottom = false;
     bool m_fromRight = false;
-    /// Whether a strip's samples go to the reducer as they are, with no band converted.
+    /// Whether the samples are converted by m_colours into m_rgbBand and m_alphaBand, and
+    /// whether a strip's go to the reducer as they are, with no band converted.
+    CSampleColours m_colours;
+    bool m_direct = false;
     bool m_samplesAsRgb = false;
+    /// Whether the colours go into the picture itself (a reduction of 1), else into a band;
+    /// either way the rows of colours and alpha of the band being converted.
+    bool m_inPlace = false;
+    std::vector<unsigned char> m_rgbBand;
+    std::vector<unsigned char> m_alphaBand;
+    std::vector<unsigned char*> m_rgbRows;
+    std::vector<unsigned char*> m_alphaRows;
     std::span<const unsigned char> m_jpegTables;
     bool m_toRgb = false;
-    /// Each place's piece decoded whole, kept from one row of pieces to the next.
+    /// Each place's piece decoded whole, kept from one row of pieces to the next, and the
+    /// copy of a piece's compressed data it is decoded from (CWholePiece).
     std::vector<std::vector<unsigned char>> m_decoded;
+    std::vector<unsigned char> m_compressedCopy;
     /// A band of the picture at 4 bytes a pixel, the picture's width wide.
     std::unique_ptr<uint32_t[]> m_band;
     std::vector<unsigned char> m_bytes;
@@ -1037,6 +1629,7 @@ extern const PictureForm kTiffForm{
     .startsAs = startsAsTiff,
     .readSize = tiffSize,
     .workingMemory = tiffMemory,
+    .mayGiveAlpha = tiffMayGiveAlpha,
     .checkLimits = checkTiffLimits,
     .decode = decodeTiff,
     .decodes = nullptr,

@@ -1083,12 +1083,57 @@ TEST(PictureDoorTest, KeptPixelsFitBesideTheDecodersMemory)
         // Coefficients of 506 MiB: only an eighth (5 MiB) fits beside them.
         {"progressive, 9400 a side", progressive(9400), 2, 8},
         {"progressive, asked for less", progressive(9400), 16, 16},
+        // Coefficients of 340 MiB beside the whole picture's colours, 3 bytes a pixel: 509 MiB.
+        {"progressive, 7700 a side", progressive(7700), 1, 1},
         // Without coefficients kept the whole pixels at the limit fit.
         {"nothing kept besides", {wxSize(10950, 10950), 0}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PictureReductionWithin(c.demand, c.asked), c.fitting);
+    }
+}
+
+// A decode whose pixels would not fit beside what its decoder holds is refused before anything
+// is allocated, with the refusal of the decoder's memory.
+TEST(PictureDoorTest, DecodesWhosePixelsWouldPassTheDecoderMemoryAreRefused)
+{
+    using testing_support::EmptyScansJpeg;
+    using testing_support::TiffFile;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        /// The reduction whose pixels fit.
+        unsigned fitting;
+    } cases[] = {
+        // Coefficients of 366 MiB beside 183 MiB of pixels.
+        {"a progressive JPEG", EmptyScansJpeg(8000, 8000, 3, 2), wxBITMAP_TYPE_JPEG, 2},
+        // Coefficients of 506 MiB beside 253 MiB of pixels.
+        {"a TIFF's progressive JPEG strip",
+         TiffFile(9400, 9400, 3, 6, 7, {EmptyScansJpeg(9400, 9400, 3, 2)}), wxBITMAP_TYPE_TIFF, 8},
+        // A row of 750 tiles decoded whole takes 281 MiB beside 343 MiB of pixels.
+        {"tiles of 16 x 8192 pixels",
+         TiffFile(12000, 10000, 3, 2, 8,
+                  std::vector<std::string>(
+                      1500, testing_support::Deflated(std::string(16 * 8192 * 3, '\x60'))),
+                  {16, 8192}),
+         wxBITMAP_TYPE_TIFF, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DecodePicture(c.bytes, c.type, "'sent'");
+            ADD_FAILURE() << "not refused";
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_EQ(error.GetMessage(),
+                      "The picture 'sent' is refused: decoding it would take "
+                      "more than 512 MiB of memory.");
+        }
+        const PictureDemand demand =
+            CheckPictureDemand(c.bytes.data(), c.bytes.size(), c.type, "'sent'");
+        EXPECT_EQ(PictureReductionWithin(demand, 1), c.fitting);
     }
 }
 
@@ -1246,6 +1291,24 @@ TEST(PictureDoorTest, LargeTiffTilesAreReadABandAtATimeUnderTheWatch)
     CDecodeWatch::interval = interval;
 }
 
+/// Checks that the TIFF `tiles` decodes as the TIFF `strips`, byte for byte, at reductions 1
+/// and 3.
+void expectTilesDecodeAsStrips(const std::string& tiles, const std::string& strips)
+{
+    for (const unsigned reduction : {1u, 3u}) {
+        SCOPED_TRACE(::testing::Message() << "reduced by " << reduction);
+        const wxImage ours = DecodePicture(tiles, wxBITMAP_TYPE_TIFF, "'t'", reduction);
+        const wxImage theirs = DecodePicture(strips, wxBITMAP_TYPE_TIFF, "'s'", reduction);
+        ASSERT_TRUE(ours.IsOk() && theirs.IsOk());
+        ASSERT_EQ(ours.GetSize(), theirs.GetSize());
+        ASSERT_EQ(ours.HasAlpha(), theirs.HasAlpha());
+        const size_t pixels = size_t(ours.GetWidth()) * size_t(ours.GetHeight());
+        EXPECT_EQ(std::memcmp(ours.GetData(), theirs.GetData(), pixels * 3), 0);
+        EXPECT_TRUE(!ours.HasAlpha()
+                    || std::memcmp(ours.GetAlpha(), theirs.GetAlpha(), pixels) == 0);
+    }
+}
+
 TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
 {
     ScratchFolder folder;
@@ -1302,18 +1365,163 @@ TEST(PictureDoorTest, TiffTilesOfEveryCompressionDecodeAsTheirStripsDecode)
                 RunCommand("tiffcp -c none -r 16 '" + tiled + "' '" + strips + "'");
             const std::string tiles = ScratchFolder::read(tiled);
             const std::string stripped = ScratchFolder::read(c.lossy ? strips : c.source);
-            for (const unsigned reduction : {1u, 3u}) {
-                const wxImage ours = DecodePicture(tiles, wxBITMAP_TYPE_TIFF, "'t'", reduction);
-                const wxImage theirs =
-                    DecodePicture(stripped, wxBITMAP_TYPE_TIFF, "'s'", reduction);
-                ASSERT_TRUE(ours.IsOk() && theirs.IsOk());
-                ASSERT_EQ(ours.GetSize(), theirs.GetSize());
-                ASSERT_EQ(ours.HasAlpha(), theirs.HasAlpha());
-                const size_t pixels = size_t(ours.GetWidth()) * size_t(ours.GetHeight());
-                EXPECT_EQ(std::memcmp(ours.GetData(), theirs.GetData(), pixels * 3), 0);
-                EXPECT_TRUE(!ours.HasAlpha()
-                            || std::memcmp(ours.GetAlpha(), theirs.GetAlpha(), pixels) == 0);
-            }
+            expectTilesDecodeAsStrips(tiles, stripped);
+        }
+    }
+}
+
+// The tables of a TIFF of more pieces than libtiff reads whole at once (16 512 tiles of 16
+// pixels) are read as its pieces are: its tiles decode as the same picture in strips, in
+// either byte order, as a BigTIFF and in planes apart; a Cancel pressed while the file is
+// read or its tables are looked at is answered there; tables or pieces past the end of the
+// file are damage.
+TEST(PictureDoorTest, TiffTablesOfManyPiecesAreReadUnderTheWatch)
+{
+    struct Stop
+    {};
+    ScratchFolder folder;
+    const auto noise = [&folder](const std::string& name, const std::string& make) {
+        const std::string path = folder / name;
+        RunCommand("convert " + make + " xc: +noise Random -depth 8 -compress none '" + path + "'");
+        return path;
+    };
+    const std::string grey = noise("grey.tif", "-size 2064x2048 -colorspace Gray");
+    // Three planes of 74 x 74 tiles.
+    const std::string rgb = noise("rgb.tif", "-size 1184x1184");
+    const struct
+    {
+        const char* options;
+        const std::string& source;
+    } cases[] = {
+        {"-c zip", grey},
+        {"-c zip -B", grey},
+        {"-c zip -8", grey},
+        {"-c lzw -p separate", rgb},
+    };
+    const std::string tiled = folder / "tiled.tif";
+    const auto interval = CDecodeWatch::interval;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        RunCommand(std::string("tiffcp ") + c.options + " -t -w 16 -l 16 '" + c.source + "' '"
+                   + tiled + "'");
+        const std::string tiles = ScratchFolder::read(tiled);
+        const std::string stripped = ScratchFolder::read(c.source);
+        expectTilesDecodeAsStrips(tiles, stripped);
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        const CDecodeWatch watch([&checks] {
+            if (++checks == 2)
+                throw Stop();
+        });
+        EXPECT_THROW(CheckPictureDemand(tiles.data(), tiles.size(), wxBITMAP_TYPE_TIFF, "'t'"),
+                     Stop);
+        // So is one pressed while the file of some megabytes is read.
+        checks = 0;
+        int type = wxBITMAP_TYPE_INVALID;
+        EXPECT_THROW(ReadPictureFile(wxString::FromUTF8(tiled), type), Stop);
+        CDecodeWatch::interval = interval;
+    }
+
+    using testing_support::Deflated;
+    const std::vector<std::string> pieces(129 * 128, Deflated(std::string(16 * 16, '\x60')));
+    const std::string whole = TiffFile(2064, 2048, 1, 1, 8, pieces, {16, 16});
+    ASSERT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
+    {
+        // A check reads a clock, on some machines a system call dearer than a tile of 16
+        // pixels: the tiles are checked between some at a time, not each.
+        CDecodeWatch::interval = std::chrono::milliseconds(0);
+        int checks = 0;
+        const CDecodeWatch watch([&checks] { ++checks; });
+        EXPECT_TRUE(DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'", 8).IsOk());
+        CDecodeWatch::interval = interval;
+        EXPECT_GT(checks, 0);
+        EXPECT_LT(checks, int(pieces.size()) / 8);
+    }
+    const auto decodes = [](const std::string& bytes) {
+        try {
+            return DecodePicture(bytes, wxBITMAP_TYPE_TIFF, "'damaged'", 8).IsOk();
+        } catch (const wxutil::CWXError& error) {
+            EXPECT_NE(error.GetMessage().Find("header"), wxNOT_FOUND) << error.GetMessage();
+            return false;
+        }
+    };
+    // The table of byte counts follows the offsets' one, right after the directory.
+    EXPECT_FALSE(decodes(whole.substr(0, 129 * 128 * 5)));
+    EXPECT_FALSE(decodes(TiffFile(2064, 2048, 1, 1, 8, pieces, {16, 16}, 0xffffffff)));
+    EXPECT_FALSE(
+        decodes(TiffFile(2064, 2048, 1, 1, 8,
+                         std::vector<std::string>(pieces.begin() + 1, pieces.end()), {16, 16})));
+}
+
+/// libtiff's own reading of the TIFF at `path` (tiff2rgba, through its conversion to 4 bytes
+/// a pixel) as rgba() gives an image: the colours of its reading without alpha (ImageMagick
+/// would divide the others by their alpha) beside the alpha of its reading with it.
+std::string libtiffRgba(const ScratchFolder& folder, const std::string& path)
+{
+    const std::string colours = folder / "libtiff-rgb.tif";
+    const std::string withAlpha = folder / "libtiff-rgba.tif";
+    RunCommand("tiff2rgba -c none -n '" + path + "' '" + colours + "'");
+    RunCommand("tiff2rgba -c none '" + path + "' '" + withAlpha + "'");
+    const std::string rgb = RunCommand("convert '" + colours + "' -depth 8 rgb:-");
+    const std::string alpha =
+        RunCommand("convert '" + withAlpha + "' -alpha extract -depth 8 gray:-");
+    std::string out;
+    for (size_t i = 0; i < alpha.size() && 3 * i + 2 < rgb.size(); ++i) {
+        for (size_t c = 0; c < 3; ++c)
+            out += alpha[i] ? rgb[3 * i + c] : '\0';
+        out += alpha[i];
+    }
+    return out;
+}
+
+// Grey of every depth, min-is-white and min-is-black, grey with alpha and palettes, in strips
+// and in tiles (of 16 pixels, which the picture's right edge cuts, and one larger than the
+// picture): the tiles decode as the strips at reductions 1 and 3, and the strips as libtiff
+// reads them.
+TEST(PictureDoorTest, GreyAndPaletteTiffsDecodeAsLibtiffReadsTheirStrips)
+{
+    ScratchFolder folder;
+    const struct
+    {
+        const char* name;
+        /// ImageMagick's options of the picture, 37 x 23 pixels of noise.
+        const char* make;
+        bool minIsWhite;
+    } cases[] = {
+        {"1 bit", "-colorspace Gray -depth 1", false},
+        {"1 bit, min-is-white", "-colorspace Gray -depth 1", true},
+        {"2 bits", "-colorspace Gray -depth 2", false},
+        {"4 bits, min-is-white", "-colorspace Gray -depth 4", true},
+        {"8 bits", "-colorspace Gray -depth 8", false},
+        {"8 bits, min-is-white", "-colorspace Gray -depth 8", true},
+        {"16 bits", "-colorspace Gray -depth 16", false},
+        {"16 bits, min-is-white", "-colorspace Gray -depth 16", true},
+        {"8 bits with alpha",
+         "-alpha set -channel A +noise Random +channel -colorspace Gray -depth 8", false},
+        {"16 bits with alpha",
+         "-alpha set -channel A +noise Random +channel -colorspace Gray -depth 16", false},
+        {"a palette of 2", "-type palette -colors 2", false},
+        {"a palette of 16", "-type palette -colors 16", false},
+        {"a palette of 40", "-type palette -colors 40", false},
+        {"4 bits from the right", "-colorspace Gray -depth 4 -orient top-right", false},
+    };
+    const std::string strips = folder / "strips.tif";
+    const std::string tiled = folder / "tiled.tif";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunCommand(std::string("convert -size 37x23 xc: +noise Random ") + c.make
+                   + " -define tiff:rows-per-strip=5 -compress zip '" + strips + "'");
+        if (c.minIsWhite)
+            RunCommand("tiffset -s 262 0 '" + strips + "'");
+        const std::string stripped = ScratchFolder::read(strips);
+        const wxImage whole = DecodePicture(stripped, wxBITMAP_TYPE_TIFF, "'s'");
+        ASSERT_TRUE(whole.IsOk());
+        EXPECT_TRUE(rgba(whole) == libtiffRgba(folder, strips));
+        for (const int tile : {16, 64}) {
+            SCOPED_TRACE(::testing::Message() << "tiles of " << tile);
+            RunCommand("tiffcp -c zip -t -w " + std::to_string(tile) + " -l " + std::to_string(tile)
+                       + " '" + strips + "' '" + tiled + "'");
+            expectTilesDecodeAsStrips(ScratchFolder::read(tiled), stripped);
         }
     }
 }
