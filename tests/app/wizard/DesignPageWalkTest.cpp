@@ -331,12 +331,14 @@ TEST_P(DesignPageWalk, ThemesEditorHelpAndPrintPageAsAUserSeesThem)
     // sheet takes the theme's picture.
     const std::vector<GalleryEntry> last = ShownEntries(page, gallery);
     ASSERT_FALSE(last.empty());
-    programtest::Click(window, wxPoint(over.x, last.back().top + 20), 2);
-    const wxImage themed = ShotAfterChange(window, Name("5-themed"), page);
-    ASSERT_TRUE(themed.IsOk());
+    // The theme's texts show at once, its picture once decoded.
     const wxRect canvas(gallery.GetRight() + 1, gallery.y, page.GetWidth() - gallery.GetRight() - 1,
                         gallery.height);
-    EXPECT_GT(CountChanged(page, themed, canvas), canvas.width * canvas.height / 5);
+    programtest::Click(window, wxPoint(over.x, last.back().top + 20), 2);
+    const wxImage themed = ShotWhen(window, Name("5-themed"), [&](const wxImage& shot) {
+        return CountChanged(page, shot, canvas) > canvas.width * canvas.height / 5;
+    });
+    ASSERT_TRUE(themed.IsOk()) << "the theme's picture did not show";
 
     // Insert > Text and Insert > Circular Text (the fourth menu's first two entries): the
     // text editor opens centred on the main window with its whole tool bar; Escape closes it.
