@@ -119,6 +119,10 @@ public:
 
     bool Started() const { return m_started; }
     pid_t Pid() const { return m_pid; }
+    /// Keeps the process from running until Continue, as a loaded machine may: what is sent
+    /// to it meanwhile waits for it.
+    void Stop() { kill(m_pid, SIGSTOP); }
+    void Continue() { kill(m_pid, SIGCONT); }
     /// The exit status once the process ended within `milliseconds`, else -1.
     int WaitForExit(int milliseconds)
     {
@@ -595,13 +599,22 @@ protected:
     std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
     /// Saves with Ctrl+S, as the user does, into the project's own `file`, and goes on at once
-    /// with what xdotool does `then` ("type words"); whether the file was replaced and the
-    /// save's status window gone within kPatience. The main window is active again afterwards.
+    /// with what xdotool does `then` ("type words"); as SavedBy.
     bool SaveByKeys(const std::string& file, const std::string& then = {})
+    {
+        return SavedBy(file,
+                       then.empty() ? "key --clearmodifiers ctrl+s"
+                                    : "key --clearmodifiers ctrl+s " + then);
+    }
+
+    /// Runs xdotool with `commands` that save into the project's own `file` ("key s" while
+    /// Ctrl is held); whether the file was replaced and the save's status window gone within
+    /// kPatience. The main window is active again afterwards.
+    bool SavedBy(const std::string& file, const std::string& commands)
     {
         struct stat before = {};
         stat(file.c_str(), &before);
-        Press(then.empty() ? "ctrl+s" : "ctrl+s " + then);
+        Output("xdotool " + commands);
         const bool saved = WaitUntil(kPatience, [&] {
             struct stat now = {};
             return stat(file.c_str(), &now) == 0
