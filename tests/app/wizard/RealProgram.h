@@ -357,22 +357,26 @@ inline wxImage MenuBarOf(const wxImage& shot)
 
 /// Presses `keys` and waits until the main window shows a menu bar other than `menus` (a
 /// MenuBarOf picture), the same in two pictures in a row (past what GTK shows of the menus'
-/// keys while Alt is down), looking every `interval` ms; false after kPatience.
-inline bool PressToOtherMenus(const std::string& window, const std::string& keys,
-                              const wxImage& menus, int interval = 200)
+/// keys while Alt is down), looking every `interval` ms; that menu bar, or an invalid picture
+/// after kPatience.
+inline wxImage PressToOtherMenus(const std::string& window, const std::string& keys,
+                                 const wxImage& menus, int interval = 200)
 {
     Press(keys);
     wxImage last;
-    return WaitUntil(
+    wxImage other;
+    WaitUntil(
         kPatience,
         [&] {
             const wxImage now = MenuBarOf(Grab(window));
-            const bool other = now.IsOk() && !testsupport::SamePixels(now, menus)
-                && testsupport::SamePixels(now, last);
+            if (now.IsOk() && !testsupport::SamePixels(now, menus)
+                && testsupport::SamePixels(now, last))
+                other = now;
             last = now;
-            return other;
+            return other.IsOk();
         },
         interval);
+    return other;
 }
 
 /// The main window's picture once `keys` led to a page with other menus and the window has
@@ -383,7 +387,7 @@ inline bool PressToOtherMenus(const std::string& window, const std::string& keys
 inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
                           const std::string& name, const wxImage& before)
 {
-    if (!PressToOtherMenus(window, keys, MenuBarOf(before))) {
+    if (!PressToOtherMenus(window, keys, MenuBarOf(before)).IsOk()) {
         Keep(Grab(window), name);
         return wxImage();
     }
