@@ -19,6 +19,7 @@
 #include "app/editor/EditorCommandIds.h"
 #include "app/editor/drag/CDragController.h"
 #include "app/editor/drag/CDragInfos.h"
+#include "app/editor/drag/CEventKeyState.h"
 #include "app/editor/drag/IDragKeyState.h"
 #include "app/editor/operations/COperation.h"
 #include "app/editor/view/CView.h"
@@ -326,7 +327,8 @@ public:
     tovu::P<CDragInfos> CreateDragInfos();
     tovu::P<CDragController> GetDragController() const { return dragController; }
     /// Where drags and the context menu read the modifier keys; not owned, it must outlive
-    /// the editor. The keyboard unless set.
+    /// the editor. Unless set, a drag reads those of the mouse and key events that drive it
+    /// and the context menu the keyboard.
     void SetKeyState(const IDragKeyState& keys) { keyState = &keys; }
     /// The content id, then " @ [tags]" when the element has tags.
     static wxString ElementLabelText(const CGraphicElement& element);
@@ -368,7 +370,10 @@ private:
     void ApplySelectionRule(const tovu::P<CGraphicElement>& element, const wxMouseEvent& event);
     void ShowToolTip(const wxString& text);
 
-    const IDragKeyState* keyState = &KeyboardState();
+    /// Set by SetKeyState; null for the events' keys and the keyboard.
+    const IDragKeyState* keyState = nullptr;
+    /// The modifier keys of the last mouse or key event the editor handled.
+    CEventKeyState eventKeys;
     /// Window pixels of the last mouse move.
     wxPoint lastMousePoint;
 

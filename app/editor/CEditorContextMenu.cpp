@@ -35,7 +35,7 @@ void CEditor::FillContextMenu(wxMenu& menu, int x, int y, bool withInsert)
     CEditorCommandTable::FillContextMenu(
         menu,
         CEditorCommandTable::StateOf(*model, IsThemeEditor(), withInsert,
-                                     keyState->IsKeyDown(WXK_SHIFT)),
+                                     (keyState ? *keyState : KeyboardState()).IsKeyDown(WXK_SHIFT)),
         this);
 }
 

@@ -47,7 +47,7 @@ void CEditor::BeginDrag(const tovu::P<CDragController>& controller)
     if (!HasCapture())
         CaptureMouse();
     dragController = controller;
-    dragController->SetKeyState(*keyState);
+    dragController->SetKeyState(keyState ? *keyState : eventKeys);
     try {
         dragController->Begin();
     } catch (...) {
@@ -128,6 +128,7 @@ void CEditor::EndDrag(bool cancel)
 void CEditor::OnMouseMove(wxMouseEvent& event)
 {
     lastMousePoint = event.GetPosition();
+    eventKeys.Take(event);
     RunReported("CEditor::OnMouseMove", [&] {
         if (dragController)
             UpdateDrag();
@@ -140,6 +141,7 @@ void CEditor::OnMouseUp(wxMouseEvent& event)
     // The release may come where no motion was reported (the toolkit merges motions while
     // the program is busy): the drop goes where the button was let go.
     lastMousePoint = event.GetPosition();
+    eventKeys.Take(event);
     RunReported("CEditor::OnMouseUp", [&] {
         UpdateDrag();
         EndDrag(false);
@@ -153,6 +155,7 @@ void CEditor::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CEditor::OnKeyDown(wxKeyEvent& event)
 {
+    eventKeys.Take(event);
     if (!dragController) {
         event.Skip();
         return;
@@ -162,12 +165,14 @@ void CEditor::OnKeyDown(wxKeyEvent& event)
 
 void CEditor::OnKeyOther(wxKeyEvent& event)
 {
+    eventKeys.Take(event);
     if (!dragController)
         event.Skip();
 }
 
 void CEditor::OnElementMouseDown(wxMouseEvent& event, CGraphicBase* object)
 {
+    eventKeys.Take(event);
     if (event.GetButton() == wxMOUSE_BTN_RIGHT) {
         RunReported("CEditor::ShowContextMenu",
                     [&] { ShowContextMenu(event.GetPosition(), object); });

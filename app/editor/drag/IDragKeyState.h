@@ -1,5 +1,5 @@
-// The modifier keys a drag reads at each step, painting and hint: the keyboard by default,
-// a stand-in where no keyboard is at hand.
+// The modifier keys a drag reads at each step, painting and hint: in the editor those of the
+// events that drive it (CEventKeyState), else the keyboard, a stand-in where none is at hand.
 #pragma once
 
 #include <wx/defs.h>

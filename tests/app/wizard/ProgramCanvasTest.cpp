@@ -1,8 +1,9 @@
 // The real program's design canvas under a window manager, driven only by X events from
 // outside: a picture selected, moved, resized and deleted through its context menu, a text
 // edited by a double click. Each change shows in the design the program saves, and undoing
-// them one key press at a time gives back each earlier design. The print page's preview of the
-// design stays drawn while GTK's print dialog runs over it.
+// them one key press at a time gives back each earlier design. A resize takes Ctrl as it was
+// held when the button went up, however late the program gets to it. The print page's preview
+// of the design stays drawn while GTK's print dialog runs over it.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -41,6 +42,12 @@ using namespace programtest;
 /// DVD case's front, in millimetres.
 const ttm::CRect kPicture(160, 40, 60, 40);
 const ttm::CRect kText(160, 125, 80, 20);
+
+/// The red of the hint bar that the canvas shows at its foot while a drag runs.
+bool IsDragHintRed(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 105 && image.GetBlue(x, y) == 105;
+}
 
 /// What the program saved of the design: the project's XML and the words of its text.
 struct Design
@@ -259,6 +266,63 @@ TEST_F(ProgramCanvas, TheMouseEditsTheDesignAndEachChangeIsOneUndoStep)
     EXPECT_EQ(Save().xml, designs[0].xml);
     Shot(window, "canvas-undone");
     EXPECT_EQ(GtkWarnings(), "");
+}
+
+TEST_F(ProgramCanvas, AResizeHeedsCtrlAsItWasHeldNotAsItIsWhenHandled)
+{
+    // Ctrl pins a resize at its centre: held before the button is let go, it counts; pressed
+    // right after (Ctrl+S at once), it does not, however late the program gets to the drag.
+    struct Case
+    {
+        const char* name;
+        /// What xdotool does around letting go of the button.
+        const char* release;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {"held before the release", "keydown ctrl mouseup 1", true},
+        {"pressed after the release", "mouseup 1 keydown ctrl", false},
+    };
+    programtest::Click(window, CentreOf(kPicture));
+    Park();
+    ASSERT_TRUE(ShotAfterChange(window, "canvas-ctrl-selected", design).IsOk());
+    ttm::CRect before = kPicture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Its lower right handle pressed: once the drag's hint bar shows, the program has the
+        // press (the window manager holds back the pointer's events until it passed it on).
+        const wxPoint from = At(before.right(), before.bottom());
+        Output("xdotool mousemove --window " + window + " " + std::to_string(from.x) + " "
+               + std::to_string(from.y) + " mousedown 1");
+        ASSERT_TRUE(ShotWhen(window, "canvas-ctrl-pressed",
+                             [](const wxImage& shot) {
+                                 return PixelBounds(shot, IsDragHintRed).width > 100;
+                             })
+                        .IsOk())
+            << "no drag began";
+        // The drag with the program stopped, as a busy machine may keep it: it handles the
+        // motion and the release with Ctrl already down.
+        const wxPoint to = from + wxPoint(int(15 * scale), int(10 * scale));
+        program->Stop();
+        Output("xdotool mousemove --window " + window + " " + std::to_string(to.x) + " "
+               + std::to_string(to.y) + " " + c.release);
+        program->Continue();
+        // S while Ctrl is still down saves: by then the drag is done.
+        const bool saved = SavedBy(file, "key s");
+        Output("xdotool keyup ctrl");
+        Park();
+        ASSERT_TRUE(saved) << "Ctrl+S saved nothing";
+        const std::optional<ttm::CRect> after = ReadDesign(file).picture;
+        ASSERT_TRUE(after.has_value());
+        EXPECT_GT(after->width, before.width + 5);
+        const ttm::CPoint kept = c.pinned
+            ? ttm::CPoint(after->x + after->width / 2 - (before.x + before.width / 2),
+                          after->y + after->height / 2 - (before.y + before.height / 2))
+            : ttm::CPoint(after->x - before.x, after->y - before.y);
+        EXPECT_NEAR(kept.x, 0, 0.1) << after->x << "," << after->y;
+        EXPECT_NEAR(kept.y, 0, 0.1) << after->x << "," << after->y;
+        before = *after;
+    }
 }
 
 TEST_F(ProgramCanvas, ThePrintPagesPreviewStaysDrawnUnderGtksPrintDialog)

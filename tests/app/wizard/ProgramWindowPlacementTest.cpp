@@ -139,9 +139,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Start({file}));
         Output("xdotool windowactivate --sync " + window);
         ASSERT_TRUE(ShotAfterChange(window, Named("start"), wxImage()).IsOk());
-        for (int page = 0; page < GetParam().page; ++page)
-            ASSERT_TRUE(ToOtherPage("alt+n")) << "page " << page + 1;
         home = MenuBar();
+        for (int page = 0; page < GetParam().page; ++page) {
+            home = ToOtherPage("alt+n", home);
+            ASSERT_TRUE(home.IsOk()) << "page " << page + 1;
+        }
     }
 
     /// `what`, named for the window of the case.
@@ -153,14 +155,21 @@ protected:
     /// The main window's menu bar as it shows: each page has menus of its own.
     wxImage MenuBar() { return MenuBarOf(Grab(window)); }
 
-    /// Leaves the page with `keys` (Next or Back); whether another page came, its menus and
-    /// all (another menu bar, the same in two pictures in a row), so that the keys that follow
-    /// reach them.
-    bool ToOtherPage(const std::string& keys)
+    /// Leaves the page whose menu bar is `menus` with `keys` (Next or Back), pressed once the
+    /// main window, active, shows that menu bar again: until the program draws it anew, a
+    /// window that closed over it leaves other pixels there, and so does its inactive look, and
+    /// those would pass for the next page. The menu bar of the page that came, its menus and all
+    /// (another menu bar, the same in two pictures in a row), so that the keys that follow reach
+    /// them; an invalid picture when it did not come.
+    wxImage ToOtherPage(const std::string& keys, const wxImage& menus)
     {
-        const wxImage before = MenuBar();
         Output("xdotool windowactivate --sync " + window);
-        return PressToOtherMenus(window, keys, before, 300);
+        if (!WaitUntil(
+                kPatience, [&] { return testsupport::SamePixels(MenuBar(), menus); }, 300)) {
+            ADD_FAILURE() << "the page's menus did not show again before " << keys;
+            return wxImage();
+        }
+        return PressToOtherMenus(window, keys, menus, 300);
     }
 
     /// The language dialog, another language chosen in it, and the information box that
@@ -194,8 +203,9 @@ TEST_P(ProgramWindowPlacement, EachOpeningStandsOnTheMainWindow)
         SCOPED_TRACE(time);
         // The page changes and comes back; from the second opening on an information box
         // comes between.
-        ASSERT_TRUE(ToOtherPage("alt+n"));
-        ASSERT_TRUE(ToOtherPage("alt+b"));
+        const wxImage next = ToOtherPage("alt+n", home);
+        ASSERT_TRUE(next.IsOk());
+        ASSERT_TRUE(ToOtherPage("alt+b", next).IsOk());
         ASSERT_TRUE(WaitUntil(
             kPatience, [&] { return testsupport::SamePixels(MenuBar(), home); }, 300))
             << "the first page's menus did not come back";

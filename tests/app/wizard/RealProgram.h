@@ -119,6 +119,10 @@ public:
 
     bool Started() const { return m_started; }
     pid_t Pid() const { return m_pid; }
+    /// Keeps the process from running until Continue, as a loaded machine may: what is sent
+    /// to it meanwhile waits for it.
+    void Stop() { kill(m_pid, SIGSTOP); }
+    void Continue() { kill(m_pid, SIGCONT); }
     /// The exit status once the process ended within `milliseconds`, else -1.
     int WaitForExit(int milliseconds)
     {
@@ -353,22 +357,26 @@ inline wxImage MenuBarOf(const wxImage& shot)
 
 /// Presses `keys` and waits until the main window shows a menu bar other than `menus` (a
 /// MenuBarOf picture), the same in two pictures in a row (past what GTK shows of the menus'
-/// keys while Alt is down), looking every `interval` ms; false after kPatience.
-inline bool PressToOtherMenus(const std::string& window, const std::string& keys,
-                              const wxImage& menus, int interval = 200)
+/// keys while Alt is down), looking every `interval` ms; that menu bar, or an invalid picture
+/// after kPatience.
+inline wxImage PressToOtherMenus(const std::string& window, const std::string& keys,
+                                 const wxImage& menus, int interval = 200)
 {
     Press(keys);
     wxImage last;
-    return WaitUntil(
+    wxImage other;
+    WaitUntil(
         kPatience,
         [&] {
             const wxImage now = MenuBarOf(Grab(window));
-            const bool other = now.IsOk() && !testsupport::SamePixels(now, menus)
-                && testsupport::SamePixels(now, last);
+            if (now.IsOk() && !testsupport::SamePixels(now, menus)
+                && testsupport::SamePixels(now, last))
+                other = now;
             last = now;
-            return other;
+            return other.IsOk();
         },
         interval);
+    return other;
 }
 
 /// The main window's picture once `keys` led to a page with other menus and the window has
@@ -379,7 +387,7 @@ inline bool PressToOtherMenus(const std::string& window, const std::string& keys
 inline wxImage ShotOfPage(const std::string& window, const std::string& keys,
                           const std::string& name, const wxImage& before)
 {
-    if (!PressToOtherMenus(window, keys, MenuBarOf(before))) {
+    if (!PressToOtherMenus(window, keys, MenuBarOf(before)).IsOk()) {
         Keep(Grab(window), name);
         return wxImage();
     }
@@ -595,13 +603,22 @@ protected:
     std::string GtkWarnings() const { return PrintedLines({"Gtk-WARNING", "Gtk-CRITICAL"}); }
 
     /// Saves with Ctrl+S, as the user does, into the project's own `file`, and goes on at once
-    /// with what xdotool does `then` ("type words"); whether the file was replaced and the
-    /// save's status window gone within kPatience. The main window is active again afterwards.
+    /// with what xdotool does `then` ("type words"); as SavedBy.
     bool SaveByKeys(const std::string& file, const std::string& then = {})
+    {
+        return SavedBy(file,
+                       then.empty() ? "key --clearmodifiers ctrl+s"
+                                    : "key --clearmodifiers ctrl+s " + then);
+    }
+
+    /// Runs xdotool with `commands` that save into the project's own `file` ("key s" while
+    /// Ctrl is held); whether the file was replaced and the save's status window gone within
+    /// kPatience. The main window is active again afterwards.
+    bool SavedBy(const std::string& file, const std::string& commands)
     {
         struct stat before = {};
         stat(file.c_str(), &before);
-        Press(then.empty() ? "ctrl+s" : "ctrl+s " + then);
+        Output("xdotool " + commands);
         const bool saved = WaitUntil(kPatience, [&] {
             struct stat now = {};
             return stat(file.c_str(), &now) == 0
