@@ -92,12 +92,18 @@ protected:
         std::string editor;
         ASSERT_NO_FATAL_FAILURE(OpenTextEditor(name, editor));
         Output("xdotool type --delay 0 Plain");
+        const size_t shown = OtherWindows(window).size();
         if (busy)
             program->Stop();
         // The colour list is the tool bar's third tool from its end: its list opens with
-        // Alt+Down, and red is its last colour but one. The list gives the keyboard back to
-        // the text.
-        Press("ctrl+shift+Tab Left Left alt+Down End Up Return");
+        // Alt+Down, and red is its last colour but one; keys sent while it is still opening on
+        // a loaded machine are lost, as a user's are, who waits to see it. The list gives the
+        // keyboard back to the text.
+        Press("ctrl+shift+Tab Left Left alt+Down");
+        if (!busy)
+            ASSERT_TRUE(WaitUntil(kPatience, [&] { return OtherWindows(window).size() > shown; }))
+                << "the colour list did not open";
+        Press("End Up Return");
         Output("xdotool type --delay 0 Red");
         if (busy)
             program->Continue();
