@@ -3,6 +3,9 @@
 #include "app/paint/CColorClientData.h"
 
 #include <wx/dc.h>
+#include <wx/thread.h>
+
+#include <memory>
 
 namespace slx {
 
@@ -47,6 +50,20 @@ bool CColorComboBox::SetColour(const wxColour& colour)
     }
     SetSelection(AddColour(colour));
     return false;
+}
+
+void CColorComboBox::QueueEvent(wxEvent* event)
+{
+    // The list posts the colour picked in it, and posted events wait for idle time, which
+    // comes only after every key already waiting: on a busy machine the words typed right
+    // after the pick took the colour from before it. Handled here, as a native list sends it.
+    if (event->GetEventType() == wxEVT_COMBOBOX && event->GetEventObject() == this
+        && wxIsMainThread()) {
+        const std::unique_ptr<wxEvent> picked(event);
+        HandleWindowEvent(*picked);
+        return;
+    }
+    wxOwnerDrawnComboBox::QueueEvent(event);
 }
 
 void CColorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int) const

@@ -19,6 +19,9 @@ public:
     /// was listed already. Colours with another alpha are other colours.
     bool SetColour(const wxColour& colour);
 
+    /// The colour picked in the list is handled at once, not at idle time: see the definition.
+    void QueueEvent(wxEvent* event) override;
+
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;

@@ -3,7 +3,7 @@
 // text alone, an Escape that would lose it asks first, and OK makes the text element the
 // program saves. Ctrl+Tab and Ctrl+Shift+Tab walk the tool bar and go on past its ends as Tab
 // and Shift+Tab do, and a colour picked with nothing selected is the colour of the words typed
-// next.
+// next, typed at once on a busy machine too.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/document/CGraphicText.h"
@@ -16,6 +16,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,48 @@ protected:
             if (auto* text = dynamic_cast<slx::CGraphicText*>(design->GetElement(index).get()))
                 return tovu::P<slx::CGraphicText>(text);
         return {};
+    }
+
+    /// Types "Plain", picks red in the colour list with nothing selected and types "Red", all
+    /// while the program is stopped when `busy`, as on a loaded machine, where the keys wait
+    /// for it; then checks that "Plain" is black and "Red" red in the text saved.
+    void PickRedBetweenWords(const std::string& name, bool busy)
+    {
+        std::string editor;
+        ASSERT_NO_FATAL_FAILURE(OpenTextEditor(name, editor));
+        Output("xdotool type --delay 0 Plain");
+        const size_t shown = OtherWindows(window).size();
+        if (busy)
+            program->Stop();
+        // The colour list is the tool bar's third tool from its end: its list opens with
+        // Alt+Down, and red is its last colour but one; keys sent while it is still opening on
+        // a loaded machine are lost, as a user's are, who waits to see it. The list gives the
+        // keyboard back to the text.
+        Press("ctrl+shift+Tab Left Left alt+Down");
+        if (!busy)
+            ASSERT_TRUE(WaitUntil(kPatience, [&] { return OtherWindows(window).size() > shown; }))
+                << "the colour list did not open";
+        Press("End Up Return");
+        Output("xdotool type --delay 0 Red");
+        if (busy)
+            program->Continue();
+
+        const tovu::P<slx::CGraphicText> text = TakeAndSave();
+        ASSERT_TRUE(text) << "no text saved";
+        wxRichTextBuffer& words = *text->GetRichTextBuffer();
+        ASSERT_EQ(words.GetText().utf8_string(), "PlainRed");
+        // The colour of every letter, black for text without one of its own.
+        std::vector<std::string> colours;
+        for (long position = 0; position < 8; ++position) {
+            wxRichTextAttr style;
+            words.GetStyle(position, style);
+            const wxColour colour = style.HasTextColour() ? style.GetTextColour() : *wxBLACK;
+            colours.push_back(colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string());
+        }
+        const std::string black = "#000000";
+        const std::string red = "#FF0000";
+        EXPECT_EQ(colours,
+                  std::vector<std::string>({black, black, black, black, black, red, red, red}));
     }
 
     WindowManager windowManager;
@@ -150,26 +193,14 @@ TEST_P(ProgramTextEditor, CtrlTabGoesOnPastTheToolBarsEndsAsTabDoes)
 
 TEST_P(ProgramTextEditor, AColourPickedWithNothingSelectedColoursTheWordsTypedNext)
 {
-    std::string editor;
-    ASSERT_NO_FATAL_FAILURE(OpenTextEditor(std::string("colour-") + GetParam().name, editor));
-    Output("xdotool type --delay 0 Plain");
-    // The colour list is the tool bar's third tool from its end: its list opens with Alt+Down,
-    // and red is its last colour but one. The list gives the keyboard back to the text.
-    Press("ctrl+shift+Tab Left Left alt+Down End Up Return");
-    Output("xdotool type --delay 0 Red");
+    ASSERT_NO_FATAL_FAILURE(PickRedBetweenWords(std::string("colour-") + GetParam().name, false));
+}
 
-    const tovu::P<slx::CGraphicText> text = TakeAndSave();
-    ASSERT_TRUE(text) << "no text saved";
-    wxRichTextBuffer& words = *text->GetRichTextBuffer();
-    ASSERT_EQ(words.GetText().utf8_string(), "PlainRed");
-    const auto colourAt = [&words](long position) {
-        wxRichTextAttr style;
-        words.GetStyle(position, style);
-        const wxColour colour = style.HasTextColour() ? style.GetTextColour() : *wxBLACK;
-        return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string();
-    };
-    EXPECT_EQ(colourAt(2), "#000000");
-    EXPECT_EQ(colourAt(6), "#FF0000");
+TEST_P(ProgramTextEditor, AColourPickedOnABusyMachineColoursTheWordsTypedRightAfter)
+{
+    // The pick and the letters after it all wait for the program, which reads them at once.
+    ASSERT_NO_FATAL_FAILURE(
+        PickRedBetweenWords(std::string("colour-busy-") + GetParam().name, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramTextEditor,
