@@ -200,27 +200,7 @@ private:
     }
     uint64_t value(const Table& table, uint32_t piece) const
     {
-        const unsigned char* at = m_data + table.at + uint64_t(piece) * table.width;
-        const bool swapped = m_bigEndian != (std::endian::native == std::endian::big);
-        switch (table.width) {
-        case 2: {
-            uint16_t value = 0;
-            std::memcpy(&value, at, 2);
-            return swapped ? __builtin_bswap16(value) : value;
-        }
-        case 4: {
-            uint32_t value = 0;
-            std::memcpy(&value, at, 4);
-            return swapped ? __builtin_bswap32(value) : value;
-        }
-        case 8: {
-            uint64_t value = 0;
-            std::memcpy(&value, at, 8);
-            return swapped ? __builtin_bswap64(value) : value;
-        }
-        default:
-            return 0;
-        }
+        return number(table.at + uint64_t(piece) * table.width, table.width);
     }
 
     const unsigned char* m_data = nullptr;
