@@ -59,7 +59,7 @@ def option(words, name):
 
 def findings(words):
     """The check's exit status and its findings as {the file a finding names first: [line]}:
-    an object's path, or the base name of a source for a finding of the code."""
+    an object's path, or the base name of a source for a finding of the code; and its errors."""
     result = subprocess.run(words, capture_output=True, text=True)
     found = {}
     for line in result.stdout.splitlines():
@@ -113,12 +113,31 @@ def system_library(stem):
     return found.group(1) if found else None
 
 
+def _second_header(archive):
+    """Where the second member's header of the archive `archive` starts."""
+    size = int(archive[8 + 48:8 + 58])
+    return 8 + 60 + size + (size & 1)
+
+
+# Files no check can read, given to it beside the planted objects: (name, how it is made from
+# the bytes of an object and of an archive, what the check must say of it).
+UNREADABLE = [
+    ("Junk.cpp.o", lambda obj, archive: b"no object\n", "not an ELF object"),
+    ("Narrow.cpp.o", lambda obj, archive: obj[:4] + b"\x01" + obj[5:],
+     "not an ELF object of this machine (32-bit"),
+    ("libwx_cut.a", lambda obj, archive: archive[:len(archive) * 2 // 3],
+     "a damaged archive: it ends inside its member"),
+    ("libwx_cut_header.a", lambda obj, archive: archive[:_second_header(archive) + 30],
+     "a damaged archive: a damaged member header"),
+]
+
+
 class PlantedCheck(unittest.TestCase):
     """A check run once as the build runs it (its command line `name`), with the words
     `planted(cls)` gives added, beside them an object compiled for link-time optimisation and
-    one of no known format, which it must refuse, and the planted program's link, whose static
-    library, shared library and prebuilt archive it must each name (`late`: what it says of the
-    planted breach). `arguments`: the test's arguments."""
+    files of no kind it reads, which it must refuse, and the planted program's link, whose
+    static library, shared library and prebuilt archive it must each name (`late`: what it says
+    of the planted breach). `arguments`: the test's arguments."""
     name = None
     arguments = None
     late = None
@@ -134,16 +153,24 @@ class PlantedCheck(unittest.TestCase):
         listed = subprocess.run(linked[:2] + ["--list"] + linked[2:], capture_output=True,
                                 text=True, check=True)
         cls.listed = dict(line.split(": ", 1) for line in listed.stdout.splitlines())
+        with open(cls.arguments.lto, "rb") as file:
+            obj = file.read()
+        with open(cls.arguments.late_inputs[2], "rb") as file:
+            archive = file.read()
         with tempfile.TemporaryDirectory(prefix="planted-") as folder:
-            cls.junk = os.path.join(folder, "Junk.cpp.o")
-            with open(cls.junk, "w", encoding="utf-8") as file:
-                file.write("no object\n")
+            cls.unreadable = {}
+            for name, make, reason in UNREADABLE:
+                path = os.path.join(folder, name)
+                with open(path, "wb") as file:
+                    file.write(make(obj, archive))
+                cls.unreadable[path] = reason
             cls.status, cls.found, cls.errors = findings(
-                linked + cls.planted() + [cls.arguments.lto, cls.junk])
+                linked + cls.planted() + [cls.arguments.lto, *cls.unreadable])
 
-    def test_objects_it_cannot_read_are_refused(self):
+    def test_objects_it_cannot_read_are_refused_by_name(self):
+        self.assertNotIn("Traceback", self.errors)
         for path, reason in [(self.arguments.lto, "LTO intermediate code"),
-                             (self.junk, "not an ELF object")]:
+                             *self.unreadable.items()]:
             with self.subTest(os.path.basename(path)):
                 mine = self.found.get(os.path.normpath(path), [])
                 self.assertTrue(any(f"cannot be read: {reason}" in line for line in mine), mine)
