@@ -1,8 +1,8 @@
 """What the tests of the checks on what the libraries reach share (windowless-test.py,
-picture-door-test.py): a check's command line as the build runs it (app/CMakeLists.txt), run
-again with planted objects and a planted program's link added; its findings by the file they
-name; the files a program's link reads, by the linker's own account; and the exported symbols
-of a system library."""
+picture-door-test.py, linkinputs-test.py): a check's command line as the build runs it
+(app/CMakeLists.txt), run again with planted objects and a planted program's link added; its
+findings by the file they name; the files a program's link reads, by the linker's own account;
+and the exported symbols of a system library."""
 import concurrent.futures
 import importlib.util
 import os
@@ -38,10 +38,21 @@ def add_build_arguments(parser):
                         help="an object compiled for link-time optimisation")
     parser.add_argument("--late", required=True,
                         help="a program linked from the inputs --late-inputs names")
-    parser.add_argument("--late-inputs", nargs=3, required=True,
-                        metavar=("STATIC", "SHARED", "PREBUILT"),
-                        help="a static library of a folder configured after app/, a shared "
-                             "library, and a prebuilt archive imported into the static library")
+    parser.add_argument("--late-inputs", nargs="+", required=True, metavar="NAME=FILE",
+                        type=lambda word: tuple(word.split("=", 1)),
+                        help="the inputs of the --late program's link, by how it names them "
+                             "(LATE_INPUTS)")
+    parser.add_argument("--library-path", required=True, metavar="FOLDER",
+                        help="the folder in which the --late program's link finds libraries "
+                             "through LIBRARY_PATH alone")
+
+
+def library_path(arguments):
+    """Sets LIBRARY_PATH for this process and the checks it runs, as the --late program's link
+    needs it."""
+    os.environ["LIBRARY_PATH"] = os.pathsep.join(
+        [arguments.library_path] + [folder for folder in
+                                    os.environ.get("LIBRARY_PATH", "").split(os.pathsep) if folder])
 
 
 def command(arguments, name):
@@ -119,6 +130,22 @@ def _second_header(archive):
     return 8 + 60 + size + (size & 1)
 
 
+# How the --late program's link names each of its inputs (its --late-inputs name), and what a
+# check must say of it: the breach planted in it ("late"), refused as a shared library
+# ("shared"), its code not found ("code").
+LATE_INPUTS = [
+    ("a static library of a later folder", "static", ["late"]),
+    ("a shared library", "shared", ["shared"]),
+    ("a prebuilt archive imported into a library", "prebuilt", ["late", "code"]),
+    ("-Wl,--whole-archive,<archive>,--no-whole-archive", "whole", ["late"]),
+    ("-Wl,-L<folder>,-l<name>", "searched", ["late"]),
+    ("-Xlinker -l:<file> inside --whole-archive", "xlinker", ["late"]),
+    ("a response file of the linker, -Wl,@<file>", "responded", ["late"]),
+    ("INPUT(<archive>) of a linker script inside -Wl,", "scripted", ["late"]),
+    ("GROUP(AS_NEEDED(-l<name>)) of a linker script, in its SEARCH_DIR", "grouped", ["late"]),
+    ("a static libwx_ library found through LIBRARY_PATH", "wx-static", ["late"]),
+    ("a shared libwx_ library found through LIBRARY_PATH", "wx-shared", ["shared"]),
+]
 # Files no check can read, given to it beside the planted objects: (name, how it is made from
 # the bytes of an object and of an archive, what the check must say of it).
 UNREADABLE = [
@@ -136,8 +163,8 @@ class PlantedCheck(unittest.TestCase):
     """A check run once as the build runs it (its command line `name`), with the words
     `planted(cls)` gives added, beside them an object compiled for link-time optimisation and
     files of no kind it reads, which it must refuse, and the planted program's link, whose
-    static library, shared library and prebuilt archive it must each name (`late`: what it says
-    of the planted breach). `arguments`: the test's arguments."""
+    every input it must name (`late`: what it says of the planted breach). `arguments`: the
+    test's arguments."""
     name = None
     arguments = None
     late = None
@@ -148,6 +175,8 @@ class PlantedCheck(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        library_path(cls.arguments)
+        cls.inputs = dict(cls.arguments.late_inputs)
         cls.words = command(cls.arguments, cls.name)
         linked = cls.words[:2] + ["--link", cls.arguments.late] + cls.words[2:]
         listed = subprocess.run(linked[:2] + ["--list"] + linked[2:], capture_output=True,
@@ -155,7 +184,7 @@ class PlantedCheck(unittest.TestCase):
         cls.listed = dict(line.split(": ", 1) for line in listed.stdout.splitlines())
         with open(cls.arguments.lto, "rb") as file:
             obj = file.read()
-        with open(cls.arguments.late_inputs[2], "rb") as file:
+        with open(cls.inputs["prebuilt"], "rb") as file:
             archive = file.read()
         with tempfile.TemporaryDirectory(prefix="planted-") as folder:
             cls.unreadable = {}
@@ -176,17 +205,16 @@ class PlantedCheck(unittest.TestCase):
                 self.assertTrue(any(f"cannot be read: {reason}" in line for line in mine), mine)
 
     def test_every_input_of_a_late_link_is_named(self):
-        static, shared, prebuilt = map(os.path.normpath, self.arguments.late_inputs)
-        for case, path, expected in [
-                ("a static library of a later folder", static, [self.late]),
-                ("a shared library", shared, ["cannot be read: a shared library"]),
-                ("a prebuilt archive imported into a library", prebuilt,
-                 [self.late, "its code cannot be read"])]:
+        parts = {"late": self.late, "shared": "cannot be read: a shared library",
+                 "code": "its code cannot be read"}
+        self.assertEqual({name for _, name, _ in LATE_INPUTS}, set(self.inputs))
+        for case, name, expected in LATE_INPUTS:
             with self.subTest(case):
+                path = os.path.normpath(self.inputs[name])
                 mine = [line for where, lines in self.found.items()
                         if where == path or where.startswith(path + "(") for line in lines]
                 for part in expected:
-                    self.assertTrue(any(part in line for line in mine), (part, mine))
+                    self.assertTrue(any(parts[part] in line for line in mine), (part, mine))
 
     def test_what_it_reads_is_what_the_links_read(self):
         # Every file the linker reads but the compiler driver's own is on the list, and nothing
