@@ -14,7 +14,8 @@ commands as ninja runs them), and the libraries and objects given after "--". Th
 files (--toolkit) and the system's libraries on the links are named with what holds for them
 (TOOLKIT, SYSTEM_LIBRARIES); any other input it cannot read (a shared library of the project,
 one of the system not listed, a library the linker would not find, a word of the link it does
-not know) is refused.
+not know) is refused, and so is a file the linker read that it did not find on the link's words
+(scripts/linktrace.py: the linker's own account).
 
 What a library reaches is read from its objects: each symbol their code or data refers to
 (their ELF relocations) is looked up in the closed list of decode entry points below, whatever
@@ -40,6 +41,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkinputs  # noqa: E402
+import linktrace  # noqa: E402
 import objectsymbols  # noqa: E402
 
 DOOR = "app/document/pictures/"
@@ -268,6 +270,7 @@ def main(argv):
                 "the door, not read" if os.path.realpath(item.path) == door else "read")):
             print(line)
         return 0
+    trace = linktrace.Trace(links)
     paths = [item.path for item in read if os.path.realpath(item.path) != door]
     objects = objectsymbols.read_objects(paths + arguments.objects)
     found = linkinputs.refusals(refused) + objectsymbols.refusals(objects)
@@ -279,6 +282,7 @@ def main(argv):
     found += symbol_findings(objects, decodes)
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code, os.path.realpath(arguments.root))
+    found += trace.findings(inputs)
     for where, what in found:
         print(f"{where}: {what}, outside the picture door ({DOOR})")
     return 1 if found else 0

@@ -15,7 +15,9 @@ programs' own objects) for what they define, every other as windowless, with the
 objects given with --windowless. The toolkit's files (--toolkit) and the system's libraries on
 the links are named with what holds for them (TOOLKIT, SYSTEM_LIBRARIES); any other input it
 cannot read (a shared library of the project, one of the system not listed, a library the
-linker would not find, a word of the link it does not know) is refused.
+linker would not find, a word of the link it does not know) is refused, and so is a file the
+linker read that it did not find on the link's words (scripts/linktrace.py: the linker's own
+account).
 
 The compiler refuses the common windows already: these libraries are compiled with a prefix
 header that offers none of the toolkit's frames, dialogs, message boxes or its application
@@ -57,6 +59,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkinputs  # noqa: E402
+import linktrace  # noqa: E402
 import objectsymbols  # noqa: E402
 
 # The toolkit has some 280 window classes; far fewer means its libraries were not read.
@@ -500,12 +503,14 @@ def main(argv):
         print(f"only {len(toolkit.classes)} window classes found in {' '.join(arguments.toolkit)}",
               file=sys.stderr)
         return 2
+    trace = linktrace.Trace(links)
     objects = objectsymbols.read_objects(windowless + arguments.windowless)
     others = objectsymbols.read_objects(windowed, references=False)
     found = linkinputs.refusals(refused) + objectsymbols.refusals(objects + others)
     found += symbol_findings(objects, others, toolkit)
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code)
+    found += trace.findings(inputs)
     for where, what in found:
         print(f"{where}: {what}")
     return 1 if found else 0

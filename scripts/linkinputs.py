@@ -11,7 +11,8 @@ LIBRARY_PATH, as the driver hands them on, then the linker's; then the linker's 
 shared library before a static one in each, but after -Bstatic or -static. What an input is,
 is read from the file, not from its name. A word neither table below knows is refused, naming
 it, unless it is known to name no input. The driver's own start files and libraries (the C and
-C++ run-time) are not on the line and are not among the inputs.
+C++ run-time) are not on the line and are not among the inputs: the linker's trace of an empty
+program's link names them (scripts/linktrace.py).
 
 A check reads the objects and static libraries, allows the toolkit's exact files and the
 system's libraries its rules name (each with its reason), and refuses every other input, naming
@@ -125,9 +126,10 @@ class LinkInput:
 
 class Link:
     """The link of `program` by the command `words` run in the folder `build`: its `inputs`
-    (LinkInput, in their order), the driver's `options` that name no input, and `system`, the
-    real paths of the compiler's own library folders. A command that cannot be read (`words` a text saying why) has one input, the
-    program, refused with that reason."""
+    (LinkInput, in their order), the driver's `options` that name no input (with which the
+    trace links an empty program), `system`, the real paths of the compiler's own library
+    folders, and `map`, the map the linker writes (-Map), or None. A command that cannot be
+    read (`words` a text saying why) has one input, the program, refused with that reason."""
 
     def __init__(self, program, words, build):
         self.program = program
@@ -135,6 +137,7 @@ class Link:
         self.words = words if isinstance(words, list) else None
         self.options = []
         self.inputs = []
+        self.map = None
         if self.words is None:
             self.system = set()
             self.inputs.append(LinkInput(program, None,
@@ -240,6 +243,8 @@ class Link:
                 if _LINKER_NO_INPUT[name] and not equals:
                     index += 1
                     joined = words[index - 1] if index <= len(words) else ""
+                if name == "-Map":
+                    self.map = os.path.normpath(os.path.join(self.build, joined))
             elif name in _LINKER_STATIC and not equals:
                 events.append(("static", _LINKER_STATIC[name]))
             elif spelt in ("-push-state", "-pop-state"):

@@ -1,13 +1,10 @@
 """What the tests of the checks on what the libraries reach share (windowless-test.py,
 picture-door-test.py, linkinputs-test.py): a check's command line as the build runs it
 (app/CMakeLists.txt), run again with planted objects and a planted program's link added; its
-findings by the file they name; the files a program's link reads, by the linker's own account;
-and the exported symbols of a system library."""
-import concurrent.futures
+findings by the file they name; and the exported symbols of a system library."""
 import importlib.util
 import os
 import re
-import shlex
 import subprocess
 import sys
 import tempfile
@@ -79,40 +76,6 @@ def findings(words):
         key = os.path.basename(source.group(1)) if source else os.path.normpath(where)
         found.setdefault(key, []).append(line)
     return result.returncode, found, result.stderr
-
-
-def traced(arguments, programs):
-    """The files the links of `programs` read, and those a link of an empty program reads (the
-    compiler driver's own), as sets of real paths: by the linker's account (--trace), the
-    build's link commands run again into a temporary folder."""
-    build = os.path.realpath(arguments.build)
-
-    def trace(command, folder):
-        result = subprocess.run(["sh", "-c", command + " -Wl,--trace"], cwd=folder,
-                                capture_output=True, text=True, check=True)
-        return {os.path.realpath(os.path.join(folder, line)) for line in result.stdout.split("\n")
-                if line and os.path.isfile(os.path.join(folder, line))}
-
-    with tempfile.TemporaryDirectory(prefix="traced-") as folder:
-        commands = []
-        for at, program in enumerate(programs):
-            target = os.path.relpath(os.path.realpath(program), build)
-            command = subprocess.run([arguments.ninja, "-C", build, "-t", "commands", "-s", target],
-                                     capture_output=True, text=True, check=True).stdout.strip()
-            # The link alone (CMake runs it between ": &&" and "&& :"), into the folder.
-            link = next(step for step in command.split(" && ") if f" -o {target} " in step)
-            commands.append((link.replace(f" -o {target} ", f" -o {folder}/{at} "), build))
-        # The floor: the compiler and the options of the first link, an empty program.
-        words = shlex.split(commands[0][0])
-        empty = os.path.join(folder, "empty.cpp")
-        with open(empty, "w", encoding="utf-8") as file:
-            file.write("int main() { return 0; }\n")
-        options = [word for word in words[1:] if word.startswith("-")
-                   and not word.startswith(("-l", "-L", "-o", "-Wl,"))]
-        commands.append((shlex.join([words[0], *options, empty, "-o", empty + ".out"]), folder))
-        with concurrent.futures.ThreadPoolExecutor(len(commands)) as pool:
-            found = list(pool.map(lambda c: trace(*c), commands))
-    return set().union(*found[:-1]), found[-1]
 
 
 def system_library(stem):
@@ -216,12 +179,8 @@ class PlantedCheck(unittest.TestCase):
                 for part in expected:
                     self.assertTrue(any(parts[part] in line for line in mine), (part, mine))
 
-    def test_what_it_reads_is_what_the_links_read(self):
-        # Every file the linker reads but the compiler driver's own is on the list, and nothing
-        # the linker does not read.
-        links = option(self.words, "--link")
-        self.assertIn(os.path.realpath(self.arguments.program), map(os.path.realpath, links))
-        read, floor = traced(self.arguments, links + [self.arguments.late])
-        listed = {os.path.realpath(path) for path in self.listed}
-        self.assertEqual(listed - read, set(), "listed, not read by the linker")
-        self.assertEqual(read - floor - listed, set(), "read by the linker, not listed")
+    def test_the_linker_reads_nothing_it_did_not_find(self):
+        # The check held what it found to what the linker read, for the program (by its map)
+        # and the planted program (linked again).
+        self.assertEqual([line for lines in self.found.values() for line in lines
+                          if "on no word of that link" in line or "cannot be told" in line], [])
