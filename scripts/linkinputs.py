@@ -357,7 +357,11 @@ def _folder(word):
 
 
 def _run(command, build, env=None):
-    return subprocess.run(command, cwd=build, capture_output=True, text=True, env=env)
+    """The run of `command` in `build`; one that cannot start ends with its error."""
+    try:
+        return subprocess.run(command, cwd=build, capture_output=True, text=True, env=env)
+    except OSError as error:
+        return subprocess.CompletedProcess(command, 127, "", f"{command[0]}: {error.strerror}")
 
 
 @functools.cache
@@ -392,10 +396,7 @@ def _default_folders(compiler, build):
     """The folders the linker searches when no -L folder holds a library: its default script's
     SEARCH_DIR."""
     linker = _run([compiler, "-print-prog-name=ld"], build).stdout.strip() or "ld"
-    try:
-        script = _run([linker, "--verbose"], build).stdout
-    except OSError:
-        return []
+    script = _run([linker, "--verbose"], build).stdout
     return [folder.lstrip("=") for folder in re.findall(r'SEARCH_DIR\("([^"]+)"\)', script)]
 
 
