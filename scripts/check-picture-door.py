@@ -8,11 +8,14 @@ library, but the exceptions named below with what holds for them.
                           --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
                           [--list] -- [LIBRARY_OR_OBJECT...]
 
-It reads every object and static library the programs' links read, wherever it comes from, but
-the door's library (scripts/linkinputs.py: the link commands as ninja runs them), and the
-libraries and objects given after "--". The system's libraries on the links are named with
-what holds for them (SYSTEM_LIBRARIES); any other input it cannot read (a shared library of the
-project, one of the system not listed, a library the linker would not find) is refused.
+It reads every object and static library the programs' links read, wherever it comes from and
+whichever word of the link names it, but the door's library (scripts/linkinputs.py: the link
+commands as ninja runs them), and the libraries and objects given after "--". The toolkit's
+files (--toolkit) and the system's libraries on the links are named with what holds for them
+(TOOLKIT, SYSTEM_LIBRARIES); any other input it cannot read (a shared library of the project,
+one of the system not listed, a library the linker would not find, a word of the link it does
+not know) is refused, and so is a file the linker read that it did not find on the link's words
+(scripts/linktrace.py: the linker's own account).
 
 What a library reaches is read from its objects: each symbol their code or data refers to
 (their ELF relocations) is looked up in the closed list of decode entry points below, whatever
@@ -38,6 +41,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkinputs  # noqa: E402
+import linktrace  # noqa: E402
 import objectsymbols  # noqa: E402
 
 DOOR = "app/document/pictures/"
@@ -148,12 +152,13 @@ SPELLING_EXCEPTIONS = {
     "app/core/CSkinManager.cpp": (2, "the skin's pictures and its icon, as above"),
 }
 
+# The toolkit's files (--toolkit), wherever a link finds them: what holds for them.
+TOOLKIT = "the toolkit: its decodes and decoder classes are listed above, the classes read from " \
+          "its libraries"
 # The system's libraries the programs link, by name (linkinputs.LinkInput.name, "*" for any
-# text): what holds for each. The check reads none of them; what the program's objects reach of
-# them is read above.
+# text), in the compiler's own folders: what holds for each. The check reads none of them; what
+# the program's objects reach of them is read above.
 SYSTEM_LIBRARIES = {
-    ("libwx_*",): "the toolkit: its decodes and decoder classes are listed above, the classes "
-                  "read from its libraries",
     ("libpng", "libjpeg", "libtiff", "libgif"): "a decoder library the door links: its entry "
                                                "points are listed above (C_DECODES)",
     ("libgtk-3", "libgdk-3", "libgdk_pixbuf-2.0", "libcairo", "libcairo-gobject"):
@@ -164,7 +169,7 @@ SYSTEM_LIBRARIES = {
     ("libz", "libdeflate", "libexpat", "libicuuc", "libicudata", "libcares", "libcdio",
      "libiso9660", "libmpg123"): "compression, XML, Unicode, names looked up, discs and MP3 "
                                  "sound: no picture decoded",
-    ("libm", "libpthread"): "the C library's mathematics and threads",
+    ("libm", "libmvec", "libpthread"): "the C library's mathematics and threads",
 }
 
 # The toolkit's decodes that are virtual functions: an image's, a bitmap's, an icon's or a
@@ -255,7 +260,9 @@ def main(argv):
     parser.add_argument("objects", nargs="*",
                         help="libraries and objects outside the door read beside the links'")
     arguments = parser.parse_args(argv[1:])
-    read, allowed, refused = linkinputs.sort(linkinputs.from_arguments(arguments),
+    links = linkinputs.from_arguments(arguments)
+    inputs = linkinputs.inputs_of(links)
+    read, allowed, refused = linkinputs.sort(inputs, (arguments.toolkit, TOOLKIT),
                                              SYSTEM_LIBRARIES)
     door = os.path.realpath(arguments.door)
     if arguments.list:
@@ -263,14 +270,19 @@ def main(argv):
                 "the door, not read" if os.path.realpath(item.path) == door else "read")):
             print(line)
         return 0
+    trace = linktrace.Trace(links)
     paths = [item.path for item in read if os.path.realpath(item.path) != door]
     objects = objectsymbols.read_objects(paths + arguments.objects)
     found = linkinputs.refusals(refused) + objectsymbols.refusals(objects)
-    toolkit = linkinputs.toolkit(arguments.toolkit, allowed)
-    found += symbol_findings(objects, Decodes(toolkit,
-                                              objectsymbols.toolkit_classes_cache(arguments)))
+    try:
+        decodes = Decodes(arguments.toolkit, objectsymbols.toolkit_classes_cache(arguments))
+    except (OSError, ValueError) as error:
+        found.append(("the toolkit's libraries", f"cannot be read: {error}"))
+        decodes = Decodes()
+    found += symbol_findings(objects, decodes)
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code, os.path.realpath(arguments.root))
+    found += trace.findings(inputs)
     for where, what in found:
         print(f"{where}: {what}, outside the picture door ({DOOR})")
     return 1 if found else 0

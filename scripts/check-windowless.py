@@ -8,13 +8,16 @@ program links them without a frame, so nothing they reach may make or find one.
                         --toolkit LIBRARY... --commands FILE --root FOLDER [--cache FILE]
                         [--list] [--windowless LIBRARY_OR_OBJECT...]
 
-It reads every object and static library the programs' links read, wherever it comes from
-(scripts/linkinputs.py: the link commands as ninja runs them): those the build lists as having
-windows (--windowed: the libraries with windows and the programs' own objects) for what they
-define, every other as windowless, with the libraries and objects given with --windowless. The
-system's libraries on the links are named with what holds for them (SYSTEM_LIBRARIES); any
-other input it cannot read (a shared library of the project, one of the system not listed, a
-library the linker would not find) is refused.
+It reads every object and static library the programs' links read, wherever it comes from and
+whichever word of the link names it (scripts/linkinputs.py: the link commands as ninja runs
+them): those the build lists as having windows (--windowed: the libraries with windows and the
+programs' own objects) for what they define, every other as windowless, with the libraries and
+objects given with --windowless. The toolkit's files (--toolkit) and the system's libraries on
+the links are named with what holds for them (TOOLKIT, SYSTEM_LIBRARIES); any other input it
+cannot read (a shared library of the project, one of the system not listed, a library the
+linker would not find, a word of the link it does not know) is refused, and so is a file the
+linker read that it did not find on the link's words (scripts/linktrace.py: the linker's own
+account).
 
 The compiler refuses the common windows already: these libraries are compiled with a prefix
 header that offers none of the toolkit's frames, dialogs, message boxes or its application
@@ -56,6 +59,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import linkinputs  # noqa: E402
+import linktrace  # noqa: E402
 import objectsymbols  # noqa: E402
 
 # The toolkit has some 280 window classes; far fewer means its libraries were not read.
@@ -327,12 +331,13 @@ ALLOWED_WINDOW_SYSTEM = {
     "gtk_stock_lookup": "the standard buttons' labels (core/StockLabels_gtk.cpp)",
     "gtk_stock_set_translate_func": "the standard buttons' labels translated",
 }
+# The toolkit's files (--toolkit), wherever a link finds them: what holds for them.
+TOOLKIT = "the toolkit: what the windowless libraries may use of it is listed above, its window " \
+          "classes read from its libraries"
 # The system's libraries the programs link, by name (linkinputs.LinkInput.name, "*" for any
-# text): what holds for each. The check reads none of them; what the windowless libraries reach
-# of them is read above.
+# text), in the compiler's own folders: what holds for each. The check reads none of them; what
+# the windowless libraries reach of them is read above.
 SYSTEM_LIBRARIES = {
-    ("libwx_*",): "the toolkit: what the windowless libraries may use of it is listed above, "
-                  "its window classes read from its libraries",
     ("libgtk-3", "libgdk-3", "libgdk_pixbuf-2.0"): "GTK, GDK and gdk-pixbuf: the functions the "
                                                   "windowless libraries may call are listed "
                                                   "above (ALLOWED_WINDOW_SYSTEM)",
@@ -344,7 +349,7 @@ SYSTEM_LIBRARIES = {
      "libiso9660", "libmpg123", "libpng", "libjpeg", "libtiff", "libgif"):
         "compression, XML, Unicode, names looked up, discs, MP3 sound and pictures decoded: no "
         "window",
-    ("libm", "libpthread"): "the C library's mathematics and threads",
+    ("libm", "libmvec", "libpthread"): "the C library's mathematics and threads",
 }
 # The C names of GTK, GDK and the window systems below them (X11, XCB, Wayland).
 WINDOW_SYSTEM = re.compile(r"_?(?:gtk|gdk|xcb|wl)_\w+|X[A-Z][a-z]\w*")
@@ -476,7 +481,9 @@ def main(argv):
     linkinputs.add_arguments(parser)
     objectsymbols.CompiledCode.add_arguments(parser)
     arguments = parser.parse_args(argv[1:])
-    read, allowed, refused = linkinputs.sort(linkinputs.from_arguments(arguments),
+    links = linkinputs.from_arguments(arguments)
+    inputs = linkinputs.inputs_of(links)
+    read, allowed, refused = linkinputs.sort(inputs, (arguments.toolkit, TOOLKIT),
                                              SYSTEM_LIBRARIES)
     with open(arguments.windowed, encoding="utf-8") as file:
         listed = {os.path.realpath(line) for line in file.read().split("\n") if line}
@@ -487,18 +494,23 @@ def main(argv):
                 "read: with windows" if item.path in windowed else "read: windowless")):
             print(line)
         return 0
-    toolkit = Toolkit(linkinputs.toolkit(arguments.toolkit, allowed),
-                      objectsymbols.toolkit_classes_cache(arguments))
+    try:
+        toolkit = Toolkit(arguments.toolkit, objectsymbols.toolkit_classes_cache(arguments))
+    except (OSError, ValueError) as error:
+        print(f"the toolkit's libraries: cannot be read: {error}")
+        return 1
     if len(toolkit.classes) < MIN_TOOLKIT_WINDOWS:
         print(f"only {len(toolkit.classes)} window classes found in {' '.join(arguments.toolkit)}",
               file=sys.stderr)
         return 2
+    trace = linktrace.Trace(links)
     objects = objectsymbols.read_objects(windowless + arguments.windowless)
     others = objectsymbols.read_objects(windowed, references=False)
     found = linkinputs.refusals(refused) + objectsymbols.refusals(objects + others)
     found += symbol_findings(objects, others, toolkit)
     code = objectsymbols.CompiledCode.from_arguments(arguments)
     found += spelling_findings(objects, code)
+    found += trace.findings(inputs)
     for where, what in found:
         print(f"{where}: {what}")
     return 1 if found else 0

@@ -86,7 +86,8 @@ class ObjectFile:
 # Symbols whose contents are vtables: of a class, its VTT and construction vtables.
 _VTABLE = re.compile(r"_ZT[VTC]")
 _GLOBAL, _WEAK, _UNIQUE = 1, 2, 10
-_SHT_SYMTAB, _SHT_RELA, _SHT_DYNSYM = 2, 4, 11
+_SHT_SYMTAB, _SHT_STRTAB, _SHT_RELA, _SHT_DYNSYM = 2, 3, 4, 11
+_X86_64 = 62
 # Sections of code that the linker compiles itself (GCC's and LLVM's link-time optimisation).
 _LTO_SECTION = re.compile(rb"\.gnu\.lto_|\.llvmbc$|\.llvm\.lto")
 
@@ -108,10 +109,14 @@ def _refusal(data):
     """(why the relocatable object `data` cannot be read, or None; its sections)."""
     if data[:4] == b"BC\xc0\xde" or data[:4] == b"\xde\xc0\x17\x0b":
         return "LLVM bitcode, whose machine code the linker makes", []
+    if not data.startswith(b"\x7fELF"):
+        return "not an ELF object (an unknown format)", []
     try:
         sections = _elf_sections(data, "")
     except ValueError:
-        return "not an ELF object of this machine (an unknown format)", []
+        return "not an ELF object of this machine (32-bit, big-endian or cut short)", []
+    if struct.unpack_from("<H", data, 0x12)[0] != _X86_64:
+        return "not an ELF object of this machine (another machine's)", []
     if struct.unpack_from("<H", data, 0x10)[0] != 1:  # ET_REL
         return "not a relocatable object", []
     index, = struct.unpack_from("<H", data, 0x3E)
@@ -130,10 +135,24 @@ def _refusal(data):
 
 def _read_object(obj, data, references=True):
     """Fills `obj` from the relocatable ELF object `data`, or says why it cannot
-    (`unreadable`). Without `references`, only what it defines."""
+    (`unreadable`, its symbols then left empty). Without `references`, only what it defines."""
     obj.unreadable, sections = _refusal(data)
     if obj.unreadable:
         return
+    try:
+        _read_tables(obj, data, sections, references)
+    except (struct.error, IndexError, ValueError, UnicodeDecodeError) as error:
+        obj.unreadable = f"its ELF tables are damaged or cut short ({error})"
+    if obj.unreadable:
+        obj.defined, obj.strong, obj.undefined, obj.called = set(), set(), set(), set()
+
+
+def _read_tables(obj, data, sections, references):
+    """Fills `obj` from the symbol table and relocations of the ELF object `data`; raises
+    where they do not lie inside it."""
+    tables = (_SHT_SYMTAB, _SHT_STRTAB, _SHT_RELA)
+    if any(section[1] in tables and section[4] + section[5] > len(data) for section in sections):
+        raise ValueError("a table lies outside the file")
     symtab = next(s for s in sections if s[1] == _SHT_SYMTAB)
     strings = data[sections[symtab[6]][4]:sections[symtab[6]][4] + sections[symtab[6]][5]]
     names, holders = [], {}
@@ -179,20 +198,31 @@ def _read_object(obj, data, references=True):
     obj.called &= obj.undefined
 
 
-def _archive_members(data, path):
-    """(name, contents) of each member of the static library `data`."""
+def _archive_members(data):
+    """(name, contents) of each member of the static library `data`; raises ValueError where
+    a member's header is damaged or the archive ends inside a member."""
     at, long_names = 8, b""
-    while at + 60 <= len(data):
+    while at < len(data):
         header = data[at:at + 60]
-        name, size = header[:16].decode().rstrip(), int(header[48:58])
+        try:
+            if len(header) < 60 or header[58:60] != b"`\n":
+                raise ValueError
+            name, size = header[:16].decode().rstrip(), int(header[48:58])
+        except ValueError:
+            raise ValueError(f"a damaged member header at byte {at}") from None
         body = data[at + 60:at + 60 + size]
+        if len(body) < size:
+            raise ValueError(f"it ends inside its member {name.rstrip('/') or '?'}")
         at += 60 + size + (size & 1)
         if name == "//":
             long_names = body
         elif name not in ("/", "/SYM64/"):
             if name.startswith("/"):
-                start = int(name[1:])
-                name = long_names[start:long_names.index(b"/\n", start)].decode()
+                try:
+                    start = int(name[1:])
+                    name = long_names[start:long_names.index(b"/\n", start)].decode()
+                except (ValueError, UnicodeDecodeError):
+                    raise ValueError(f"a member's long name {name} is not in its table") from None
             yield name.rstrip("/"), body
 
 
@@ -203,15 +233,25 @@ def read_objects(paths, references=True):
     objects = []
     for path in paths:
         path = os.path.normpath(path)
-        with open(path, "rb") as file:
-            data = file.read()
-        if data.startswith(b"!<arch>\n"):
-            for member, body in _archive_members(data, path):
-                objects.append(ObjectFile(path, member))
-                _read_object(objects[-1], body, references)
-        else:
+        try:
+            with open(path, "rb") as file:
+                data = file.read()
+        except OSError as error:
+            objects.append(ObjectFile(path))
+            objects[-1].unreadable = f"cannot be opened: {error.strerror}"
+            continue
+        if not data.startswith(b"!<arch>\n"):
             objects.append(ObjectFile(path))
             _read_object(objects[-1], data, references)
+            continue
+        try:
+            for member, body in _archive_members(data):
+                objects.append(ObjectFile(path, member))
+                _read_object(objects[-1], body, references)
+        except ValueError as error:
+            # What of it was read before is kept: the archive itself is refused.
+            objects.append(ObjectFile(path))
+            objects[-1].unreadable = f"a damaged archive: {error}"
     return objects
 
 
@@ -267,17 +307,20 @@ def _dynamic_part(path):
     with open(path, "rb") as file:
         data = file.read()
     sections = _elf_sections(data, path)
-    symbols = _dynamic_symbols(data, sections)
-    relocations = {}
-    for section in sections:
-        if section[1] == _SHT_RELA and sections[section[6]][1] == _SHT_DYNSYM:
-            table = data[section[4]:section[4] + section[5]]
-            for offset, info, addend in struct.iter_unpack("<QQq", table):
-                kind, symbol = info & 0xFFFFFFFF, info >> 32
-                if kind == 1 and symbol:  # R_X86_64_64
-                    relocations[offset] = ("symbol", symbols[symbol][0])
-                elif kind == 8:  # R_X86_64_RELATIVE
-                    relocations[offset] = ("address", addend)
+    try:
+        symbols = _dynamic_symbols(data, sections)
+        relocations = {}
+        for section in sections:
+            if section[1] == _SHT_RELA and sections[section[6]][1] == _SHT_DYNSYM:
+                table = data[section[4]:section[4] + section[5]]
+                for offset, info, addend in struct.iter_unpack("<QQq", table):
+                    kind, symbol = info & 0xFFFFFFFF, info >> 32
+                    if kind == 1 and symbol:  # R_X86_64_64
+                        relocations[offset] = ("symbol", symbols[symbol][0])
+                    elif kind == 8:  # R_X86_64_RELATIVE
+                        relocations[offset] = ("address", addend)
+    except (struct.error, IndexError, UnicodeDecodeError) as error:
+        raise ValueError(f"{path}: its ELF tables are damaged or cut short ({error})") from None
     return symbols, relocations
 
 

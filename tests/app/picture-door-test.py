@@ -9,8 +9,8 @@ command line reads every input of the program's link but the door, and names eac
 planted program's link (checksupport.PlantedCheck).
 
     picture-door-test.py --objects OBJECT... --checks FOLDER --ninja PROGRAM --build FOLDER
-                         --program FILE --lto OBJECT --late PROGRAM
-                         --late-inputs STATIC SHARED PREBUILT"""
+                         --program FILE --lto OBJECT --late PROGRAM --late-inputs NAME=FILE...
+                         --library-path FOLDER"""
 import argparse
 import os
 import sys

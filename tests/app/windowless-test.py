@@ -10,7 +10,8 @@ such, and names each input of a planted program's link (checksupport.PlantedChec
 
     windowless-test.py --objects OBJECT... --refused SOURCE... --command FILE
                        --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
-                       --lto OBJECT --late PROGRAM --late-inputs STATIC SHARED PREBUILT"""
+                       --lto OBJECT --late PROGRAM --late-inputs NAME=FILE...
+                       --library-path FOLDER"""
 import argparse
 import concurrent.futures
 import fnmatch

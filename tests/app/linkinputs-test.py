@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""What the checks on what the libraries reach find on a link's words (scripts/linkinputs.py),
+held to the linker's own account (scripts/linktrace.py): for the programs the build's checks
+cover (by the maps their links write) and a planted program linked through every form of the
+linker's words (checksupport.LATE_INPUTS, linked again), the inputs found are the files the
+linker read, but the driver's own; an input the check did not find is a finding, and a map
+older than its link is not taken for it. Each word of a link is read or refused: the linker's
+words inside -Wl, and -Xlinker, response files, linker scripts and the search for -l.
+
+    linkinputs-test.py --checks FOLDER --ninja PROGRAM --build FOLDER --program FILE
+                       --lto OBJECT --late PROGRAM --late-inputs NAME=FILE...
+                       --library-path FOLDER"""
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+import types
+import unittest
+
+import checksupport
+
+import linkinputs  # noqa: E402 (checksupport puts scripts/ on the path)
+import linktrace  # noqa: E402
+
+# (case, the words after the compiler, {what names an input (its path in the fixture's folder,
+# or the word refused): what it is (its kind) or part of why it is refused}). The fixture:
+# liba.a, dir/libboth.a and dir/libboth.so, the scripts in.ld (INPUT(liba.a)), include.ld
+# (INCLUDE in.ld) and sections.ld (SECTIONS), and words.rsp (liba.a inside --whole-archive).
+WORDS = [
+    ("a word of the linker it does not know", ["-Wl,--mystery,liba.a"],
+     {"--mystery": "do not know to name no input", "liba.a": "archive"}),
+    ("a file whose symbols the linker reads (-R)", ["-Wl,-R,liba.a"],
+     {"-R": "do not know to name no input", "liba.a": "archive"}),
+    ("a word of the driver it does not know", ["-Bdir", "liba.a"],
+     {"-Bdir": "do not know to name no input", "liba.a": "archive"}),
+    ("a source the driver would compile", ["x.cpp"], {"x.cpp": "would compile"}),
+    ("-l: a shared library before a static one", ["-Ldir", "-lboth"],
+     {"dir/libboth.so": "shared"}),
+    ("-Bstatic until --pop-state", ["-Ldir", "-Wl,--push-state,-Bstatic,-lboth,--pop-state",
+                                    "-lboth"],
+     {"dir/libboth.a": "archive", "dir/libboth.so": "shared"}),
+    ("-L after the -l it serves, inside -Wl,", ["-lboth", "-Wl,-Ldir"],
+     {"dir/libboth.so": "shared"}),
+    ("-l:file in a group", ["-Wl,-Ldir,--start-group,-l:libboth.a,--end-group"],
+     {"dir/libboth.a": "archive"}),
+    ("a response file of the driver", ["@words.rsp"], {"liba.a": "archive"}),
+    ("a response file that is not there", ["@missing.rsp"],
+     {"@missing.rsp": "a response file that cannot be read"}),
+    ("-T through -Xlinker", ["-Xlinker", "-T", "-Xlinker", "in.ld"],
+     {"in.ld": "script", "liba.a": "archive"}),
+    ("INCLUDE of a script named inside -Wl,", ["-Wl,include.ld"],
+     {"include.ld": "script", "in.ld": "script", "liba.a": "archive"}),
+    ("a script with a command that may name an input", ["-Wl,sections.ld"],
+     {"sections.ld": "a command the checks do not read (SECTIONS)"}),
+    ("a library the linker would not find", ["-lnowhere"], {"-lnowhere": "not found"}),
+]
+
+
+class LinkInputs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        checksupport.library_path(ARGUMENTS)
+        words = checksupport.command(ARGUMENTS, "windowless")
+        cls.programs = checksupport.option(words, "--link")
+        cls.links = linkinputs.from_arguments(types.SimpleNamespace(
+            ninja=ARGUMENTS.ninja, build=ARGUMENTS.build,
+            link=cls.programs + [ARGUMENTS.late]))
+        cls.results = linktrace.Trace(cls.links).read()
+        cls.inputs = linkinputs.inputs_of(cls.links)
+        cls.late_inputs = dict(ARGUMENTS.late_inputs)
+
+    def test_what_it_finds_is_what_the_linker_read(self):
+        # Each file found is one the linker read, and each the linker read but the driver's own
+        # is found. The build's programs are told by the maps their links write.
+        self.assertIn(os.path.realpath(ARGUMENTS.program), map(os.path.realpath, self.programs))
+        self.assertTrue(all(link.map for link in self.links[:-1]))
+        for link, read, own, why in self.results:
+            with self.subTest(os.path.basename(link.program)):
+                self.assertIsNone(why)
+                found = {os.path.realpath(item.path) for item in link.inputs if item.path}
+                self.assertEqual(found - read, set(), "found, not read by the linker")
+                self.assertEqual(read - own - found, set(), "read by the linker, not found")
+
+    def test_an_input_it_did_not_find_is_a_finding(self):
+        whole = os.path.realpath(self.late_inputs["whole"])
+        missed = [item for item in self.inputs if os.path.realpath(item.path or "") != whole]
+        self.assertEqual(linktrace.unlisted(self.results, self.inputs), [])
+        self.assertEqual([where for where, _ in linktrace.unlisted(self.results, missed)],
+                         [whole])
+
+    def test_a_map_is_the_account_only_while_no_input_is_newer(self):
+        # A map naming a file the link does not read: taken while current, and not once an
+        # input is newer, when the link runs again.
+        link = self.links[-1]
+        read = next(read for each, read, _, _ in self.results if each is link)
+        self.addCleanup(setattr, link, "map", None)
+        with tempfile.TemporaryDirectory(prefix="linkinputs-") as folder:
+            link.map = os.path.join(folder, "late.map")
+            with open(link.map, "w", encoding="utf-8") as file:
+                file.write("".join(f"LOAD {path}\n" for path in [*read, ARGUMENTS.lto]))
+            for case, written, expected in [("current", None, [os.path.realpath(ARGUMENTS.lto)]),
+                                            ("older than its inputs", (0, 0), [])]:
+                with self.subTest(case):
+                    if written:
+                        os.utime(link.map, written)
+                    found = linktrace.unlisted(linktrace.Trace([link]).read(), link.inputs)
+                    self.assertEqual([where for where, _ in found], expected, found)
+
+    def test_each_word_is_read_or_refused(self):
+        compiler = self.links[-1].words[0]
+        with tempfile.TemporaryDirectory(prefix="linkinputs-") as folder:
+            os.mkdir(os.path.join(folder, "dir"))
+            for source, target in [("prebuilt", "liba.a"), ("prebuilt", "dir/libboth.a"),
+                                   ("shared", "dir/libboth.so")]:
+                shutil.copy(self.late_inputs[source], os.path.join(folder, target))
+            for name, text in [("in.ld", "INPUT(liba.a)\n"), ("include.ld", "INCLUDE in.ld\n"),
+                               ("sections.ld", "SECTIONS { .text : { *(.text) } }\n"),
+                               ("words.rsp",
+                                "-Wl,--whole-archive liba.a -Wl,--no-whole-archive\n")]:
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as file:
+                    file.write(text)
+            for case, words, expected in WORDS:
+                with self.subTest(case):
+                    link = linkinputs.Link("program", [compiler, "-O2", *words, "-o", "program"],
+                                           folder)
+                    found = {os.path.relpath(item.path, folder) if item.path else item.word:
+                             item.kind or item.missing for item in link.inputs}
+                    for name, what in expected.items():
+                        self.assertIn(what, found.get(name) or "", found)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    checksupport.add_build_arguments(parser)
+    ARGUMENTS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0]] + rest)
