@@ -83,6 +83,17 @@ uint32_t piecesOf(TIFF* tiff)
     return TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
 }
 
+/// Whether libtiff cuts a single strip of the picture into many: uncompressed strips of
+/// planes together.
+bool cutsStrip(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    return !TIFFIsTiled(tiff) && compression == COMPRESSION_NONE && planar == PLANARCONFIG_CONTIG;
+}
+
 bool estimatesByteCounts(TIFF* tiff)
 {
     uint16_t compression = COMPRESSION_NONE;
@@ -114,29 +125,37 @@ CTiffFile::CTiffFile(const unsigned char* data, size_t size, std::exception_ptr*
     : m_input{data, size, 0, stopped}
 {
     m_tiff = open(mapped, true);
+    if (!m_tiff)
+        return;
     // libtiff estimates the byte counts of uncompressed data anew where the first two
     // differ, but only with the tables read whole.
-    if (m_tiff && estimatesByteCounts(m_tiff)) {
+    const bool estimated = estimatesByteCounts(m_tiff);
+    if (estimated) {
         TIFFClose(m_tiff);
         failed = false;
         m_tiff = open(mapped, false);
-        return;
+        if (!m_tiff)
+            return;
     }
-    // libtiff takes the memory of all of a file's tables at once, on the first piece
-    // asked for: those of many pieces are read here from the file's bytes instead, and
-    // tables that do not fit their pieces are damage. libtiff's own are read of old-style
-    // JPEG data, which it finds by tables of its own, and of one strip of uncompressed
-    // data, which it cuts into many.
+    // Old-style JPEG data is found by tables of its own.
     uint16_t compression = COMPRESSION_NONE;
-    if (m_tiff)
-        TIFFGetFieldDefaulted(m_tiff, TIFFTAG_COMPRESSION, &compression);
-    const uint32_t pieces = m_tiff ? piecesOf(m_tiff) : 0;
-    if (pieces > kMaxPiecesReadWhole && compression != COMPRESSION_OJPEG
-        && m_tables.Read(m_tiff, data, size)) {
-        if (m_tables.OneEach())
-            m_tables = CTiffPieceTables();
-        else
-            failed = failed || !m_tables.Cover(pieces, size);
+    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_OJPEG)
+        return;
+    const uint32_t pieces = piecesOf(m_tiff);
+    CTiffPieceTables tables;
+    tables.Read(m_tiff, data, size);
+    // libtiff gives the pieces a table leaves out the offset and byte count 0, and reads some
+    // of them (an uncompressed tile read by one call) from the file's first bytes: damage.
+    // One strip of uncompressed data, which libtiff cuts into many, is listed whole.
+    if (tables.ListsFewer(pieces) && !(tables.OneEach() && cutsStrip(m_tiff)))
+        failed = true;
+    // libtiff takes the memory of all of a file's tables at once, on the first piece asked
+    // for: those of many pieces are read from the file's bytes instead, and tables that do not
+    // fit their pieces are damage. libtiff's own are read of one strip cut into many.
+    if (!estimated && pieces > kMaxPiecesReadWhole && tables.IsRead() && !tables.OneEach()) {
+        m_tables = tables;
+        failed = failed || !m_tables.Cover(pieces, size);
     }
 }
 
@@ -170,7 +189,8 @@ uint64_t CTiffFile::LargestPiece(uint32_t pieces) const
             CDecodeWatch::Check();
         const uint64_t offset = PieceOffset(piece);
         const uint64_t count = PieceByteCount(piece);
-        if (offset > size || count > size - offset || failed)
+        // libtiff reads no piece of no bytes.
+        if (offset > size || count > size - offset || count == 0 || failed)
             return 0;
         largest = std::max(largest, count);
     }

@@ -27,7 +27,8 @@ TIFFOpenOptions* TiffOpenOptions(bool& failed);
 /// by kMaxDecoderMemory and its messages kept from the process (an error sets `failed`).
 /// Read through copies of its pieces, or with `mapped` in place. The tables of its pieces'
 /// offsets and byte counts are read as they are asked for (a file may give millions of
-/// pieces): a table that cannot be read is an error then.
+/// pieces): a table that cannot be read is an error then. A table that lists fewer pieces
+/// than the picture has is an error at once.
 class CTiffFile
 {
 public:
@@ -50,7 +51,7 @@ public:
     /// The compressed data of a piece that lies within the file (LargestPiece).
     std::span<const unsigned char> PieceBytes(uint32_t piece) const;
     /// The size of the largest compressed data of its first `pieces` pieces; 0 when a piece
-    /// lies beyond the file's end or the tables cannot be read (damage). Checks the watch as
+    /// has no bytes or lies beyond the file's end, or the tables cannot be read (damage). Checks the watch as
     /// it reads the tables, and throws what it throws.
     uint64_t LargestPiece(uint32_t pieces) const;
     /// Its first directory's size.

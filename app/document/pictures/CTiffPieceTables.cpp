@@ -15,21 +15,17 @@ bool CTiffPieceTables::Read(TIFF* tiff, const unsigned char* data, uint64_t size
     const uint64_t entries = number(at, countBytes);
     if (entries > (size - at - countBytes) / entryBytes)
         return false;
-    bool offsets = false;
-    bool counts = false;
     for (uint64_t i = 0; i < entries; ++i) {
         const uint64_t entry = at + countBytes + i * entryBytes;
         const auto tag = static_cast<uint16_t>(number(entry, 2));
         Table* table = nullptr;
-        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS) {
+        if (tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS)
             table = &m_offsets;
-            offsets = true;
-        } else if (tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS) {
+        else if (tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS)
             table = &m_counts;
-            counts = true;
-        } else {
+        else
             continue;
-        }
+        table->found = true;
         const auto type = static_cast<uint16_t>(number(entry + 2, 2));
         table->width = type == TIFF_SHORT ? 2 : type == TIFF_LONG ? 4 : type == TIFF_LONG8 ? 8 : 0;
         table->count = number(entry + 4, big ? 8 : 4);
@@ -37,7 +33,7 @@ bool CTiffPieceTables::Read(TIFF* tiff, const unsigned char* data, uint64_t size
         const bool inField = table->width && table->count <= (big ? 8 : 4) / table->width;
         table->at = inField ? field : number(field, big ? 8 : 4);
     }
-    m_read = offsets && counts;
+    m_read = m_offsets.found && m_counts.found;
     return m_read;
 }
 

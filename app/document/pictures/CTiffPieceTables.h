@@ -20,9 +20,16 @@ class CTiffPieceTables
 public:
     /// Finds the tables of the first directory of `tiff`, whose `size` bytes are `data` and
     /// must outlive this; false where either table is missing (libtiff then estimates the byte
-    /// counts).
+    /// counts) or the directory cannot be read.
     bool Read(TIFF* tiff, const unsigned char* data, uint64_t size);
     bool IsRead() const { return m_read; }
+    /// Whether a table the directory holds lists fewer than `pieces` entries: libtiff takes
+    /// the offsets and byte counts of the pieces it leaves out as 0.
+    bool ListsFewer(uint32_t pieces) const
+    {
+        return (m_offsets.found && m_offsets.count < pieces)
+            || (m_counts.found && m_counts.count < pieces);
+    }
     /// Whether each table holds one entry.
     bool OneEach() const { return m_offsets.count == 1 && m_counts.count == 1; }
     /// Whether both tables are of a type read and hold `pieces` entries, all within the
@@ -39,6 +46,8 @@ private:
         uint64_t at = 0;
         uint64_t count = 0;
         unsigned width = 0;
+        /// Whether the directory holds it.
+        bool found = false;
     };
 
     uint64_t number(uint64_t at, uint64_t bytes) const;
