@@ -48,6 +48,10 @@ private:
     uint64_t m_pixels = kPixelsBetweenChecks;
 };
 
+/// Bytes of pieces decoded whole let go of between two checks of the watch (a few
+/// milliseconds of pages given back to the system).
+constexpr uint64_t kFreedBetweenChecks = uint64_t(16) << 20;
+
 /// The tables JPEG pieces are read after; none when the file gives none.
 std::span<const unsigned char> jpegTables(TIFF* tiff)
 {
@@ -99,7 +103,9 @@ public:
         if (!TIFFRGBAImageBegin(&m_rgba, tiff, 1, why))
             return wxImage();
         m_begun = true;
-        if (!setUp() || !readPieces() || m_file.failed || !m_reducer.IsComplete())
+        const bool read = setUp() && readPieces();
+        releasePieces();
+        if (!read || m_file.failed || !m_reducer.IsComplete())
             return wxImage();
         m_reducer.DropOpaqueAlpha();
         return m_image;
@@ -307,7 +313,7 @@ private:
                 for (uint32_t left = 0; left < m_layout.width; left += m_layout.pieceWidth) {
                     unsigned char* samples[4] = {};
                     for (uint32_t plane = 0; plane < m_planes; ++plane, ++reader) {
-                        checks.Before(uint64_t(m_layout.pieceWidth) * band);
+                        checks.Before((*reader)->Work(band));
                         samples[plane] = (*reader)->Next(band);
                         if (!samples[plane] || m_stopped || m_file.failed)
                             return false;
@@ -329,6 +335,24 @@ private:
             }
         }
         return true;
+    }
+
+    /// Lets go of the pieces decoded whole, the last first, the watch checked between some
+    /// megabytes: the heap gives the pages of what is freed at its top back to the system,
+    /// and hundreds of megabytes freed at once would be one long stretch.
+    void releasePieces()
+    {
+        uint64_t freed = 0;
+        for (auto piece = m_decoded.rbegin(); piece != m_decoded.rend(); ++piece) {
+            if (!*piece)
+                continue;
+            piece->reset();
+            freed += m_layout.pieceBytes;
+            if (freed >= kFreedBetweenChecks) {
+                freed = 0;
+                CDecodeWatch::Check();
+            }
+        }
     }
 
     /// Hands `rows` rows of 8-bit RGB samples, as a strip stores them, to the reducer.
@@ -371,7 +395,7 @@ private:
     bool m_toRgb = false;
     /// Each place's piece decoded whole, kept from one row of pieces to the next, and the
     /// copy of a piece's compressed data it is decoded from (CWholePiece).
-    std::vector<std::vector<unsigned char>> m_decoded;
+    std::vector<std::unique_ptr<unsigned char[]>> m_decoded;
     std::vector<unsigned char> m_compressedCopy;
     /// A band of the picture at 4 bytes a pixel, the picture's width wide.
     std::unique_ptr<uint32_t[]> m_band;

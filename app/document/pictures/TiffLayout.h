@@ -20,10 +20,13 @@ constexpr uint64_t kMaxTiffWholePixels = uint64_t(1) << 18;
 /// kMaxTiffWholePiece), as the usual tiles of up to 1024 x 1024 pixels: their slowest (a fax
 /// decoder, of noise) takes some 15 ns a pixel. Larger ones are read a row at a time.
 constexpr uint64_t kMaxTiffWholeTilePixels = uint64_t(1) << 20;
-/// Larger deflated tiles are decoded by one call up to this many bytes: libtiff inflates a
-/// whole piece by libdeflate at up to 3 ns a byte (of literals), some 50 ms for these at a
-/// load of 30, and runs of the same bytes 40 times as fast as zlib does a row at a time.
+/// Larger deflated tiles of up to this many bytes whose compressed data takes at most
+/// kMaxTiffInflatedAtOnce bytes are decoded by one call, the others a row at a time: libtiff
+/// inflates a whole piece by libdeflate at up to 2.5 ns a code (a literal or a match, each at
+/// least a bit) and 0.2 ns a byte it copies, some 10 + 3 ms for such a tile, where zlib takes
+/// 2.6 ns a byte of the runs of a hostile tile, 40 ms for these.
 constexpr uint64_t kMaxTiffWholeInflated = uint64_t(16) << 20;
+constexpr uint64_t kMaxTiffInflatedAtOnce = uint64_t(512) << 10;
 /// Tiles larger than their picture needs (more than a block of 16 pixels past it either way)
 /// are refused beyond this many bytes: small pictures in the usual tiles of 256 or 512 pixels
 /// are read.
@@ -41,8 +44,8 @@ struct TiffLayout
         /// By one call of libtiff's: a small tile, a piece of a codec that decodes whole
         /// pieces, a piece of subsampled YCbCr.
         Whole,
-        /// A large deflated tile by one call of libtiff's, or a row at a time (TileRows) where
-        /// that fails.
+        /// A large deflated tile of little compressed data by one call of libtiff's, or a row at
+        /// a time (TileRows) where that fails or its data is more.
         Inflated,
         /// JPEG data, by the JPEG reader's decoder a row at a time.
         Jpeg,

@@ -3,6 +3,8 @@
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/ReaderSupport.h"
 
+#include "app/core/PresentPages.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +91,24 @@ int noMap(thandle_t, tdata_t*, toff_t*)
 
 void noUnmap(thandle_t, tdata_t, toff_t) {}
 
+/// Has the pages of the `size` fresh bytes at `at` made present and written once, a band at
+/// a time with the watch checked between: libtiff writes a piece decoded whole by one call,
+/// in which the faults of megabytes of fresh pages would all fall (on this kind of virtual
+/// machine some 25 us a page, and a page made present still some 10 us on its first write).
+/// Throws what the watch throws.
+void makePresentWatched(unsigned char* at, uint64_t size)
+{
+    constexpr uint64_t kPage = 4096;
+    constexpr uint64_t kBand = uint64_t(256) << 10;
+    for (uint64_t from = 0; from < size; from += kBand) {
+        const uint64_t end = std::min(size, from + kBand);
+        CDecodeWatch::Check();
+        MakePagesPresent(at + from, end - from);
+        for (uint64_t page = from; page < end; page += kPage)
+            at[page] = 0;
+    }
+}
+
 /// A piece decoded whole by one call on its first rows, into a buffer that the reader of the
 /// same place in the next row of pieces takes over. Of a file that reads its own tables, from
 /// a copy of its compressed data in `copy` (libtiff may reverse its bits in place).
@@ -96,8 +116,8 @@ class CWholePiece final : public ITiffPieceRows
 {
 public:
     CWholePiece(CTiffFile& file, const TiffLayout& layout, uint32_t piece,
-                std::span<const unsigned char> compressed, std::vector<unsigned char>& decoded,
-                std::vector<unsigned char>& copy)
+                std::span<const unsigned char> compressed,
+                std::unique_ptr<unsigned char[]>& decoded, std::vector<unsigned char>& copy)
         : m_file(file),
           m_layout(layout),
           m_piece(piece),
@@ -110,27 +130,34 @@ public:
     {
         if (m_row == 0 && !decode())
             return nullptr;
-        unsigned char* at = m_decoded.data() + m_row / m_layout.blockRows * m_layout.unitBytes;
+        unsigned char* at = m_decoded.get() + m_row / m_layout.blockRows * m_layout.unitBytes;
         m_row += rows;
         return at;
+    }
+    uint64_t Work(uint32_t rows) const override
+    {
+        return m_row == 0 ? m_layout.PiecePixels() : uint64_t(m_layout.pieceWidth) * rows;
     }
 
 private:
     bool decode()
     {
-        m_decoded.resize(m_layout.pieceBytes);
+        if (!m_decoded) {
+            m_decoded = std::make_unique_for_overwrite<unsigned char[]>(m_layout.pieceBytes);
+            makePresentWatched(m_decoded.get(), m_layout.pieceBytes);
+        }
         const auto bytes = static_cast<tmsize_t>(m_layout.pieceBytes);
         TIFF* tiff = m_file.get();
         if (m_file.ReadsOwnTables()) {
             m_copy.assign(m_compressed.begin(), m_compressed.end());
             return TIFFReadFromUserBuffer(tiff, m_piece, m_copy.data(),
-                                          static_cast<tmsize_t>(m_copy.size()), m_decoded.data(),
+                                          static_cast<tmsize_t>(m_copy.size()), m_decoded.get(),
                                           bytes)
                 == 1;
         }
         const tmsize_t read = m_layout.tiled
-            ? TIFFReadEncodedTile(tiff, m_piece, m_decoded.data(), bytes)
-            : TIFFReadEncodedStrip(tiff, m_piece, m_decoded.data(), bytes);
+            ? TIFFReadEncodedTile(tiff, m_piece, m_decoded.get(), bytes)
+            : TIFFReadEncodedStrip(tiff, m_piece, m_decoded.get(), bytes);
         return read >= 0;
     }
 
@@ -138,7 +165,7 @@ private:
     const TiffLayout& m_layout;
     uint32_t m_piece;
     std::span<const unsigned char> m_compressed;
-    std::vector<unsigned char>& m_decoded;
+    std::unique_ptr<unsigned char[]>& m_decoded;
     std::vector<unsigned char>& m_copy;
     uint32_t m_row = 0;
 };
@@ -150,6 +177,7 @@ class CScanlines final : public ITiffPieceRows
 public:
     CScanlines(CTiffFile& file, const TiffLayout& layout, uint32_t plane, uint32_t top)
         : m_file(file),
+          m_width(layout.pieceWidth),
           m_unitBytes(layout.unitBytes),
           m_plane(static_cast<uint16_t>(plane)),
           m_row(top),
@@ -166,9 +194,11 @@ public:
         }
         return m_rows.data();
     }
+    uint64_t Work(uint32_t rows) const override { return uint64_t(m_width) * rows; }
 
 private:
     CTiffFile& m_file;
+    uint32_t m_width;
     uint64_t m_unitBytes;
     uint16_t m_plane;
     uint32_t m_row;
@@ -252,6 +282,7 @@ public:
             return nullptr;
         return m_rows.Next(rows);
     }
+    uint64_t Work(uint32_t rows) const override { return m_rows.Work(rows); }
 
 private:
     std::vector<unsigned char> m_bytes;
@@ -282,6 +313,10 @@ public:
             m_rows = m_byRows();
         }
         return m_rows->Next(rows);
+    }
+    uint64_t Work(uint32_t rows) const override
+    {
+        return m_rows ? m_rows->Work(rows) : m_whole->Work(rows);
     }
 
 private:
@@ -317,6 +352,7 @@ public:
         }
         return m_rows.data();
     }
+    uint64_t Work(uint32_t rows) const override { return uint64_t(m_layout.pieceWidth) * rows; }
 
 private:
     std::unique_ptr<IJpegRows> m_jpeg;
@@ -328,7 +364,7 @@ private:
 
 std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& sources, uint32_t piece,
                                                   uint32_t plane, uint32_t top, uint32_t rows,
-                                                  std::vector<unsigned char>& decoded)
+                                                  std::unique_ptr<unsigned char[]>& decoded)
 {
     CTiffFile& file = sources.file;
     const TiffLayout& layout = sources.layout;
@@ -344,6 +380,8 @@ std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& source
         return std::make_unique<CWholePiece>(file, layout, piece, compressed, decoded,
                                              sources.compressedCopy);
     case TiffLayout::Reading::Inflated:
+        if (compressed.size() > kMaxTiffInflatedAtOnce)
+            return std::make_unique<CTileRows>(tiff, layout, compressed, sources.stopped);
         return std::make_unique<CInflatedTile>(
             file,
             std::make_unique<CWholePiece>(file, layout, piece, compressed, decoded,

@@ -25,6 +25,9 @@ public:
     /// last), stored one after the other as libtiff decodes them; null for damage. Throws what
     /// the watch's check threw and the JPEG reader's refusals.
     virtual unsigned char* Next(uint32_t rows) = 0;
+    /// The pixels Next(`rows`) decodes, which the checks of the watch between readers count:
+    /// a whole piece's on its first rows, else the rows'.
+    virtual uint64_t Work(uint32_t rows) const = 0;
 };
 
 /// What the readers of one decode read from and share.
@@ -47,11 +50,11 @@ struct TiffPieceSources
 };
 
 /// The reader of piece `piece` of plane `plane` at the picture's row `top`, `rows` rows of it
-/// in the picture. A piece decoded whole is decoded into `decoded`, which the reader of the
-/// same place in the next row of pieces takes over. Null for damage; throws the JPEG reader's
-/// refusals.
+/// in the picture. A piece decoded whole is decoded into `decoded`, made (of the piece's
+/// bytes, uncleared) where it is null and taken over by the reader of the same place in the
+/// next row of pieces. Null for damage; throws the JPEG reader's refusals.
 std::unique_ptr<ITiffPieceRows> MakeTiffPieceRows(const TiffPieceSources& sources, uint32_t piece,
                                                   uint32_t plane, uint32_t top, uint32_t rows,
-                                                  std::vector<unsigned char>& decoded);
+                                                  std::unique_ptr<unsigned char[]>& decoded);
 
 } // namespace slx
