@@ -28,8 +28,9 @@ struct MemoryOutput
     uint64_t at = 0;
 };
 
-/// Bytes written at once between checks of the watch: some milliseconds of copying.
-constexpr uint64_t kWriteStep = uint64_t(4) << 20;
+/// Bytes written at once between checks of the watch: a millisecond or so of copying into
+/// pages made present for it.
+constexpr uint64_t kWriteStep = CPagesPresentAhead::kBand;
 
 tsize_t outputRead(thandle_t handle, tdata_t buffer, tsize_t count)
 {
@@ -54,9 +55,12 @@ tsize_t outputWrite(thandle_t handle, tdata_t buffer, tsize_t count)
         if (output->stopped && !ReadMayGoOn(*output->stopped))
             return -1;
         const uint64_t step = std::min(n - done, kWriteStep);
-        // Over what is written already, then past its end.
+        // Over what is written already, then past its end, into pages made present at once
+        // where the room is reserved (each faulted in would cost some 15 to 50 us).
         const uint64_t over = std::min(step, bytes.size() - output->at);
         std::memcpy(bytes.data() + output->at, from + done, over);
+        if (bytes.capacity() - bytes.size() >= step - over)
+            MakePagesPresent(bytes.data() + bytes.size(), step - over);
         bytes.insert(bytes.end(), from + done + over, from + done + step);
         output->at += step;
         done += step;
