@@ -104,7 +104,9 @@ public:
             return wxImage();
         m_begun = true;
         const bool read = setUp() && readPieces();
-        releasePieces();
+        // Once the watch stopped the decode inside libtiff its check is not called again.
+        if (!m_stopped)
+            releasePieces();
         if (!read || m_file.failed || !m_reducer.IsComplete())
             return wxImage();
         m_reducer.DropOpaqueAlpha();
