@@ -21,7 +21,8 @@ pattern=${PICTURES:-*}
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -dpi 96 >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb' EXIT INT TERM
+trap 'kill $xvfb' EXIT
+trap 'exit 1' INT TERM
 sleep 1
 ways=(keep fit show reduce preview)
 declare -A stretches
