@@ -6,7 +6,11 @@
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/ScaledPicture.h"
+#include "app/document/pictures/CRowReducer.h"
 #include "app/editor/clipboard/CDataObjectGraphicDocument.h"
+#include "app/editor/dialogs/PicturePreview.h"
+#include "app/paint/DrawingUtilities.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/start/StartHeap.h"
@@ -18,6 +22,8 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/resource.h>
@@ -33,6 +39,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -485,6 +492,27 @@ public:
         return text;
     }
 
+    /// With UNWATCHED_WHERE set in the environment, where the longest stretch between two
+    /// checks began and ended, a frame a line ("object+offset": `addr2line -f -C -e object
+    /// offset` names it), to the standard error.
+    void PrintWhere() const
+    {
+        if (!std::getenv("UNWATCHED_WHERE"))
+            return;
+        const std::pair<const char*, const Where*> ends[] = {{"began", &m_longestFrom},
+                                                             {"ended", &m_longestTo}};
+        for (const auto& [label, where] : ends) {
+            std::fprintf(stderr, "longest stretch %s at:\n", label);
+            for (int i = 0; i < where->count; ++i) {
+                Dl_info info{};
+                if (dladdr(where->frames[i], &info) && info.dli_fname)
+                    std::fprintf(stderr, "  %s+0x%zx\n", info.dli_fname,
+                                 size_t(static_cast<char*>(where->frames[i])
+                                        - static_cast<char*>(info.dli_fbase)));
+            }
+        }
+    }
+
     /// Starts a step of its own (a decode run under a window of its own, as the paint after
     /// an insert): what lies between the steps counts as their ends.
     void NextStep()
@@ -508,14 +536,28 @@ private:
         if (m_first >= 0)
             m_atEnd = std::max(m_atEnd, end - m_last);
     }
+    /// The frames of a check.
+    struct Where
+    {
+        void* frames[32];
+        int count = 0;
+    };
+
     void Check()
     {
         const double now = threadMilliseconds();
-        if (m_first < 0)
+        Where here;
+        if (m_where)
+            here.count = backtrace(here.frames, 32);
+        if (m_first < 0) {
             m_first = now;
-        else
-            m_between = std::max(m_between, now - m_last);
+        } else if (now - m_last > m_between) {
+            m_between = now - m_last;
+            m_longestFrom = m_lastWhere;
+            m_longestTo = here;
+        }
         m_last = now;
+        m_lastWhere = here;
     }
 
     std::chrono::milliseconds m_saved;
@@ -525,6 +567,10 @@ private:
     double m_atEnd = 0;
     double m_last = 0;
     double m_between = 0;
+    bool m_where = std::getenv("UNWATCHED_WHERE") != nullptr;
+    Where m_lastWhere;
+    Where m_longestFrom;
+    Where m_longestTo;
     slx::CDecodeWatch m_watch{[this] { Check(); }};
 };
 
@@ -653,37 +699,145 @@ int KeepFiles(int count, char** paths)
         std::printf("%s: keep %.0f ms, paint %.0f ms CPU, %s, %s%s\n", paths[i], kept - start,
                     CpuMilliseconds() - kept, peak.Figures().c_str(), watch.Figures().c_str(),
                     element->HasUnreadablePicture() ? ", unreadable" : "");
+        watch.PrintWhere();
     }
     return 0;
 }
 
-/// `--show FILE...`: each picture file decoded as the design page shows a picture kept as its
-/// bytes (at the reduction that covers 400 x 320 pixels, 100 x 80 mm at 4 pixels a
-/// millimetre), then made a bitmap: as OpenFiles.
-int ShowFiles(int count, char** paths)
+/// Runs `decode` on each picture file of `paths` in turn (the heap's thresholds set as the
+/// program's start sets them), under a watch and a peak of its own, and prints "PATH: WAY T ms
+/// CPU, peak ..., unwatched ...", the note `decode` returns (" (damaged)") after the time, or
+/// the refusal it throws instead.
+int DecodeEach(int count, char** paths, const char* way,
+               const std::function<std::string(const char* path)>& decode)
 {
     slx::SetStartHeapThresholds();
     for (int i = 0; i < count; ++i) {
         const PeakOfWork peak;
         LongestUnwatched watch;
         const double start = CpuMilliseconds();
-        wxBitmap bitmap;
+        std::string note;
         try {
-            int type = wxBITMAP_TYPE_INVALID;
-            const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(paths[i]), type);
-            const wxSize size = slx::CheckPictureSize(bytes.data(), bytes.size(), type, "'p'");
-            const wxImage image = slx::DecodePicture(
-                bytes, type, "'p'", slx::PictureReductionFor(size, wxSize(400, 320)));
-            bitmap = slx::MakePictureBitmap(image);
+            note = decode(paths[i]);
         } catch (const wxutil::CWXError& error) {
             std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
             continue;
         }
-        std::printf("%s: show %.0f ms CPU%s, %s, %s\n", paths[i], CpuMilliseconds() - start,
-                    bitmap.IsOk() ? "" : " (damaged)", peak.Figures().c_str(),
-                    watch.Figures().c_str());
+        std::printf("%s: %s %.0f ms CPU%s, %s, %s\n", paths[i], way, CpuMilliseconds() - start,
+                    note.c_str(), peak.Figures().c_str(), watch.Figures().c_str());
+        watch.PrintWhere();
     }
     return 0;
+}
+
+/// `--show FILE...`: each picture file decoded as the design page shows a picture kept as its
+/// bytes (at the reduction that covers 400 x 320 pixels, 100 x 80 mm at 4 pixels a
+/// millimetre), then made a bitmap: as DecodeEach.
+int ShowFiles(int count, char** paths)
+{
+    return DecodeEach(count, paths, "show", [](const char* path) {
+        int type = wxBITMAP_TYPE_INVALID;
+        const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
+        const wxSize size = slx::CheckPictureSize(bytes.data(), bytes.size(), type, "'p'");
+        const wxImage image = slx::DecodePicture(bytes, type, "'p'",
+                                                 slx::PictureReductionFor(size, wxSize(400, 320)));
+        return std::string(slx::MakePictureBitmap(image).IsOk() ? "" : " (damaged)");
+    });
+}
+
+/// `--reduce FILE...`: each picture file checked as a picture taken in is checked before it is
+/// kept (PictureDecodes: every row read at the largest reduction, no pixels kept): as
+/// DecodeEach.
+int ReduceFiles(int count, char** paths)
+{
+    return DecodeEach(count, paths, "reduce", [](const char* path) {
+        int type = wxBITMAP_TYPE_INVALID;
+        const std::string bytes = slx::ReadPictureFile(wxString::FromUTF8(path), type);
+        return std::string(slx::PictureDecodes(bytes, type, "'p'") ? "" : " (damaged)");
+    });
+}
+
+/// `--fit FILE...`: each picture file kept as Insert > Image keeps it, then fitted as the editor
+/// fits a picture larger than a design keeps (its FitPicture, a step of its own under a window
+/// of its own): decoded again at the reduction that covers the fit (a picture kept as its
+/// pixels reduced from them), scaled down (ScalePictureDown) and encoded anew; into
+/// kMaxKeptPictureSide each way where it is larger, else into half its size, so that every
+/// picture is scaled over all its kept pixels. As OpenFiles.
+int FitFiles(int count, char** paths)
+{
+    slx::SetStartHeapThresholds();
+    for (int i = 0; i < count; ++i) {
+        const PeakOfWork peak;
+        LongestUnwatched watch;
+        const double start = CpuMilliseconds();
+        double kept = start;
+        std::shared_ptr<const slx::KeptPicture> fitted;
+        try {
+            const auto picture = slx::KeptPicture::DecodedFile(wxString::FromUTF8(paths[i]));
+            kept = CpuMilliseconds();
+            if (!picture) {
+                std::printf("%s: not kept (damaged), keep %.0f ms CPU\n", paths[i], kept - start);
+                continue;
+            }
+            const wxSize size = picture->GetSize();
+            const wxSize most(slx::kMaxKeptPictureSide, slx::kMaxKeptPictureSide);
+            const wxSize box = size.x <= most.x && size.y <= most.y
+                ? wxSize(std::max(1, size.x / 2), std::max(1, size.y / 2))
+                : most;
+            watch.NextStep();
+            wxSize fit = slx::FitSize(box, size);
+            unsigned reduction = slx::PictureReductionFor(size, fit);
+            wxImage decoded;
+            if (picture->GetBytes()) {
+                reduction = slx::PictureReductionWithin(
+                    {size, picture->GetStoredCost().decoderMemory}, reduction);
+                decoded = picture->Decode(reduction);
+                if (decoded.IsOk() && (decoded.GetWidth() < fit.x || decoded.GetHeight() < fit.y))
+                    fit = decoded.GetSize();
+            } else {
+                decoded = slx::ReduceImage(slx::PictureImage(picture->Whole()), reduction);
+            }
+            if (decoded.IsOk()) {
+                const wxImage scaled =
+                    slx::ScalePictureDown(decoded, wxSize(std::max(1, fit.x), std::max(1, fit.y)));
+                decoded.Destroy();
+                fitted = slx::KeptPicture::Encoded(scaled, picture->GetName());
+            }
+        } catch (const wxutil::CWXError& error) {
+            std::printf("%s: %s\n", paths[i], error.GetMessage().utf8_str().data());
+            continue;
+        }
+        std::printf("%s: keep %.0f ms, fit %.0f ms CPU%s, %s, %s\n", paths[i], kept - start,
+                    CpuMilliseconds() - kept, fitted ? "" : " (not fitted)", peak.Figures().c_str(),
+                    watch.Figures().c_str());
+        watch.PrintWhere();
+    }
+    return 0;
+}
+
+/// `--preview FILE...`: each picture file decoded as a picture chooser's preview decodes it
+/// (DecodePicturePreview: within kMaxPreviewMemory, at the reduction that covers
+/// kPreviewSide pixels, then scaled to it), but under the benchmark's watch, with no time
+/// limit: the whole decode's stretches. As DecodeEach.
+int PreviewFiles(int count, char** paths)
+{
+    return DecodeEach(count, paths, "preview", [](const char* path) {
+        int type = wxBITMAP_TYPE_INVALID;
+        const std::string bytes =
+            slx::ReadPictureFile(wxString::FromUTF8(path), type, slx::kMaxPreviewMemory);
+        const slx::PictureDemand demand =
+            slx::CheckPictureDemand(bytes.data(), bytes.size(), type, "'p'");
+        if (bytes.size() + demand.workingMemory > slx::kMaxPreviewMemory)
+            return std::string(" (none: more memory than a preview may take)");
+        const wxSize shown =
+            slx::FitSize(wxSize(slx::kPreviewSide, slx::kPreviewSide), demand.size);
+        const wxImage image =
+            slx::DecodePicture(bytes, type, "'p'", slx::PictureReductionFor(demand.size, shown));
+        if (!image.IsOk())
+            return std::string(" (damaged)");
+        image.Scale(std::max(1, shown.x), std::max(1, shown.y), wxIMAGE_QUALITY_HIGH);
+        return std::string();
+    });
 }
 
 /// `--decode FILE`: the picture file decoded whole as Insert > Image decodes a picture kept
@@ -740,23 +894,21 @@ int main(int argc, char** argv)
 {
     return slx::bench::RunDisplayBenchmarks(argc, argv, [](int count, char** args) {
         std::optional<int> result;
-        if (count >= 3 && std::string(args[1]) == "--open") {
-            // Warnings go to the standard error: the toolkit's own target would wait for a
-            // click.
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            result = OpenFiles(count - 2, args + 2);
-        } else if (count >= 3 && std::string(args[1]) == "--paste") {
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            result = PasteFiles(count - 2, args + 2);
-        } else if (count >= 3 && std::string(args[1]) == "--keep") {
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            result = KeepFiles(count - 2, args + 2);
-        } else if (count == 3
-                   && (std::string(args[1]) == "--decode" || std::string(args[1]) == "--libtiff")) {
+        // The ways of taking in files, each a line a file: warnings go to the standard error
+        // (the toolkit's own target would wait for a click).
+        const std::pair<const char*, int (*)(int, char**)> ways[] = {
+            {"--open", OpenFiles},      {"--paste", PasteFiles},   {"--keep", KeepFiles},
+            {"--show", ShowFiles},      {"--reduce", ReduceFiles}, {"--fit", FitFiles},
+            {"--preview", PreviewFiles}};
+        for (const auto& [name, way] : ways) {
+            if (count >= 3 && std::string(args[1]) == name) {
+                delete wxLog::SetActiveTarget(new wxLogStderr);
+                return std::optional<int>(way(count - 2, args + 2));
+            }
+        }
+        if (count == 3
+            && (std::string(args[1]) == "--decode" || std::string(args[1]) == "--libtiff")) {
             result = DecodeFile(args[2], std::string(args[1]) == "--libtiff");
-        } else if (count >= 3 && std::string(args[1]) == "--show") {
-            delete wxLog::SetActiveTarget(new wxLogStderr);
-            result = ShowFiles(count - 2, args + 2);
         } else if (count == 3 && std::string(args[1]) == "--first-load") {
             const wxFileName file(wxString::FromUTF8(args[2]));
             const auto project = slx::CProject::Create();

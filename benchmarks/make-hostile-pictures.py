@@ -127,6 +127,13 @@ def deflated(size):
     return zlib.compress(bytes([0x60]) * size, 9)
 
 
+def damaged_from_middle(data):
+    """`data` with its second half replaced by noise: damage found only halfway through."""
+    noise = random.Random(116)
+    half = len(data) // 2
+    return data[:half] + bytes(noise.getrandbits(8) for _ in range(len(data) - half))
+
+
 def rle8_runs_bmp(width, height):
     """An 8-bit run-length BMP at the pixel limit whose every row is runs of 255 pixels in
     turning greys: every pixel is set from the data (under 1 MB)."""
@@ -193,15 +200,16 @@ def tiffcp(source, compression, tile):
 
 def shared_tiles(width, height, samples, tile, separate=False):
     """A deflated TIFF of `width` x `height` pixels of `samples` 8-bit samples (grey or RGB) in
-    tiles of `tile` pixels a side, every tile (of every plane when `separate`) the same data
-    stored once: its tables of tiles are all the file."""
-    across = (width + tile - 1) // tile
-    down = (height + tile - 1) // tile
+    tiles of `tile` pixels a side (or `tile` wide and high), every tile (of every plane when
+    `separate`) the same data stored once: its tables of tiles are all the file."""
+    tile_width, tile_height = tile if isinstance(tile, tuple) else (tile, tile)
+    across = (width + tile_width - 1) // tile_width
+    down = (height + tile_height - 1) // tile_height
     count = across * down * (samples if separate else 1)
-    data = deflated(tile * tile * (1 if separate else samples))
+    data = deflated(tile_width * tile_height * (1 if separate else samples))
     photometric = 2 if samples == 3 else 1
-    make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces, tile=(tile, tile),
-                               separate=separate)
+    make = lambda pieces: tiff(width, height, samples, photometric, 8, pieces,
+                               tile=(tile_width, tile_height), separate=separate)
     # The one tile's data follows the directory and its tables.
     at = len(make([(0, 0)] * count))
     return make([data] + [(at, len(data))] * (count - 1))
@@ -291,6 +299,9 @@ def inserted_only():
         10954, 10954, 1, 0, 4, [g4_white(11264)], tile=(11264, 11264), bits=1)
     yield 'tiff-deflate-1bit-one-11264-tile', seeds.wx_tiff, 'tif', tiff(
         10954, 10954, 1, 0, 8, [deflated(11264 * 11264 // 8)], tile=(11264, 11264), bits=1)
+    yield 'tiff-deflate-1bit-one-11264-tile-damaged', seeds.wx_tiff, 'tif', tiff(
+        10954, 10954, 1, 0, 8, [damaged_from_middle(deflated(11264 * 11264 // 8))],
+        tile=(11264, 11264), bits=1)
     yield 'tiff-jpeg-two-8192-tiles', seeds.wx_tiff, 'tif', tiff(
         8192, 14600, 3, 6, 7, [jpeg(8192, 8192, 3, 1)] * 2, tile=(8192, 8192),
         extra=[(530, 3, [1, 1])])
@@ -301,6 +312,12 @@ def inserted_only():
     yield 'tiff-16x16-tiles-rgb-at-limit', seeds.wx_tiff, 'tif', shared_tiles(12000, 10000, 3, 16)
     yield 'tiff-16x16-tiles-planes-at-limit', seeds.wx_tiff, 'tif', shared_tiles(
         12000, 10000, 3, 16, True)
+    # Tiles of 16 pixels one way and 16 384 the other over a grey picture at the pixel limit:
+    # 750 tall tiles side by side, each decoded whole, or 625 wide ones one above the other.
+    yield 'tiff-16x16384-tiles-grey-at-limit', seeds.wx_tiff, 'tif', shared_tiles(
+        12000, 10000, 1, (16, 16384))
+    yield 'tiff-16384x16-tiles-grey-at-limit', seeds.wx_tiff, 'tif', shared_tiles(
+        12000, 10000, 1, (16384, 16))
     # The same grey picture in the usual tiles of 256 pixels and in strips.
     tiles, strips = photo_tiffs(4000, 3000)
     yield 'tiff-grey-lzw-256-tiles', seeds.wx_tiff, 'tif', tiles

@@ -43,6 +43,12 @@ private:
 };
 static_assert(std::is_trivially_destructible_v<CPagesPresentAhead>);
 
+/// Gives the kernel back the memory of the whole pages among the `size` bytes at `at`, which
+/// then read as zeros and are made present again when written: memory a library lets go of
+/// later in one call is given back here a part at a time. The bytes of the pages at either
+/// end that hold other data are left as they are.
+void GivePagesBack(void* at, std::size_t size);
+
 /// Whether the heap can be grown present: malloc is the C library's own allocator, whose
 /// small blocks lie in the heap that grows at the program break (not a sanitizer's or a
 /// profiler's replacement), and the kernel makes pages present on request. Changes nothing.

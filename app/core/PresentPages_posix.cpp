@@ -54,6 +54,15 @@ void MakePagesPresent(void* at, std::size_t size)
 #endif
 }
 
+void GivePagesBack(void* at, std::size_t size)
+{
+    const std::uintptr_t page = pageSize();
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(at) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(at) + size) & ~(page - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 bool HeapCanGrowPresent()
 {
     static const bool can = heapCanGrowPresent();

@@ -11,7 +11,10 @@
 #include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
 
+#include <algorithm>
+#include <array>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -57,6 +60,21 @@ enum class JpegRefusal {
 /// on) set `damaged`; its other warnings are harmless.
 struct JpegDecompressor
 {
+    /// The rows of coefficients of one array the decoder handed out: row r at `anchor` +
+    /// (r - `anchorRow`) * `stride` (known once two rows were seen), rows `first` to `last`
+    /// seen; not `contiguous` where a row lay elsewhere (an array kept in chunks), which is
+    /// then left to the decoder.
+    struct CoefficientRows
+    {
+        jvirt_barray_ptr array = nullptr;
+        char* anchor = nullptr;
+        ptrdiff_t anchorRow = 0;
+        ptrdiff_t stride = 0;
+        ptrdiff_t first = 0;
+        ptrdiff_t last = 0;
+        bool contiguous = true;
+    };
+
     jpeg_decompress_struct info;
     JpegFailure failure;
     jpeg_progress_mgr progress;
@@ -65,6 +83,12 @@ struct JpegDecompressor
     JpegRefusal refusal = JpegRefusal::None;
     bool damaged = false;
     std::exception_ptr stopped;
+    /// The decoder's own access to its arrays of coefficients, which the rows it hands out
+    /// are noted through.
+    JBLOCKARRAY(*accessCoefficients)
+    (j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION, boolean) = nullptr;
+    std::array<CoefficientRows, MAX_COMPONENTS> coefficients;
+    size_t coefficientArrays = 0;
 
     JpegDecompressor(const unsigned char* bytes, size_t length) : data(bytes), size(length)
     {
@@ -75,8 +99,31 @@ struct JpegDecompressor
         jpeg_create_decompress(&info);
         info.client_data = this;
         info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderMemory);
+        accessCoefficients = info.mem->access_virt_barray;
+        info.mem->access_virt_barray = onAccessCoefficients;
         progress.progress_monitor = onProgress;
         info.progress = &progress;
+    }
+    /// Gives back the memory of the coefficients a picture of several scans kept, a part at a
+    /// time under the watch, once its last row is read: the decoder lets go of them (up to
+    /// kMaxDecoderMemory) in one call that gives their pages back, some 60 ms for 505 MiB
+    /// here. False once the watch's check threw (kept in `stopped`).
+    bool releaseCoefficients()
+    {
+        for (size_t i = 0; i < coefficientArrays; ++i) {
+            const CoefficientRows& rows = coefficients[i];
+            if (!rows.contiguous || rows.stride <= 0)
+                continue;
+            char* from = rows.anchor + (rows.first - rows.anchorRow) * rows.stride;
+            char* const to = rows.anchor + (rows.last + 1 - rows.anchorRow) * rows.stride;
+            for (; from < to; from += std::min<ptrdiff_t>(to - from, kReleaseStep)) {
+                if (!KeepDecoding(stopped))
+                    return false;
+                GivePagesBack(from, size_t(std::min<ptrdiff_t>(to - from, kReleaseStep)));
+            }
+        }
+        coefficientArrays = 0;
+        return true;
     }
     void setSource() { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }
     JpegDecompressor(const JpegDecompressor&) = delete;
@@ -84,6 +131,43 @@ struct JpegDecompressor
     ~JpegDecompressor() { jpeg_destroy_decompress(&info); }
 
 private:
+    /// Coefficients given back between two checks of the watch: a few milliseconds.
+    static constexpr ptrdiff_t kReleaseStep = ptrdiff_t(16) << 20;
+
+    static JBLOCKARRAY onAccessCoefficients(j_common_ptr info, jvirt_barray_ptr array,
+                                            JDIMENSION start, JDIMENSION count, boolean writable)
+    {
+        JpegDecompressor& jpeg = of(info);
+        JBLOCKARRAY rows = jpeg.accessCoefficients(info, array, start, count, writable);
+        if (rows && count > 0)
+            jpeg.noteRows(array, rows, start, count);
+        return rows;
+    }
+    void noteRows(jvirt_barray_ptr array, JBLOCKARRAY rows, JDIMENSION start, JDIMENSION count)
+    {
+        const auto at = [rows](JDIMENSION i) { return reinterpret_cast<char*>(rows[i]); };
+        CoefficientRows* noted = nullptr;
+        for (size_t i = 0; i < coefficientArrays && !noted; ++i)
+            noted = coefficients[i].array == array ? &coefficients[i] : nullptr;
+        if (!noted) {
+            if (coefficientArrays == coefficients.size())
+                return;
+            noted = &coefficients[coefficientArrays++];
+            *noted = {array, at(0), ptrdiff_t(start), 0, ptrdiff_t(start), ptrdiff_t(start), true};
+        }
+        const ptrdiff_t row = ptrdiff_t(start) - noted->anchorRow;
+        if (noted->stride == 0 && count >= 2)
+            noted->stride = at(1) - at(0);
+        else if (noted->stride == 0 && row != 0 && (at(0) - noted->anchor) % row == 0)
+            noted->stride = (at(0) - noted->anchor) / row;
+        const ptrdiff_t last = ptrdiff_t(start) + ptrdiff_t(count) - 1;
+        const char* const expected = noted->anchor + row * noted->stride;
+        noted->contiguous = noted->contiguous && noted->stride >= 0 && at(0) == expected
+            && at(count - 1) == expected + ptrdiff_t(count - 1) * noted->stride;
+        noted->first = std::min(noted->first, ptrdiff_t(start));
+        noted->last = std::max(noted->last, last);
+    }
+
     static JpegDecompressor& of(j_common_ptr info)
     {
         return *static_cast<JpegDecompressor*>(info->client_data);
@@ -341,6 +425,8 @@ bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
         if (image && rest > 1)
             output.reducer.AddRow(cmyk ? output.rgb.data() : output.row.data(), 3, nullptr, 0);
     }
+    if (!jpeg.releaseCoefficients())
+        return false;
     jpeg_finish_decompress(&info);
     return !jpeg.damaged;
 }
@@ -495,7 +581,9 @@ public:
     {
         if (m_jpeg->info.output_scanline >= m_jpeg->info.output_height)
             return false;
-        const bool read = readJpegRow(*m_jpeg, row);
+        const bool read = readJpegRow(*m_jpeg, row)
+            && (m_jpeg->info.output_scanline < m_jpeg->info.output_height
+                || m_jpeg->releaseCoefficients());
         throwWhatStopped(*m_jpeg, m_name);
         return read;
     }

@@ -240,9 +240,10 @@ wxImage PictureImage(const wxBitmap& bitmap)
 
 namespace {
 
-/// Bytes of a picture file read between two checks of the watch: some milliseconds of reading
-/// and of writing memory (on a virtual machine, fresh memory takes up to 10 ms a megabyte).
-constexpr size_t kFileReadStep = size_t(1) << 20;
+/// Bytes of a picture file read between two checks of the watch: a millisecond or so of
+/// reading and of writing memory (on a virtual machine a fresh page takes some 25 us on its
+/// first write, and at three times the cores' load several times that).
+constexpr size_t kFileReadStep = size_t(256) << 10;
 
 /// The bytes of the regular file `file` of at most `maxSize` bytes as they were when it was
 /// opened, read a step at a time under the watch. Throws as tovu::CLocalFileReader, and what

@@ -1526,6 +1526,66 @@ TEST(PictureDoorTest, GreyAndPaletteTiffsDecodeAsLibtiffReadsTheirStrips)
     }
 }
 
+/// `tiff`, a little-endian TIFF of one directory, with the counts of its tables of offsets
+/// and byte counts (of strips or tiles) set to `offsets` and `counts`: the entries past them
+/// are left out.
+std::string withShortTables(std::string tiff, uint32_t offsets, uint32_t counts)
+{
+    const auto little = [&tiff](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(tiff.at(at + size_t(i)));
+        return value;
+    };
+    const size_t directory = little(4, 4);
+    for (size_t i = 0; i < little(directory, 2); ++i) {
+        const size_t entry = directory + 2 + 12 * i;
+        const uint32_t tag = little(entry, 2);
+        const uint32_t count = tag == 273 || tag == 324 ? offsets
+            : tag == 279 || tag == 325                  ? counts
+                                                        : 0;
+        for (int k = 0; count && k < 4; ++k)
+            tiff[entry + 4 + size_t(k)] = static_cast<char>(count >> (8 * k) & 0xff);
+    }
+    return tiff;
+}
+
+// Strips and tiles of every compression whose tables list half their pieces, or list half in
+// one of the two: libtiff warns that a table's count is wrong and reads the pieces left out
+// from the file's first bytes, or finds them of no bytes; the picture is damage, never drawn
+// from bytes that are not its pieces'. Listed whole, each decodes as libtiff reads it.
+TEST(PictureDoorTest, TiffPiecesTheirTablesLeaveOutAreDamage)
+{
+    ScratchFolder folder;
+    const std::string source = folder / "noise.tif";
+    RunCommand("convert -size 64x256 xc: +noise Random -depth 8 -compress none '" + source + "'");
+    const std::string written = folder / "written.tif";
+    const std::string shortened = folder / "short.tif";
+    // 16 pieces a picture: strips of 16 rows or tiles of 16 x 64 pixels.
+    for (const char* pieces : {"-r 16", "-t -w 16 -l 64"}) {
+        for (const char* compression : {"none", "zip", "lzw", "packbits", "jpeg"}) {
+            SCOPED_TRACE(::testing::Message() << compression << ", " << pieces);
+            RunCommand(std::string("tiffcp -c ") + compression + " " + pieces + " '" + source
+                       + "' '" + written + "'");
+            const std::string whole = ScratchFolder::read(written);
+            const wxImage image = DecodePicture(whole, wxBITMAP_TYPE_TIFF, "'whole'");
+            ASSERT_TRUE(image.IsOk());
+            EXPECT_TRUE(rgba(image) == libtiffRgba(folder, written));
+            for (const auto& [offsets, counts] : {std::pair{8u, 8u}, {8u, 16u}, {16u, 8u}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << offsets << " offsets, " << counts << " byte counts");
+                ScratchFolder::write(shortened, withShortTables(whole, offsets, counts));
+                const std::string libtiff =
+                    RunCommand("tiffinfo -D '" + shortened + "' 2>&1 >/dev/null; true");
+                EXPECT_NE(libtiff.find("Incorrect count"), std::string::npos) << libtiff;
+                EXPECT_FALSE(
+                    DecodePicture(ScratchFolder::read(shortened), wxBITMAP_TYPE_TIFF, "'short'")
+                        .IsOk());
+            }
+        }
+    }
+}
+
 TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
 {
     struct Stop

@@ -1,0 +1,221 @@
+#include "app/document/pictures/CTiffFile.h"
+
+#include "app/document/pictures/CDecodeWatch.h"
+#include "app/document/pictures/PictureLimits.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace slx {
+
+namespace {
+
+tsize_t tiffRead(thandle_t handle, tdata_t buffer, tsize_t count)
+{
+    auto* memory = static_cast<MemoryInput*>(handle);
+    // A read that fails once the watch's check threw makes libtiff give up on its own.
+    if (memory->stopped && !ReadMayGoOn(*memory->stopped))
+        return 0;
+    const toff_t left = memory->at < memory->size ? memory->size - memory->at : 0;
+    const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(count, 0)));
+    std::memcpy(buffer, memory->data + memory->at, n);
+    memory->at += n;
+    return static_cast<tsize_t>(n);
+}
+
+tsize_t tiffWrite(thandle_t, tdata_t, tsize_t)
+{
+    return 0;
+}
+
+toff_t tiffSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* memory = static_cast<MemoryInput*>(handle);
+    const toff_t base = whence == SEEK_CUR ? memory->at : whence == SEEK_END ? memory->size : 0;
+    memory->at = base + offset;
+    return memory->at;
+}
+
+int tiffClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffSize(thandle_t handle)
+{
+    return static_cast<MemoryInput*>(handle)->size;
+}
+
+/// The bytes themselves, for a file opened to be mapped: libtiff then decodes its pieces in
+/// place rather than from a copy.
+int tiffMap(thandle_t handle, tdata_t* base, toff_t* size)
+{
+    auto* memory = static_cast<MemoryInput*>(handle);
+    *base = const_cast<unsigned char*>(memory->data);
+    *size = memory->size;
+    return 1;
+}
+
+void tiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+/// libtiff's error handler of a file: sets the flag `failed` points to.
+int noteTiffError(TIFF*, void* failed, const char*, const char*, va_list)
+{
+    *static_cast<bool*>(failed) = true;
+    return 1;
+}
+
+int ignoreTiffWarning(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+/// libtiff reads the tables of the offsets and byte counts of a file of up to this many
+/// pieces: a millisecond or so of reading, kTiffTableBytesPerPiece a piece. Files of at most
+/// as many whose byte counts libtiff would estimate anew are opened with their tables read
+/// whole.
+constexpr uint32_t kMaxPiecesReadWhole = 1 << 14;
+
+uint32_t piecesOf(TIFF* tiff)
+{
+    return TIFFIsTiled(tiff) ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+}
+
+/// Whether libtiff cuts a single strip of the picture into many: uncompressed strips of
+/// planes together.
+bool cutsStrip(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    return !TIFFIsTiled(tiff) && compression == COMPRESSION_NONE && planar == PLANARCONFIG_CONTIG;
+}
+
+bool estimatesByteCounts(TIFF* tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    const uint32_t pieces = piecesOf(tiff);
+    if (compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG || pieces <= 2
+        || pieces > kMaxPiecesReadWhole)
+        return false;
+    const uint64_t first = TIFFGetStrileByteCount(tiff, 0);
+    const uint64_t second = TIFFGetStrileByteCount(tiff, 1);
+    return first != second && first != 0 && second != 0;
+}
+
+} // namespace
+
+TIFFOpenOptions* TiffOpenOptions(bool& failed)
+{
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(kMaxDecoderMemory));
+    TIFFOpenOptionsSetErrorHandlerExtR(options, noteTiffError, &failed);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, ignoreTiffWarning, nullptr);
+    return options;
+}
+
+CTiffFile::CTiffFile(const unsigned char* data, size_t size, std::exception_ptr* stopped,
+                     bool mapped)
+    : m_input{data, size, 0, stopped}
+{
+    m_tiff = open(mapped, true);
+    if (!m_tiff)
+        return;
+    // libtiff estimates the byte counts of uncompressed data anew where the first two
+    // differ, but only with the tables read whole.
+    const bool estimated = estimatesByteCounts(m_tiff);
+    if (estimated) {
+        TIFFClose(m_tiff);
+        failed = false;
+        m_tiff = open(mapped, false);
+        if (!m_tiff)
+            return;
+    }
+    // Old-style JPEG data is found by tables of its own.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_OJPEG)
+        return;
+    const uint32_t pieces = piecesOf(m_tiff);
+    CTiffPieceTables tables;
+    tables.Read(m_tiff, data, size);
+    // libtiff gives the pieces a table leaves out the offset and byte count 0, and reads some
+    // of them (an uncompressed tile read by one call) from the file's first bytes: damage.
+    // One strip of uncompressed data, which libtiff cuts into many, is listed whole.
+    if (tables.ListsFewer(pieces) && !(tables.OneEach() && cutsStrip(m_tiff)))
+        failed = true;
+    // libtiff takes the memory of all of a file's tables at once, on the first piece asked
+    // for: those of many pieces are read from the file's bytes instead, and tables that do not
+    // fit their pieces are damage. libtiff's own are read of one strip cut into many.
+    if (!estimated && pieces > kMaxPiecesReadWhole && tables.IsRead() && !tables.OneEach()) {
+        m_tables = tables;
+        failed = failed || !m_tables.Cover(pieces, size);
+    }
+}
+
+CTiffFile::~CTiffFile()
+{
+    if (m_tiff)
+        TIFFClose(m_tiff);
+}
+
+uint64_t CTiffFile::PieceOffset(uint32_t piece) const
+{
+    return m_tables.IsRead() ? m_tables.Offset(piece) : TIFFGetStrileOffset(m_tiff, piece);
+}
+
+uint64_t CTiffFile::PieceByteCount(uint32_t piece) const
+{
+    return m_tables.IsRead() ? m_tables.ByteCount(piece) : TIFFGetStrileByteCount(m_tiff, piece);
+}
+
+std::span<const unsigned char> CTiffFile::PieceBytes(uint32_t piece) const
+{
+    return {m_input.data + PieceOffset(piece), PieceByteCount(piece)};
+}
+
+uint64_t CTiffFile::LargestPiece(uint32_t pieces) const
+{
+    const uint64_t size = m_input.size;
+    uint64_t largest = 0;
+    for (uint32_t piece = 0; piece < pieces && !failed; ++piece) {
+        if (piece % kTiffPiecesBetweenChecks == 0)
+            CDecodeWatch::Check();
+        const uint64_t offset = PieceOffset(piece);
+        const uint64_t count = PieceByteCount(piece);
+        // libtiff reads no piece of no bytes.
+        if (offset > size || count > size - offset || count == 0 || failed)
+            return 0;
+        largest = std::max(largest, count);
+    }
+    return largest;
+}
+
+PictureSize CTiffFile::Size() const
+{
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!m_tiff || TIFFGetField(m_tiff, TIFFTAG_IMAGEWIDTH, &width) != 1
+        || TIFFGetField(m_tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
+        return {};
+    return {width, height};
+}
+
+TIFF* CTiffFile::open(bool mapped, bool tablesOnDemand)
+{
+    const char* mode = mapped ? (tablesOnDemand ? "rO" : "r") : (tablesOnDemand ? "rmO" : "rm");
+    m_input.at = 0;
+    TIFFOpenOptions* options = TiffOpenOptions(failed);
+    TIFF* tiff = TIFFClientOpenExt("picture", mode, &m_input, tiffRead, tiffWrite, tiffSeek,
+                                   tiffClose, tiffSize, tiffMap, tiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return tiff;
+}
+
+} // namespace slx
