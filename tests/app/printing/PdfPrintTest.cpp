@@ -6,6 +6,7 @@
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicTable.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -558,9 +560,9 @@ TEST_F(PdfPrintTest, JpegPicturesShowInTheirColoursInEveryFileFormatOfThePrintDi
             continue;
         }
         case PrintFileFormat::PostScript:
-            // The back's picture at each of its sizes, under nothing transparent: its bytes.
-            // The front is a group with a transparent logo, which PostScript paints as pixels.
-            EXPECT_EQ(count("/DCTDecode"), 2u);
+            // Each colour or grey picture's bytes, the grey one's under the transparent logo
+            // too: PostScript paints only what the logo covers as pixels.
+            EXPECT_EQ(count("/DCTDecode"), 3u);
             break;
         case PrintFileFormat::Svg:
             // The colour picture at each of its two sizes, and the grey one.
@@ -742,6 +744,58 @@ TEST_F(PdfPrintTest, DiscPrintsAsARing)
     ASSERT_TRUE(page.IsOk());
     expectDisc(page, 20, kFills[0], true);
     expectDisc(page, 157, kFills[0], false);
+}
+
+TEST_F(PdfPrintTest, DiscsPrintAsRingsInEveryFileFormatWithATableAcrossTheirHub)
+{
+    // A table of dark text over the hub and onto the ring, whose painting clears its clip:
+    // the ring's shape must hold all the same, on each copy.
+    auto project = CProject::Create();
+    const auto sheet = filledDiscSheet(*project, kFills[0]);
+    const auto table = CGraphicTable::Create();
+    table->InitCells(3, 6);
+    for (int row = 0; row < 6; ++row) {
+        table->GetRow(row)->SetHeight(12);
+        for (int column = 0; column < 3; ++column) {
+            table->GetColumn(column)->SetWidth(30);
+            table->GetCell(row, column)
+                ->SetBuffer(std::make_unique<wxRichTextBuffer>(
+                    testing_support::MakeText("MMMM", *wxBLACK, 28)));
+        }
+    }
+    table->SetSize(90, 72);
+    table->SetCenter(60, 60);
+    sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(table);
+
+    constexpr int kDpi = 50;
+    constexpr double kPixelsPerMmHere = kDpi / 25.4;
+    for (const testing_support::PrintedFileKind& kind : testing_support::kPrintedFileKinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = m_folder / (std::string("discs.") + kind.extension);
+        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 2, wxString::FromUTF8(path),
+                                               kind.format);
+        const wxImage page = testing_support::RenderPrintedFile(kind, path, kDpi);
+        ASSERT_TRUE(page.IsOk());
+        // Each disc 120 mm across at 45 mm from the left, its hole about 39 mm across.
+        for (const double top : {20.0, 157.0}) {
+            SCOPED_TRACE(top);
+            int inHub = 0;
+            int onRing = 0;
+            for (int y = 0; y < page.GetHeight(); ++y) {
+                for (int x = 0; x < page.GetWidth(); ++x) {
+                    const double fromCentre =
+                        std::hypot(x / kPixelsPerMmHere - 105, y / kPixelsPerMmHere - (top + 60));
+                    const bool dark =
+                        std::max({page.GetRed(x, y), page.GetGreen(x, y), page.GetBlue(x, y)})
+                        < 100;
+                    inHub += dark && fromCentre < 17;
+                    onRing += dark && fromCentre > 22 && fromCentre < 58;
+                }
+            }
+            EXPECT_EQ(inHub, 0);
+            EXPECT_GT(onRing, 200);
+        }
+    }
 }
 
 TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)

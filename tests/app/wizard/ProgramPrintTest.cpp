@@ -187,8 +187,8 @@ TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes
             pdf = rendered;
             continue;
         }
-        // SVG carries the JPEG's bytes too. PostScript has no alpha: cairo paints the item
-        // under the logo, a group of its own, as pixels.
+        // SVG carries the JPEG's bytes too. PostScript has no alpha: cairo paints what lies
+        // under the logo as pixels.
         if (kind.format == slx::PrintFileFormat::Svg) {
             EXPECT_NE(testsupport::ReadFile(path).find("data:image/jpeg;base64,"),
                       std::string::npos);
