@@ -67,6 +67,16 @@ inline wxImage RenderPrintedFile(const PrintedFileKind& kind, const std::string&
     return image;
 }
 
+/// How often `what` occurs in the file `path`.
+inline size_t CountInFile(const std::string& path, const std::string& what)
+{
+    const std::string text = testsupport::ReadFile(path);
+    size_t found = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++found;
+    return found;
+}
+
 /// How far a rendering lies from the PDF's over the design's inner pixels: those the PDF's
 /// shows in colour or dark, as all their neighbours do. Edges are left out, where the
 /// readers' smoothing and rounding to whole pixels differ.
@@ -137,6 +147,16 @@ inline RenderingDifference CompareRenderings(const wxImage& pdf, wxImage other)
                 best = at;
         }
     return best;
+}
+
+/// As CompareRenderings, within `box` (pixels of the PDF's rendering) alone.
+inline RenderingDifference CompareRenderingsWithin(const wxImage& pdf, wxImage other,
+                                                   const wxRect& box)
+{
+    if ((pdf.GetWidth() > pdf.GetHeight()) != (other.GetWidth() > other.GetHeight()))
+        other = other.Rotate90(true);
+    const wxRect within = box.Intersect(wxRect(pdf.GetSize())).Intersect(wxRect(other.GetSize()));
+    return CompareRenderings(pdf.GetSubImage(within), other.GetSubImage(within));
 }
 
 } // namespace slx::testing_support
