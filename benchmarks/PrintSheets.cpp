@@ -675,9 +675,9 @@ int run(int argc, char** argv)
         });
     }
     // The jewel-case layout holds one front and one back: each copy takes a sheet.
-    slx::CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), true,
-                                                watched ? 1 : std::atoi(argv[2]),
-                                                wxString::FromUTF8(file), format);
+    slx::CPrintoutPrinter::Create()->PrintToFile(printout->GetSheet(0), true,
+                                                 watched ? 1 : std::atoi(argv[2]),
+                                                 wxString::FromUTF8(file), format);
     if (watched) {
         slx::SetUnwatchedDecodeRunner(nullptr);
         std::printf("%d decodes, longest stretch between checks %.1f ms\n", decodes,

@@ -2,7 +2,7 @@
 // checked with poppler's tools: page size, item positions in a raster, fonts, crop marks.
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
@@ -105,7 +105,8 @@ protected:
     std::string print(bool cutMarks, int copies, const std::string& name)
     {
         const std::string pdf = m_folder / name;
-        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, cutMarks, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(m_sheet, cutMarks, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         return pdf;
     }
 
@@ -123,8 +124,8 @@ protected:
         for (const testing_support::PrintedFileKind& kind : testing_support::kPrintedFileKinds) {
             SCOPED_TRACE(kind.name);
             const std::string path = m_folder / (name + "." + kind.extension);
-            CPrintoutPrinter::Create()->PrintToPdf(sheet, false, copies, wxString::FromUTF8(path),
-                                                   kind.format);
+            CPrintoutPrinter::Create()->PrintToFile(sheet, false, copies, wxString::FromUTF8(path),
+                                                    kind.format);
             EXPECT_TRUE(testing_support::IsWholePrintedFile(kind, path));
             const wxImage rendered = testing_support::RenderPrintedFile(kind, path, dpi);
             if (!rendered.IsOk()) {
@@ -242,7 +243,8 @@ TEST_F(PdfPrintTest, AProjectAndItsPdfAreSavedOntoAFatVolume)
         read->Load(project);
         EXPECT_EQ(CPrintoutGenerator::Create()->GenerateFromProject(*read)->GetSheetCount(), 1);
 
-        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, false, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(m_sheet, false, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         const std::string info = RunCommand("pdfinfo '" + pdf + "'");
         std::smatch match;
         ASSERT_TRUE(std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))"))) << info;
@@ -336,7 +338,8 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
             const auto read = readBack();
             ASSERT_TRUE(read);
             pdf = m_folder / "stored.pdf";
-            CPrintoutPrinter::Create()->PrintToPdf(read, false, 1, wxString::FromUTF8(pdf));
+            CPrintoutPrinter::Create()->PrintToFile(read, false, 1, wxString::FromUTF8(pdf),
+                                                    PrintFileFormat::Pdf);
             if (std::string(c.encoding) == "jpeg")
                 storedJpeg = RunCommand("unzip -p '" + m_folder / "case.slxprj" + "' '*.jpg'");
         } else {
@@ -407,7 +410,8 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     const std::string inserted = sum("cat '" + file + "'");
     const auto printedSum = [&](const tovu::P<CPrintoutSheet>& sheet) {
         const std::string pdf = m_folder / "photo.pdf";
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         RunCommand("rm -f '" + m_folder / "photo-" + "'*; pdfimages -j '" + pdf + "' '"
                    + m_folder / "photo" + "'");
         return sum("cat '" + m_folder / "photo-000.jpg" + "'");
@@ -486,7 +490,8 @@ TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
             read->GetSlot(slot)->GetItem()->GetDocument()->Paint(info);
         }
         const std::string pdf = m_folder / "twice.pdf";
-        CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(read, false, 2, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         // pdfimages lists every picture drawn, with the object that holds it.
         const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
         const std::regex row(
@@ -731,7 +736,8 @@ TEST_F(PdfPrintTest, CapitalsPrintWithUmlautsAccentsAndSharpS)
     front->GetDocument()->AddElement(title);
     const auto sheet = CPrintoutGenerator::Create()->GenerateFromProject(*m_project)->GetSheet(0);
     const std::string pdf = m_folder / "capitals.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
     const wxString text = wxString::FromUTF8(RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -"));
     for (const char* line : {"DIE LANGE STRASSE NACH SÜDEN", "ÉTÉ À NOËL", "ΏΡΑ ΤΗΣ ΝΎΧΤΑΣ"}) {
         SCOPED_TRACE(line);
@@ -842,7 +848,8 @@ TEST_F(PdfPrintTest, DiscPrintsAsARing)
     auto project = CProject::Create();
     const auto sheet = filledDiscSheet(*project, kFills[0]);
     const std::string pdf = m_folder / "disc.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
     const wxImage page = raster(pdf);
     ASSERT_TRUE(page.IsOk());
     expectDisc(page, 20, kFills[0], true);
@@ -903,7 +910,8 @@ TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)
     const auto sheet = filledDiscSheet(*project, kFills[0]);
     const auto forms = [&](int copies) {
         const std::string pdf = m_folder / ("discs" + std::to_string(copies) + ".pdf");
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(sheet, false, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         const std::string bytes = testsupport::ReadFile(pdf);
         int count = 0;
         for (size_t at = bytes.find("/Subtype /Form"); at != std::string::npos;
@@ -1006,7 +1014,8 @@ TEST(PdfPage, HasThePapersExactSizeAndTheInkReachesItsEdges)
     sheet->SetSheetFormat(layout);
     sheet->GetSlot(0)->SetItem(item);
     const std::string pdf = folder / "a4.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
 
     // The paper of the print system (A4 of 595.276 x 841.89 points), not whole points.
     const std::string info = RunCommand("pdfinfo '" + pdf + "'");
@@ -1034,7 +1043,7 @@ TEST(PdfPage, HasThePapersExactSizeAndTheInkReachesItsEdges)
     EXPECT_EQ(blank, 0);
 }
 
-TEST(PdfExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+TEST(PrintFileExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 {
     testing_support::LoadShippedFormats();
     const ScratchFolder folder;
@@ -1053,14 +1062,15 @@ TEST(PdfExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
             *minPage = *maxPage = *from = *to = 1;
         }
     } failing;
-    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
-                             wxString::FromUTF8(pdf)),
+    EXPECT_THROW(ExportPrintFile(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                                 wxString::FromUTF8(pdf), PrintFileFormat::Pdf),
                  wxutil::CWXError);
     EXPECT_EQ(ScratchFolder::read(pdf), "old");
     EXPECT_EQ(ScratchFolder::names(folder.path()), std::vector<std::string>{"kept.pdf"});
     // A folder that is not there: the file's error.
-    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
-                             wxString::FromUTF8(folder / "missing/new.pdf")),
+    EXPECT_THROW(ExportPrintFile(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                                 wxString::FromUTF8(folder / "missing/new.pdf"),
+                                 PrintFileFormat::Pdf),
                  tovu::CException);
 }
 

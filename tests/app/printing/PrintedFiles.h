@@ -3,7 +3,7 @@
 // lies from the PDF's.
 #pragma once
 
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 
