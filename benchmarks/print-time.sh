@@ -58,7 +58,7 @@ inked() {
     rm -f "$work"/page*.pgm
     case $file in
     *.ps) gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r20 -sOutputFile="$work/page-%03d.pgm" "$file" ;;
-    *.svg) rsvg-convert -d 20 -p 20 -b white -o "$work/page.png" "$file" &&
+    *.svg) rsvg-convert --unlimited -d 20 -p 20 -b white -o "$work/page.png" "$file" &&
         convert "$work/page.png" -colorspace Gray "$work/page-001.pgm" ;;
     *)
         pages=$(pdfinfo "$file" 2>/dev/null | awk '/^Pages:/ {print $2}')
