@@ -20,6 +20,11 @@
 //                                    chance, as the program's status window watches it;
 //                                    prints the decodes and the longest stretch (ms) between
 //                                    a decode's start, its checks and its end
+//   print_sheets --plain PROJECT FILE
+//                                    the floor of PROJECT 1 FILE: the JPEG pictures of the
+//                                    project's sheet drawn at their places by plain cairo
+//                                    and libjpeg into cairo's surface of FILE's format as
+//                                    the print dialog's file printer makes it (see plainPrint)
 //   print_sheets --open PROJECT      loads the project and lays its sheet out, no more
 //   print_sheets --copy PROJECT COPY loads the project and saves it as COPY
 //   print_sheets --write-album PROJECT
@@ -57,6 +62,8 @@
 //                                    as --show
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
+#include "app/printing/CSheetScene.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/core/CWXError.h"
 #include "app/document/CGraphicImage.h"
@@ -94,6 +101,7 @@
 #include <random>
 #include <string>
 
+#include <cairo.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
@@ -563,6 +571,125 @@ int floorBuild(const std::vector<std::string>& photos)
     return 0;
 }
 
+/// The largest reduction of a JPEG decoder (1, 2, 4 or 8) whose picture of `width` x
+/// `height` pixels still covers `placeWidth` x `placeHeight`.
+unsigned coveringScale(unsigned width, unsigned height, double placeWidth, double placeHeight)
+{
+    unsigned scale = 1;
+    while (scale < 8 && (width + 2 * scale - 1) / (2 * scale) >= placeWidth
+           && (height + 2 * scale - 1) / (2 * scale) >= placeHeight)
+        scale *= 2;
+    return scale;
+}
+
+/// Plain libjpeg and cairo: the JPEG decoded at the largest reduction still covering
+/// `placeWidth` x `placeHeight` pixels straight into the rows of an image surface, its bytes
+/// attached (they outlive the surface); null when it does not decode.
+cairo_surface_t* plainJpegSurface(const std::string& bytes, double placeWidth, double placeHeight)
+{
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<JpegError*>(common->err)->jump, 1);
+    };
+    cairo_surface_t* surface = nullptr;
+    jpeg_create_decompress(&info);
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = coveringScale(info.image_width, info.image_height, placeWidth, placeHeight);
+    // Cairo's RGB24 in memory order on this little-endian machine.
+    info.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&info);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(info.output_width),
+                                         int(info.output_height));
+    cairo_surface_flush(surface);
+    unsigned char* rows = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rows + std::ptrdiff_t(stride) * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    cairo_surface_mark_dirty(surface);
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG,
+                                reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                nullptr, nullptr);
+    return surface;
+}
+
+/// The floor of printing `sheet` once into `file` of `format`: a plain cairo program drawing
+/// the same JPEG pictures at the same places and sizes (each picture element's bounds on its
+/// item's placement; the benchmark's sheets turn none) on a page of the sheet's paper, into
+/// cairo's surface of the format as the print dialog's file printer makes it, each decoded as
+/// plainJpegSurface decodes it for its place at the surface's fallback resolution. Texts,
+/// tables, masks and crop marks are left out. Prints the pictures drawn.
+int plainPrint(const slx::CPrintoutSheet& sheet, const std::string& file,
+               slx::PrintFileFormat format)
+{
+    const slx::CSheetFormat& paper = *sheet.GetSheetFormat();
+    const bool landscape = paper.orientation == slx::Orientation::Landscape;
+    constexpr double kPointsPerMm = 72 / 25.4;
+    const double width = (landscape ? paper.height : paper.width) * kPointsPerMm;
+    const double height = (landscape ? paper.width : paper.height) * kPointsPerMm;
+    const double resolution =
+        slx::PrintFileFallbackResolution(slx::CPrintoutPrinter::MakePrintData(paper));
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return 1;
+    cairo_surface_t* page = slx::MakePrintFileSurface(
+        format,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length
+                ? CAIRO_STATUS_SUCCESS
+                : CAIRO_STATUS_WRITE_ERROR;
+        },
+        out, width, height, resolution);
+    cairo_t* cr = cairo_create(page);
+    int drawn = 0;
+    const auto scene = slx::CSheetScene::Create(sheet, false);
+    for (const slx::CSheetScene::Placement& placed : scene->GetPlacements()) {
+        for (int index = 0; index < placed.design->GetCount(); ++index) {
+            const auto* image =
+                dynamic_cast<const slx::CGraphicImage*>(placed.design->GetElement(index).get());
+            const auto picture = image ? image->GetPicture() : nullptr;
+            if (!picture || !picture->GetBytes() || picture->GetType() != wxBITMAP_TYPE_JPEG)
+                continue;
+            const ttm::CRect box = placed.place.transformRect(image->GetBounds());
+            cairo_surface_t* pixels =
+                plainJpegSurface(*picture->GetBytes(), box.width / 25.4 * resolution,
+                                 box.height / 25.4 * resolution);
+            if (!pixels)
+                continue;
+            cairo_save(cr);
+            cairo_scale(cr, kPointsPerMm, kPointsPerMm);
+            cairo_translate(cr, box.x, box.y);
+            cairo_scale(cr, box.width / cairo_image_surface_get_width(pixels),
+                        box.height / cairo_image_surface_get_height(pixels));
+            cairo_set_source_surface(cr, pixels, 0, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(pixels);
+            ++drawn;
+        }
+    }
+    cairo_show_page(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(page);
+    const cairo_status_t status = cairo_surface_status(page);
+    cairo_surface_destroy(page);
+    const bool closed = std::fclose(out) == 0;
+    std::printf("plain: %d pictures drawn\n", drawn);
+    return status == CAIRO_STATUS_SUCCESS && closed ? 0 : 1;
+}
+
 int run(int argc, char** argv)
 {
     slx::testing_support::LoadShippedFormats();
@@ -629,6 +756,7 @@ int run(int argc, char** argv)
     }
     const bool openOnly = argc == 3 && mode == "--open";
     const bool watched = argc == 4 && mode == "--watched";
+    const bool plain = argc == 4 && mode == "--plain";
     if (argc != 4 && !openOnly) {
         std::fprintf(stderr,
                      "usage: %s --write PROJECT | --write-photos PROJECT | --write-logos PROJECT | "
@@ -636,12 +764,12 @@ int run(int argc, char** argv)
                      "--write-flat PROJECT BITS | --write-phone-photos FOLDER COUNT | "
                      "--build-booklet PROJECT PHOTO... | --floor-build PHOTO... | "
                      "--open PROJECT | --show PROJECT | --floor PROJECT | --copy PROJECT COPY | "
-                     "--watched PROJECT FILE | PROJECT SHEETS FILE\n",
+                     "--watched PROJECT FILE | --plain PROJECT FILE | PROJECT SHEETS FILE\n",
                      argv[0]);
         return 2;
     }
     auto project = slx::CProject::Create();
-    project->Load(wxFileName(wxString::FromUTF8(argv[openOnly || watched ? 2 : 1])));
+    project->Load(wxFileName(wxString::FromUTF8(argv[openOnly || watched || plain ? 2 : 1])));
     const auto printout = slx::CPrintoutGenerator::Create()->GenerateFromProject(*project);
     if (printout->GetSheetCount() != 1) {
         std::fprintf(stderr, "the project gives %d sheets, not one\n", printout->GetSheetCount());
@@ -653,6 +781,8 @@ int run(int argc, char** argv)
     const slx::PrintFileFormat format = file.ends_with(".ps") ? slx::PrintFileFormat::PostScript
         : file.ends_with(".svg")                              ? slx::PrintFileFormat::Svg
                                                               : slx::PrintFileFormat::Pdf;
+    if (plain)
+        return plainPrint(*printout->GetSheet(0), file, format);
     // Each decode under a watch of its own, as the status window runs it, timing the stretches
     // between its start, its checks and its end.
     using Clock = std::chrono::steady_clock;
@@ -675,9 +805,9 @@ int run(int argc, char** argv)
         });
     }
     // The jewel-case layout holds one front and one back: each copy takes a sheet.
-    slx::CPrintoutPrinter::Create()->PrintToPdf(printout->GetSheet(0), true,
-                                                watched ? 1 : std::atoi(argv[2]),
-                                                wxString::FromUTF8(file), format);
+    slx::CPrintoutPrinter::Create()->PrintToFile(printout->GetSheet(0), true,
+                                                 watched ? 1 : std::atoi(argv[2]),
+                                                 wxString::FromUTF8(file), format);
     if (watched) {
         slx::SetUnwatchedDecodeRunner(nullptr);
         std::printf("%d decodes, longest stretch between checks %.1f ms\n", decodes,

@@ -16,6 +16,18 @@
 # stretch between the decode watch's checks is reported for each. PRINT_SHEETS_BEFORE names
 # another build's print_sheets (the tree before a change) whose prints of these run by turns
 # beside them, labelled "before".
+# Then the floor of the PostScript and SVG prints (print_sheets --plain): a plain cairo program
+# that draws the same JPEG pictures at the same places, each decoded by libjpeg at the largest
+# reduction covering its place at the surface's fallback resolution with its bytes attached,
+# into each format's surface as the print dialog's file printer makes it, after loading the
+# same project. It runs on the photographs' sheet and on a booklet page of phone photographs
+# (PRINT_BOOKLET_PHOTOS of 4000 x 3000 pixels, 40 unless set; made by print_sheets
+# --write-phone-photos and --build-booklet), the program and the floor by turns
+# (PRINT_FLOOR_RUNS rounds, 3 unless set): medians of the processor time and the peak memory,
+# then callgrind's instructions of a whole run of each and of the open alone
+# (print_sheets --open), whose difference is the print alone (PRINT_CALLGRIND=0 leaves them
+# out; the booklet's take several minutes each), and the ratios. A print past 1 GiB of a
+# sheet whose PDF stays under 512 MiB is named. PRINT_FLOOR=0 leaves the floor out.
 #
 #   bash benchmarks/print-time.sh [runs] [build folder]
 set -euo pipefail
@@ -46,7 +58,7 @@ inked() {
     rm -f "$work"/page*.pgm
     case $file in
     *.ps) gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r20 -sOutputFile="$work/page-%03d.pgm" "$file" ;;
-    *.svg) rsvg-convert -d 20 -p 20 -b white -o "$work/page.png" "$file" &&
+    *.svg) rsvg-convert --unlimited -d 20 -p 20 -b white -o "$work/page.png" "$file" &&
         convert "$work/page.png" -colorspace Gray "$work/page-001.pgm" ;;
     *)
         pages=$(pdfinfo "$file" 2>/dev/null | awk '/^Pages:/ {print $2}')
@@ -179,6 +191,60 @@ for sheet in photographs logos; do
         fi
     done
 done
+# The floor: the program's print of each format beside the plain cairo program's.
+if [[ "${PRINT_FLOOR:-1}" != 0 ]]; then
+    mkdir -p "$work/phone"
+    "$program" --write-phone-photos "$work/phone" "${PRINT_BOOKLET_PHOTOS:-40}"
+    "$program" --build-booklet "$work/booklet.slxprj" "$work"/phone/*.jpg
+    rm -rf "$work/phone"
+    floorSheets=(photos booklet)
+    for ((i = 0; i < ${PRINT_FLOOR_RUNS:-3}; i++)); do
+        for sheet in "${floorSheets[@]}"; do
+            for format in pdf ps svg; do
+                run "ours: $sheet, $format" "$work/ours-$sheet.$format" "$program" "$work/$sheet.slxprj" 1 "$work/ours-$sheet.$format"
+                run "floor: $sheet, $format" "$work/floor-$sheet.$format" "$program" --plain "$work/$sheet.slxprj" "$work/floor-$sheet.$format"
+            done
+        done
+    done
+    echo "load: $(uptime)"
+    for sheet in "${floorSheets[@]}"; do
+        for format in pdf ps svg; do
+            for who in ours floor; do
+                report "$who: $sheet, $format"
+            done
+            awk -v s="$sheet" -v f="$format" \
+                -v c="$(medianOf cpus "ours: $sheet, $format")" -v cf="$(medianOf cpus "floor: $sheet, $format")" \
+                -v m="$(medianOf peaks "ours: $sheet, $format")" -v mf="$(medianOf peaks "floor: $sheet, $format")" \
+                'BEGIN { printf "%s, %s: CPU %.2fx the floor'"'"'s, peak memory %.2fx (goal 1.5x)\n", s, f, c / cf, m / mf }'
+        done
+        # No print past 1 GiB where the PDF stays under 512 MiB, unless the floor's does too.
+        pdfPeak=$(medianOf peaks "ours: $sheet, pdf")
+        for format in ps svg; do
+            peak=$(medianOf peaks "ours: $sheet, $format")
+            if ((pdfPeak < 512 && peak > 1024)); then
+                echo "$sheet, $format: peak $peak MiB past 1 GiB, the PDF's $pdfPeak MiB; the floor's $(medianOf peaks "floor: $sheet, $format") MiB"
+            fi
+        done
+    done
+    if [[ "${PRINT_CALLGRIND:-1}" != 0 ]]; then
+        # instructions COMMAND...: callgrind's count of a whole run.
+        instructions() {
+            valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+                awk '/Collected :/ {print $4}'
+        }
+        for sheet in "${floorSheets[@]}"; do
+            open=$(instructions "$program" --open "$work/$sheet.slxprj")
+            for format in pdf ps svg; do
+                ours=$(instructions "$program" "$work/$sheet.slxprj" 1 "$work/ours-$sheet.$format")
+                floor=$(instructions "$program" --plain "$work/$sheet.slxprj" "$work/floor-$sheet.$format")
+                awk -v s="$sheet" -v f="$format" -v o="$ours" -v p="$floor" -v b="$open" \
+                    'BEGIN { printf "%s, %s: instructions %.0f M, the floor %.0f M, the open alone %.0f M: a whole run %.2fx the floor'"'"'s, the print alone %.2fx (goal 1.5x)\n", s, f, o / 1e6, p / 1e6, b / 1e6, o / p, (o - b) / (p - b) }'
+            done
+        done
+        echo "load: $(uptime)"
+    fi
+fi
+
 # The longest a decode went without a check of its watch (its status window's Cancel waits as
 # long), each picture decoded under a watch of its own.
 for sheet in photos logos; do

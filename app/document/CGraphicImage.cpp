@@ -44,25 +44,16 @@ constexpr unsigned kHoveredFrameColour = 7;
 /// The skin picture above the hint of an empty element.
 const char* const kHintPicture = "22x22_ClickImage.png";
 
-/// The picture's pixels for a place of `placeWidth` x `placeHeight` page pixels (in its own
-/// orientation), both finite and at least 1: decoded at the reduction that still covers the
-/// place, then reduced to it where they are more. Invalid as KeptPicture::Decode.
-wxImage printedPixels(const KeptPicture& picture, double placeWidth, double placeHeight)
+/// The picture's pixels for a place of `across` x `down` page pixels, turned by `turns`
+/// quarters there, both finite and at least 1: as KeptPicture::DecodeToCover gives them for
+/// the place in the picture's own orientation.
+wxImage printedPixels(const KeptPicture& picture, int turns, double across, double down)
 {
-    const wxSize size = picture.GetSize();
     const auto side = [](double pixels) {
-        return static_cast<int>(std::min<double>(std::ceil(pixels), kMaxPictureSide));
+        return static_cast<int>(std::clamp(std::ceil(pixels), 1.0, double(kMaxPictureSide)));
     };
-    wxImage image = picture.Decode(
-        size == wxDefaultSize
-            ? 1
-            : PictureReductionFor(size, wxSize(side(placeWidth), side(placeHeight))));
-    if (image.IsOk() && (image.GetWidth() > placeWidth || image.GetHeight() > placeHeight))
-        image.Rescale(
-            std::max(1, static_cast<int>(std::min<double>(image.GetWidth(), placeWidth))),
-            std::max(1, static_cast<int>(std::min<double>(image.GetHeight(), placeHeight))),
-            wxIMAGE_QUALITY_HIGH);
-    return image;
+    const wxSize place(side(across), side(down));
+    return picture.DecodeToCover(turns % 2 ? wxSize(place.y, place.x) : place);
 }
 
 /// The element's device rectangle widened to whole pixels. Empty when it is smaller than
@@ -401,33 +392,35 @@ bool CGraphicImage::printStored(CPaintInfo& info) const
     const wxRect2DDouble box(rect.x, rect.y, rect.width, rect.height);
     const int turns = quarterTurns(GetRotation());
     const PictureLie lie{turns, GetFlag(kMirrorY), GetFlag(kMirrorX)};
-    // Its own bytes where the page can carry them, once they are known to decode: the page
-    // would not. A page that may show pixels in their place gets as many as it shows there.
-    if (const char* printedType = m_stored->GetPrintedType()) {
-        wxImage pixels;
-        if (PrintedBytesNeedPixels(*info.dc)) {
-            const wxRealPoint scale = PrintedBytesPixelScale(*info.dc);
-            const double across = std::max(1.0, rect.width * scale.x);
-            const double down = std::max(1.0, rect.height * scale.y);
-            pixels = turns % 2 ? printedPixels(*m_stored, down, across)
-                               : printedPixels(*m_stored, across, down);
-            if (!pixels.IsOk())
-                return false;
-        }
+    // The bytes go where the page can carry them, once known to decode: the page would not.
+    // A page that may show pixels in their place gets as many as it shows there, any other
+    // page as many as the picture's place on it holds. Pixels decoded first tell whether the
+    // bytes decode: nothing decodes them again to check.
+    const bool asBytes = m_stored->PrintsAsBytes();
+    const bool bytesNeedPixels = asBytes && PrintedBytesNeedPixels(*info.dc);
+    const wxRealPoint scale =
+        bytesNeedPixels ? PrintedBytesPixelScale(*info.dc) : wxRealPoint(1, 1);
+    const auto decodePixels = [&] {
+        return printedPixels(*m_stored, turns, std::max(1.0, rect.width * scale.x),
+                             std::max(1.0, rect.height * scale.y));
+    };
+    wxImage pixels;
+    if (!asBytes || bytesNeedPixels) {
+        pixels = decodePixels();
+        if (!pixels.IsOk())
+            return false;
+    }
+    if (const char* printedType = asBytes ? m_stored->GetPrintedType() : nullptr) {
         const std::string& bytes = *m_stored->GetBytes();
         if (PrintPictureBytes(*info.dc, box, lie,
                               {printedType, reinterpret_cast<const unsigned char*>(bytes.data()),
                                bytes.size(), m_stored->GetSize(), m_stored},
                               pixels))
             return true;
-        if (pixels.IsOk())
-            return PrintPicturePixels(*info.dc, box, lie, pixels);
     }
-    // Its pixels go to the page once, decoded for it without a bitmap of their own, as many
-    // as its place there holds.
-    const wxImage image = turns % 2 ? printedPixels(*m_stored, rect.height, rect.width)
-                                    : printedPixels(*m_stored, rect.width, rect.height);
-    return image.IsOk() && PrintPicturePixels(*info.dc, box, lie, image);
+    if (!pixels.IsOk())
+        pixels = decodePixels();
+    return pixels.IsOk() && PrintPicturePixels(*info.dc, box, lie, pixels);
 }
 
 void CGraphicImage::Paint(CPaintInfo& info)

@@ -57,6 +57,31 @@ bool IsVectorSurface(cairo_t* cr)
     }
 }
 
+bool RewritesGroups(cairo_t* cr)
+{
+    return cr && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PS;
+}
+
+cairo_pattern_t* PaintIntoGroup(cairo_t* cr, const std::function<void()>& paint)
+{
+    cairo_push_group(cr);
+    try {
+        paint();
+    } catch (...) {
+        cairo_pattern_destroy(cairo_pop_group(cr));
+        throw;
+    }
+    return cairo_pop_group(cr);
+}
+
+void PaintPattern(cairo_t* cr, cairo_pattern_t* pattern)
+{
+    cairo_save(cr);
+    cairo_set_source(cr, pattern);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
 std::optional<wxPoint2DDouble> PaperOrigin(wxDC& dc, const wxSize& paper)
 {
     cairo_t* cr = CairoOf(dc);

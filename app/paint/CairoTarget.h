@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <wx/gdicmn.h>
 
+#include <functional>
 #include <optional>
 
 class wxDC;
@@ -29,6 +30,19 @@ cairo_matrix_t LogicalToUser(wxDC& dc);
 /// Surfaces that keep what is drawn as drawing operations (PDF, PostScript, SVG): a group
 /// is a recording there, a picture keeps its own encoding.
 bool IsVectorSurface(cairo_t* cr);
+
+/// Whether the surface under `cr` writes what a group holds out again each time the group is
+/// painted, and what a group inside a group twice more for each level, time and memory
+/// included (PostScript): there a group keeps nothing once for its copies, and costs the
+/// pictures' bytes in it dearly. False for other surfaces and a null `cr`.
+bool RewritesGroups(cairo_t* cr);
+
+/// Runs `paint` into a group on `cr` and returns the group, which the caller destroys; what
+/// `paint` throws passes out, the group let go.
+cairo_pattern_t* PaintIntoGroup(cairo_t* cr, const std::function<void()>& paint);
+
+/// Paints `pattern` over the clip of `cr`, whose source stays as it was.
+void PaintPattern(cairo_t* cr, cairo_pattern_t* pattern);
 
 /// The paper's top-left corner in `dc`'s logical coordinates, when `dc` draws on a vector
 /// surface whose pages are the paper (a print job's, a PDF file's); `paper` is the paper's

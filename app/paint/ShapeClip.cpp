@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <wx/dc.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace slx {
@@ -76,6 +77,62 @@ void addShape(cairo_t* cr, const CRecordedDraw& draw, bool forward)
     }
 }
 
+/// The cairo contexts that PaintClippedToShapes clips without a group, innermost last.
+std::vector<cairo_t*>& bareClips()
+{
+    static std::vector<cairo_t*> clips;
+    return clips;
+}
+
+/// Clips `cr` to the white shapes of `mask` less its holes, in the logical coordinates of
+/// `target`; the matrix of `cr` stays as it was.
+void clipToShapes(cairo_t* cr, wxDC& target, const std::vector<CRecordedDraw>& mask)
+{
+    cairo_matrix_t before;
+    cairo_get_matrix(cr, &before);
+    const cairo_matrix_t matrix = LogicalToUser(target);
+    cairo_transform(cr, &matrix);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_new_path(cr);
+    for (const CRecordedDraw& draw : mask) {
+        if (isFilledShape(draw) && isWhite(draw))
+            addShape(cr, draw, true);
+    }
+    cairo_clip_preserve(cr);
+    // The holes turn the other way: inside one white shape and one hole nothing shows.
+    for (const CRecordedDraw& draw : mask) {
+        if (isFilledShape(draw) && !isWhite(draw))
+            addShape(cr, draw, false);
+    }
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &before);
+}
+
+/// Saves the state of a cairo context and restores it when it goes, an exception included;
+/// while `bare`, the context counts as clipped without a group (ClipResetsNeedGroup).
+class SavedState
+{
+public:
+    SavedState(cairo_t* cr, bool bare) : m_cr(cr), m_bare(bare)
+    {
+        cairo_save(m_cr);
+        if (m_bare)
+            bareClips().push_back(m_cr);
+    }
+    ~SavedState()
+    {
+        if (m_bare)
+            bareClips().pop_back();
+        cairo_restore(m_cr);
+    }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    cairo_t* m_cr;
+    bool m_bare;
+};
+
 } // namespace
 
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
@@ -96,30 +153,23 @@ void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
         dc.DestroyClippingRegion();
         return;
     }
+    if (RewritesGroups(cr)) {
+        const SavedState state(cr, true);
+        clipToShapes(cr, target, mask);
+        paint();
+        return;
+    }
+    const SavedState state(cr, false);
+    cairo_pattern_t* group = PaintIntoGroup(cr, paint);
+    clipToShapes(cr, target, mask);
+    PaintPattern(cr, group);
+    cairo_pattern_destroy(group);
+}
 
-    // The design goes into a group first, so that clipping of its own cannot undo the mask's;
-    // the group is then painted through the mask's path.
-    cairo_save(cr);
-    cairo_push_group(cr);
-    paint();
-    cairo_pop_group_to_source(cr);
-    const cairo_matrix_t matrix = LogicalToUser(target);
-    cairo_transform(cr, &matrix);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    cairo_new_path(cr);
-    for (const CRecordedDraw& draw : mask) {
-        if (isFilledShape(draw) && isWhite(draw))
-            addShape(cr, draw, true);
-    }
-    cairo_clip_preserve(cr);
-    // The holes turn the other way: inside one white shape and one hole nothing shows.
-    for (const CRecordedDraw& draw : mask) {
-        if (isFilledShape(draw) && !isWhite(draw))
-            addShape(cr, draw, false);
-    }
-    cairo_clip(cr);
-    cairo_paint(cr);
-    cairo_restore(cr);
+bool ClipResetsNeedGroup(cairo_t* cr)
+{
+    const std::vector<cairo_t*>& clips = bareClips();
+    return cr && std::find(clips.begin(), clips.end(), cr) != clips.end();
 }
 
 CPaintRepeats::~CPaintRepeats()
@@ -139,7 +189,7 @@ void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
 {
     wxDC& target = GetPaintingTarget(dc);
     cairo_t* cr = CairoOf(target);
-    if (!cr || !IsVectorSurface(cr)) {
+    if (!cr || !IsVectorSurface(cr) || RewritesGroups(cr)) {
         paint();
         return;
     }
@@ -156,18 +206,8 @@ void CPaintRepeats::Paint(wxDC& dc, const Key& key, double x, double y,
         cairo_restore(cr);
         return;
     }
-    cairo_push_group(cr);
-    try {
-        paint();
-    } catch (...) {
-        cairo_pattern_destroy(cairo_pop_group(cr));
-        throw;
-    }
-    cairo_pattern_t* pattern = cairo_pop_group(cr);
-    cairo_save(cr);
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    cairo_pattern_t* pattern = PaintIntoGroup(cr, paint);
+    PaintPattern(cr, pattern);
     // The group's matrix maps user coordinates at this moment; keep it for logical ones.
     cairo_matrix_t matrix;
     cairo_pattern_get_matrix(pattern, &matrix);

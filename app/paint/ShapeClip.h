@@ -10,6 +10,7 @@
 #include <vector>
 
 class wxDC;
+typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace slx {
@@ -18,12 +19,22 @@ namespace slx {
 /// outside the holes it filled in any other colour (rectangles, ellipses, polygons; outlines,
 /// text and pictures count for nothing). Printers stay vector: the clip is a path, no
 /// picture. A context without a cairo surface is clipped to the box of the white shapes.
+/// What `paint` draws goes into a group that the clip is applied to, so that a clip of its own
+/// cannot undo the mask's; on a surface that rewrites groups (RewritesGroups) it is drawn
+/// under the clip directly, and whatever clears the clip meanwhile draws into a group of its
+/// own (ClipResetsNeedGroup).
 void PaintClippedToShapes(wxDC& dc, const std::vector<CRecordedDraw>& mask,
                           const std::function<void()>& paint);
 
+/// Whether drawing that clears the clip of `cr` (a graphics context's DestroyClippingRegion,
+/// which resets every clip of the context) must draw into a group of its own: while
+/// PaintClippedToShapes clips `cr` without a group. False for a null `cr`.
+bool ClipResetsNeedGroup(cairo_t* cr);
+
 /// What was painted on a vector surface (a printer's, a PDF file's), kept for the length of a
 /// print job: painting the same again elsewhere refers to the first, so that a PDF file holds
-/// a design once however many copies of it print.
+/// a design once however many copies of it print. A surface that rewrites groups
+/// (RewritesGroups) would write every copy out again all the same: there each is painted anew.
 class CPaintRepeats
 {
 public:
@@ -38,7 +49,8 @@ public:
 
     /// Runs `paint` on `dc`, or, when `key` was painted before on a vector surface, paints
     /// that again moved by the difference between `x`, `y` and the origin it had then
-    /// (logical coordinates of `dc`). Other contexts (screens, bitmaps) always run `paint`.
+    /// (logical coordinates of `dc`). Other contexts (screens, bitmaps) and surfaces that
+    /// rewrite groups always run `paint`.
     void Paint(wxDC& dc, const Key& key, double x, double y, const std::function<void()>& paint);
     /// Forgets every painting; for the end of a print job.
     void Clear();

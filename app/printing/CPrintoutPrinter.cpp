@@ -3,7 +3,7 @@
 #include "app/printing/CPrintDialogCopies.h"
 #include "app/printing/CPrintout.h"
 #include "app/printing/CPrintoutGenerator.h"
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/Enumerations.h"
@@ -87,12 +87,12 @@ void CPrintoutPrinter::Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks
     ReportException(tovu::latin1Literal("Print"), error);
 }
 
-void CPrintoutPrinter::PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
-                                  const wxString& path, PrintFileFormat format)
+void CPrintoutPrinter::PrintToFile(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
+                                   const wxString& path, PrintFileFormat format)
 {
     CPrintout printout(printTitle());
     FillPrintout(printout, sheet, cutMarks, copies);
-    ExportToPdf(printout, MakePrintData(*sheet->GetSheetFormat()), path, format);
+    ExportPrintFile(printout, MakePrintData(*sheet->GetSheetFormat()), path, format);
 }
 
 } // namespace slx

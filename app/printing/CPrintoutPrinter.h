@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/printing/CPrintoutSheet.h"
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/document/CSheetFormat.h"
 
@@ -38,10 +38,10 @@ public:
     /// sheet's pages with each item placed as many times as the dialog ends at; the job
     /// itself prints every page once. Cancelling prints nothing; a failed job shows an error.
     void Print(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies = 1);
-    /// As Print, into a PDF file (or one of `format`: ExportToPdf) and without dialog. Throws
-    /// wxutil::CWXError.
-    void PrintToPdf(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
-                    const wxString& path, PrintFileFormat format = PrintFileFormat::Pdf);
+    /// As Print, without dialog, into the file `path` of `format` as the print dialog's file
+    /// printer writes it (ExportPrintFile, which says what it throws).
+    void PrintToFile(const tovu::P<CPrintoutSheet>& sheet, bool cutMarks, int copies,
+                     const wxString& path, PrintFileFormat format);
 
 private:
     CPrintoutPrinter() = default;

@@ -4,6 +4,7 @@
 #include "app/document/pictures/PictureDoor.h"
 #include "app/document/pictures/PictureForms.h"
 #include "app/document/pictures/RememberedPictures.h"
+#include "app/document/pictures/ScaledPicture.h"
 
 #include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
@@ -11,7 +12,9 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -215,17 +218,48 @@ bool KeptPicture::Decodes() const
     return m_decodes && !IsUnreadable();
 }
 
-const char* KeptPicture::GetPrintedType() const
+bool KeptPicture::PrintsAsBytes() const
 {
     const PictureForm* form = FindPictureForm(m_type);
-    if (!m_bytes || !form || !form->printsAsBytes
-        || !form->printsAsBytes(reinterpret_cast<const unsigned char*>(m_bytes->data()),
-                                m_bytes->size()))
-        return nullptr;
-    return Decodes() ? form->mimeType : nullptr;
+    return m_bytes && form && form->printsAsBytes
+        && form->printsAsBytes(reinterpret_cast<const unsigned char*>(m_bytes->data()),
+                               m_bytes->size());
+}
+
+const char* KeptPicture::GetPrintedType() const
+{
+    return PrintsAsBytes() && Decodes() ? FindPictureForm(m_type)->mimeType : nullptr;
 }
 
 wxImage KeptPicture::Decode(unsigned reduction) const
+{
+    return decode(reduction, nullptr);
+}
+
+wxImage KeptPicture::DecodeToCover(const wxSize& place) const
+{
+    const wxSize size = GetSize();
+    if (size == wxDefaultSize)
+        return Decode();
+    const unsigned reduction = PictureReductionWithin({size, m_storedCost.decoderMemory},
+                                                      PictureReductionFor(size, place));
+    return decode(reduction, [&](wxImage& image) {
+        // One factor for both sides: the larger of the place's shares of the picture's sides.
+        const double factor =
+            std::max(double(place.x) / double(size.x), double(place.y) / double(size.y));
+        const wxSize covering(std::max(1L, std::lround(size.x * factor)),
+                              std::max(1L, std::lround(size.y * factor)));
+        const wxSize scaled(std::min(covering.x, image.GetWidth()),
+                            std::min(covering.y, image.GetHeight()));
+        if (scaled == image.GetSize())
+            return;
+        // Without memory for fewer pixels, those decoded do.
+        if (wxImage fewer = ScalePictureDown(image, scaled); fewer.IsOk())
+            image = std::move(fewer);
+    });
+}
+
+wxImage KeptPicture::decode(unsigned reduction, const std::function<void(wxImage&)>& then) const
 {
     if (!m_bytes || IsUnreadable() || IsUnwatchedDecodeRunning())
         return wxImage();
@@ -234,6 +268,8 @@ wxImage KeptPicture::Decode(unsigned reduction) const
     try {
         if (!RunDecodeWatched(ShownPictureName(m_name), [&] {
                 image = DecodePicture(*m_bytes, m_type, m_name, reduction);
+                if (then && image.IsOk())
+                    then(image);
             })) {
             failure = CancelledPictureMessage(m_name);
             image = wxImage();

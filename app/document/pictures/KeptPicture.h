@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,9 +103,12 @@ public:
     /// Its size in pixels: its header's for a picture kept with its bytes, its bitmap's for one
     /// without; wxDefaultSize when neither gives one.
     wxSize GetSize() const;
-    /// The MIME type a printed page takes its own bytes as: its form's where the form's row
-    /// says the page can carry them as they stand, once they decode (Decodes); null
-    /// otherwise: the page takes its pixels, or nothing of a picture that does not decode.
+    /// Whether its form's row says a printed page can carry its bytes as they stand, before
+    /// anything is known of whether they decode.
+    bool PrintsAsBytes() const;
+    /// The MIME type a printed page takes its own bytes as: its form's where it prints as its
+    /// bytes (PrintsAsBytes), once they decode (Decodes); null otherwise: the page takes its
+    /// pixels, or nothing of a picture that does not decode.
     const char* GetPrintedType() const;
 
     // Its pixels.
@@ -116,6 +120,13 @@ public:
     /// under way (events handled meanwhile draw or ask again), it decodes nothing and leaves
     /// the failure empty: the picture is decoded when asked for after that.
     wxImage Decode(unsigned reduction = 1) const;
+    /// Its pixels for a place of `place` pixels (in its own orientation, each side at least
+    /// one): decoded at PictureReductionFor the place, or further where its pixels would not
+    /// fit beside its decoder's memory (PictureReductionWithin), then scaled down by one
+    /// factor (ScalePictureDown) to the least size that still covers the place, so that they
+    /// keep its own shape to within a pixel: a page that carries its bytes beside them lays
+    /// the bytes over that shape. Decode and scaling run under one watch; invalid as Decode.
+    wxImage DecodeToCover(const wxSize& place) const;
     /// The picture to be drawn over `drawn` device pixels (in its own orientation): the one
     /// shown (GetShown) when it has pixels enough, else the picture decoded at
     /// PictureReductionFor `drawn`, or further where its pixels would not fit beside its
@@ -143,6 +154,8 @@ private:
     void keepShown(const wxImage& image, unsigned reduction);
     /// Records why it cannot be shown, and logs it.
     void fail(const wxString& why) const;
+    /// Decode at 1/`reduction`, then `then` on the pixels decoded, both under one watch.
+    wxImage decode(unsigned reduction, const std::function<void(wxImage&)>& then) const;
 
     const int m_type;
     const wxString m_name;

@@ -1735,6 +1735,26 @@ TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)
     const wxImage narrow = ScalePictureDown(wide, {20, 3});
     for (int y = 0; y < 3; ++y)
         EXPECT_EQ(narrow.GetRed(7, y), 10 + 100 * y) << "row " << y;
+    // One side keeping its length, every pixel is the mean of its box along the other (the
+    // toolkit turns to bicubic interpolation there and blends the rows).
+    const wxImage flat = noise(3001, 17, false);
+    const wxImage shorter = ScalePictureDown(flat, {3000, 17});
+    ASSERT_EQ(shorter.GetSize(), wxSize(3000, 17));
+    int wrong = 0;
+    for (int y = 0; y < 17; ++y) {
+        for (int x = 0; x < 3000; ++x) {
+            const int first = x * 3001 / 3000;
+            const int last = ((x + 1) * 3001 - 1) / 3000;
+            for (int channel = 0; channel < 3; ++channel) {
+                int sum = 0;
+                for (int from = first; from <= last; ++from)
+                    sum += flat.GetData()[(size_t(y) * 3001 + size_t(from)) * 3 + size_t(channel)];
+                wrong += shorter.GetData()[(size_t(y) * 3000 + size_t(x)) * 3 + size_t(channel)]
+                    != sum / (last - first + 1);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
     EXPECT_FALSE(ScalePictureDown(wide, {41, 3}).IsOk());
     EXPECT_FALSE(ScalePictureDown(wide, {0, 3}).IsOk());
     // Between its rows the watch is checked, and what it throws stops the scaling.

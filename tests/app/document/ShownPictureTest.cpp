@@ -185,6 +185,61 @@ TEST(ShownPictureTest, ReductionCoversTheDrawnSize)
     }
 }
 
+// A printed page that carries a JPEG's bytes beside its pixels lays the bytes over the pixels'
+// shape: the pixels for a place keep the picture's shape, cover the place and are no more than
+// decoded; their scaling runs under the decode's watch.
+TEST(ShownPictureTest, PixelsForAPlaceKeepThePicturesShapeAndAreScaledUnderTheWatch)
+{
+    wxInitAllImageHandlers();
+    wxImage photo(2400, 1600, false);
+    for (int y = 0; y < 1600; ++y)
+        for (int x = 0; x < 2400; ++x)
+            photo.SetRGB(x, y, static_cast<unsigned char>(x / 10),
+                         static_cast<unsigned char>(y / 7),
+                         static_cast<unsigned char>((x + y) / 16));
+    const auto kept =
+        KeptPicture::Stored(std::make_shared<const std::string>(
+                                testing_support::EncodePicture(photo, wxBITMAP_TYPE_JPEG)),
+                            "photo.jpg", "'photo'");
+    const struct
+    {
+        wxSize place;
+        wxSize pixels;
+    } cases[] = {
+        // Decoded at a quarter (600 x 400), scaled to cover the square.
+        {{354, 354}, {531, 354}},
+        // Tall and wide places: decoded at a half, scaled by one factor.
+        {{177, 472}, {708, 472}},
+        {{709, 236}, {709, 473}},
+        // The decode's own reduction fits; a place larger than the picture takes it whole.
+        {{600, 400}, {600, 400}},
+        {{3000, 3000}, {2400, 1600}},
+        // No side below a pixel.
+        {{1, 1}, {2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.place.x << "x" << c.place.y);
+        const wxImage pixels = kept->DecodeToCover(c.place);
+        EXPECT_EQ(pixels.GetSize(), c.pixels);
+    }
+    // Every row the scaling takes checks the watch the decode runs under.
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    int checks = 0;
+    SetUnwatchedDecodeRunner([&checks](const wxString&, const std::function<void()>& decode) {
+        const CDecodeWatch watch([&checks] { ++checks; });
+        decode();
+        return true;
+    });
+    EXPECT_TRUE(kept->Decode(2).IsOk());
+    const int decodeChecks = checks;
+    checks = 0;
+    EXPECT_EQ(kept->DecodeToCover({177, 472}).GetSize(), wxSize(708, 472));
+    SetUnwatchedDecodeRunner(nullptr);
+    CDecodeWatch::interval = interval;
+    EXPECT_GE(checks, decodeChecks + 472);
+}
+
 /// Paints `element` at `zoom` device pixels a millimetre.
 void paint(CGraphicImage& element, double zoom, void* owner)
 {

@@ -245,7 +245,8 @@ protected:
                                           outline->width + 2 * o, outline->height + 2 * o));
             sheet->GetSlot(i)->SetItem(item);
         }
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
     }
 
     /// A gLabels document of the template whose one object is a black box: for discs far

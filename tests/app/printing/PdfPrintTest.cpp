@@ -2,10 +2,11 @@
 // checked with poppler's tools: page size, item positions in a raster, fonts, crop marks.
 #include "app/printing/CPrintoutGenerator.h"
 #include "app/printing/CPrintoutPrinter.h"
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/document/CGraphicImage.h"
 #include "app/document/CGraphicRectangle.h"
+#include "app/document/CGraphicTable.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/document/PaintProbes.h"
@@ -29,7 +30,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -102,8 +105,37 @@ protected:
     std::string print(bool cutMarks, int copies, const std::string& name)
     {
         const std::string pdf = m_folder / name;
-        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, cutMarks, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(m_sheet, cutMarks, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         return pdf;
+    }
+
+    /// A printed file of one format: its kind, its path and its rendering beside the PDF's.
+    using PrintedFileCheck =
+        std::function<void(const testing_support::PrintedFileKind& kind, const std::string& path,
+                           const wxImage& rendered, const wxImage& pdf)>;
+
+    /// Prints `sheet` with `copies` into the file `name` of each format of the print dialog,
+    /// the PDF first, renders each by its reader at `dpi` and hands it to `check`.
+    void checkPrintedFiles(const tovu::P<CPrintoutSheet>& sheet, int copies,
+                           const std::string& name, int dpi, const PrintedFileCheck& check)
+    {
+        wxImage pdf;
+        for (const testing_support::PrintedFileKind& kind : testing_support::kPrintedFileKinds) {
+            SCOPED_TRACE(kind.name);
+            const std::string path = m_folder / (name + "." + kind.extension);
+            CPrintoutPrinter::Create()->PrintToFile(sheet, false, copies, wxString::FromUTF8(path),
+                                                    kind.format);
+            EXPECT_TRUE(testing_support::IsWholePrintedFile(kind, path));
+            const wxImage rendered = testing_support::RenderPrintedFile(kind, path, dpi);
+            if (!rendered.IsOk()) {
+                ADD_FAILURE() << "no rendering of " << path;
+                continue;
+            }
+            if (kind.format == PrintFileFormat::Pdf)
+                pdf = rendered;
+            check(kind, path, rendered, pdf);
+        }
     }
 
     /// The sheet of the project saved and opened again: its pictures as stored, not decoded.
@@ -211,7 +243,8 @@ TEST_F(PdfPrintTest, AProjectAndItsPdfAreSavedOntoAFatVolume)
         read->Load(project);
         EXPECT_EQ(CPrintoutGenerator::Create()->GenerateFromProject(*read)->GetSheetCount(), 1);
 
-        CPrintoutPrinter::Create()->PrintToPdf(m_sheet, false, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(m_sheet, false, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         const std::string info = RunCommand("pdfinfo '" + pdf + "'");
         std::smatch match;
         ASSERT_TRUE(std::regex_search(info, match, std::regex(R"(Pages:\s+(\d+))"))) << info;
@@ -305,7 +338,8 @@ TEST_F(PdfPrintTest, PicturesLieAtTheirBoundsTurnedAndMirrored)
             const auto read = readBack();
             ASSERT_TRUE(read);
             pdf = m_folder / "stored.pdf";
-            CPrintoutPrinter::Create()->PrintToPdf(read, false, 1, wxString::FromUTF8(pdf));
+            CPrintoutPrinter::Create()->PrintToFile(read, false, 1, wxString::FromUTF8(pdf),
+                                                    PrintFileFormat::Pdf);
             if (std::string(c.encoding) == "jpeg")
                 storedJpeg = RunCommand("unzip -p '" + m_folder / "case.slxprj" + "' '*.jpg'");
         } else {
@@ -376,7 +410,8 @@ TEST_F(PdfPrintTest, InsertedPhotographKeepsItsBytesInTheFileAndThePdf)
     const std::string inserted = sum("cat '" + file + "'");
     const auto printedSum = [&](const tovu::P<CPrintoutSheet>& sheet) {
         const std::string pdf = m_folder / "photo.pdf";
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         RunCommand("rm -f '" + m_folder / "photo-" + "'*; pdfimages -j '" + pdf + "' '"
                    + m_folder / "photo" + "'");
         return sum("cat '" + m_folder / "photo-000.jpg" + "'");
@@ -455,7 +490,8 @@ TEST_F(PdfPrintTest, APictureOnSeveralItemsIsEmbeddedOnce)
             read->GetSlot(slot)->GetItem()->GetDocument()->Paint(info);
         }
         const std::string pdf = m_folder / "twice.pdf";
-        CPrintoutPrinter::Create()->PrintToPdf(read, false, 2, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(read, false, 2, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         // pdfimages lists every picture drawn, with the object that holds it.
         const std::string list = RunCommand("pdfimages -list '" + pdf + "'");
         const std::regex row(
@@ -527,53 +563,127 @@ TEST_F(PdfPrintTest, JpegPicturesShowInTheirColoursInEveryFileFormatOfThePrintDi
     const tovu::P<CPrintoutSheet> read = readBack();
     ASSERT_TRUE(read);
 
-    constexpr int kDpi = 50;
-    wxImage pdf;
-    for (const testing_support::PrintedFileKind& kind : testing_support::kPrintedFileKinds) {
-        SCOPED_TRACE(kind.name);
-        const std::string path = m_folder / (std::string("pictures.") + kind.extension);
-        CPrintoutPrinter::Create()->PrintToPdf(read, false, 1, wxString::FromUTF8(path),
-                                               kind.format);
-        ASSERT_TRUE(testing_support::IsWholePrintedFile(kind, path));
-        const wxImage rendered = testing_support::RenderPrintedFile(kind, path, kDpi);
-        ASSERT_TRUE(rendered.IsOk());
-        const std::string text = testsupport::ReadFile(path);
-        const auto count = [&text](const std::string& what) {
-            size_t found = 0;
-            for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-                ++found;
-            return found;
-        };
-        switch (kind.format) {
-        case PrintFileFormat::Pdf: {
-            // Each JPEG's bytes once, however often it is drawn; the CMYK one as pixels.
-            const std::string list = RunCommand("pdfimages -list '" + path + "'");
-            EXPECT_EQ(RunCommand("pdfimages -list '" + path
-                                 + "' | awk '$9 == \"jpeg\" {print $11}' | sort -u | wc -l"),
-                      "2\n")
-                << list;
-            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "3\n")
-                << list;
-            pdf = rendered;
-            continue;
+    checkPrintedFiles(
+        read, 1, "pictures", 50,
+        [](const auto& kind, const std::string& path, const wxImage& rendered, const wxImage& pdf) {
+            const auto count = [&path](const std::string& what) {
+                return testing_support::CountInFile(path, what);
+            };
+            switch (kind.format) {
+            case PrintFileFormat::Pdf: {
+                // Each JPEG's bytes once, however often it is drawn; the CMYK one as pixels.
+                const std::string list = RunCommand("pdfimages -list '" + path + "'");
+                EXPECT_EQ(RunCommand("pdfimages -list '" + path
+                                     + "' | awk '$9 == \"jpeg\" {print $11}' | sort -u | wc -l"),
+                          "2\n")
+                    << list;
+                EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "3\n")
+                    << list;
+                return;
+            }
+            case PrintFileFormat::PostScript:
+                // Each colour or grey picture's bytes, the grey one's under the transparent logo
+                // too: PostScript paints only what the logo covers as pixels.
+                EXPECT_EQ(count("/DCTDecode"), 3u);
+                break;
+            case PrintFileFormat::Svg:
+                // The colour picture at each of its two sizes, and the grey one.
+                EXPECT_EQ(count("data:image/jpeg;base64,"), 3u);
+                break;
+            }
+            const testing_support::RenderingDifference difference =
+                testing_support::CompareRenderings(pdf, rendered);
+            EXPECT_GT(difference.designPixels, 20000);
+            EXPECT_LT(difference.wrongPixels, difference.designPixels / 100)
+                << difference.wrongPixels << " of " << difference.designPixels;
+            EXPECT_LT(difference.mean, 6);
+        });
+}
+
+TEST_F(PdfPrintTest, JpegPicturesPrintInEveryFileFormatAsInThePdfWhateverTheirShapeAndTurn)
+{
+    // A JPEG of more pixels than its places at the pages' fallback resolution, stored as its
+    // bytes, over boxes of its own shape and of others, turned and mirrored: each lies in
+    // the PostScript and the SVG as in the PDF, its box filled.
+    wxImage photo(2400, 1600);
+    for (int y = 0; y < 1600; ++y) {
+        for (int x = 0; x < 2400; ++x) {
+            const int field = (y >= 800 ? 2 : 0) + (x >= 1200 ? 1 : 0);
+            const unsigned char colours[4][3] = {
+                {210, 90, 60}, {60, 170, 110}, {80, 110, 210}, {220, 200, 70}};
+            const int shade = (x % 1200) / 40;
+            photo.SetRGB(x, y, static_cast<unsigned char>(colours[field][0] - shade),
+                         static_cast<unsigned char>(colours[field][1] - shade / 2),
+                         static_cast<unsigned char>(colours[field][2] - shade));
         }
-        case PrintFileFormat::PostScript:
-            // The back's picture at each of its sizes, under nothing transparent: its bytes.
-            // The front is a group with a transparent logo, which PostScript paints as pixels.
-            EXPECT_EQ(count("/DCTDecode"), 2u);
-            break;
-        case PrintFileFormat::Svg:
-            // The colour picture at each of its two sizes, and the grey one.
-            EXPECT_EQ(count("data:image/jpeg;base64,"), 3u);
-            break;
-        }
-        const testing_support::RenderingDifference difference =
-            testing_support::CompareRenderings(pdf, rendered);
-        EXPECT_GT(difference.designPixels, 20000);
-        EXPECT_LT(difference.wrongPixels, difference.designPixels / 100)
-            << difference.wrongPixels << " of " << difference.designPixels;
-        EXPECT_LT(difference.mean, 6);
     }
+    const auto bytes = std::make_shared<const std::string>(
+        testing_support::EncodePicture(photo, wxBITMAP_TYPE_JPEG));
+    const struct
+    {
+        const char* name;
+        int slot;
+        ttm::CPoint centre;
+        ttm::CPoint size;
+        double rotation;
+        bool mirrored;
+    } cases[] = {
+        {"OwnShape", 0, {20, 15}, {30, 20}, 0, false},
+        {"Square", 0, {60, 20}, {30, 30}, 0, false},
+        {"Tall", 0, {100, 25}, {15, 40}, 0, false},
+        {"Wide", 0, {35, 95}, {60, 20}, 0, false},
+        {"At315Degrees", 0, {95, 95}, {30, 20}, 315, false},
+        {"TurnedAQuarter", 1, {25, 25}, {30, 30}, 90, false},
+        {"TurnedThreeQuarters", 1, {75, 30}, {40, 15}, 270, false},
+        {"Mirrored", 1, {120, 25}, {30, 30}, 0, true},
+        {"TurnedAQuarterAndWide", 1, {50, 85}, {60, 20}, 90, false},
+    };
+    for (const auto& c : cases) {
+        auto element = CGraphicImage::Create();
+        element->SetPicture(KeptPicture::Stored(bytes, "photo.jpg", ""));
+        element->SetSize(c.size.x, c.size.y);
+        element->SetRotation(c.rotation);
+        element->SetFlag(CGraphicBase::kMirrorY, c.mirrored);
+        element->SetCenter(c.centre.x, c.centre.y);
+        m_sheet->GetSlot(c.slot)->GetItem()->GetDocument()->AddElement(element);
+    }
+
+    constexpr int kDpi = 100;
+    checkPrintedFiles(
+        m_sheet, 1, "shapes", kDpi,
+        [&](const auto& kind, const std::string& path, const wxImage& rendered,
+            const wxImage& pdf) {
+            if (kind.format == PrintFileFormat::Pdf)
+                return;
+            // The pictures carry the JPEG's own bytes.
+            EXPECT_GE(testing_support::CountInFile(path,
+                                                   kind.format == PrintFileFormat::Svg
+                                                       ? "data:image/jpeg;base64,"
+                                                       : "/DCTDecode"),
+                      1u);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                const CSheetItemFormat& outline = *m_sheet->GetSlot(c.slot)->GetOutline();
+                auto element = CGraphicImage::Create();
+                element->SetSize(c.size.x, c.size.y);
+                element->SetRotation(c.rotation);
+                element->SetCenter(c.centre.x, c.centre.y);
+                const ttm::CRect bounds = element->GetBounds();
+                constexpr double kPixelsPerMmHere = kDpi / 25.4;
+                const wxRect box(
+                    wxPoint(int((outline.leftDistance + bounds.x) * kPixelsPerMmHere),
+                            int((outline.topDistance + bounds.y) * kPixelsPerMmHere)),
+                    wxPoint(
+                        int((outline.leftDistance + bounds.x + bounds.width) * kPixelsPerMmHere),
+                        int((outline.topDistance + bounds.y + bounds.height) * kPixelsPerMmHere)));
+                const testing_support::RenderingDifference difference =
+                    testing_support::CompareRenderingsWithin(pdf, rendered, box);
+                EXPECT_GT(difference.designPixels, box.width * box.height / 2);
+                EXPECT_LT(difference.wrongPixels, difference.designPixels / 50)
+                    << difference.wrongPixels << " of " << difference.designPixels;
+                EXPECT_LT(difference.mean, 8);
+            }
+        });
 }
 
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)
@@ -626,7 +736,8 @@ TEST_F(PdfPrintTest, CapitalsPrintWithUmlautsAccentsAndSharpS)
     front->GetDocument()->AddElement(title);
     const auto sheet = CPrintoutGenerator::Create()->GenerateFromProject(*m_project)->GetSheet(0);
     const std::string pdf = m_folder / "capitals.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
     const wxString text = wxString::FromUTF8(RunCommand("pdftotext -enc UTF-8 '" + pdf + "' -"));
     for (const char* line : {"DIE LANGE STRASSE NACH SÜDEN", "ÉTÉ À NOËL", "ΏΡΑ ΤΗΣ ΝΎΧΤΑΣ"}) {
         SCOPED_TRACE(line);
@@ -737,11 +848,60 @@ TEST_F(PdfPrintTest, DiscPrintsAsARing)
     auto project = CProject::Create();
     const auto sheet = filledDiscSheet(*project, kFills[0]);
     const std::string pdf = m_folder / "disc.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
     const wxImage page = raster(pdf);
     ASSERT_TRUE(page.IsOk());
     expectDisc(page, 20, kFills[0], true);
     expectDisc(page, 157, kFills[0], false);
+}
+
+TEST_F(PdfPrintTest, DiscsPrintAsRingsInEveryFileFormatWithATableAcrossTheirHub)
+{
+    // A table of dark text over the hub and onto the ring, whose painting clears its clip:
+    // the ring's shape must hold all the same, on each copy.
+    auto project = CProject::Create();
+    const auto sheet = filledDiscSheet(*project, kFills[0]);
+    const auto table = CGraphicTable::Create();
+    table->InitCells(3, 6);
+    for (int row = 0; row < 6; ++row) {
+        table->GetRow(row)->SetHeight(12);
+        for (int column = 0; column < 3; ++column) {
+            table->GetColumn(column)->SetWidth(30);
+            table->GetCell(row, column)
+                ->SetBuffer(std::make_unique<wxRichTextBuffer>(
+                    testing_support::MakeText("MMMM", *wxBLACK, 28)));
+        }
+    }
+    table->SetSize(90, 72);
+    table->SetCenter(60, 60);
+    sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(table);
+
+    constexpr int kDpi = 50;
+    constexpr double kPixelsPerMmHere = kDpi / 25.4;
+    checkPrintedFiles(
+        sheet, 2, "discs", kDpi,
+        [](const auto&, const std::string&, const wxImage& page, const wxImage&) {
+            // Each disc 120 mm across at 45 mm from the left, its hole about 39 mm across.
+            for (const double top : {20.0, 157.0}) {
+                SCOPED_TRACE(top);
+                int inHub = 0;
+                int onRing = 0;
+                for (int y = 0; y < page.GetHeight(); ++y) {
+                    for (int x = 0; x < page.GetWidth(); ++x) {
+                        const double fromCentre = std::hypot(x / kPixelsPerMmHere - 105,
+                                                             y / kPixelsPerMmHere - (top + 60));
+                        const bool dark =
+                            std::max({page.GetRed(x, y), page.GetGreen(x, y), page.GetBlue(x, y)})
+                            < 100;
+                        inHub += dark && fromCentre < 17;
+                        onRing += dark && fromCentre > 22 && fromCentre < 58;
+                    }
+                }
+                EXPECT_EQ(inHub, 0);
+                EXPECT_GT(onRing, 200);
+            }
+        });
 }
 
 TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)
@@ -750,7 +910,8 @@ TEST_F(PdfPrintTest, CopiesReferToTheDesignPrintedFirst)
     const auto sheet = filledDiscSheet(*project, kFills[0]);
     const auto forms = [&](int copies) {
         const std::string pdf = m_folder / ("discs" + std::to_string(copies) + ".pdf");
-        CPrintoutPrinter::Create()->PrintToPdf(sheet, false, copies, wxString::FromUTF8(pdf));
+        CPrintoutPrinter::Create()->PrintToFile(sheet, false, copies, wxString::FromUTF8(pdf),
+                                                PrintFileFormat::Pdf);
         const std::string bytes = testsupport::ReadFile(pdf);
         int count = 0;
         for (size_t at = bytes.find("/Subtype /Form"); at != std::string::npos;
@@ -853,7 +1014,8 @@ TEST(PdfPage, HasThePapersExactSizeAndTheInkReachesItsEdges)
     sheet->SetSheetFormat(layout);
     sheet->GetSlot(0)->SetItem(item);
     const std::string pdf = folder / "a4.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
 
     // The paper of the print system (A4 of 595.276 x 841.89 points), not whole points.
     const std::string info = RunCommand("pdfinfo '" + pdf + "'");
@@ -881,7 +1043,7 @@ TEST(PdfPage, HasThePapersExactSizeAndTheInkReachesItsEdges)
     EXPECT_EQ(blank, 0);
 }
 
-TEST(PdfExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
+TEST(PrintFileExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 {
     testing_support::LoadShippedFormats();
     const ScratchFolder folder;
@@ -900,14 +1062,15 @@ TEST(PdfExport, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays)
             *minPage = *maxPage = *from = *to = 1;
         }
     } failing;
-    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
-                             wxString::FromUTF8(pdf)),
+    EXPECT_THROW(ExportPrintFile(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                                 wxString::FromUTF8(pdf), PrintFileFormat::Pdf),
                  wxutil::CWXError);
     EXPECT_EQ(ScratchFolder::read(pdf), "old");
     EXPECT_EQ(ScratchFolder::names(folder.path()), std::vector<std::string>{"kept.pdf"});
     // A folder that is not there: the file's error.
-    EXPECT_THROW(ExportToPdf(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
-                             wxString::FromUTF8(folder / "missing/new.pdf")),
+    EXPECT_THROW(ExportPrintFile(failing, CPrintoutPrinter::MakePrintData(*format->GetSheet(0)),
+                                 wxString::FromUTF8(folder / "missing/new.pdf"),
+                                 PrintFileFormat::Pdf),
                  tovu::CException);
 }
 

@@ -180,8 +180,8 @@ TEST_F(PrintOmissionsTest, PrintedPageEndsWhereTheListSays)
     // As the print page does: the list first, and the print keeps the layout it measured.
     ASSERT_FALSE(CPrintOmissions::Find(*m_printout->GetSheet(0), m_printout.get())->IsEmpty());
     const std::string pdf = m_folder / "case.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(m_printout->GetSheet(0), false, 1,
-                                           wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(m_printout->GetSheet(0), false, 1,
+                                            wxString::FromUTF8(pdf), PrintFileFormat::Pdf);
     const std::string text = RunCommand("pdftotext '" + pdf + "' -");
     // The header and the tracks of the rows that fit print, the tracks below do not.
     for (int track = 1; track <= kTracks; ++track) {
@@ -200,7 +200,8 @@ double InkBottom(const tovu::P<CPrintoutSheet>& sheet, const CGraphicContainer& 
                  const ttm::CRect& area, const ScratchFolder& folder)
 {
     const std::string pdf = folder / "ink.pdf";
-    CPrintoutPrinter::Create()->PrintToPdf(sheet, false, 1, wxString::FromUTF8(pdf));
+    CPrintoutPrinter::Create()->PrintToFile(sheet, false, 1, wxString::FromUTF8(pdf),
+                                            PrintFileFormat::Pdf);
     ttm::CMatrix place;
     // The scene outlives the loop: a temporary in the range expression would not.
     const tovu::P<CSheetScene> scene = CSheetScene::Create(*sheet, false);

@@ -3,7 +3,7 @@
 // lies from the PDF's.
 #pragma once
 
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 #include "tests/app/document/DocumentTestSupport.h"
 #include "tests/app/support/WxTestSupport.h"
 
@@ -65,6 +65,16 @@ inline wxImage RenderPrintedFile(const PrintedFileKind& kind, const std::string&
     wxImage image;
     image.LoadFile(wxString::FromUTF8(png), wxBITMAP_TYPE_PNG);
     return image;
+}
+
+/// How often `what` occurs in the file `path`.
+inline size_t CountInFile(const std::string& path, const std::string& what)
+{
+    const std::string text = testsupport::ReadFile(path);
+    size_t found = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++found;
+    return found;
 }
 
 /// How far a rendering lies from the PDF's over the design's inner pixels: those the PDF's
@@ -137,6 +147,16 @@ inline RenderingDifference CompareRenderings(const wxImage& pdf, wxImage other)
                 best = at;
         }
     return best;
+}
+
+/// As CompareRenderings, within `box` (pixels of the PDF's rendering) alone.
+inline RenderingDifference CompareRenderingsWithin(const wxImage& pdf, wxImage other,
+                                                   const wxRect& box)
+{
+    if ((pdf.GetWidth() > pdf.GetHeight()) != (other.GetWidth() > other.GetHeight()))
+        other = other.Rotate90(true);
+    const wxRect within = box.Intersect(wxRect(pdf.GetSize())).Intersect(wxRect(other.GetSize()));
+    return CompareRenderings(pdf.GetSubImage(within), other.GetSubImage(within));
 }
 
 } // namespace slx::testing_support

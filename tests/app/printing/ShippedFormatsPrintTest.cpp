@@ -4,7 +4,7 @@
 #include "app/printing/CPrintout.h"
 #include "app/printing/CPrintoutPrinter.h"
 #include "app/printing/CPrintoutSheet.h"
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/core/Enumerations.h"
 #include "app/document/CGraphicRectangle.h"
@@ -141,10 +141,10 @@ TEST(ShippedFormatsPrint, EveryItemLiesWhereItsFormatPlacesItOnEverySheet)
         CPrintout printout("formats");
         for (const Page& page : pages)
             printout.AddSheet(FilledSheet(page));
-        ExportToPdf(
+        ExportPrintFile(
             printout,
             CPrintoutPrinter::MakePrintData(*pages.front().format->GetSheet(pages.front().sheet)),
-            wxString::FromUTF8(pdf));
+            wxString::FromUTF8(pdf), PrintFileFormat::Pdf);
 
         for (size_t first = 0; first < pages.size(); first += kBatch) {
             const size_t last = std::min(pages.size(), first + kBatch);

@@ -1,7 +1,9 @@
 // A design printed in the real program through GTK's print dialog into each of its file
 // formats, as a user prints it with the keys: a photograph kept as its JPEG bytes under a logo
-// with alpha, and a text with a shadow. Each file is rendered by an independent reader
-// (poppler, Ghostscript, librsvg) and held to the rendering of the PDF.
+// with alpha, the same photograph stretched, turned a quarter and turned 315 degrees over
+// boxes of other shapes, and a text with a shadow. Each file is rendered by an independent
+// reader (poppler, Ghostscript, librsvg) and held to the rendering of the PDF. The dialog's
+// "Print to File" printer is found by its name among whatever printers the system offers.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -102,12 +104,23 @@ protected:
         const std::string photo = EncodePicture(Photograph(1200, 900), wxBITMAP_TYPE_JPEG);
         // The pictures stored as the program stores them: a project reopened from its file.
         WriteDvdCaseProject(file, [&photo](slx::CGraphicDocument& design) {
-            const auto picture = slx::CGraphicImage::Create();
-            picture->SetPicture(slx::KeptPicture::Stored(std::make_shared<const std::string>(photo),
-                                                         "photo.jpg", ""));
-            picture->SetSize(100, 75);
-            picture->SetTopLeft(155, 20);
-            design.AddElement(picture);
+            // Millimetres: the centre and size of each, and how it is turned.
+            const struct
+            {
+                double x, y, width, height, rotation;
+            } photos[] = {{205, 57.5, 100, 75, 0},
+                          {65, 32.5, 90, 25, 0},
+                          {40, 100, 60, 20, 90},
+                          {95, 100, 40, 25, 315}};
+            for (const auto& place : photos) {
+                const auto picture = slx::CGraphicImage::Create();
+                picture->SetPicture(slx::KeptPicture::Stored(
+                    std::make_shared<const std::string>(photo), "photo.jpg", ""));
+                picture->SetSize(place.width, place.height);
+                picture->SetRotation(place.rotation);
+                picture->SetCenter(place.x, place.y);
+                design.AddElement(picture);
+            }
             const auto logo = slx::CGraphicImage::Create();
             logo->SetPicture(slx::KeptPicture::Stored(
                 std::make_shared<const std::string>(EncodePicture(Logo(400), wxBITMAP_TYPE_PNG)),
@@ -127,8 +140,10 @@ protected:
     }
 
     /// Prints the sheet as a user does with the keys: Print > Print DVD Case, the printer
-    /// "Print to File" chosen in GTK's dialog, the output format of `kind` and the file `path`
-    /// typed into the file chooser of its File button. Returns once the file is whole.
+    /// "Print to File" chosen in GTK's dialog by typing its name into the printer list (the
+    /// list finds the first printer whose name begins with what is typed, wherever it lies
+    /// among the system's printers), the output format of `kind` and the file `path` typed into
+    /// the file chooser of its File button. Returns once the file is whole.
     void PrintToFile(const PrintedFileKind& kind, const std::string& path)
     {
         Output("xdotool windowactivate --sync " + window);
@@ -138,7 +153,11 @@ protected:
         ASSERT_FALSE(dialog.empty()) << "no print dialog";
         // The printer chosen, the dialog shows its options: the file and the format.
         const wxImage printers = ShotAfterChange(dialog, "print-dialog", wxImage());
-        Output("xdotool windowfocus --sync " + dialog + " key Down");
+        // Down takes the focus from the dialog's tab into the printer list; Escape closes the
+        // list's search, which the typing opened, and no more.
+        Output("xdotool windowfocus --sync " + dialog
+               + " key Down type --delay 20 'Print to File'");
+        Press("Escape");
         ASSERT_TRUE(
             ShotAfterChange(dialog, std::string("print-dialog-") + kind.extension, printers).IsOk())
             << "the dialog did not show the printer's options";
@@ -178,17 +197,21 @@ TEST_F(ProgramPrint, EveryFileFormatOfThePrintDialogShowsThePicturesAsThePdfDoes
         ASSERT_TRUE(rendered.IsOk());
         Keep(rendered, std::string("printed-") + kind.extension);
         if (kind.format == slx::PrintFileFormat::Pdf) {
-            // The PDF holds the photograph as its own bytes, once.
+            // The PDF holds the photograph as its own bytes, once for its four places.
             const std::string images = RunCommand("pdfimages -list '" + path + "'");
             EXPECT_TRUE(
                 std::regex_search(images, std::regex(R"(\s1200\s+900\s+rgb\s+3\s+8\s+jpeg\s)")))
                 << images;
-            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "1\n");
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path + "' | grep -c ' jpeg '"), "4\n");
+            EXPECT_EQ(RunCommand("pdfimages -list '" + path
+                                 + "' | awk '$9 == \"jpeg\" {print $11}' | sort -u | wc -l"),
+                      "1\n")
+                << images;
             pdf = rendered;
             continue;
         }
-        // SVG carries the JPEG's bytes too. PostScript has no alpha: cairo paints the item
-        // under the logo, a group of its own, as pixels.
+        // SVG carries the JPEG's bytes too. PostScript has no alpha: cairo paints what lies
+        // under the logo as pixels.
         if (kind.format == slx::PrintFileFormat::Svg) {
             EXPECT_NE(testsupport::ReadFile(path).find("data:image/jpeg;base64,"),
                       std::string::npos);

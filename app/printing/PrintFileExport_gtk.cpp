@@ -1,4 +1,4 @@
-#include "app/printing/PdfExport.h"
+#include "app/printing/PrintFileExport.h"
 
 #include "app/core/CFileReplacementStream.h"
 #include "app/core/CWXError.h"
@@ -18,42 +18,17 @@
 namespace slx {
 namespace {
 
-/// The surface of `format` writing through `write`, as the print dialog's file printer makes
-/// it.
-cairo_surface_t* fileSurface(PrintFileFormat format, cairo_write_func_t write, void* closure,
-                             double widthPoints, double heightPoints, double fallbackDpi)
-{
-    cairo_surface_t* surface = nullptr;
-    switch (format) {
-    case PrintFileFormat::PostScript:
-        surface = cairo_ps_surface_create_for_stream(write, closure, widthPoints, heightPoints);
-        break;
-    case PrintFileFormat::Svg: {
-        surface = cairo_svg_surface_create_for_stream(write, closure, widthPoints, heightPoints);
-        const cairo_svg_version_t* versions = nullptr;
-        int count = 0;
-        cairo_svg_get_versions(&versions, &count);
-        if (count > 0)
-            cairo_svg_surface_restrict_to_version(surface, versions[count - 1]);
-        break;
-    }
-    default:
-        surface = cairo_pdf_surface_create_for_stream(write, closure, widthPoints, heightPoints);
-    }
-    cairo_surface_set_fallback_resolution(surface, fallbackDpi, fallbackDpi);
-    return surface;
-}
-
 /// The surface the pages are drawn on, of the paper's exact size, writing into a file that
 /// replaces the target once it is whole.
 class ExactFile
 {
 public:
     ExactFile(const wxFileName& file, PrintFileFormat format, double widthPoints,
-              double heightPoints, double fallbackDpi)
+              double heightPoints, double fallbackResolution)
         : m_path(file.GetFullPath()),
           m_out(file),
-          m_surface(fileSurface(format, write, this, widthPoints, heightPoints, fallbackDpi))
+          m_surface(MakePrintFileSurface(format, write, this, widthPoints, heightPoints,
+                                         fallbackResolution))
     {
         check();
     }
@@ -187,8 +162,42 @@ void onEndPrint(GtkPrintOperation* operation, GtkPrintContext*, gpointer data)
 
 } // namespace
 
-void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& path,
-                 PrintFileFormat format)
+double PrintFileFallbackResolution(const wxPrintData& data)
+{
+    wxPrintData printData(data);
+    printData.ConvertToNative();
+    auto* native = static_cast<wxGtkPrintNativeData*>(printData.GetNativeData());
+    return 2 * gtk_print_settings_get_printer_lpi(native->GetPrintConfig());
+}
+
+cairo_surface_t* MakePrintFileSurface(PrintFileFormat format, cairo_write_func_t write,
+                                      void* closure, double widthPoints, double heightPoints,
+                                      double fallbackResolution)
+{
+    cairo_surface_t* surface = nullptr;
+    switch (format) {
+    case PrintFileFormat::PostScript:
+        surface = cairo_ps_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+        break;
+    case PrintFileFormat::Svg: {
+        surface = cairo_svg_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+        const cairo_svg_version_t* versions = nullptr;
+        int count = 0;
+        cairo_svg_get_versions(&versions, &count);
+        if (count > 0)
+            cairo_svg_surface_restrict_to_version(surface, versions[count - 1]);
+        break;
+    }
+    case PrintFileFormat::Pdf:
+        surface = cairo_pdf_surface_create_for_stream(write, closure, widthPoints, heightPoints);
+        break;
+    }
+    cairo_surface_set_fallback_resolution(surface, fallbackResolution, fallbackResolution);
+    return surface;
+}
+
+void ExportPrintFile(wxPrintout& printout, const wxPrintData& data, const wxString& path,
+                     PrintFileFormat format)
 {
     wxPrintData printData(data);
     printData.ConvertToNative();
@@ -207,7 +216,7 @@ void ExportToPdf(wxPrintout& printout, const wxPrintData& data, const wxString& 
     }
     ExactFile out(file, format, gtk_page_setup_get_paper_width(setup.get(), GTK_UNIT_POINTS),
                   gtk_page_setup_get_paper_height(setup.get(), GTK_UNIT_POINTS),
-                  2 * gtk_print_settings_get_printer_lpi(settings));
+                  PrintFileFallbackResolution(data));
 
     GtkPrintOperation* operation = gtk_print_operation_new();
     native->SetPrintJob(operation);
