@@ -7,6 +7,7 @@
 #include "app/document/GraphicType.h"
 #include "app/document/pictures/KeptPicture.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/ScaledPicture.h"
 
 #include "app/core/CSkinManager.h"
 #include "app/core/CWXError.h"
@@ -282,10 +283,20 @@ wxBitmap* CGraphicImage::makeResizedBitmap(const void* owner, bool flag, int wid
     const wxSize size = CachedSize(width, height);
     // Turned a quarter (or three), the picture is reduced to the size the other way round.
     const wxSize upright = turns % 2 != 0 ? wxSize(size.y, size.x) : size;
-    const wxBitmap bitmap = pictureFor(upright, whole);
-    if (!bitmap.IsOk())
-        return nullptr;
-    wxImage image = workingImage(bitmap, upright);
+    // A printed page's pixels are decoded for their place and scaled down to it by the
+    // program's scaler under the decode's watch; a screen's are scaled to the nearest pixel.
+    wxImage image;
+    if (whole && m_stored) {
+        image = m_stored->DecodeToFill(upright);
+    } else {
+        const wxBitmap bitmap = pictureFor(upright, whole);
+        if (!bitmap.IsOk())
+            return nullptr;
+        image = workingImage(bitmap, upright);
+        if (whole && image.IsOk() && image.GetWidth() >= upright.x && image.GetHeight() >= upright.y
+            && image.GetSize() != upright)
+            image = ScalePictureDown(image, upright);
+    }
     if (!image.IsOk())
         return nullptr;
     for (int i = 0; i < std::abs(turns); ++i)

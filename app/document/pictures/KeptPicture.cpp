@@ -238,19 +238,33 @@ wxImage KeptPicture::Decode(unsigned reduction) const
 
 wxImage KeptPicture::DecodeToCover(const wxSize& place) const
 {
+    return decodeFor(place, true);
+}
+
+wxImage KeptPicture::DecodeToFill(const wxSize& place) const
+{
+    return decodeFor(place, false);
+}
+
+wxImage KeptPicture::decodeFor(const wxSize& place, bool keepShape) const
+{
     const wxSize size = GetSize();
     if (size == wxDefaultSize)
         return Decode();
     const unsigned reduction = PictureReductionWithin({size, m_storedCost.decoderMemory},
                                                       PictureReductionFor(size, place));
     return decode(reduction, [&](wxImage& image) {
-        // One factor for both sides: the larger of the place's shares of the picture's sides.
-        const double factor =
-            std::max(double(place.x) / double(size.x), double(place.y) / double(size.y));
-        const wxSize covering(std::max(1L, std::lround(size.x * factor)),
-                              std::max(1L, std::lround(size.y * factor)));
-        const wxSize scaled(std::min(covering.x, image.GetWidth()),
-                            std::min(covering.y, image.GetHeight()));
+        wxSize target = place;
+        if (keepShape) {
+            // One factor for both sides: the larger of the place's shares of the picture's
+            // sides.
+            const double factor =
+                std::max(double(place.x) / double(size.x), double(place.y) / double(size.y));
+            target = wxSize(std::max(1L, std::lround(size.x * factor)),
+                            std::max(1L, std::lround(size.y * factor)));
+        }
+        const wxSize scaled(std::min(target.x, image.GetWidth()),
+                            std::min(target.y, image.GetHeight()));
         if (scaled == image.GetSize())
             return;
         // Without memory for fewer pixels, those decoded do.

@@ -127,6 +127,10 @@ public:
     /// keep its own shape to within a pixel: a page that carries its bytes beside them lays
     /// the bytes over that shape. Decode and scaling run under one watch; invalid as Decode.
     wxImage DecodeToCover(const wxSize& place) const;
+    /// As DecodeToCover, but scaled down to the place itself, each side on its own (a page that
+    /// takes the pixels alone, stretched over the place): a side the decode gives fewer pixels
+    /// than the place keeps them.
+    wxImage DecodeToFill(const wxSize& place) const;
     /// The picture to be drawn over `drawn` device pixels (in its own orientation): the one
     /// shown (GetShown) when it has pixels enough, else the picture decoded at
     /// PictureReductionFor `drawn`, or further where its pixels would not fit beside its
@@ -154,6 +158,8 @@ private:
     void keepShown(const wxImage& image, unsigned reduction);
     /// Records why it cannot be shown, and logs it.
     void fail(const wxString& why) const;
+    /// Decode for `place` and scale down to it, in its shape (`keepShape`) or its own.
+    wxImage decodeFor(const wxSize& place, bool keepShape) const;
     /// Decode at 1/`reduction`, then `then` on the pixels decoded, both under one watch.
     wxImage decode(unsigned reduction, const std::function<void(wxImage&)>& then) const;
 

@@ -187,8 +187,9 @@ TEST(ShownPictureTest, ReductionCoversTheDrawnSize)
 
 // A printed page that carries a JPEG's bytes beside its pixels lays the bytes over the pixels'
 // shape: the pixels for a place keep the picture's shape, cover the place and are no more than
-// decoded; their scaling runs under the decode's watch.
-TEST(ShownPictureTest, PixelsForAPlaceKeepThePicturesShapeAndAreScaledUnderTheWatch)
+// decoded. A page that takes the pixels alone gets them at the place's size. Their scaling runs
+// under the decode's watch.
+TEST(ShownPictureTest, PixelsForAPlaceCoverOrFillItAndAreScaledUnderTheWatch)
 {
     wxInitAllImageHandlers();
     wxImage photo(2400, 1600, false);
@@ -204,23 +205,26 @@ TEST(ShownPictureTest, PixelsForAPlaceKeepThePicturesShapeAndAreScaledUnderTheWa
     const struct
     {
         wxSize place;
-        wxSize pixels;
+        wxSize pixels; ///< DecodeToCover: the picture's shape
+        wxSize filled; ///< DecodeToFill: the place's
     } cases[] = {
-        // Decoded at a quarter (600 x 400), scaled to cover the square.
-        {{354, 354}, {531, 354}},
-        // Tall and wide places: decoded at a half, scaled by one factor.
-        {{177, 472}, {708, 472}},
-        {{709, 236}, {709, 473}},
-        // The decode's own reduction fits; a place larger than the picture takes it whole.
-        {{600, 400}, {600, 400}},
-        {{3000, 3000}, {2400, 1600}},
+        // Decoded at a quarter (600 x 400), scaled to cover the square or to fill it.
+        {{354, 354}, {531, 354}, {354, 354}},
+        // Tall and wide places: decoded at a half, scaled by one factor or each side apart.
+        {{177, 472}, {708, 472}, {177, 472}},
+        {{709, 236}, {709, 473}, {709, 236}},
+        // The decode's own reduction fits; a place larger than the picture takes it whole, a
+        // side larger than it keeps the picture's pixels.
+        {{600, 400}, {600, 400}, {600, 400}},
+        {{3000, 3000}, {2400, 1600}, {2400, 1600}},
+        {{3000, 100}, {2400, 1600}, {2400, 100}},
         // No side below a pixel.
-        {{1, 1}, {2, 1}},
+        {{1, 1}, {2, 1}, {1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.place.x << "x" << c.place.y);
-        const wxImage pixels = kept->DecodeToCover(c.place);
-        EXPECT_EQ(pixels.GetSize(), c.pixels);
+        EXPECT_EQ(kept->DecodeToCover(c.place).GetSize(), c.pixels);
+        EXPECT_EQ(kept->DecodeToFill(c.place).GetSize(), c.filled);
     }
     // Every row the scaling takes checks the watch the decode runs under.
     const auto interval = CDecodeWatch::interval;
@@ -235,6 +239,9 @@ TEST(ShownPictureTest, PixelsForAPlaceKeepThePicturesShapeAndAreScaledUnderTheWa
     const int decodeChecks = checks;
     checks = 0;
     EXPECT_EQ(kept->DecodeToCover({177, 472}).GetSize(), wxSize(708, 472));
+    EXPECT_GE(checks, decodeChecks + 472);
+    checks = 0;
+    EXPECT_EQ(kept->DecodeToFill({177, 472}).GetSize(), wxSize(177, 472));
     SetUnwatchedDecodeRunner(nullptr);
     CDecodeWatch::interval = interval;
     EXPECT_GE(checks, decodeChecks + 472);

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -684,6 +685,52 @@ TEST_F(PdfPrintTest, JpegPicturesPrintInEveryFileFormatAsInThePdfWhateverTheirSh
                 EXPECT_LT(difference.mean, 8);
             }
         });
+}
+
+TEST_F(PdfPrintTest, AGreyPictureShrunkForItsPlacePrintsTheMeanOfItsPixels)
+{
+    // Columns a pixel wide, black and white by turns, printed grey into a place of fewer
+    // pixels: each printed pixel is the mean of the columns it covers, as Insert > Image
+    // scales, not one column picked (black or white).
+    wxImage stripes(2000, 400);
+    for (int y = 0; y < stripes.GetHeight(); ++y)
+        for (int x = 0; x < stripes.GetWidth(); ++x) {
+            const unsigned char value = x % 2 ? 255 : 0;
+            stripes.SetRGB(x, y, value, value, value);
+        }
+    auto element = CGraphicImage::Create();
+    element->SetPicture(
+        KeptPicture::Stored(std::make_shared<const std::string>(
+                                testing_support::EncodePicture(stripes, wxBITMAP_TYPE_PNG)),
+                            "stripes.png", ""));
+    element->SetSize(30, 6);
+    element->SetCenter(30, 30);
+    element->SetColoured(false);
+    m_sheet->GetSlot(0)->GetItem()->GetDocument()->AddElement(element);
+
+    const std::string pdf = print(false, 1, "grey.pdf");
+    RunCommand("pdfimages -png '" + pdf + "' '" + std::string(m_folder / "image") + "'");
+    wxImage printed;
+    for (int i = 0; i < 100 && !printed.IsOk(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "image-%03d.png", i);
+        const std::string path = m_folder / name;
+        if (!std::filesystem::exists(path))
+            break;
+        wxImage image;
+        // The picture's pixels: fewer columns than its own, in its shape.
+        if (image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)
+            && image.GetWidth() < stripes.GetWidth() && image.GetWidth() >= 4 * image.GetHeight())
+            printed = image;
+    }
+    ASSERT_TRUE(printed.IsOk()) << "no shrunk picture in " << pdf;
+    int extremes = 0;
+    for (int y = 0; y < printed.GetHeight(); ++y)
+        for (int x = 0; x < printed.GetWidth(); ++x)
+            extremes += printed.GetRed(x, y) < 40 || printed.GetRed(x, y) > 215;
+    EXPECT_LT(extremes, printed.GetWidth() * printed.GetHeight() / 100)
+        << extremes << " of " << printed.GetWidth() << " x " << printed.GetHeight()
+        << " pixels black or white";
 }
 
 TEST_F(PdfPrintTest, TextsPrintAtTheirPointSize)
