@@ -126,7 +126,7 @@ unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction)
     return reduction;
 }
 
-wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
+wxImage DecodePicture(std::string_view data, int type, const wxString& name, unsigned reduction)
 {
     // Cancel pressed meanwhile is answered before the header is read.
     CDecodeWatch::Check();

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace slx {
 
@@ -87,7 +88,7 @@ constexpr int kMaxKeptPictureSide = 3000;
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
 /// the toolkit's decoder past its row, the picture or the palette does not decode.
-wxImage DecodePicture(const std::string& data, int type, const wxString& name,
+wxImage DecodePicture(std::string_view data, int type, const wxString& name,
                       unsigned reduction = 1);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws

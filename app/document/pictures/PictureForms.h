@@ -31,7 +31,7 @@ struct PictureSize
 struct PictureRequest
 {
     /// The encoded picture.
-    const std::string& bytes;
+    std::string_view bytes;
     /// How messages name it (quoted).
     const wxString& name;
     /// Decoded at 1/`reduction` of its size (ReducedPictureSize): by a reader that reads

@@ -75,7 +75,7 @@ struct PngReader
     MemoryInput input;
     std::exception_ptr stopped;
 
-    PngReader(const std::string& bytes)
+    PngReader(std::string_view bytes)
         : input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}
     {
         input.stopped = &stopped;
