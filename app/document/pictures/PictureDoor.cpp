@@ -36,14 +36,16 @@ PictureSize headerSize(const void* data, size_t size, int type)
 void tooLarge(long long width, long long height, const wxString& name)
 {
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
-        throw wxutil::CWXError(FormatPlaceholders(
-            LocalText("slx.Picture.TooLarge",
-                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
-            {{"NAME", name},
-             {"SIZE", wxString::Format("%lld x %lld", width, height)},
-             {"LIMIT",
-              wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
-                               kMaxPicturePixels)}}));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholders(
+                LocalText("slx.Picture.TooLarge",
+                          "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
+                {{"NAME", name},
+                 {"SIZE", wxString::Format("%lld x %lld", width, height)},
+                 {"LIMIT",
+                  wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                                   kMaxPicturePixels)}});
+        });
     }
 }
 
@@ -61,15 +63,19 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
 {
     const PictureForm* form = FindPictureForm(type);
     if (!form)
-        throw wxutil::CWXError(FormatPlaceholder(
-            LocalText("slx.Picture.UnknownForm", "The picture %NAME% is in no form that is read."),
-            "NAME", name));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholder(LocalText("slx.Picture.UnknownForm",
+                                               "The picture %NAME% is in no form that is read."),
+                                     "NAME", name);
+        });
     const auto* bytes = static_cast<const unsigned char*>(data);
     const PictureSize found = form->readSize(bytes, size);
     if (found.width <= 0 || found.height <= 0)
-        throw wxutil::CWXError(FormatPlaceholder(
-            LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
-            "NAME", name));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholder(LocalText("slx.Picture.NoHeader",
+                                               "The header of the picture %NAME% cannot be read."),
+                                     "NAME", name);
+        });
     tooLarge(found.width, found.height, name);
     PictureDemand demand;
     demand.size = wxSize(static_cast<int>(found.width), static_cast<int>(found.height));

@@ -2,7 +2,8 @@
 // a theme, a text, the program's clipboard data, another program's clipboard, a picture
 // file): the header read and the limits checked before anything is allocated, then the
 // program's own reader of the form (PictureForms.h), watched from the first byte to the last
-// row (CDecodeWatch). The toolkit's decoders are called nowhere else.
+// row (CDecodeWatch). The toolkit's decoders are called nowhere else. A thread of our own may
+// decode too (the choosers' preview): there the refusals said below throw PictureRefused.
 #pragma once
 
 #include "app/document/pictures/PictureCost.h"
@@ -14,10 +15,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
 namespace slx {
+
+/// What the door's refusals throw in place of wxutil::CWXError on a thread other than the
+/// program's main one: a thread of our own makes no framework objects, which the error and
+/// its translated message are.
+struct PictureRefused : std::exception
+{
+    const char* what() const noexcept override { return "picture refused"; }
+};
 
 /// What decoding a picture takes, as its header says.
 struct PictureDemand
