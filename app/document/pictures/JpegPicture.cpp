@@ -676,6 +676,7 @@ extern const PictureForm kJpegForm{
     .startsAs = startsAsJpeg,
     .readSize = jpegSize,
     .workingMemory = jpegMemory,
+    .reducedWorkingMemory = nullptr,
     .mayGiveAlpha = givesNoAlpha,
     .checkLimits = checkJpegLimits,
     .decode = decodeJpeg,

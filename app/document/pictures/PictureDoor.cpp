@@ -82,6 +82,8 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
     if (form->checkLimits)
         form->checkLimits(bytes, size, name);
     demand.workingMemory = form->workingMemory ? form->workingMemory(bytes, size) : 0;
+    demand.reducedWorkingMemory =
+        form->reducedWorkingMemory ? form->reducedWorkingMemory(bytes, size) : 0;
     if (demand.workingMemory > kMaxDecoderMemory)
         ThrowDecoderMemoryRefusal(name);
     demand.pixelBytes = !form->mayGiveAlpha || form->mayGiveAlpha(bytes, size) ? 4 : 3;
@@ -91,7 +93,9 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
 uint64_t PictureDemand::MemoryAt(unsigned reduction) const
 {
     const wxSize given = ReducedPictureSize(size, std::max(1u, reduction));
-    return workingMemory + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
+    const uint64_t working =
+        reduction > 1 ? std::max(workingMemory, reducedWorkingMemory) : workingMemory;
+    return working + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
 }
 
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)

@@ -35,11 +35,14 @@ struct PictureDemand
     wxSize size;
     /// The memory its decoder works in besides the pixels; 0 where that is little.
     uint64_t workingMemory = 0;
+    /// The same when it decodes reduced, where that is more (PictureForm::reducedWorkingMemory).
+    uint64_t reducedWorkingMemory = 0;
     /// The bytes of each pixel it gives: 3 for colours, 4 with alpha.
     unsigned pixelBytes = 4;
 
     PictureCost Cost() const { return {uint64_t(size.x) * uint64_t(size.y), workingMemory}; }
-    /// The memory a decode at 1/`reduction` holds: its decoder's and the pixels it gives.
+    /// The memory a decode at 1/`reduction` holds: its decoder's (reduced or not) and the
+    /// pixels it gives.
     uint64_t MemoryAt(unsigned reduction) const;
 };
 

@@ -1611,6 +1611,7 @@ extern const PictureForm kTiffForm{
     .startsAs = startsAsTiff,
     .readSize = tiffSize,
     .workingMemory = tiffMemory,
+    .reducedWorkingMemory = nullptr,
     .mayGiveAlpha = tiffMayGiveAlpha,
     .checkLimits = checkTiffLimits,
     .decode = decodeTiff,

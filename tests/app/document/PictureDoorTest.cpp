@@ -1674,6 +1674,38 @@ TEST(PictureDoorTest, AThreadOfOurOwnDecodesUnderItsOwnWatchAndIsRefusedPlainly)
     EXPECT_EQ(mainChecks, 0);
 }
 
+// An interlaced picture decoded reduced keeps its even rows whole until its last pass: what
+// the decode holds counts them, beside the few pixels it gives.
+TEST(PictureDoorTest, ReducedInterlacedDecodesCountTheRowsTheyKeep)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        /// What a decode at an eighth holds besides its pixels.
+        uint64_t kept;
+    } cases[] = {
+        {"interlaced PNG", testing_support::FlatPng(3000, 2001, true), wxBITMAP_TYPE_PNG,
+         uint64_t(1001) * 3000 * 4},
+        {"PNG", testing_support::FlatPng(3000, 2001), wxBITMAP_TYPE_PNG, 0},
+        {"interlaced GIF", testing_support::OneColourGif(3000, 2001, true), wxBITMAP_TYPE_GIF,
+         uint64_t(1001) * 3000},
+        {"GIF", testing_support::OneColourGif(3000, 2001), wxBITMAP_TYPE_GIF, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureDemand demand =
+            CheckPictureDemand(c.bytes.data(), c.bytes.size(), c.type, "'p'");
+        const wxSize eighth = ReducedPictureSize(demand.size, 8);
+        EXPECT_EQ(demand.MemoryAt(8),
+                  c.kept + uint64_t(eighth.x) * uint64_t(eighth.y) * demand.pixelBytes);
+        EXPECT_EQ(demand.MemoryAt(1), uint64_t(3000) * 2001 * demand.pixelBytes);
+        // Decoded at an eighth, it is the picture it shows.
+        EXPECT_EQ(DecodePicture(c.bytes, c.type, "'p'", 8).GetSize(), eighth);
+    }
+}
+
 TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)
 {
     struct Stop
