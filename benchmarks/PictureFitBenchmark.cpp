@@ -12,6 +12,7 @@
 #include "app/core/ToolkitStart.h"
 #include "app/paint/DrawingUtilities.h"
 #include "benchmarks/DisplayBenchmarkMain.h"
+#include "benchmarks/ProcessFigures.h"
 
 #include "tests/support/ScratchFolder.h"
 
@@ -32,20 +33,8 @@
 
 namespace {
 
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-/// The page faults of the thread so far, pages made present in one call included.
-double threadFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
-}
+using slx::bench::ThreadFaults;
+using slx::bench::ThreadMilliseconds;
 
 /// A phone's photograph of `width` x `height`: light across it and grain in every pixel.
 wxImage PhotoScene(int width, int height)
@@ -91,11 +80,11 @@ void ByTurns(benchmark::State& state, const std::function<void()>& ours,
     bool oursFirst = true;
     for (auto _ : state) {
         for (const bool mine : {oursFirst, !oursFirst}) {
-            const double start = threadMilliseconds();
-            const double faulted = threadFaults();
+            const double start = ThreadMilliseconds();
+            const double faulted = ThreadFaults();
             (mine ? ours : theirs)();
-            times[mine ? 0 : 1].push_back(threadMilliseconds() - start);
-            faults[mine ? 0 : 1].push_back(threadFaults() - faulted);
+            times[mine ? 0 : 1].push_back(ThreadMilliseconds() - start);
+            faults[mine ? 0 : 1].push_back(ThreadFaults() - faulted);
         }
         oursFirst = !oursFirst;
     }

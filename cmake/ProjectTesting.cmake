@@ -53,8 +53,10 @@ function(project_gui_test target)
     project_warnings(${target})
     project_test_code(${target})
     target_link_libraries(${target} PRIVATE ${ARG_MAIN} ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    # A case's bounds on processor time say what they hold in a slow build.
     target_compile_definitions(${target} PRIVATE
-        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+        TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        PROJECT_TEST_TIMEOUT_FACTOR=${PROJECT_TEST_TIMEOUT_FACTOR})
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${PROJECT_XVFB_TEST}")
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST

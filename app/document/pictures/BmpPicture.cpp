@@ -538,6 +538,7 @@ extern const PictureForm kBmpForm{
     .startsAs = startsAsBmp,
     .readSize = bmpSize,
     .workingMemory = nullptr,
+    .reducedWorkingMemory = nullptr,
     .mayGiveAlpha = nullptr,
     .checkLimits = nullptr,
     .decode = decodeBmp,

@@ -9,7 +9,8 @@ namespace slx {
 
 namespace {
 
-CDecodeWatch* g_decodeWatch = nullptr;
+/// The innermost watch of this thread.
+thread_local CDecodeWatch* g_decodeWatch = nullptr;
 
 UnwatchedDecodeRunner& unwatchedDecodeRunner()
 {

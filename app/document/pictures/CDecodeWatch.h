@@ -15,7 +15,8 @@ namespace slx {
 /// (EncodePictureAnew), calls `check` every few hundredths of a second of its work (an open's
 /// progress, which lets Cancel be pressed): what `check` throws stops the decode, which lets
 /// go of all it took, and passes out of the function that decoded. The innermost of nested
-/// watches is called, and not again while its check runs. One thread only.
+/// watches is called, and not again while its check runs. Each thread has watches of its own:
+/// a decode is checked by the watches of the thread it runs on.
 class CDecodeWatch
 {
 public:
@@ -27,7 +28,7 @@ public:
     /// Calls the innermost watch's check when `interval` has passed since its last call (or
     /// its making); throws as it does.
     static void Check();
-    /// Whether a watch lives.
+    /// Whether a watch lives on this thread.
     static bool IsWatching();
 
     static std::chrono::milliseconds interval;

@@ -54,6 +54,7 @@ public:
     /// Whether the records up to the first picture's descriptor could be read.
     bool IsOk() const { return m_ok; }
     PictureSize Size() const { return {m_gif->Image.Width, m_gif->Image.Height}; }
+    bool Interlaced() const { return m_gif->Image.Interlace; }
 
     /// Decodes the first picture into `image` at 1/`reduction` of its size (CRowReducer);
     /// transparent pixels get an alpha of 0, which a whole picture keeps. False when its data or colours are damaged.
@@ -196,6 +197,17 @@ PictureSize gifSize(const unsigned char* data, size_t size)
     return gif.IsOk() ? gif.Size() : PictureSize{};
 }
 
+/// The even rows of an interlaced first picture, which a reduced decode keeps as read, an
+/// index a pixel, until the last pass.
+uint64_t gifReducedMemory(const unsigned char* data, size_t size)
+{
+    const CGifReader gif(data, size);
+    if (!gif.IsOk() || !gif.Interlaced())
+        return 0;
+    const PictureSize picture = gif.Size();
+    return uint64_t(picture.height + 1) / 2 * uint64_t(picture.width);
+}
+
 /// The first picture of a GIF, decoded by giflib at the request's reduction; invalid when
 /// it does not decode. Throws what stopped the decode.
 wxImage decodeGif(const PictureRequest& request)
@@ -231,6 +243,7 @@ extern const PictureForm kGifForm{
     .startsAs = startsAsGif,
     .readSize = gifSize,
     .workingMemory = nullptr,
+    .reducedWorkingMemory = gifReducedMemory,
     .mayGiveAlpha = nullptr,
     .checkLimits = nullptr,
     .decode = decodeGif,

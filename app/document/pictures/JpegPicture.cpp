@@ -6,7 +6,6 @@
 #include "app/document/pictures/PictureLimits.h"
 #include "app/document/pictures/ReaderSupport.h"
 
-#include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/PresentPages.h"
 #include "app/core/TextPlaceholders.h"
@@ -435,16 +434,20 @@ bool readJpeg(JpegDecompressor& jpeg, JpegOutput& output)
 void throwJpegRefusal(JpegRefusal refusal, const wxString& name)
 {
     if (refusal == JpegRefusal::Scans)
-        throw wxutil::CWXError(FormatPlaceholders(
-            LocalText("slx.Picture.TooManyScans",
-                      "The picture %NAME% is refused: it is made of more than %LIMIT% scans."),
-            {{"NAME", name}, {"LIMIT", wxString::Format("%d", kMaxPictureScans)}}));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholders(
+                LocalText("slx.Picture.TooManyScans",
+                          "The picture %NAME% is refused: it is made of more than %LIMIT% scans."),
+                {{"NAME", name}, {"LIMIT", wxString::Format("%d", kMaxPictureScans)}});
+        });
     if (refusal == JpegRefusal::ArithmeticProgression)
-        throw wxutil::CWXError(FormatPlaceholder(
-            LocalText("slx.Picture.ArithmeticProgression",
-                      "The picture %NAME% is refused: it is a progressive JPEG with arithmetic "
-                      "coding, which is not read."),
-            "NAME", name));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholder(
+                LocalText("slx.Picture.ArithmeticProgression",
+                          "The picture %NAME% is refused: it is a progressive JPEG with arithmetic "
+                          "coding, which is not read."),
+                "NAME", name);
+        });
     if (refusal == JpegRefusal::Memory)
         ThrowDecoderMemoryRefusal(name);
 }
@@ -761,6 +764,7 @@ extern const PictureForm kJpegForm{
     .startsAs = startsAsJpeg,
     .readSize = jpegSize,
     .workingMemory = jpegMemory,
+    .reducedWorkingMemory = nullptr,
     .mayGiveAlpha = givesNoAlpha,
     .checkLimits = checkJpegLimits,
     .decode = decodeJpeg,

@@ -36,14 +36,16 @@ PictureSize headerSize(const void* data, size_t size, int type)
 void tooLarge(long long width, long long height, const wxString& name)
 {
     if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
-        throw wxutil::CWXError(FormatPlaceholders(
-            LocalText("slx.Picture.TooLarge",
-                      "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
-            {{"NAME", name},
-             {"SIZE", wxString::Format("%lld x %lld", width, height)},
-             {"LIMIT",
-              wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
-                               kMaxPicturePixels)}}));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholders(
+                LocalText("slx.Picture.TooLarge",
+                          "The picture %NAME% is too large: %SIZE% pixels (at most %LIMIT%)."),
+                {{"NAME", name},
+                 {"SIZE", wxString::Format("%lld x %lld", width, height)},
+                 {"LIMIT",
+                  wxString::Format("%d pixels a side and %lld in all", kMaxPictureSide,
+                                   kMaxPicturePixels)}});
+        });
     }
 }
 
@@ -61,21 +63,27 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
 {
     const PictureForm* form = FindPictureForm(type);
     if (!form)
-        throw wxutil::CWXError(FormatPlaceholder(
-            LocalText("slx.Picture.UnknownForm", "The picture %NAME% is in no form that is read."),
-            "NAME", name));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholder(LocalText("slx.Picture.UnknownForm",
+                                               "The picture %NAME% is in no form that is read."),
+                                     "NAME", name);
+        });
     const auto* bytes = static_cast<const unsigned char*>(data);
     const PictureSize found = form->readSize(bytes, size);
     if (found.width <= 0 || found.height <= 0)
-        throw wxutil::CWXError(FormatPlaceholder(
-            LocalText("slx.Picture.NoHeader", "The header of the picture %NAME% cannot be read."),
-            "NAME", name));
+        ThrowPictureRefusal([&] {
+            return FormatPlaceholder(LocalText("slx.Picture.NoHeader",
+                                               "The header of the picture %NAME% cannot be read."),
+                                     "NAME", name);
+        });
     tooLarge(found.width, found.height, name);
     PictureDemand demand;
     demand.size = wxSize(static_cast<int>(found.width), static_cast<int>(found.height));
     if (form->checkLimits)
         form->checkLimits(bytes, size, name);
     demand.workingMemory = form->workingMemory ? form->workingMemory(bytes, size) : 0;
+    demand.reducedWorkingMemory =
+        form->reducedWorkingMemory ? form->reducedWorkingMemory(bytes, size) : 0;
     if (demand.workingMemory > kMaxDecoderMemory)
         ThrowDecoderMemoryRefusal(name);
     demand.pixelBytes = !form->mayGiveAlpha || form->mayGiveAlpha(bytes, size) ? 4 : 3;
@@ -85,7 +93,9 @@ PictureDemand CheckPictureDemand(const void* data, size_t size, int type, const 
 uint64_t PictureDemand::MemoryAt(unsigned reduction) const
 {
     const wxSize given = ReducedPictureSize(size, std::max(1u, reduction));
-    return workingMemory + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
+    const uint64_t working =
+        reduction > 1 ? std::max(workingMemory, reducedWorkingMemory) : workingMemory;
+    return working + uint64_t(given.x) * uint64_t(given.y) * pixelBytes;
 }
 
 wxSize CheckPictureSize(const void* data, size_t size, int type, const wxString& name)
@@ -126,7 +136,7 @@ unsigned PictureReductionWithin(const PictureDemand& demand, unsigned reduction)
     return reduction;
 }
 
-wxImage DecodePicture(const std::string& data, int type, const wxString& name, unsigned reduction)
+wxImage DecodePicture(std::string_view data, int type, const wxString& name, unsigned reduction)
 {
     // Cancel pressed meanwhile is answered before the header is read.
     CDecodeWatch::Check();

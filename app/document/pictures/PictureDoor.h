@@ -2,7 +2,8 @@
 // a theme, a text, the program's clipboard data, another program's clipboard, a picture
 // file): the header read and the limits checked before anything is allocated, then the
 // program's own reader of the form (PictureForms.h), watched from the first byte to the last
-// row (CDecodeWatch). The toolkit's decoders are called nowhere else.
+// row (CDecodeWatch). The toolkit's decoders are called nowhere else. A thread of our own may
+// decode too (the choosers' preview): there the refusals said below throw PictureRefused.
 #pragma once
 
 #include "app/document/pictures/PictureCost.h"
@@ -14,9 +15,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <string_view>
 
 namespace slx {
+
+/// What the door's refusals throw in place of wxutil::CWXError on a thread other than the
+/// program's main one: a thread of our own makes no framework objects, which the error and
+/// its translated message are.
+struct PictureRefused : std::exception
+{
+    const char* what() const noexcept override { return "picture refused"; }
+};
 
 /// What decoding a picture takes, as its header says.
 struct PictureDemand
@@ -24,11 +35,14 @@ struct PictureDemand
     wxSize size;
     /// The memory its decoder works in besides the pixels; 0 where that is little.
     uint64_t workingMemory = 0;
+    /// The same when it decodes reduced, where that is more (PictureForm::reducedWorkingMemory).
+    uint64_t reducedWorkingMemory = 0;
     /// The bytes of each pixel it gives: 3 for colours, 4 with alpha.
     unsigned pixelBytes = 4;
 
     PictureCost Cost() const { return {uint64_t(size.x) * uint64_t(size.y), workingMemory}; }
-    /// The memory a decode at 1/`reduction` holds: its decoder's and the pixels it gives.
+    /// The memory a decode at 1/`reduction` holds: its decoder's (reduced or not) and the
+    /// pixels it gives.
     uint64_t MemoryAt(unsigned reduction) const;
 };
 
@@ -87,7 +101,7 @@ constexpr int kMaxKeptPictureSide = 3000;
 /// the watch's check throws. A GIF gives its first picture, with an alpha channel when it
 /// has a transparent colour. A BMP of fewer than 16 bits a pixel whose pixel data would lead
 /// the toolkit's decoder past its row, the picture or the palette does not decode.
-wxImage DecodePicture(const std::string& data, int type, const wxString& name,
+wxImage DecodePicture(std::string_view data, int type, const wxString& name,
                       unsigned reduction = 1);
 
 /// Whether `data` decodes as DecodePicture decodes it, after CheckPictureSize, which throws

@@ -31,7 +31,7 @@ struct PictureSize
 struct PictureRequest
 {
     /// The encoded picture.
-    const std::string& bytes;
+    std::string_view bytes;
     /// How messages name it (quoted).
     const wxString& name;
     /// Decoded at 1/`reduction` of its size (ReducedPictureSize): by a reader that reads
@@ -74,6 +74,10 @@ struct PictureForm
     /// The memory the decoder works in besides the pixels, as the header says; null where
     /// that is little.
     uint64_t (*workingMemory)(const unsigned char* data, size_t size);
+    /// The memory the decoder works in besides the pixels when it reads reduced, where that
+    /// is more than `workingMemory` (an interlaced picture's even rows, kept whole until its
+    /// last pass brings the odd ones); null where it is not.
+    uint64_t (*reducedWorkingMemory)(const unsigned char* data, size_t size);
     /// Whether the decoder may give the picture an alpha channel, as the header says: its
     /// pixels then take 4 bytes, 3 otherwise. Null where it may.
     bool (*mayGiveAlpha)(const unsigned char* data, size_t size);

@@ -33,6 +33,16 @@ PictureSize pngSize(const unsigned char* data, size_t size)
     return {BigEndian32(data + 16), BigEndian32(data + 20)};
 }
 
+/// The even rows of an interlaced picture, which a reduced decode keeps whole until the last
+/// pass (CAdam7Placer): reckoned at 4 bytes a pixel, as every colour type may give alpha.
+uint64_t pngReducedMemory(const unsigned char* data, size_t size)
+{
+    const PictureSize picture = pngSize(data, size);
+    if (picture.width <= 0 || size < 29 || data[28] != PNG_INTERLACE_ADAM7)
+        return 0;
+    return uint64_t(picture.height + 1) / 2 * uint64_t(picture.width) * 4;
+}
+
 /// A read of the data, which lets the watch check before each piece: libpng reads a chunk's
 /// header, its data and its sum in pieces, skipped chunks included, so the decode is watched
 /// from its first byte.
@@ -75,7 +85,7 @@ struct PngReader
     MemoryInput input;
     std::exception_ptr stopped;
 
-    PngReader(const std::string& bytes)
+    PngReader(std::string_view bytes)
         : input{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}
     {
         input.stopped = &stopped;
@@ -552,6 +562,7 @@ extern const PictureForm kPngForm{
     .startsAs = startsAsPng,
     .readSize = pngSize,
     .workingMemory = nullptr,
+    .reducedWorkingMemory = pngReducedMemory,
     .mayGiveAlpha = nullptr,
     .checkLimits = nullptr,
     .decode = decodePng,

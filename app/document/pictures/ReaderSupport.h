@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -43,6 +44,11 @@ inline unsigned LittleEndian16(const unsigned char* p)
 /// The resolution the options of `image` give, as the toolkit's encoders read them: its
 /// options of each side, else its one option of both; 0 by 0 for none.
 wxSize OptionsResolution(const wxImage& image);
+
+/// Throws the door's refusal of a picture: wxutil::CWXError with the message `message` makes,
+/// on the program's main thread; PictureRefused on another, a thread of our own, which makes
+/// no framework objects (the error and the translated message are).
+[[noreturn]] void ThrowPictureRefusal(const std::function<wxString()>& message);
 
 /// "The picture 'name' is refused: decoding it would take more than 512 MiB of memory."
 [[noreturn]] void ThrowDecoderMemoryRefusal(const wxString& name);

@@ -12,7 +12,6 @@
 #include "app/document/pictures/TiffDecode.h"
 #include "app/document/pictures/TiffLayout.h"
 
-#include "app/core/CWXError.h"
 #include "app/core/LocalText.h"
 #include "app/core/TextPlaceholders.h"
 
@@ -106,13 +105,16 @@ bool tiffMayGiveAlpha(const unsigned char* data, size_t size)
 [[noreturn]] void throwTooLargePieces(const TiffLayout& layout, uint64_t limit,
                                       const wxString& name)
 {
-    throw wxutil::CWXError(FormatPlaceholders(
-        LocalText("slx.Picture.TooLargePieces",
-                  "The picture %NAME% is refused: it is stored in pieces of %SIZE% pixels, "
-                  "which take more than %LIMIT% to read, or more than it needs."),
-        {{"NAME", name},
-         {"SIZE", wxString::Format("%u x %u", layout.pieceWidth, layout.pieceHeight)},
-         {"LIMIT", wxString::Format("%llu MiB", static_cast<unsigned long long>(limit >> 20))}}));
+    ThrowPictureRefusal([&] {
+        return FormatPlaceholders(
+            LocalText("slx.Picture.TooLargePieces",
+                      "The picture %NAME% is refused: it is stored in pieces of %SIZE% pixels, "
+                      "which take more than %LIMIT% to read, or more than it needs."),
+            {{"NAME", name},
+             {"SIZE", wxString::Format("%u x %u", layout.pieceWidth, layout.pieceHeight)},
+             {"LIMIT",
+              wxString::Format("%llu MiB", static_cast<unsigned long long>(limit >> 20))}});
+    });
 }
 
 /// Throws when the pieces of the picture must be decoded whole and take more than a piece so
@@ -160,6 +162,7 @@ extern const PictureForm kTiffForm{
     .startsAs = startsAsTiff,
     .readSize = tiffSize,
     .workingMemory = tiffMemory,
+    .reducedWorkingMemory = nullptr,
     .mayGiveAlpha = tiffMayGiveAlpha,
     .checkLimits = checkTiffLimits,
     .decode = DecodeTiff,

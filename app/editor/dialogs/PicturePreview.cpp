@@ -2,19 +2,23 @@
 
 #include "app/document/pictures/CDecodeWatch.h"
 #include "app/document/pictures/PictureDoor.h"
+#include "app/document/pictures/PictureForms.h"
 
 #include "framework/core/CException.h"
+#include "framework/platform/CFileMapping.h"
+
+#include <wx/image.h>
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstring>
 
 namespace slx {
 
 namespace {
 
-/// Thrown by the watch of a preview's decode once its time has passed.
-struct PreviewTimeSpent
+/// Thrown by the watch of a preview's decode once it is no longer wanted.
+struct PreviewStopped
 {};
 
 /// `size` fitted into `side` x `side`, its proportions kept; at least a pixel each way.
@@ -25,38 +29,66 @@ wxSize FitIntoSquare(const wxSize& size, int side)
                   std::max(1, int(std::lround(size.y * scale))));
 }
 
+/// The pixels of `image` as plain data.
+PreviewPixels PixelsOf(const wxImage& image)
+{
+    PreviewPixels pixels;
+    pixels.width = image.GetWidth();
+    pixels.height = image.GetHeight();
+    pixels.alpha = image.HasAlpha();
+    const size_t count = size_t(pixels.width) * size_t(pixels.height);
+    if (!pixels.alpha) {
+        pixels.bytes.assign(image.GetData(), image.GetData() + count * 3);
+        return pixels;
+    }
+    pixels.bytes.resize(count * 4);
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.GetAlpha();
+    for (size_t i = 0; i < count; ++i) {
+        std::memcpy(&pixels.bytes[i * 4], rgb + i * 3, 3);
+        pixels.bytes[i * 4 + 3] = alpha[i];
+    }
+    return pixels;
+}
+
 } // namespace
 
-wxImage DecodePicturePreview(const wxString& path, int side, std::chrono::milliseconds budget)
+PreviewPixels DecodePicturePreview(const std::string& path, const std::function<bool()>& stop,
+                                   int side)
 {
-    const auto start = std::chrono::steady_clock::now();
     try {
-        // No events are handled inside: the chooser waits for the preview, as it did for
-        // the toolkit's own.
-        const CDecodeWatch watch([start, budget] {
-            if (std::chrono::steady_clock::now() - start >= budget)
-                throw PreviewTimeSpent();
+        // The file's bytes come from the system's cache as the decoder reads them: a copy of a
+        // photograph took a fresh page of memory for every 4 KiB of it.
+        const tovu::CFileMapping file(path, std::min(kMaxPreviewMemory, kMaxPictureFileSize));
+        // Another program that writes the file meanwhile stops the decode at the next check.
+        const CDecodeWatch watch([&] {
+            if ((stop && stop()) || file.changed())
+                throw PreviewStopped();
         });
-        int type = wxBITMAP_TYPE_INVALID;
-        const std::string data = ReadPictureFile(path, type, kMaxPreviewMemory);
-        if (type == wxBITMAP_TYPE_INVALID)
-            return wxImage();
-        const wxString name = "'" + path + "'";
-        const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), type, name);
-        if (data.size() + demand.workingMemory > kMaxPreviewMemory)
-            return wxImage();
+        const std::string_view data = file.bytes();
+        const PictureForm* form = file.error() == 0 ? PictureFormOfContent(data) : nullptr;
+        if (!form)
+            return {};
+        const wxString name = "'" + wxString::FromUTF8(path) + "'";
+        const PictureDemand demand = CheckPictureDemand(data.data(), data.size(), form->type, name);
         const wxSize shown = FitIntoSquare(demand.size, side);
-        const wxImage image =
-            DecodePicture(data, type, name, PictureReductionFor(demand.size, shown));
-        if (!image.IsOk())
-            return wxImage();
-        return image.Scale(shown.x, shown.y, wxIMAGE_QUALITY_HIGH);
-    } catch (const PreviewTimeSpent&) {
-        // More than a preview may cost.
+        const unsigned reduction = PictureReductionFor(demand.size, shown);
+        if (data.size() + demand.MemoryAt(reduction) > kMaxPreviewMemory)
+            return {};
+        const wxImage image = DecodePicture(data, form->type, name, reduction);
+        if (!image.IsOk() || file.changed())
+            return {};
+        return PixelsOf(image.Scale(shown.x, shown.y, wxIMAGE_QUALITY_HIGH));
+    } catch (const PreviewStopped&) {
+        // No longer wanted: the cursor moved on, the chooser closed or the file changed.
+    } catch (const PictureRefused&) {
+        // Refused: no preview, and nothing to say while the user looks around.
     } catch (const tovu::CException&) {
-        // Refused or unreadable: no preview, and nothing to say while the user looks around.
+        // The same, where the main thread asked.
+    } catch (const std::exception&) {
+        // Out of memory.
     }
-    return wxImage();
+    return {};
 }
 
 } // namespace slx

@@ -1,13 +1,12 @@
 // The preview a picture chooser shows of the file under its cursor: decoded through the door
-// at the size it is shown, in the chooser's own thread, and given up once it costs more than
-// a preview may.
+// at the size it is shown, on a thread of its own (CPreviewThread), so that the chooser
+// answers every key and click while a picture decodes, and shown once it is ready.
 #pragma once
 
-#include <wx/image.h>
-#include <wx/string.h>
-
-#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
 
 class wxFileDialog;
 
@@ -15,25 +14,38 @@ namespace slx {
 
 /// The square a preview fits into, in pixels a side.
 constexpr int kPreviewSide = 128;
-/// How long a preview may hold the chooser, from the first byte read: the chooser takes no
-/// input meanwhile, so a picture that takes longer shows no preview.
-constexpr std::chrono::milliseconds kPreviewTime(250);
-/// The memory a preview may take besides its pixels: the file's bytes and what its decoder
-/// works in (PictureDemand::workingMemory).
+/// The memory a preview may take: the file's bytes (mapped), what its decoder works in and
+/// the pixels it gives (PictureDemand::MemoryAt).
 constexpr size_t kMaxPreviewMemory = size_t(128) << 20;
 
-/// The picture in the file `path` fitted into `side` x `side` pixels, its proportions kept (a
-/// smaller picture enlarged): decoded through the door (ReadPictureFile, DecodePicture) at the
-/// reduction that still covers that size, under a watch that stops it once `budget` has
-/// passed. Invalid for a file that is no picture, cannot be read, is refused by the door or
-/// damaged, would take more than kMaxPreviewMemory, or whose decode ran past `budget`; throws
-/// none of these. Handles no events.
-wxImage DecodePicturePreview(const wxString& path, int side = kPreviewSide,
-                             std::chrono::milliseconds budget = kPreviewTime);
+/// A preview's pixels: plain data, which the preview's thread hands to the window's.
+struct PreviewPixels
+{
+    int width = 0;
+    int height = 0;
+    /// Whether each pixel's red, green and blue bytes are followed by its alpha.
+    bool alpha = false;
+    /// The rows from the top, one after the other.
+    std::vector<unsigned char> bytes;
+
+    bool IsOk() const { return width > 0 && height > 0; }
+};
+
+/// The picture in the file `path` (its name as the file system's bytes) fitted into `side` x
+/// `side` pixels, its proportions kept (a smaller picture enlarged): the file mapped
+/// (tovu::CFileMapping), not copied, and decoded through the door (DecodePicture) at the
+/// reduction that still covers that size, under a watch that stops it once `stop` answers
+/// true or the file changes. None for a file that is no picture, cannot be read, is refused
+/// by the door or damaged, would take more than kMaxPreviewMemory, changed while it was read
+/// or whose decode was stopped. Throws nothing, makes no framework objects and handles no
+/// events: the preview's thread runs it.
+PreviewPixels DecodePicturePreview(const std::string& path, const std::function<bool()>& stop = {},
+                                   int side = kPreviewSide);
 
 /// Gives the chooser of `dialog` (made without wxFD_PREVIEW, not shown yet) a preview beside
-/// its list: the file under its cursor as DecodePicturePreview makes it, or no preview where
-/// that makes none. Nothing else of the chooser changes.
+/// its list: the file under its cursor as DecodePicturePreview makes it on the preview's
+/// thread, shown once it is ready, or none where that makes none. The preview of the file
+/// before goes as soon as the cursor moves. Nothing else of the chooser changes.
 void AddPicturePreview(wxFileDialog& dialog);
 
 } // namespace slx

@@ -1,58 +1,124 @@
+#include "app/editor/dialogs/CPreviewThread.h"
 #include "app/editor/dialogs/PicturePreview.h"
 
 #include <wx/filedlg.h>
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
+#include <memory>
+#include <string>
+
 namespace slx {
 
 namespace {
 
-/// `image` as a pixbuf of its own (colours, and alpha where it has some); null when none can
-/// be made.
-GdkPixbuf* pixbufOf(const wxImage& image)
+/// A chooser's preview, which its signals reach: the chooser's thread only.
+struct ChooserPreview
 {
-    const bool alpha = image.HasAlpha();
-    const int width = image.GetWidth();
-    const int height = image.GetHeight();
-    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
+    GtkFileChooser* chooser;
+    GtkImage* image;
+    /// The request whose preview may show: the last one asked for.
+    uint64_t request = 0;
+    /// Made at the first file under the cursor; stopped when the chooser goes.
+    std::unique_ptr<CPreviewThread> thread;
+};
+
+using SharedPreview = std::shared_ptr<ChooserPreview>;
+
+/// A preview the preview's thread decoded, on its way to the chooser's thread.
+struct ReadyPreview
+{
+    std::weak_ptr<ChooserPreview> preview;
+    uint64_t request;
+    PreviewPixels pixels;
+};
+
+/// `pixels` as a pixbuf of its own; null when none can be made.
+GdkPixbuf* pixbufOf(const PreviewPixels& pixels)
+{
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new(GDK_COLORSPACE_RGB, pixels.alpha, 8, pixels.width, pixels.height);
     if (!pixbuf)
         return nullptr;
+    const size_t rowBytes = size_t(pixels.width) * (pixels.alpha ? 4 : 3);
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     guchar* row = gdk_pixbuf_get_pixels(pixbuf);
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* opacity = image.GetAlpha();
-    for (int y = 0; y < height; ++y, row += stride) {
-        guchar* pixel = row;
-        for (int x = 0; x < width; ++x, rgb += 3) {
-            *pixel++ = rgb[0];
-            *pixel++ = rgb[1];
-            *pixel++ = rgb[2];
-            if (alpha)
-                *pixel++ = *opacity++;
-        }
-    }
+    for (int y = 0; y < pixels.height; ++y, row += stride)
+        std::copy_n(pixels.bytes.data() + size_t(y) * rowBytes, rowBytes, row);
     return pixbuf;
 }
 
-/// The chooser's cursor moved onto another file (or none): its preview, or none.
+/// Shows `pixels` as the chooser's preview, or none where they are invalid.
+void show(ChooserPreview& preview, const PreviewPixels& pixels)
+{
+    GdkPixbuf* pixbuf = pixels.IsOk() ? pixbufOf(pixels) : nullptr;
+    if (pixbuf) {
+        gtk_image_set_from_pixbuf(preview.image, pixbuf);
+        g_object_unref(pixbuf);
+    } else {
+        gtk_image_clear(preview.image);
+    }
+    gtk_file_chooser_set_preview_widget_active(preview.chooser, pixbuf != nullptr);
+}
+
+/// On the chooser's thread: shows a ready preview where the chooser still stands and its
+/// cursor is still on the file asked for.
+gboolean onPreviewReady(gpointer data)
+{
+    const std::unique_ptr<ReadyPreview> ready(static_cast<ReadyPreview*>(data));
+    const SharedPreview preview = ready->preview.lock();
+    if (preview && preview->request == ready->request)
+        show(*preview, ready->pixels);
+    return G_SOURCE_REMOVE;
+}
+
+/// The chooser's cursor moved onto another file (or none).
 void onUpdatePreview(GtkFileChooser* chooser, gpointer data)
 {
-    bool shown = false;
-    // Nothing unwinds into GTK: what cannot be shown shows no preview.
+    ChooserPreview* preview = static_cast<SharedPreview*>(data)->get();
+    if (!preview)
+        return;
+    // The file before's preview goes at once: it never shows beside another file. The space
+    // it took stays while the next one decodes, so that the list does not move.
+    gtk_image_clear(preview->image);
+    // Nothing unwinds into GTK: what cannot be decoded shows no preview.
     try {
         gchar* file = gtk_file_chooser_get_preview_filename(chooser);
-        const wxString path = file ? wxString::FromUTF8(file) : wxString();
+        const std::string path = file ? file : "";
         g_free(file);
-        const wxImage preview = path.empty() ? wxImage() : DecodePicturePreview(path);
-        if (GdkPixbuf* pixbuf = preview.IsOk() ? pixbufOf(preview) : nullptr) {
-            gtk_image_set_from_pixbuf(GTK_IMAGE(data), pixbuf);
-            g_object_unref(pixbuf);
-            shown = true;
+        if (path.empty()) {
+            if (preview->thread)
+                preview->thread->Drop();
+            preview->request = 0;
+            gtk_file_chooser_set_preview_widget_active(chooser, FALSE);
+            return;
         }
+        if (!preview->thread) {
+            const std::weak_ptr<ChooserPreview> shown = *static_cast<SharedPreview*>(data);
+            preview->thread =
+                std::make_unique<CPreviewThread>([shown](uint64_t request, PreviewPixels&& pixels) {
+                    g_idle_add(onPreviewReady, new ReadyPreview{shown, request, std::move(pixels)});
+                });
+        }
+        preview->request = preview->thread->Ask(path);
     } catch (...) {
+        preview->request = 0;
+        gtk_file_chooser_set_preview_widget_active(chooser, FALSE);
     }
-    gtk_file_chooser_set_preview_widget_active(chooser, shown);
+}
+
+/// The chooser goes: the decode under way stops and its thread ends before the chooser's
+/// widgets do; what it decoded meanwhile finds no chooser.
+void onChooserDestroyed(GtkWidget*, gpointer data)
+{
+    static_cast<SharedPreview*>(data)->reset();
+}
+
+void freePreview(gpointer data, GClosure*)
+{
+    delete static_cast<SharedPreview*>(data);
 }
 
 } // namespace
@@ -61,11 +127,18 @@ void AddPicturePreview(wxFileDialog& dialog)
 {
     // The toolkit's own preview would still decode every file under the cursor.
     wxASSERT(!dialog.HasFdFlag(wxFD_PREVIEW));
-    // The chooser owns the preview's image and outlives the connection's every call.
+    // The chooser owns the preview's image.
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
     GtkWidget* image = gtk_image_new();
+    gtk_widget_set_size_request(image, kPreviewSide, kPreviewSide);
     gtk_file_chooser_set_preview_widget(chooser, image);
-    g_signal_connect(chooser, "update-preview", G_CALLBACK(onUpdatePreview), image);
+    auto* preview = new SharedPreview(std::make_shared<ChooserPreview>());
+    (*preview)->chooser = chooser;
+    (*preview)->image = GTK_IMAGE(image);
+    // Freed once the chooser's handlers are, after its "destroy".
+    g_signal_connect_data(chooser, "update-preview", G_CALLBACK(onUpdatePreview), preview,
+                          freePreview, GConnectFlags(0));
+    g_signal_connect(chooser, "destroy", G_CALLBACK(onChooserDestroyed), preview);
 }
 
 } // namespace slx

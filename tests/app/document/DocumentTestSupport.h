@@ -13,9 +13,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <span>
 #include <string>
 #include <utility>
@@ -477,6 +479,55 @@ inline std::string TiffFile(uint32_t width, uint32_t height, uint16_t samples, u
 inline std::string WhiteFaxRows(uint32_t rows)
 {
     return std::string(rows / 8, '\xff') + std::string("\x00\x10\x01", 3);
+}
+
+/// A photograph of `width` x `height` as a phone takes one, its colours around `base`: light
+/// and shade over large shapes, textures of several sizes in each colour, and grain of up to
+/// `grain` either way in every pixel. The same every time.
+inline wxImage Photograph(int width, int height, int grain, const std::array<int, 3>& base)
+{
+    // Random values on a grid `cell` pixels apart, blended between them.
+    struct Texture
+    {
+        int cell;
+        int columns;
+        std::vector<float> values;
+        float At(int x, int y) const
+        {
+            const float fx = float(x % cell) / float(cell);
+            const float fy = float(y % cell) / float(cell);
+            const float* at = &values[size_t(y / cell) * size_t(columns) + size_t(x / cell)];
+            const float top = at[0] + (at[1] - at[0]) * fx;
+            const float bottom = at[columns] + (at[columns + 1] - at[columns]) * fx;
+            return top + (bottom - top) * fy;
+        }
+    };
+    const std::pair<int, float> octaves[] = {{400, 50}, {97, 30}, {23, 20}, {5, 15}};
+    std::minstd_rand random(7);
+    std::vector<Texture> textures;
+    for (int channel = 0; channel < 3; ++channel) {
+        for (const auto& [cell, weight] : octaves) {
+            Texture texture{cell, width / cell + 2, {}};
+            texture.values.resize(size_t(texture.columns) * size_t(height / cell + 2));
+            for (float& value : texture.values)
+                value = (float(random() % 1024) / 1023.0f - 0.5f) * 2 * weight;
+            textures.push_back(std::move(texture));
+        }
+    }
+    wxImage image(width, height, false);
+    unsigned char* pixel = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int channel = 0; channel < 3; ++channel) {
+                float value = float(base[size_t(channel)]);
+                for (size_t octave = 0; octave < std::size(octaves); ++octave)
+                    value += textures[size_t(channel) * std::size(octaves) + octave].At(x, y);
+                value += float(int(random() % unsigned(2 * grain + 1)) - grain);
+                *pixel++ = static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
+            }
+        }
+    }
+    return image;
 }
 
 } // namespace slx::testing_support

@@ -31,6 +31,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace slx {
@@ -1656,6 +1657,113 @@ TEST(PictureDoorTest, WatchedDecodeStopsWhereItsCheckThrows)
     }
     EXPECT_EQ(deepest, 1);
     CDecodeWatch::interval = interval;
+}
+
+// A thread of our own (the choosers' preview) decodes under watches of its own, and the door's
+// refusals there make no framework objects: PictureRefused in place of the error and its
+// translated message.
+TEST(PictureDoorTest, AThreadOfOurOwnDecodesUnderItsOwnWatchAndIsRefusedPlainly)
+{
+    using testing_support::EmptyScansJpeg;
+    struct Stop
+    {};
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+    } refused[] = {
+        {"too wide", testing_support::FlatPng(30001, 10), wxBITMAP_TYPE_PNG},
+        {"no header", std::string("\x89PNG\r\n\x1a\n", 8) + "junk", wxBITMAP_TYPE_PNG},
+        {"a scan too many", EmptyScansJpeg(64, 48, 3, kMaxPictureScans + 1), wxBITMAP_TYPE_JPEG},
+        // Coefficients of 506 MiB beside the whole picture's pixels.
+        {"decoder memory", EmptyScansJpeg(9400, 9400, 3, 2), wxBITMAP_TYPE_JPEG},
+        {"pieces beyond the picture",
+         TiffFile(16, 16, 1, 1, 8, {testing_support::Deflated(std::string(8192 * 8192, '\x60'))},
+                  {8192, 8192}),
+         wxBITMAP_TYPE_TIFF},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(DecodePicture(c.bytes, c.type, "'sent'"), wxutil::CWXError);
+        bool plain = false;
+        std::thread([&] {
+            try {
+                DecodePicture(c.bytes, c.type, "'sent'");
+            } catch (const PictureRefused&) {
+                plain = true;
+            } catch (...) {
+            }
+        }).join();
+        EXPECT_TRUE(plain);
+    }
+
+    wxInitAllImageHandlers();
+    wxImage noisy(2000, 1500);
+    for (int i = 0; i < 2000 * 1500 * 3; ++i)
+        noisy.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    const std::string png = testing_support::EncodePicture(noisy, wxBITMAP_TYPE_PNG);
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    int mainChecks = 0;
+    int threadChecks = 0;
+    bool stopped = false;
+    bool decoded = false;
+    {
+        const CDecodeWatch mainWatch([&mainChecks] { ++mainChecks; });
+        std::thread([&] {
+            const CDecodeWatch watch([&threadChecks] {
+                if (++threadChecks == 20)
+                    throw Stop();
+            });
+            try {
+                DecodePicture(png, wxBITMAP_TYPE_PNG, "'slow'");
+            } catch (const Stop&) {
+                stopped = true;
+            }
+        }).join();
+        // Without a watch of its own the thread's decode is watched by none.
+        std::thread([&] {
+            decoded = DecodePicture(png, wxBITMAP_TYPE_PNG, "'slow'").IsOk();
+        }).join();
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(threadChecks, 20);
+    EXPECT_TRUE(decoded);
+    EXPECT_EQ(mainChecks, 0);
+}
+
+// An interlaced picture decoded reduced keeps its even rows whole until its last pass: what
+// the decode holds counts them, beside the few pixels it gives.
+TEST(PictureDoorTest, ReducedInterlacedDecodesCountTheRowsTheyKeep)
+{
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        int type;
+        /// What a decode at an eighth holds besides its pixels.
+        uint64_t kept;
+    } cases[] = {
+        {"interlaced PNG", testing_support::FlatPng(3000, 2001, true), wxBITMAP_TYPE_PNG,
+         uint64_t(1001) * 3000 * 4},
+        {"PNG", testing_support::FlatPng(3000, 2001), wxBITMAP_TYPE_PNG, 0},
+        {"interlaced GIF", testing_support::OneColourGif(3000, 2001, true), wxBITMAP_TYPE_GIF,
+         uint64_t(1001) * 3000},
+        {"GIF", testing_support::OneColourGif(3000, 2001), wxBITMAP_TYPE_GIF, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PictureDemand demand =
+            CheckPictureDemand(c.bytes.data(), c.bytes.size(), c.type, "'p'");
+        const wxSize eighth = ReducedPictureSize(demand.size, 8);
+        EXPECT_EQ(demand.MemoryAt(8),
+                  c.kept + uint64_t(eighth.x) * uint64_t(eighth.y) * demand.pixelBytes);
+        EXPECT_EQ(demand.MemoryAt(1), uint64_t(3000) * 2001 * demand.pixelBytes);
+        // Decoded at an eighth, it is the picture it shows.
+        EXPECT_EQ(DecodePicture(c.bytes, c.type, "'p'", 8).GetSize(), eighth);
+    }
 }
 
 TEST(PictureDoorTest, PicturesScaleDownAsTheToolkitScalesThemUnderTheWatch)

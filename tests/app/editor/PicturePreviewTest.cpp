@@ -1,0 +1,284 @@
+// The choosers' preview without a chooser: a picture file becomes its preview fitted into the
+// square, what the door or the preview's memory refuses becomes none before it is decoded, a
+// decode stops once it is no longer wanted or its file changes, and the preview's thread
+// decodes only the file asked for last and ends without handing anything over.
+#include "app/editor/dialogs/CPreviewThread.h"
+#include "app/editor/dialogs/PicturePreview.h"
+
+#include "app/document/pictures/CDecodeWatch.h"
+#include "tests/app/document/DocumentTestSupport.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace slx {
+namespace {
+
+using testing_support::EncodePicture;
+
+/// Sets the watch's interval to 0 while it lives: every check calls the check.
+struct CheckedAtEveryChance
+{
+    const std::chrono::milliseconds interval = CDecodeWatch::interval;
+    CheckedAtEveryChance() { CDecodeWatch::interval = std::chrono::milliseconds(0); }
+    ~CheckedAtEveryChance() { CDecodeWatch::interval = interval; }
+};
+
+wxImage Filled(int width, int height, unsigned char red, unsigned char green, unsigned char blue)
+{
+    wxImage image(width, height, false);
+    image.SetRGB(wxRect(0, 0, width, height), red, green, blue);
+    return image;
+}
+
+/// Colours that do not compress: a decode that reads its data in many pieces.
+wxImage Noise(int width, int height)
+{
+    wxImage image(width, height, false);
+    for (size_t i = 0; i < size_t(width) * height * 3; ++i)
+        image.GetData()[i] = static_cast<unsigned char>(i * 2654435761u >> 24);
+    return image;
+}
+
+TEST(PicturePreviewTest, APictureFileBecomesItsPreviewAndWhatIsRefusedNoneUndecoded)
+{
+    wxInitAllImageHandlers();
+    const ScratchFolder folder;
+    wxImage halfClear = Filled(40, 80, 255, 0, 255);
+    halfClear.SetAlpha();
+    std::fill_n(halfClear.GetAlpha(), 40 * 80, 128);
+    ScratchFolder::write(folder / "small.png",
+                         EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+    ScratchFolder::write(folder / "wide.jpg",
+                         EncodePicture(Filled(300, 100, 0, 0, 255), wxBITMAP_TYPE_JPEG));
+    ScratchFolder::write(folder / "tall.png", EncodePicture(halfClear, wxBITMAP_TYPE_PNG));
+    ScratchFolder::write(folder / "text.png", "not a picture");
+    ScratchFolder::write(folder / "too-wide.png", testing_support::FlatPng(30001, 10));
+    // Its even rows take 240 MB while a reduced decode reads it.
+    ScratchFolder::write(folder / "interlaced.png", testing_support::FlatPng(12000, 10000, true));
+    // A picture's start in a file larger than a preview may take.
+    ScratchFolder::write(folder / "huge.png",
+                         EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+    ASSERT_EQ(truncate((folder / "huge.png").c_str(), off_t(kMaxPreviewMemory) + 1), 0);
+    const struct
+    {
+        const char* file;
+        wxSize size;
+        bool alpha;
+        /// The colour of its first pixel.
+        unsigned char red, green, blue;
+    } cases[] = {
+        {"small.png", {128, 128}, false, 255, 0, 255}, {"wide.jpg", {128, 43}, false, 0, 0, 254},
+        {"tall.png", {64, 128}, true, 255, 0, 255},    {"text.png", {0, 0}, false, 0, 0, 0},
+        {"missing.png", {0, 0}, false, 0, 0, 0},       {"", {0, 0}, false, 0, 0, 0},
+        {"too-wide.png", {0, 0}, false, 0, 0, 0},      {"interlaced.png", {0, 0}, false, 0, 0, 0},
+        {"huge.png", {0, 0}, false, 0, 0, 0},
+    };
+    const CheckedAtEveryChance everyChance;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        int checks = 0;
+        const PreviewPixels pixels = DecodePicturePreview(folder / c.file, [&checks] {
+            ++checks;
+            return false;
+        });
+        EXPECT_EQ(wxSize(pixels.width, pixels.height), c.size);
+        if (!pixels.IsOk()) {
+            // Refused before a row was decoded.
+            EXPECT_EQ(checks, 0);
+            continue;
+        }
+        EXPECT_EQ(pixels.alpha, c.alpha);
+        const size_t bytes = pixels.alpha ? 4 : 3;
+        ASSERT_EQ(pixels.bytes.size(), size_t(pixels.width) * pixels.height * bytes);
+        EXPECT_NEAR(pixels.bytes[0], c.red, 2);
+        EXPECT_NEAR(pixels.bytes[1], c.green, 2);
+        EXPECT_NEAR(pixels.bytes[2], c.blue, 2);
+        if (pixels.alpha) {
+            EXPECT_NEAR(pixels.bytes[3], 128, 2);
+        }
+    }
+}
+
+TEST(PicturePreviewTest, ADecodeStopsOnceItIsNoLongerWantedOrItsFileChanges)
+{
+    wxInitAllImageHandlers();
+    const ScratchFolder folder;
+    const std::string path = folder / "noise.png";
+    const std::string noise = EncodePicture(Noise(2000, 1500), wxBITMAP_TYPE_PNG);
+    const struct
+    {
+        const char* name;
+        /// What happens at the third check; whether the decode is still wanted.
+        bool (*third)(const std::string& path);
+    } cases[] = {
+        {"the cursor moved on", [](const std::string&) { return true; }},
+        {"written over",
+         [](const std::string& path) {
+             const int file = open(path.c_str(), O_WRONLY);
+             EXPECT_EQ(pwrite(file, "\0\0\0\0", 4, 50000), 4);
+             close(file);
+             return false;
+         }},
+        // The rest of the file reads as zeros, and no SIGBUS ends the program.
+        {"cut short",
+         [](const std::string& path) {
+             EXPECT_EQ(truncate(path.c_str(), 100), 0);
+             return false;
+         }},
+    };
+    const CheckedAtEveryChance everyChance;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder::write(path, noise);
+        // Times long past, so that any write changes them.
+        const timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+        int checks = 0;
+        const PreviewPixels pixels =
+            DecodePicturePreview(path, [&] { return ++checks == 3 && c.third(path); });
+        EXPECT_FALSE(pixels.IsOk());
+        // Stopped at that very check.
+        EXPECT_EQ(checks, 3);
+    }
+    ScratchFolder::write(path, noise);
+    EXPECT_EQ(DecodePicturePreview(path).width, 128);
+}
+
+/// A decode that the test steps: the file "slow" decodes until it is no longer wanted and the
+/// test lets it see so; any other file at once, into pixels as wide as its name is long.
+class SteppedDecodes
+{
+public:
+    CPreviewThread::Decode Decode()
+    {
+        return [this](const std::string& path, const std::function<bool()>& stop) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_started.push_back(path);
+            m_changed.notify_all();
+            if (path == "slow") {
+                // Polled, as the watch polls.
+                while (!(m_mayStop && stop()))
+                    m_changed.wait_for(lock, std::chrono::milliseconds(1));
+                m_mayStop = false;
+                ++m_stopped;
+                m_changed.notify_all();
+            }
+            PreviewPixels pixels;
+            pixels.width = int(path.size());
+            pixels.height = 1;
+            pixels.bytes.assign(path.size() * 3, 0);
+            return pixels;
+        };
+    }
+    CPreviewThread::Ready Ready()
+    {
+        return [this](uint64_t request, PreviewPixels&& pixels) {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_ready.push_back({request, pixels.width});
+            m_changed.notify_all();
+        };
+    }
+    /// Lets the slow decode see that it is no longer wanted.
+    void LetStop()
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_mayStop = true;
+        m_changed.notify_all();
+    }
+    /// Whether `done` held within kPatience (a minute); the state is read under the lock.
+    bool WaitUntil(const std::function<bool()>& done)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::minutes(1), done);
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_started;
+    std::vector<std::pair<uint64_t, int>> m_ready;
+    bool m_mayStop = false;
+    int m_stopped = 0;
+};
+
+TEST(PreviewThreadTest, OnlyTheFileAskedForLastIsDecodedAndHandedOver)
+{
+    SteppedDecodes decodes;
+    CPreviewThread thread(decodes.Ready(), decodes.Decode());
+    thread.Ask("slow");
+    ASSERT_TRUE(decodes.WaitUntil([&] { return decodes.m_started.size() == 1; }))
+        << "the slow decode did not start";
+    // The cursor moves on twice while the slow one decodes.
+    const uint64_t skipped = thread.Ask("skipped");
+    const uint64_t last = thread.Ask("last");
+    EXPECT_GT(last, skipped);
+    decodes.LetStop();
+    ASSERT_TRUE(decodes.WaitUntil([&] { return !decodes.m_ready.empty(); }))
+        << "no preview was handed over";
+    const std::lock_guard<std::mutex> guard(decodes.m_lock);
+    EXPECT_EQ(decodes.m_stopped, 1);
+    EXPECT_EQ(decodes.m_started, (std::vector<std::string>{"slow", "last"}));
+    EXPECT_EQ(decodes.m_ready, (std::vector<std::pair<uint64_t, int>>{{last, 4}}));
+}
+
+TEST(PreviewThreadTest, ADroppedOrEndedDecodeStopsAndHandsNothingOver)
+{
+    SteppedDecodes decodes;
+    {
+        CPreviewThread thread(decodes.Ready(), decodes.Decode());
+        // The cursor leaves the files.
+        thread.Ask("slow");
+        ASSERT_TRUE(decodes.WaitUntil([&] { return decodes.m_started.size() == 1; }));
+        thread.Drop();
+        decodes.LetStop();
+        ASSERT_TRUE(decodes.WaitUntil([&] { return decodes.m_stopped == 1; }))
+            << "the dropped decode did not stop";
+        // The chooser closes while a decode runs.
+        thread.Ask("slow");
+        ASSERT_TRUE(decodes.WaitUntil([&] { return decodes.m_started.size() == 2; }));
+        decodes.LetStop();
+    }
+    EXPECT_EQ(decodes.m_stopped, 2);
+    EXPECT_TRUE(decodes.m_ready.empty());
+}
+
+TEST(PreviewThreadTest, ThePreviewsThreadDecodesThroughTheDoorAndThrowsNothing)
+{
+    wxInitAllImageHandlers();
+    const ScratchFolder folder;
+    ScratchFolder::write(folder / "small.png",
+                         EncodePicture(Filled(8, 8, 255, 0, 255), wxBITMAP_TYPE_PNG));
+    ScratchFolder::write(folder / "too-wide.png", testing_support::FlatPng(30001, 10));
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::pair<uint64_t, int>> ready;
+    CPreviewThread thread([&](uint64_t request, PreviewPixels&& pixels) {
+        const std::lock_guard<std::mutex> guard(lock);
+        ready.push_back({request, pixels.width});
+        changed.notify_all();
+    });
+    for (const char* file : {"small.png", "too-wide.png"}) {
+        SCOPED_TRACE(file);
+        const uint64_t request = thread.Ask(folder / file);
+        std::unique_lock<std::mutex> guard(lock);
+        ASSERT_TRUE(changed.wait_for(guard, std::chrono::minutes(1), [&] {
+            return !ready.empty() && ready.back().first == request;
+        })) << "no preview was handed over";
+        // The refused picture shows none: the door's refusal on this thread is no error.
+        EXPECT_EQ(ready.back().second, std::string(file) == "small.png" ? 128 : 0);
+    }
+}
+
+} // namespace
+} // namespace slx
