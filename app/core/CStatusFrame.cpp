@@ -88,6 +88,7 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
     progressBar->Show(showProgressBar);
     m_labelWidth = label->GetMinSize().x;
     Relayout();
+    WatchShowing();
 }
 
 void CStatusFrame::SetText(const wxString& text)
@@ -250,8 +251,12 @@ void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<vo
     });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
-    // Escape cancels, as in a dialog; Return and Space press the focused button.
-    m_frame->Bind(wxEVT_CHAR_HOOK, [handler = m_onCancel](wxKeyEvent& event) {
+    // A key typed before the user saw the frame was aimed at what was there before: it goes
+    // nowhere, Escape too. Escape cancels, as in a dialog; Return and Space press the focused
+    // button.
+    m_frame->Bind(wxEVT_CHAR_HOOK, [frame = m_frame, handler = m_onCancel](wxKeyEvent& event) {
+        if (!frame->PressedWhileShown(event.GetTimestamp()))
+            return;
         if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
             event.Skip();
             return;

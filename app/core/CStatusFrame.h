@@ -30,12 +30,23 @@ public:
     void SetPicture(const wxBitmap* picture);
     void SetProgress(int value, int range);
 
+    /// Whether the frame was drawn on the screen since it was last shown: from then on the
+    /// user sees it, and what the user types is aimed at it.
+    bool IsShownToUser() const;
+    /// Whether a key pressed at `time` (the window system's milliseconds, as key events carry
+    /// it; 0 for now) came while the frame was shown to the user. One from before was aimed at
+    /// what was there before the frame.
+    bool PressedWhileShown(long time) const;
+
     wxStaticText* label = nullptr;
     wxStaticBitmap* bitmap = nullptr;
     wxGauge* progressBar = nullptr;
 
 private:
     void Relayout();
+    /// Notes the window system's time whenever the frame is first drawn after it was shown
+    /// (CStatusFrame_gtk.cpp).
+    void WatchShowing();
 
     /// The label's width in the resource: texts wrap at it.
     int m_labelWidth = 0;
@@ -46,8 +57,11 @@ private:
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
 /// keyboard before has it again afterwards, a grid's open cell editor kept open with its words.
 /// A frame with a Cancel button takes the keyboard while it is up: Escape cancels as the button
-/// does. Without one the frame takes no input, and what the user types meanwhile is held for
-/// that control (CHeldInput), but for the input aimed at a frame with Cancel shown meanwhile.
+/// does, and Return and Space press it. Only the keys pressed once the user sees the frame act
+/// on it (CStatusFrame::PressedWhileShown): those typed before it came, which the window system
+/// hands it as soon as it is on the screen, drawn or not, go nowhere. Without Cancel the frame
+/// takes no input, and what the user types meanwhile is held for that control (CHeldInput), but
+/// for the input aimed at a frame with Cancel shown meanwhile.
 /// The messages the program tells while a frame shows wait until the last one went
 /// (ShowAfterStatusWindows). What the status windows share is kept by CStatusWindows.
 class CStatusFrameGuard
