@@ -1,8 +1,9 @@
 #include "app/core/CStatusFrame.h"
 
-#include "app/core/EventPump.h"
+#include "app/core/CStatusWindows.h"
 #include "app/core/CWXError.h"
 #include "app/core/ErrorReporting.h"
+#include "app/core/EventPump.h"
 #include "app/core/ResourceControls.h"
 
 #include <wx/button.h>
@@ -27,29 +28,6 @@ template <class T>
 T* findControl(wxWindow& frame, const char* name)
 {
     return FindResourceControl<T>(frame, "frame", "StatusFrame", name);
-}
-
-/// The messages held while a status frame shows, in the order they came.
-std::vector<std::function<void()>>& heldMessages()
-{
-    static std::vector<std::function<void()>> held;
-    return held;
-}
-
-/// Shows the held messages while no status frame shows; one that a message brings up holds
-/// the rest again.
-void showHeldMessages()
-{
-    std::vector<std::function<void()>>& held = heldMessages();
-    while (!held.empty() && !CStatusFrameGuard::AnyShown()) {
-        const std::function<void()> show = std::move(held.front());
-        held.erase(held.begin());
-        try {
-            show();
-        } catch (...) {
-            // Nothing more can be shown of it.
-        }
-    }
 }
 
 /// The control of the open cell editor of the grid that `focus` lies in, when `focus` is it or
@@ -110,6 +88,7 @@ CStatusFrame::CStatusFrame(wxWindow* parent, bool showProgressBar)
     progressBar->Show(showProgressBar);
     m_labelWidth = label->GetMinSize().x;
     Relayout();
+    WatchShowing();
 }
 
 void CStatusFrame::SetText(const wxString& text)
@@ -162,12 +141,10 @@ CStatusFrameGuard::CStatusFrameGuard(wxWindow* parent, const wxBitmap* picture,
 
 void CStatusFrameGuard::Show(const wxString& text)
 {
-    std::vector<CStatusFrameGuard*>& alive = Alive();
-    alive.push_back(this);
+    CStatusWindows& windows = CStatusWindows::Get();
+    windows.Add(*this);
     try {
         m_frame->SetText(text);
-        if (!m_onCancel)
-            m_heldInput.emplace(&CStatusFrameGuard::PumpHeldInput);
         m_focus = wxWindow::FindFocus();
         if (const auto* field = dynamic_cast<const wxTextEntry*>(m_focus.get()))
             field->GetSelection(&m_focusFrom, &m_focusTo);
@@ -179,7 +156,7 @@ void CStatusFrameGuard::Show(const wxString& text)
             TakeKeyboard();
         Draw();
     } catch (...) {
-        alive.erase(std::find(alive.begin(), alive.end(), this));
+        windows.Remove(*this);
         m_frame->Destroy();
         throw;
     }
@@ -190,14 +167,13 @@ CStatusFrameGuard::~CStatusFrameGuard()
     if (m_onCancel)
         *m_onCancel = nullptr;
     m_disabler.reset();
-    m_heldInput.reset();
+    CStatusWindows& windows = CStatusWindows::Get();
+    windows.Remove(*this);
     m_frame->Hide();
     m_frame->Destroy();
-    std::vector<CStatusFrameGuard*>& alive = Alive();
-    alive.erase(std::find(alive.begin(), alive.end(), this));
     GiveKeyboardBack();
     // The work and its frame went: now its messages.
-    showHeldMessages();
+    windows.ShowHeld();
 }
 
 void CStatusFrameGuard::TakeKeyboard()
@@ -230,19 +206,6 @@ bool CStatusFrameGuard::TakesInput() const
     return m_onCancel && *m_onCancel && m_frame->IsShown();
 }
 
-bool CStatusFrameGuard::AnyShown()
-{
-    const std::vector<CStatusFrameGuard*>& alive = Alive();
-    return std::any_of(alive.begin(), alive.end(),
-                       [](const CStatusFrameGuard* guard) { return guard->m_frame->IsShown(); });
-}
-
-std::vector<CStatusFrameGuard*>& CStatusFrameGuard::Alive()
-{
-    static std::vector<CStatusFrameGuard*> alive;
-    return alive;
-}
-
 void CStatusFrameGuard::SetText(const wxString& text)
 {
     m_frame->SetText(text);
@@ -269,14 +232,14 @@ void CStatusFrameGuard::SetProgress(int value, int range)
 void CStatusFrameGuard::AddCancelButton(const wxString& label, std::function<void()> onCancel)
 {
     MakeCancelButton(label, std::move(onCancel));
+    // Its click is input the frame takes.
+    CStatusWindows::Get().UpdateHold();
     TakeKeyboard();
     SetText(m_frame->label->GetLabel());
 }
 
 void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<void()> onCancel)
 {
-    // Its click is input the frame takes.
-    m_heldInput.reset();
     // Bound before it exists: a click can come as soon as the window system has it.
     // The handler's objects may end with the guard, before the frame goes: it is emptied then.
     m_onCancel = std::make_shared<std::function<void()>>(std::move(onCancel));
@@ -288,8 +251,12 @@ void CStatusFrameGuard::MakeCancelButton(const wxString& label, std::function<vo
     });
     cancel->Create(m_frame, wxID_CANCEL, label);
     m_frame->GetSizer()->Add(cancel, wxSizerFlags().Centre().Border(wxRIGHT, 16));
-    // Escape cancels, as in a dialog; Return and Space press the focused button.
-    m_frame->Bind(wxEVT_CHAR_HOOK, [handler = m_onCancel](wxKeyEvent& event) {
+    // A key typed before the user saw the frame was aimed at what was there before: it goes
+    // nowhere, Escape too. Escape cancels, as in a dialog; Return and Space press the focused
+    // button.
+    m_frame->Bind(wxEVT_CHAR_HOOK, [frame = m_frame, handler = m_onCancel](wxKeyEvent& event) {
+        if (!frame->PressedWhileShown(event.GetTimestamp()))
+            return;
         if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
             event.Skip();
             return;
@@ -308,15 +275,12 @@ void CStatusFrameGuard::Draw()
 
 void ShowAfterStatusWindows(std::function<void()> show)
 {
-    if (CStatusFrameGuard::AnyShown())
-        heldMessages().push_back(std::move(show));
-    else
-        show();
+    CStatusWindows::Get().ShowAfter(std::move(show));
 }
 
 CStatusWindowsHidden::CStatusWindowsHidden()
 {
-    for (const CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+    for (const CStatusFrameGuard* guard : CStatusWindows::Get().Guards()) {
         if (guard->m_frame->IsShown()) {
             guard->m_frame->Hide();
             m_hidden.push_back(guard->m_frame);
@@ -327,7 +291,7 @@ CStatusWindowsHidden::CStatusWindowsHidden()
 CStatusWindowsHidden::~CStatusWindowsHidden()
 {
     // Only the frames of the guards still alive: a frame whose work ended meanwhile goes.
-    for (CStatusFrameGuard* guard : CStatusFrameGuard::Alive()) {
+    for (CStatusFrameGuard* guard : CStatusWindows::Get().Guards()) {
         if (std::find(m_hidden.begin(), m_hidden.end(), guard->m_frame) == m_hidden.end())
             continue;
         guard->m_frame->Show();

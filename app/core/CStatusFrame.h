@@ -2,18 +2,14 @@
 // text and an optional progress bar.
 #pragma once
 
-#include "app/core/EventPump.h"
-
 #include <wx/frame.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
-class wxEventLoopBase;
 class wxGauge;
 class wxStaticBitmap;
 class wxStaticText;
@@ -34,12 +30,23 @@ public:
     void SetPicture(const wxBitmap* picture);
     void SetProgress(int value, int range);
 
+    /// Whether the frame was drawn on the screen since it was last shown: from then on the
+    /// user sees it, and what the user types is aimed at it.
+    bool IsShownToUser() const;
+    /// Whether a key pressed at `time` (the window system's milliseconds, as key events carry
+    /// it; 0 for now) came while the frame was shown to the user. One from before was aimed at
+    /// what was there before the frame.
+    bool PressedWhileShown(long time) const;
+
     wxStaticText* label = nullptr;
     wxStaticBitmap* bitmap = nullptr;
     wxGauge* progressBar = nullptr;
 
 private:
     void Relayout();
+    /// Notes the window system's time whenever the frame is first drawn after it was shown
+    /// (CStatusFrame_gtk.cpp).
+    void WatchShowing();
 
     /// The label's width in the resource: texts wrap at it.
     int m_labelWidth = 0;
@@ -50,10 +57,13 @@ private:
 /// events pumped meanwhile cannot start a second piece of work; the control that had the
 /// keyboard before has it again afterwards, a grid's open cell editor kept open with its words.
 /// A frame with a Cancel button takes the keyboard while it is up: Escape cancels as the button
-/// does. Without one the frame takes no input, and what the user types meanwhile is held for
-/// that control (CHeldInput), but for the input aimed at a frame with Cancel shown meanwhile.
+/// does, and Return and Space press it. Only the keys pressed once the user sees the frame act
+/// on it (CStatusFrame::PressedWhileShown): those typed before it came, which the window system
+/// hands it as soon as it is on the screen, drawn or not, go nowhere. Without Cancel the frame
+/// takes no input, and what the user types meanwhile is held for that control (CHeldInput), but
+/// for the input aimed at a frame with Cancel shown meanwhile.
 /// The messages the program tells while a frame shows wait until the last one went
-/// (ShowAfterStatusWindows).
+/// (ShowAfterStatusWindows). What the status windows share is kept by CStatusWindows.
 class CStatusFrameGuard
 {
 public:
@@ -81,8 +91,11 @@ public:
     /// the frame is laid out again, drawn and given the keyboard.
     void AddCancelButton(const wxString& label, std::function<void()> onCancel);
 
-    /// Whether a status frame shows.
-    static bool AnyShown();
+    /// Whether the frame has a Cancel button.
+    bool HasCancel() const { return m_onCancel != nullptr; }
+    /// Whether the frame shows with a Cancel button that still answers: input aimed at it
+    /// passes every hold.
+    bool TakesInput() const;
 
 private:
     /// Adds the Cancel button to the frame's sizer, not laid out yet.
@@ -94,22 +107,11 @@ private:
     void TakeKeyboard();
     /// Gives the keyboard back to the control that had it, as it was.
     void GiveKeyboardBack();
-    /// Whether the frame shows with a Cancel button that still answers: input aimed at it
-    /// passes every hold.
-    bool TakesInput() const;
-    /// The hold of the frames without Cancel: dispatches all but the user's keys, clicks and
-    /// scrolls, which stay in the window system's queue in their order, and passes those aimed
-    /// at a frame that TakesInput (CStatusFrame_gtk.cpp).
-    static void PumpHeldInput(wxEventLoopBase& loop);
-    /// The guards alive, in the order they were made.
-    static std::vector<CStatusFrameGuard*>& Alive();
 
     friend class CStatusWindowsHidden;
 
     CStatusFrame* m_frame;
     std::unique_ptr<wxWindowDisabler> m_disabler;
-    /// Holds the user's input while the frame has no Cancel button.
-    std::optional<CHeldInput> m_heldInput;
     /// The control that had the keyboard when the frame showed, while it exists, and the
     /// selection (or the caret, from = to) of its words when it is a text field.
     wxWeakRef<wxWindow> m_focus;

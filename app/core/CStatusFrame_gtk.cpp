@@ -1,96 +1,122 @@
-// The status frames' hold of the user's input, on GTK's own queue: the toolkit's yield holds
-// input by its kind alone, and so held the click on a Cancel button shown within the hold.
+// When the user first sees a status frame: the X server's time, the clock its key events carry,
+// once the frame's first drawing after it was shown is on the screen.
 #include "app/core/CStatusFrame.h"
 
-#include <wx/evtloop.h>
-
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
-#include <vector>
+#include <cstdint>
 
 namespace slx {
 
 namespace {
 
-/// Keys, clicks, scrolls and touches. Pointer motion and crossings pass, as they did through
-/// the toolkit's yield: a button takes a click only where it knows the pointer to be.
-bool isUserInput(GdkEventType type)
+/// Kept with the frame's toplevel widget, which the signals below are connected to, for as
+/// long as the widget lives.
+struct Showing
 {
-    switch (type) {
-    case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:
-    case GDK_BUTTON_RELEASE:
-    case GDK_SCROLL:
-    case GDK_TOUCH_BEGIN:
-    case GDK_TOUCH_UPDATE:
-    case GDK_TOUCH_END:
-    case GDK_TOUCH_CANCEL:
-        return true;
-    default:
-        return false;
-    }
+    /// The window system told that the frame's window is on the screen.
+    bool mapped = false;
+    /// The frame's window, with the handler of its frame clock that waits for the end of the
+    /// paint in which the frame first drew itself since; none before it drew and once it ended.
+    GdkWindow* painting = nullptr;
+    gulong afterPaint = 0;
+    /// That paint ended: the frame's pixels are on the screen.
+    bool shown = false;
+    /// The X server's time then; without it (another window system) every key pressed once the
+    /// frame was shown counts.
+    bool timed = false;
+    uint32_t shownAt = 0;
+};
+
+constexpr const char* kShowingKey = "slx-status-frame-showing";
+
+const Showing* showingOf(const CStatusFrame& frame)
+{
+    GtkWidget* widget = frame.GetHandle();
+    return widget ? static_cast<const Showing*>(g_object_get_data(G_OBJECT(widget), kShowingKey))
+                  : nullptr;
 }
 
-/// The events held by the pumps running, in their order, and how many pumps run (a handler
-/// they dispatch may pump again).
-std::vector<GdkEvent*> g_held;
-int g_pumps = 0;
+void stopWaitingForPaint(Showing& state)
+{
+    if (state.painting)
+        g_signal_handler_disconnect(gdk_window_get_frame_clock(state.painting), state.afterPaint);
+    state.painting = nullptr;
+    state.afterPaint = 0;
+}
+
+/// Notes the X server's time once the paint ended: what the paint sent the server before is on
+/// the screen by then.
+void onPaintEnded(GdkFrameClock*, gpointer data)
+{
+    auto& state = *static_cast<Showing*>(data);
+    GdkWindow* window = state.painting;
+    stopWaitingForPaint(state);
+    state.shown = true;
+    if (!window || !GDK_IS_X11_WINDOW(window))
+        return;
+    // The time comes with the change of a property, which the window must hear of.
+    const GdkEventMask events = gdk_window_get_events(window);
+    gdk_window_set_events(window, GdkEventMask(events | GDK_PROPERTY_CHANGE_MASK));
+    state.shownAt = gdk_x11_get_server_time(window);
+    state.timed = true;
+    gdk_window_set_events(window, events);
+}
+
+gboolean onMapped(GtkWidget*, GdkEvent*, gpointer data)
+{
+    static_cast<Showing*>(data)->mapped = true;
+    return FALSE;
+}
+
+void onUnmapped(GtkWidget*, gpointer data)
+{
+    auto& state = *static_cast<Showing*>(data);
+    stopWaitingForPaint(state);
+    state = Showing();
+}
+
+gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
+{
+    auto& state = *static_cast<Showing*>(data);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
+    if (state.mapped && !state.shown && !state.painting && clock) {
+        state.painting = window;
+        state.afterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(onPaintEnded), data);
+    }
+    return FALSE;
+}
 
 } // namespace
 
-void CStatusFrameGuard::PumpHeldInput(wxEventLoopBase& loop)
+void CStatusFrame::WatchShowing()
 {
-    // GTK hands every event it reads to this function while the pump runs.
-    const GdkEventFunc holdOrDispatch = [](GdkEvent* event, gpointer) {
-        bool hold = isUserInput(event->type);
-        if (hold && event->any.window) {
-            GdkWindow* window = gdk_window_get_toplevel(event->any.window);
-            const std::vector<CStatusFrameGuard*>& alive = Alive();
-            hold = std::none_of(alive.begin(), alive.end(), [window](CStatusFrameGuard* guard) {
-                return guard->TakesInput()
-                    && gtk_widget_get_window(guard->m_frame->GetHandle()) == window;
-            });
-        }
-        if (hold) {
-            try {
-                g_held.push_back(gdk_event_copy(event));
-                return;
-            } catch (...) {
-                // Without room to keep it, it is handled now.
-            }
-        }
-        gtk_main_do_event(event);
-    };
-    struct Pump
-    {
-        Pump() { ++g_pumps; }
-        ~Pump()
-        {
-            if (--g_pumps > 0)
-                return;
-            // Back into the queue, behind what was dispatched.
-            gdk_event_handler_set([](GdkEvent* event, gpointer) { gtk_main_do_event(event); },
-                                  nullptr, nullptr);
-            GdkDisplay* display = gdk_display_get_default();
-            for (GdkEvent* event : g_held) {
-                if (display)
-                    gdk_display_put_event(display, event);
-                gdk_event_free(event);
-            }
-            g_held.clear();
-        }
-        Pump(const Pump&) = delete;
-        Pump& operator=(const Pump&) = delete;
-    } pump;
-    while (loop.Pending()) {
-        // Set again each time: a yield of the toolkit in a handler puts GTK's own back.
-        gdk_event_handler_set(holdOrDispatch, nullptr, nullptr);
-        loop.Dispatch();
-    }
+    GtkWidget* widget = GetHandle();
+    auto* showing = new Showing;
+    // A widget is unmapped before it goes, which stops the wait for a paint.
+    g_object_set_data_full(G_OBJECT(widget), kShowingKey, showing,
+                           [](gpointer data) { delete static_cast<Showing*>(data); });
+    g_signal_connect(widget, "map-event", G_CALLBACK(onMapped), showing);
+    g_signal_connect(widget, "unmap", G_CALLBACK(onUnmapped), showing);
+    g_signal_connect_after(widget, "draw", G_CALLBACK(onDrawn), showing);
+}
+
+bool CStatusFrame::IsShownToUser() const
+{
+    const Showing* showing = showingOf(*this);
+    return showing && showing->shown;
+}
+
+bool CStatusFrame::PressedWhileShown(long time) const
+{
+    const Showing* showing = showingOf(*this);
+    if (!showing || !showing->shown)
+        return false;
+    // The server's milliseconds wrap around after 49 days: the difference tells the order.
+    return !showing->timed || time == 0
+        || static_cast<int32_t>(static_cast<uint32_t>(time) - showing->shownAt) >= 0;
 }
 
 } // namespace slx

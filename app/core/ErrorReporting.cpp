@@ -2,6 +2,7 @@
 
 #include "app/core/CStatusFrame.h"
 #include "app/core/LocalText.h"
+#include "app/core/Questions.h"
 #include "app/core/ToolkitText.h"
 #include "app/core/TextPlaceholders.h"
 
@@ -106,28 +107,14 @@ void LogError(const tovu::String& text)
     }
 }
 
-/// The box's answer; wxID_CANCEL when it cannot be shown. A status window shown meanwhile is
-/// hidden while the box asks.
-int ShowMessage(const wxString& text, const wxString& title, long style, wxWindow* parent)
-{
-    try {
-        const CStatusWindowsHidden hidden;
-        wxMessageDialog dialog(parent, FitMessageText(text), title, style | wxCENTRE);
-        return dialog.ShowModal();
-    } catch (...) {
-        // Nothing more can be shown.
-        return wxID_CANCEL;
-    }
-}
-
 /// A box with OK alone, once no status window stands over it.
 void TellMessage(const wxString& text, const wxString& title, long style, wxWindow* parent)
 {
     try {
         ShowAfterStatusWindows([text, title, style, owner = wxWeakRef<wxWindow>(parent)] {
             // Its window may have gone while the message waited.
-            ShowMessage(text, title, style,
-                        owner && !owner->IsBeingDeleted() ? owner.get() : nullptr);
+            ShowMessageBox(text, title, style | wxCENTRE,
+                           owner && !owner->IsBeingDeleted() ? owner.get() : nullptr);
         });
     } catch (...) {
         // Nothing more can be shown.
@@ -198,7 +185,8 @@ void ShowInformation(const wxString& text, wxWindow* parent)
 
 bool ShowInformationOrCancel(const wxString& text, wxWindow* parent)
 {
-    return ShowMessage(text, InformationTitle(), wxOK | wxCANCEL | wxICON_INFORMATION, parent)
+    return ShowMessageBox(text, InformationTitle(), wxOK | wxCANCEL | wxICON_INFORMATION | wxCENTRE,
+                          parent)
         == wxID_OK;
 }
 

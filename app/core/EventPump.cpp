@@ -7,15 +7,8 @@ namespace slx {
 namespace {
 
 int g_paintHandlers = 0;
-int g_inputHolds = 0;
-
-/// The toolkit puts the input it held back into the queue, behind what it dispatched.
-void HoldAllInput(wxEventLoopBase& loop)
-{
-    loop.YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
-}
-
-CHeldInput::Pump g_heldPump = HoldAllInput;
+/// The pump of the latest hold alive; null while none is.
+CHeldInput::Pump g_heldPump = nullptr;
 
 } // namespace
 
@@ -29,17 +22,13 @@ CPaintScope::~CPaintScope()
     --g_paintHandlers;
 }
 
-CHeldInput::CHeldInput() : CHeldInput(HoldAllInput) {}
-
 CHeldInput::CHeldInput(Pump pump) : m_outer(g_heldPump)
 {
-    ++g_inputHolds;
     g_heldPump = pump;
 }
 
 CHeldInput::~CHeldInput()
 {
-    --g_inputHolds;
     g_heldPump = m_outer;
 }
 
@@ -55,7 +44,7 @@ void PumpEvents(QueuedEvents queued)
     if (!app || IsPainting())
         return;
     const auto pump = [](wxEventLoopBase& loop) {
-        if (g_inputHolds > 0) {
+        if (g_heldPump) {
             g_heldPump(loop);
         } else {
             while (loop.Pending())

@@ -19,10 +19,11 @@ enum class QueuedEvents {
 /// (CHeldInput) it dispatches all but the input the hold holds.
 void PumpEvents(QueuedEvents queued = QueuedEvents::Wait);
 
-/// While one lives, PumpEvents leaves the user's input (keys, clicks) waiting in the window
-/// system's queue, in its order: work that takes no input of its own (a save under its status
-/// window) thus keeps what the user typed meanwhile for the windows it disabled, which have it
-/// once they are enabled again.
+/// While one lives, PumpEvents runs its pump in place of dispatching every waiting event: a
+/// pump that leaves the user's input (keys, clicks) waiting in the window system's queue, in its
+/// order. Work that takes no input of its own (a save under its status window) thus keeps what
+/// the user typed meanwhile for the windows it disabled, which have it once they are enabled
+/// again. While holds are nested, the latest one's pump runs.
 class CHeldInput
 {
 public:
@@ -30,17 +31,13 @@ public:
     /// system's queue in its order.
     using Pump = void (*)(wxEventLoopBase& loop);
 
-    /// Holds all the user's input (the toolkit's yield by event category).
-    CHeldInput();
-    /// Holds what `pump` holds (the status windows' hold passes the input aimed at a window
-    /// with Cancel). While holds are nested, the latest one's pump runs.
     explicit CHeldInput(Pump pump);
     ~CHeldInput();
     CHeldInput(const CHeldInput&) = delete;
     CHeldInput& operator=(const CHeldInput&) = delete;
 
 private:
-    /// The pump of the hold that was latest before this one.
+    /// The pump of the hold that was latest before this one; null for none.
     Pump m_outer;
 };
 

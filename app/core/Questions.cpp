@@ -4,15 +4,10 @@
 #include "app/core/ErrorReporting.h"
 #include "app/core/LocalText.h"
 
-#include <functional>
-
 namespace slx {
 
-namespace {
-
-/// The box's answer; wxID_CANCEL when it cannot be shown.
-int Ask(wxWindow* parent, const wxString& text, const wxString& title, long style,
-        const std::function<void(wxMessageDialog&)>& label = {})
+int ShowMessageBox(const wxString& text, const wxString& title, long style, wxWindow* parent,
+                   const std::function<void(wxMessageDialog&)>& label)
 {
     try {
         // The answer is needed now: a status window does not stand over the box meanwhile.
@@ -27,8 +22,6 @@ int Ask(wxWindow* parent, const wxString& text, const wxString& title, long styl
     }
 }
 
-} // namespace
-
 SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow* parent)
 {
     // The answers say what they do, with keys of their own: German "Nein" shared its N with
@@ -37,7 +30,8 @@ SaveChoice AskSaveChanges(const wxString& text, const wxString& title, wxWindow*
         box.SetYesNoCancelLabels(LocalText("slx.Questions.Save", "&Save"),
                                  LocalText("slx.Questions.DontSave", "Do&n't Save"), wxID_CANCEL);
     };
-    switch (Ask(parent, text, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION, label)) {
+    switch (ShowMessageBox(text, title, wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION,
+                           parent, label)) {
     case wxID_YES:
         return SaveChoice::Save;
     case wxID_NO:
@@ -67,7 +61,8 @@ bool AskYesNo(const YesNoQuestion& question, wxWindow* parent)
                 box.SetYesNoLabels(yes, no);
         };
     }
-    return Ask(parent, question.text, question.title, style, label) == (ok ? wxID_OK : wxID_YES);
+    return ShowMessageBox(question.text, question.title, style, parent, label)
+        == (ok ? wxID_OK : wxID_YES);
 }
 
 } // namespace slx

@@ -1,12 +1,13 @@
 // The program's questions to the user, beside its information and error boxes
-// (ErrorReporting.h): each a modal message box over `parent` (placed by the platform without
-// one) whose text is fitted like every box's (FitMessageText). A box that cannot be shown
+// (ErrorReporting.h), and the one message box they all show in: modal over `parent` (placed by
+// the platform without one), its text fitted (FitMessageText). A box that cannot be shown
 // answers as closing it would; the status windows shown are hidden while a box asks.
 #pragma once
 
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <optional>
 
 class wxWindow;
@@ -47,5 +48,12 @@ struct YesNoQuestion
 
 /// True when the user answered yes (Yes, or OK); No, Cancel or closing the box answer no.
 bool AskYesNo(const YesNoQuestion& question, wxWindow* parent);
+
+/// The one box every question and message of the program shows in (ErrorReporting.h tells
+/// through it too): modal over `parent`, titled `title`, reading `text` fitted, with the buttons
+/// and icon of `style`, which `label` (when given) may label. The id of the button chosen;
+/// wxID_CANCEL when the box cannot be shown. Raises nothing.
+int ShowMessageBox(const wxString& text, const wxString& title, long style, wxWindow* parent,
+                   const std::function<void(wxMessageDialog&)>& label = {});
 
 } // namespace slx

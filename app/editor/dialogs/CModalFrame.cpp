@@ -154,6 +154,13 @@ void CModalFrame::OnClose(wxCloseEvent& event)
 
 void CModalFrame::OnCharHook(wxKeyEvent& event)
 {
+    // Every key comes here first. Where the program reads keys one after the other, with no
+    // idle time between them (a loaded machine), each must still act on the frame as the keys
+    // before it left it: what idle time brings up to date comes first. That is the controls'
+    // enabled states, and the Tab order GTK walks, which the toolkit hands it only at idle time
+    // (GTK walks the controls by their places on the screen until then).
+    wxIdleEvent idle;
+    SendIdleEvents(idle);
     if (cancelId == wxID_NONE || event.GetKeyCode() != WXK_ESCAPE
         || event.GetModifiers() != wxMOD_NONE || openMenus > 0 || inPopup(wxWindow::FindFocus())) {
         event.Skip();

@@ -26,8 +26,10 @@ public:
     /// disabled meanwhile); the end code. Keys that reach another window of the program during
     /// the run come to the frame's focused window, in the order typed: the window manager
     /// gives the frame the keyboard only a while after it is shown, and a user typing on
-    /// meanwhile still types into it. Gives the keyboard focus back afterwards to the window
-    /// that had it when the frame was created (or to the parent), while it lives.
+    /// meanwhile still types into it. Each key acts on the frame as the keys before it left it,
+    /// also when they come faster than the program reads them. Gives the keyboard focus back
+    /// afterwards to the window that had it when the frame was created (or to the parent),
+    /// while it lives.
     int ShowModal();
     /// Hiding during a run ends the run.
     bool Show(bool show = true) override;

@@ -27,6 +27,9 @@
 #include <wx/weakref.h>
 #include <wx/xrc/xmlres.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -361,8 +364,8 @@ TEST_F(StatusFrameTest, EscapeInAFrameWithCancelCancelsAndTheFieldKeepsItsCaret)
     {
         const CStatusFrameGuard status(main.frame, nullptr, "Accessing FreeDB", "Cancel",
                                        [&cancelled] { cancelled = true; });
-        ASSERT_TRUE(PumpUntil("status frame on the screen",
-                              [&] { return status->FindWindow(wxID_CANCEL)->IsShownOnScreen(); }));
+        ASSERT_TRUE(
+            PumpUntil("status frame on the screen", [&] { return status->IsShownToUser(); }));
         EXPECT_TRUE(testsupport::InputHandled());
         input.Char(WXK_ESCAPE);
         EXPECT_TRUE(PumpUntil("answer to Escape", [&] { return cancelled; }));
@@ -370,6 +373,90 @@ TEST_F(StatusFrameTest, EscapeInAFrameWithCancelCancelsAndTheFieldKeepsItsCaret)
     input.Text("x");
     EXPECT_TRUE(testsupport::InputHandled());
     EXPECT_EQ(field->GetValue(), "abxcd");
+}
+
+/// The X server's time now, asked through `window`.
+guint32 ServerTime(wxWindow& window)
+{
+    GdkWindow* asked = gtk_widget_get_window(window.GetHandle());
+    gdk_window_set_events(asked,
+                          GdkEventMask(gdk_window_get_events(asked) | GDK_PROPERTY_CHANGE_MASK));
+    return gdk_x11_get_server_time(asked);
+}
+
+/// Hands GTK the press and release of `key` for `frame`, as the X server reports a key pressed
+/// at `time` while the frame has the keyboard: what waited for a busy program.
+void PutKey(wxWindow& frame, guint key, guint32 time)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    GdkKeymapKey* codes = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), key, &codes, &count);
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(frame.GetHandle())));
+        event->key.time = time;
+        event->key.keyval = key;
+        if (count > 0) {
+            event->key.hardware_keycode = static_cast<guint16>(codes[0].keycode);
+            event->key.group = static_cast<guint8>(codes[0].group);
+        }
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gdk_display_put_event(display, event);
+        gdk_event_free(event);
+    }
+    g_free(codes);
+}
+
+// A frame with Cancel takes the keyboard, but the keys typed before the user saw it were aimed
+// at what was there before: Return, Space and Escape press its Cancel only once it shows, and
+// again only once it shows again after a question hid it.
+TEST_F(StatusFrameTest, OnlyKeysPressedOnceTheFrameShowsPressItsCancel)
+{
+    const struct
+    {
+        const char* name;
+        guint key;
+        /// Pressed before the frame showed; else once it showed.
+        bool before;
+        /// A question hid the frame, which shows again.
+        bool hidden;
+    } cases[] = {
+        {"Return typed ahead", GDK_KEY_Return, true, false},
+        {"Space typed ahead", GDK_KEY_space, true, false},
+        {"Escape typed ahead", GDK_KEY_Escape, true, false},
+        {"Return typed while a question hid it", GDK_KEY_Return, true, true},
+        {"Return", GDK_KEY_Return, false, false},
+        {"Space", GDK_KEY_space, false, false},
+        {"Escape", GDK_KEY_Escape, false, false},
+        {"Return once it shows again", GDK_KEY_Return, false, true},
+    };
+    MainWindow main;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int cancels = 0;
+        guint32 typed = ServerTime(*main.frame);
+        const CStatusFrameGuard status(main.frame, nullptr, "Reading the picture", "Cancel",
+                                       [&cancels] { ++cancels; });
+        ASSERT_TRUE(PumpUntil("the frame on the screen", [&] { return status->IsShownToUser(); }));
+        if (c.hidden) {
+            {
+                const CStatusWindowsHidden hidden;
+                EXPECT_FALSE(status->IsShownToUser());
+                typed = ServerTime(*main.frame);
+            }
+            ASSERT_TRUE(PumpUntil("the frame on the screen again",
+                                  [&] { return status->IsShownToUser(); }));
+        }
+        if (!c.before)
+            typed = ServerTime(*main.frame);
+        PutKey(status.Get(), c.key, typed);
+        // Escape as the user sees the frame, behind the key: both are handled once the queue
+        // is empty.
+        PutKey(status.Get(), GDK_KEY_Escape, ServerTime(*main.frame));
+        PumpEvents();
+        EXPECT_EQ(cancels, c.before ? 1 : 2);
+    }
 }
 
 // A grid's cell editor that had the keyboard stays open over the work of a status frame (a

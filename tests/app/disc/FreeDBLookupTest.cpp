@@ -341,7 +341,7 @@ TEST_F(FreeDBLookup, EscapeInTheStatusWindowCancelsTheLookup)
     presser.Bind(wxEVT_TIMER, [&pressed](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows) {
             auto* frame = dynamic_cast<CStatusFrame*>(window);
-            if (!pressed && frame && frame->IsShownOnScreen()
+            if (!pressed && frame && frame->IsShownToUser()
                 && wxWindow::FindFocus() == frame->FindWindow(wxID_CANCEL)) {
                 pressed = true;
                 wxUIActionSimulator().Char(WXK_ESCAPE);

@@ -342,6 +342,15 @@ wxImage CaptureScreen(unsigned long window)
     return image;
 }
 
+unsigned long KeyboardFocus()
+{
+    Display* server = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(server, &focus, &revert);
+    return focus == PointerRoot || focus == DefaultRootWindow(server) ? 0 : focus;
+}
+
 bool SamePixels(const wxImage& a, const wxImage& b)
 {
     return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize()

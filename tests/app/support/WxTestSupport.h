@@ -77,6 +77,9 @@ wxImage CaptureWindow(wxWindow& window);
 /// over it included, clipped to the screen; an invalid image when the window is not shown.
 /// Read from the X server in this process: no program is started for it.
 wxImage CaptureScreen(unsigned long window = 0);
+/// The X window that has the keyboard now, as the X server tells; 0 when none does, or the
+/// window under the pointer or the root window has it.
+unsigned long KeyboardFocus();
 /// Both pictures are whole, of one size and the same colour at every pixel.
 bool SamePixels(const wxImage& a, const wxImage& b);
 

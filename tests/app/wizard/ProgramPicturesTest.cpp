@@ -1,9 +1,10 @@
 // The real program under a window manager with pictures that take seconds to decode, driven
 // only by X events from outside: one in a design's title (the design page is drawn, the
 // picture's decode shows its window once the page is up, Cancel there closes it, and the
-// program goes on answering), and a fax page in one tile as large as a picture may be,
-// inserted from its file and pasted from another program (its window shows while it is read,
-// and Cancel there leaves the design as it was).
+// program goes on answering), a fax page in one tile as large as a picture may be, inserted
+// from its file and pasted from another program (its window shows while it is read, and Cancel
+// there leaves the design as it was), and a large photograph inserted with keys typed ahead of
+// its window and pressed in it.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -15,12 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +86,66 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
                                                                  - start)
         .count();
+}
+
+/// A JPEG of 8000 x 6000 pixels of reddish noise, some 40 MB: its decode runs long enough for
+/// the status window of an insert, with Cancel, to show.
+const std::string& NoisePhoto()
+{
+    static const std::string encoded = [] {
+        wxImage image(8000, 6000, false);
+        unsigned char* pixel = image.GetData();
+        uint32_t state = 12345;
+        // Red above the middle, green and blue below it: reduced to the screen, still red.
+        for (size_t index = 0; index < size_t(8000) * 6000 * 3; ++index) {
+            state = state * 1664525 + 1013904223;
+            *pixel++ = static_cast<unsigned char>((state >> 25) + (index % 3 == 0 ? 128 : 0));
+        }
+        image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+        wxMemoryOutputStream out;
+        image.SaveFile(out, wxBITMAP_TYPE_JPEG);
+        std::string bytes(out.GetLength(), '\0');
+        out.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    }();
+    return encoded;
+}
+
+/// Whether the screen shows the status window as the program draws it: mostly its light green.
+bool ShowsStatusWindow(const wxImage& shot)
+{
+    if (!shot.IsOk())
+        return false;
+    int green = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            green += shot.GetRed(x, y) == 0xf1 && shot.GetGreen(x, y) == 0xfa
+                && shot.GetBlue(x, y) == 0xee;
+    return green * 2 > shot.GetWidth() * shot.GetHeight();
+}
+
+/// Waits, looking as fast as the X server answers, for a status window of the program whose
+/// main window is `main` to take the keyboard, and runs `taken` the moment one does: before the
+/// program, busy reading, may draw it. The window; empty after kPatience.
+std::string AwaitStatusWindowsKeyboard(const std::string& main, const std::function<void()>& taken,
+                                       const std::function<void()>& notIt)
+{
+    const unsigned long mainWindow = std::stoul(main);
+    const auto start = std::chrono::steady_clock::now();
+    unsigned long seen = 0;
+    while (MillisecondsSince(start) < kPatience) {
+        const unsigned long focus = testsupport::KeyboardFocus();
+        if (focus == 0 || focus == mainWindow || focus == seen)
+            continue;
+        taken();
+        const std::string status = StatusWindow(main);
+        if (status == std::to_string(focus))
+            return status;
+        // Another window had it a moment (the chooser going).
+        notIt();
+        seen = focus;
+    }
+    return {};
 }
 
 class ProgramPictures : public RealProgram
@@ -241,5 +306,108 @@ TEST_F(ProgramPictures, AFaxPageInOneLargeTileIsReadUnderItsWindowAndCancelled)
         EXPECT_FALSE(IsShown("Information"));
     }
 }
+
+/// Keys the user presses while an inserted picture is read, and what becomes of the picture.
+struct KeysWhileReading
+{
+    const char* name;
+    /// Typed, 250 ms a key, while the status window has the keyboard but is not drawn yet, the
+    /// program too busy to draw it: typed on by a user who does not see it. Empty for none.
+    const char* typedAhead;
+    /// Pressed once the status window shows; empty for none.
+    const char* pressedOnceShown;
+    /// Whether the picture goes into the design.
+    bool inserted;
+};
+
+void PrintTo(const KeysWhileReading& keys, std::ostream* out)
+{
+    *out << keys.name;
+}
+
+class ProgramKeysWhileReading : public ProgramPictures,
+                                public testing::WithParamInterface<KeysWhileReading>
+{};
+
+// The status window of an insert takes the keyboard with its Cancel focused. The window system
+// hands it the keys as soon as it is on the screen, drawn or not: only those pressed once the
+// user sees it act on it.
+TEST_P(ProgramKeysWhileReading, OnlyKeysPressedOnceTheUserSeesTheStatusWindowAct)
+{
+    const KeysWhileReading& keys = GetParam();
+    const std::string name = std::string("reading-") + keys.name;
+    ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
+    const std::string photo = folder / "panorama.jpg";
+    ScratchFolder::write(photo, NoisePhoto());
+    WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
+    ASSERT_NO_FATAL_FAILURE(Start({file}));
+    const wxImage design = WalkToDesignPage(name);
+    ASSERT_TRUE(design.IsOk());
+    const std::string unchanged = Output("xdotool getwindowname " + window);
+    const auto changed = [&] { return Output("xdotool getwindowname " + window) != unchanged; };
+    // The program may draw the window before the test stops it: the keys typed then would come
+    // once the user saw it. The insert is undone, and tried again.
+    const bool ahead = *keys.typedAhead != '\0';
+    std::string status;
+    for (int attempt = 1; ahead; ++attempt) {
+        ASSERT_LE(attempt, 3) << "the program drew its status window each time before the test "
+                                 "could stop it";
+        // Return on the chooser's Open.
+        ASSERT_NO_FATAL_FAILURE(InsertPictureFile(photo));
+        status = AwaitStatusWindowsKeyboard(
+            window, [&] { program->Stop(); }, [&] { program->Continue(); });
+        ASSERT_FALSE(status.empty()) << "no status window took the keyboard";
+        if (!ShowsStatusWindow(Shot(status, name + "-unseen")))
+            break;
+        program->Continue();
+        ASSERT_TRUE(WaitUntil(kPatience, changed)) << "the picture was not inserted";
+        Press("ctrl+z");
+        ASSERT_TRUE(WaitUntil(kPatience, [&] { return !changed(); })) << "Undo took nothing back";
+    }
+    if (ahead) {
+        Output(std::string("xdotool key --delay 250 ") + keys.typedAhead);
+        program->Continue();
+    } else {
+        ASSERT_NO_FATAL_FAILURE(InsertPictureFile(photo));
+        ASSERT_TRUE(WaitUntil(
+            kPatience,
+            [&] {
+                status = StatusWindow(window);
+                return !status.empty() && ShowsStatusWindow(Grab(status));
+            },
+            20))
+            << "no status window while the picture was read";
+        Shot(status, name + "-shown");
+        Press(keys.pressedOnceShown);
+    }
+    if (keys.inserted) {
+        EXPECT_TRUE(WaitUntil(kPatience, changed)) << "the picture was not inserted";
+        const wxImage after = ShotAfterChange(window, name + "-after", design);
+        EXPECT_GT(CountColoured(after), CountColoured(design) + 2000)
+            << "the design shows no picture";
+    } else {
+        // The command ended once the chooser of the next one opens.
+        Press("ctrl+i");
+        EXPECT_FALSE(WaitForWindow("Open image").empty()) << "the program does not answer";
+        EXPECT_FALSE(changed()) << "the picture was inserted";
+        Output("xdotool key Escape");
+    }
+    EXPECT_FALSE(IsShown("^Error$"));
+    EXPECT_FALSE(IsShown("^Information$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ProgramKeysWhileReading,
+    testing::Values(
+        // Return pressed twice on the chooser's Open: the second comes to the status window.
+        KeysWhileReading{"DoubleReturnOnOpen", "Return", "", true},
+        // Words typed on after the choice, Return last.
+        KeysWhileReading{"TypingOnThroughTheWindow", "a space b space c space Return", "", true},
+        // Cancelled as the user sees the window.
+        KeysWhileReading{"EscapeInTheShownWindow", "", "Escape", false},
+        KeysWhileReading{"SpaceOnItsCancel", "", "space", false}),
+    [](const testing::TestParamInfo<KeysWhileReading>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

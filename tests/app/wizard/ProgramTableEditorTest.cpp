@@ -2,7 +2,8 @@
 // the keyboard alone: Tab, Shift+Tab, Ctrl+Tab and Ctrl+Shift+Tab take the keyboard out of the
 // table to the buttons beside and below it (New Row, Remove, Move Up, Visible Columns, Ok,
 // Cancel) and back into it, by the rule of the track list. Space on each button reached does
-// its work, and the project the program saves shows it.
+// its work, and the project the program saves shows it; also where the program is too busy to
+// read the keys as they come: each key acts on the editor as the keys before it left it.
 #include "tests/app/wizard/RealProgram.h"
 
 #include "app/core/CSkinManager.h"
@@ -79,6 +80,16 @@ SavedTable ReadTable(const std::string& file)
     return saved;
 }
 
+/// How the keys reach the program.
+enum class Pace {
+    /// As they are typed: the program reads each at once.
+    AsTyped,
+    /// From the open editor on, the keys are typed while the program is kept from running until
+    /// a stop waits for what they do: it reads them one after the other, as on a loaded
+    /// machine, with no idle time between them.
+    Busy,
+};
+
 /// What a user of one language meets on the way.
 struct TableLanguage
 {
@@ -91,12 +102,19 @@ struct TableLanguage
     const char* tableEditor;
     /// The title of a cell's text editor.
     const char* textEditor;
+    Pace pace = Pace::AsTyped;
 };
 
-/// Names a language in the test's messages, which would show its bytes.
+/// The name of a walk: its language and, where the keys do not come as typed, how they come.
+std::string WalkName(const TableLanguage& language)
+{
+    return language.pace == Pace::Busy ? std::string(language.name) + "Busy" : language.name;
+}
+
+/// Names a walk in the test's messages, which would show its bytes.
 void PrintTo(const TableLanguage& language, std::ostream* out)
 {
-    *out << language.name;
+    *out << WalkName(language);
 }
 
 /// One stop of the walk, reached from the one before.
@@ -122,7 +140,7 @@ protected:
 TEST_P(ProgramTableEditor, TabsLeaveTheTableForItsButtonsAndComeBack)
 {
     const TableLanguage& language = GetParam();
-    const std::string name = std::string("table-tabs-") + language.name;
+    const std::string name = "table-tabs-" + WalkName(language);
     const std::string tableTitle = std::string("^") + language.tableEditor + "$";
     const std::string textTitle = std::string("^") + language.textEditor + "$";
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
@@ -157,11 +175,25 @@ TEST_P(ProgramTableEditor, TabsLeaveTheTableForItsButtonsAndComeBack)
         // Tab goes on to Ok, which takes the table.
         {.keys = "Tab space"},
     };
+    // The keys typed while the program is kept from running wait for it: it reads them once
+    // it runs again.
+    bool held = false;
     for (const TableStep& step : steps) {
         SCOPED_TRACE(step.keys);
+        if (language.pace == Pace::Busy && !held) {
+            program->Stop();
+            held = true;
+        }
         Press(step.keys);
-        if (*step.words) {
+        if (*step.words)
             Output(std::string("xdotool type --delay 0 '") + step.words + "'");
+        if (held && (*step.words || step.asks || &step == std::end(steps) - 1)) {
+            program->Continue();
+            held = false;
+        }
+        if (held)
+            continue;
+        if (*step.words) {
             ASSERT_FALSE(WaitForWindow(textTitle).empty()) << "no cell editor";
             Press("ctrl+Return");
             ASSERT_TRUE(WaitUntil(kPatience, [&] { return !IsShown(textTitle); }))
@@ -192,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
     Languages, ProgramTableEditor,
     testing::Values(TableLanguage{"English", "", "n", "Table Editor", "Text Editor"},
                     TableLanguage{"German", "language=de-de\n", "w", "Tabelleneditor",
-                                  "Texteditor"}),
-    [](const testing::TestParamInfo<TableLanguage>& info) { return std::string(info.param.name); });
+                                  "Texteditor"},
+                    TableLanguage{"English", "", "n", "Table Editor", "Text Editor", Pace::Busy}),
+    [](const testing::TestParamInfo<TableLanguage>& info) { return WalkName(info.param); });
 
 } // namespace
