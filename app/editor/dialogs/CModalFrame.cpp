@@ -21,6 +21,16 @@ bool inPopup(const wxWindow* window)
     return false;
 }
 
+/// Brings `window` and its children up to date as the toolkit's idle time does (the Tab order
+/// handed to GTK, the enabled states from update-UI handlers, the menus), without the windows'
+/// own idle handlers: one of those may start work of its own (a modal run) inside the key.
+void updateAsAtIdle(wxWindow& window)
+{
+    window.OnInternalIdle();
+    for (wxWindow* child : window.GetChildren())
+        updateAsAtIdle(*child);
+}
+
 } // namespace
 
 /// One ShowModal call: its event loop, the toolkit's modality for its length and the code it
@@ -155,12 +165,12 @@ void CModalFrame::OnClose(wxCloseEvent& event)
 void CModalFrame::OnCharHook(wxKeyEvent& event)
 {
     // Every key comes here first. Where the program reads keys one after the other, with no
-    // idle time between them (a loaded machine), each must still act on the frame as the keys
-    // before it left it: what idle time brings up to date comes first. That is the controls'
+    // idle time between them (a loaded machine), a Tab must still go where the keys before it
+    // left the frame: what idle time brings up to date comes first. That is the controls'
     // enabled states, and the Tab order GTK walks, which the toolkit hands it only at idle time
     // (GTK walks the controls by their places on the screen until then).
-    wxIdleEvent idle;
-    SendIdleEvents(idle);
+    if (event.GetKeyCode() == WXK_TAB)
+        updateAsAtIdle(*this);
     if (cancelId == wxID_NONE || event.GetKeyCode() != WXK_ESCAPE
         || event.GetModifiers() != wxMOD_NONE || openMenus > 0 || inPopup(wxWindow::FindFocus())) {
         event.Skip();
