@@ -1,5 +1,6 @@
 // When the user first sees a status frame: the X server's time, the clock its key events carry,
-// once the frame's first drawing after it was shown is on the screen.
+// as the frame's first drawing after it was shown begins, and whether that drawing is on the
+// screen.
 #include "app/core/CStatusFrame.h"
 
 #include <gdk/gdkx.h>
@@ -23,7 +24,8 @@ struct Showing
     gulong afterPaint = 0;
     /// That paint ended: the frame's pixels are on the screen.
     bool shown = false;
-    /// The X server's time then; without it (another window system) every key pressed once the
+    /// The X server's time as the paint began: a key pressed before it was pressed before the
+    /// frame showed anything. Without it (another window system) every key pressed once the
     /// frame was shown counts.
     bool timed = false;
     uint32_t shownAt = 0;
@@ -46,15 +48,19 @@ void stopWaitingForPaint(Showing& state)
     state.afterPaint = 0;
 }
 
-/// Notes the X server's time once the paint ended: what the paint sent the server before is on
-/// the screen by then.
+/// The frame's pixels are on the screen once the paint ended.
 void onPaintEnded(GdkFrameClock*, gpointer data)
 {
     auto& state = *static_cast<Showing*>(data);
-    GdkWindow* window = state.painting;
     stopWaitingForPaint(state);
     state.shown = true;
-    if (!window || !GDK_IS_X11_WINDOW(window))
+}
+
+/// Notes the X server's time now. Taken as the paint begins, not once it ended: the user may
+/// see its pixels and press a key before the program asked the server, and that key counts.
+void noteServerTime(Showing& state, GdkWindow* window)
+{
+    if (!GDK_IS_X11_WINDOW(window))
         return;
     // The time comes with the change of a property, which the window must hear of.
     const GdkEventMask events = gdk_window_get_events(window);
@@ -83,6 +89,7 @@ gboolean onDrawn(GtkWidget* widget, cairo_t*, gpointer data)
     GdkWindow* window = gtk_widget_get_window(widget);
     GdkFrameClock* clock = window ? gdk_window_get_frame_clock(window) : nullptr;
     if (state.mapped && !state.shown && !state.painting && clock) {
+        noteServerTime(state, window);
         state.painting = window;
         state.afterPaint = g_signal_connect(clock, "after-paint", G_CALLBACK(onPaintEnded), data);
     }
