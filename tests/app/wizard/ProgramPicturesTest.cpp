@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/richtext/richtextbuffer.h>
 
 #include <chrono>
@@ -88,27 +87,21 @@ long long MillisecondsSince(std::chrono::steady_clock::time_point start)
         .count();
 }
 
-/// A JPEG of 8000 x 6000 pixels of reddish noise, some 40 MB: its decode runs long enough for
-/// the status window of an insert, with Cancel, to show.
-const std::string& NoisePhoto()
+/// Writes to `path` a JPEG of 8000 x 6000 pixels of reddish noise, some 40 MB: its decode runs
+/// long enough for the status window of an insert, with Cancel, to show. Saved straight into
+/// the file: a memory stream grows by copies, which take minutes under the sanitizers.
+void WriteNoisePhoto(const std::string& path)
 {
-    static const std::string encoded = [] {
-        wxImage image(8000, 6000, false);
-        unsigned char* pixel = image.GetData();
-        uint32_t state = 12345;
-        // Red above the middle, green and blue below it: reduced to the screen, still red.
-        for (size_t index = 0; index < size_t(8000) * 6000 * 3; ++index) {
-            state = state * 1664525 + 1013904223;
-            *pixel++ = static_cast<unsigned char>((state >> 25) + (index % 3 == 0 ? 128 : 0));
-        }
-        image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
-        wxMemoryOutputStream out;
-        image.SaveFile(out, wxBITMAP_TYPE_JPEG);
-        std::string bytes(out.GetLength(), '\0');
-        out.CopyTo(bytes.data(), bytes.size());
-        return bytes;
-    }();
-    return encoded;
+    wxImage image(8000, 6000, false);
+    unsigned char* pixel = image.GetData();
+    uint32_t state = 12345;
+    // Red above the middle, green and blue below it: reduced to the screen, still red.
+    for (size_t index = 0; index < size_t(8000) * 6000 * 3; ++index) {
+        state = state * 1664525 + 1013904223;
+        *pixel++ = static_cast<unsigned char>((state >> 25) + (index % 3 == 0 ? 128 : 0));
+    }
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 95);
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_JPEG)) << "cannot write " << path;
 }
 
 /// Whether the screen shows the status window as the program draws it: mostly its light green.
@@ -338,7 +331,7 @@ TEST_P(ProgramKeysWhileReading, OnlyKeysPressedOnceTheUserSeesTheStatusWindowAct
     const std::string name = std::string("reading-") + keys.name;
     ASSERT_TRUE(windowManager.Running()) << "openbox did not start";
     const std::string photo = folder / "panorama.jpg";
-    ScratchFolder::write(photo, NoisePhoto());
+    ASSERT_NO_FATAL_FAILURE(WriteNoisePhoto(photo));
     WriteDvdCaseProject(file, [](slx::CGraphicDocument&) {});
     ASSERT_NO_FATAL_FAILURE(Start({file}));
     const wxImage design = WalkToDesignPage(name);
@@ -386,7 +379,10 @@ TEST_P(ProgramKeysWhileReading, OnlyKeysPressedOnceTheUserSeesTheStatusWindowAct
         EXPECT_GT(CountColoured(after), CountColoured(design) + 2000)
             << "the design shows no picture";
     } else {
-        // The command ended once the chooser of the next one opens.
+        // The work ends, its window goes, and the next command's chooser opens: a key typed
+        // while the window shows is the window's.
+        EXPECT_TRUE(WaitUntil(kPatience, [&] { return StatusWindow(window).empty(); }))
+            << "the status window stayed";
         Press("ctrl+i");
         EXPECT_FALSE(WaitForWindow("Open image").empty()) << "the program does not answer";
         EXPECT_FALSE(changed()) << "the picture was inserted";

@@ -224,21 +224,6 @@ inline bool Answer(const std::string& title, const std::string& key)
         kPatience, [&] { return !IsShown(title); }, 300);
 }
 
-/// Insert > Image (Ctrl+I) with the picture file `path` typed into its file dialog; returns
-/// once the dialog is gone.
-inline void InsertPictureFile(const std::string& path)
-{
-    Press("ctrl+i");
-    const std::string files = WaitForWindow("Open image");
-    ASSERT_FALSE(files.empty()) << "no file dialog";
-    Output("xdotool windowfocus --sync " + files + " key --clearmodifiers ctrl+l");
-    Output("xdotool type --delay 5 '" + path + "'");
-    Press("Return");
-    ASSERT_TRUE(WaitUntil(
-        kPatience, [] { return !IsShown("Open image"); }, 20))
-        << "the file dialog stayed";
-}
-
 inline bool IsPureWhite(const wxImage& image, int x, int y)
 {
     return image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 255;
@@ -423,6 +408,36 @@ inline wxImage ShotAfterKeys(const std::string& window, const std::string& keys,
 {
     Press(keys);
     return ShotAfterChange(window, name, before);
+}
+
+/// Opens `path` in the shown file chooser `dialog`, titled `title` (a pattern for FindWindows),
+/// through its location field: Ctrl+L, the path, Return; true once the chooser went. A chooser
+/// that is still reading the path's folder when the Return comes may keep it for its completion
+/// and stay open with the path (a slow program: under the sanitizers): Return is pressed again
+/// then, as a user would, once the chooser stayed for a few seconds.
+inline bool OpenInChooser(const std::string& dialog, const std::string& title,
+                          const std::string& path)
+{
+    Output("xdotool windowfocus --sync " + dialog + " key --clearmodifiers ctrl+l");
+    Output("xdotool type --delay 5 '" + path + "'");
+    const auto gone = [&title] { return !IsShown(title); };
+    for (int pressed = 1; pressed <= 3; ++pressed) {
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        if (WaitUntil(pressed < 3 ? 10000 : kPatience, gone, 20))
+            return true;
+        Shot("root", "chooser-stayed-" + std::to_string(pressed));
+    }
+    return false;
+}
+
+/// Insert > Image (Ctrl+I) with the picture file `path` typed into its file dialog; returns
+/// once the dialog is gone.
+inline void InsertPictureFile(const std::string& path)
+{
+    Press("ctrl+i");
+    const std::string files = WaitForWindow("Open image");
+    ASSERT_FALSE(files.empty()) << "no file dialog";
+    ASSERT_TRUE(OpenInChooser(files, "Open image", path)) << "the file dialog stayed";
 }
 
 /// Moves the mouse to `at` in the window and clicks button `button` `clicks` times.
