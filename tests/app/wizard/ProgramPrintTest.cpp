@@ -93,6 +93,19 @@ void AddColouredText(slx::CGraphicDocument& design, const wxString& words, const
     design.AddElement(text);
 }
 
+/// Whether GTK's print dialog, pictured whole, has the file printer chosen: its notebook
+/// holds General and Page Setup alone. A system printer adds tabs of its own (Job, Image
+/// Quality, Color) to the right of them, whose labels are dark.
+bool ShowsFilePrinter(const wxImage& dialog)
+{
+    for (int y = 4; y < std::min(30, dialog.GetHeight()); ++y)
+        for (int x = 200; x < std::min(580, dialog.GetWidth()); ++x)
+            if (dialog.GetRed(x, y) < 128 && dialog.GetGreen(x, y) < 128
+                && dialog.GetBlue(x, y) < 128)
+                return false;
+    return dialog.GetWidth() > 200;
+}
+
 class ProgramPrint : public RealProgram
 {
 protected:
@@ -151,16 +164,26 @@ protected:
         Press("Return");
         const std::string dialog = WaitForWindow("^Print$");
         ASSERT_FALSE(dialog.empty()) << "no print dialog";
-        // The printer chosen, the dialog shows its options: the file and the format.
-        const wxImage printers = ShotAfterChange(dialog, "print-dialog", wxImage());
+        ASSERT_TRUE(ShotAfterChange(dialog, "print-dialog", wxImage()).IsOk());
         // Down takes the focus from the dialog's tab into the printer list; Escape closes the
-        // list's search, which the typing opened, and no more.
-        Output("xdotool windowfocus --sync " + dialog
-               + " key Down type --delay 20 'Print to File'");
-        Press("Escape");
-        ASSERT_TRUE(
-            ShotAfterChange(dialog, std::string("print-dialog-") + kind.extension, printers).IsOk())
-            << "the dialog did not show the printer's options";
+        // list's search, which the typing opened, and no more. On a loaded machine the search
+        // may miss the name: it is typed again, as a user would, while the dialog does not show
+        // the file printer's options.
+        bool chosen = false;
+        for (int typed = 0; typed < 3 && !chosen; ++typed) {
+            Output("xdotool windowfocus --sync " + dialog
+                   + " key Down type --delay 20 'Print to File'");
+            Press("Escape");
+            chosen = WaitUntil(
+                10000,
+                [&] {
+                    const wxImage shot = Grab(dialog);
+                    return shot.IsOk() && ShowsFilePrinter(shot);
+                },
+                200);
+        }
+        Keep(Grab(dialog), std::string("print-dialog-") + kind.extension);
+        ASSERT_TRUE(chosen) << "the dialog did not show the file printer's options";
         // Past the File button to the format buttons, one of them, and back to the File button.
         Press("Tab Tab");
         for (int right = 0; right < static_cast<int>(kind.format); ++right)
