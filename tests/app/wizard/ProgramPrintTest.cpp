@@ -93,17 +93,30 @@ void AddColouredText(slx::CGraphicDocument& design, const wxString& words, const
     design.AddElement(text);
 }
 
-/// Whether GTK's print dialog, pictured whole, has the file printer chosen: its notebook
-/// holds General and Page Setup alone. A system printer adds tabs of its own (Job, Image
-/// Quality, Color) to the right of them, whose labels are dark.
+/// Whether GTK's print dialog, pictured whole, has the file printer chosen and ready: its
+/// notebook holds General and Page Setup alone (a system printer adds tabs of its own, Job,
+/// Image Quality, Color, to the right of them, whose labels are dark) and its Print button, at
+/// the bottom right, takes a click (its label is dark, not grey). The button waits for a
+/// printer to be chosen: without a system printer the file printer is listed alone, and not
+/// yet chosen, from the start.
 bool ShowsFilePrinter(const wxImage& dialog)
 {
-    for (int y = 4; y < std::min(30, dialog.GetHeight()); ++y)
-        for (int x = 200; x < std::min(580, dialog.GetWidth()); ++x)
-            if (dialog.GetRed(x, y) < 128 && dialog.GetGreen(x, y) < 128
-                && dialog.GetBlue(x, y) < 128)
+    const auto darker = [&dialog](int x, int y, int level) {
+        return dialog.GetRed(x, y) < level && dialog.GetGreen(x, y) < level
+            && dialog.GetBlue(x, y) < level;
+    };
+    const int width = dialog.GetWidth(), height = dialog.GetHeight();
+    if (width < 600 || height < 100)
+        return false;
+    for (int y = 4; y < 30; ++y)
+        for (int x = 200; x < 580; ++x)
+            if (darker(x, y, 128))
                 return false;
-    return dialog.GetWidth() > 200;
+    for (int y = height - 40; y < height - 15; ++y)
+        for (int x = width - 100; x < width - 15; ++x)
+            if (darker(x, y, 100))
+                return true;
+    return false;
 }
 
 class ProgramPrint : public RealProgram
