@@ -132,22 +132,58 @@ struct JpegDecompressor
 private:
     /// Coefficients given back between two checks of the watch: a few milliseconds.
     static constexpr ptrdiff_t kReleaseStep = ptrdiff_t(16) << 20;
+    /// Coefficients made present between two checks of the watch: 16 pages. A fresh page
+    /// took up to about 1 ms on a busy virtual machine whose host backs them slowly.
+    static constexpr ptrdiff_t kPresentStep = ptrdiff_t(64) << 10;
 
     static JBLOCKARRAY onAccessCoefficients(j_common_ptr info, jvirt_barray_ptr array,
                                             JDIMENSION start, JDIMENSION count, boolean writable)
     {
         JpegDecompressor& jpeg = of(info);
+        if (writable && !jpeg.presentRows(array, start, count)) {
+            jpeg.refusal = JpegRefusal::Stopped;
+            std::longjmp(jpeg.failure.jump, 1);
+        }
         JBLOCKARRAY rows = jpeg.accessCoefficients(info, array, start, count, writable);
         if (rows && count > 0)
             jpeg.noteRows(array, rows, start, count);
         return rows;
     }
+    /// Makes the rows of `array` from `start` on that the decoder is about to write for the
+    /// first time present, a few pages at a time with the watch checked around each: the
+    /// decoder clears them first, a fault a page, which on a busy machine took up to 100 ms
+    /// for the rows of one step. Rows of an array whose layout is not known yet (its first
+    /// two) are left to fault in, after a check.
+    /// False once the watch's check threw (kept in `stopped`).
+    bool presentRows(jvirt_barray_ptr array, JDIMENSION start, JDIMENSION count)
+    {
+        const CoefficientRows* noted = notedRows(array);
+        if (!noted || !noted->contiguous || noted->stride <= 0)
+            return KeepDecoding(stopped);
+        const ptrdiff_t from = std::max(ptrdiff_t(start), noted->last + 1);
+        const ptrdiff_t end = ptrdiff_t(start) + ptrdiff_t(count);
+        if (from >= end || from < noted->anchorRow)
+            return true;
+        char* at = noted->anchor + (from - noted->anchorRow) * noted->stride;
+        char* const to = noted->anchor + (end - noted->anchorRow) * noted->stride;
+        for (; at < to; at += std::min<ptrdiff_t>(to - at, kPresentStep)) {
+            if (!KeepDecoding(stopped))
+                return false;
+            MakePagesPresent(at, size_t(std::min<ptrdiff_t>(to - at, kPresentStep)));
+        }
+        return KeepDecoding(stopped);
+    }
+    CoefficientRows* notedRows(jvirt_barray_ptr array)
+    {
+        for (size_t i = 0; i < coefficientArrays; ++i)
+            if (coefficients[i].array == array)
+                return &coefficients[i];
+        return nullptr;
+    }
     void noteRows(jvirt_barray_ptr array, JBLOCKARRAY rows, JDIMENSION start, JDIMENSION count)
     {
         const auto at = [rows](JDIMENSION i) { return reinterpret_cast<char*>(rows[i]); };
-        CoefficientRows* noted = nullptr;
-        for (size_t i = 0; i < coefficientArrays && !noted; ++i)
-            noted = coefficients[i].array == array ? &coefficients[i] : nullptr;
+        CoefficientRows* noted = notedRows(array);
         if (!noted) {
             if (coefficientArrays == coefficients.size())
                 return;

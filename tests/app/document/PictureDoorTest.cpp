@@ -22,6 +22,8 @@
 #include <wx/palette.h>
 #include <wx/stream.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -1093,6 +1095,52 @@ TEST(PictureDoorTest, KeptPixelsFitBesideTheDecodersMemory)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PictureReductionWithin(c.demand, c.asked), c.fitting);
     }
+}
+
+// A progressive JPEG's first scan clears its coefficients as it reaches them, a fault a fresh
+// page: they are made present a few pages between two checks of the watch, and a stop at any
+// check passes out of the decode and leaves the next one whole.
+TEST(PictureDoorTest, AProgressiveJpegsCoefficientsAreMadePresentUnderTheWatch)
+{
+    struct Stop
+    {};
+    // 512 blocks a row: 64 KiB of coefficients a row of blocks of each component, 192 KiB a
+    // step of the first scan.
+    const std::string bytes = testing_support::EmptyScansJpeg(4096, 128, 3, 2, true);
+    const wxImage whole = DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'", 8);
+    ASSERT_TRUE(whole.IsOk());
+    const auto faults = [] {
+        rusage use{};
+        getrusage(RUSAGE_THREAD, &use);
+        return use.ru_minflt;
+    };
+    const auto interval = CDecodeWatch::interval;
+    CDecodeWatch::interval = std::chrono::milliseconds(0);
+    int checks = 0;
+    long most = 0;
+    {
+        long last = faults();
+        const CDecodeWatch watch([&] {
+            ++checks;
+            const long now = faults();
+            most = std::max(most, now - last);
+            last = now;
+        });
+        EXPECT_TRUE(DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'", 8).IsOk());
+    }
+    // 16 pages between two checks, and a few the decoder faults in beside them.
+    EXPECT_LT(most, 30);
+    for (int stopAt = 1; stopAt <= checks; stopAt += std::max(1, checks / 20)) {
+        SCOPED_TRACE(stopAt);
+        int seen = 0;
+        const CDecodeWatch watch([&] {
+            if (++seen == stopAt)
+                throw Stop();
+        });
+        EXPECT_THROW(DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'", 8), Stop);
+    }
+    CDecodeWatch::interval = interval;
+    EXPECT_EQ(rgba(DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'", 8)), rgba(whole));
 }
 
 // A decode whose pixels would not fit beside what its decoder holds is refused before anything
