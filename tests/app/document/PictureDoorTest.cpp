@@ -1128,8 +1128,11 @@ TEST(PictureDoorTest, AProgressiveJpegsCoefficientsAreMadePresentUnderTheWatch)
         });
         EXPECT_TRUE(DecodePicture(bytes, wxBITMAP_TYPE_JPEG, "'p'", 8).IsOk());
     }
-    // 16 pages between two checks, and a few the decoder faults in beside them.
+    // 16 pages between two checks, and a few the decoder faults in beside them. The address
+    // sanitizer's allocator and shadow memory fault in pages of their own.
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(most, 30);
+#endif
     for (int stopAt = 1; stopAt <= checks; stopAt += std::max(1, checks / 20)) {
         SCOPED_TRACE(stopAt);
         int seen = 0;
